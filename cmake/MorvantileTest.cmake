@@ -1,0 +1,32 @@
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+# python3 of the system: its packages (aiosmtpd, ...) are what the test peers use.
+find_program(MORVANTILE_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT MORVANTILE_PYTHON)
+  find_program(MORVANTILE_PYTHON python3 REQUIRED)
+endif()
+
+# morvantile_add_test(name [GUI] SOURCES ... LIBRARIES ...)
+# One executable per library under test; each GoogleTest case is a CTest test. Tests that
+# need a window carry the label "gui", share the display one at a time, and start the
+# toolkit through the window test main.
+function(morvantile_add_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} test_support GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    MORVANTILE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    MORVANTILE_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    MORVANTILE_PYTHON="${MORVANTILE_PYTHON}")
+  set(environment "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE gui_test_main)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 120 ENVIRONMENT "${environment}")
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 120 ENVIRONMENT "${environment}")
+  endif()
+endfunction()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <wx/string.h>
+
+// Bytes from the controller, traces and day logs are Windows-1252. These conversions are
+// explicit so that no text ever passes through the current locale's conversion, which turns
+// bytes it cannot read into an empty string.
+namespace platform {
+
+/// Every byte becomes one character; the five bytes Windows-1252 leaves undefined map to
+/// the C1 controls of the same value, as Windows itself reads them.
+wxString fromCp1252(std::string_view bytes);
+
+/// Characters Windows-1252 cannot hold become '?'.
+std::string toCp1252(const wxString& text);
+
+/// The same conversions between Windows-1252 bytes and UTF-8 bytes.
+std::string cp1252ToUtf8(std::string_view bytes);
+std::string utf8ToCp1252(std::string_view utf8);
+
+/// True when the bytes form well-formed UTF-8 (no overlongs, no surrogates).
+bool isValidUtf8(std::string_view bytes);
+
+/// UTF-8 bytes when they are valid, else the bytes read as Windows-1252.
+wxString fromUtf8OrCp1252(std::string_view bytes);
+
+}  // namespace platform

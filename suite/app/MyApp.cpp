@@ -1,0 +1,52 @@
+#include "suite/app/MyApp.h"
+
+#include <fstream>
+
+#include <wx/image.h>
+
+#include "suite/app/ScreenCatalogue.h"
+#include "suite/links/DisplayTexts.h"
+#include "suite/links/Settings.h"
+#include "suite/resources/Resources.h"
+#include "suite/shell/StartupOptions.h"
+
+namespace {
+
+// A fresh installation gets the default language file, which the user may then edit.
+void installLanguageFile() {
+  const std::filesystem::path file = appDir() / kLanguageFile;
+  if (std::filesystem::exists(file)) return;
+  const std::string_view contents = resourceBytes(kLanguageFile);
+  std::ofstream(file, std::ios::binary).write(contents.data(), static_cast<std::streamsize>(contents.size()));
+}
+
+wxString mailboxOf(StartupOptions::Mailbox mailbox) {
+  switch (mailbox) {
+    case StartupOptions::Mailbox::StaffA: return Setting("staff_mailbox_a", "staff-a@morvantile.invalid");
+    case StartupOptions::Mailbox::StaffB: return Setting("staff_mailbox_b", "staff-b@morvantile.invalid");
+    default: return Setting("support_mailbox", "support@morvantile.invalid");
+  }
+}
+
+}  // namespace
+
+bool MyApp::OnInit() {
+  wxInitAllImageHandlers();
+  installLanguageFile();
+
+  auto* mainWindow = new Plantilla(createScreen);
+  std::vector<wxString> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
+  const StartupOptions options = parseCommandLine(arguments);
+  mainWindow->staffMode = options.staffMode;
+  mainWindow->supportAddress = mailboxOf(options.mailbox);
+  mainWindow->boxMode = options.boxMode;
+  mainWindow->analysisPath = options.analysisPath;
+  mainWindow->analysisPathIsFolder = options.analysisPathIsFolder;
+
+  mainWindow->ShowPanel(options.firstScreen, options.firstScreen);
+  mainWindow->Show();
+  return true;
+}
+
+int MyApp::OnExit() { return 0; }

@@ -1,0 +1,35 @@
+#include "suite/shell/StartupOptions.h"
+
+namespace {
+
+// Upper-cases a to z only, whatever the locale says of other letters.
+wxString asciiUpper(const wxString& text) {
+  wxString upper;
+  for (wxUniChar c : text) upper += (c >= 'a' && c <= 'z') ? wxUniChar(c.GetValue() - 'a' + 'A') : c;
+  return upper;
+}
+
+}  // namespace
+
+StartupOptions parseCommandLine(const std::vector<wxString>& arguments) {
+  StartupOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const wxString word = asciiUpper(arguments[i]);
+    const bool hasNext = i + 1 < arguments.size();
+    if (word == "BOX") {
+      options.boxMode = true;
+    } else if (word == "XPA" || word == "XPB") {
+      options.staffMode = true;
+      options.mailbox = word == "XPA" ? StartupOptions::Mailbox::StaffA : StartupOptions::Mailbox::StaffB;
+    } else if (word == "ANA" || word == "ANADIR") {
+      if (!hasNext) continue;
+      options.analysisPath = arguments[++i];
+      options.firstScreen = word == "ANA" ? ScreenId::Ana : ScreenId::LogsAnalisis;
+      if (word == "ANADIR") options.analysisPathIsFolder = true;
+    } else {
+      options.analysisPath = arguments[i];
+      options.firstScreen = ScreenId::Ana;
+    }
+  }
+  return options;
+}

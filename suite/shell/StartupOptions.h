@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/string.h>
+
+#include "suite/shell/ScreenId.h"
+
+/// What the command line asks of start-up.
+struct StartupOptions {
+  enum class Mailbox { Support, StaffA, StaffB };
+
+  ScreenId firstScreen = ScreenId::Inicial;
+  bool boxMode = false;
+  bool staffMode = false;
+  Mailbox mailbox = Mailbox::Support;
+  wxString analysisPath;
+  bool analysisPathIsFolder = false;
+};
+
+/// Reads the arguments after the program's name: BOX, XPA, XPB, ANA path, ANADIR folder
+/// (switches compared upper-cased), anything else a path to analyse. A later argument
+/// overrides an earlier one; ANA or ANADIR with nothing after it is ignored.
+StartupOptions parseCommandLine(const std::vector<wxString>& arguments);

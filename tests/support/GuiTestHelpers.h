@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include <wx/window.h>
+
+/// Runs the toolkit's pending events until the condition holds or the time runs out;
+/// returns the condition's last value.
+bool waitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+/// Runs the pending events for a while (paints, CallAfter).
+void runPendingEvents(std::chrono::milliseconds during = std::chrono::milliseconds(50));
+
+/// Sends a left press and release at a point of the window (its centre by default) through
+/// the window's own handlers, as the toolkit delivers them.
+void sendClick(wxWindow* window, wxPoint at = wxDefaultPosition);
+
+/// Moves the real pointer over the window and clicks it through the X server.
+void simulateClick(wxWindow* window, wxPoint at = wxDefaultPosition);
