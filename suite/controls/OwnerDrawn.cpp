@@ -45,7 +45,7 @@ bool isInside(const wxWindow& window, const wxMouseEvent& event) {
   return wxRect(window.GetClientSize()).Contains(event.GetPosition());
 }
 
-void sendClick(wxWindow& window, wxObject* eventObject, void* clientData) {
+void sendButtonClick(wxWindow& window, wxObject* eventObject, void* clientData) {
   wxCommandEvent click(wxEVT_BUTTON, window.GetId());
   click.SetEventObject(eventObject);
   click.SetClientData(clientData);

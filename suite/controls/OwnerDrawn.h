@@ -37,4 +37,4 @@ bool isInside(const wxWindow& window, const wxMouseEvent& event);
 
 /// Sends the toolkit's button command event with the window's id through the window's own
 /// handler chain (and on to its parents), at once, as a native button's click.
-void sendClick(wxWindow& window, wxObject* eventObject = nullptr, void* clientData = nullptr);
+void sendButtonClick(wxWindow& window, wxObject* eventObject = nullptr, void* clientData = nullptr);

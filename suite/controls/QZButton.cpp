@@ -121,7 +121,7 @@ void QZButton::OnLeftUp(wxMouseEvent& event) {
   if (!enabled) return;
   pressed = false;
   PaintNow();
-  if (isInside(*this, event)) sendClick(*this);
+  if (isInside(*this, event)) sendButtonClick(*this);
 }
 
 void QZButton::OnLeave(wxMouseEvent&) {

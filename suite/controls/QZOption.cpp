@@ -99,5 +99,5 @@ void QZOption::OnLeftUp(wxMouseEvent& event) {
   if (locked || !isInside(*this, event)) return;
   selected = !selected;
   PaintNow();
-  sendClick(*this, this, this);
+  sendButtonClick(*this, this, this);
 }

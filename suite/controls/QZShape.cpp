@@ -66,7 +66,7 @@ void QZShape::OnLeftDown(wxMouseEvent&) { pressed = true; }
 void QZShape::OnLeftUp(wxMouseEvent& event) {
   if (!pressed) return;
   pressed = false;
-  if (isInside(*this, event)) sendClick(*this);
+  if (isInside(*this, event)) sendButtonClick(*this);
 }
 
 void QZShape::OnLeave(wxMouseEvent&) { pressed = false; }

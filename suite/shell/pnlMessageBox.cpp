@@ -130,7 +130,7 @@ void pnlMessageBox::BuildCaptionField(const wxString& text, const wxString& okLa
   fieldLabel = newStaticText(body, caption, wxPoint(50, 58), wxSize(100, 20), owner->palette[0], owner->palette[3],
                              owner->fonts[3]);
   BuildField(wxPoint(180, 40), wxSize(410, 60), text);
-  if (mode != MessageBoxMode::EmailField) {
+  if (HasFilter()) {
     field->SetMaxLength(mode == MessageBoxMode::SerialField ? 8 : 4);
     field->Bind(wxEVT_TEXT, &pnlMessageBox::OnTextFilter, this);
   }
@@ -183,6 +183,10 @@ void pnlMessageBox::StartJob() {
   });
 }
 
+bool pnlMessageBox::HasFilter() const {
+  return mode == MessageBoxMode::SerialField || mode == MessageBoxMode::PinField;
+}
+
 wxString pnlMessageBox::GetBodyText() const {
   return mode == MessageBoxMode::Message || mode == MessageBoxMode::LongText ? body->GetLabelText() : wxString();
 }
@@ -202,6 +206,8 @@ void pnlMessageBox::OnWatchdog(wxTimerEvent&) {
 }
 
 void pnlMessageBox::OnOk(wxCommandEvent&) {
+  // A click may come before the correction of the last typed character has run.
+  if (HasFilter()) FilterField();
   if (field) resultText = field->GetValue();
   accepted = true;
   Close();

@@ -87,6 +87,7 @@ class pnlMessageBox : public wxDialog {
   void OnCancel(wxCommandEvent& event);
   void OnChooseLogFolder(wxCommandEvent& event);
   void OnChooseFirmware(wxCommandEvent& event);
+  bool HasFilter() const;
   void OnTextFilter(wxCommandEvent& event);
   void FilterField();
   void OnWatchdog(wxTimerEvent& event);
