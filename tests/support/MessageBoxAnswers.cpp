@@ -93,6 +93,10 @@ SeenMessageBox describe(const pnlMessageBox& dialog) {
 }
 
 void answer(pnlMessageBox& dialog, const MessageBoxAnswer& reply) {
+  if (reply.steps) {
+    reply.steps(dialog);
+    return;
+  }
   if (reply.typed && dialog.Field()) dialog.Field()->SetValue(*reply.typed);
   QZButton* button = nullptr;
   switch (reply.reply) {

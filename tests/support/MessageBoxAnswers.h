@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,18 +22,26 @@
 /// How the stand-in person closes a message box.
 enum class MessageBoxReply { Ok, Second, Cancel, CloseWindow, Wait };
 
-/// One scripted answer: optionally text typed into the field, then a reply.
+/// One scripted answer: optionally text typed into the field, then a reply; or a test's own
+/// steps, run on the shown dialog (which they must end, or leave to end by itself).
 struct MessageBoxAnswer {
   MessageBoxReply reply = MessageBoxReply::Ok;
   std::optional<wxString> typed;
+  std::function<void(pnlMessageBox&)> steps;
 
-  static MessageBoxAnswer Ok() { return {MessageBoxReply::Ok, std::nullopt}; }
-  static MessageBoxAnswer Second() { return {MessageBoxReply::Second, std::nullopt}; }
-  static MessageBoxAnswer Cancel() { return {MessageBoxReply::Cancel, std::nullopt}; }
+  static MessageBoxAnswer Ok() { return {MessageBoxReply::Ok, std::nullopt, {}}; }
+  static MessageBoxAnswer Second() { return {MessageBoxReply::Second, std::nullopt, {}}; }
+  static MessageBoxAnswer Cancel() { return {MessageBoxReply::Cancel, std::nullopt, {}}; }
+  static MessageBoxAnswer CloseWindow() { return {MessageBoxReply::CloseWindow, std::nullopt, {}}; }
   /// Leaves the dialog to end by itself (a progress dialog).
-  static MessageBoxAnswer Wait() { return {MessageBoxReply::Wait, std::nullopt}; }
-  /// Replaces the field's text (as a paste does, through the field's filter), then OK.
-  static MessageBoxAnswer Typing(const wxString& text) { return {MessageBoxReply::Ok, text}; }
+  static MessageBoxAnswer Wait() { return {MessageBoxReply::Wait, std::nullopt, {}}; }
+  /// Replaces the field's text (as a paste does, through the field's filter), then `reply`.
+  static MessageBoxAnswer Typing(const wxString& text, MessageBoxReply reply = MessageBoxReply::Ok) {
+    return {reply, text, {}};
+  }
+  static MessageBoxAnswer Doing(std::function<void(pnlMessageBox&)> steps) {
+    return {MessageBoxReply::Wait, std::nullopt, std::move(steps)};
+  }
 };
 
 /// What a test saw of one message box.
