@@ -1,5 +1,7 @@
 #include "suite/shell/pnlMessageBox.h"
 
+#include <algorithm>
+
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 
@@ -22,16 +24,26 @@ bool isAsciiLetterOrDigit(wxUniChar c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+void fitAboutCentre(wxStaticText* label, const wxRect& box) {
+  const wxSize text = label->GetTextExtent(label->GetLabelText().IsEmpty() ? wxString("Ag") : label->GetLabelText());
+  const wxSize size(std::max(box.width, text.x + 4), std::max(box.height, text.y));
+  label->SetSize(wxRect(box.GetLeft() + (box.width - size.x) / 2, box.GetTop() + (box.height - size.y) / 2, size.x, size.y));
+}
+
 wxString pathText(const std::filesystem::path& path) { return wxString(path.native().c_str(), *wxConvFileName); }
 
-wxStaticText* newStaticText(wxWindow* parent, const wxString& text, const wxPoint& position, const wxSize& size,
-                            const wxColour& background, const wxColour& foreground, const wxFont& font) {
-  auto* label = new wxStaticText(parent, wxID_ANY, wxString(), position, size,
+// The text is centred on its box; a font taller or wider than the box (fonts follow the
+// system's size) widens or heightens the label about the box's centre instead of cutting
+// the text or wrapping it out of sight.
+wxStaticText* newStaticText(wxWindow* parent, const wxString& text, const wxRect& box, const wxColour& background,
+                            const wxColour& foreground, const wxFont& font) {
+  auto* label = new wxStaticText(parent, wxID_ANY, wxString(), box.GetPosition(), box.GetSize(),
                                  wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
   label->SetBackgroundColour(background);
   label->SetForegroundColour(foreground);
   label->SetFont(font);
   label->SetLabelText(text);
+  fitAboutCentre(label, box);
   return label;
 }
 
@@ -68,7 +80,7 @@ pnlMessageBox::pnlMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxB
 void pnlMessageBox::BuildTitle(const wxString& title) {
   titleBand = new QZShape(this, wxPoint(70, 145), wxSize(660, 55), 0);
   titleBand->SetForegroundColour(owner->palette[9]);
-  titleLabel = newStaticText(titleBand, title, wxPoint(30, 16), wxSize(600, 20), owner->palette[9], owner->palette[8],
+  titleLabel = newStaticText(titleBand, title, wxRect(30, 16, 600, 20), owner->palette[9], owner->palette[8],
                              owner->fonts[3]);
 }
 
@@ -105,7 +117,7 @@ void pnlMessageBox::BuildProgress() {
   gauge->SetValue(0);
   const wxString jobText = job == ProgressJob::MailDayLogs ? GetText(kSection, "envioLogs2", "Proceso de envío...")
                                                            : GetText(kSection, "descargaFW2", "Proceso de descarga...");
-  jobLabel = newStaticText(body, jobText, wxPoint(40, 125), wxSize(580, 20), owner->palette[0], owner->palette[3],
+  jobLabel = newStaticText(body, jobText, wxRect(40, 125, 580, 20), owner->palette[0], owner->palette[3],
                            owner->fonts[3]);
 }
 
@@ -127,7 +139,7 @@ void pnlMessageBox::BuildCaptionField(const wxString& text, const wxString& okLa
   const wxString caption = mode == MessageBoxMode::SerialField ? wxString::FromUTF8("Nº QZSerial")
                            : mode == MessageBoxMode::EmailField ? wxString("Email: ")
                                                                 : wxString("PIN: ");
-  fieldLabel = newStaticText(body, caption, wxPoint(50, 58), wxSize(100, 20), owner->palette[0], owner->palette[3],
+  fieldLabel = newStaticText(body, caption, wxRect(50, 58, 100, 20), owner->palette[0], owner->palette[3],
                              owner->fonts[3]);
   BuildField(wxPoint(180, 40), wxSize(410, 60), text);
   if (HasFilter()) {
@@ -139,7 +151,7 @@ void pnlMessageBox::BuildCaptionField(const wxString& text, const wxString& okLa
 
 void pnlMessageBox::BuildLongText(const wxString& text, const wxString& okLabel) {
   titleBand->SetSize(31, 31, 738, 55);
-  titleLabel->SetSize(30, 16, 678, 20);
+  fitAboutCentre(titleLabel, wxRect(30, 16, 678, 20));
   BuildBody(wxPoint(31, 95), wxSize(738, 475));
   body->SetFont(owner->fonts[2]);
   body->SetLabel(text, wxPoint(30, 20), wxSize(678, 365), owner->palette[3]);
@@ -154,6 +166,7 @@ void pnlMessageBox::BuildField(const wxPoint& framePosition, const wxSize& frame
   field->SetBackgroundColour(owner->palette[0]);
   field->SetForegroundColour(owner->palette[3]);
   field->SetFont(owner->fonts[4]);
+  field->Bind(wxEVT_SET_FOCUS, &pnlMessageBox::OnFieldFocus, this);
   field->SetFocus();
 }
 
@@ -203,6 +216,13 @@ void pnlMessageBox::OnWatchdog(wxTimerEvent&) {
   if (!IsModal()) return;
   if (MessageBoxResponder* responder = messageBoxResponder()) responder->OnUnanswered(*this);
   EndModal(wxID_CANCEL);
+}
+
+// GTK selects the whole text when a field takes the focus; the caret goes after the first
+// text instead, so typing adds to it rather than replacing it unseen.
+void pnlMessageBox::OnFieldFocus(wxFocusEvent& event) {
+  event.Skip();
+  CallAfter([this] { field->SetInsertionPointEnd(); });
 }
 
 void pnlMessageBox::OnOk(wxCommandEvent&) {

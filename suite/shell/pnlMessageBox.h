@@ -83,6 +83,7 @@ class pnlMessageBox : public wxDialog {
   void AddCancelAndOk(const wxPoint& cancelPosition, const wxPoint& okPosition, const wxString& okLabel);
   void StartJob();
 
+  void OnFieldFocus(wxFocusEvent& event);
   void OnOk(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
   void OnChooseLogFolder(wxCommandEvent& event);

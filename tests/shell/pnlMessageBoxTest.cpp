@@ -139,7 +139,9 @@ TEST_F(pnlMessageBoxTest, FieldModesFrameTheirFieldAndLimitIt) {
     EXPECT_EQ(dialog->Field()->GetValue(), row.maxLength ? wxString("initial").Left(row.maxLength) : "initial");
     if (row.caption) {
       EXPECT_EQ(dialog->FieldLabel()->GetLabelText(), wxString::FromUTF8(row.caption));
-      EXPECT_EQ(dialog->FieldLabel()->GetRect(), wxRect(50, 58, 100, 20));
+      const wxRect caption = dialog->FieldLabel()->GetRect();
+      EXPECT_LE(std::abs(caption.GetLeft() + caption.GetRight() - (50 + 149)), 1) << "centred on its box";
+      EXPECT_GE(caption.width, 100);
       EXPECT_EQ(dialog->ChooseButton(), nullptr);
     } else {
       EXPECT_EQ(dialog->FieldLabel(), nullptr);
