@@ -62,7 +62,8 @@ std::uint8_t commandNumber(const FieldRecord& frame) { return static_cast<std::u
 
 // The frame for a command, or nothing when the data would break the framing or not fit.
 std::optional<std::string> frameOf(std::uint8_t command, std::optional<std::string_view> data) {
-  std::string frame = "$" + std::to_string(command);
+  std::string frame = "$";
+  frame += std::to_string(command);
   if (data) {
     if (data->find_first_of(std::string_view("$#\0", 3)) != std::string_view::npos) return std::nullopt;
     frame += '|';
