@@ -1,6 +1,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,10 +19,10 @@ class ControllerDoubleProgram {
   explicit ControllerDoubleProgram(const std::string& arguments) {
     const std::string command = "echo $$; exec " MORVANTILE_BINARY_DIR "/tests/fakes/controller-double " + arguments;
     output_ = popen(command.c_str(), "r");
-    pid_ = std::stoi(nextLine());
+    pid_ = std::atoi(nextLine().c_str());
   }
   ~ControllerDoubleProgram() {
-    kill(pid_, SIGTERM);
+    if (pid_ > 0) kill(pid_, SIGTERM);
     pclose(output_);
   }
   std::string nextLine() {

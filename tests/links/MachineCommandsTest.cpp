@@ -225,12 +225,12 @@ TEST_F(CommandTest, SyncCurrencyStoresTheFactorAndSkipsAnEmptyCurrency) {
 
 TEST_F(CommandTest, TheErrorHistoryIsAskedEntryByEntryByCharacter) {
   fakes::DoubleMachine machine;
-  for (int i = 0; i < 12; ++i) machine.errorHistory.push_back({"d" + std::to_string(i), "t", "dev", "x", "E1", "text"});
+  for (int i = 0; i < 12; ++i) machine.errorHistory.push_back({std::to_string(i), "t", "dev", "x", "E1", "text"});
   startController(machine);
   connectLink();
   ASSERT_TRUE(machineState.readErrorHistory());
   EXPECT_EQ(machineState.errorCount, 12);
-  EXPECT_EQ(machineState.errorHistory[11].column1, "d11");
+  EXPECT_EQ(machineState.errorHistory[11].column1, "11");
   EXPECT_EQ(machineState.errorHistory[11].column6, "text");
   const std::vector<std::string> frames = framesAfterLogin();
   ASSERT_EQ(frames.size(), 13u);
