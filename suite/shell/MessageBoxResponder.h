@@ -17,9 +17,9 @@ class pnlMessageBox;
 /// would. If the dialog is still open `Patience()` after it was shown, `OnUnanswered` is
 /// called and the dialog is ended as cancelled. The choosers do not open at all: the
 /// responder names the folder or file, or declines as a person cancelling would.
-/// tests/support/MessageBoxAnswers.h has the helpers window tests use; the window test main
-/// sets a responder that fails any test which shows a message box it did not expect.
-/// Without a responder (the program) nothing of this runs.
+/// tests/support/MessageBoxAnswers.h has the helpers window tests use (ScriptedMessageBoxes);
+/// linking shell_test_support sets a responder that fails any test which shows a message box
+/// it did not expect. Without a responder (the program) nothing of this runs.
 class MessageBoxResponder {
  public:
   virtual ~MessageBoxResponder() = default;

@@ -47,7 +47,7 @@ class pnlMessageBox : public wxDialog {
 
   MessageBoxMode GetMode() const { return mode; }
   ProgressJob GetJob() const { return job; }
-  wxString GetTitleText() const { return titleLabel->GetLabel(); }
+  wxString GetTitleText() const { return titleLabel->GetLabelText(); }
   /// The message or page of modes 0 and 5; empty in the other modes.
   wxString GetBodyText() const;
 
