@@ -1,22 +1,12 @@
 #include "suite/devlogs/Ana.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/CLocaleFormat.h"
+#include "suite/devlogs/WholeFile.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string wholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 Ana::Ana(std::string tracePath, AnalysisNotifier* noticeTarget) : notifier(noticeTarget), path(std::move(tracePath)) {}
 
@@ -45,7 +35,8 @@ void Ana::ParseBinaryLog() {
 void Ana::Reset() { garbageCount = 0; }
 
 void Ana::ReadBinaryTrace(BinaryTraceReader::Layout layout, const std::function<void()>& onUnansweredCommand) {
-  const std::string bytes = wholeFile(path);
+  std::string bytes;
+  ReadWholeFile(path, bytes);  // an unreadable trace is read as an empty one
   BinaryTraceReader reader(bytes, layout);
   TraceRecord command;
   TraceRecord reply;

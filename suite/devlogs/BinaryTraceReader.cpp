@@ -20,13 +20,13 @@ bool BinaryTraceReader::readRecord(std::size_t& position, TraceRecord& record) c
   const char* start = bytes_.data() + position;
   const std::uint8_t length = static_cast<std::uint8_t>(start[10]);
   if (bytes_.size() - position - headerSize_ < length) return false;
-  record = TraceRecord{};
+  // Data bytes beyond the length are left as they were: `TraceRecord::byte` never shows them.
   record.kind = start[0];
   record.status = static_cast<std::uint8_t>(start[1]);
   record.seconds = littleEndian32(start + 2);
   record.ticks = littleEndian32(start + 6);
   record.length = length;
-  if (headerSize_ == 12) record.header = static_cast<std::uint8_t>(start[11]);
+  record.header = headerSize_ == 12 ? static_cast<std::uint8_t>(start[11]) : 0;
   std::memcpy(record.data.data(), start + headerSize_, length);
   position += headerSize_ + length;
   return true;

@@ -2,13 +2,12 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <memory>
 #include <system_error>
 
 #include "platform/Folders.h"
+#include "suite/devlogs/OwnedFile.h"
+#include "suite/devlogs/WholeFile.h"
 
 namespace fs = std::filesystem;
 
@@ -21,13 +20,9 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::array<std::string_view, 10> kKindWords = {"dolm", "ESSP", "Hopper", "Payout", "NF",
                                                          "Bulk", "ZLT",  "SCR",    "ICS",    "UBA"};
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 struct DeviceFile {
   std::string name;
-  std::unique_ptr<std::FILE, FileCloser> stream;
+  OwnedFile stream;
 };
 
 // The open per-device files of one split, by file name, and each device byte's file.
@@ -56,7 +51,7 @@ class DeviceFiles {
  private:
   DeviceFile* open(const std::string& name, int kind) {
     if (const auto found = byName_.find(name); found != byName_.end()) return &found->second;
-    std::unique_ptr<std::FILE, FileCloser> stream(std::fopen((folder_ / name).c_str(), "wb"));
+    OwnedFile stream(std::fopen((folder_ / name).c_str(), "wb"));
     if (!stream) {
       failWith(name);
       return nullptr;
@@ -121,12 +116,11 @@ DayLogSplit LoadDayLog(const std::string& path, const std::string& logsFolder) {
   const fs::path given(path);
   const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
   const auto found = platform::findIgnoringCase(folder, given.filename().string());
-  std::ifstream in(found.value_or(given), std::ios::binary);
-  if (!in) {
+  std::string data;
+  if (!ReadWholeFile(found.value_or(given), data)) {
     result.error = "Cannot read " + path;
     return result;
   }
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (data.empty()) return result;
   if (!logsFolder.empty()) {
     std::error_code ignored;  // the split then writes into the current directory, as before

@@ -5,14 +5,10 @@
 
 TextLineReader::TextLineReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")), buffer_(1 << 16) {}
 
-TextLineReader::~TextLineReader() {
-  if (file_) std::fclose(file_);
-}
-
 bool TextLineReader::fill() {
   if (!file_) return false;
   position_ = 0;
-  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
   return end_ > 0;
 }
 

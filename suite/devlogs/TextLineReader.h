@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "suite/devlogs/OwnedFile.h"
 
 /// Reads a text trace line by line as the controller's tools wrote them: a line longer than
 /// 1023 characters comes in pieces of 1023, the newline and a CR before it are dropped, and
@@ -13,9 +14,6 @@ class TextLineReader {
   static constexpr std::size_t kLongestLine = 1023;
 
   explicit TextLineReader(const std::string& path);
-  ~TextLineReader();
-  TextLineReader(const TextLineReader&) = delete;
-  TextLineReader& operator=(const TextLineReader&) = delete;
 
   /// False when the file could not be opened.
   bool isOpen() const { return file_ != nullptr; }
@@ -25,7 +23,7 @@ class TextLineReader {
  private:
   bool fill();
 
-  std::FILE* file_;
+  OwnedFile file_;
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;

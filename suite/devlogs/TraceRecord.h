@@ -16,7 +16,7 @@ struct TraceRecord {
   std::int32_t ticks = 0;    // the controller's millisecond tick count
   std::uint8_t length = 0;   // data bytes held
   std::uint8_t header = 0;   // ccTalk header byte, kept apart from the data
-  std::array<std::uint8_t, kMostDataBytes> data{};
+  std::array<std::uint8_t, kMostDataBytes> data{};  // bytes beyond `length` are no part of the record
 
   /// Data byte `index`, or 0 beyond the record's length: a short reply never exposes bytes
   /// of an earlier record or of memory past it.
