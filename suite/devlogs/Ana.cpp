@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/CLocaleFormat.h"
+#include "suite/devlogs/OwnedFile.h"
 #include "suite/devlogs/WholeFile.h"
 
 namespace fs = std::filesystem;
@@ -12,13 +13,13 @@ Ana::Ana(std::string tracePath, AnalysisNotifier* noticeTarget) : notifier(notic
 
 void Ana::Load() {
   Reset();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::error_code error;
+  const OwnedFile file(fs::is_regular_file(path, error) ? std::fopen(path.c_str(), "rb") : nullptr);
   if (!file) {
-    ParseTextLog();
+    ParseTextLog();  // finds nothing to read either
     return;
   }
-  const int first = std::fgetc(file);
-  std::fclose(file);
+  const int first = std::fgetc(file.get());
   // Text traces of the ZLT device begin with "ZLT", which no record kind matches either.
   if (first == 'C' || first == 'R') {
     ParseBinaryLog();

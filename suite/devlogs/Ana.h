@@ -22,7 +22,8 @@ class Ana {
   Ana& operator=(const Ana&) = delete;
 
   /// One analysis run of the trace: reset, then the binary reader when the file begins with
-  /// a record kind ('C' or 'R'), else the text reader. A missing file counts nothing.
+  /// a record kind ('C' or 'R'), else the text reader. A missing file, or one that is not a
+  /// regular file, counts nothing.
   void Load();
 
   /// Writes the report into `output` and into the report file beside the trace; the first

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/CLocaleFormat.h"
 #include "suite/devlogs/TextLineReader.h"
 #include "suite/devlogs/TraceText.h"
 
@@ -60,4 +61,12 @@ void CCT::Reset() {
 
 void CCT::CountError(unsigned code) {
   if (code < errorCounts.size()) ++errorCounts[code];
+}
+
+void CCT::WriteCountLine(std::int64_t count, const std::string& text) {
+  WriteLine(platform::formatC("\t%s %s", CountText(count).c_str(), text.c_str()));
+}
+
+void CCT::WriteCoinLine(std::int64_t count, std::int64_t cents, const std::string& name) {
+  WriteLine(platform::formatC("\t%s%s %s", CountText(count).c_str(), AmountText(cents).c_str(), name.c_str()));
 }

@@ -138,7 +138,7 @@ void Tavorino::WriteReport() {
   if (!firmwareText.empty()) WriteLine("Firmware " + firmwareText);
   if (output->LineCount() > 0) WriteLine(" ");
   WriteLine("Events...");
-  if (timeouts > 0) WriteLine("\t" + CountText(timeouts) + " Comunication TimeOut.");
+  if (timeouts > 0) WriteCountLine(timeouts, "Comunication TimeOut.");
   for (unsigned code = 1; code < errorCounts.size(); ++code) {
     if (errorCounts[code] == 0) continue;
     WriteLine(platform::formatC("\t%s %s (%u)", CountText(errorCounts[code]).c_str(), ErrorText(code).c_str(), code));
@@ -154,7 +154,7 @@ void Tavorino::WriteCoins() {
   for (std::size_t channel = 1; channel < kChannels; ++channel) {
     if (coinCounts[channel] <= 0) continue;
     total += coinCounts[channel];
-    WriteLine("\t" + CountText(coinCounts[channel]) + AmountText(channelValue[channel]) + " " + channelName[channel]);
+    WriteCoinLine(coinCounts[channel], channelValue[channel], channelName[channel]);
   }
   WriteLine("      ======");
   WriteLine("Total" + CountText(total, 7));

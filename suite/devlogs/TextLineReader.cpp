@@ -2,8 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
-TextLineReader::TextLineReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")), buffer_(1 << 16) {}
+namespace {
+
+// A pipe would block the open, and a device such as /dev/zero would never end.
+std::FILE* openRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) ? std::fopen(path.c_str(), "rb") : nullptr;
+}
+
+}  // namespace
+
+TextLineReader::TextLineReader(const std::string& path) : file_(openRegularFile(path)), buffer_(1 << 16) {}
 
 bool TextLineReader::fill() {
   if (!file_) return false;

@@ -15,7 +15,7 @@ class TextLineReader {
 
   explicit TextLineReader(const std::string& path);
 
-  /// False when the file could not be opened.
+  /// False when the file could not be opened or is not a regular file.
   bool isOpen() const { return file_ != nullptr; }
   /// The next line into `line`; false at the end of the file.
   bool next(std::string& line);

@@ -445,7 +445,7 @@ void ZLT::WriteCommands() {
     const char* name = subCommand == kDispenseFromHopper ? "Dispense coins from hopper"
                        : subCommand == kDispenseAmount   ? "Dispense amount"
                                                          : "Unknown command";
-    WriteLine("\t" + CountText(commandCounts[subCommand]) + " " + name);
+    WriteCountLine(commandCounts[subCommand], name);
   }
 }
 
@@ -453,7 +453,7 @@ void ZLT::WriteErrors() {
   WriteLine("");
   WriteLine("Errors...");
   const auto countLine = [this](std::int64_t count, const std::string& text) {
-    if (count > 0) WriteLine("\t" + CountText(count) + " " + text);
+    if (count > 0) WriteCountLine(count, text);
   };
   countLine(timeouts, "Comunication TimeOut");
   countLine(nacks, "NACK.");
@@ -470,7 +470,7 @@ void ZLT::WriteEvents() {
   if (total == 0) return;
   WriteLine("Events...");
   for (const unsigned code : events) {
-    if (errorCounts[code] > 0) WriteLine("\t" + CountText(errorCounts[code]) + " " + ErrorText(code));
+    if (errorCounts[code] > 0) WriteCountLine(errorCounts[code], ErrorText(code));
   }
 }
 
@@ -490,7 +490,7 @@ void ZLT::WriteCoinLines(const char* title, const CounterTable& table) {
   for (const std::int32_t channelCoin : channelValue) {
     for (const auto& [key, entry] : table) {
       if (entry.value != channelCoin || entry.count <= 0 || !printed.insert(entry.value).second) continue;
-      WriteLine("\t" + CountText(entry.count) + AmountText(entry.value) + " " + entry.name);
+      WriteCoinLine(entry.count, entry.value, entry.name);
     }
   }
 }

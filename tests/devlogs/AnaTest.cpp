@@ -168,3 +168,13 @@ TEST(CounterTable, KeysAreValuesInDecimalVisitedInByteOrder) {
   EXPECT_EQ(makeCounterKey(entry), "-250");
   EXPECT_EQ(entry.key, "-250");
 }
+
+TEST_F(AnaTest, OnlyRegularFilesAreRead) {
+  const std::string pipe = (folders.root() / "pipe.log").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {pipe, std::string("/dev/zero"), folders.root().string()}) {
+    const Recorder recorder(path);
+    EXPECT_TRUE(recorder.pairs.empty()) << path;
+    EXPECT_EQ(recorder.resets, 1) << path;
+  }
+}
