@@ -103,7 +103,7 @@ DayLogSplit SplitDayLog(std::string_view data, std::string_view suffix, const fs
       position = zero - 1;
       continue;
     }
-    if (DeviceFileName(device, suffix).empty()) break;
+    if ((device >> 4) >= kKindWords.size()) break;  // kinds 10 to 15 end the log
     if (DeviceFile* file = files.fileOf(device)) files.write(*file, data.substr(start + 3, length - 1u));
     position = start + 2 + length;
   }
