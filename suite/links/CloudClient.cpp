@@ -64,7 +64,9 @@ std::string apiHost(const std::string& baseUrl) {
   if (curl_url_get(url.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) authority = part;
   curl_free(part);
   part = nullptr;
-  if (!authority.empty() && curl_url_get(url.get(), CURLUPART_PORT, &part, 0) == CURLUE_OK) authority += ":" + std::string(part);
+  if (!authority.empty() && curl_url_get(url.get(), CURLUPART_PORT, &part, 0) == CURLUE_OK) {
+    authority.append(":").append(part);
+  }
   curl_free(part);
   return authority;
 }
@@ -73,7 +75,7 @@ std::string requestUrl(CURL* handle, const std::string& baseUrl, const CloudRequ
   std::string url = baseUrl + "/" + std::string(kCloudMachinePath);
   if (request.method == "POST") return url;
   char* escaped = curl_easy_escape(handle, serial.data(), static_cast<int>(serial.size()));
-  url += "/" + std::string(escaped ? escaped : "");
+  url.append("/").append(escaped ? escaped : "");
   curl_free(escaped);
   return url;
 }

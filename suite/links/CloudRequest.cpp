@@ -56,7 +56,7 @@ CloudRequest makeCloudRequest(std::string method, std::string_view serial, std::
   CloudRequest request;
   request.method = std::move(method);
   request.path = std::string(kCloudMachinePath);
-  if (request.method != "POST") request.path += "/" + std::string(serial);
+  if (request.method != "POST") request.path.append("/").append(serial);
   request.body = std::move(body);
   request.isoTime = utcText(now, "%Y-%m-%dT%H:%M:%SZ");
   request.date = utcText(now, "%Y-%m-%d");

@@ -17,13 +17,13 @@ inline constexpr std::string_view kCloudMachinePath = "api/orbanex/machine";
 
 /// One cloud request, ready to be signed and sent.
 struct CloudRequest {
-  std::string method;    // "GET", "POST" or "DELETE"
-  std::string path;      // without the leading slash
-  std::string body;      // empty for GET and DELETE
-  std::string isoTime;   // "%Y-%m-%dT%H:%M:%SZ", UTC
-  std::string date;      // "%Y-%m-%d", UTC, of the same moment
+  std::string method;   // "GET", "POST" or "DELETE"
+  std::string path;     // without the leading slash
+  std::string body;     // empty for GET and DELETE
+  std::string isoTime;  // "%Y-%m-%dT%H:%M:%SZ", UTC
+  std::string date;     // "%Y-%m-%d", UTC, of the same moment
   std::uint16_t number = 0;
-  std::string host;      // the API host as the URL names it
+  std::string host;  // the API host as the URL names it
 };
 
 /// A serial may reach a URL and a JSON text only when it is ASCII letters and digits.

@@ -125,8 +125,8 @@ void sha256Transform(Sha256State& state, const std::uint8_t* block) {
 
 void sha256Update(Sha256State& state, std::string_view bytes) {
   state.bitLength += std::uint64_t(bytes.size()) * 8;
-  state.pending = static_cast<std::uint32_t>(
-      feedBlocks(state.block, state.pending, bytes, [&state](const std::uint8_t* block) { sha256Transform(state, block); }));
+  state.pending = static_cast<std::uint32_t>(feedBlocks(
+      state.block, state.pending, bytes, [&state](const std::uint8_t* block) { sha256Transform(state, block); }));
 }
 
 void sha256Final(Sha256State& state, std::span<std::uint8_t, 32> digest) {
@@ -215,7 +215,8 @@ void md5Update(Md5State& state, std::string_view bytes) {
 
 void md5Final(Md5State& state, std::span<std::uint8_t, 16> digest) {
   const std::uint64_t bitLength = state.byteLength * 8;
-  padMessage(bitLength, state.byteLength % kBlockSize, false, [&state](std::string_view padding) { md5Update(state, padding); });
+  padMessage(bitLength, state.byteLength % kBlockSize, false,
+             [&state](std::string_view padding) { md5Update(state, padding); });
   for (std::size_t i = 0; i < 4; ++i) writeLittleEndian(state.words[i], digest.data() + 4 * i);
 }
 

@@ -83,7 +83,8 @@ bool readAsObject(JsonValue& value, std::string_view& text) {
 
 bool readAsArray(JsonValue& value, std::string_view text) {
   if (!stripEnclosing(text, kBracketPairs[1])) return false;
-  for (const std::string& piece : splitTopLevel(text)) value.elements.emplace_back(std::string(trimBlanks(piece)), true);
+  for (const std::string& piece : splitTopLevel(text))
+    value.elements.emplace_back(std::string(trimBlanks(piece)), true);
   return !value.elements.empty();
 }
 
@@ -169,7 +170,9 @@ class Utf16Collector {
 JsonNode::JsonNode() = default;
 JsonNode::JsonNode(std::string text, bool present) : text(std::move(text)), present(present) {}
 JsonNode::JsonNode(const JsonNode& other)
-    : text(other.text), present(other.present), value(other.value ? std::make_unique<JsonValue>(*other.value) : nullptr) {}
+    : text(other.text),
+      present(other.present),
+      value(other.value ? std::make_unique<JsonValue>(*other.value) : nullptr) {}
 JsonNode::JsonNode(JsonNode&& other) noexcept = default;
 JsonNode& JsonNode::operator=(JsonNode&& other) noexcept = default;
 JsonNode::~JsonNode() = default;

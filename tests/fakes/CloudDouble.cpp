@@ -31,7 +31,8 @@ std::vector<std::string> tabFields(const std::string& line) {
 
 }  // namespace
 
-CloudDouble::CloudDouble(std::filesystem::path folder, std::string key) : folder_(std::move(folder)), key_(std::move(key)) {
+CloudDouble::CloudDouble(std::filesystem::path folder, std::string key)
+    : folder_(std::move(folder)), key_(std::move(key)) {
   std::filesystem::create_directories(folder_);
   const std::string script = std::string(MORVANTILE_SOURCE_DIR) + "/tests/fakes/cloud_double.py";
   child_ = fork();
@@ -64,7 +65,9 @@ CloudDouble::~CloudDouble() {
 
 std::string CloudDouble::baseUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }
 
-void CloudDouble::scriptReply(int status, const std::string& body) { appendReply(std::to_string(status) + "\t" + body); }
+void CloudDouble::scriptReply(int status, const std::string& body) {
+  appendReply(std::to_string(status) + "\t" + body);
+}
 
 void CloudDouble::scriptHang() { appendReply("hang"); }
 

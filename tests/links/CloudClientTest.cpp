@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kKey = "Test-Key-0123456789ab";  // 21 printable characters, as deployed
-constexpr std::time_t kMarch5th140709 = 1709647629;     // 2024-03-05T14:07:09Z
+constexpr std::time_t kMarch5th140709 = 1709647629;    // 2024-03-05T14:07:09Z
 
 void setCloudFlags() {
   cloudMachineKnown = true;
@@ -168,7 +168,8 @@ TEST_F(CloudClientTest, AnswersOtherThan200FailWithTheirText) {
     wxString lastError;
   };
   const std::vector<Row> rows = {
-      {404, R"({"errorCode":404,"errorMessage":"M\u00e1quina no encontrada"})", wxString::FromUTF8("404: Máquina no encontrada")},
+      {404, R"({"errorCode":404,"errorMessage":"M\u00e1quina no encontrada"})",
+       wxString::FromUTF8("404: Máquina no encontrada")},
       {500, R"({"errorCode":77,"errorMessage":"ignored"})", wxString::FromUTF8("Error del servidor.")},
       {500, "", wxString::FromUTF8("Error del servidor.")},
       {403, "Forbidden", "0: _"},
@@ -245,7 +246,8 @@ TEST_F(CloudClientTest, TransportFailuresLeaveTheirOwnText) {
     setenv("ORBANEX_CLOUD_API_URL", row.url.c_str(), 1);
     lastCloudError = "stale";
     EXPECT_FALSE(cloudGetMachine("M0012")) << row.name;
-    EXPECT_TRUE(lastCloudError.StartsWith("No se ha podido conectar con el servidor: ")) << row.name << ": " << lastCloudError;
+    EXPECT_TRUE(lastCloudError.StartsWith("No se ha podido conectar con el servidor: "))
+        << row.name << ": " << lastCloudError;
   }
   EXPECT_TRUE(cloud.requests().empty());
 }

@@ -13,7 +13,8 @@ namespace {
 
 std::string fromHex(std::string_view hex) {
   std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
   return bytes;
 }
 
@@ -47,7 +48,8 @@ std::string randomBytes(std::size_t length, std::mt19937& generator) {
 }
 
 // Runs an `openssl dgst` command over the files and returns each file's digest by name.
-std::map<std::string, std::string> opensslDigests(const std::string& options, const std::vector<std::filesystem::path>& files) {
+std::map<std::string, std::string> opensslDigests(const std::string& options,
+                                                  const std::vector<std::filesystem::path>& files) {
   std::string command = "openssl dgst " + options + " -r";
   for (const auto& file : files) command += " '" + file.string() + "'";
   int status = -1;
@@ -71,7 +73,8 @@ TEST(Digests, Sha256MatchesThePublishedVectors) {
       {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
       {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
        "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmno"
+       "ijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
        "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
       {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
@@ -114,7 +117,8 @@ TEST(Digests, HmacSha256MatchesRfc4231) {
   };
   for (std::size_t i = 0; i < vectors.size(); ++i) {
     const std::string expected = vectors[i].digest;
-    EXPECT_EQ(hmacHex(vectors[i].key, vectors[i].message).substr(0, expected.size()), expected) << "RFC 4231 test " << i + 1;
+    EXPECT_EQ(hmacHex(vectors[i].key, vectors[i].message).substr(0, expected.size()), expected)
+        << "RFC 4231 test " << i + 1;
   }
 }
 
