@@ -9,38 +9,33 @@
 
 namespace {
 
-void BM_Sha256(benchmark::State& state) {
+template <typename Digest>
+void digestThroughput(benchmark::State& state, Digest digest) {
   const std::string bytes(static_cast<std::size_t>(state.range(0)), 'x');
-  std::array<std::uint8_t, 32> digest;
-  for (auto _ : state) {
-    sha256(bytes, digest);
-    benchmark::DoNotOptimize(digest);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(digest(bytes));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void BM_HmacSha256(benchmark::State& state) {
-  const std::string bytes(static_cast<std::size_t>(state.range(0)), 'x');
+std::array<std::uint8_t, 32> sha256Of(std::string_view bytes) {
   std::array<std::uint8_t, 32> digest;
-  for (auto _ : state) {
-    hmacSha256("orbanex-bench-key-000", bytes, digest);
-    benchmark::DoNotOptimize(digest);
-  }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
+  sha256(bytes, digest);
+  return digest;
 }
 
-void BM_Md5(benchmark::State& state) {
-  const std::string bytes(static_cast<std::size_t>(state.range(0)), 'x');
+std::array<std::uint8_t, 32> hmacOf(std::string_view bytes) {
+  std::array<std::uint8_t, 32> digest;
+  hmacSha256("orbanex-bench-key-000", bytes, digest);
+  return digest;
+}
+
+std::array<std::uint8_t, 16> md5Of(std::string_view bytes) {
   std::array<std::uint8_t, 16> digest;
-  for (auto _ : state) {
-    md5OfString(bytes, digest);
-    benchmark::DoNotOptimize(digest);
-  }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
+  md5OfString(bytes, digest);
+  return digest;
 }
 
 }  // namespace
 
-BENCHMARK(BM_Sha256)->Arg(128)->Arg(1 << 20);
-BENCHMARK(BM_HmacSha256)->Arg(128);
-BENCHMARK(BM_Md5)->Arg(128)->Arg(1 << 20);
+BENCHMARK_CAPTURE(digestThroughput, sha256, sha256Of)->Arg(128)->Arg(1 << 20);
+BENCHMARK_CAPTURE(digestThroughput, hmacSha256, hmacOf)->Arg(128);
+BENCHMARK_CAPTURE(digestThroughput, md5, md5Of)->Arg(128)->Arg(1 << 20);
