@@ -27,6 +27,13 @@ void setBlocking(int socket, bool blocking) {
   fcntl(socket, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
 }
 
+void setTimeout(int socket, int option, std::chrono::milliseconds timeout) {
+  timeval value{};
+  value.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+  value.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+  setsockopt(socket, SOL_SOCKET, option, &value, sizeof value);
+}
+
 int fail(int& socket, std::string* error, const std::string& reason) {
   if (error) *error = reason;
   shutdownAndClose(socket);
@@ -92,12 +99,9 @@ void shutdownAndClose(int& socket) {
   socket = -1;
 }
 
-void setReceiveTimeout(int socket, std::chrono::milliseconds timeout) {
-  timeval value{};
-  value.tv_sec = static_cast<time_t>(timeout.count() / 1000);
-  value.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-  setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value);
-}
+void setReceiveTimeout(int socket, std::chrono::milliseconds timeout) { setTimeout(socket, SO_RCVTIMEO, timeout); }
+
+void setSendTimeout(int socket, std::chrono::milliseconds timeout) { setTimeout(socket, SO_SNDTIMEO, timeout); }
 
 bool sendDatagram(const std::string& host, std::uint16_t port, std::string_view bytes) {
   const std::optional<in_addr> ip = resolveIpv4(host);

@@ -29,6 +29,9 @@ void shutdownAndClose(int& socket);
 /// Sets the time after which a blocked receive on the socket gives up.
 void setReceiveTimeout(int socket, std::chrono::milliseconds timeout);
 
+/// Sets the time after which a send blocked by a peer that reads nothing gives up.
+void setSendTimeout(int socket, std::chrono::milliseconds timeout);
+
 /// Sends one UDP datagram to host:port.
 bool sendDatagram(const std::string& host, std::uint16_t port, std::string_view bytes);
 

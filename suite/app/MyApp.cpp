@@ -7,6 +7,7 @@
 #include "suite/app/ScreenCatalogue.h"
 #include "suite/links/DisplayTexts.h"
 #include "suite/links/Settings.h"
+#include "suite/links/UtilsSocket.h"
 #include "suite/resources/Resources.h"
 #include "suite/shell/StartupOptions.h"
 
@@ -49,4 +50,8 @@ bool MyApp::OnInit() {
   return true;
 }
 
-int MyApp::OnExit() { return 0; }
+// The link's receive thread is joined here, while the machine state it writes to still exists.
+int MyApp::OnExit() {
+  controllerLink.reset();
+  return 0;
+}

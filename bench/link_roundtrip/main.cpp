@@ -1,0 +1,160 @@
+// link_roundtrip [round trips per command]
+// Times command/reply round trips of the controller link against the controller double on
+// loopback, beside a raw socket ping-pong of the same request and reply sizes in the same
+// run, so the link's own cost reads apart from the loopback's.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "suite/links/UtilsSocket.h"
+#include "tests/fakes/ControllerDouble.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Command {
+  const char* name;
+  std::uint8_t number;
+  std::string data;  // empty: the number alone
+};
+
+struct Figures {
+  double median;
+  double p99;
+};
+
+Figures figuresOf(std::vector<double> micros) {
+  std::sort(micros.begin(), micros.end());
+  const auto at = [&](double share) { return micros[static_cast<std::size_t>(share * static_cast<double>(micros.size() - 1))]; };
+  return {at(0.5), at(0.99)};
+}
+
+std::vector<double> timed(int rounds, const std::function<bool()>& roundTrip) {
+  std::vector<double> micros;
+  micros.reserve(static_cast<std::size_t>(rounds));
+  for (int i = 0; i < rounds; ++i) {
+    const Clock::time_point start = Clock::now();
+    if (!roundTrip()) {
+      std::fprintf(stderr, "round trip %d failed\n", i);
+      std::exit(1);
+    }
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  return micros;
+}
+
+// The length of the frame that carried the record: its fields, the bars, '$' and '#'.
+std::size_t frameBytes(const FieldRecord& record) {
+  std::size_t bytes = 2 + record.count() - 1;
+  for (std::size_t i = 0; i < record.count(); ++i) bytes += record.field(i).size();
+  return bytes;
+}
+
+void noDelay(int socket) {
+  const int on = 1;
+  setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+// Reads until `count` bytes have come; false when the peer has gone.
+bool receiveBytes(int socket, std::size_t count) {
+  char buffer[4096];
+  while (count > 0) {
+    const ssize_t received = recv(socket, buffer, std::min(count, sizeof buffer), 0);
+    if (received <= 0) return false;
+    count -= static_cast<std::size_t>(received);
+  }
+  return true;
+}
+
+// A loopback peer that answers every request of `requestBytes` bytes with `replyBytes` bytes.
+class PingPongPeer {
+ public:
+  PingPongPeer(std::size_t requestBytes, std::size_t replyBytes) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener, 1);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    client_ = socket(AF_INET, SOCK_STREAM, 0);
+    connect(client_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int server = accept(listener, nullptr, nullptr);
+    close(listener);
+    noDelay(server);
+    server_ = std::thread([server, requestBytes, replyBytes] {
+      const std::string reply(replyBytes, 'r');
+      while (receiveBytes(server, requestBytes) && send(server, reply.data(), reply.size(), MSG_NOSIGNAL) > 0) {
+      }
+      close(server);
+    });
+  }
+  ~PingPongPeer() {
+    shutdown(client_, SHUT_RDWR);
+    server_.join();
+    close(client_);
+  }
+  bool roundTrip(const std::string& request, std::size_t replyBytes) {
+    return send(client_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()) &&
+           receiveBytes(client_, replyBytes);
+  }
+
+ private:
+  int client_ = -1;
+  std::thread server_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 5000;
+  fakes::ControllerDouble controller(*fakes::scenarioMachine("karn-vosk"));
+  UtilsSocket link(ConnectionSettings{"127.0.0.1", controller.port(), controller.machine().seed});
+  if (!link.Connect()) {
+    std::fprintf(stderr, "login failed: %s\n", link.errorMessage().utf8_str().data());
+    return 1;
+  }
+  const std::vector<Command> commands = {
+      {"40 (status)", 40, ""},
+      {"1|8 (serial)", 1, "8"},
+      {"92|1 (device)", 92, "1"},
+      {"82 (network)", 82, ""},
+  };
+
+  std::printf("%d round trips per command on loopback; microseconds\n", rounds);
+  std::printf("%-15s %7s %7s | %11s %8s | %11s %8s\n", "command", "request", "reply", "link median", "link p99",
+              "raw median", "raw p99");
+  for (const Command& command : commands) {
+    const auto send = [&] {
+      return command.data.empty() ? link.SendCommand(command.number)
+                                  : link.SendCommandData(command.number, command.data, UtilsSocket::replyTimeout());
+    };
+    send();
+    const std::size_t replyBytes = frameBytes(link.lastReply());
+    std::string request = "$";
+    request += std::to_string(command.number);
+    if (!command.data.empty()) request += "|" + command.data;
+    request += "#";
+
+    const Figures linkFigures = figuresOf(timed(rounds, send));
+    PingPongPeer peer(request.size(), replyBytes);
+    const Figures rawFigures = figuresOf(timed(rounds, [&] { return peer.roundTrip(request, replyBytes); }));
+    std::printf("%-15s %7zu %7zu | %11.1f %8.1f | %11.1f %8.1f\n", command.name, request.size(), replyBytes,
+                linkFigures.median, linkFigures.p99, rawFigures.median, rawFigures.p99);
+  }
+  return 0;
+}

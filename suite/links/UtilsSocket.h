@@ -1,0 +1,133 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <wx/string.h>
+
+#include "suite/links/ConnectionSettings.h"
+#include "suite/links/FieldRecord.h"
+#include "suite/links/FrameReader.h"
+
+// Settings of the link (Settings.h), read at each use:
+//   controller_reply_timeout_ms    30000  the wait for the reply to one command; also bounds a
+//                                         send that the controller does not read
+//   controller_connect_timeout_ms  20000  the TCP connection to the controller
+//   data_host                      data.morvantile.invalid  the maker's data host (SendDatagram)
+//   data_port                      13500  its UDP port
+
+/// The TCP link to a machine's controller: challenge login, clock setting, a receive thread
+/// that cuts the byte stream into frames, and the pairing of each command with its reply by
+/// command number. One command is in flight at a time. The last failure stays as a code and
+/// a text until the next one (a success does not clear it).
+///
+/// Frames are "$n#" or "$n|data#"; replies carry numbers below 100 with the status in field
+/// 1 ("1" success), the controller's own requests 100 and above.
+class UtilsSocket {
+ public:
+  /// A send failed or the connection ended before the reply.
+  static constexpr std::string_view kConnectionError = "9999";
+  /// No reply with the awaited number within the time-out.
+  static constexpr std::string_view kTimeoutError = "9998";
+  /// A command text that no frame can carry ('$', '#', a '|' inside a field, too long).
+  static constexpr std::string_view kRefusedError = "9997";
+  /// The longest frame the controller takes, '$' and '#' included.
+  static constexpr std::size_t kLongestFrame = 255;
+
+  /// Keeps where to connect and the seed; opens no socket and starts no thread.
+  explicit UtilsSocket(ConnectionSettings settings);
+  /// Closes the socket and joins the receive thread.
+  ~UtilsSocket();
+  UtilsSocket(const UtilsSocket&) = delete;
+  UtilsSocket& operator=(const UtilsSocket&) = delete;
+
+  /// Connects (a dotted IPv4 host only, so no name lookup can hold the caller), starts the
+  /// receive thread, logs in (47, 57, 58) and sets the controller's clock (81). True when
+  /// the clock was set; a failure after the TCP connection leaves the connection open.
+  bool Connect();
+  /// Sends the command number alone and waits for the reply with that number.
+  bool SendCommand(std::uint8_t command);
+  /// Sends number and data and waits up to the time-out for the reply with that number.
+  bool SendCommandData(std::uint8_t command, std::string_view data, std::chrono::milliseconds timeout);
+  /// Sends number and data and waits for the reply numbered `expected`.
+  bool SendCommandExpect(std::uint8_t command, std::string_view data, std::uint8_t expected);
+  /// Sends number and the fields joined by '|'; a field holding '|' is refused, since it
+  /// would shift every field after it.
+  bool SendCommandFields(std::uint8_t command, std::initializer_list<std::string_view> fields,
+                         std::chrono::milliseconds timeout);
+  /// Asks for the login challenge (47) and waits for reply 57.
+  bool RequestChallenge();
+  /// Waits for the reply numbered `number` awaited since the last send (a reply that came
+  /// before the wait counts). False on time-out or a closed link; sets no error.
+  bool WaitForReply(std::uint8_t number, std::chrono::milliseconds timeout);
+
+  /// A copy of the reply that answered the last send: field 1 the status, data from field 2.
+  FieldRecord lastReply() const;
+  /// A copy of the last request of the controller (number 100 and above).
+  FieldRecord lastRequest() const;
+  std::string errorCode() const;
+  wxString errorText() const;
+  /// Code, ": " and text of the last failure: what the connect screens show.
+  wxString errorMessage() const;
+
+  /// The next raw block ('z' and data) holds `dataBytes` bytes (at most 1024) and is read by
+  /// that length, however TCP splits it. Call before asking for the block.
+  void ExpectBlock(std::size_t dataBytes);
+  /// The data of the block expected by ExpectBlock; nothing on time-out or a closed link.
+  std::optional<std::string> WaitForBlock(std::chrono::milliseconds timeout);
+
+  /// One UDP datagram to the maker's data host; false when it could not be sent.
+  static bool SendDatagram(std::string_view text);
+  /// The usual wait for a reply: 30 s unless set otherwise.
+  static std::chrono::milliseconds replyTimeout();
+
+ private:
+  enum class Wait { Answered, TimedOut, LinkClosed };
+
+  bool sendAndWait(const std::optional<std::string>& frame, std::uint8_t awaited, std::chrono::milliseconds timeout);
+  bool sendFrame(std::string_view frame);
+  void awaitReply(std::uint8_t number);
+  Wait waitForAnswer(std::chrono::milliseconds timeout);
+  bool fail(std::string_view code, const wxString& text);
+
+  void openConnection(int socket);
+  void closeConnection();
+  void markLinkClosed();
+  void Entry(int socket, std::uint64_t connection);
+  void OnFrame(std::string_view text);
+  void OnReply(FieldRecord reply);
+  void OnRequest(FieldRecord request);
+  void OnBlock(std::string data);
+
+  const std::string host_;
+  const std::uint16_t port_;
+  const std::uint32_t seed_;
+
+  // Written by the caller's thread only while no receive thread runs.
+  int socket_ = -1;
+  std::thread receiver_;
+  std::uint64_t connection_ = 0;
+  std::mutex sendMutex_;  // one frame at a time on the socket
+
+  mutable std::mutex mutex_;  // guards everything below
+  std::condition_variable changed_;
+  bool linkOpen_ = false;
+  FrameReader reader_;
+  std::optional<std::uint8_t> awaited_;
+  std::optional<FieldRecord> answer_;
+  FieldRecord lastRequest_;
+  std::optional<std::string> block_;
+  std::string errorCode_;
+  wxString errorText_;
+};
+
+/// The current controller link; every connect attempt replaces it.
+extern std::unique_ptr<UtilsSocket> controllerLink;

@@ -1,0 +1,414 @@
+#include "tests/fakes/ControllerDouble.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace fakes {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == separator) {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
+std::string joined(const std::vector<std::string>& parts, char separator) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? std::string(1, separator) : "") + parts[i];
+  return text;
+}
+
+long numberOf(const std::vector<std::string>& fields, std::size_t index) {
+  return index < fields.size() ? std::strtol(fields[index].c_str(), nullptr, 10) : 0;
+}
+
+std::string textOf(const std::vector<std::string>& fields, std::size_t index) {
+  return index < fields.size() ? fields[index] : std::string();
+}
+
+std::string frame(int command, const std::vector<std::string>& fields) {
+  std::string text = "$" + std::to_string(command);
+  for (const std::string& field : fields) text += "|" + field;
+  return text + "#";
+}
+
+std::string ok(int command, std::vector<std::string> fields = {}) {
+  fields.insert(fields.begin(), "1");
+  return frame(command, fields);
+}
+
+std::string refused(int command, const std::string& text) { return frame(command, {"0", text}); }
+
+std::string deviceFields(const DoubleDevice& device) {
+  std::vector<std::string> fields = {std::to_string(device.type), std::to_string(device.texts.size())};
+  fields.insert(fields.end(), device.texts.begin(), device.texts.end());
+  for (const auto& [value, currency] : device.pairs) fields.push_back(value + "," + currency);
+  return joined(fields, '|');
+}
+
+// "index|type|count|texts...|value,currency..." as command 93 carries it.
+DoubleDevice deviceOf(const std::vector<std::string>& fields) {
+  DoubleDevice device;
+  device.type = static_cast<int>(numberOf(fields, 2));
+  const std::size_t count = static_cast<std::size_t>(numberOf(fields, 3));
+  for (std::size_t i = 4; i < fields.size(); ++i) {
+    if (i < 4 + count) {
+      device.texts.push_back(fields[i]);
+    } else {
+      const std::vector<std::string> pair = splitAt(fields[i], ',');
+      device.pairs.emplace_back(pair[0], textOf(pair, 1));
+    }
+  }
+  return device;
+}
+
+DoubleDevice cabinet(int type) { return {type, type == 0 ? std::vector<std::string>{"0", "1"} : std::vector<std::string>{}, {}}; }
+
+DoubleDevice noteDevice(int type, std::string port, std::vector<std::pair<std::string, std::string>> pairs) {
+  return {type, {std::move(port)}, std::move(pairs)};
+}
+
+DoubleMachine machineWith(std::vector<DoubleDevice> devices, int modelSetting = 0) {
+  DoubleMachine machine;
+  machine.devices = std::move(devices);
+  machine.modelSetting = modelSetting;
+  machine.errorHistory = {{"2024-03-01", "10:15:00", "SCR", "1", "E12", "Atasco de billete"},
+                          {"2024-03-02", "18:40:12", "HOPPER", "2", "E03", "Hopper vac\xEDo"}};
+  machine.dayLogs = {{"LOG1.LOG", "1 10:00:00 DOLM start\r\n"}, {"LOG3.LOG", "3 11:00:00 DOLM start\r\n"}};
+  return machine;
+}
+
+const std::vector<std::pair<std::string, std::string>> kEuroNotes = {{"500", "EUR"}, {"1000", "EUR"}, {"2000", "EUR"}, {"5000", "EUR"}};
+
+std::map<std::string, DoubleMachine, std::less<>> scenarios() {
+  const DoubleMachine mirtaTorve = machineWith({cabinet(0), noteDevice(4, "3", {{"5000", "EUR"}, {"10000", "EUR"}})});
+  std::map<std::string, DoubleMachine, std::less<>> machines = {
+      {"empty", machineWith({})},
+      {"mirta", machineWith({cabinet(0)})},
+      {"mirta-torve", mirtaTorve},
+      {"karn", machineWith({cabinet(5)})},
+      {"karn-vosk", machineWith({cabinet(5), noteDevice(11, "2", kEuroNotes)})},
+      {"qzr52", machineWith({cabinet(0), {1, {}, {}}}, 1)},
+      {"qzr31t", machineWith({cabinet(0), {1, {}, {}}}, 0)},
+      {"qzr52max", machineWith({cabinet(0), {15, {}, {}}})},
+      {"qzpetit", machineWith({cabinet(0), {10, {}, {}}})},
+      {"qzr740", machineWith({cabinet(0), {2, {"1", "2"}, {{"1000", "EUR"}, {"2000", "EUR"}}}})},
+      {"plek", machineWith({cabinet(6)})},
+      {"plek-petit", machineWith({cabinet(6), {10, {}, {}}})},
+      {"plek-p", machineWith({cabinet(6), {14, {"1"}, {{"500", "EUR"}, {"1000", "EUR"}}}})},
+  };
+  for (const char* version : {"2.69.9", "2.70.0", "3.1.0"}) {
+    machines[std::string("firmware-") + version] = mirtaTorve;
+    machines[std::string("firmware-") + version].firmware = version;
+  }
+  machines["bad-serial"] = mirtaTorve;
+  machines["bad-serial"].serial = "XX00";
+  machines["default"] = mirtaTorve;
+  return machines;
+}
+
+}  // namespace
+
+std::optional<DoubleMachine> scenarioMachine(std::string_view name) {
+  const auto machines = scenarios();
+  const auto found = machines.find(name);
+  if (found == machines.end()) return std::nullopt;
+  return found->second;
+}
+
+std::vector<std::string> scenarioNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, machine] : scenarios()) names.push_back(name);
+  return names;
+}
+
+struct ControllerDouble::Session {
+  int socket = -1;
+  std::optional<std::uint32_t> challenge;
+  bool loggedIn = false;
+  bool closeAfterReply = false;
+};
+
+ControllerDouble::ControllerDouble(DoubleMachine machine, std::uint16_t port) : machine_(std::move(machine)) {
+  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int reuse = 1;
+  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 4) != 0) {
+    ::close(listener_);
+    listener_ = -1;
+    return;
+  }
+  socklen_t length = sizeof address;
+  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+  server_ = std::thread(&ControllerDouble::serve, this);
+}
+
+ControllerDouble::~ControllerDouble() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    if (connection_ >= 0) ::shutdown(connection_, SHUT_RDWR);
+  }
+  changed_.notify_all();
+  if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
+  if (server_.joinable()) server_.join();
+  if (listener_ >= 0) ::close(listener_);
+}
+
+void ControllerDouble::script(Reaction reaction) {
+  std::lock_guard lock(mutex_);
+  reactions_.push_back(std::move(reaction));
+}
+
+std::vector<std::string> ControllerDouble::frames() const {
+  std::lock_guard lock(mutex_);
+  return frames_;
+}
+
+bool ControllerDouble::waitForFrames(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return frames_.size() >= count; });
+}
+
+int ControllerDouble::connectionsAccepted() const {
+  std::lock_guard lock(mutex_);
+  return accepted_;
+}
+
+DoubleMachine ControllerDouble::machine() const {
+  std::lock_guard lock(mutex_);
+  return machine_;
+}
+
+void ControllerDouble::onFrame(std::function<void(const std::string&)> observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
+}
+
+void ControllerDouble::serve() {
+  for (;;) {
+    const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (socket < 0 && errno == EINTR) continue;
+    if (socket < 0) return;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) {
+        ::close(socket);
+        return;
+      }
+      connection_ = socket;
+      ++accepted_;
+    }
+    const int noDelay = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    converse(socket);
+    std::lock_guard lock(mutex_);
+    ::shutdown(socket, SHUT_RDWR);
+    ::close(socket);
+    connection_ = -1;
+  }
+}
+
+void ControllerDouble::converse(int socket) {
+  Session session;
+  session.socket = socket;
+  std::string pending;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t received = ::recv(socket, buffer, sizeof buffer, 0);
+    if (received < 0 && errno == EINTR) continue;
+    if (received <= 0) return;
+    pending.append(buffer, static_cast<std::size_t>(received));
+    for (;;) {
+      const std::size_t start = pending.find('$');
+      const std::size_t end = pending.find('#', start == std::string::npos ? 0 : start);
+      if (start == std::string::npos || end == std::string::npos) break;
+      const std::string text = pending.substr(start + 1, end - start - 1);
+      pending.erase(0, end + 1);
+      if (!handleFrame(session, text)) return;
+    }
+  }
+}
+
+// False when the connection is to be closed.
+bool ControllerDouble::handleFrame(Session& session, const std::string& text) {
+  std::function<void(const std::string&)> observer;
+  {
+    std::lock_guard lock(mutex_);
+    frames_.push_back(text);
+    observer = observer_;
+  }
+  changed_.notify_all();
+  if (observer) observer(text);
+
+  const std::vector<std::string> fields = splitAt(text, '|');
+  const int command = static_cast<int>(numberOf(fields, 0));
+  const std::size_t bar = text.find('|');
+  const std::optional<Reaction> reaction = reactionFor(command, bar == std::string::npos ? "" : text.substr(bar + 1));
+  if (!reaction) {
+    const std::string reply = answer(session, command, fields);
+    return write(session.socket, reply, 0) && !session.closeAfterReply;
+  }
+  if (!pause(reaction->delay) || !write(session.socket, reaction->before, 0) || reaction->close) return false;
+  if (reaction->noReply) return true;
+  std::string reply;
+  if (reaction->reply) {
+    reply = *reaction->reply;
+  } else if (reaction->refuse) {
+    reply = refused(command, *reaction->refuse);
+  } else {
+    reply = answer(session, command, fields);
+  }
+  return write(session.socket, reply, reaction->pieceSize) && !session.closeAfterReply;
+}
+
+std::optional<Reaction> ControllerDouble::reactionFor(int command, const std::string& data) {
+  std::lock_guard lock(mutex_);
+  for (Reaction& reaction : reactions_) {
+    if (reaction.command != command || reaction.times == 0 || (reaction.data && *reaction.data != data)) continue;
+    if (reaction.times > 0) --reaction.times;
+    return reaction;
+  }
+  return std::nullopt;
+}
+
+// The usual answer; an empty text sends nothing.
+std::string ControllerDouble::answer(Session& session, int command, const std::vector<std::string>& fields) {
+  if (command == 47 || command == 57) return login(session, command, fields);
+  if (!session.loggedIn) return {};
+  if (command == 1 && textOf(fields, 1) == "1") {
+    session.closeAfterReply = true;  // the controller restarts and answers nothing
+    return {};
+  }
+  const std::string reply = query(command, fields);
+  return reply.empty() ? change(command, fields) : reply;
+}
+
+std::string ControllerDouble::login(Session& session, int command, const std::vector<std::string>& fields) {
+  std::lock_guard lock(mutex_);
+  if (command == 47) {
+    session.challenge = machine_.challenge ? *machine_.challenge : static_cast<std::uint32_t>(challenges_());
+    return frame(57, {std::to_string(*session.challenge)});
+  }
+  const auto response = static_cast<std::uint32_t>(std::strtoll(textOf(fields, 1).c_str(), nullptr, 10));
+  session.loggedIn = session.challenge && response == machine_.seed + *session.challenge;
+  if (session.loggedIn) return ok(58);
+  session.closeAfterReply = true;
+  return refused(58, "Login incorrecto");
+}
+
+// Commands that read the machine; an empty text for the others.
+std::string ControllerDouble::query(int command, const std::vector<std::string>& fields) {
+  std::lock_guard lock(mutex_);
+  const DoubleMachine& m = machine_;
+  switch (command) {
+    case 1:
+      if (textOf(fields, 1) == "8") return ok(1, {m.serial});
+      if (textOf(fields, 1) == "18") return ok(1, {m.setting18});
+      return {};
+    case 40: return ok(40, {m.restartPending ? "1" : "0"});
+    case 49: return ok(49, {std::to_string(m.errorHistory.size())});
+    case 50: {
+      const std::size_t index = static_cast<unsigned char>(textOf(fields, 1).c_str()[0]) - static_cast<std::size_t>('0');
+      if (index >= m.errorHistory.size()) return refused(50, "No entry");
+      return ok(50, std::vector<std::string>(m.errorHistory[index].begin(), m.errorHistory[index].end()));
+    }
+    case 81: return ok(81);
+    case 82: {
+      std::vector<std::string> record(m.network.begin(), m.network.end());
+      record.insert(record.end(), {std::to_string(m.seed), std::to_string(m.networkNumber), m.firmware});
+      return ok(82, record);
+    }
+    case 84: {
+      std::vector<std::string> names;
+      for (const auto& [name, bytes] : m.dayLogs) names.push_back(name);
+      return ok(84, {joined(names, ',')});
+    }
+    case 88: return ok(88, {std::to_string(m.modelSetting)});
+    case 90: return ok(90, {std::to_string(m.devices.size())});
+    case 92: {
+      const long index = numberOf(fields, 1);
+      if (index < 0 || static_cast<std::size_t>(index) >= m.devices.size()) return refused(92, "No device");
+      return ok(92, {deviceFields(m.devices[static_cast<std::size_t>(index)])});
+    }
+    default: return {};
+  }
+}
+
+// Commands that change the machine.
+std::string ControllerDouble::change(int command, const std::vector<std::string>& fields) {
+  std::lock_guard lock(mutex_);
+  DoubleMachine& m = machine_;
+  switch (command) {
+    case 1:
+      if (textOf(fields, 1) != "7" || fields.size() != 3) return refused(1, "Bad request");
+      m.serial = fields[2];
+      return ok(1);
+    case 83:
+      if (fields.size() != 12) return refused(83, "Bad record");
+      std::copy(fields.begin() + 1, fields.begin() + 10, m.network.begin());
+      m.seed = static_cast<std::uint32_t>(std::strtoul(fields[10].c_str(), nullptr, 10));
+      m.networkNumber = static_cast<std::uint32_t>(std::strtoul(fields[11].c_str(), nullptr, 10));
+      return ok(83);
+    case 85: return ok(85);
+    case 86:
+      m.currency = textOf(fields, 1);
+      return ok(86, {m.currencyDecimals, m.currencyFactor});
+    case 89:
+      m.restartPending = m.restartPending || numberOf(fields, 1) != m.modelSetting;
+      m.modelSetting = static_cast<int>(numberOf(fields, 1));
+      return ok(89);
+    case 91: {
+      const long count = numberOf(fields, 1);
+      if (count < 0 || count > 5) return refused(91, "Bad count");
+      m.devices.resize(static_cast<std::size_t>(count));
+      return ok(91);
+    }
+    case 93: {
+      const long index = numberOf(fields, 1);
+      if (index < 0 || static_cast<std::size_t>(index) >= m.devices.size()) return refused(93, "No device");
+      m.devices[static_cast<std::size_t>(index)] = deviceOf(fields);
+      return ok(93);
+    }
+    default: return refused(command, "Unknown command");
+  }
+}
+
+bool ControllerDouble::write(int socket, std::string_view bytes, std::size_t pieceSize) {
+  const std::size_t step = pieceSize ? pieceSize : bytes.size();
+  for (std::size_t at = 0; at < bytes.size(); at += step) {
+    if (at > 0 && !pause(1ms)) return false;
+    const std::string_view piece = bytes.substr(at, step);
+    if (::send(socket, piece.data(), piece.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(piece.size())) return false;
+  }
+  return true;
+}
+
+// Waits unless the double is stopping; false when it is.
+bool ControllerDouble::pause(std::chrono::milliseconds delay) {
+  std::unique_lock lock(mutex_);
+  return !changed_.wait_for(lock, delay, [this] { return stopping_; });
+}
+
+}  // namespace fakes

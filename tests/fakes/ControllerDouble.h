@@ -1,0 +1,129 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// A machine's controller on loopback, for tests, benchmarks and `scripts/run`. It speaks the
+// controller's protocol with framing code of its own (not Orbanex's), so a fault in Orbanex's
+// framing cannot hide behind the same fault here.
+namespace fakes {
+
+/// One device record: type, item texts and denomination pairs (value, currency).
+struct DoubleDevice {
+  int type = 0;
+  std::vector<std::string> texts;
+  std::vector<std::pair<std::string, std::string>> pairs;
+};
+
+/// What the double knows of the machine it plays. Commands that write (1 "7|serial", 83,
+/// 86, 89, 91, 93) change it.
+struct DoubleMachine {
+  std::uint32_t seed = 1234567;
+  /// The login challenge; nothing: drawn for every login from a generator seeded with 1.
+  std::optional<std::uint32_t> challenge;
+  /// Reply 82 fields 2 to 10: host name, DHCP flag, IP address, gateway, netmask, DNS1,
+  /// DNS2, master port, office port.
+  std::array<std::string, 9> network = {"MORVANTILE", "0",       "127.0.0.1", "192.168.1.1", "255.255.255.0",
+                                        "8.8.8.8",    "8.8.4.4", "8001",      "8002"};
+  std::uint32_t networkNumber = 7;
+  std::string firmware = "2.109.3";
+  std::string serial = "M0A1B2C3";
+  std::string setting18 = "0";
+  bool restartPending = false;  // field 2 of reply 40
+  int modelSetting = 0;
+  std::vector<DoubleDevice> devices;  // record 0 is the cabinet
+  std::vector<std::array<std::string, 6>> errorHistory;
+  std::string currency;
+  std::string currencyDecimals = "2";
+  std::string currencyFactor = "100";
+  std::map<std::string, std::string> dayLogs;  // "LOG3.LOG" -> its bytes
+};
+
+/// How the double treats the next frames of one command, instead of its usual answer.
+struct Reaction {
+  static constexpr int kEveryTime = -1;
+
+  int command = 0;
+  std::optional<std::string> data;  // only frames with this data (what follows "n|")
+  int times = 1;                    // frames it applies to, or kEveryTime
+  std::chrono::milliseconds delay{0};
+  bool noReply = false;
+  std::optional<std::string> refuse;  // answer status 0 with this text
+  std::optional<std::string> reply;   // these bytes instead of the usual reply
+  bool close = false;                 // close the connection instead of answering
+  std::string before;                 // bytes written first: noise, unsolicited frames
+  std::size_t pieceSize = 0;          // write the reply in pieces of this many bytes
+};
+
+/// The ready machines of the program's --scenario, by name; nothing for an unknown name.
+std::optional<DoubleMachine> scenarioMachine(std::string_view name);
+std::vector<std::string> scenarioNames();
+
+/// Listens on 127.0.0.1 and serves one connection after another until it is destroyed.
+/// Checks the login against its seed and records every frame it receives. A command that
+/// reads the machine is answered in `query`, one that changes it in `change`; commands other
+/// than the login are answered only after a good login, and "$1|1#" (restart) is answered by
+/// closing the connection.
+class ControllerDouble {
+ public:
+  /// Starts listening at once; port 0 takes a free port.
+  explicit ControllerDouble(DoubleMachine machine = {}, std::uint16_t port = 0);
+  ~ControllerDouble();
+  ControllerDouble(const ControllerDouble&) = delete;
+  ControllerDouble& operator=(const ControllerDouble&) = delete;
+
+  std::uint16_t port() const { return port_; }
+  /// Adds a reaction; the first one that matches a frame is used.
+  void script(Reaction reaction);
+  /// Every frame received so far, without '$' and '#', over all connections.
+  std::vector<std::string> frames() const;
+  /// Waits until at least `count` frames have come; false on time-out.
+  bool waitForFrames(std::size_t count, std::chrono::milliseconds timeout) const;
+  int connectionsAccepted() const;
+  /// The machine as the commands have left it.
+  DoubleMachine machine() const;
+  /// Called with every frame received, on the double's thread.
+  void onFrame(std::function<void(const std::string&)> observer);
+
+ private:
+  struct Session;
+
+  void serve();
+  void converse(int socket);
+  bool handleFrame(Session& session, const std::string& frame);
+  std::optional<Reaction> reactionFor(int command, const std::string& data);
+  std::string answer(Session& session, int command, const std::vector<std::string>& fields);
+  std::string login(Session& session, int command, const std::vector<std::string>& fields);
+  std::string query(int command, const std::vector<std::string>& fields);
+  std::string change(int command, const std::vector<std::string>& fields);
+  bool write(int socket, std::string_view bytes, std::size_t pieceSize);
+  bool pause(std::chrono::milliseconds delay);
+
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread server_;
+
+  mutable std::mutex mutex_;  // guards everything below
+  mutable std::condition_variable changed_;
+  bool stopping_ = false;
+  int connection_ = -1;
+  int accepted_ = 0;
+  DoubleMachine machine_;
+  std::mt19937 challenges_{1};
+  std::vector<Reaction> reactions_;
+  std::vector<std::string> frames_;
+  std::function<void(const std::string&)> observer_;
+};
+
+}  // namespace fakes

@@ -1,0 +1,87 @@
+// controller-double [--port N] [--seed N] [--scenario NAME]
+// Plays a machine's controller on 127.0.0.1 until SIGINT or SIGTERM. The first line of its
+// output is "PORT n"; then one line "FRAME text" for every frame it receives.
+
+#include <pthread.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "tests/fakes/ControllerDouble.h"
+
+namespace {
+
+struct Options {
+  unsigned long port = 0;
+  std::optional<unsigned long> seed;
+  std::string scenario = "default";
+};
+
+int usage() {
+  std::fprintf(stderr, "usage: controller-double [--port N] [--seed N] [--scenario NAME]\nscenarios:");
+  for (const std::string& name : fakes::scenarioNames()) std::fprintf(stderr, " %s", name.c_str());
+  std::fprintf(stderr, "\n");
+  return 2;
+}
+
+bool readNumber(const char* text, unsigned long largest, unsigned long& value) {
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoul(text, &end, 10);
+  return errno == 0 && end != text && *end == '\0' && text[0] != '-' && value <= largest;
+}
+
+bool parseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; i += 2) {
+    if (i + 1 >= argc) return false;
+    const std::string name = argv[i];
+    unsigned long number = 0;
+    if (name == "--port" && readNumber(argv[i + 1], 65535, number)) {
+      options.port = number;
+    } else if (name == "--seed" && readNumber(argv[i + 1], 0xFFFFFFFFUL, number)) {
+      options.seed = number;
+    } else if (name == "--scenario") {
+      options.scenario = argv[i + 1];
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parseOptions(argc, argv, options)) return usage();
+  std::optional<fakes::DoubleMachine> machine = fakes::scenarioMachine(options.scenario);
+  if (!machine) return usage();
+  if (options.seed) machine->seed = static_cast<std::uint32_t>(*options.seed);
+
+  // Blocked before the double's threads start, so only sigwait below receives them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  fakes::ControllerDouble controller(*machine, static_cast<std::uint16_t>(options.port));
+  if (controller.port() == 0) {
+    std::fprintf(stderr, "controller-double: cannot listen on port %lu\n", options.port);
+    return 1;
+  }
+  controller.onFrame([](const std::string& frame) {
+    std::printf("FRAME %s\n", frame.c_str());
+    std::fflush(stdout);
+  });
+  std::printf("PORT %u\n", controller.port());
+  std::fflush(stdout);
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  return 0;
+}
