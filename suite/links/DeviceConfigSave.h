@@ -5,7 +5,10 @@
 #include "suite/links/DeviceTable.h"
 
 // Saving a device configuration (`MachineState::saveDeviceConfig`) sends command 89 with the
-// model setting, 91 with the device count, and 93 with each record in the form below.
+// model setting, 91 with the device count and 93 with each record in the form below, then
+// re-derives the model and brings the machine's cloud record up to date. A record that
+// cannot travel intact (a separator inside a text, a frame too long) stops the save before
+// anything is sent.
 
 /// The data of command 93 for record `index`: "index|type|item count", each item text after
 /// a '|', then "|first,second" for each denomination pair that this device type sends (type 2
