@@ -310,12 +310,11 @@ TEST(JsonReader, ReadsTheCloudRepliesAsPythonsJsonDoes) {
       R"("just a string")",
       "\t{ \"qzSerial\" : \"M7\" , \"users\" : [ { \"isAdmin\" : 1 , \"email\" : \"e@x\" } ] }\n",
   };
-  std::vector<std::string> expected;
   std::string command = std::string(MORVANTILE_PYTHON) + " -c \"$PROGRAM\"";
   for (std::size_t i = 0; i < replies.size(); ++i) {
     const auto file = folders.root() / ("reply" + std::to_string(i) + ".json");
     writeFile(file, replies[i]);
-    command += " " + file.string();
+    command.append(" ").append(file.string());
   }
   setenv("PROGRAM", kPythonReading, 1);
   int status = -1;
