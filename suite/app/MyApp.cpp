@@ -6,7 +6,6 @@
 
 #include "suite/app/ScreenCatalogue.h"
 #include "suite/links/DisplayTexts.h"
-#include "suite/links/Settings.h"
 #include "suite/links/UtilsSocket.h"
 #include "suite/resources/Resources.h"
 #include "suite/shell/StartupOptions.h"
@@ -21,14 +20,6 @@ void installLanguageFile() {
   std::ofstream(file, std::ios::binary).write(contents.data(), static_cast<std::streamsize>(contents.size()));
 }
 
-wxString mailboxOf(StartupOptions::Mailbox mailbox) {
-  switch (mailbox) {
-    case StartupOptions::Mailbox::StaffA: return Setting("staff_mailbox_a", "staff-a@morvantile.invalid");
-    case StartupOptions::Mailbox::StaffB: return Setting("staff_mailbox_b", "staff-b@morvantile.invalid");
-    default: return Setting("support_mailbox", "support@morvantile.invalid");
-  }
-}
-
 }  // namespace
 
 bool MyApp::OnInit() {
@@ -40,7 +31,7 @@ bool MyApp::OnInit() {
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   const StartupOptions options = parseCommandLine(arguments);
   mainWindow->staffMode = options.staffMode;
-  mainWindow->supportAddress = mailboxOf(options.mailbox);
+  mainWindow->supportAddress = mailboxAddress(options.mailbox);
   mainWindow->boxMode = options.boxMode;
   mainWindow->analysisPath = options.analysisPath;
   mainWindow->analysisPathIsFolder = options.analysisPathIsFolder;

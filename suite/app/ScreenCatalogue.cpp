@@ -1,11 +1,22 @@
 #include "suite/app/ScreenCatalogue.h"
 
 #include "suite/app/PlaceholderScreen.h"
+#include "suite/screens/pnlBuscador.h"
+#include "suite/screens/pnlConnectar.h"
+#include "suite/screens/pnlInicial.h"
+#include "suite/screens/pnlPrincipal.h"
 #include "suite/shell/pnlKeyBoard.h"
 
 ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
   switch (id) {
+    case ScreenId::Inicial:
+      return new pnlInicial(mainWindow);
     case ScreenId::Connectar:
+      return new pnlConnectar(mainWindow);
+    case ScreenId::Principal:
+      return new pnlPrincipal(mainWindow);
+    case ScreenId::Buscador:
+      return new pnlBuscador(mainWindow);
     case ScreenId::NDXV3:
     case ScreenId::QZPoll:
       return new PlaceholderScreen(mainWindow, true);

@@ -28,3 +28,8 @@ long SettingNumber(std::string_view key, long defaultValue) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && !text.empty() ? value : defaultValue;
 }
+
+std::chrono::milliseconds SettingMilliseconds(std::string_view key, long defaultMs) {
+  const long value = SettingNumber(key, defaultMs);
+  return std::chrono::milliseconds(value > 0 ? value : defaultMs);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -15,3 +16,6 @@ std::string Setting(std::string_view key, std::string_view defaultValue);
 
 /// The setting as a whole number; the default when it is missing or not a number.
 long SettingNumber(std::string_view key, long defaultValue);
+
+/// The setting as a time-out: a positive number of milliseconds, else the default.
+std::chrono::milliseconds SettingMilliseconds(std::string_view key, long defaultMs);

@@ -45,12 +45,7 @@ void releaseConnected(std::uint64_t connection) {
   machineState.connected = false;
 }
 
-milliseconds durationSetting(std::string_view key, long defaultMs) {
-  const long value = SettingNumber(key, defaultMs);
-  return milliseconds(value > 0 ? value : defaultMs);
-}
-
-milliseconds connectTimeout() { return durationSetting("controller_connect_timeout_ms", 20000); }
+milliseconds connectTimeout() { return SettingMilliseconds("controller_connect_timeout_ms", 20000); }
 
 bool isDottedIpv4(const std::string& host) {
   in_addr ignored{};
@@ -110,12 +105,26 @@ bool UtilsSocket::Connect() {
   const int socket = platform::connectTcp(host_, port_, connectTimeout());
   if (socket < 0) return false;
   openConnection(socket);
+  if (LogIn()) return true;
+  closeConnection();
+  return false;
+}
 
-  if (!RequestChallenge()) return false;
-  const std::uint32_t challenge = lastReply().unsignedNumber(1);
-  const auto response = static_cast<std::int32_t>(seed_ + challenge);
-  if (!SendCommandExpect(57, std::to_string(response), 58)) return false;
-  return SendCommandData(81, clockText(), replyTimeout());
+bool UtilsSocket::Disconnect(const RestartNotice& notice) {
+  if (machineState.networkDirty) {
+    machineState.writeNetworkConfig();  // a failed write-back is lost, as a restart would lose it
+    machineState.networkDirty = false;
+  }
+  if (machineState.restartPending && machineState.settingsChanged) {
+    notice();
+    if (!controllerLink || !controllerLink->SendRestart()) return false;
+    machineState.restartPending = false;
+    machineState.settingsChanged = false;
+  }
+  if (controllerLink) controllerLink->closeConnection();
+  machineState.connected = false;
+  machineState.updateLookupDone = false;
+  return true;
 }
 
 bool UtilsSocket::SendCommand(std::uint8_t command) {
@@ -135,6 +144,21 @@ bool UtilsSocket::SendCommandFields(std::uint8_t command, std::initializer_list<
   const std::optional<std::string> data = joinFields(fields);
   if (!data) return fail(kRefusedError, refusedText());
   return SendCommandData(command, *data, timeout);
+}
+
+bool UtilsSocket::LogIn() {
+  if (!RequestChallenge()) return false;
+  const std::uint32_t challenge = lastReply().unsignedNumber(1);
+  const auto response = static_cast<std::int32_t>(seed_ + challenge);
+  if (!SendCommandExpect(57, std::to_string(response), 58)) return false;
+  return SendCommandData(81, clockText(), replyTimeout());
+}
+
+// The controller restarts at once and answers nothing. The error text is the link's own,
+// not looked up, as for every failure of the disconnect.
+bool UtilsSocket::SendRestart() {
+  if (sendFrame(*frameOf(1, "1"))) return true;
+  return fail(kConnectionError, wxString::FromUTF8("Error de connxió del QZ"));
 }
 
 bool UtilsSocket::RequestChallenge() { return sendAndWait(frameOf(47, std::nullopt), 57, replyTimeout()); }
@@ -200,7 +224,7 @@ bool UtilsSocket::SendDatagram(std::string_view text) {
   return platform::sendDatagram(dotted, port, text);
 }
 
-milliseconds UtilsSocket::replyTimeout() { return durationSetting("controller_reply_timeout_ms", 30000); }
+milliseconds UtilsSocket::replyTimeout() { return SettingMilliseconds("controller_reply_timeout_ms", 30000); }
 
 // Arms the wait before the frame leaves, so a reply that comes before the caller waits is
 // kept, and a later reply with another number cannot replace it.

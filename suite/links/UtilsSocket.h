@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -49,10 +50,20 @@ class UtilsSocket {
   UtilsSocket(const UtilsSocket&) = delete;
   UtilsSocket& operator=(const UtilsSocket&) = delete;
 
+  /// Shows the technician the restart notice. The window side supplies it: the link itself
+  /// shows no windows.
+  using RestartNotice = std::function<void()>;
+
   /// Connects (a dotted IPv4 host only, so no name lookup can hold the caller), starts the
   /// receive thread, logs in (47, 57, 58) and sets the controller's clock (81). True when
-  /// the clock was set; a failure after the TCP connection leaves the connection open.
+  /// the clock was set; a failed login closes the connection again and keeps its error.
   bool Connect();
+  /// Ends the connection of `controllerLink` the one way every connection ends: writes back
+  /// a network record the connect sequence changed, shows the notice and restarts the
+  /// controller ("$1|1#", no reply awaited) when a restart is pending and settings were
+  /// written, then closes the link. False when the restart frame could not be sent: the link
+  /// then keeps its socket, both flags and the error "9999", for the caller to report.
+  static bool Disconnect(const RestartNotice& notice);
   /// Sends the command number alone and waits for the reply with that number.
   bool SendCommand(std::uint8_t command);
   /// Sends number and data and waits up to the time-out for the reply with that number.
@@ -91,6 +102,9 @@ class UtilsSocket {
 
  private:
   enum class Wait { Answered, TimedOut, LinkClosed };
+
+  bool LogIn();
+  bool SendRestart();
 
   bool sendAndWait(const std::optional<std::string>& frame, std::uint8_t awaited, std::chrono::milliseconds timeout);
   bool sendFrame(std::string_view frame);

@@ -1,5 +1,7 @@
 #include "suite/shell/StartupOptions.h"
 
+#include "suite/links/Settings.h"
+
 namespace {
 
 // Upper-cases a to z only, whatever the locale says of other letters.
@@ -32,4 +34,12 @@ StartupOptions parseCommandLine(const std::vector<wxString>& arguments) {
     }
   }
   return options;
+}
+
+wxString mailboxAddress(StartupOptions::Mailbox mailbox) {
+  switch (mailbox) {
+    case StartupOptions::Mailbox::StaffA: return Setting("staff_mailbox_a", "staff-a@morvantile.invalid");
+    case StartupOptions::Mailbox::StaffB: return Setting("staff_mailbox_b", "staff-b@morvantile.invalid");
+    default: return Setting("support_mailbox", "support@morvantile.invalid");
+  }
 }

@@ -22,3 +22,7 @@ struct StartupOptions {
 /// (switches compared upper-cased), anything else a path to analyse. A later argument
 /// overrides an earlier one; ANA or ANADIR with nothing after it is ignored.
 StartupOptions parseCommandLine(const std::vector<wxString>& arguments);
+
+/// The mailbox that receives the log mail: the support mailbox, or a staff mailbox chosen on
+/// the command line (settings "support_mailbox", "staff_mailbox_a", "staff_mailbox_b").
+wxString mailboxAddress(StartupOptions::Mailbox mailbox);

@@ -1,9 +1,106 @@
 #include "suite/shell/pnlCapacalera.h"
 
+#include <vector>
+
+#include <wx/cmdline.h>
+#include <wx/dcclient.h>
+#include <wx/log.h>
+#include <wx/statline.h>
+#include <wx/utils.h>
+
+#include "suite/controls/FittedLabel.h"
+#include "suite/controls/OwnerDrawn.h"
+#include "suite/controls/QZButton.h"
+#include "suite/links/MachineState.h"
+#include "suite/links/Settings.h"
+#include "suite/resources/Pictures.h"
+#include "suite/shell/MachineDisconnect.h"
 #include "suite/shell/Plantilla.h"
+
+// Settings (Settings.h):
+//   manuals_url        https://manuals.morvantile.invalid/  the manuals, opened in the browser
+//   onscreen_keyboard  onboard  the system's on-screen keyboard: a program and its
+//                               arguments, started directly, never through a shell
+
+namespace {
+
+const wxSize kButtonSize(48, 48);
+
+// Starts the command without a shell; a keyboard that is not installed simply does not appear.
+void startDetached(const wxString& commandLine) {
+  const wxArrayString words = wxCmdLineParser::ConvertStringToArgs(commandLine, wxCMD_LINE_SPLIT_UNIX);
+  if (words.empty()) return;
+  std::vector<const wxChar*> arguments;
+  for (const wxString& word : words) arguments.push_back(word.wc_str());
+  arguments.push_back(nullptr);
+  wxLogNull quiet;
+  wxExecute(arguments.data(), wxEXEC_ASYNC);
+}
+
+}  // namespace
 
 pnlCapacalera::pnlCapacalera(Plantilla* mainWindow)
     : wxPanel(mainWindow, wxID_ANY, wxPoint(0, 0), wxSize(800, 80), wxTAB_TRAVERSAL | wxBORDER_NONE),
       mainWindow(mainWindow) {
   SetBackgroundColour(mainWindow->palette[0]);
+  logo = Picture("LOGOQZ");
+  Bind(wxEVT_PAINT, &pnlCapacalera::OnPaint, this);
+  versionLabel = new FittedLabel(this, "v.26.06.08", wxRect(75, 55, 50, 10), wxALIGN_RIGHT, mainWindow->palette[0],
+                                 mainWindow->palette[3], mainWindow->fonts[0]);
+  closeButton = AddButton(wxPoint(721, 18), "CERRAR", wxPoint(14, 14), &pnlCapacalera::OnClose);
+  minimiseButton = AddButton(wxPoint(666, 18), "MINIMIZAR", wxPoint(14, 33), &pnlCapacalera::OnMinimise);
+  manualButton = AddButton(wxPoint(611, 18), "MANUAL", wxPoint(14, 17), &pnlCapacalera::OnManual);
+  keyboardButton = AddButton(wxPoint(556, 18), "TECLAT", wxPoint(14, 14), &pnlCapacalera::OnKeyboard);
+  bottomLine = new wxStaticLine(this, wxID_ANY, wxPoint(0, 79), wxSize(mainWindow->GetSize().x, 1), wxLI_HORIZONTAL);
+  Bind(wxEVT_LEFT_DOWN, &pnlCapacalera::OnMouse, this);
+  Bind(wxEVT_LEFT_UP, &pnlCapacalera::OnMouse, this);
+  Bind(wxEVT_MOTION, &pnlCapacalera::OnMouse, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, &pnlCapacalera::OnCaptureLost, this);
 }
+
+QZButton* pnlCapacalera::AddButton(const wxPoint& position, const char* picture, const wxPoint& pictureAt,
+                                   void (pnlCapacalera::*onClick)(wxCommandEvent&)) {
+  auto* button = new QZButton(this, position, kButtonSize, 0);
+  button->SetForegroundColour(mainWindow->palette[0]);
+  button->SetColours(mainWindow->palette[0], mainWindow->palette[4]);
+  button->SetBitmap(Picture(picture), pictureAt);
+  button->Bind(wxEVT_BUTTON, onClick, this);
+  return button;
+}
+
+void pnlCapacalera::OnPaint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  drawPicture(dc, logo, wxPoint(25, 25));
+}
+
+void pnlCapacalera::OnClose(wxCommandEvent&) {
+  if (machineState.connected) DisconnectMachine(mainWindow);
+  mainWindow->Close(true);
+}
+
+void pnlCapacalera::OnMinimise(wxCommandEvent&) { mainWindow->Iconize(); }
+
+void pnlCapacalera::OnManual(wxCommandEvent&) {
+  wxBusyCursor busy;
+  wxLogNull quiet;
+  wxLaunchDefaultBrowser(Setting("manuals_url", "https://manuals.morvantile.invalid/"));
+}
+
+void pnlCapacalera::OnKeyboard(wxCommandEvent&) { startDetached(Setting("onscreen_keyboard", "onboard")); }
+
+// The pointer keeps its place on the bar while the window follows it; the capture keeps the
+// release coming here when the pointer has left the bar.
+void pnlCapacalera::OnMouse(wxMouseEvent& event) {
+  if (event.LeftDown() && !dragging) {
+    CaptureMouse();
+    dragOffset = event.GetPosition();
+    dragging = true;
+  } else if (event.LeftUp() && dragging) {
+    if (HasCapture()) ReleaseMouse();
+    dragging = false;
+  } else if (event.Dragging() && dragging) {
+    mainWindow->Move(wxGetMousePosition() - dragOffset);
+  }
+}
+
+void pnlCapacalera::OnCaptureLost(wxMouseCaptureLostEvent&) { dragging = false; }

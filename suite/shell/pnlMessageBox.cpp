@@ -6,6 +6,7 @@
 #include <wx/filedlg.h>
 
 #include "platform/Folders.h"
+#include "suite/controls/FittedLabel.h"
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZGauge.h"
 #include "suite/controls/QZShape.h"
@@ -24,27 +25,11 @@ bool isAsciiLetterOrDigit(wxUniChar c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-void fitAboutCentre(wxStaticText* label, const wxRect& box) {
-  const wxSize text = label->GetTextExtent(label->GetLabelText().IsEmpty() ? wxString("Ag") : label->GetLabelText());
-  const wxSize size(std::max(box.width, text.x + 4), std::max(box.height, text.y));
-  label->SetSize(wxRect(box.GetLeft() + (box.width - size.x) / 2, box.GetTop() + (box.height - size.y) / 2, size.x, size.y));
-}
-
 wxString pathText(const std::filesystem::path& path) { return wxString(path.native().c_str(), *wxConvFileName); }
 
-// The text is centred on its box; a font taller or wider than the box (fonts follow the
-// system's size) widens or heightens the label about the box's centre instead of cutting
-// the text or wrapping it out of sight.
-wxStaticText* newStaticText(wxWindow* parent, const wxString& text, const wxRect& box, const wxColour& background,
-                            const wxColour& foreground, const wxFont& font) {
-  auto* label = new wxStaticText(parent, wxID_ANY, wxString(), box.GetPosition(), box.GetSize(),
-                                 wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-  label->SetBackgroundColour(background);
-  label->SetForegroundColour(foreground);
-  label->SetFont(font);
-  label->SetLabelText(text);
-  fitAboutCentre(label, box);
-  return label;
+FittedLabel* newStaticText(wxWindow* parent, const wxString& text, const wxRect& box, const wxColour& background,
+                           const wxColour& foreground, const wxFont& font) {
+  return new FittedLabel(parent, text, box, wxALIGN_CENTRE_HORIZONTAL, background, foreground, font);
 }
 
 }  // namespace
@@ -151,7 +136,7 @@ void pnlMessageBox::BuildCaptionField(const wxString& text, const wxString& okLa
 
 void pnlMessageBox::BuildLongText(const wxString& text, const wxString& okLabel) {
   titleBand->SetSize(31, 31, 738, 55);
-  fitAboutCentre(titleLabel, wxRect(30, 16, 678, 20));
+  titleLabel->SetBox(wxRect(30, 16, 678, 20));
   BuildBody(wxPoint(31, 95), wxSize(738, 475));
   body->SetFont(owner->fonts[2]);
   body->SetLabel(text, wxPoint(30, 20), wxSize(678, 365), owner->palette[3]);

@@ -7,6 +7,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include "suite/controls/FittedLabel.h"
+
 class Plantilla;
 class QZButton;
 class QZGauge;
@@ -99,7 +101,7 @@ class pnlMessageBox : public wxDialog {
   Plantilla* owner;
   MessageBoxMode mode;
   QZShape* titleBand = nullptr;
-  wxStaticText* titleLabel = nullptr;
+  FittedLabel* titleLabel = nullptr;
   QZShape* body = nullptr;
   QZGauge* gauge = nullptr;
   wxStaticText* jobLabel = nullptr;

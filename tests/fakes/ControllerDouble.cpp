@@ -145,15 +145,16 @@ struct ControllerDouble::Session {
   bool closeAfterReply = false;
 };
 
-ControllerDouble::ControllerDouble(DoubleMachine machine, std::uint16_t port) : machine_(std::move(machine)) {
+ControllerDouble::ControllerDouble(DoubleMachine machine, std::uint16_t port, const std::string& host)
+    : machine_(std::move(machine)) {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const int reuse = 1;
   setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 4) != 0) {
+  if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1 ||
+      bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 4) != 0) {
     ::close(listener_);
     listener_ = -1;
     return;

@@ -70,15 +70,16 @@ struct Reaction {
 std::optional<DoubleMachine> scenarioMachine(std::string_view name);
 std::vector<std::string> scenarioNames();
 
-/// Listens on 127.0.0.1 and serves one connection after another until it is destroyed.
+/// Listens on a loopback address (127.0.0.1 unless given) and serves one connection after
+/// another until it is destroyed.
 /// Checks the login against its seed and records every frame it receives. A command that
 /// reads the machine is answered in `query`, one that changes it in `change`; commands other
 /// than the login are answered only after a good login, and "$1|1#" (restart) is answered by
 /// closing the connection.
 class ControllerDouble {
  public:
-  /// Starts listening at once; port 0 takes a free port.
-  explicit ControllerDouble(DoubleMachine machine = {}, std::uint16_t port = 0);
+  /// Starts listening at once; port 0 takes a free port. port() is 0 when it cannot listen.
+  explicit ControllerDouble(DoubleMachine machine = {}, std::uint16_t port = 0, const std::string& host = "127.0.0.1");
   ~ControllerDouble();
   ControllerDouble(const ControllerDouble&) = delete;
   ControllerDouble& operator=(const ControllerDouble&) = delete;

@@ -1,7 +1,11 @@
-// controller-double [--port N] [--seed N] [--scenario NAME]
-// Plays a machine's controller on 127.0.0.1 until SIGINT or SIGTERM. The first line of its
-// output is "PORT n"; then one line "FRAME text" for every frame it receives.
+// controller-double [--host 127.x.y.z] [--port N] [--seed N] [--scenario NAME] [--discovery-port N]
+// Plays a machine's controller on a loopback address (127.0.0.1 by default) until SIGINT or
+// SIGTERM. The first line of its output is "PORT n". With --discovery-port it also answers
+// the machine finder's discovery datagram sent to 127.255.255.255 on that UDP port (0: a
+// free one) and prints "DISCOVERY n" next. Then one line "FRAME text" for every frame it
+// receives.
 
+#include <arpa/inet.h>
 #include <pthread.h>
 
 #include <cerrno>
@@ -12,17 +16,22 @@
 #include <string>
 
 #include "tests/fakes/ControllerDouble.h"
+#include "tests/fakes/DiscoveryResponder.h"
 
 namespace {
 
 struct Options {
+  std::string host = "127.0.0.1";
   unsigned long port = 0;
+  std::optional<unsigned long> discoveryPort;
   std::optional<unsigned long> seed;
   std::string scenario = "default";
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: controller-double [--port N] [--seed N] [--scenario NAME]\nscenarios:");
+  std::fprintf(stderr,
+               "usage: controller-double [--host 127.x.y.z] [--port N] [--seed N] [--scenario NAME] "
+               "[--discovery-port N]\nscenarios:");
   for (const std::string& name : fakes::scenarioNames()) std::fprintf(stderr, " %s", name.c_str());
   std::fprintf(stderr, "\n");
   return 2;
@@ -35,6 +44,12 @@ bool readNumber(const char* text, unsigned long largest, unsigned long& value) {
   return errno == 0 && end != text && *end == '\0' && text[0] != '-' && value <= largest;
 }
 
+// Only loopback addresses: the double never plays a machine on a real network.
+bool isLoopbackAddress(const std::string& text) {
+  in_addr address{};
+  return inet_pton(AF_INET, text.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+}
+
 bool parseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; i += 2) {
     if (i + 1 >= argc) return false;
@@ -42,6 +57,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
     unsigned long number = 0;
     if (name == "--port" && readNumber(argv[i + 1], 65535, number)) {
       options.port = number;
+    } else if (name == "--host" && isLoopbackAddress(argv[i + 1])) {
+      options.host = argv[i + 1];
+    } else if (name == "--discovery-port" && readNumber(argv[i + 1], 65535, number)) {
+      options.discoveryPort = number;
     } else if (name == "--seed" && readNumber(argv[i + 1], 0xFFFFFFFFUL, number)) {
       options.seed = number;
     } else if (name == "--scenario") {
@@ -69,16 +88,26 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  fakes::ControllerDouble controller(*machine, static_cast<std::uint16_t>(options.port));
+  fakes::ControllerDouble controller(*machine, static_cast<std::uint16_t>(options.port), options.host);
   if (controller.port() == 0) {
-    std::fprintf(stderr, "controller-double: cannot listen on port %lu\n", options.port);
+    std::fprintf(stderr, "controller-double: cannot listen on %s port %lu\n", options.host.c_str(), options.port);
     return 1;
+  }
+  std::optional<fakes::DiscoveryResponder> discovery;
+  if (options.discoveryPort) {
+    discovery.emplace(options.host, std::vector<std::string>{fakes::discoveryAnswer(*machine)},
+                      static_cast<std::uint16_t>(*options.discoveryPort));
+    if (discovery->port() == 0) {
+      std::fprintf(stderr, "controller-double: cannot answer discovery on port %lu\n", *options.discoveryPort);
+      return 1;
+    }
   }
   controller.onFrame([](const std::string& frame) {
     std::printf("FRAME %s\n", frame.c_str());
     std::fflush(stdout);
   });
   std::printf("PORT %u\n", controller.port());
+  if (discovery) std::printf("DISCOVERY %u\n", discovery->port());
   std::fflush(stdout);
 
   int signal = 0;

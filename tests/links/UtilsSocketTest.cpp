@@ -96,7 +96,7 @@ TEST_F(LinkTest, AWrongSeedFailsTheLoginAndSetsNoClock) {
   for (const std::string& frame : controller->frames()) EXPECT_NE(frame.substr(0, 2), "81");
 }
 
-TEST_F(LinkTest, NoChallengeWithinTheTimeOutFailsTheConnect) {
+TEST_F(LinkTest, NoChallengeWithinTheTimeOutFailsTheConnectAndClosesIt) {
   startController();
   fakes::Reaction silence = reactionTo(47);
   silence.noReply = true;
@@ -106,7 +106,9 @@ TEST_F(LinkTest, NoChallengeWithinTheTimeOutFailsTheConnect) {
   UtilsSocket& link = connectLink(std::nullopt, &connected);
   EXPECT_FALSE(connected);
   EXPECT_EQ(link.errorCode(), "9998");
-  EXPECT_TRUE(machineState.connected) << "the TCP connection stands until the link is closed";
+  EXPECT_FALSE(machineState.connected) << "a failed login leaves no connection behind";
+  EXPECT_FALSE(link.SendCommand(40));
+  EXPECT_EQ(link.errorCode(), "9999");
 }
 
 TEST_F(LinkTest, OnlyADottedAddressIsConnectedTo) {

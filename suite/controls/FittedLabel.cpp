@@ -1,0 +1,41 @@
+#include "suite/controls/FittedLabel.h"
+
+#include <algorithm>
+
+#include <wx/dcscreen.h>
+
+FittedLabel::FittedLabel(wxWindow* parent, const wxString& text, const wxRect& box, int alignment,
+                         const wxColour& background, const wxColour& foreground, const wxFont& font)
+    : wxStaticText(parent, wxID_ANY, wxString(), box.GetPosition(), box.GetSize(), alignment | wxST_NO_AUTORESIZE),
+      box(box),
+      alignment(alignment) {
+  SetBackgroundColour(background);
+  SetForegroundColour(foreground);
+  SetFont(font);
+  SetText(text);
+}
+
+void FittedLabel::SetText(const wxString& text) {
+  SetLabelText(text);
+  Fit();
+}
+
+void FittedLabel::SetBox(const wxRect& newBox) {
+  box = newBox;
+  Fit();
+}
+
+void FittedLabel::Fit() {
+  wxScreenDC dc;
+  dc.SetFont(GetFont());
+  const wxString text = GetLabelText();
+  const wxSize extent = dc.GetMultiLineTextExtent(text.IsEmpty() ? wxString("Ag") : text);
+  const wxSize size(std::max(box.width, extent.x + 4), std::max(box.height, extent.y));
+  int x = box.GetLeft();
+  if (alignment & wxALIGN_CENTRE_HORIZONTAL) {
+    x = box.GetLeft() + (box.width - size.x) / 2;
+  } else if (alignment & wxALIGN_RIGHT) {
+    x = box.GetRight() + 1 - size.x;
+  }
+  SetSize(wxRect(x, box.GetTop() + (box.height - size.y) / 2, size.x, size.y));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "suite/shell/ScreenId.h"
+
+class FittedLabel;
+class Plantilla;
+class QZButton;
+class QZShape;
+class wxWindow;
+
+/// The bar under the header that most screens carry: a raised plate with the connection
+/// state in its middle; the machine screens add a DESCONECTAR button on it.
+class ConnectionStatusLine {
+ public:
+  /// Builds the plate at (31, 15), 738 x 40, in palette colour `colour`, and its state label
+  /// reading "SIN CONEXIÓN".
+  ConnectionStatusLine(wxWindow* screen, Plantilla* mainWindow, int colour);
+
+  /// Adds the DESCONECTAR button at (632, 5) of the plate: it ends the connection and shows
+  /// the start screen, recording `from` as the screen it came from.
+  QZButton* AddDisconnectButton(ScreenId from);
+  /// "CONECTADO [v.x.y.z]" while a machine is connected, else "SIN CONEXIÓN".
+  void ShowConnectionState();
+
+  QZShape* Shape() const { return shape; }
+  FittedLabel* StateLabel() const { return stateLabel; }
+
+ private:
+  Plantilla* mainWindow;
+  int colour;
+  QZShape* shape;
+  FittedLabel* stateLabel;
+};
+
+/// "CONECTADO [v.2.109.3]": the connected state and the controller's firmware version.
+wxString ConnectedText();
+
+/// "Nº SERIE M0A1B2C3": the serial word and the machine's serial.
+wxString SerialText();
+
+/// The DESCONECTAR click of the machine screens: ends the connection as every disconnect
+/// does (restart notice when due) and shows the start screen, whatever the outcome.
+void DisconnectToStartScreen(Plantilla* mainWindow, ScreenId from);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "suite/shell/ScreenId.h"
+
+/// Which of the main menu's buttons that depend on the machine are enabled.
+struct MainMenuButtons {
+  bool deviceConfig = false;  // the note-device configuration
+  bool serial = false;        // the serial assignment
+};
+
+/// The rule by model and serial: a W serial (first character W or w) marks a machine whose
+/// serial is fixed and whose only configurable note device is that of the PLEK PREMIUM
+/// (model 9); other machines configure the note devices of QZR740 (3), MIRTA (5) and KARN (6).
+MainMenuButtons mainMenuButtons(std::string_view serial, int modelId);
+
+/// The note-device screen of a model: 5 and 6 the multi-device screen, 3 the QZR740 screen,
+/// 9 the PLEK screen; nothing for the other models.
+std::optional<ScreenId> deviceScreenOfModel(int modelId);

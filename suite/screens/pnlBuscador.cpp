@@ -1,0 +1,113 @@
+#include "suite/screens/pnlBuscador.h"
+
+#include <algorithm>
+
+#include "platform/Cp1252.h"
+#include "suite/controls/FittedLabel.h"
+#include "suite/controls/QZButton.h"
+#include "suite/links/ConnectionDefaults.h"
+#include "suite/links/DisplayTexts.h"
+#include "suite/links/MachineState.h"
+#include "suite/screens/ConnectRules.h"
+#include "suite/screens/ConnectSteps.h"
+#include "suite/screens/ConnectionStatusLine.h"
+#include "suite/shell/LinkMessages.h"
+#include "suite/shell/Plantilla.h"
+
+namespace {
+
+constexpr std::size_t kMostRows = 6;
+
+int rowTop(int row) { return 90 + 55 * row; }
+
+}  // namespace
+
+pnlBuscador::pnlBuscador(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
+  SetBackgroundColour(mainWindow->palette[0]);
+  statusLine = std::make_unique<ConnectionStatusLine>(this, mainWindow, 1);
+  btnCancelar = new QZButton(this, wxPoint(300, 430), wxSize(187, 50), 1);
+  btnCancelar->SetColours(mainWindow->palette[3], mainWindow->palette[7]);
+  btnCancelar->SetForegroundColour(mainWindow->palette[0]);
+  btnCancelar->SetFont(mainWindow->fonts[4]);
+  btnCancelar->SetLabel(GetText("common", "cancelar", "CANCELAR"), wxRect(0, 0, 187, 50));
+  btnCancelar->Bind(wxEVT_BUTTON, &pnlBuscador::OnCancel, this);
+}
+
+pnlBuscador::~pnlBuscador() = default;
+
+// Rows of an earlier search go before the new search lays out its own, so no button of a
+// machine that is no longer listed stays on the screen.
+void pnlBuscador::OnShowPanel() {
+  ClearRows();
+  if (!DiscoverMachines()) return;
+  if (machines.empty()) {
+    notFound = new FittedLabel(this,
+                               GetText("pnlBuscador", "lblNotFound",
+                                       "No se ha encontrado ningún Morvantile con versión v.3.3.1 o superiror en la "
+                                       "red local"),
+                               wxRect(50, 180, 700, 20), wxALIGN_CENTRE_HORIZONTAL, mainWindow->palette[0],
+                               mainWindow->palette[3], mainWindow->fonts[4]);
+    rowWindows.push_back(notFound);
+    return;
+  }
+  for (std::size_t row = 0; row < std::min(machines.size(), kMostRows); ++row) AddRow(static_cast<int>(row));
+}
+
+bool pnlBuscador::DiscoverMachines() { return ::DiscoverMachines(machines); }
+
+void pnlBuscador::SaveCredentials(std::string address) {
+  WriteIni(kCredentialsFile, "pnlConnectar", "ip", wxString::FromUTF8(address));
+  WriteIni(kCredentialsFile, "pnlConnectar", "port", std::to_string(defaultControllerPort()));
+  WriteIni(kCredentialsFile, "pnlConnectar", "seed", std::to_string(defaultSeed()));
+}
+
+void pnlBuscador::ClearRows() {
+  for (wxWindow* window : rowWindows) window->Destroy();
+  rowWindows.clear();
+  connectButtons.clear();
+  notFound = nullptr;
+}
+
+void pnlBuscador::AddRow(int row) {
+  const DiscoveredMachine& machine = machines[static_cast<std::size_t>(row)];
+  const int y = rowTop(row);
+  for (const auto& [x, text] : {std::pair{60, wxString::FromUTF8(machine.address)},
+                                std::pair{300, platform::fromCp1252(machine.name)}}) {
+    rowWindows.push_back(new FittedLabel(this, text, wxRect(x, y, 190, 20), wxALIGN_LEFT, mainWindow->palette[0],
+                                         mainWindow->palette[3], mainWindow->fonts[3]));
+  }
+  auto* connect = new QZButton(this, wxPoint(550, y - 12), wxSize(190, 45), 1, row);
+  connect->SetColours(mainWindow->palette[1], mainWindow->palette[5]);
+  connect->SetForegroundColour(mainWindow->palette[0]);
+  connect->SetFont(mainWindow->fonts[2]);
+  connect->SetLabel(GetText("common", "conectar", "CONECTAR"), wxRect(0, 0, 190, 45));
+  connect->Bind(wxEVT_BUTTON, &pnlBuscador::OnConnect, this);
+  rowWindows.push_back(connect);
+  connectButtons.push_back(connect);
+}
+
+void pnlBuscador::OnCancel(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::Connectar, ScreenId::Buscador); }
+
+void pnlBuscador::OnConnect(wxCommandEvent& event) {
+  const int row = event.GetId();
+  if (row < 0 || static_cast<std::size_t>(row) >= machines.size()) return;
+  const std::string address = machines[static_cast<std::size_t>(row)].address;
+  const std::optional<std::string> host = resolvedAddress(wxString::FromUTF8(address));
+  if (!host) return ShowConnectionFailure(mainWindow, ConnectionFailure::BadAddress);
+  if (!openControllerLink({*host, defaultControllerPort(), defaultSeed()})) {
+    return ShowConnectionFailure(mainWindow, ConnectionFailure::NoLogin);
+  }
+  SaveCredentials(address);
+  FinishConnection(mainWindow, ProvisionMachine());
+}
+
+// The steps after the login, in this screen's order; false, after the step's own message,
+// when the link must close.
+bool pnlBuscador::ProvisionMachine() {
+  if (!CheckedCommand(mainWindow, machineState.readNetworkConfig())) return false;
+  AdoptPcGatewayIntoMachine();
+  if (!PassVersionGate(mainWindow)) return false;
+  if (needsSetting18(machineState.firmwareVersion)) machineState.readSetting18();
+  return CheckedCommand(mainWindow, machineState.readMachineSerial()) && PassSerialGate(mainWindow) &&
+         CheckedCommand(mainWindow, readRestartState()) && CheckedCommand(mainWindow, machineState.readDeviceTable());
+}

@@ -1,0 +1,161 @@
+#include "suite/screens/pnlInicial.h"
+
+#include <array>
+#include <filesystem>
+
+#include "platform/Folders.h"
+#include "suite/controls/QZButton.h"
+#include "suite/links/DisplayTexts.h"
+#include "suite/links/MachineState.h"
+#include "suite/resources/Pictures.h"
+#include "suite/screens/ConnectionStatusLine.h"
+#include "suite/shell/Plantilla.h"
+#include "suite/shell/pnlMessageBox.h"
+
+namespace {
+
+struct LegalPage {
+  const char* key;
+  const char* text;
+  const char* buttonKey;
+  const char* buttonText;
+};
+
+const std::array<LegalPage, 3> kLegalPages = {{
+    {"avisoLegal1",
+     "El presente aviso legal regula el uso de los productos Morvantile: las máquinas, su controlador y el programa "
+     "Orbanex con el que se configuran y se mantienen.\r\n"
+     "El uso de cualquiera de estos productos supone la aceptación plena de este aviso. Al continuar, el usuario "
+     "declara ser mayor de edad y tener capacidad para aceptarlo en su nombre o en el de la empresa a la que "
+     "representa.\r\n"
+     "Morvantile puede modificar estas condiciones en cualquier momento; la versión vigente es la que se muestra al "
+     "iniciar el programa. El usuario puede solicitar una copia de los documentos legales a Morvantile.",
+     "siguiente", "SIGUIENTE"},
+    {"avisoLegal2",
+     "Uso de nuestros productos\r\n\r\n"
+     "Los productos deben usarse para el fin al que están destinados, siguiendo las instrucciones de sus manuales y "
+     "por personal formado para ello. No está permitido modificar el programa ni el firmware del controlador, ni "
+     "usarlos para acceder a máquinas sin autorización de su propietario.\r\n\r\n"
+     "Propiedad intelectual y uso de los datos\r\n\r\n"
+     "Las máquinas recogen datos de su funcionamiento (contadores, incidencias y registros de los dispositivos), que "
+     "son propiedad de Morvantile y se usan solo para mejorar los equipos y su servicio técnico. Estos datos no "
+     "contienen datos personales de los clientes.",
+     "siguiente", "SIGUIENTE"},
+    {"avisoLegal3",
+     "Descargo de responsabilitad\r\n\r\n"
+     "El usuario usa los productos bajo su propia responsabilidad. Morvantile no responde de los daños que pudieran "
+     "derivarse de un uso indebido, de cambios de configuración hechos por el usuario ni de la interrupción de una "
+     "actualización de firmware.\r\n\r\n"
+     "Ley e interpretación\r\n\r\n"
+     "Este aviso se rige por la legislación española. Para cualquier controversia, las partes se someten a los "
+     "juzgados y tribunales del domicilio de Morvantile, salvo que la ley disponga otro fuero.",
+     "aceptar", "ACEPTAR"},
+}};
+
+constexpr std::array<const char*, 7> kDayLogs = {"LOG0.log", "LOG1.log", "LOG2.log", "LOG3.log",
+                                                 "LOG4.log", "LOG5.log", "LOG6.log"};
+
+wxString connectLabel() { return GetText("pnlInicial", "btnConnectar", "CONECTAR"); }
+
+// A folder text as typed, ending with a separator.
+std::string withSeparator(const wxString& folder) {
+  std::string path(folder.mb_str(*wxConvFileName));
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+}  // namespace
+
+pnlInicial::pnlInicial(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
+  SetBackgroundColour(mainWindow->palette[0]);
+  statusLine = std::make_unique<ConnectionStatusLine>(this, mainWindow, 2);
+  btnLogs = AddTile(wxPoint(140, 100), wxSize(250, 250), wxRect(0, 163, 250, 60), 4,
+                    GetText("pnlInicial", "btnLogs", "ANÁLISIS LOGS"));
+  btnLogs->SetBitmap(Picture("ANALISIS_LOGS"), wxPoint(100, 48));
+  btnLogs->SetDisabledBitmap(Picture("ANALISIS_LOGS_DESACTIVAT"), wxPoint(102, 63));
+  btnFirmwares = AddTile(wxPoint(140, 370), wxSize(250, 65), wxRect(10, 5, 230, 55), 2,
+                         GetText("pnlInicial", "btnFirmwares", "DESCARGAR FIRMWARE"));
+  btnConnectar = AddTile(wxPoint(410, 100), wxSize(250, 250), wxRect(0, 163, 250, 60), 4, connectLabel());
+  btnConnectar->SetBitmap(Picture("CONECTAR"), wxPoint(76, 48));
+  btnQZTactil = AddTile(wxPoint(410, 370), wxSize(250, 65), wxRect(10, 5, 230, 55), 2,
+                        GetText("pnlInicial", "btnQZTactil", "CONFIGURAR QZBOX"));
+  btnLogs->Bind(wxEVT_BUTTON, &pnlInicial::OnLoadLogs, this);
+  btnConnectar->Bind(wxEVT_BUTTON, &pnlInicial::OnConnect, this);
+  btnQZTactil->Bind(wxEVT_BUTTON, &pnlInicial::OnKitSetup, this);
+}
+
+pnlInicial::~pnlInicial() = default;
+
+QZButton* pnlInicial::AddTile(const wxPoint& position, const wxSize& size, const wxRect& labelBox, int font,
+                              const wxString& label) {
+  auto* tile = new QZButton(this, position, size, 0);
+  tile->SetColours(mainWindow->palette[0], mainWindow->palette[4]);
+  tile->SetForegroundColour(mainWindow->palette[1]);
+  tile->SetDisabledColour(mainWindow->palette[11]);
+  tile->SetFont(mainWindow->fonts[font]);
+  tile->SetLabel(label, labelBox);
+  return tile;
+}
+
+void pnlInicial::OnShowPanel() {
+  if (LegalNoticeDue()) {
+    legalShown = true;
+    ShowLegalNotice();
+  }
+  ArrangeForBoxMode();
+}
+
+// Due until a first connection has been saved. The credentials live in the program's folder;
+// on the systems the notice was first written for that folder was the Morvantile folder,
+// which is looked at as well.
+bool pnlInicial::LegalNoticeDue() const {
+  std::error_code error;
+  return !legalShown && !std::filesystem::exists(platform::morvantileRoot() / kCredentialsFile, error) &&
+         !std::filesystem::exists(appDir() / kCredentialsFile, error);
+}
+
+void pnlInicial::ShowLegalNotice() {
+  const wxString title = GetText("common", "avisoLegal0", "AVISO LEGAL");
+  for (const LegalPage& page : kLegalPages) {
+    const MessageBoxResult reading = ShowMessageBox(
+        mainWindow, MessageBoxMode::LongText, MessageBoxButtons::CancelOk, title, GetText("common", page.key, page.text),
+        GetText("pnlMessageBox", page.buttonKey, page.buttonText));
+    if (!reading.accepted) {
+      mainWindow->Close(true);
+      return;
+    }
+  }
+}
+
+// Without the kit's tile the CONECTAR tile takes its place below.
+void pnlInicial::ArrangeForBoxMode() {
+  btnQZTactil->Show(mainWindow->boxMode);
+  if (mainWindow->boxMode) return;
+  btnConnectar->SetSize(wxSize(250, 335));
+  btnConnectar->SetBitmap(Picture("CONECTAR"), wxPoint(76, 88));
+  btnConnectar->SetLabel(connectLabel(), wxRect(0, 218, 250, 60));
+}
+
+void pnlInicial::OnLoadLogs(wxCommandEvent&) {
+  const MessageBoxResult choice = ShowMessageBox(
+      mainWindow, MessageBoxMode::FolderField, MessageBoxButtons::CancelOk,
+      GetText("pnlMessageBox", "cargaLogs1", "CARGA MANUAL DE LOGS"),
+      wxString(platform::withTrailingSeparator(platform::morvantileRoot() / "Logs").c_str(), *wxConvFileName),
+      GetText("pnlMessageBox", "cargar", "CARGAR"));
+  if (!choice.accepted) return;
+  machineState.logsFolder = withSeparator(choice.resultText);
+  for (const char* dayLog : kDayLogs) {
+    if (LogFileExists(dayLog)) {
+      mainWindow->ShowPanel(ScreenId::Logs, ScreenId::Inicial);
+      return;
+    }
+  }
+  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
+                 GetText("pnlMessageBox", "cargaLogs2", "LOGS NO ENCONTRADOS"),
+                 GetText("pnlMessageBox", "cargaLogs3", "No se han encontrado logs en la carpeta especificada."),
+                 GetText("pnlMessageBox", "aceptar", "ACEPTAR"));
+}
+
+void pnlInicial::OnConnect(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::Connectar, ScreenId::Inicial); }
+
+void pnlInicial::OnKitSetup(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::NDXV3, ScreenId::Inicial); }

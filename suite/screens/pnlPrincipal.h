@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+
+#include "suite/shell/ScreenPanel.h"
+
+class ConnectionStatusLine;
+class FittedLabel;
+class QZButton;
+class QZShape;
+
+/// Screen 2, the main menu of a connected machine: the model choice, the note devices of
+/// the model, the network settings, the day logs, the factory reset, the firmware and the
+/// phone app; the status line shows the firmware version and the serial, which a click
+/// changes, and a second bar announces newer firmware.
+class pnlPrincipal : public ScreenPanel {
+ public:
+  explicit pnlPrincipal(Plantilla* mainWindow);
+  ~pnlPrincipal() override;
+
+  void OnShowPanel() override;
+  /// Enables the note-device and serial buttons by the machine's model and serial.
+  void UpdateButtons();
+
+  FittedLabel* StateLabel() const;
+  QZButton* SerialButton() const { return btnSerie; }
+  QZButton* DisconnectButton() const { return btnDesconectar; }
+  QZShape* UpdateBar() const { return shpActualitza; }
+  QZButton* NewConfigurationButton() const { return btnConfigMaquina; }
+  QZButton* DeviceConfigButton() const { return btnConfigDispositiu; }
+  QZButton* NetworkButton() const { return btnConfigRed; }
+  QZButton* LogsButton() const { return btnLogs; }
+  QZButton* FirmwareFileButton() const { return btnCargaFW; }
+  QZButton* AppButton() const { return btnApp; }
+  QZButton* ResetButton() const { return btnReset; }
+
+ private:
+  QZButton* AddBarButton(wxWindow* bar, const wxPoint& position, const wxSize& size, int colour, int pressedColour);
+  QZButton* AddMenuTile(int x, const wxString& label, const char* picture, const wxPoint& pictureAt);
+  QZButton* AddSmallButton(int x, const wxString& label);
+  void ShowSerial();
+
+  void OnAssignSerial(wxCommandEvent& event);
+  void OnNewConfiguration(wxCommandEvent& event);
+  void OnDeviceConfig(wxCommandEvent& event);
+  void OnNetworkConfig(wxCommandEvent& event);
+  void OnLogs(wxCommandEvent& event);
+  void OnReset(wxCommandEvent& event);
+
+  std::unique_ptr<ConnectionStatusLine> statusLine;
+  QZButton* btnSerie;
+  QZButton* btnDesconectar;
+  QZShape* shpActualitza;
+  FittedLabel* txtActualitza;
+  QZButton* btnActualitza;
+  QZButton* btnConfigMaquina;
+  QZButton* btnConfigDispositiu;
+  QZButton* btnConfigRed;
+  QZButton* btnLogs;
+  QZButton* btnCargaFW;
+  QZButton* btnApp;
+  QZButton* btnReset;
+};
