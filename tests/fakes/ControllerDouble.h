@@ -55,15 +55,15 @@ struct Reaction {
   static constexpr int kEveryTime = -1;
 
   int command = 0;
-  std::optional<std::string> data;  // only frames with this data (what follows "n|")
-  int times = 1;                    // frames it applies to, or kEveryTime
+  std::optional<std::string> data{};    // only frames with this data (what follows "n|")
+  int times = 1;                        // frames it applies to, or kEveryTime
   std::chrono::milliseconds delay{0};
   bool noReply = false;
-  std::optional<std::string> refuse;  // answer status 0 with this text
-  std::optional<std::string> reply;   // these bytes instead of the usual reply
-  bool close = false;                 // close the connection instead of answering
-  std::string before;                 // bytes written first: noise, unsolicited frames
-  std::size_t pieceSize = 0;          // write the reply in pieces of this many bytes
+  std::optional<std::string> refuse{};  // answer status 0 with this text
+  std::optional<std::string> reply{};   // these bytes instead of the usual reply
+  bool close = false;                   // close the connection instead of answering
+  std::string before{};                 // bytes written first: noise, unsolicited frames
+  std::size_t pieceSize = 0;            // write the reply in pieces of this many bytes
 };
 
 /// The ready machines of the program's --scenario, by name; nothing for an unknown name.

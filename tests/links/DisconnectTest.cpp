@@ -89,10 +89,7 @@ TEST_F(DisconnectTest, ANetworkRecordChangedByTheConnectionIsWrittenBackWithoutA
 TEST_F(DisconnectTest, AFailedWriteBackIsLostAndTheLinkStillCloses) {
   startController();
   connectLink();
-  fakes::Reaction refuse;
-  refuse.command = 83;
-  refuse.refuse = "Bad record";
-  controller->script(refuse);
+  controller->script({.command = 83, .refuse = "Bad record"});
   setFlags(false, false, true);
   EXPECT_TRUE(disconnect());
   EXPECT_FALSE(machineState.networkDirty);

@@ -48,18 +48,12 @@ TEST_F(ConnectStepsTest, TheRestartStateComesFromCommand40) {
   EXPECT_TRUE(machineState.restartPending);
   EXPECT_FALSE(machineState.settingsChanged) << "nothing was written in this connection yet";
 
-  fakes::Reaction twoFields;
-  twoFields.command = 40;
-  twoFields.reply = "$40|1#";
-  controller->script(twoFields);
+  controller->script({.command = 40, .reply = "$40|1#"});
   EXPECT_TRUE(readRestartState());
   EXPECT_FALSE(machineState.restartPending);
 
   useReplyTimeout(std::chrono::milliseconds(100));
-  fakes::Reaction silence;
-  silence.command = 40;
-  silence.noReply = true;
-  controller->script(silence);
+  controller->script({.command = 40, .noReply = true});
   EXPECT_FALSE(readRestartState());
 }
 

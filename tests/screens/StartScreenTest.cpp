@@ -1,0 +1,111 @@
+#include "suite/screens/pnlInicial.h"
+
+#include "suite/app/ScreenCatalogue.h"
+#include "suite/controls/QZButton.h"
+#include "suite/links/MachineState.h"
+#include "tests/screens/ScreenFixture.h"
+
+namespace {
+
+constexpr int kStart = static_cast<int>(ScreenId::Inicial);
+
+class StartScreenTest : public ScreenTest {
+ protected:
+  void showStartScreen() { window->ShowPanel(ScreenId::Inicial, ScreenId::Inicial); }
+  void haveConnectedBefore() { writeFile(folders.morvantileFolder() / "OBXCredentials.ini", "[pnlConnectar]\n"); }
+};
+
+std::string utf8(const wxString& text) { return std::string(text.utf8_str()); }
+
+}  // namespace
+
+TEST_F(StartScreenTest, TheLegalNoticeIsAskedOncePerRunWhileNoConnectionWasSaved) {
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok(), MessageBoxAnswer::Ok(), MessageBoxAnswer::Ok()});
+  showStartScreen();
+  ASSERT_EQ(boxes.seen().size(), 3u);
+  const char* buttons[] = {"SIGUIENTE", "SIGUIENTE", "ACEPTAR"};
+  for (std::size_t page = 0; page < 3; ++page) {
+    EXPECT_EQ(boxes.seen()[page].mode, MessageBoxMode::LongText) << page;
+    EXPECT_EQ(utf8(boxes.seen()[page].title), "AVISO LEGAL") << page;
+    EXPECT_EQ(boxes.seen()[page].buttons, (std::vector<wxString>{"CANCELAR", buttons[page]})) << page;
+  }
+  EXPECT_NE(utf8(boxes.seen()[1].text).find("Uso de nuestros productos\r\n\r\n"), std::string::npos);
+  EXPECT_NE(utf8(boxes.seen()[2].text).find("Ley e interpretación"), std::string::npos);
+  EXPECT_EQ(shownScreen(), kStart);
+
+  showStartScreen();
+  EXPECT_EQ(boxes.seen().size(), 3u) << "not again in the same run";
+}
+
+TEST_F(StartScreenTest, NoNoticeOnceTheMorvantileFolderHoldsTheCredentialsFile) {
+  haveConnectedBefore();
+  showStartScreen();  // an unexpected message box fails the test
+  EXPECT_EQ(shownScreen(), kStart);
+}
+
+TEST_F(StartScreenTest, DecliningAPageClosesTheProgramWithoutTheNextPage) {
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok(), MessageBoxAnswer::Cancel()});
+  showStartScreen();
+  EXPECT_EQ(boxes.seen().size(), 2u);
+  EXPECT_TRUE(mainWindowClosed());
+}
+
+TEST_F(StartScreenTest, WithoutBoxModeTheConnectTileTakesTheKitTilesPlace) {
+  haveConnectedBefore();
+  showStartScreen();
+  EXPECT_FALSE(startScreen()->KitButton()->IsShown());
+  EXPECT_EQ(startScreen()->ConnectButton()->GetSize(), wxSize(250, 335));
+  EXPECT_TRUE(startScreen()->LogsButton()->IsShown());
+  EXPECT_TRUE(startScreen()->FirmwaresButton()->IsShown());
+
+  auto* boxWindow = new Plantilla(createScreen);
+  boxWindow->boxMode = true;
+  boxWindow->ShowPanel(ScreenId::Inicial, ScreenId::Inicial);
+  auto* boxStart = static_cast<pnlInicial*>(boxWindow->screen(ScreenId::Inicial));
+  EXPECT_TRUE(boxStart->KitButton()->IsShown());
+  EXPECT_EQ(boxStart->ConnectButton()->GetSize(), wxSize(250, 250));
+  boxWindow->Destroy();
+}
+
+TEST_F(StartScreenTest, ConnectAndKitTilesOpenTheirScreens) {
+  haveConnectedBefore();
+  showStartScreen();
+  sendClick(startScreen()->ConnectButton());
+  EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Connectar));
+  EXPECT_EQ(window->previousScreen, kStart);
+  sendClick(startScreen()->KitButton());
+  EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::NDXV3));
+}
+
+TEST_F(StartScreenTest, ManualLogLoadOpensTheLogsScreenWhenADayLogIsThere) {
+  haveConnectedBefore();
+  showStartScreen();
+  const std::filesystem::path withLogs = folders.root() / "with logs";
+  const std::filesystem::path withoutLogs = folders.root() / "without";
+  writeFile(withLogs / "log5.LOG", "5 10:00:00 DOLM start\r\n");
+  writeFile(withoutLogs / "LOG7.log", "");
+  writeFile(withoutLogs / "notes.txt", "");
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(wxString(withoutLogs.c_str(), *wxConvFileName)),
+                                MessageBoxAnswer::Ok()});
+    sendClick(startScreen()->LogsButton());
+    ASSERT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(boxes.seen()[0].mode, MessageBoxMode::FolderField);
+    EXPECT_EQ(utf8(boxes.seen()[0].title), "CARGA MANUAL DE LOGS");
+    EXPECT_EQ(utf8(boxes.seen()[1].title), "LOGS NO ENCONTRADOS");
+    EXPECT_EQ(machineState.logsFolder, withoutLogs.string() + "/") << "kept, with a separator added";
+    EXPECT_EQ(shownScreen(), kStart);
+  }
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(wxString((withLogs.string() + "/").c_str(), *wxConvFileName))});
+    sendClick(startScreen()->LogsButton());
+    EXPECT_EQ(machineState.logsFolder, withLogs.string() + "/") << "a separator is not doubled";
+    EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Logs));
+    EXPECT_EQ(window->previousScreen, kStart);
+  }
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Cancel()});
+    sendClick(startScreen()->LogsButton());
+    EXPECT_EQ(machineState.logsFolder, withLogs.string() + "/") << "a cancelled choice changes nothing";
+  }
+}
