@@ -1,6 +1,9 @@
 #include "suite/controls/DrawLabel.h"
 
 #include <algorithm>
+#include <limits>
+
+#include <wx/dcscreen.h>
 
 namespace {
 
@@ -87,6 +90,18 @@ class LineBreaker {
   std::vector<wxString>& output_;
 };
 
+// A carriage return inside a line is drawn as nothing on Windows; GTK's text layout would
+// start a new paragraph at it and measure the line twice as high, so it is left out of what
+// the surface measures and draws.
+wxString drawnText(wxString text) {
+  text.Replace("\r", "");
+  return text;
+}
+
+TextMeasure surfaceMeasure(wxDC& dc) {
+  return [&dc](const wxString& part) { return dc.GetTextExtent(drawnText(part)); };
+}
+
 }  // namespace
 
 std::vector<LabelLine> LayoutLabel(const wxString& text, const wxRect& box, const TextMeasure& measure) {
@@ -115,6 +130,13 @@ std::vector<LabelLine> LayoutLabel(const wxString& text, const wxRect& box, cons
 }
 
 void DrawLabel(wxDC& dc, const wxString& text, const wxRect& box) {
-  const TextMeasure measure = [&dc](const wxString& part) { return dc.GetTextExtent(part); };
-  for (const LabelLine& line : LayoutLabel(text, box, measure)) dc.DrawText(line.text, line.at);
+  for (const LabelLine& line : LayoutLabel(text, box, surfaceMeasure(dc))) dc.DrawText(drawnText(line.text), line.at);
+}
+
+bool LabelFits(const wxString& text, const wxRect& box, const wxFont& font) {
+  wxScreenDC dc;
+  dc.SetFont(font);
+  const TextMeasure measure = surfaceMeasure(dc);
+  const wxRect unbounded(box.x, box.y, box.width, std::numeric_limits<int>::max() / 2);
+  return LayoutLabel(text, box, measure).size() == LayoutLabel(text, unbounded, measure).size();
 }

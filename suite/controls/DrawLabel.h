@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <wx/dc.h>
+#include <wx/font.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -24,3 +25,6 @@ std::vector<LabelLine> LayoutLabel(const wxString& text, const wxRect& box, cons
 /// Draws the label laid out in the box with the surface's current font, text colour and
 /// background mode.
 void DrawLabel(wxDC& dc, const wxString& text, const wxRect& box);
+
+/// True when the box is high enough for every line of the text laid out in the font.
+bool LabelFits(const wxString& text, const wxRect& box, const wxFont& font);

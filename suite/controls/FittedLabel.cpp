@@ -4,6 +4,13 @@
 
 #include <wx/dcscreen.h>
 
+namespace {
+
+// Room beside the text, so that no glyph touches the label's edge.
+constexpr int kMargin = 4;
+
+}  // namespace
+
 FittedLabel::FittedLabel(wxWindow* parent, const wxString& text, const wxRect& box, int alignment,
                          const wxColour& background, const wxColour& foreground, const wxFont& font)
     : wxStaticText(parent, wxID_ANY, wxString(), box.GetPosition(), box.GetSize(), alignment | wxST_NO_AUTORESIZE),
@@ -25,12 +32,18 @@ void FittedLabel::SetBox(const wxRect& newBox) {
   Fit();
 }
 
+void FittedLabel::WrapInBox() {
+  wrapping = true;
+  Fit();
+}
+
 void FittedLabel::Fit() {
+  if (wrapping) Wrap(box.width - kMargin);
   wxScreenDC dc;
   dc.SetFont(GetFont());
   const wxString text = GetLabelText();
   const wxSize extent = dc.GetMultiLineTextExtent(text.IsEmpty() ? wxString("Ag") : text);
-  const wxSize size(std::max(box.width, extent.x + 4), std::max(box.height, extent.y));
+  const wxSize size(std::max(box.width, extent.x + kMargin), std::max(box.height, extent.y));
   int x = box.GetLeft();
   if (alignment & wxALIGN_CENTRE_HORIZONTAL) {
     x = box.GetLeft() + (box.width - size.x) / 2;

@@ -41,12 +41,14 @@ void pnlBuscador::OnShowPanel() {
   ClearRows();
   if (!DiscoverMachines()) return;
   if (machines.empty()) {
-    notFound = new FittedLabel(this,
-                               GetText("pnlBuscador", "lblNotFound",
-                                       "No se ha encontrado ningún Morvantile con versión v.3.3.1 o superiror en la "
-                                       "red local"),
-                               wxRect(50, 180, 700, 20), wxALIGN_CENTRE_HORIZONTAL, mainWindow->palette[0],
-                               mainWindow->palette[3], mainWindow->fonts[4]);
+    auto* text = new FittedLabel(this,
+                                 GetText("pnlBuscador", "lblNotFound",
+                                         "No se ha encontrado ningún Morvantile con versión v.3.3.1 o superiror en "
+                                         "la red local"),
+                                 wxRect(50, 180, 700, 20), wxALIGN_CENTRE_HORIZONTAL, mainWindow->palette[0],
+                                 mainWindow->palette[3], mainWindow->fonts[4]);
+    text->WrapInBox();
+    notFound = text;
     rowWindows.push_back(notFound);
     return;
   }

@@ -129,11 +129,11 @@ void pnlInicial::ShowLegalNotice() {
 
 // Without the kit's tile the CONECTAR tile takes its place below.
 void pnlInicial::ArrangeForBoxMode() {
-  btnQZTactil->Show(mainWindow->boxMode);
-  if (mainWindow->boxMode) return;
-  btnConnectar->SetSize(wxSize(250, 335));
-  btnConnectar->SetBitmap(Picture("CONECTAR"), wxPoint(76, 88));
-  btnConnectar->SetLabel(connectLabel(), wxRect(0, 218, 250, 60));
+  const bool box = mainWindow->boxMode;
+  btnQZTactil->Show(box);
+  btnConnectar->SetSize(wxSize(250, box ? 250 : 335));
+  btnConnectar->SetBitmap(Picture("CONECTAR"), wxPoint(76, box ? 48 : 88));
+  btnConnectar->SetLabel(connectLabel(), wxRect(0, box ? 163 : 218, 250, 60));
 }
 
 void pnlInicial::OnLoadLogs(wxCommandEvent&) {

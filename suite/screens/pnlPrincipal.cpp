@@ -1,6 +1,9 @@
 #include "suite/screens/pnlPrincipal.h"
 
+#include <algorithm>
+
 #include "platform/Cp1252.h"
+#include "suite/controls/DrawLabel.h"
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZShape.h"
@@ -17,6 +20,7 @@ namespace {
 
 constexpr std::string_view kSection = "pnlPrincipal";
 const wxRect kSerialLabelBox(0, 0, 200, 30);
+const wxRect kTileLabelBox(0, 190, 165, 60);
 
 wxString messageText(std::string_view key, std::string_view defaultText) {
   return GetText("pnlMessageBox", key, defaultText);
@@ -41,14 +45,16 @@ pnlPrincipal::pnlPrincipal(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
                                   mainWindow->palette[0], mainWindow->fonts[4]);
   btnActualitza = AddBarButton(shpActualitza, wxPoint(632, 5), wxSize(100, 30), 2, 6);
 
-  btnConfigMaquina = AddMenuTile(31, GetText(kSection, "btnConfigMaquina", " NUEVA CONFIGURACIÓN"),
-                                 "CONF_DISPOSITIVO", wxPoint(34, 60));
-  btnConfigDispositiu = AddMenuTile(222, GetText(kSection, "btnConfigDispositiu", " CONFIGURACIÓN DE BILLETERO"),
-                                    "CONF_BITLLETER", wxPoint(58, 58));
+  const wxString tileLabels[] = {GetText(kSection, "btnConfigMaquina", " NUEVA CONFIGURACIÓN"),
+                                 GetText(kSection, "btnConfigDispositiu", " CONFIGURACIÓN DE BILLETERO"),
+                                 GetText(kSection, "btnConfigRed", " CONFIGURACIÓN DE RED"),
+                                 GetText(kSection, "btnLogs", "ANALISIS DE LOGS")};
+  const wxFont& tileFont = TileFont(tileLabels);
+  btnConfigMaquina = AddMenuTile(31, tileLabels[0], tileFont, "CONF_DISPOSITIVO", wxPoint(34, 60));
+  btnConfigDispositiu = AddMenuTile(222, tileLabels[1], tileFont, "CONF_BITLLETER", wxPoint(58, 58));
   btnConfigDispositiu->SetDisabledBitmap(Picture("CONF_BITLLETER_DESACTIVAT"), wxPoint(58, 60));
-  btnConfigRed = AddMenuTile(413, GetText(kSection, "btnConfigRed", " CONFIGURACIÓN DE RED"), "CONF_RED",
-                             wxPoint(34, 60));
-  btnLogs = AddMenuTile(604, GetText(kSection, "btnLogs", "ANALISIS DE LOGS"), "ANALISIS_LOGS", wxPoint(58, 60));
+  btnConfigRed = AddMenuTile(413, tileLabels[2], tileFont, "CONF_RED", wxPoint(34, 60));
+  btnLogs = AddMenuTile(604, tileLabels[3], tileFont, "ANALISIS_LOGS", wxPoint(58, 60));
   btnLogs->SetDisabledBitmap(Picture("ANALISIS_LOGS_DESACTIVAT"), wxPoint(58, 60));
   btnCargaFW = AddSmallButton(31, GetText(kSection, "btnCargaFW", "CARGAR FIRMWARE"));
   btnApp = AddSmallButton(222, GetText(kSection, "btnApp", "CONFIGURAR APP"));
@@ -76,13 +82,25 @@ QZButton* pnlPrincipal::AddBarButton(wxWindow* bar, const wxPoint& position, con
   return button;
 }
 
-QZButton* pnlPrincipal::AddMenuTile(int x, const wxString& label, const char* picture, const wxPoint& pictureAt) {
+// The tiles were laid out for the smaller system font of the first systems the program ran
+// on: they keep font 2 while every label fits its box, else they step down together, so no
+// label loses a line.
+const wxFont& pnlPrincipal::TileFont(std::span<const wxString> labels) const {
+  for (int font = 2; font > 0; --font) {
+    const auto fits = [&](const wxString& label) { return LabelFits(label, kTileLabelBox, mainWindow->fonts[font]); };
+    if (std::all_of(labels.begin(), labels.end(), fits)) return mainWindow->fonts[font];
+  }
+  return mainWindow->fonts[0];
+}
+
+QZButton* pnlPrincipal::AddMenuTile(int x, const wxString& label, const wxFont& font, const char* picture,
+                                    const wxPoint& pictureAt) {
   auto* tile = new QZButton(this, wxPoint(x, 130), wxSize(165, 280), 0);
   tile->SetColours(mainWindow->palette[0], mainWindow->palette[4]);
   tile->SetForegroundColour(mainWindow->palette[1]);
   tile->SetDisabledColour(mainWindow->palette[11]);
-  tile->SetFont(mainWindow->fonts[2]);
-  tile->SetLabel(label, wxRect(0, 190, 165, 60));
+  tile->SetFont(font);
+  tile->SetLabel(label, kTileLabelBox);
   tile->SetBitmap(Picture(picture), pictureAt);
   return tile;
 }

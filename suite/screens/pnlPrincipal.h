@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "suite/shell/ScreenPanel.h"
 
@@ -36,7 +37,9 @@ class pnlPrincipal : public ScreenPanel {
 
  private:
   QZButton* AddBarButton(wxWindow* bar, const wxPoint& position, const wxSize& size, int colour, int pressedColour);
-  QZButton* AddMenuTile(int x, const wxString& label, const char* picture, const wxPoint& pictureAt);
+  const wxFont& TileFont(std::span<const wxString> labels) const;
+  QZButton* AddMenuTile(int x, const wxString& label, const wxFont& font, const char* picture,
+                        const wxPoint& pictureAt);
   QZButton* AddSmallButton(int x, const wxString& label);
   void ShowSerial();
 

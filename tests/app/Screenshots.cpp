@@ -1,6 +1,8 @@
-// orbanex_screenshots FOLDER: writes a PNG of every screen that has its own class so far and
-// of the message box in each mode into FOLDER, from real windows on the X display (run it
-// under xvfb-run; scripts/screenshots does).
+// orbanex_screenshots FOLDER: writes a PNG of every screen that has its own class so far, of
+// the message box in each mode and of the messages of the main road (legal notice, restart
+// notice) into FOLDER, from real windows on the X display (run it under xvfb-run;
+// scripts/screenshots does). The machines it connects to and finds are controller doubles
+// on loopback.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,15 +13,26 @@
 #include <wx/dcclient.h>
 #include <wx/image.h>
 
+#include "platform/Folders.h"
 #include "suite/app/PlaceholderScreen.h"
 #include "suite/app/ScreenCatalogue.h"
+#include "suite/controls/OwnerDrawn.h"
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZGauge.h"
 #include "suite/controls/QZOption.h"
 #include "suite/controls/QZShape.h"
+#include "suite/links/DisplayTexts.h"
+#include "suite/links/MachineState.h"
+#include "suite/links/UtilsSocket.h"
 #include "suite/resources/Pictures.h"
+#include "suite/screens/pnlConnectar.h"
+#include "suite/screens/pnlPrincipal.h"
+#include "suite/shell/MessageBoxResponder.h"
 #include "suite/shell/Plantilla.h"
+#include "suite/shell/pnlCapacalera.h"
 #include "suite/shell/pnlMessageBox.h"
+#include "tests/fakes/ControllerDouble.h"
+#include "tests/fakes/DiscoveryResponder.h"
 
 namespace {
 
@@ -156,6 +169,62 @@ wxFrame* controlsGallery(const Plantilla& main) {
   return frame;
 }
 
+// Takes a picture of every message box the program shows by itself, then accepts it, as
+// the technician would.
+class CapturingResponder : public MessageBoxResponder {
+ public:
+  explicit CapturingResponder(std::filesystem::path folder) : folder(std::move(folder)) {}
+
+  void expect(std::vector<std::string> files) { expected = std::move(files); }
+  bool allTaken() const { return expected.empty() && ok; }
+
+  void OnShown(pnlMessageBox& dialog) override {
+    std::string file = "unexpected-message-box.png";
+    if (!expected.empty()) {
+      file = expected.front();
+      expected.erase(expected.begin());
+    } else {
+      ok = false;
+    }
+    ok &= capture(&dialog, folder / file);
+    if (dialog.OkButton()) sendButtonClick(*dialog.OkButton());
+  }
+  void OnUnanswered(pnlMessageBox&) override { ok = false; }
+  std::optional<wxString> ChooseFolder(const wxString&, const wxString&) override { return std::nullopt; }
+  std::optional<wxString> ChooseFile(const wxString&, const wxString&, const wxString&) override {
+    return std::nullopt;
+  }
+
+ private:
+  std::filesystem::path folder;
+  std::vector<std::string> expected;
+  bool ok = true;
+};
+
+// Two machines on loopback that the finder finds and the connect screen connects to.
+struct LoopbackMachines {
+  LoopbackMachines() {
+    for (const char* scenario : {"mirta-torve", "plek-p"}) {
+      fakes::DoubleMachine machine = *fakes::scenarioMachine(scenario);
+      const std::string host = "127.0.0." + std::to_string(doubles.size() + 2);
+      machine.network[0] = doubles.empty() ? "TIENDA CENTRO" : "TIENDA PUERTO";
+      doubles.push_back(std::make_unique<fakes::ControllerDouble>(machine, 0, host));
+      answers.push_back(std::make_unique<fakes::DiscoveryResponder>(
+          host, std::vector<std::string>{fakes::discoveryAnswer(machine)}, answers.empty() ? 0 : answers[0]->port()));
+    }
+    setenv("ORBANEX_CONTROLLER_HOST", "127.0.0.2", 1);
+    setenv("ORBANEX_CONTROLLER_PORT", std::to_string(doubles[0]->port()).c_str(), 1);
+    setenv("ORBANEX_FINDER_BROADCAST_ADDRESS", "127.255.255.255", 1);
+    setenv("ORBANEX_FINDER_PORT", std::to_string(answers[0]->port()).c_str(), 1);
+    setenv("ORBANEX_FINDER_WAIT_MS", "200", 1);
+    setenv("ORBANEX_DATA_HOST", "127.0.0.1", 1);
+    setenv("ORBANEX_DATA_PORT", "9", 1);
+  }
+
+  std::vector<std::unique_ptr<fakes::ControllerDouble>> doubles;
+  std::vector<std::unique_ptr<fakes::DiscoveryResponder>> answers;
+};
+
 }  // namespace
 
 class ScreenshotApp : public wxApp {
@@ -178,11 +247,16 @@ class ScreenshotApp : public wxApp {
 
  private:
   bool takeAll() {
+    LoopbackMachines machines;
+    CapturingResponder responder(folder);
+    setMessageBoxResponder(&responder);
     auto* window = new Plantilla(createScreen);
     window->Move(0, 0);
-    window->ShowPanel(0, 0);
     window->Show();
+    responder.expect({"legal-notice-1.png", "legal-notice-2.png", "legal-notice-3.png"});
+    window->ShowPanel(0, 0);
     bool ok = capture(window, folder / "main-window.png");
+    ok &= capture(window->header, folder / "header-bar.png");
     for (int i = 0; i < kScreenCount; ++i) {
       if (dynamic_cast<PlaceholderScreen*>(window->screens[i])) continue;
       window->ShowPanel(i, 0);
@@ -199,12 +273,34 @@ class ScreenshotApp : public wxApp {
       ok &= capture(dialog, folder / shot.file);
       dialog->Destroy();
     }
+    ok &= takeMainRoad(window, responder);
     wxFrame* gallery = controlsGallery(*window);
     gallery->Show();
     ok &= capture(gallery, folder / "controls.png");
     gallery->Destroy();
     window->Destroy();
+    setMessageBoxResponder(nullptr);
+    controllerLink.reset();
     ExitMainLoop();
+    return ok && responder.allTaken();
+  }
+
+  // The main menu of a connected machine, the restart notice of its disconnect, the start
+  // screen in box mode and the finder that finds nothing.
+  bool takeMainRoad(Plantilla* window, CapturingResponder& responder) {
+    window->ShowPanel(ScreenId::Connectar, ScreenId::Inicial);
+    sendButtonClick(*static_cast<pnlConnectar*>(window->screen(ScreenId::Connectar))->ConnectButton());
+    bool ok = machineState.connected && capture(window, folder / "main-menu-connected.png");
+    machineState.restartPending = machineState.settingsChanged = true;
+    responder.expect({"restart-notice.png"});
+    sendButtonClick(*static_cast<pnlPrincipal*>(window->screen(ScreenId::Principal))->DisconnectButton());
+    window->boxMode = true;
+    window->ShowPanel(ScreenId::Inicial, ScreenId::Inicial);
+    ok &= capture(window, folder / "start-screen-box-mode.png");
+    window->boxMode = false;
+    setenv("ORBANEX_FINDER_PORT", "9", 1);
+    window->ShowPanel(ScreenId::Buscador, ScreenId::Connectar);
+    ok &= capture(window, folder / "finder-not-found.png");
     return ok;
   }
 

@@ -107,7 +107,9 @@ TEST_F(FinderScreenTest, NoAnswerShowsTheNotFoundTextAndCancelReturns) {
   showFinder();
   EXPECT_TRUE(finder()->ConnectButtons().empty());
   ASSERT_NE(finder()->NotFoundText(), nullptr);
-  EXPECT_EQ(std::string(finder()->NotFoundText()->GetLabel().utf8_str()),
+  wxString text = finder()->NotFoundText()->GetLabel();
+  text.Replace("\n", " ");  // wrapped at the width of its box
+  EXPECT_EQ(std::string(text.utf8_str()),
             "No se ha encontrado ningún Morvantile con versión v.3.3.1 o superiror en la red local");
   sendClick(finder()->CancelButton());
   EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Connectar));

@@ -1,5 +1,8 @@
 #include "suite/screens/MachineDiscovery.h"
 
+#include <signal.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -121,4 +124,30 @@ TEST_F(MachineDiscoveryTest, ARequestThatCannotBeSentFailsTheSearch) {
   std::vector<DiscoveredMachine> machines = {{"left over", "0.0.0.0"}};
   EXPECT_FALSE(DiscoverMachines(machines));
   EXPECT_TRUE(machines.empty());
+}
+
+// As scripts/run starts it: the program answers the search from its own loopback address.
+TEST_F(MachineDiscoveryTest, TheControllerDoubleProgramAnswersTheSearch) {
+  FILE* output = popen("echo $$; exec " MORVANTILE_BINARY_DIR
+                       "/tests/fakes/controller-double --host 127.0.0.7 --discovery-port 0 --scenario karn",
+                       "r");
+  ASSERT_NE(output, nullptr);
+  char line[64] = {};
+  const auto nextLine = [&] {
+    std::string text = std::fgets(line, sizeof line, output) ? line : "";
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  };
+  const int pid = std::atoi(nextLine().c_str());
+  const std::string port = nextLine();
+  const std::string discovery = nextLine();
+  EXPECT_EQ(port.rfind("PORT ", 0), 0u) << port;
+  ASSERT_EQ(discovery.rfind("DISCOVERY ", 0), 0u) << discovery;
+  setenv("ORBANEX_FINDER_PORT", discovery.substr(10).c_str(), 1);
+  const std::vector<DiscoveredMachine> machines = search();
+  if (pid > 0) kill(pid, SIGTERM);
+  pclose(output);
+  ASSERT_EQ(machines.size(), 1u);
+  EXPECT_EQ(machines[0].address, "127.0.0.7");
+  EXPECT_EQ(machines[0].name, "MORVANTILE");
 }

@@ -83,7 +83,7 @@ TEST_F(PlantillaTest, ATargetOutsideTheScreensHidesThemAll) {
 
 TEST(ScreenCatalogue, MakesEveryScreenOfTheProgram) {
   TestFolders folders;
-  writeFile(folders.programFolder() / "OBXCredentials.ini", "[pnlConnectar]\nip=127.0.0.1\n");  // no legal notice
+  writeFile(folders.morvantileFolder() / "OBXCredentials.ini", "");  // connected before: no legal notice
   auto* window = new Plantilla(createScreen);
   for (int i = 0; i < kScreenCount; ++i) ASSERT_NE(window->screens[i], nullptr) << i;
   window->ShowPanel(0, 0);

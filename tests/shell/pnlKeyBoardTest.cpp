@@ -13,6 +13,7 @@ namespace {
 class pnlKeyBoardTest : public testing::Test {
  protected:
   void SetUp() override {
+    writeFile(folders.morvantileFolder() / "OBXCredentials.ini", "");  // connected before: no legal notice
     window = new Plantilla(createScreen);
     window->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++clicksReachingTheWindow; });
     window->ShowPanel(0, 0);
