@@ -41,14 +41,12 @@ void pnlBuscador::OnShowPanel() {
   ClearRows();
   if (!DiscoverMachines()) return;
   if (machines.empty()) {
-    auto* text = new FittedLabel(this,
-                                 GetText("pnlBuscador", "lblNotFound",
-                                         "No se ha encontrado ningún Morvantile con versión v.3.3.1 o superiror en "
-                                         "la red local"),
-                                 wxRect(50, 180, 700, 20), wxALIGN_CENTRE_HORIZONTAL, mainWindow->palette[0],
-                                 mainWindow->palette[3], mainWindow->fonts[4]);
-    text->WrapInBox();
-    notFound = text;
+    notFound = new FittedLabel(this,
+                               GetText("pnlBuscador", "lblNotFound",
+                                       "No se ha encontrado ningún Morvantile con versión v.3.3.1 o superiror en la "
+                                       "red local"),
+                               wxRect(50, 180, 700, 20), wxALIGN_CENTRE_HORIZONTAL, mainWindow->palette[0],
+                               mainWindow->palette[3], mainWindow->fonts[4], FittedLabel::Overflow::Wrap);
     rowWindows.push_back(notFound);
     return;
   }
@@ -73,10 +71,12 @@ void pnlBuscador::ClearRows() {
 void pnlBuscador::AddRow(int row) {
   const DiscoveredMachine& machine = machines[static_cast<std::size_t>(row)];
   const int y = rowTop(row);
+  // A machine names itself: a long name is cut rather than laid over the row's button.
   for (const auto& [x, text] : {std::pair{60, wxString::FromUTF8(machine.address)},
                                 std::pair{300, platform::fromCp1252(machine.name)}}) {
     rowWindows.push_back(new FittedLabel(this, text, wxRect(x, y, 190, 20), wxALIGN_LEFT, mainWindow->palette[0],
-                                         mainWindow->palette[3], mainWindow->fonts[3]));
+                                         mainWindow->palette[3], mainWindow->fonts[3],
+                                         FittedLabel::Overflow::Ellipsize));
   }
   auto* connect = new QZButton(this, wxPoint(550, y - 12), wxSize(190, 45), 1, row);
   connect->SetColours(mainWindow->palette[1], mainWindow->palette[5]);

@@ -9,8 +9,9 @@ namespace {
 
 class FittedLabelTest : public ControlsFixture {
  protected:
-  FittedLabel* label(const wxString& text, const wxRect& box, int alignment) {
-    return new FittedLabel(panel, text, box, alignment, *wxBLACK, *wxWHITE, font);
+  FittedLabel* label(const wxString& text, const wxRect& box, int alignment,
+                     FittedLabel::Overflow overflow = FittedLabel::Overflow::Grow) {
+    return new FittedLabel(panel, text, box, alignment, *wxBLACK, *wxWHITE, font, overflow);
   }
   int lineHeight() const {
     wxScreenDC dc;
@@ -43,11 +44,19 @@ TEST_F(FittedLabelTest, ALargerTextGrowsAboutTheEdgeOrCentreItKeeps) {
 TEST_F(FittedLabelTest, AWrappingLabelGrowsInHeightOnly) {
   const wxRect box(20, 100, 200, 20);
   FittedLabel* text = label(wxString::FromUTF8("una frase bastante larga que no cabe en una sola línea del cuadro"),
-                            box, wxALIGN_CENTRE_HORIZONTAL);
-  text->WrapInBox();
+                            box, wxALIGN_CENTRE_HORIZONTAL, FittedLabel::Overflow::Wrap);
   EXPECT_EQ(text->GetRect().width, box.width);
   EXPECT_GE(text->GetRect().height, 2 * lineHeight());
   EXPECT_NE(text->GetLabel().Find('\n'), wxNOT_FOUND);
+}
+
+TEST_F(FittedLabelTest, AnEllipsizedLabelKeepsItsBox) {
+  const wxRect box(20, 100, 120, 20);
+  FittedLabel* text = label(wxString('N', 300), box, wxALIGN_LEFT, FittedLabel::Overflow::Ellipsize);
+  EXPECT_EQ(text->GetRect().width, box.width);
+  EXPECT_LT(text->GetLabelText().length(), 300u);
+  text->SetText("N");
+  EXPECT_EQ(text->GetLabelText(), "N");
 }
 
 TEST_F(FittedLabelTest, LabelFitsWhenEveryLineHasRoomInTheBox) {

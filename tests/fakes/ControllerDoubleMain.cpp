@@ -3,7 +3,9 @@
 // SIGTERM. The first line of its output is "PORT n". With --discovery-port it also answers
 // the machine finder's discovery datagram sent to 127.255.255.255 on that UDP port (0: a
 // free one) and prints "DISCOVERY n" next. Then one line "FRAME text" for every frame it
-// receives.
+// receives. Without --seed it takes Orbanex's seed setting from the environment
+// (ORBANEX_CONTROLLER_SEED), else Orbanex's built-in seed, so that Orbanex's defaults log in
+// and no seed need stand on a command line.
 
 #include <arpa/inet.h>
 #include <pthread.h>
@@ -79,6 +81,11 @@ int main(int argc, char** argv) {
   if (!parseOptions(argc, argv, options)) return usage();
   std::optional<fakes::DoubleMachine> machine = fakes::scenarioMachine(options.scenario);
   if (!machine) return usage();
+  unsigned long environmentSeed = 0;
+  const char* seedSetting = std::getenv("ORBANEX_CONTROLLER_SEED");
+  if (!options.seed && seedSetting && readNumber(seedSetting, 0xFFFFFFFFUL, environmentSeed)) {
+    options.seed = environmentSeed;
+  }
   if (options.seed) machine->seed = static_cast<std::uint32_t>(*options.seed);
 
   // Blocked before the double's threads start, so only sigwait below receives them.

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "suite/links/ConnectionDefaults.h"
 #include "suite/links/MachineState.h"
 #include "suite/links/UtilsSocket.h"
+#include "tests/fakes/ControllerDouble.h"
 #include "tests/support/TestFolders.h"
 
 namespace {
@@ -61,4 +63,20 @@ TEST(ControllerDoubleProgram, RefusesAnUnknownScenario) {
       runCommand(MORVANTILE_BINARY_DIR "/tests/fakes/controller-double --scenario nowhere 2>&1", &status);
   EXPECT_EQ(status, 2);
   EXPECT_NE(output.find("mirta-torve"), std::string::npos) << output;
+}
+
+TEST(ControllerDoubleProgram, LogsInWithOrbanexsDefaultSeedOrItsSeedSetting) {
+  TestFolders folders;
+  EXPECT_EQ(fakes::DoubleMachine().seed, defaultSeed()) << "a new user connects at once";
+  for (const char* setting : {"", "99"}) {
+    if (*setting) setenv("ORBANEX_CONTROLLER_SEED", setting, 1);
+    ControllerDoubleProgram program("--scenario mirta");
+    const std::string portLine = program.nextLine();
+    ASSERT_EQ(portLine.rfind("PORT ", 0), 0u) << portLine;
+    controllerLink = std::make_unique<UtilsSocket>(
+        ConnectionSettings{"127.0.0.1", static_cast<std::uint16_t>(std::stoi(portLine.substr(5))), defaultSeed()});
+    EXPECT_TRUE(controllerLink->Connect()) << setting;
+    controllerLink.reset();
+    unsetenv("ORBANEX_CONTROLLER_SEED");
+  }
 }
