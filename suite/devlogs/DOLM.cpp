@@ -192,7 +192,9 @@ void DOLM::OnCommandResponse(const std::string& line) {
     if (fields.count() >= 3) AddCount(errors, fields.field(2), fields.field(3));
   } else if (fields.field(0).find("C_GETNETWORK") != std::string_view::npos) {
     family = kNodrix;
-    if (fields.count() >= 14) AddToDistinctList(versionText, "V" + RemoveChar(fields.field(13), '#'), kLongestVersions);
+    if (fields.count() >= 14) {
+      AddToDistinctList(versionText, platform::formatC("V%s", RemoveChar(fields.field(13), '#').c_str()), kLongestVersions);
+    }
   }
 }
 

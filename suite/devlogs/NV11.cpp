@@ -383,8 +383,8 @@ void NV11::WriteIdentity() {
 
 void NV11::WriteErrors() {
   WriteLine("Errors...");
-  if (timeoutCount > 0) WriteLine("\tTimeOuts " + CountText(timeoutCount));
-  if (emptyNeeded != 0) WriteLine("\t" + CountText(emptyNeeded) + " Empty needed");
+  if (timeoutCount > 0) WriteLine(platform::formatC("\tTimeOuts %s", CountText(timeoutCount).c_str()));
+  if (emptyNeeded != 0) WriteLine(platform::formatC("\t%s Empty needed", CountText(emptyNeeded).c_str()));
   if (rejectCodesSeen) {
     for (std::size_t code = 0; code < rejectCounts.size(); ++code) {
       if (rejectCounts[code] > 0) {
@@ -396,8 +396,8 @@ void NV11::WriteErrors() {
     if (replyCodeCount[code] > 0) WriteLine(platform::formatC("%s (0x%02zx)", CountText(replyCodeCount[code]).c_str(), code));
   }
   if (paidToStacker > 0) WriteLine(CountText(paidToStacker) + " (Pay2Stack)");
-  if (doubleDispensed > 0) WriteLine("\t" + CountText(doubleDispensed) + " Double Dispensed");
-  if (doubleNoteCashBox > 0) WriteLine("\t" + CountText(doubleNoteCashBox) + " Double Note CB");
+  if (doubleDispensed > 0) WriteLine(platform::formatC("\t%s Double Dispensed", CountText(doubleDispensed).c_str()));
+  if (doubleNoteCashBox > 0) WriteLine(platform::formatC("\t%s Double Note CB", CountText(doubleNoteCashBox).c_str()));
 }
 
 void NV11::WriteEvents() {
@@ -432,5 +432,5 @@ void NV11::WriteDeviation() {
   SumStoredValue();
   const std::int64_t deviation = initialValue - storedValue - eventAmount[kStacked] - eventAmount[kPayment] -
                                  eventAmount[kNoteStackedAtReset] - eventAmount[kNoteToCashBox] + eventAmount[kCredit];
-  WriteLine("\tDeviation " + AmountText(deviation, 9));
+  WriteLine(platform::formatC("\tDeviation %s", AmountText(deviation, 9).c_str()));
 }
