@@ -10,7 +10,9 @@ endif()
 # morvantile_add_test(name [GUI] SOURCES ... LIBRARIES ...)
 # One executable per library under test; each GoogleTest case is a CTest test. Tests that
 # need a window carry the label "gui", share the display one at a time, and start the
-# toolkit through the window test main.
+# toolkit through the window test main. Window tests of the shell and above also link
+# shell_test_support: it answers Orbanex's message boxes (tests/support/MessageBoxAnswers.h)
+# and fails a test that shows one it did not expect, instead of waiting for a person.
 function(morvantile_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

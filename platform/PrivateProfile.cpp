@@ -179,7 +179,7 @@ bool writeProfileString(const fs::path& file, std::string_view section, std::str
   } else if (where.section) {
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(where.sectionEnd), keyLine);
   } else {
-    lines.push_back("[" + std::string(section) + "]");
+    lines.push_back(std::string("[").append(section).append("]"));
     lines.push_back(keyLine);
   }
   std::string contents;

@@ -1,6 +1,7 @@
 #include "suite/app/ScreenCatalogue.h"
 
 #include "suite/app/PlaceholderScreen.h"
+#include "suite/shell/pnlKeyBoard.h"
 
 ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
   switch (id) {
@@ -8,6 +9,8 @@ ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
     case ScreenId::NDXV3:
     case ScreenId::QZPoll:
       return new PlaceholderScreen(mainWindow, true);
+    case ScreenId::KeyBoard:
+      return new pnlKeyBoard(mainWindow);
     default:
       return new PlaceholderScreen(mainWindow, false);
   }

@@ -57,12 +57,14 @@ std::string_view FieldRecord::field(std::size_t index) const {
   return std::string_view(copy_).substr(start_[index], end_[index] - start_[index]);
 }
 
-int FieldRecord::number(std::size_t index) const {
-  const Digits digits = readDigits(field(index));
+int atoiValue(std::string_view text) {
+  const Digits digits = readDigits(text);
   constexpr std::uint64_t kLargest = std::numeric_limits<int>::max();
   if (digits.negative) return digits.value > kLargest ? std::numeric_limits<int>::min() : -static_cast<int>(digits.value);
   return digits.value > kLargest ? std::numeric_limits<int>::max() : static_cast<int>(digits.value);
 }
+
+int FieldRecord::number(std::size_t index) const { return atoiValue(field(index)); }
 
 std::uint32_t FieldRecord::unsignedNumber(std::size_t index) const {
   const Digits digits = readDigits(field(index));

@@ -7,6 +7,10 @@
 
 #include <wx/string.h>
 
+/// The text's decimal value as the C library's atoi reads it (leading blanks, a sign, digits
+/// up to the first other character; 0 when there are none), held within the range of int.
+int atoiValue(std::string_view text);
+
 /// A text split at one separator into at most 63 fields. Field 62 keeps the rest of a text
 /// with more separators; a text of 256 characters or more is not split at all. Absent
 /// fields read as an empty text or as 0.

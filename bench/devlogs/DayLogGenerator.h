@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+/// Synthetic day logs: a machine's controller log and the traffic of its devices, polled in
+/// turn every 200 ms and interleaved record by record as the controller writes them. The
+/// devices: a ZLT recycler with a binary trace (unit 0) and one with a text trace (unit 1),
+/// Tavorino validators in binary (Bulk unit 1) and text (Bulk unit 2, '[' tokens), an SSP
+/// hopper and NV11 (binary), an SCR recycler and a UBA acceptor (text).
+class DayLogGenerator {
+ public:
+  explicit DayLogGenerator(unsigned seed);
+
+  /// A day log of at least `size` bytes.
+  std::string generate(std::size_t size);
+
+ private:
+  using Bytes = std::vector<std::uint8_t>;
+
+  struct Exchange {
+    Bytes command;  // ccTalk: header byte first
+    Bytes reply;
+    std::uint8_t status;
+  };
+
+  void pollDevices(std::string& log);
+  void addDeviceBytes(std::string& log, std::uint8_t device, const std::string& bytes);
+  void addCcTalk(std::string& log, std::uint8_t device, const Exchange& exchange, bool asText, bool decimalTokens);
+  void addPlainRecordPair(std::string& log, std::uint8_t device, const Exchange& exchange);
+  void addMarkedGroup(std::string& log, std::uint8_t device, const char* marker, const Exchange& exchange);
+  void addControllerLine(std::string& log);
+
+  Exchange nextZltExchange(int unit);
+  Exchange nextTavorinoExchange(int unit);
+  Exchange nextSspPoll();
+  Exchange nextNoteExchange(std::uint8_t status);
+  bool chance(double probability);
+  std::string stamp(std::int32_t ticks) const;
+
+  std::mt19937 random_;
+  std::int32_t ticks_ = 0;
+  std::int64_t step_ = 0;
+  struct ZltState {
+    int acceptorCounter = 0;
+    int dispenserCounter = 0;
+    int dispensingPolls = 0;
+    Bytes recentEvents;
+  };
+  ZltState zlt_[2];
+  struct TavorinoState {
+    int counter = 0;
+    Bytes recentEvents;
+  };
+  TavorinoState tavorino_[2];
+};

@@ -1,0 +1,113 @@
+// Times the day-log split and the analysers over the traces it writes, on synthetic day logs
+// of the sizes given in MB (default 1 16 64), beside a plain copy of the same bytes in the
+// same run. Each step runs in a child process of its own, so its peak memory is its own.
+//
+// usage: devlogs_bench [MB ...]
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/devlogs/DayLogGenerator.h"
+#include "suite/devlogs/DayLog.h"
+#include "suite/devlogs/Tavorino.h"
+#include "suite/devlogs/WholeFile.h"
+#include "suite/devlogs/ZLT.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kMegabyte = 1024.0 * 1024.0;
+
+double secondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Reads the file whole and writes it out again: what the step costs at the least.
+void copyFile(const fs::path& from, const fs::path& to) {
+  std::string bytes;
+  ReadWholeFile(from, bytes);
+  std::FILE* out = std::fopen(to.c_str(), "wb");
+  if (!out) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+}
+
+// Runs one step in a child process and prints its line: size, time and speed of the step,
+// time and speed of a plain copy of its input, and the child's peak memory during the step.
+void measure(const std::string& name, const fs::path& input, const std::function<void()>& step) {
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    const double megabytes = static_cast<double>(fs::file_size(input)) / kMegabyte;
+    const double stepSeconds = secondsOf(step);
+    const double peak = peakMegabytes();
+    const double copySeconds = secondsOf([&input] { copyFile(input, input.string() + ".copy"); });
+    fs::remove(input.string() + ".copy");
+    std::printf("  %-28s %8.2f %8.3f %9.1f %8.3f %9.1f %9.1f\n", name.c_str(), megabytes, stepSeconds,
+                megabytes / stepSeconds, copySeconds, megabytes / copySeconds, peak);
+    std::fflush(stdout);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+template <class Analyser>
+void analyse(const fs::path& trace) {
+  Analyser analyser(trace.string());
+  ReportLines lines;
+  analyser.Report(lines);
+}
+
+void benchDayLog(double megabytes, const fs::path& folder) {
+  const fs::path dayLog = folder / "LOG3.log";
+  const fs::path logs = folder / "Logs";
+  fs::create_directories(logs);
+  {
+    const std::string log = DayLogGenerator(20240603).generate(static_cast<std::size_t>(megabytes * kMegabyte));
+    std::FILE* out = std::fopen(dayLog.c_str(), "wb");
+    std::fwrite(log.data(), 1, log.size(), out);
+    std::fclose(out);
+  }
+  std::printf("day log of %.0f MB\n  %-28s %8s %8s %9s %8s %9s %9s\n", megabytes, "step", "MB", "s", "MB/s", "copy s",
+              "copy MB/s", "peak MB");
+  // The split's files stay on disk for the analysers after its child has ended.
+  measure("split (LoadDayLog)", dayLog, [&] { LoadDayLog(dayLog.string(), logs.string()); });
+  measure("ZLT, binary ZLT03.log", logs / "ZLT03.log", [&] { analyse<ZLT>(logs / "ZLT03.log"); });
+  measure("ZLT, text ZLT13.log", logs / "ZLT13.log", [&] { analyse<ZLT>(logs / "ZLT13.log"); });
+  measure("Tavorino, binary Bulk13.log", logs / "Bulk13.log", [&] { analyse<Tavorino>(logs / "Bulk13.log"); });
+  measure("Tavorino, text Bulk23.log", logs / "Bulk23.log", [&] { analyse<Tavorino>(logs / "Bulk23.log"); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<double> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atof(argv[i]));
+  if (sizes.empty()) sizes = {1, 16, 64};
+  std::string pattern = (fs::temp_directory_path() / "devlogs-bench-XXXXXX").string();
+  const fs::path folder = mkdtemp(pattern.data());
+  for (const double megabytes : sizes) {
+    benchDayLog(megabytes, folder / std::to_string(static_cast<int>(megabytes * 1000)));
+  }
+  fs::remove_all(folder);
+  return 0;
+}

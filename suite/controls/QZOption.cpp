@@ -1,0 +1,103 @@
+#include "suite/controls/QZOption.h"
+
+#include <wx/dcbuffer.h>
+
+#include "suite/controls/OwnerDrawn.h"
+
+QZOption::QZOption(wxWindow* parent, const wxPoint& position, const wxSize& size, int id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel") {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  SetBackgroundColour(parent->GetBackgroundColour());
+  Move(position);
+  SetSize(size);
+  SetMinSize(size);
+  SetMaxSize(size);
+  const wxColour background = GetBackgroundColour();
+  selectedLook.colour = background;
+  normalLook.colour = shiftedColour(background, -10);
+  disabledLook.colour = shiftedColour(background, -20);
+  Bind(wxEVT_PAINT, &QZOption::OnPaint, this);
+  Bind(wxEVT_LEFT_UP, &QZOption::OnLeftUp, this);
+}
+
+void QZOption::SetSelectedLook(const wxBitmap& picture, const wxPoint& at, const wxColour& colour) {
+  SetLook(selectedLook, picture, at, colour);
+}
+
+void QZOption::SetNormalLook(const wxBitmap& picture, const wxPoint& at, const wxColour& colour) {
+  SetLook(normalLook, picture, at, colour);
+}
+
+void QZOption::SetDisabledLook(const wxBitmap& picture, const wxPoint& at, const wxColour& colour) {
+  SetLook(disabledLook, picture, at, colour);
+}
+
+void QZOption::SetLook(OptionLook& look, const wxBitmap& picture, const wxPoint& at, const wxColour& colour) {
+  look.bitmap = picture;
+  look.bitmapPos = at;
+  look.hasBitmap = picture.IsOk();
+  look.colour = colour;
+  Refresh();
+}
+
+void QZOption::SetInnerFace(bool inner) {
+  innerFace = inner;
+  Refresh();
+}
+
+void QZOption::SetLabel(const wxString& text, const wxRect& box) {
+  hasLabel = true;
+  label = text;
+  labelRect = box;
+  Refresh();
+}
+
+void QZOption::SetLocked(bool lock) {
+  locked = lock;
+  Refresh();
+}
+
+void QZOption::SetSelected(bool select) {
+  selected = select;
+  PaintNow();
+}
+
+const OptionLook& QZOption::CurrentLook() const {
+  if (selected) return selectedLook;
+  return locked ? disabledLook : normalLook;
+}
+
+// Drawn through an immediate paint of the window: GTK 3 draws only inside paint events.
+void QZOption::PaintNow() {
+  Refresh(false);
+  Update();
+}
+
+void QZOption::Draw(wxDC& dc) {
+  const wxSize size = GetSize();
+  const int w = size.x, h = size.y;
+  const wxColour background = GetBackgroundColour();
+  clearTo(dc, background);
+  drawRaisedEdges(dc, background, size);
+  const OptionLook& look = CurrentLook();
+  if (innerFace) {
+    fillRoundedRect(dc, background, 2, 2, w - 5, h - 5, 10);
+    fillRoundedRect(dc, look.colour, 8, 8, w - 16, h - 16, 8);
+  } else {
+    fillRoundedRect(dc, look.colour, 2, 2, w - 5, h - 5, 10);
+    if (look.hasBitmap) drawPicture(dc, look.bitmap, look.bitmapPos);
+  }
+  if (hasLabel) drawControlLabel(dc, GetFont(), GetForegroundColour(), label, labelRect);
+}
+
+void QZOption::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  Draw(dc);
+}
+
+void QZOption::OnLeftUp(wxMouseEvent& event) {
+  if (locked || !isInside(*this, event)) return;
+  selected = !selected;
+  PaintNow();
+  sendButtonClick(*this, this, this);
+}

@@ -1,0 +1,97 @@
+#include "suite/devlogs/Ana.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "platform/CLocaleFormat.h"
+#include "suite/devlogs/OwnedFile.h"
+#include "suite/devlogs/WholeFile.h"
+
+namespace fs = std::filesystem;
+
+Ana::Ana(std::string tracePath, AnalysisNotifier* noticeTarget) : notifier(noticeTarget), path(std::move(tracePath)) {}
+
+void Ana::Load() {
+  Reset();
+  std::error_code error;
+  const OwnedFile file(fs::is_regular_file(path, error) ? std::fopen(path.c_str(), "rb") : nullptr);
+  if (!file) {
+    ParseTextLog();  // finds nothing to read either
+    return;
+  }
+  const int first = std::fgetc(file.get());
+  // Text traces of the ZLT device begin with "ZLT", which no record kind matches either.
+  if (first == 'C' || first == 'R') {
+    ParseBinaryLog();
+  } else {
+    ParseTextLog();
+  }
+}
+
+void Ana::ParseBinaryLog() {
+  Reset();
+  ReadBinaryTrace(BinaryTraceReader::Layout::Plain, nullptr);
+}
+
+void Ana::Reset() { garbageCount = 0; }
+
+void Ana::ReadBinaryTrace(BinaryTraceReader::Layout layout, const std::function<void()>& onUnansweredCommand) {
+  std::string bytes;
+  ReadWholeFile(path, bytes);  // an unreadable trace is read as an empty one
+  BinaryTraceReader reader(bytes, layout);
+  TraceRecord command;
+  TraceRecord reply;
+  for (auto step = reader.next(command, reply); step != BinaryTraceReader::Step::End; step = reader.next(command, reply)) {
+    if (step == BinaryTraceReader::Step::Pair) {
+      OnPacket(command, reply);
+    } else if (onUnansweredCommand) {
+      onUnansweredCommand();
+    }
+  }
+  garbageCount += reader.garbage();
+}
+
+void Ana::Report(ReportSink& sink) {
+  output = &sink;
+  WriteReport();
+  output = nullptr;
+}
+
+fs::path Ana::ReportFileOf(const std::string& tracePath) {
+  const fs::path trace(tracePath);
+  const fs::path folder = trace.has_parent_path() ? trace.parent_path() : fs::path(".");
+  std::string name = trace.filename().string();
+  if (const auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  return folder / ".txt" / (name + ".txt");
+}
+
+void Ana::WriteLine(const std::string& text) {
+  if (output) output->AddLine(text);
+  if (path.empty()) return;
+  const fs::path file = ReportFileOf(path);
+  std::error_code ignored;  // an unwritable report folder shows as a file that does not open
+  fs::create_directory(file.parent_path(), ignored);
+  std::FILE* report = std::fopen(file.c_str(), reportStarted_ ? "a" : "w");
+  if (!report) return;
+  std::fwrite(text.data(), 1, text.size(), report);
+  std::fputc('\n', report);
+  std::fclose(report);
+  reportStarted_ = true;
+}
+
+void Ana::WriteGarbageCount() {
+  if (garbageCount > 0) WriteLine(platform::formatC("Garbage Bytes %lld", static_cast<long long>(garbageCount)));
+}
+
+std::string Ana::FormatTime(const TraceRecord& record) {
+  return platform::formatC("%02i:%02i:%02i-%i", record.seconds / 3600, record.seconds / 60 % 60, record.seconds % 60,
+                           record.ticks);
+}
+
+std::string Ana::CountText(std::int64_t count, int width) {
+  return platform::formatC("%*lld", width, static_cast<long long>(count));
+}
+
+std::string Ana::AmountText(std::int64_t cents, int width) {
+  return platform::formatC("%*.2lf", width, static_cast<double>(cents) / 100.0);
+}

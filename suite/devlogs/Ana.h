@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "suite/devlogs/BinaryTraceReader.h"
+#include "suite/devlogs/ReportSink.h"
+#include "suite/devlogs/TraceRecord.h"
+
+class AnalysisNotifier;
+
+/// Root of the device-log analysers. An analyser lives for one analysis: its constructor
+/// reads the trace and fills its counters, `Report` writes the statistics once, and its
+/// creator destroys it. Every index a trace byte gives is checked against its table; an
+/// out-of-range entry is ignored.
+class Ana {
+ public:
+  virtual ~Ana() = default;
+  Ana(const Ana&) = delete;
+  Ana& operator=(const Ana&) = delete;
+
+  /// One analysis run of the trace: reset, then the binary reader when the file begins with
+  /// a record kind ('C' or 'R'), else the text reader. A missing file, or one that is not a
+  /// regular file, counts nothing.
+  void Load();
+
+  /// Writes the report into `output` and into the report file beside the trace; the first
+  /// line written by this analyser starts the file anew.
+  void Report(ReportSink& output);
+
+  /// "hh:mm:ss-ticks" of a record's time, e.g. 01:02:05-512.
+  static std::string FormatTime(const TraceRecord& record);
+
+  /// The report file of a trace: the folder ".txt" beside it and the trace's name with
+  /// ".txt" in place of its extension (Logs/ZLT01.log -> Logs/.txt/ZLT01.txt).
+  static std::filesystem::path ReportFileOf(const std::string& tracePath);
+
+ protected:
+  Ana(std::string tracePath, AnalysisNotifier* noticeTarget);
+
+  /// The class's report lines, through WriteLine.
+  virtual void WriteReport() = 0;
+  /// Reads the text form of the trace, calling OnPacket once per command and reply.
+  virtual void ParseTextLog() = 0;
+  /// Reads the binary form with 11-byte record headers.
+  virtual void ParseBinaryLog();
+  /// Zeroes every counter and empties every table; may run twice in one analysis.
+  virtual void Reset();
+  /// Counts one command and the reply the controller received for it.
+  virtual void OnPacket(const TraceRecord& command, const TraceRecord& reply) = 0;
+
+  /// Appends a line to the report's sink and to the report file; a report file that cannot
+  /// be written is skipped, the sink still gets the line.
+  void WriteLine(const std::string& text);
+  /// "Garbage Bytes %i" when the binary trace held bytes outside records.
+  void WriteGarbageCount();
+  /// Reads the whole binary trace, pairing its records; `onUnansweredCommand` runs for a
+  /// command that no reply follows.
+  void ReadBinaryTrace(BinaryTraceReader::Layout layout, const std::function<void()>& onUnansweredCommand);
+
+  /// A count right-aligned in `width` characters.
+  static std::string CountText(std::int64_t count, int width = 4);
+  /// An amount in cents as currency units with two decimals, right-aligned in `width`.
+  static std::string AmountText(std::int64_t cents, int width = 7);
+
+  AnalysisNotifier* notifier;  // may be null: notices are then not shown
+  std::string path;
+  ReportSink* output = nullptr;
+  std::int64_t garbageCount = 0;
+
+ private:
+  bool reportStarted_ = false;
+};

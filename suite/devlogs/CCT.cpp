@@ -1,0 +1,72 @@
+#include "suite/devlogs/CCT.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/CLocaleFormat.h"
+#include "suite/devlogs/TextLineReader.h"
+#include "suite/devlogs/TraceText.h"
+
+namespace {
+
+// The first byte token of a ccTalk line is the message's header; the data follow it. The
+// text record's length still counts the header token.
+TraceRecord ccTalkRecord(char kind, std::uint8_t status, std::string_view line) {
+  TraceRecord record = TextLineRecord(kind, status, line, line.find('[') != std::string_view::npos);
+  record.header = record.data[0];
+  for (std::size_t i = 1; i < record.length; ++i) record.data[i - 1] = record.data[i];
+  if (record.length > 0) record.data[record.length - 1] = 0;
+  return record;
+}
+
+bool isGroup(const std::array<std::string, 3>& lines) {
+  return !BeginsWithDigit(lines[0]) && BeginsWithDigit(lines[1]) && BeginsWithDigit(lines[2]);
+}
+
+}  // namespace
+
+CCT::CCT(std::string tracePath, AnalysisNotifier* noticeTarget) : Ana(std::move(tracePath), noticeTarget) {}
+
+void CCT::ParseTextLog() {
+  TextLineReader reader(path);
+  if (!reader.isOpen()) return;
+  std::array<std::string, 3> lines;
+  while (reader.next(lines[0]) && reader.next(lines[1]) && reader.next(lines[2])) {
+    while (!isGroup(lines)) {
+      lines[0] = std::move(lines[1]);
+      lines[1] = std::move(lines[2]);
+      if (!reader.next(lines[2])) return;
+    }
+    OnPacket(ccTalkRecord('C', 0, lines[1]), ccTalkRecord('R', StatusAfter(lines[2], '#'), lines[2]));
+  }
+}
+
+void CCT::ParseBinaryLog() {
+  ReadBinaryTrace(BinaryTraceReader::Layout::CcTalk, [this] { ++timeouts; });
+}
+
+void CCT::Reset() {
+  Ana::Reset();
+  errorCounts.fill(0);
+  for (std::size_t i = 0; i < kChannels; ++i) {
+    channelValue[i] = static_cast<std::int32_t>(i);
+    channelName[i] = "cha";
+  }
+  firmwareText.clear();
+  serialText.clear();
+  validatedRejected = 0;
+  lastCounter = 0;
+  timeouts = 0;
+}
+
+void CCT::CountError(unsigned code) {
+  if (code < errorCounts.size()) ++errorCounts[code];
+}
+
+void CCT::WriteCountLine(std::int64_t count, const std::string& text) {
+  WriteLine(platform::formatC("\t%s %s", CountText(count).c_str(), text.c_str()));
+}
+
+void CCT::WriteCoinLine(std::int64_t count, std::int64_t cents, const std::string& name) {
+  WriteLine(platform::formatC("\t%s%s %s", CountText(count).c_str(), AmountText(cents).c_str(), name.c_str()));
+}

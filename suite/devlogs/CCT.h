@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "suite/devlogs/Ana.h"
+
+/// Base of the ccTalk coin-device analysers: the readers of both trace forms, which keep the
+/// ccTalk header byte of a message apart from its data, and the counters both devices fill.
+class CCT : public Ana {
+ protected:
+  static constexpr std::size_t kChannels = 17;
+  static constexpr std::uint8_t kGoodStatus = 6;
+
+  CCT(std::string tracePath, AnalysisNotifier* noticeTarget);
+
+  /// Three-line groups: a line that does not begin with a digit, the command line and the
+  /// reply line, whose status follows its first '#'. Lines between groups are passed over.
+  void ParseTextLog() override;
+  /// Records with the 12-byte ccTalk header; a command without a reply is a time-out.
+  void ParseBinaryLog() override;
+  void Reset() override;
+
+  /// Adds one to the error code's counter.
+  void CountError(unsigned code);
+  /// "\t<count> <text>", the count right-aligned in 4 characters.
+  void WriteCountLine(std::int64_t count, const std::string& text);
+  /// "\t<count><amount> <name>": a count of coins of one value.
+  void WriteCoinLine(std::int64_t count, std::int64_t cents, const std::string& name);
+
+  std::array<std::uint32_t, 256> errorCounts{};
+  std::array<std::int32_t, kChannels> channelValue{};  // cents
+  std::array<std::string, kChannels> channelName;
+  std::string firmwareText;
+  std::string serialText;
+  std::int32_t validatedRejected = 0;
+  std::int32_t lastCounter = 0;
+  std::int32_t timeouts = 0;
+};

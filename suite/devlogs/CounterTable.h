@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+/// One entry of an analyser's counter table: coins or notes of one value.
+struct CounterEntry {
+  std::string name;       // at most 3 letters: a currency or "cha"/"CAN" for a bare channel
+  std::int64_t value = 0;  // a channel number or a denomination in cents
+  std::int64_t count = 0;
+  std::string key;
+};
+
+/// Entries by key text, visited in byte order of the keys (so "10" comes before "5").
+using CounterTable = std::map<std::string, CounterEntry>;
+
+/// Stores the entry's key, its value in decimal, and returns it. The name takes no part in
+/// the key, so a table holds one entry per value, keeping the name it was made with.
+const std::string& makeCounterKey(CounterEntry& entry);
+
+/// The table's entry for the value, made with the name and count 0 when missing.
+CounterEntry& counterFor(CounterTable& table, std::int64_t value, std::string_view name);
+
+/// Whether the table holds an entry for the value.
+bool hasCounterFor(const CounterTable& table, std::int64_t value);
+
+/// The sum of the counts of every entry.
+std::int64_t countTotal(const CounterTable& table);

@@ -1,0 +1,305 @@
+#include "suite/shell/pnlMessageBox.h"
+
+#include <algorithm>
+
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+
+#include "platform/Folders.h"
+#include "suite/controls/QZButton.h"
+#include "suite/controls/QZGauge.h"
+#include "suite/controls/QZShape.h"
+#include "suite/links/DisplayTexts.h"
+#include "suite/links/MachineState.h"
+#include "suite/resources/Pictures.h"
+#include "suite/shell/MessageBoxResponder.h"
+#include "suite/shell/Plantilla.h"
+
+namespace {
+
+constexpr std::string_view kSection = "pnlMessageBox";
+const wxSize kButtonSize(170, 50);
+
+bool isAsciiLetterOrDigit(wxUniChar c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+void fitAboutCentre(wxStaticText* label, const wxRect& box) {
+  const wxSize text = label->GetTextExtent(label->GetLabelText().IsEmpty() ? wxString("Ag") : label->GetLabelText());
+  const wxSize size(std::max(box.width, text.x + 4), std::max(box.height, text.y));
+  label->SetSize(wxRect(box.GetLeft() + (box.width - size.x) / 2, box.GetTop() + (box.height - size.y) / 2, size.x, size.y));
+}
+
+wxString pathText(const std::filesystem::path& path) { return wxString(path.native().c_str(), *wxConvFileName); }
+
+// The text is centred on its box; a font taller or wider than the box (fonts follow the
+// system's size) widens or heightens the label about the box's centre instead of cutting
+// the text or wrapping it out of sight.
+wxStaticText* newStaticText(wxWindow* parent, const wxString& text, const wxRect& box, const wxColour& background,
+                            const wxColour& foreground, const wxFont& font) {
+  auto* label = new wxStaticText(parent, wxID_ANY, wxString(), box.GetPosition(), box.GetSize(),
+                                 wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+  label->SetBackgroundColour(background);
+  label->SetForegroundColour(foreground);
+  label->SetFont(font);
+  label->SetLabelText(text);
+  fitAboutCentre(label, box);
+  return label;
+}
+
+}  // namespace
+
+pnlMessageBox::pnlMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxButtons buttons, ProgressJob job,
+                             const wxString& title, const wxString& text, const wxString& okLabel,
+                             const wxString& secondLabel)
+    : wxDialog(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(800, 600), wxBORDER_NONE),
+      owner(parent),
+      mode(mode),
+      job(job),
+      watchdog(this) {
+  Move(owner->GetPosition());
+  SetBackgroundColour(owner->palette[3]);
+  // Escape closes nothing: the dialog has no standard cancel button.
+  SetEscapeId(wxID_NONE);
+  cancelLabel = GetText(kSection, "cancelar", "CANCELAR");
+  BuildTitle(title);
+  switch (mode) {
+    case MessageBoxMode::Message: BuildMessage(buttons, text, okLabel, secondLabel); break;
+    case MessageBoxMode::Progress: BuildProgress(); break;
+    case MessageBoxMode::FolderField:
+    case MessageBoxMode::FirmwareFileField: BuildChooserField(text, okLabel); break;
+    case MessageBoxMode::SerialField:
+    case MessageBoxMode::EmailField:
+    case MessageBoxMode::PinField: BuildCaptionField(text, okLabel); break;
+    case MessageBoxMode::LongText: BuildLongText(text, okLabel); break;
+  }
+  Bind(wxEVT_TIMER, &pnlMessageBox::OnWatchdog, this, watchdog.GetId());
+  if (mode == MessageBoxMode::Progress) StartJob();
+}
+
+void pnlMessageBox::BuildTitle(const wxString& title) {
+  titleBand = new QZShape(this, wxPoint(70, 145), wxSize(660, 55), 0);
+  titleBand->SetForegroundColour(owner->palette[9]);
+  titleLabel = newStaticText(titleBand, title, wxRect(30, 16, 600, 20), owner->palette[9], owner->palette[8],
+                             owner->fonts[3]);
+}
+
+void pnlMessageBox::BuildBody(const wxPoint& position, const wxSize& size) {
+  body = new QZShape(this, position, size, 0);
+  body->SetForegroundColour(owner->palette[0]);
+}
+
+void pnlMessageBox::BuildMessage(MessageBoxButtons buttons, const wxString& text, const wxString& okLabel,
+                                 const wxString& secondLabel) {
+  BuildBody(wxPoint(70, 210), wxSize(660, 220));
+  body->SetFont(owner->fonts[3]);
+  body->SetLabel(text, wxPoint(50, 20), wxSize(560, 105), owner->palette[3]);
+  switch (buttons) {
+    case MessageBoxButtons::OkOnly:
+      okButton = AddButton(wxPoint(245, 150), 1, 5, okLabel, &pnlMessageBox::OnOk);
+      break;
+    case MessageBoxButtons::CancelOk:
+      AddCancelAndOk(wxPoint(147, 150), wxPoint(343, 150), okLabel);
+      break;
+    case MessageBoxButtons::CancelSecondOk:
+      cancelButton = AddButton(wxPoint(20, 150), 3, 7, cancelLabel, &pnlMessageBox::OnCancel);
+      secondButton = AddButton(wxPoint(290, 150), 2, 6, secondLabel, &pnlMessageBox::OnOk);
+      okButton = AddButton(wxPoint(470, 150), 1, 5, okLabel, &pnlMessageBox::OnOk);
+      break;
+  }
+}
+
+void pnlMessageBox::BuildProgress() {
+  BuildBody(wxPoint(70, 210), wxSize(660, 190));
+  gauge = new QZGauge(body, wxPoint(45, 40), wxSize(570, 56));
+  gauge->SetBackgroundColour(owner->palette[0]);
+  gauge->SetForegroundColour(owner->palette[1]);
+  gauge->SetValue(0);
+  const wxString jobText = job == ProgressJob::MailDayLogs ? GetText(kSection, "envioLogs2", "Proceso de envío...")
+                                                           : GetText(kSection, "descargaFW2", "Proceso de descarga...");
+  jobLabel = newStaticText(body, jobText, wxRect(40, 125, 580, 20), owner->palette[0], owner->palette[3],
+                           owner->fonts[3]);
+}
+
+void pnlMessageBox::BuildChooserField(const wxString& text, const wxString& okLabel) {
+  BuildBody(wxPoint(70, 210), wxSize(660, 220));
+  BuildField(wxPoint(50, 40), wxSize(470, 60), text);
+  chooseButton = new QZButton(body, wxPoint(540, 40), wxSize(70, 60), 1);
+  chooseButton->SetBackgroundColour(owner->palette[0]);
+  chooseButton->SetBitmap(Picture("CARPETA"), wxPoint(21, 14));
+  chooseButton->SetColours(owner->palette[0], owner->palette[4]);
+  chooseButton->Bind(wxEVT_BUTTON, mode == MessageBoxMode::FolderField ? &pnlMessageBox::OnChooseLogFolder
+                                                                        : &pnlMessageBox::OnChooseFirmware,
+                     this);
+  AddCancelAndOk(wxPoint(147, 145), wxPoint(343, 145), okLabel);
+}
+
+void pnlMessageBox::BuildCaptionField(const wxString& text, const wxString& okLabel) {
+  BuildBody(wxPoint(70, 210), wxSize(660, 220));
+  const wxString caption = mode == MessageBoxMode::SerialField ? wxString::FromUTF8("Nº QZSerial")
+                           : mode == MessageBoxMode::EmailField ? wxString("Email: ")
+                                                                : wxString("PIN: ");
+  fieldLabel = newStaticText(body, caption, wxRect(50, 58, 100, 20), owner->palette[0], owner->palette[3],
+                             owner->fonts[3]);
+  BuildField(wxPoint(180, 40), wxSize(410, 60), text);
+  if (HasFilter()) {
+    field->SetMaxLength(mode == MessageBoxMode::SerialField ? 8 : 4);
+    field->Bind(wxEVT_TEXT, &pnlMessageBox::OnTextFilter, this);
+  }
+  AddCancelAndOk(wxPoint(147, 145), wxPoint(343, 145), okLabel);
+}
+
+void pnlMessageBox::BuildLongText(const wxString& text, const wxString& okLabel) {
+  titleBand->SetSize(31, 31, 738, 55);
+  fitAboutCentre(titleLabel, wxRect(30, 16, 678, 20));
+  BuildBody(wxPoint(31, 95), wxSize(738, 475));
+  body->SetFont(owner->fonts[2]);
+  body->SetLabel(text, wxPoint(30, 20), wxSize(678, 365), owner->palette[3]);
+  AddCancelAndOk(wxPoint(186, 405), wxPoint(382, 405), okLabel);
+}
+
+void pnlMessageBox::BuildField(const wxPoint& framePosition, const wxSize& frameSize, const wxString& text) {
+  fieldFrame = new QZShape(body, framePosition, frameSize, 1);
+  fieldFrame->SetBackgroundColour(owner->palette[0]);
+  fieldFrame->SetForegroundColour(owner->palette[0]);
+  field = new wxTextCtrl(fieldFrame, wxID_ANY, text, wxPoint(20, 20), wxSize(frameSize.x - 40, 24), wxBORDER_NONE);
+  field->SetBackgroundColour(owner->palette[0]);
+  field->SetForegroundColour(owner->palette[3]);
+  field->SetFont(owner->fonts[4]);
+  field->Bind(wxEVT_SET_FOCUS, &pnlMessageBox::OnFieldFocus, this);
+  field->SetFocus();
+}
+
+QZButton* pnlMessageBox::AddButton(const wxPoint& position, int face, int pressedFace, const wxString& label,
+                                   void (pnlMessageBox::*onClick)(wxCommandEvent&)) {
+  auto* button = new QZButton(body, position, kButtonSize, 1);
+  button->SetBackgroundColour(owner->palette[0]);
+  button->SetForegroundColour(owner->palette[0]);
+  button->SetFont(owner->fonts[3]);
+  button->SetLabel(label, wxRect(wxPoint(0, 0), kButtonSize));
+  button->SetColours(owner->palette[face], owner->palette[pressedFace]);
+  button->Bind(wxEVT_BUTTON, onClick, this);
+  return button;
+}
+
+void pnlMessageBox::AddCancelAndOk(const wxPoint& cancelPosition, const wxPoint& okPosition, const wxString& okLabel) {
+  cancelButton = AddButton(cancelPosition, 3, 7, cancelLabel, &pnlMessageBox::OnCancel);
+  okButton = AddButton(okPosition, 1, 5, okLabel, &pnlMessageBox::OnOk);
+}
+
+// The worker that runs the progress jobs hands over here. Until the dialog has one, a
+// progress dialog ends as one whose worker could not start: not accepted. The end is
+// queued, so it comes once the caller's modal loop runs.
+void pnlMessageBox::StartJob() {
+  CallAfter([this] {
+    if (IsModal()) EndModal(wxID_CANCEL);
+  });
+}
+
+bool pnlMessageBox::HasFilter() const {
+  return mode == MessageBoxMode::SerialField || mode == MessageBoxMode::PinField;
+}
+
+wxString pnlMessageBox::GetBodyText() const {
+  return mode == MessageBoxMode::Message || mode == MessageBoxMode::LongText ? body->GetLabelText() : wxString();
+}
+
+int pnlMessageBox::ShowModal() {
+  if (MessageBoxResponder* responder = messageBoxResponder()) {
+    CallAfter([this, responder] { responder->OnShown(*this); });
+    watchdog.StartOnce(static_cast<int>(responder->Patience().count()));
+  }
+  return wxDialog::ShowModal();
+}
+
+void pnlMessageBox::OnWatchdog(wxTimerEvent&) {
+  if (!IsModal()) return;
+  if (MessageBoxResponder* responder = messageBoxResponder()) responder->OnUnanswered(*this);
+  EndModal(wxID_CANCEL);
+}
+
+// GTK selects the whole text when a field takes the focus; the caret goes after the first
+// text instead, so typing adds to it rather than replacing it unseen.
+void pnlMessageBox::OnFieldFocus(wxFocusEvent& event) {
+  event.Skip();
+  CallAfter([this] { field->SetInsertionPointEnd(); });
+}
+
+void pnlMessageBox::OnOk(wxCommandEvent&) {
+  // A click may come before the correction of the last typed character has run.
+  if (HasFilter()) FilterField();
+  if (field) resultText = field->GetValue();
+  accepted = true;
+  Close();
+}
+
+void pnlMessageBox::OnCancel(wxCommandEvent&) {
+  accepted = false;
+  Close();
+}
+
+void pnlMessageBox::OnChooseLogFolder(wxCommandEvent&) {
+  const wxString message = GetText(kSection, "seleccionaDirectori", "Seleccionar directorio de logs");
+  const std::optional<wxString> folder = ChooseFolder(message, pathText(machineState.logsFolder));
+  if (folder) field->SetValue(*folder + wxFILE_SEP_PATH);
+}
+
+void pnlMessageBox::OnChooseFirmware(wxCommandEvent&) {
+  const wxString message = GetText(kSection, "seleccionaFW", "Seleccionar firmware");
+  const std::optional<wxString> file = ChooseFile(message, pathText(platform::morvantileRoot()));
+  if (!file) return;
+  field->SetValue(*file);
+  field->Refresh();
+}
+
+std::optional<wxString> pnlMessageBox::ChooseFolder(const wxString& message, const wxString& startFolder) {
+  if (MessageBoxResponder* responder = messageBoxResponder()) return responder->ChooseFolder(message, startFolder);
+  wxDirDialog chooser(owner, message, startFolder);
+  if (chooser.ShowModal() != wxID_OK) return std::nullopt;
+  return chooser.GetPath();
+}
+
+// "*" shows every file: a pattern of "*.*" would hide the files without a dot.
+std::optional<wxString> pnlMessageBox::ChooseFile(const wxString& message, const wxString& startFolder) {
+  const wxString pattern = "*";
+  if (MessageBoxResponder* responder = messageBoxResponder()) {
+    return responder->ChooseFile(message, startFolder, pattern);
+  }
+  wxFileDialog chooser(owner, message, startFolder, wxString(), pattern, wxFD_OPEN);
+  if (chooser.ShowModal() != wxID_OK) return std::nullopt;
+  return chooser.GetPath();
+}
+
+// GTK places the caret after the typed characters once this handler has returned, so the
+// correction waits until then; it keeps the caret between the same kept characters.
+void pnlMessageBox::OnTextFilter(wxCommandEvent&) {
+  CallAfter(&pnlMessageBox::FilterField);
+}
+
+void pnlMessageBox::FilterField() {
+  const wxString text = field->GetValue();
+  const long caret = field->GetInsertionPoint();
+  wxString kept;
+  long keptCaret = caret;
+  for (std::size_t i = 0; i < text.length(); ++i) {
+    if (isAsciiLetterOrDigit(text[i])) {
+      kept += text[i];
+    } else if (static_cast<long>(i) < caret) {
+      --keptCaret;
+    }
+  }
+  if (kept.length() == text.length()) return;
+  field->ChangeValue(kept);
+  field->SetInsertionPoint(keptCaret);
+}
+
+MessageBoxResult ShowMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxButtons buttons,
+                                const wxString& title, const wxString& text, const wxString& okLabel,
+                                const wxString& secondLabel) {
+  auto* dialog =
+      new pnlMessageBox(parent, mode, buttons, ProgressJob::DownloadDayLogs, title, text, okLabel, secondLabel);
+  dialog->ShowModal();
+  MessageBoxResult result{dialog->accepted, dialog->resultText};
+  dialog->Destroy();
+  return result;
+}

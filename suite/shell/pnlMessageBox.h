@@ -1,0 +1,127 @@
+#pragma once
+
+#include <optional>
+
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+class Plantilla;
+class QZButton;
+class QZGauge;
+class QZShape;
+
+/// What the message box shows and asks for.
+enum class MessageBoxMode : int {
+  Message = 0,            // message and one to three buttons
+  Progress = 1,           // gauge and job line; runs a job, no buttons
+  FolderField = 2,        // folder field with a chooser
+  FirmwareFileField = 3,  // firmware file field with a chooser
+  SerialField = 4,        // machine serial: at most 8 ASCII letters and digits
+  LongText = 5,           // a tall page of text
+  EmailField = 6,         // free text
+  PinField = 7,           // PIN: at most 4 ASCII letters and digits
+};
+
+/// The buttons of a message (mode 0); the second button accepts exactly as OK.
+enum class MessageBoxButtons : int { OkOnly = 0, CancelOk = 1, CancelSecondOk = 2 };
+
+/// The job a progress dialog runs.
+enum class ProgressJob : int { DownloadDayLogs = 0, MailDayLogs = 1 };
+
+/// Orbanex's one modal dialog: a borderless window over the whole main window with a title
+/// band and a body that shows a message, a one-line field, a page of text or a progress
+/// gauge. The caller creates it on the heap, calls ShowModal, reads `accepted` and
+/// `resultText`, and calls Destroy (or uses ShowMessageBox, which does all four).
+class pnlMessageBox : public wxDialog {
+ public:
+  /// Builds the dialog for `mode`; `buttons` counts in mode 0 only and `job` in mode 1 only;
+  /// `text` is the message, the page or the field's first text.
+  pnlMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxButtons buttons, ProgressJob job,
+                const wxString& title, const wxString& text, const wxString& okLabel, const wxString& secondLabel);
+
+  /// Runs the modal loop; while a test's responder is set, hands the dialog to it and ends
+  /// the loop as cancelled when it stays unanswered.
+  int ShowModal() override;
+
+  MessageBoxMode GetMode() const { return mode; }
+  ProgressJob GetJob() const { return job; }
+  wxString GetTitleText() const { return titleLabel->GetLabelText(); }
+  /// The message or page of modes 0 and 5; empty in the other modes.
+  wxString GetBodyText() const;
+
+  // The dialog's controls; null where the mode has none.
+  QZShape* TitleBand() const { return titleBand; }
+  QZShape* Body() const { return body; }
+  QZGauge* Gauge() const { return gauge; }
+  wxStaticText* JobLabel() const { return jobLabel; }
+  wxStaticText* FieldLabel() const { return fieldLabel; }
+  wxTextCtrl* Field() const { return field; }
+  QZButton* ChooseButton() const { return chooseButton; }
+  QZButton* OkButton() const { return okButton; }
+  QZButton* CancelButton() const { return cancelButton; }
+  QZButton* SecondButton() const { return secondButton; }
+
+  /// True once OK or the second button closed the dialog (mode 1: the job succeeded).
+  bool accepted = false;
+  /// The field's text when accepted in a mode with a field; empty otherwise.
+  wxString resultText;
+
+ private:
+  void BuildTitle(const wxString& title);
+  void BuildMessage(MessageBoxButtons buttons, const wxString& text, const wxString& okLabel,
+                    const wxString& secondLabel);
+  void BuildProgress();
+  void BuildChooserField(const wxString& text, const wxString& okLabel);
+  void BuildCaptionField(const wxString& text, const wxString& okLabel);
+  void BuildLongText(const wxString& text, const wxString& okLabel);
+  void BuildBody(const wxPoint& position, const wxSize& size);
+  void BuildField(const wxPoint& framePosition, const wxSize& frameSize, const wxString& text);
+  QZButton* AddButton(const wxPoint& position, int face, int pressedFace, const wxString& label,
+                      void (pnlMessageBox::*onClick)(wxCommandEvent&));
+  void AddCancelAndOk(const wxPoint& cancelPosition, const wxPoint& okPosition, const wxString& okLabel);
+  void StartJob();
+
+  void OnFieldFocus(wxFocusEvent& event);
+  void OnOk(wxCommandEvent& event);
+  void OnCancel(wxCommandEvent& event);
+  void OnChooseLogFolder(wxCommandEvent& event);
+  void OnChooseFirmware(wxCommandEvent& event);
+  bool HasFilter() const;
+  void OnTextFilter(wxCommandEvent& event);
+  void FilterField();
+  void OnWatchdog(wxTimerEvent& event);
+
+  std::optional<wxString> ChooseFolder(const wxString& message, const wxString& startFolder);
+  std::optional<wxString> ChooseFile(const wxString& message, const wxString& startFolder);
+
+  Plantilla* owner;
+  MessageBoxMode mode;
+  QZShape* titleBand = nullptr;
+  wxStaticText* titleLabel = nullptr;
+  QZShape* body = nullptr;
+  QZGauge* gauge = nullptr;
+  wxStaticText* jobLabel = nullptr;
+  wxStaticText* fieldLabel = nullptr;
+  QZShape* fieldFrame = nullptr;
+  wxTextCtrl* field = nullptr;
+  QZButton* chooseButton = nullptr;
+  QZButton* okButton = nullptr;
+  QZButton* cancelButton = nullptr;
+  QZButton* secondButton = nullptr;
+  ProgressJob job;
+  wxString cancelLabel;
+  wxTimer watchdog;
+};
+
+/// What a closed message box gives its caller.
+struct MessageBoxResult {
+  bool accepted = false;
+  wxString resultText;
+};
+
+/// Creates the message box, shows it modally, reads its results and destroys it.
+MessageBoxResult ShowMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxButtons buttons,
+                                const wxString& title, const wxString& text, const wxString& okLabel,
+                                const wxString& secondLabel = wxString());

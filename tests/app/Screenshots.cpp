@@ -1,0 +1,220 @@
+// orbanex_screenshots FOLDER: writes a PNG of every screen that has its own class so far and
+// of the message box in each mode into FOLDER, from real windows on the X display (run it
+// under xvfb-run; scripts/screenshots does).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcclient.h>
+#include <wx/image.h>
+
+#include "suite/app/PlaceholderScreen.h"
+#include "suite/app/ScreenCatalogue.h"
+#include "suite/controls/QZButton.h"
+#include "suite/controls/QZGauge.h"
+#include "suite/controls/QZOption.h"
+#include "suite/controls/QZShape.h"
+#include "suite/resources/Pictures.h"
+#include "suite/shell/Plantilla.h"
+#include "suite/shell/pnlMessageBox.h"
+
+namespace {
+
+void settle() {
+  for (int i = 0; i < 20; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield(true);
+    wxMilliSleep(10);
+  }
+}
+
+bool capture(wxWindow* window, const std::filesystem::path& file) {
+  settle();
+  const wxSize size = window->GetSize();
+  wxBitmap bitmap(size);
+  {
+    wxMemoryDC memory(bitmap);
+    wxWindowDC shown(window);
+    memory.Blit(0, 0, size.x, size.y, &shown, 0, 0);
+  }
+  const bool saved = bitmap.SaveFile(file.string(), wxBITMAP_TYPE_PNG);
+  std::printf("%s %s\n", saved ? "wrote" : "could not write", file.c_str());
+  return saved;
+}
+
+struct DialogShot {
+  const char* file;
+  MessageBoxMode mode;
+  MessageBoxButtons buttons;
+  ProgressJob job;
+  const char* title;
+  const char* text;
+  const char* okLabel;
+  const char* secondLabel;
+  std::function<void(pnlMessageBox&)> prepare;
+};
+
+const char* const kNotice =
+    "Este programa permite configurar y diagnosticar las máquinas Morvantile conectadas a la red local.\n"
+    "Antes de continuar, lea las condiciones de uso: el técnico es responsable de los cambios que guarde en la "
+    "máquina, de conservar una copia de su configuración y de no interrumpir una actualización de firmware.\n"
+    "Los registros enviados al servicio técnico contienen datos de funcionamiento de la máquina y ningún dato "
+    "personal de los clientes.";
+
+std::vector<DialogShot> dialogShots() {
+  using Mode = MessageBoxMode;
+  using Buttons = MessageBoxButtons;
+  const ProgressJob download = ProgressJob::DownloadDayLogs;
+  return {
+      {"messagebox-0-message-ok.png", Mode::Message, Buttons::OkOnly, download, "ERROR",
+       "Error de conexión con la máquina:\n9999: Error de connxió del QZ", "ACEPTAR", "", {}},
+      {"messagebox-0-message-cancel-ok.png", Mode::Message, Buttons::CancelOk, download, "ENVÍO DE LOGS",
+       "Se borrarán los archivos .LOG de la carpeta elegida. ¿Desea continuar?", "ACEPTAR", "", {}},
+      {"messagebox-0-message-three-buttons.png", Mode::Message, Buttons::CancelSecondOk, download, "FIRMWARE",
+       "Hay una versión nueva del firmware del controlador (3.1.0). ¿Qué desea hacer?", "INSTALAR", "DESCARGAR", {}},
+      {"messagebox-1-progress.png", Mode::Progress, Buttons::OkOnly, download, "DESCARGA DE LOGS", "", "", "",
+       [](pnlMessageBox& dialog) { dialog.Gauge()->SetValue(42); }},
+      {"messagebox-2-folder.png", Mode::FolderField, Buttons::OkOnly, download, "CARPETA DE LOGS",
+       "/home/tecnico/Morvantile/Logs/", "ACEPTAR", "", {}},
+      {"messagebox-3-firmware-file.png", Mode::FirmwareFileField, Buttons::OkOnly, download, "INSTALAR FIRMWARE",
+       "/home/tecnico/Morvantile/Firmwares/NDX_3.1.0.bin", "ACEPTAR", "", {}},
+      {"messagebox-4-serial.png", Mode::SerialField, Buttons::OkOnly, download, "NÚMERO DE SERIE", "M1234567",
+       "ACEPTAR", "", {}},
+      {"messagebox-5-long-text.png", Mode::LongText, Buttons::OkOnly, download, "AVISO LEGAL", kNotice, "ACEPTAR", "",
+       {}},
+      {"messagebox-6-email.png", Mode::EmailField, Buttons::OkOnly, download, "CORREO", "tecnico@tienda.example",
+       "ACEPTAR", "", {}},
+      {"messagebox-7-pin.png", Mode::PinField, Buttons::OkOnly, download, "PIN", "1234", "ACEPTAR", "", {}},
+  };
+}
+
+QZButton* pictureButton(wxWindow* parent, const Plantilla& main, wxRect rect, const char* picture, wxPoint at,
+                        const char* label = nullptr) {
+  auto* button = new QZButton(parent, rect.GetPosition(), rect.GetSize(), 0);
+  button->SetColours(main.palette[0], main.palette[4]);
+  button->SetBitmap(Picture(picture), at);
+  if (label) {
+    button->SetForegroundColour(main.palette[1]);
+    button->SetFont(main.fonts[2]);
+    button->SetLabel(wxString::FromUTF8(label), wxRect(0, 190, rect.width, 60));
+  }
+  return button;
+}
+
+QZOption* modelTile(wxWindow* parent, const Plantilla& main, wxPoint position, const std::string& word, int x,
+                    bool selected) {
+  auto* tile = new QZOption(parent, position, wxSize(202, 150));
+  tile->SetSelectedLook(Picture(word + "_SELECCIONAT"), wxPoint(x, 10), main.palette[4]);
+  tile->SetNormalLook(Picture(word + "_NOM"), wxPoint(x, 10), main.palette[0]);
+  tile->SetSelected(selected);
+  return tile;
+}
+
+// The controls at the places the screens give them, with the pictures they carry there.
+wxFrame* controlsGallery(const Plantilla& main) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "controls", wxPoint(0, 0), wxSize(800, 600), wxBORDER_NONE);
+  frame->SetBackgroundColour(main.palette[0]);
+  auto* logo = new QZShape(frame, wxPoint(25, 25), wxSize(1, 1), 2);
+  logo->SetBitmap(Picture("LOGOQZ"), wxPoint(0, 0));
+  const struct {
+    int x;
+    const char* picture;
+    wxPoint at;
+  } header[] = {{556, "TECLAT", {14, 14}}, {611, "MANUAL", {14, 17}}, {666, "MINIMIZAR", {14, 33}},
+                {721, "CERRAR", {14, 14}}};
+  for (const auto& button : header) pictureButton(frame, main, wxRect(button.x, 18, 48, 48), button.picture, button.at);
+  pictureButton(frame, main, wxRect(20, 90, 202, 280), "CONF_RED", {34, 60}, "CONFIGURACIÓN DE RED");
+  QZButton* logs = pictureButton(frame, main, wxRect(232, 90, 202, 280), "ANALISIS_LOGS", {58, 60}, "ANÁLISIS LOGS");
+  logs->SetDisabledBitmap(Picture("ANALISIS_LOGS_DESACTIVAT"), {58, 60});
+  logs->SetDisabledColour(main.palette[11]);
+  logs->SetEnabled(false);
+  modelTile(frame, main, wxPoint(444, 90), "QZR52", 43, true);
+  modelTile(frame, main, wxPoint(444, 250), "QZMIRTA", 57, false);
+  pictureButton(frame, main, wxRect(660, 90, 130, 130), "QZSCR_NOM_SELECCIONAT", {10, 10});
+  QZButton* bnf = pictureButton(frame, main, wxRect(660, 225, 130, 130), "QZBNF_NOM", {10, 10});
+  bnf->SetDisabledBitmap(Picture("QZBNF_NOM_DESHABILITAT"), {10, 10});
+  bnf->SetEnabled(false);
+  auto* device = new QZShape(frame, wxPoint(20, 380), wxSize(78, 200), 2);
+  device->SetBitmap(Picture("QZSCR"), wxPoint(0, 0));
+  for (int y : {41, 75}) {
+    auto* box = new QZShape(device, wxPoint(7, y), wxSize(68, 40), 2);
+    box->SetBitmap(Picture("QZSCR_DENOM"), wxPoint(0, 0));
+  }
+  const char* connectors[] = {"CON_GRIS", "CON_BLAU", "CON_VERD", "CON_GROC", "CON_ROSA", "CON_STOP", "CON_BLANC"};
+  int x = 120;
+  for (const char* name : connectors) {
+    auto* connector = new QZShape(frame, wxPoint(x, 400), wxSize(20, 20), 2);
+    connector->SetBitmap(Picture(name), wxPoint(0, 0));
+    x += 30;
+  }
+  auto* chooser = new QZButton(frame, wxPoint(120, 440), wxSize(70, 60), 1);
+  chooser->SetBitmap(Picture("CARPETA"), wxPoint(21, 14));
+  chooser->SetColours(main.palette[0], main.palette[4]);
+  return frame;
+}
+
+}  // namespace
+
+class ScreenshotApp : public wxApp {
+ public:
+  bool OnInit() override {
+    if (argc < 2) {
+      std::fprintf(stderr, "usage: orbanex_screenshots FOLDER\n");
+      return false;
+    }
+    folder = std::filesystem::path(argv[1].ToStdString());
+    std::filesystem::create_directories(folder);
+    wxInitAllImageHandlers();
+    CallAfter([this] { exitCode = takeAll() ? 0 : 1; });
+    return true;
+  }
+  int OnRun() override {
+    wxApp::OnRun();
+    return exitCode;
+  }
+
+ private:
+  bool takeAll() {
+    auto* window = new Plantilla(createScreen);
+    window->Move(0, 0);
+    window->ShowPanel(0, 0);
+    window->Show();
+    bool ok = capture(window, folder / "main-window.png");
+    for (int i = 0; i < kScreenCount; ++i) {
+      if (dynamic_cast<PlaceholderScreen*>(window->screens[i])) continue;
+      window->ShowPanel(i, 0);
+      ok &= capture(window, folder / ("screen-" + std::to_string(i) + ".png"));
+      window->ShowPanel(0, i);
+      for (ScreenPanel* screen : window->screens) screen->Enable();
+    }
+    for (const DialogShot& shot : dialogShots()) {
+      auto* dialog = new pnlMessageBox(window, shot.mode, shot.buttons, shot.job, wxString::FromUTF8(shot.title),
+                                       wxString::FromUTF8(shot.text), wxString::FromUTF8(shot.okLabel),
+                                       wxString::FromUTF8(shot.secondLabel));
+      if (shot.prepare) shot.prepare(*dialog);
+      dialog->Show();
+      ok &= capture(dialog, folder / shot.file);
+      dialog->Destroy();
+    }
+    wxFrame* gallery = controlsGallery(*window);
+    gallery->Show();
+    ok &= capture(gallery, folder / "controls.png");
+    gallery->Destroy();
+    window->Destroy();
+    ExitMainLoop();
+    return ok;
+  }
+
+  std::filesystem::path folder;
+  int exitCode = 1;
+};
+
+wxIMPLEMENT_APP_NO_MAIN(ScreenshotApp);
+
+int main(int argc, char** argv) {
+  setenv("GDK_BACKEND", "x11", 1);
+  return wxEntry(argc, argv);
+}

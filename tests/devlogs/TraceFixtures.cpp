@@ -1,0 +1,87 @@
+#include "tests/devlogs/TraceFixtures.h"
+
+#include "platform/CLocaleFormat.h"
+
+namespace {
+
+constexpr std::int32_t kEightOClock = 8 * 3600;
+
+void appendLittleEndian32(std::string& bytes, std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(bits >> shift & 0xFF);
+}
+
+std::string recordHeader(char kind, std::uint8_t status, std::int32_t seconds, std::int32_t ticks, std::size_t length) {
+  std::string bytes{kind, static_cast<char>(status)};
+  appendLittleEndian32(bytes, seconds);
+  appendLittleEndian32(bytes, ticks);
+  bytes += static_cast<char>(length);
+  return bytes;
+}
+
+}  // namespace
+
+std::string binaryRecord(char kind, std::uint8_t status, std::int32_t seconds, std::int32_t ticks, const Bytes& data) {
+  return recordHeader(kind, status, seconds, ticks, data.size()) + std::string(data.begin(), data.end());
+}
+
+std::string ccTalkRecord(char kind, std::uint8_t status, std::int32_t seconds, std::int32_t ticks,
+                         std::uint8_t header, const Bytes& data) {
+  return recordHeader(kind, status, seconds, ticks, data.size()) + static_cast<char>(header) +
+         std::string(data.begin(), data.end());
+}
+
+std::string hexTokens(const Bytes& bytes) {
+  std::string text;
+  for (const std::uint8_t byte : bytes) text += platform::formatC("%s0x%02X", text.empty() ? "" : " ", byte);
+  return text;
+}
+
+std::string dayLogRecord(std::uint8_t device, std::string_view text) {
+  const std::size_t length = text.size() + 1;
+  return std::string{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8), static_cast<char>(device)} +
+         std::string(text);
+}
+
+std::string stampedLine(std::int32_t seconds, std::int32_t ticks, std::string_view rest) {
+  return platform::formatC("%02i:%02i:%02i-%i ", seconds / 3600, seconds / 60 % 60, seconds % 60, ticks) +
+         std::string(rest) + "\n";
+}
+
+CcTalkTrace& CcTalkTrace::exchange(const CcTalkMessage& command, const CcTalkMessage& reply, std::uint8_t status) {
+  exchanges_.push_back({command, reply, status, nextTicks_, nextTicks_ + 10});
+  nextTicks_ += 100;
+  return *this;
+}
+
+CcTalkTrace& CcTalkTrace::exchangeAt(std::int32_t replyTicks, const CcTalkMessage& command,
+                                     const CcTalkMessage& reply) {
+  exchanges_.push_back({command, reply, 6, replyTicks - 10, replyTicks});
+  nextTicks_ = replyTicks + 100;
+  return *this;
+}
+
+std::string CcTalkTrace::binary() const {
+  std::string bytes;
+  for (const Exchange& e : exchanges_) {
+    const std::int32_t seconds = kEightOClock + e.commandTicks / 1000;
+    bytes += ccTalkRecord('C', 0, seconds, e.commandTicks, e.command.header, e.command.data);
+    bytes += ccTalkRecord('R', e.status, seconds, e.replyTicks, e.reply.header, e.reply.data);
+  }
+  return bytes;
+}
+
+std::string CcTalkTrace::text(std::string_view title) const {
+  std::string lines;
+  for (const Exchange& e : exchanges_) {
+    const std::int32_t seconds = kEightOClock + e.commandTicks / 1000;
+    Bytes command{e.command.header};
+    command.insert(command.end(), e.command.data.begin(), e.command.data.end());
+    Bytes reply{e.reply.header};
+    reply.insert(reply.end(), e.reply.data.begin(), e.reply.data.end());
+    lines += std::string(title) + "\n";
+    lines += stampedLine(seconds, e.commandTicks, "TX " + hexTokens(command));
+    lines += stampedLine(seconds, e.replyTicks, platform::formatC("RX #%c ", '0' + e.status) + hexTokens(reply));
+  }
+  return lines;
+}

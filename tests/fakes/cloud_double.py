@@ -1,0 +1,210 @@
+#!/usr/bin/python3
+"""The maker's cloud API as a real HTTPS server on 127.0.0.1, for tests.
+
+It makes a throw-away certificate with openssl, checks every request the way the service
+does (path, header order, time, counter, HMAC-SHA256 signature, MD5 of the body), answers
+as the test scripted, and logs each request. Files in --folder:
+  cert.pem, key.pem  the certificate (the test trusts cert.pem) and its key
+  port               the TCP port, written once the server listens
+  replies            scripted answers, one per line, used first to last:
+                     "STATUS<TAB>BODY", or "hang" to answer nothing
+  requests           one line per request: method, path, number, verdict, body, parsed body
+                     (tab-separated; the verdict is "ok" or what was wrong)
+A request that fails the checks is answered 401 with the reason. The server ends by itself
+after --lifetime seconds.
+"""
+
+import argparse
+import datetime
+import hashlib
+import hmac
+import http.server
+import json
+import os
+import re
+import ssl
+import subprocess
+import sys
+import threading
+import time
+
+COLLECTION = "/api/orbanex/machine"
+HEADER_ORDER = {
+    "GET": ["Accept", "datetime", "number", "HMAC"],
+    "DELETE": ["Accept", "datetime", "number", "HMAC"],
+    "POST": ["Accept", "Content-Type", "datetime", "number", "HMAC"],
+}
+BODY_MEMBERS = ["qzSerial", "version", "idModelType"]
+HANG_SECONDS = 20
+
+
+def make_certificate(folder):
+    subprocess.run(
+        ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+         "-keyout", os.path.join(folder, "key.pem"), "-out", os.path.join(folder, "cert.pem"), "-days", "2",
+         "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
+        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def write_atomically(path, text):
+    with open(path + ".tmp", "w") as out:
+        out.write(text)
+    os.replace(path + ".tmp", path)
+
+
+class CloudServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, folder, key):
+        super().__init__(("127.0.0.1", 0), CloudHandler)
+        self.folder = folder
+        self.key = key.encode()
+        self.lock = threading.Lock()
+        self.context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self.context.load_cert_chain(os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem"))
+
+    def authority(self):
+        return "127.0.0.1:%d" % self.server_address[1]
+
+    def finish_request(self, request, client_address):
+        # The handshake runs on the connection's own thread, so a client that refuses the
+        # certificate disturbs nobody else.
+        try:
+            request.settimeout(10)
+            connection = self.context.wrap_socket(request, server_side=True)
+        except (ssl.SSLError, OSError):
+            return
+        try:
+            self.RequestHandlerClass(connection, client_address, self)
+        finally:
+            self.shutdown_request(connection)
+
+    def next_reply(self):
+        path = os.path.join(self.folder, "replies")
+        with self.lock:
+            lines = open(path).read().splitlines() if os.path.exists(path) else []
+            if not lines:
+                return "200", "{}"
+            write_atomically(path, "".join(line + "\n" for line in lines[1:]))
+        status, _, body = lines[0].partition("\t")
+        return status, body
+
+    def log(self, fields):
+        line = "\t".join(field.replace("\t", " ").replace("\n", " ") for field in fields) + "\n"
+        with self.lock, open(os.path.join(self.folder, "requests"), "a") as out:
+            out.write(line)
+            out.flush()
+
+
+class CloudHandler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        self.serve("GET")
+
+    def do_POST(self):
+        self.serve("POST")
+
+    def do_DELETE(self):
+        self.serve("DELETE")
+
+    def serve(self, method):
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        body = self.rfile.read(length) if length > 0 else b""
+        verdict, parsed = self.check(method, body)
+        self.server.log([method, self.path, self.headers.get("number", ""), verdict,
+                         body.decode("utf-8", "replace"), parsed])
+        if verdict != "ok":
+            self.answer(401, json.dumps({"errorCode": 401, "errorMessage": verdict}))
+            return
+        status, reply = self.server.next_reply()
+        if status == "hang":
+            time.sleep(HANG_SECONDS)
+            return
+        self.answer(int(status), reply)
+
+    def answer(self, status, body):
+        data = body.encode("utf-8")
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def check(self, method, body):
+        """'ok' and the parsed body, or the first thing the service would refuse."""
+        path = self.path
+        if method == "POST":
+            if path != COLLECTION:
+                return "POST path %s" % path, ""
+        elif not re.fullmatch(re.escape(COLLECTION) + r"/[A-Za-z0-9]+", path):
+            return "record path %s" % path, ""
+
+        names = list(self.headers.keys())
+        expected = HEADER_ORDER[method]
+        present = [name for name in names if name in expected]
+        if present != expected:
+            return "headers %s" % ",".join(names), ""
+        if self.headers["Accept"] != "application/json":
+            return "Accept", ""
+        if method == "POST" and self.headers["Content-Type"] != "application/json":
+            return "Content-Type", ""
+        if self.headers.get("Host") != self.server.authority():
+            return "Host %s" % self.headers.get("Host"), ""
+
+        stamp = self.headers["datetime"]
+        if not re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", stamp):
+            return "datetime %s" % stamp, ""
+        moment = datetime.datetime.strptime(stamp, "%Y-%m-%dT%H:%M:%SZ").replace(tzinfo=datetime.timezone.utc)
+        if abs((datetime.datetime.now(datetime.timezone.utc) - moment).total_seconds()) > 600:
+            return "datetime far from now %s" % stamp, ""
+        number = self.headers["number"]
+        if not re.fullmatch(r"\d+", number) or int(number) > 65535:
+            return "number %s" % number, ""
+
+        parsed = ""
+        signed = path[1:] + stamp + self.server.authority() + method + stamp[:10] + path[1:] + number
+        if method == "POST":
+            try:
+                document = json.loads(body.decode("utf-8"), object_pairs_hook=list)
+            except ValueError as error:
+                return "body is no JSON: %s" % error, ""
+            if [name for name, _ in document] != BODY_MEMBERS:
+                return "body members %s" % [name for name, _ in document], ""
+            values = [value for _, value in document]
+            if not isinstance(values[0], str) or not isinstance(values[1], str) or type(values[2]) is not int:
+                return "body types", ""
+            parsed = json.dumps(values)
+            signed += hashlib.md5(body).hexdigest()
+        elif body:
+            return "unexpected body", ""
+
+        signature = self.headers["HMAC"]
+        wanted = hmac.new(self.server.key, signed.encode("utf-8"), hashlib.sha256).hexdigest()
+        if not re.fullmatch(r"[0-9a-f]{64}", signature) or not hmac.compare_digest(signature, wanted):
+            return "signature", parsed
+        return "ok", parsed
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--folder", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--lifetime", type=float, default=300)
+    arguments = parser.parse_args()
+
+    make_certificate(arguments.folder)
+    server = CloudServer(arguments.folder, arguments.key)
+    server.timeout = 0.2
+    write_atomically(os.path.join(arguments.folder, "port"), str(server.server_address[1]))
+    deadline = time.monotonic() + arguments.lifetime
+    while time.monotonic() < deadline:
+        server.handle_request()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

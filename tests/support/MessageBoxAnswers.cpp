@@ -1,0 +1,115 @@
+#include "tests/support/MessageBoxAnswers.h"
+
+#include <gtest/gtest.h>
+
+#include "suite/controls/QZButton.h"
+#include "tests/support/GuiTestHelpers.h"
+
+namespace {
+
+std::string utf8(const wxString& text) { return std::string(text.utf8_str()); }
+
+// In force whenever no test has set its own: a message box nobody expected fails the test
+// and is cancelled at once, so it cannot wait for a person who is not there.
+class UnexpectedMessageBoxes : public MessageBoxResponder {
+ public:
+  void OnShown(pnlMessageBox& dialog) override {
+    const SeenMessageBox box = describe(dialog);
+    ADD_FAILURE() << "unexpected message box \"" << utf8(box.title) << "\": " << utf8(box.text);
+    answer(dialog, MessageBoxAnswer::Cancel());
+  }
+  void OnUnanswered(pnlMessageBox&) override {}
+  std::optional<wxString> ChooseFolder(const wxString& message, const wxString&) override {
+    ADD_FAILURE() << "unexpected folder chooser: " << utf8(message);
+    return std::nullopt;
+  }
+  std::optional<wxString> ChooseFile(const wxString& message, const wxString&, const wxString&) override {
+    ADD_FAILURE() << "unexpected file chooser: " << utf8(message);
+    return std::nullopt;
+  }
+};
+
+UnexpectedMessageBoxes unexpectedMessageBoxes;
+// This unit is linked into every window test that links shell_test_support (an object
+// library), so the guard is in force before the first test runs.
+[[maybe_unused]] const bool guardInstalled = (setMessageBoxResponder(&unexpectedMessageBoxes), true);
+
+}  // namespace
+
+ScriptedMessageBoxes::ScriptedMessageBoxes(std::vector<MessageBoxAnswer> answers)
+    : answers_(answers.begin(), answers.end()), previous_(setMessageBoxResponder(this)) {}
+
+ScriptedMessageBoxes::~ScriptedMessageBoxes() {
+  setMessageBoxResponder(previous_);
+  EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted message box answer(s) left unused";
+  EXPECT_TRUE(choices_.empty()) << choices_.size() << " scripted chooser answer(s) left unused";
+}
+
+void ScriptedMessageBoxes::OnShown(pnlMessageBox& dialog) {
+  seen_.push_back(describe(dialog));
+  if (answers_.empty()) {
+    ADD_FAILURE() << "message box \"" << utf8(seen_.back().title) << "\" beyond the script: " << utf8(seen_.back().text);
+    answer(dialog, MessageBoxAnswer::Cancel());
+    return;
+  }
+  const MessageBoxAnswer next = answers_.front();
+  answers_.pop_front();
+  answer(dialog, next);
+}
+
+void ScriptedMessageBoxes::OnUnanswered(pnlMessageBox& dialog) {
+  ++unanswered_;
+  ADD_FAILURE() << "message box \"" << utf8(dialog.GetTitleText()) << "\" still open after " << patience_.count()
+                << " ms; ended as cancelled";
+}
+
+std::optional<wxString> ScriptedMessageBoxes::ChooseFolder(const wxString& message, const wxString& startFolder) {
+  choosers_.push_back({message, startFolder, wxString()});
+  return nextChoice();
+}
+
+std::optional<wxString> ScriptedMessageBoxes::ChooseFile(const wxString& message, const wxString& startFolder,
+                                                         const wxString& pattern) {
+  choosers_.push_back({message, startFolder, pattern});
+  return nextChoice();
+}
+
+std::optional<wxString> ScriptedMessageBoxes::nextChoice() {
+  if (choices_.empty()) {
+    ADD_FAILURE() << "chooser opened beyond the script";
+    return std::nullopt;
+  }
+  std::optional<wxString> choice = choices_.front();
+  choices_.pop_front();
+  return choice;
+}
+
+SeenMessageBox describe(const pnlMessageBox& dialog) {
+  SeenMessageBox box{dialog.GetMode(), dialog.GetTitleText(), dialog.GetBodyText(), {}};
+  for (const QZButton* button : {dialog.CancelButton(), dialog.SecondButton(), dialog.OkButton()}) {
+    if (button) box.buttons.push_back(button->GetLabelText());
+  }
+  return box;
+}
+
+void answer(pnlMessageBox& dialog, const MessageBoxAnswer& reply) {
+  if (reply.steps) {
+    reply.steps(dialog);
+    return;
+  }
+  if (reply.typed && dialog.Field()) dialog.Field()->SetValue(*reply.typed);
+  QZButton* button = nullptr;
+  switch (reply.reply) {
+    case MessageBoxReply::Ok: button = dialog.OkButton(); break;
+    case MessageBoxReply::Second: button = dialog.SecondButton(); break;
+    case MessageBoxReply::Cancel: button = dialog.CancelButton(); break;
+    case MessageBoxReply::CloseWindow: dialog.CallAfter([&dialog] { dialog.Close(); }); return;
+    case MessageBoxReply::Wait: return;
+  }
+  if (!button) {
+    ADD_FAILURE() << "message box \"" << utf8(dialog.GetTitleText()) << "\" has no such button; closing it";
+    dialog.CallAfter([&dialog] { dialog.Close(); });
+    return;
+  }
+  dialog.CallAfter([button] { sendClick(button); });
+}
