@@ -21,6 +21,9 @@ std::string toCp1252(const wxString& text);
 std::string cp1252ToUtf8(std::string_view bytes);
 std::string utf8ToCp1252(std::string_view utf8);
 
+/// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 /// True when the bytes form well-formed UTF-8 (no overlongs, no surrogates).
 bool isValidUtf8(std::string_view bytes);
 

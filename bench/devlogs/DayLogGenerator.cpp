@@ -10,10 +10,13 @@ constexpr std::int32_t kStartOfDay = 8 * 3600;
 constexpr std::int32_t kPollPeriodMs = 200;
 constexpr std::size_t kRecordText = 254;
 constexpr std::uint8_t kGoodCcTalk = 6;
+constexpr std::uint8_t kGoodSsp = 3;
+constexpr std::uint8_t kSspOk = 0xF0;
 
 constexpr std::uint8_t kControllerLog = 0x00;
 constexpr std::uint8_t kHopper0 = 0x20;
 constexpr std::uint8_t kNoteFloat3 = 0x43;
+constexpr std::uint8_t kNoteFloat4 = 0x44;
 constexpr std::uint8_t kBulk1 = 0x51;
 constexpr std::uint8_t kBulk2 = 0x52;
 constexpr std::uint8_t kZlt0 = 0x60;
@@ -84,7 +87,7 @@ std::string DayLogGenerator::generate(std::size_t size) {
 }
 
 void DayLogGenerator::pollDevices(std::string& log) {
-  std::array<int, 9> order{0, 1, 2, 3, 4, 5, 6, 7, 8};
+  std::array<int, 10> order{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   std::shuffle(order.begin(), order.end(), random_);
   for (const int device : order) {
     switch (device) {
@@ -93,9 +96,10 @@ void DayLogGenerator::pollDevices(std::string& log) {
       case 2: addCcTalk(log, kBulk1, nextTavorinoExchange(0), false, false); break;
       case 3: addCcTalk(log, kBulk2, nextTavorinoExchange(1), true, true); break;
       case 4: addPlainRecordPair(log, kHopper0, nextSspPoll()); break;
-      case 5: addPlainRecordPair(log, kNoteFloat3, nextSspPoll()); break;
-      case 6: addMarkedGroup(log, kScr3, "SCR:", nextNoteExchange(5)); break;
-      case 7: addMarkedGroup(log, kUba0, "UBA:", nextNoteExchange(6)); break;
+      case 5: addPlainRecordPair(log, kNoteFloat3, nextNv11Exchange(0)); break;
+      case 6: addMarkedGroup(log, kScr3, "SCR:", " RX =", nextNoteExchange(5)); break;
+      case 7: addMarkedGroup(log, kUba0, "UBA:", " RX =", nextNoteExchange(6)); break;
+      case 8: addMarkedGroup(log, kNoteFloat4, "NV11 poll", " RX Status=", nextNv11Exchange(1)); break;
       default: addControllerLine(log); break;
     }
   }
@@ -136,19 +140,27 @@ void DayLogGenerator::addPlainRecordPair(std::string& log, std::uint8_t device, 
 }
 
 void DayLogGenerator::addMarkedGroup(std::string& log, std::uint8_t device, const char* marker,
-                                     const Exchange& exchange) {
+                                     const char* statusMark, const Exchange& exchange) {
   addDeviceBytes(log, device,
                  std::string(marker) + "\n" + stamp(ticks_) + " TX" + tokens(exchange.command, false) + "\n" +
-                     stamp(ticks_ + 30) + " RX =" + static_cast<char>('0' + exchange.status) +
+                     stamp(ticks_ + 30) + statusMark + static_cast<char>('0' + exchange.status) +
                      tokens(exchange.reply, false) + "\n");
 }
 
+// The controller's own log: a line every other poll round, CR LF ended, timing operations,
+// counting commands with amounts and now and then an error, a warning or a cash box.
 void DayLogGenerator::addControllerLine(std::string& log) {
-  if (step_ % 5 != 0) return;
-  const char* events[] = {"RAISEEVENT STATECHANGE 0 1 7 0 0 1", "RAISEEVENT DISABLED 0", "RAISEEVENT VALUEIN 200",
-                          "CMD RECEIVED: 12 C_PAY 500|0|0#", "RESPONSE 1|$12|0|0#"};
-  const std::string line = stamp(ticks_) + " " + events[step_ / 5 % 5] + "\r\n";
-  addDeviceBytes(log, kControllerLog, step_ == 0 ? stamp(ticks_) + " NODRIX V2.70.3\r\n" + line : line);
+  if (step_ % 2 != 0) return;
+  static const char* const common[] = {"RAISEEVENT STATECHANGE 0 1 7 0 0 1", "CMD RECEIVED: C_PAY 0|500|0#",
+                                       "RAISEEVENT VALUEIN 200", "RAISEEVENT DISABLED (0,OK)", "RAISEEVENT VALUEOUT 500"};
+  static const char* const rare[] = {"CMD RECEIVED: C_TOTALIZE 0|1 250|1#", "RESPONSE 0|0|E40|BAD COIN#",
+                                     "RAISEEVENT WARNING (12-LOW COINS)", "CMD RECEIVED: C_PAYSPECIFIC 0|500,1000|2,1|0#",
+                                     "CMD RESPONSE: C_PAY|0|E12|NOTE JAM#"};
+  const char* event = step_ % 40 == 0 ? rare[step_ / 40 % std::size(rare)] : common[step_ / 2 % std::size(common)];
+  std::string lines = stamp(ticks_) + " " + event + "\r\n";
+  if (step_ == 0) lines = stamp(ticks_) + " NODRIX V2.70.3\r\n" + stamp(ticks_) + " SN:QZ123456\r\n" + lines;
+  if (chance(0.001)) lines += stamp(ticks_) + " CASHBOX 1\r\n";
+  addDeviceBytes(log, kControllerLog, lines);
 }
 
 // ZLT traffic: set-up at the start, then state, acceptor, dispenser and system polls in turn,
@@ -209,6 +221,34 @@ DayLogGenerator::Exchange DayLogGenerator::nextTavorinoExchange(int unit) {
 DayLogGenerator::Exchange DayLogGenerator::nextSspPoll() {
   if (chance(0.02)) return {{0x07}, {0xF0, 0xEE, 0x03}, 3};
   return {{0x07}, {0xF0}, 3};
+}
+
+// NV11 traffic: set-up, serial and float at the start, then polls with a note credited and
+// stacked or stored now and then, a payout every few minutes, and a rare time-out.
+DayLogGenerator::Exchange DayLogGenerator::nextNv11Exchange(int unit) {
+  Nv11State& state = nv11_[unit];
+  if (step_ == 0) {
+    Bytes setup{kSspOk, 0x07, '0', '4', '0', '4', 'E', 'U', 'R', 0, 0, 1, 4, 5, 10, 20, 50, 2, 2, 2, 2, 0, 0, 100, 7};
+    for (int i = 0; i < 4; ++i) setup.insert(setup.end(), {'E', 'U', 'R'});
+    for (const std::uint8_t euros : {5, 10, 20, 50}) setup.insert(setup.end(), {euros, 0, 0, 0});
+    return {{0x05}, setup, kGoodSsp};
+  }
+  if (step_ == 1) return {{0x0C}, {kSspOk, 0x00, 0x12, 0xD6, 0x87}, kGoodSsp};
+  if (step_ == 2) return {{0x41}, {kSspOk, 4, 1, 2, 2, 3}, kGoodSsp};
+  if (chance(0.002)) return {{0x07}, {}, 0};
+  if (state.pendingEvents == 0 && chance(0.01)) {
+    state.paying = chance(0.3);
+    state.pendingEvents = 2;
+  }
+  if (state.pendingEvents == 0) return {{0x07}, {kSspOk}, kGoodSsp};
+  const bool first = state.pendingEvents-- == 2;
+  const auto channel = static_cast<std::uint8_t>(1 + random_() % 4);
+  if (state.paying) {
+    if (first) return {{0x07}, {kSspOk, 0xDA, 0, channel, 0, 0, 0}, kGoodSsp};
+    return {{0x07}, {kSspOk, 0xD2, 0, channel, 0, 0, 0, 0xE8}, kGoodSsp};
+  }
+  if (first) return {{0x07}, {kSspOk, 0xEE, channel}, kGoodSsp};
+  return {{0x07}, {kSspOk, static_cast<std::uint8_t>(chance(0.5) ? 0xEB : 0xDB)}, kGoodSsp};
 }
 
 DayLogGenerator::Exchange DayLogGenerator::nextNoteExchange(std::uint8_t status) {

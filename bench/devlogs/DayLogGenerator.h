@@ -10,7 +10,8 @@
 /// turn every 200 ms and interleaved record by record as the controller writes them. The
 /// devices: a ZLT recycler with a binary trace (unit 0) and one with a text trace (unit 1),
 /// Tavorino validators in binary (Bulk unit 1) and text (Bulk unit 2, '[' tokens), an SSP
-/// hopper and NV11 (binary), an SCR recycler and a UBA acceptor (text).
+/// hopper (binary), NV11 recyclers in binary (unit 3) and text (unit 4), an SCR recycler and
+/// a UBA acceptor (text).
 class DayLogGenerator {
  public:
   explicit DayLogGenerator(unsigned seed);
@@ -31,12 +32,14 @@ class DayLogGenerator {
   void addDeviceBytes(std::string& log, std::uint8_t device, const std::string& bytes);
   void addCcTalk(std::string& log, std::uint8_t device, const Exchange& exchange, bool asText, bool decimalTokens);
   void addPlainRecordPair(std::string& log, std::uint8_t device, const Exchange& exchange);
-  void addMarkedGroup(std::string& log, std::uint8_t device, const char* marker, const Exchange& exchange);
+  void addMarkedGroup(std::string& log, std::uint8_t device, const char* marker, const char* statusMark,
+                      const Exchange& exchange);
   void addControllerLine(std::string& log);
 
   Exchange nextZltExchange(int unit);
   Exchange nextTavorinoExchange(int unit);
   Exchange nextSspPoll();
+  Exchange nextNv11Exchange(int unit);
   Exchange nextNoteExchange(std::uint8_t status);
   bool chance(double probability);
   std::string stamp(std::int32_t ticks) const;
@@ -56,4 +59,9 @@ class DayLogGenerator {
     Bytes recentEvents;
   };
   TavorinoState tavorino_[2];
+  struct Nv11State {
+    int pendingEvents = 0;  // polls left of the running payment or credit
+    bool paying = false;
+  };
+  Nv11State nv11_[2];
 };

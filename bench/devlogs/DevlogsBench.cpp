@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "bench/devlogs/DayLogGenerator.h"
+#include "suite/devlogs/DOLM.h"
 #include "suite/devlogs/DayLog.h"
+#include "suite/devlogs/NV11.h"
 #include "suite/devlogs/Tavorino.h"
 #include "suite/devlogs/WholeFile.h"
 #include "suite/devlogs/ZLT.h"
@@ -95,6 +97,9 @@ void benchDayLog(double megabytes, const fs::path& folder) {
   measure("ZLT, text ZLT13.log", logs / "ZLT13.log", [&] { analyse<ZLT>(logs / "ZLT13.log"); });
   measure("Tavorino, binary Bulk13.log", logs / "Bulk13.log", [&] { analyse<Tavorino>(logs / "Bulk13.log"); });
   measure("Tavorino, text Bulk23.log", logs / "Bulk23.log", [&] { analyse<Tavorino>(logs / "Bulk23.log"); });
+  measure("NV11, binary NF33.log", logs / "NF33.log", [&] { analyse<NV11>(logs / "NF33.log"); });
+  measure("NV11, text NF43.log", logs / "NF43.log", [&] { analyse<NV11>(logs / "NF43.log"); });
+  measure("DOLM, dolm3.log", logs / "dolm3.log", [&] { analyse<DOLM>(logs / "dolm3.log"); });
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void CCT::ParseTextLog() {
       lines[1] = std::move(lines[2]);
       if (!reader.next(lines[2])) return;
     }
-    OnPacket(ccTalkRecord('C', 0, lines[1]), ccTalkRecord('R', StatusAfter(lines[2], '#'), lines[2]));
+    OnPacket(ccTalkRecord('C', 0, lines[1]), ccTalkRecord('R', StatusAfter(lines[2], "#"), lines[2]));
   }
 }
 

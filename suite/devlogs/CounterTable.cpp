@@ -12,6 +12,15 @@ std::string keyOf(std::int64_t value) {
   return std::string(text, end);
 }
 
+std::string currencyKeyOf(std::int64_t value, std::string_view name) { return keyOf(value).append(name); }
+
+CounterEntry& entryFor(CounterTable& table, std::string key, std::int64_t value, std::string_view name) {
+  const auto found = table.find(key);
+  if (found != table.end()) return found->second;
+  CounterEntry entry{std::string(name), value, 0, key};
+  return table.emplace(std::move(key), std::move(entry)).first->second;
+}
+
 }  // namespace
 
 const std::string& makeCounterKey(CounterEntry& entry) {
@@ -20,12 +29,17 @@ const std::string& makeCounterKey(CounterEntry& entry) {
 }
 
 CounterEntry& counterFor(CounterTable& table, std::int64_t value, std::string_view name) {
-  std::string key = keyOf(value);
-  const auto found = table.find(key);
-  if (found != table.end()) return found->second;
-  CounterEntry entry{std::string(name.substr(0, kLongestName)), value, 0, {}};
-  makeCounterKey(entry);
-  return table.emplace(std::move(key), std::move(entry)).first->second;
+  return entryFor(table, keyOf(value), value, name.substr(0, kLongestName));
+}
+
+const std::string& makeCurrencyCounterKey(CounterEntry& entry) {
+  entry.key = currencyKeyOf(entry.value, entry.name);
+  return entry.key;
+}
+
+CounterEntry& currencyCounterFor(CounterTable& table, std::int64_t value, std::string_view name) {
+  name = name.substr(0, kLongestName);
+  return entryFor(table, currencyKeyOf(value, name), value, name);
 }
 
 bool hasCounterFor(const CounterTable& table, std::int64_t value) { return table.count(keyOf(value)) > 0; }

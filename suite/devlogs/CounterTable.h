@@ -23,6 +23,14 @@ const std::string& makeCounterKey(CounterEntry& entry);
 /// The table's entry for the value, made with the name and count 0 when missing.
 CounterEntry& counterFor(CounterTable& table, std::int64_t value, std::string_view name);
 
+/// Stores and returns the key of an SSP-family counter: the value in decimal followed at once
+/// by the name ("500EUR"), so entries of one value but another currency stay apart.
+const std::string& makeCurrencyCounterKey(CounterEntry& entry);
+
+/// The table's entry for the value and name under the SSP-family key, made with count 0 when
+/// missing.
+CounterEntry& currencyCounterFor(CounterTable& table, std::int64_t value, std::string_view name);
+
 /// Whether the table holds an entry for the value.
 bool hasCounterFor(const CounterTable& table, std::int64_t value);
 

@@ -12,6 +12,6 @@ void ReadMarkedTextTrace(const std::string& path, std::string_view marker,
   while (reader.next(line)) {
     if (!line.starts_with(marker)) continue;
     if (!reader.next(commandLine) || !reader.next(replyLine)) return;
-    onPair(TextLineRecord('C', 0, commandLine, false), TextLineRecord('R', StatusAfter(replyLine, '='), replyLine, false));
+    onPair(TextLineRecord('C', 0, commandLine, false), TextLineRecord('R', StatusAfter(replyLine, "="), replyLine, false));
   }
 }

@@ -26,6 +26,7 @@ bool TextLineReader::fill() {
 
 bool TextLineReader::next(std::string& line) {
   line.clear();
+  cut_ = false;
   bool readAny = false;
   while (line.size() < kLongestLine) {
     if (position_ == end_ && !fill()) break;
@@ -42,5 +43,6 @@ bool TextLineReader::next(std::string& line) {
     line.append(start, available);
     position_ += available;
   }
+  cut_ = line.size() == kLongestLine;
   return readAny;
 }

@@ -19,6 +19,8 @@ class TextLineReader {
   bool isOpen() const { return file_ != nullptr; }
   /// The next line into `line`; false at the end of the file.
   bool next(std::string& line);
+  /// Whether the line `next` gave last was cut at kLongestLine characters; its rest comes next.
+  bool wasCut() const { return cut_; }
 
  private:
   bool fill();
@@ -27,4 +29,5 @@ class TextLineReader {
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
+  bool cut_ = false;
 };

@@ -75,10 +75,11 @@ void ParseDecimalBytes(std::string_view line, TraceRecord& record) {
   }
 }
 
-std::uint8_t StatusAfter(std::string_view line, char mark) {
+std::uint8_t StatusAfter(std::string_view line, std::string_view mark) {
   const std::size_t at = line.find(mark);
   if (at == std::string_view::npos) return 0;
-  const char next = at + 1 < line.size() ? line[at + 1] : '\0';
+  const std::size_t after = at + mark.size();
+  const char next = after < line.size() ? line[after] : '\0';
   return static_cast<std::uint8_t>(next - '0');
 }
 

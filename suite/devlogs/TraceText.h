@@ -22,7 +22,7 @@ void ParseDecimalBytes(std::string_view line, TraceRecord& record);
 
 /// The status a reply line carries: the character after the first `mark` minus '0', or 0
 /// when the line holds no mark.
-std::uint8_t StatusAfter(std::string_view line, char mark);
+std::uint8_t StatusAfter(std::string_view line, std::string_view mark);
 
 /// A command ('C') or reply ('R') record of a line: its time, its "0x" tokens, or its '['
 /// tokens when `decimalTokens` is set.

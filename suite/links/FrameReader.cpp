@@ -4,6 +4,13 @@
 
 void FrameReader::expectBlock(std::size_t dataBytes) { expectedBlock_ = std::min(dataBytes, kMostBlockBytes); }
 
+void FrameReader::cancelBlock() {
+  expectedBlock_.reset();
+  block_.clear();
+  blockMissing_ = 0;
+  blockOpen_ = false;
+}
+
 std::vector<FrameReader::Piece> FrameReader::take(std::string_view bytes) {
   std::vector<Piece> pieces;
   while (!bytes.empty()) {

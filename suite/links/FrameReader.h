@@ -26,6 +26,9 @@ class FrameReader {
   /// 1024). Without this a 'z' is an ordinary byte, so frame text and noise are never taken
   /// for a block.
   void expectBlock(std::size_t dataBytes);
+  /// Gives up the expected block and the part of it already read, so the bytes that follow
+  /// are read as frames again.
+  void cancelBlock();
   /// Takes the bytes of one receive; returns the frames and blocks they complete, in order.
   std::vector<Piece> take(std::string_view bytes);
 

@@ -28,7 +28,7 @@ std::optional<FieldRecord> replyTo(std::uint8_t command, std::initializer_list<s
   return controllerLink->lastReply();
 }
 
-bool isOk(const std::optional<FieldRecord>& reply) { return reply && reply->has(1) && reply->number(1) == 1; }
+bool isOk(const std::optional<FieldRecord>& reply) { return reply && replySucceeded(*reply); }
 
 std::uint8_t lowByte(const FieldRecord& reply, std::size_t field) { return static_cast<std::uint8_t>(reply.number(field)); }
 

@@ -17,8 +17,9 @@ class TransferProgress;
 
 /// Orbanex's one picture of the connected machine. The command functions fill it; the link
 /// and the screens read and change its fields directly. Owned by the GUI thread, except
-/// while the day-log download runs on the progress dialog's worker and the link's receive
-/// thread reads `uploadPath` and clears `connected`.
+/// while the day-log download runs on the progress dialog's worker, and the link's receive
+/// thread clears `connected`. The file of an upload is handed to the link, which serves the
+/// controller from its own copy of the path, never from `uploadPath`.
 class MachineState {
  public:
   static constexpr std::size_t kMostErrorEntries = 20;

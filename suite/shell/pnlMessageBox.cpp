@@ -1,6 +1,7 @@
 #include "suite/shell/pnlMessageBox.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -13,13 +14,17 @@
 #include "suite/links/DisplayTexts.h"
 #include "suite/links/MachineState.h"
 #include "suite/resources/Pictures.h"
+#include "suite/shell/LogMailer.h"
 #include "suite/shell/MessageBoxResponder.h"
+#include "suite/shell/ProgressWorker.h"
 #include "suite/shell/Plantilla.h"
+#include "suite/shell/ScreenPanel.h"
 
 namespace {
 
 constexpr std::string_view kSection = "pnlMessageBox";
 const wxSize kButtonSize(170, 50);
+const wxRect kJobLabelBox(40, 125, 580, 20);
 
 bool isAsciiLetterOrDigit(wxUniChar c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -102,8 +107,7 @@ void pnlMessageBox::BuildProgress() {
   gauge->SetValue(0);
   const wxString jobText = job == ProgressJob::MailDayLogs ? GetText(kSection, "envioLogs2", "Proceso de envío...")
                                                            : GetText(kSection, "descargaFW2", "Proceso de descarga...");
-  jobLabel = newStaticText(body, jobText, wxRect(40, 125, 580, 20), owner->palette[0], owner->palette[3],
-                           owner->fonts[3]);
+  jobLabel = newStaticText(body, jobText, kJobLabelBox, owner->palette[0], owner->palette[3], owner->fonts[3]);
 }
 
 void pnlMessageBox::BuildChooserField(const wxString& text, const wxString& okLabel) {
@@ -172,13 +176,42 @@ void pnlMessageBox::AddCancelAndOk(const wxPoint& cancelPosition, const wxPoint&
   okButton = AddButton(okPosition, 1, 5, okLabel, &pnlMessageBox::OnOk);
 }
 
-// The worker that runs the progress jobs hands over here. Until the dialog has one, a
-// progress dialog ends as one whose worker could not start: not accepted. The end is
-// queued, so it comes once the caller's modal loop runs.
+pnlMessageBox::~pnlMessageBox() { worker.reset(); }
+
+// The job's end is queued behind its gauge changes, so it comes once the caller's modal
+// loop runs (or, shown later, when it starts).
 void pnlMessageBox::StartJob() {
-  CallAfter([this] {
-    if (IsModal()) EndModal(wxID_CANCEL);
-  });
+  worker = std::make_unique<ProgressWorker>(*this, *gauge, [this](bool result) { EndJob(result); });
+  worker->Start(JobToRun());
+}
+
+// Chosen on the GUI thread, so the worker reads no window to find its job.
+std::function<bool(ProgressJobContext&)> pnlMessageBox::JobToRun() const {
+  if (job == ProgressJob::DownloadDayLogs) {
+    return [](ProgressJobContext& run) { return machineState.downloadDeviceLogs(run.Gauge()); };
+  }
+  if (auto* mailer = dynamic_cast<LogMailer*>(owner->screen(ScreenId::LogsContacte))) {
+    return [mailer](ProgressJobContext& run) { return mailer->SendLogsByMail(run); };
+  }
+  return [](ProgressJobContext&) {
+    std::fputs("Orbanex: no screen mails the day logs, so the log mail fails\n", stderr);
+    return false;
+  };
+}
+
+// The gauge is full and the end text shown, painted before the loop ends, whatever the
+// job left in them.
+void pnlMessageBox::EndJob(bool result) {
+  accepted = result;
+  gauge->SetRange(1);
+  gauge->SetValue(1);
+  jobLabel->SetText(GetText(kSection, "descargaFW3", "Proceso finalizado."));
+  Update();
+  if (IsModal()) {
+    EndModal(wxID_OK);
+  } else {
+    jobEnded = true;
+  }
 }
 
 bool pnlMessageBox::HasFilter() const {
@@ -190,6 +223,11 @@ wxString pnlMessageBox::GetBodyText() const {
 }
 
 int pnlMessageBox::ShowModal() {
+  if (jobEnded) {
+    CallAfter([this] {
+      if (IsModal()) EndModal(wxID_OK);
+    });
+  }
   if (MessageBoxResponder* responder = messageBoxResponder()) {
     CallAfter([this, responder] { responder->OnShown(*this); });
     watchdog.StartOnce(static_cast<int>(responder->Patience().count()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include <wx/dialog.h>
@@ -10,6 +12,8 @@
 #include "suite/controls/FittedLabel.h"
 
 class Plantilla;
+class ProgressJobContext;
+class ProgressWorker;
 class QZButton;
 class QZGauge;
 class QZShape;
@@ -29,19 +33,25 @@ enum class MessageBoxMode : int {
 /// The buttons of a message (mode 0); the second button accepts exactly as OK.
 enum class MessageBoxButtons : int { OkOnly = 0, CancelOk = 1, CancelSecondOk = 2 };
 
-/// The job a progress dialog runs.
+/// The job a progress dialog runs on its worker thread: the download of the chosen day logs
+/// (MachineState::downloadDeviceLogs), or their mail to support (the LogMailer of screen 9).
 enum class ProgressJob : int { DownloadDayLogs = 0, MailDayLogs = 1 };
 
 /// Orbanex's one modal dialog: a borderless window over the whole main window with a title
 /// band and a body that shows a message, a one-line field, a page of text or a progress
 /// gauge. The caller creates it on the heap, calls ShowModal, reads `accepted` and
 /// `resultText`, and calls Destroy (or uses ShowMessageBox, which does all four).
+///
+/// In the progress mode the job starts with the dialog, and its end (a full gauge, the end
+/// text, `accepted` set to the job's result) ends the modal loop by itself.
 class pnlMessageBox : public wxDialog {
  public:
   /// Builds the dialog for `mode`; `buttons` counts in mode 0 only and `job` in mode 1 only;
   /// `text` is the message, the page or the field's first text.
   pnlMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxButtons buttons, ProgressJob job,
                 const wxString& title, const wxString& text, const wxString& okLabel, const wxString& secondLabel);
+  /// Waits for a job that still runs before any window of the dialog goes.
+  ~pnlMessageBox() override;
 
   /// Runs the modal loop; while a test's responder is set, hands the dialog to it and ends
   /// the loop as cancelled when it stays unanswered.
@@ -84,6 +94,8 @@ class pnlMessageBox : public wxDialog {
                       void (pnlMessageBox::*onClick)(wxCommandEvent&));
   void AddCancelAndOk(const wxPoint& cancelPosition, const wxPoint& okPosition, const wxString& okLabel);
   void StartJob();
+  std::function<bool(ProgressJobContext&)> JobToRun() const;
+  void EndJob(bool result);
 
   void OnFieldFocus(wxFocusEvent& event);
   void OnOk(wxCommandEvent& event);
@@ -104,7 +116,7 @@ class pnlMessageBox : public wxDialog {
   FittedLabel* titleLabel = nullptr;
   QZShape* body = nullptr;
   QZGauge* gauge = nullptr;
-  wxStaticText* jobLabel = nullptr;
+  FittedLabel* jobLabel = nullptr;
   wxStaticText* fieldLabel = nullptr;
   QZShape* fieldFrame = nullptr;
   wxTextCtrl* field = nullptr;
@@ -115,6 +127,8 @@ class pnlMessageBox : public wxDialog {
   ProgressJob job;
   wxString cancelLabel;
   wxTimer watchdog;
+  bool jobEnded = false;  // the end came before the modal loop
+  std::unique_ptr<ProgressWorker> worker;
 };
 
 /// What a closed message box gives its caller.

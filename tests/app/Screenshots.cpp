@@ -18,7 +18,6 @@
 #include "suite/app/ScreenCatalogue.h"
 #include "suite/controls/OwnerDrawn.h"
 #include "suite/controls/QZButton.h"
-#include "suite/controls/QZGauge.h"
 #include "suite/controls/QZOption.h"
 #include "suite/controls/QZShape.h"
 #include "suite/links/DisplayTexts.h"
@@ -88,8 +87,8 @@ std::vector<DialogShot> dialogShots() {
        "Se borrarán los archivos .LOG de la carpeta elegida. ¿Desea continuar?", "ACEPTAR", "", {}},
       {"messagebox-0-message-three-buttons.png", Mode::Message, Buttons::CancelSecondOk, download, "FIRMWARE",
        "Hay una versión nueva del firmware del controlador (3.1.0). ¿Qué desea hacer?", "INSTALAR", "DESCARGAR", {}},
-      {"messagebox-1-progress.png", Mode::Progress, Buttons::OkOnly, download, "DESCARGA DE LOGS", "", "", "",
-       [](pnlMessageBox& dialog) { dialog.Gauge()->SetValue(42); }},
+      // Nothing is chosen to download, so the job ends at once: the picture shows its end.
+      {"messagebox-1-progress.png", Mode::Progress, Buttons::OkOnly, download, "DESCARGA DE LOGS", "", "", "", {}},
       {"messagebox-2-folder.png", Mode::FolderField, Buttons::OkOnly, download, "CARPETA DE LOGS",
        "/home/tecnico/Morvantile/Logs/", "ACEPTAR", "", {}},
       {"messagebox-3-firmware-file.png", Mode::FirmwareFileField, Buttons::OkOnly, download, "INSTALAR FIRMWARE",

@@ -17,8 +17,8 @@ struct Row {
 std::string describe(const std::vector<LabelLine>& lines) {
   std::string out;
   for (const LabelLine& line : lines) {
-    out += "\"" + std::string(line.text.utf8_str()) + "\"@(" + std::to_string(line.at.x) + "," +
-           std::to_string(line.at.y) + ") ";
+    out.append("\"").append(line.text.utf8_str()).append("\"@(");
+    out.append(std::to_string(line.at.x)).append(",").append(std::to_string(line.at.y)).append(") ");
   }
   return out;
 }

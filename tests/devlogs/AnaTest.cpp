@@ -169,6 +169,20 @@ TEST(CounterTable, KeysAreValuesInDecimalVisitedInByteOrder) {
   EXPECT_EQ(entry.key, "-250");
 }
 
+TEST(CounterTable, SspKeysAreTheValueFollowedByTheCurrency) {
+  CounterTable table;
+  ++currencyCounterFor(table, 500, "EUR").count;
+  ++currencyCounterFor(table, 500, "CHF").count;
+  ++currencyCounterFor(table, 5, "CAN").count;
+  ++currencyCounterFor(table, 500, "EUR").count;
+  std::vector<std::string> visited;
+  for (const auto& [key, entry] : table) visited.push_back(entry.key + ":" + std::to_string(entry.count));
+  EXPECT_EQ(visited, (std::vector<std::string>{"500CHF:1", "500EUR:2", "5CAN:1"}));
+  CounterEntry entry{"EUR", 2000, 0, {}};
+  EXPECT_EQ(makeCurrencyCounterKey(entry), "2000EUR");
+  EXPECT_EQ(entry.key, "2000EUR");
+}
+
 TEST_F(AnaTest, OnlyRegularFilesAreRead) {
   const std::string pipe = (folders.root() / "pipe.log").string();
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/devlogs/AnalyserTest.h"
 #include "tests/devlogs/TraceFixtures.h"
-#include "tests/support/TestFolders.h"
 
 using testing::Contains;
 
@@ -17,18 +17,9 @@ Bytes text(std::string_view characters) { return Bytes(characters.begin(), chara
 
 const std::vector<std::string> kEmptyReport = {"Events...", "Coins...", "      ======", "Total      0"};
 
-class TavorinoTest : public testing::Test {
+class TavorinoTest : public AnalyserTest<Tavorino> {
  protected:
-  TestFolders folders;
-
-  std::vector<std::string> reportOf(const std::string& bytes, const std::string& name = "Bulk12.log") {
-    const auto file = folders.root() / name;
-    writeFile(file, bytes);
-    Tavorino analyser(file.string());
-    ReportLines lines;
-    analyser.Report(lines);
-    return lines.lines;
-  }
+  TavorinoTest() : AnalyserTest("Bulk12.log") {}
 };
 
 CcTalkTrace validatorDay() {

@@ -43,9 +43,9 @@ std::string dayLogRecord(std::uint8_t device, std::string_view text) {
          std::string(text);
 }
 
-std::string stampedLine(std::int32_t seconds, std::int32_t ticks, std::string_view rest) {
+std::string stampedLine(std::int32_t seconds, std::int32_t ticks, std::string_view rest, std::string_view lineEnd) {
   return platform::formatC("%02i:%02i:%02i-%i ", seconds / 3600, seconds / 60 % 60, seconds % 60, ticks) +
-         std::string(rest) + "\n";
+         std::string(rest) + std::string(lineEnd);
 }
 
 CcTalkTrace& CcTalkTrace::exchange(const CcTalkMessage& command, const CcTalkMessage& reply, std::uint8_t status) {
@@ -82,6 +82,33 @@ std::string CcTalkTrace::text(std::string_view title) const {
     lines += std::string(title) + "\n";
     lines += stampedLine(seconds, e.commandTicks, "TX " + hexTokens(command));
     lines += stampedLine(seconds, e.replyTicks, platform::formatC("RX #%c ", '0' + e.status) + hexTokens(reply));
+  }
+  return lines;
+}
+
+SspTrace& SspTrace::exchange(const Bytes& command, const Bytes& reply, std::uint8_t status) {
+  exchanges_.push_back({command, reply, status, 1000 + 100 * static_cast<std::int32_t>(exchanges_.size())});
+  return *this;
+}
+
+std::string SspTrace::binary() const {
+  std::string bytes;
+  for (const Exchange& e : exchanges_) {
+    const std::int32_t seconds = kEightOClock + e.ticks / 1000;
+    bytes += binaryRecord('C', 0, seconds, e.ticks, e.command);
+    bytes += binaryRecord('R', e.status, seconds, e.ticks + 30, e.reply);
+  }
+  return bytes;
+}
+
+std::string SspTrace::text(std::string_view lineEnd) const {
+  std::string lines;
+  for (const Exchange& e : exchanges_) {
+    const std::int32_t seconds = kEightOClock + e.ticks / 1000;
+    lines += "NV11 poll" + std::string(lineEnd);
+    lines += stampedLine(seconds, e.ticks, "TX " + hexTokens(e.command), lineEnd);
+    lines += stampedLine(seconds, e.ticks + 30, platform::formatC("RX Status=%c ", '0' + e.status) + hexTokens(e.reply),
+                         lineEnd);
   }
   return lines;
 }

@@ -54,5 +54,30 @@ class CcTalkTrace {
   std::int32_t nextTicks_ = 1000;
 };
 
-/// A text line stamped with the time of day and tick count: "08:00:00-1000 <rest>".
-std::string stampedLine(std::int32_t seconds, std::int32_t ticks, std::string_view rest);
+/// An SSP trace built exchange by exchange and written in either form; each exchange is
+/// stamped 100 ms after the one before, its reply 30 ms after its command.
+class SspTrace {
+ public:
+  /// Adds a command (code first) and its reply (reply code first); `status` 3 means the reply
+  /// arrived.
+  SspTrace& exchange(const Bytes& command, const Bytes& reply, std::uint8_t status = 3);
+
+  /// Binary form: 11-byte records.
+  std::string binary() const;
+  /// Text form: per exchange a line that is not read, the command line and the reply line
+  /// with "Status=<status>"; `lineEnd` ends every line.
+  std::string text(std::string_view lineEnd = "\n") const;
+
+ private:
+  struct Exchange {
+    Bytes command;
+    Bytes reply;
+    std::uint8_t status;
+    std::int32_t ticks;
+  };
+  std::vector<Exchange> exchanges_;
+};
+
+/// A text line stamped with the time of day and tick count: "08:00:00-1000 <rest>", ended by
+/// `lineEnd`.
+std::string stampedLine(std::int32_t seconds, std::int32_t ticks, std::string_view rest, std::string_view lineEnd = "\n");

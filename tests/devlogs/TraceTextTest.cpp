@@ -57,9 +57,11 @@ TEST(TraceText, ALineWithMoreTokensThanARecordHoldsKeepsThe255First) {
 }
 
 TEST(TraceText, StatusIsTheDigitAfterTheMark) {
-  EXPECT_EQ(StatusAfter("08:00:00-1000 RX #6 0x00", '#'), 6);
-  EXPECT_EQ(StatusAfter("08:00:00-1000 RX 0x00", '#'), 0);
-  EXPECT_EQ(StatusAfter("Status=5 =3", '='), 5);
+  EXPECT_EQ(StatusAfter("08:00:00-1000 RX #6 0x00", "#"), 6);
+  EXPECT_EQ(StatusAfter("08:00:00-1000 RX 0x00", "#"), 0);
+  EXPECT_EQ(StatusAfter("Status=5 =3", "="), 5);
+  EXPECT_EQ(StatusAfter("08:00:00-1040 RX 0xF0 Status=3", "Status="), 3);
+  EXPECT_EQ(StatusAfter("08:00:00-1040 RX 0xF0 Status=", "Status="), static_cast<std::uint8_t>('\0' - '0'));
 }
 
 TEST(TraceText, FormatTimePrintsHoursMinutesSecondsAndTicks) {

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/devlogs/AnalyserTest.h"
 #include "tests/devlogs/TraceFixtures.h"
-#include "tests/support/TestFolders.h"
 
 using testing::Contains;
 using testing::Not;
@@ -26,18 +26,9 @@ const std::vector<std::string> kEmptyReport = {"Comandes...",      "",
                                                "Coins added ...",  "Dispensed Coins...",
                                                "Final Coins..."};
 
-class ZLTTest : public testing::Test {
+class ZLTTest : public AnalyserTest<ZLT> {
  protected:
-  TestFolders folders;
-
-  std::vector<std::string> reportOf(const std::string& bytes, const std::string& name = "ZLT03.log") {
-    const auto file = folders.root() / name;
-    writeFile(file, bytes);
-    ZLT analyser(file.string());
-    ReportLines lines;
-    analyser.Report(lines);
-    return lines.lines;
-  }
+  ZLTTest() : AnalyserTest("ZLT03.log") {}
 };
 
 // A day of a recycler: identity, channel and hopper set-up, a level reading, coins in and

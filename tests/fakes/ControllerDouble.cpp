@@ -1,10 +1,6 @@
 #include "tests/fakes/ControllerDouble.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -143,38 +139,20 @@ struct ControllerDouble::Session {
   std::optional<std::uint32_t> challenge;
   bool loggedIn = false;
   bool closeAfterReply = false;
+  std::string pending;  // received and not yet read
+  std::string dayLog;   // the file the last size request named; empty when none
 };
 
 ControllerDouble::ControllerDouble(DoubleMachine machine, std::uint16_t port, const std::string& host)
-    : machine_(std::move(machine)) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int reuse = 1;
-  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1 ||
-      bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 4) != 0) {
-    ::close(listener_);
-    listener_ = -1;
-    return;
-  }
-  socklen_t length = sizeof address;
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(address.sin_port);
-  server_ = std::thread(&ControllerDouble::serve, this);
-}
+    : machine_(std::move(machine)), server_(port, [this](int socket) { converse(socket); }, host) {}
 
 ControllerDouble::~ControllerDouble() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    if (connection_ >= 0) ::shutdown(connection_, SHUT_RDWR);
   }
   changed_.notify_all();
-  if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
-  if (server_.joinable()) server_.join();
-  if (listener_ >= 0) ::close(listener_);
+  server_.stop();
 }
 
 void ControllerDouble::script(Reaction reaction) {
@@ -192,10 +170,7 @@ bool ControllerDouble::waitForFrames(std::size_t count, std::chrono::millisecond
   return changed_.wait_for(lock, timeout, [&] { return frames_.size() >= count; });
 }
 
-int ControllerDouble::connectionsAccepted() const {
-  std::lock_guard lock(mutex_);
-  return accepted_;
-}
+int ControllerDouble::connectionsAccepted() const { return server_.connectionsAccepted(); }
 
 DoubleMachine ControllerDouble::machine() const {
   std::lock_guard lock(mutex_);
@@ -207,53 +182,61 @@ void ControllerDouble::onFrame(std::function<void(const std::string&)> observer)
   observer_ = std::move(observer);
 }
 
-void ControllerDouble::serve() {
-  for (;;) {
-    const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (socket < 0 && errno == EINTR) continue;
-    if (socket < 0) return;
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) {
-        ::close(socket);
-        return;
-      }
-      connection_ = socket;
-      ++accepted_;
-    }
-    const int noDelay = 1;
-    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-    converse(socket);
-    std::lock_guard lock(mutex_);
-    ::shutdown(socket, SHUT_RDWR);
-    ::close(socket);
-    connection_ = -1;
-  }
+std::string ControllerDouble::strayBytes() const {
+  std::lock_guard lock(mutex_);
+  return stray_;
 }
 
 void ControllerDouble::converse(int socket) {
   Session session;
   session.socket = socket;
-  std::string pending;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t received = ::recv(socket, buffer, sizeof buffer, 0);
-    if (received < 0 && errno == EINTR) continue;
-    if (received <= 0) return;
-    pending.append(buffer, static_cast<std::size_t>(received));
-    for (;;) {
-      const std::size_t start = pending.find('$');
-      const std::size_t end = pending.find('#', start == std::string::npos ? 0 : start);
-      if (start == std::string::npos || end == std::string::npos) break;
-      const std::string text = pending.substr(start + 1, end - start - 1);
-      pending.erase(0, end + 1);
-      if (!handleFrame(session, text)) return;
-    }
+  while (const std::optional<std::string> text = readFrame(session)) {
+    if (!handleFrame(session, *text)) return;
   }
 }
 
-// False when the connection is to be closed.
-bool ControllerDouble::handleFrame(Session& session, const std::string& text) {
+// The next frame without '$' and '#'; nothing when the connection has ended.
+std::optional<std::string> ControllerDouble::readFrame(Session& session) {
+  for (;;) {
+    const std::size_t start = session.pending.find('$');
+    const std::size_t end = start == std::string::npos ? std::string::npos : session.pending.find('#', start);
+    if (end != std::string::npos) {
+      {
+        std::lock_guard lock(mutex_);
+        stray_ += session.pending.substr(0, start);
+      }
+      std::string text = session.pending.substr(start + 1, end - start - 1);
+      session.pending.erase(0, end + 1);
+      return text;
+    }
+    if (!receiveMore(session)) return std::nullopt;
+  }
+}
+
+// A raw block of exactly this many data bytes, read however the stream is cut; nothing when
+// the connection ended or the next byte is not the block's 'z'.
+std::optional<std::string> ControllerDouble::readBlock(Session& session, std::size_t dataBytes) {
+  while (session.pending.size() < dataBytes + 1) {
+    if (!receiveMore(session)) return std::nullopt;
+  }
+  if (session.pending.front() != 'z') return std::nullopt;
+  std::string data = session.pending.substr(1, dataBytes);
+  session.pending.erase(0, dataBytes + 1);
+  return data;
+}
+
+bool ControllerDouble::receiveMore(Session& session) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t received = ::recv(session.socket, buffer, sizeof buffer, 0);
+    if (received < 0 && errno == EINTR) continue;
+    if (received <= 0) return false;
+    session.pending.append(buffer, static_cast<std::size_t>(received));
+    return true;
+  }
+}
+
+void ControllerDouble::recordFrame(const std::string& text) {
   std::function<void(const std::string&)> observer;
   {
     std::lock_guard lock(mutex_);
@@ -262,6 +245,11 @@ bool ControllerDouble::handleFrame(Session& session, const std::string& text) {
   }
   changed_.notify_all();
   if (observer) observer(text);
+}
+
+// False when the connection is to be closed.
+bool ControllerDouble::handleFrame(Session& session, const std::string& text) {
+  recordFrame(text);
 
   const std::vector<std::string> fields = splitAt(text, '|');
   const int command = static_cast<int>(numberOf(fields, 0));
@@ -302,6 +290,8 @@ std::string ControllerDouble::answer(Session& session, int command, const std::v
     session.closeAfterReply = true;  // the controller restarts and answers nothing
     return {};
   }
+  if (command == 116 || command == 117) return serveDayLog(session, command, fields);
+  if (command == 56) return fetchFirmware(session, textOf(fields, 1));
   const std::string reply = query(command, fields);
   return reply.empty() ? change(command, fields) : reply;
 }
@@ -329,6 +319,7 @@ std::string ControllerDouble::query(int command, const std::vector<std::string>&
       if (textOf(fields, 1) == "18") return ok(1, {m.setting18});
       return {};
     case 40: return ok(40, {m.restartPending ? "1" : "0"});
+    case 55: return ok(55, {std::to_string(m.uploadNumber)});
     case 49: return ok(49, {std::to_string(m.errorHistory.size())});
     case 50: {
       const std::size_t index = static_cast<unsigned char>(textOf(fields, 1).c_str()[0]) - static_cast<std::size_t>('0');
@@ -394,6 +385,64 @@ std::string ControllerDouble::change(int command, const std::vector<std::string>
     }
     default: return refused(command, "Unknown command");
   }
+}
+
+// A size request names the file that the block requests then read.
+std::string ControllerDouble::serveDayLog(Session& session, int command, const std::vector<std::string>& fields) {
+  std::lock_guard lock(mutex_);
+  if (command == 116) {
+    const auto found = machine_.dayLogs.find(textOf(fields, 1));
+    session.dayLog = found == machine_.dayLogs.end() ? std::string() : found->first;
+    return frame(80, {found == machine_.dayLogs.end() ? "0" : std::to_string(found->second.size())});
+  }
+  const auto found = machine_.dayLogs.find(session.dayLog);
+  const auto offset = static_cast<std::size_t>(std::strtoul(textOf(fields, 1).c_str(), nullptr, 10));
+  if (session.dayLog.empty() || found == machine_.dayLogs.end() || offset >= found->second.size()) return "z";
+  return "z" + found->second.substr(offset, 1024);
+}
+
+// The controller's side of an upload: the size, every block, the probes, the end, the verdict.
+std::string ControllerDouble::fetchFirmware(Session& session, const std::string& path) {
+  const DoubleMachine m = machine();
+  if (!write(session.socket, frame(116, {path}), 0)) return {};
+  const std::optional<std::string> sizeReply = readFrame(session);
+  if (!sizeReply) return {};
+  recordFrame(*sizeReply);
+  const std::vector<std::string> fields = splitAt(*sizeReply, '|');
+  if (numberOf(fields, 0) != 80) return firmwareProblem("no size reply: " + *sizeReply);
+  const auto size = static_cast<std::uint32_t>(std::strtoul(textOf(fields, 1).c_str(), nullptr, 10));
+  if (size == 0) return firmwareProblem("no file");
+  std::string image;
+  for (std::uint32_t offset = 0; offset < size; offset += 1024) {
+    const std::optional<std::string> block = askBlock(session, offset, size);
+    if (!block) return firmwareProblem("bad block at " + std::to_string(offset));
+    image += *block;
+  }
+  std::vector<std::string> probes;
+  for (const std::uint32_t offset : m.firmwareProbeOffsets) {
+    const std::optional<std::string> block = askBlock(session, offset, size);
+    if (!block) return firmwareProblem("bad block at probe " + std::to_string(offset));
+    probes.push_back(*block);
+  }
+  if (!write(session.socket, frame(118, {}), 0)) return {};
+  {
+    std::lock_guard lock(mutex_);
+    machine_.firmwareImage = std::move(image);
+    machine_.firmwareProbes = std::move(probes);
+    machine_.firmwareProblem.clear();
+  }
+  return m.firmwareVerdict ? frame(56, {*m.firmwareVerdict}) : std::string();
+}
+
+std::optional<std::string> ControllerDouble::askBlock(Session& session, std::uint32_t offset, std::uint32_t size) {
+  if (!write(session.socket, frame(117, {std::to_string(offset)}), 0)) return std::nullopt;
+  return readBlock(session, offset < size ? std::min<std::uint32_t>(size - offset, 1024) : 0);
+}
+
+std::string ControllerDouble::firmwareProblem(const std::string& problem) {
+  std::lock_guard lock(mutex_);
+  machine_.firmwareProblem = problem;
+  return refused(56, problem);
 }
 
 bool ControllerDouble::write(int socket, std::string_view bytes, std::size_t pieceSize) {

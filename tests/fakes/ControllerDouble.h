@@ -11,8 +11,9 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "tests/fakes/LoopbackServer.h"
 
 // A machine's controller on loopback, for tests, benchmarks and `scripts/run`. It speaks the
 // controller's protocol with framing code of its own (not Orbanex's), so a fault in Orbanex's
@@ -27,7 +28,7 @@ struct DoubleDevice {
 };
 
 /// What the double knows of the machine it plays. Commands that write (1 "7|serial", 83,
-/// 86, 89, 91, 93) change it.
+/// 86, 89, 91, 93) change it, and so does a firmware upload (56).
 struct DoubleMachine {
   std::uint32_t seed = 1234567;
   /// The login challenge; nothing: drawn for every login from a generator seeded with 1.
@@ -47,7 +48,20 @@ struct DoubleMachine {
   std::string currency;
   std::string currencyDecimals = "2";
   std::string currencyFactor = "100";
-  std::map<std::string, std::string> dayLogs;  // "LOG3.LOG" -> its bytes
+  std::map<std::string, std::string> dayLogs;  // "LOG3.LOG" -> its bytes; names match exactly
+
+  /// Field 2 of reply 55: the number the controller gives an upload.
+  std::uint8_t uploadNumber = 3;
+  /// Status of the reply 56 given after fetching a firmware image; nothing: no reply.
+  std::optional<std::string> firmwareVerdict = "1";
+  /// Offsets asked after the whole image, as a controller that asks too far would; each is
+  /// read as the block the size allows (none past the end) and kept in `firmwareProbes`.
+  std::vector<std::uint32_t> firmwareProbeOffsets;
+  /// The image of the last upload, the answers to the probe offsets, and what was wrong with
+  /// Orbanex's answers (empty when nothing).
+  std::string firmwareImage;
+  std::vector<std::string> firmwareProbes;
+  std::string firmwareProblem;
 };
 
 /// How the double treats the next frames of one command, instead of its usual answer.
@@ -76,6 +90,10 @@ std::vector<std::string> scenarioNames();
 /// reads the machine is answered in `query`, one that changes it in `change`; commands other
 /// than the login are answered only after a good login, and "$1|1#" (restart) is answered by
 /// closing the connection.
+///
+/// Files: a day log is served by its size (116, reply 80) and its raw blocks (117: 'z' and
+/// up to 1024 bytes); a firmware upload (56) is fetched the same way with the roles swapped,
+/// reading each block by the length the size allows, and ended with 118 and the verdict.
 class ControllerDouble {
  public:
   /// Starts listening at once; port 0 takes a free port. port() is 0 when it cannot listen.
@@ -84,7 +102,7 @@ class ControllerDouble {
   ControllerDouble(const ControllerDouble&) = delete;
   ControllerDouble& operator=(const ControllerDouble&) = delete;
 
-  std::uint16_t port() const { return port_; }
+  std::uint16_t port() const { return server_.port(); }
   /// Adds a reaction; the first one that matches a frame is used.
   void script(Reaction reaction);
   /// Every frame received so far, without '$' and '#', over all connections.
@@ -96,13 +114,22 @@ class ControllerDouble {
   DoubleMachine machine() const;
   /// Called with every frame received, on the double's thread.
   void onFrame(std::function<void(const std::string&)> observer);
+  /// Bytes received outside any frame or asked-for block.
+  std::string strayBytes() const;
 
  private:
   struct Session;
 
-  void serve();
   void converse(int socket);
   bool handleFrame(Session& session, const std::string& frame);
+  std::optional<std::string> readFrame(Session& session);
+  std::optional<std::string> readBlock(Session& session, std::size_t dataBytes);
+  bool receiveMore(Session& session);
+  void recordFrame(const std::string& frame);
+  std::string serveDayLog(Session& session, int command, const std::vector<std::string>& fields);
+  std::string fetchFirmware(Session& session, const std::string& path);
+  std::optional<std::string> askBlock(Session& session, std::uint32_t offset, std::uint32_t size);
+  std::string firmwareProblem(const std::string& problem);
   std::optional<Reaction> reactionFor(int command, const std::string& data);
   std::string answer(Session& session, int command, const std::vector<std::string>& fields);
   std::string login(Session& session, int command, const std::vector<std::string>& fields);
@@ -111,20 +138,17 @@ class ControllerDouble {
   bool write(int socket, std::string_view bytes, std::size_t pieceSize);
   bool pause(std::chrono::milliseconds delay);
 
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
-  std::thread server_;
-
-  mutable std::mutex mutex_;  // guards everything below
+  mutable std::mutex mutex_;  // guards everything below but the server
   mutable std::condition_variable changed_;
   bool stopping_ = false;
-  int connection_ = -1;
-  int accepted_ = 0;
   DoubleMachine machine_;
   std::mt19937 challenges_{1};
   std::vector<Reaction> reactions_;
   std::vector<std::string> frames_;
+  std::string stray_;
   std::function<void(const std::string&)> observer_;
+
+  LoopbackServer server_;  // last: its conversations use everything above
 };
 
 }  // namespace fakes

@@ -93,3 +93,11 @@ TEST(FrameReader, AFrameThatNeverEndsIsDroppedAtItsLimit) {
   receives.push_back("#$40|1#");
   EXPECT_EQ(piecesOf(reader, receives), (std::vector<std::string>{"F:40|1"}));
 }
+
+TEST(FrameReader, ACancelledBlockLeavesTheFollowingBytesToFrames) {
+  FrameReader reader;
+  reader.expectBlock(10);
+  EXPECT_TRUE(reader.take("z123").empty());
+  reader.cancelBlock();
+  EXPECT_EQ(piecesOf(reader, {"$40|1#z9"}), (std::vector<std::string>{"F:40|1"}));
+}

@@ -13,7 +13,7 @@
 class MessageBoxFixture : public testing::Test {
  protected:
   void SetUp() override {
-    window = new Plantilla([](Plantilla* main, ScreenId) { return new ScreenPanel(main); });
+    window = new Plantilla([this](Plantilla* main, ScreenId id) { return makeScreen(main, id); });
     window->ShowPanel(0, 0);
     window->Show();
     waitFor([this] { return window->IsShownOnScreen(); });
@@ -22,6 +22,9 @@ class MessageBoxFixture : public testing::Test {
     window->Destroy();
     runPendingEvents();
   }
+
+  /// The main window's screens: plain ones unless a test needs one of its own.
+  virtual ScreenPanel* makeScreen(Plantilla* main, ScreenId) { return new ScreenPanel(main); }
 
   pnlMessageBox* make(MessageBoxMode mode, MessageBoxButtons buttons = MessageBoxButtons::CancelOk,
                       const wxString& text = "text", ProgressJob job = ProgressJob::DownloadDayLogs) {

@@ -48,8 +48,8 @@ TEST_F(pnlMessageBoxTest, EveryModeHasItsButtonsAndGivesItsResults) {
        MessageBoxAnswer::Second(), {20, 150}, {290, 150}, {470, 150}, true, ""},
       {"message, three buttons: cancel", Mode::Message, Buttons::CancelSecondOk, MessageBoxAnswer::Cancel(),
        {20, 150}, {290, 150}, {470, 150}, false, ""},
-      {"progress: no button; without a job runner it ends not accepted", Mode::Progress, Buttons::OkOnly,
-       MessageBoxAnswer::Wait(), none, none, none, false, ""},
+      {"progress: no button; ends by itself, a download of no chosen day accepted", Mode::Progress, Buttons::OkOnly,
+       MessageBoxAnswer::Wait(), none, none, none, true, ""},
       {"folder: OK copies the field", Mode::FolderField, Buttons::OkOnly, MessageBoxAnswer::Typing("/data/logs/"),
        {147, 145}, none, {343, 145}, true, "/data/logs/"},
       {"firmware file: cancel leaves the result empty", Mode::FirmwareFileField, Buttons::OkOnly,
@@ -160,9 +160,10 @@ TEST_F(pnlMessageBoxTest, TheProgressModeShowsAnEmptyGaugeAndTheJobLine) {
   struct JobRow {
     ProgressJob job;
     const char* line;
+    bool accepted;  // no day chosen is a download done; no contact screen, no mail
   };
-  for (const JobRow row : {JobRow{ProgressJob::DownloadDayLogs, "Proceso de descarga..."},
-                           JobRow{ProgressJob::MailDayLogs, "Proceso de envío..."}}) {
+  for (const JobRow row : {JobRow{ProgressJob::DownloadDayLogs, "Proceso de descarga...", true},
+                           JobRow{ProgressJob::MailDayLogs, "Proceso de envío...", false}}) {
     ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait()});
     pnlMessageBox* dialog = make(MessageBoxMode::Progress, MessageBoxButtons::CancelOk, "", row.job);
     ASSERT_NE(dialog->Gauge(), nullptr);
@@ -175,7 +176,7 @@ TEST_F(pnlMessageBoxTest, TheProgressModeShowsAnEmptyGaugeAndTheJobLine) {
     EXPECT_EQ(dialog->OkButton(), nullptr);
     EXPECT_EQ(dialog->CancelButton(), nullptr);
     dialog->ShowModal();
-    EXPECT_FALSE(dialog->accepted);
+    EXPECT_EQ(dialog->accepted, row.accepted);
     dialog->Destroy();
   }
 }

@@ -81,6 +81,68 @@ def plain_pairs():
     return out + record(b'C', 0, 9000, [0x11])
 
 
+def ssp_setup_reply(euros, protocol=7):
+    """An NV11 setup reply: channel values in euros, real value multiplier 100."""
+    n = len(euros)
+    reply = [0xF0, 0x07] + list(b'0404EUR') + [0, 0, 1, n] + euros + [2] * n + [0, 0, 100, protocol]
+    reply += list(b'EUR') * n
+    for value in euros:
+        reply += list(struct.pack('<I', value))
+    return reply
+
+
+NV11_EXCHANGES = [
+    ([0x05], ssp_setup_reply([5, 10, 20, 50])),
+    ([0x0C], [0xF0, 0x00, 0x12, 0xD6, 0x87]),
+    ([0x0C, 0x01], [0xF0, 0x00, 0x00, 0x30, 0x39]),
+    ([0x30, 0x05, 0x39], [0xF0, 0x29]),
+    ([0x20], [0xF0] + list(b'NV11ST04.04')),
+    ([0x21], [0xF0] + list(b'EUR01010')),
+    ([0x4F], [0xF0, 0x00, 0x2C, 0x01, 0x00, 0x90, 0x01]),
+    ([0x58], [0xF0, 0] + [10, 0, 0, 0] * 5),
+    ([0x41], [0xF0, 3, 2, 2, 3]),
+    ([0x07], [0xF0, 0xEE, 0x02, 0xDB, 0xEC, 0xEE, 0x05, 0xEB]),
+    ([0x07], [0xF0, 0xDA, 0, 0, 0, 0, 0, 0xD2, 0, 0x02, 0, 0, 0, 0xE8]),
+    ([0x07], [0xF0, 0xC9, 0, 0x02, 0, 0, 0, 0xCA, 0, 1, 0, 0, 0, 0xDD, 0, 1, 0, 0, 0, 0, 0xE8]),
+    ([0x07], [0xF0, 0xC3, 0xD5, 0, 3, 0, 0, 0, 0xE3, 0xE4, 0xE6, 0x04, 0xE9, 0xF1, 0x83, 1, 0xE2, 2]),
+    ([0x5C], [0xF5, 0x04]),
+    ([0x17], [0xF0, 0x06]),
+    ([0x02], [0xF0]),
+    ([0x07], [0xF2]),
+]
+
+
+def ssp_pairs(exchanges):
+    out = b''
+    for i, (command, reply) in enumerate(exchanges):
+        out += record(b'C', 0, 1000 + 100 * i, command)
+        out += record(b'R', 0 if i % 7 == 6 else 3, 1030 + 100 * i, reply)
+    return out
+
+
+def ssp_text(exchanges):
+    out = ''
+    for i, (command, reply) in enumerate(exchanges):
+        out += 'NV11 poll\n' + stamp(1000 + 100 * i, 'TX ' + hex_tokens(command))
+        out += stamp(1030 + 100 * i, 'RX Status=%d ' % (0 if i % 7 == 6 else 3) + hex_tokens(reply))
+    return out.encode()
+
+
+def controller_log():
+    lines = [
+        'NODRIX V1.2', 'DATE 03/06/2024', 'SN:QZ123456', 'MI:4711', 'TOTAL CYCLES COINS: 12',
+        'TOTAL NOTE CYCLES: 10 20 30 40', 'SMART HOPPER CYCLES: X 55', 'CMD RECEIVED: C_PAY 0|1500|0#',
+        'CMD RECEIVED: C_TOTALIZE 0|2 000|1#', 'CMD RECEIVED: C_PAYSPECIFIC 0|500,1000|2,1|0#',
+        'CMD RESPONSE: C_PAY|0|E12|NOTE JAM#', 'CMD RESPONSE: C_GETNETWORK|1|a|b|c|d|e|f|g|h|i|j|k|2.70.3#',
+        'RESPONSE 0|0|E40|BAD COIN#', 'USB RESET', 'CASHBOX 1', 'RAISEEVENT WARNING (12-LOW COINS)',
+        'RAISEEVENT DISABLED (50,INTERNAL)', 'RAISEEVENT STATECHANGE A B 7 C D 1', 'RAISEEVENT DISABLED (0,OK)',
+        'RAISEEVENT VALUEIN 1000', 'VELDRAS 4.1', 'CMD RECEIVED: 12 C_CHARGE 100|0',
+        'RAISEEVENT ERROR (12-NOTE JAM)', 'RAISEEVENT STATECHANGE 7', 'RAISEEVENT DISABLED', 'MORVANTILE FW 2.3',
+    ]
+    text = ''.join(stamp(1000 + 250 * i, line).replace('\n', '\r\n') for i, line in enumerate(lines))
+    return b'\xef\xbb\xbf' + text.encode() + b'=SN:77'
+
+
 def day_log_record(device, text):
     return struct.pack('<HB', len(text) + 1, device) + text
 
@@ -103,6 +165,8 @@ def main():
                      'text': cctalk_text('Bulk', TAVORINO_EXCHANGES, decimal=True)},
         'EBDS': {'binary': plain_pairs(), 'text': marked_text('SCR:', '5')},
         'ID003': {'binary': plain_pairs(), 'text': marked_text('UBA:', '6')},
+        'NV11': {'binary': ssp_pairs(NV11_EXCHANGES), 'text': ssp_text(NV11_EXCHANGES)},
+        'DOLM': {'log': controller_log()},
         'DayLog': {'day': day_log()},
     }
     for target, files in seeds.items():

@@ -1,0 +1,141 @@
+#include "suite/devlogs/SSP.h"
+
+#include <map>
+#include <string_view>
+
+#include "suite/devlogs/DistinctList.h"
+#include "suite/devlogs/TextLineReader.h"
+#include "suite/devlogs/TraceText.h"
+
+namespace {
+
+constexpr std::uint8_t kSetupRequest = 0x05;
+constexpr std::uint8_t kPoll = 0x07;
+constexpr std::uint8_t kPollWithAck = 0x56;
+constexpr std::uint8_t kSerialNumber = 0x0C;
+constexpr std::uint8_t kFirmwareVersion = 0x20;
+constexpr std::uint8_t kDatasetVersion = 0x21;
+constexpr std::uint8_t kTypeQuery = 0x30;
+constexpr std::uint8_t kBuildRevision = 0x4F;
+constexpr std::uint8_t kCycleCounters = 0x58;
+
+constexpr std::size_t kLongestFirmwareText = 29;
+constexpr std::size_t kLongestFirstFirmware = 20;
+constexpr std::size_t kLongestDatasetText = 9;
+constexpr std::size_t kLongestFirstDataset = 10;
+
+const std::map<std::uint8_t, std::string_view> kUnitTypes = {
+    {0x10, "NV200"},   {0x1D, "Hopper3"}, {0x20, "Hopper"}, {0x22, "NV11"},    {0x26, "NV11+"},
+    {0x27, "Hopper4"}, {0x28, "NV200S"},  {0x29, "NV11ST"}, {0x2A, "NV200ST"}, {0x2E, "NV22"},
+};
+
+bool isReplyLine(std::string_view line) { return line.find("Status=") != std::string_view::npos; }
+
+bool isUnitTypeQuery(const TraceRecord& command) { return command.byte(1) == 0x05 && command.byte(2) == 0x39; }
+
+}  // namespace
+
+SSP::SSP(std::string tracePath, AnalysisNotifier* noticeTarget) : Ana(std::move(tracePath), noticeTarget) {}
+
+void SSP::ParseTextLog() {
+  TextLineReader reader(path);
+  std::string first;
+  std::string commandLine;
+  std::string replyLine;
+  while (reader.next(first) && reader.next(commandLine) && reader.next(replyLine)) {
+    while (!isReplyLine(replyLine)) {
+      if (!reader.next(commandLine) || !reader.next(replyLine)) return;
+    }
+    OnPacket(TextLineRecord('C', 0, commandLine, false),
+             TextLineRecord('R', StatusAfter(replyLine, "Status="), replyLine, false));
+  }
+}
+
+void SSP::Reset() {
+  Ana::Reset();
+  packetCount = 0;
+  timeoutCount = 0;
+  timeoutLatch = false;
+  replyCodeCount.fill(0);
+  eventCount.fill(0);
+  eventAmount.fill(0);
+  setupFirmware.clear();
+  firmwareList.clear();
+  datasetList.clear();
+  serialList.clear();
+  unitType.clear();
+  storedValue = 0;
+  initialMap.clear();
+  finalMap.clear();
+  addedMap.clear();
+  cashboxMap.clear();
+}
+
+void SSP::OnPacket(const TraceRecord& command, const TraceRecord& reply) {
+  ++packetCount;
+  if (reply.status != kGoodStatus) {
+    if (!timeoutLatch) ++timeoutCount;
+    timeoutLatch = true;
+    return;
+  }
+  timeoutLatch = false;
+  if (reply.length == 0 || reply.byte(0) != kOk) {
+    OnRefusedReply(command, reply);
+    return;
+  }
+  switch (command.byte(0)) {
+    case kSetupRequest:
+      OnSetupReply(reply);
+      break;
+    case kPoll:
+    case kPollWithAck:
+      OnPollReply(reply);
+      break;
+    case kSerialNumber:
+      OnSerialReply(command, reply);
+      break;
+    case kFirmwareVersion:
+      AddFirmwareText(reply);
+      break;
+    case kDatasetVersion:
+      AddDatasetText(reply);
+      break;
+    case kBuildRevision:
+      OnRevisionReply(reply);
+      break;
+    case kCycleCounters:
+      OnCountersReply(reply);
+      break;
+    default:
+      if (command.byte(0) == kTypeQuery && isUnitTypeQuery(command)) {
+        SetUnitType(reply);
+      } else {
+        OnDeviceReply(command, reply);
+      }
+      break;
+  }
+}
+
+void SSP::OnRefusedReply(const TraceRecord&, const TraceRecord& reply) { ++replyCodeCount[reply.byte(0) & 0x0F]; }
+
+void SSP::OnDeviceReply(const TraceRecord&, const TraceRecord&) {}
+
+// The first text of a list is cut shorter than later ones, as the device's own tools list them.
+void SSP::AddFirmwareText(const TraceRecord& reply) {
+  const std::string text = reply.text(1, kLongestFirmwareText);
+  AddToDistinctList(firmwareList, text, firmwareList.empty() ? kLongestFirstFirmware : kLongestList);
+}
+
+void SSP::AddDatasetText(const TraceRecord& reply) {
+  const std::string text = reply.text(1, kLongestDatasetText);
+  AddToDistinctList(datasetList, text, datasetList.empty() ? kLongestFirstDataset : kLongestList);
+}
+
+void SSP::SetUnitType(const TraceRecord& reply) {
+  if (const auto found = kUnitTypes.find(reply.byte(1)); found != kUnitTypes.end()) unitType = found->second;
+}
+
+void SSP::SumStoredValue() {
+  storedValue = 0;
+  for (const auto& [key, entry] : finalMap) storedValue += entry.count * entry.value;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "suite/devlogs/Ana.h"
+#include "suite/devlogs/CounterTable.h"
+
+/// Base of the analysers of SSP devices (note and coin recyclers): the reader of their text
+/// traces, the pairing rules every SSP analyser applies (time-out runs counted once, refused
+/// replies counted by their code), the dispatch of the replies all SSP devices share, and the
+/// identity and note tables they keep. A record's data byte 0 is the command code, or in a
+/// reply the generic reply code (0xF0 OK); a reply arrived when its status is 3.
+class SSP : public Ana {
+ protected:
+  static constexpr std::uint8_t kGoodStatus = 3;
+  static constexpr std::uint8_t kOk = 0xF0;
+  static constexpr std::size_t kLongestList = 99;
+
+  SSP(std::string tracePath, AnalysisNotifier* noticeTarget);
+
+  /// Three lines per exchange: one not read, the command line and the reply line, which holds
+  /// "Status=" and the status digit. While the third line of the window is no reply line the
+  /// window moves two lines on; lines left at the end without a reply line are dropped.
+  void ParseTextLog() override;
+  void Reset() override;
+  /// Counts the pair, counts a run of time-outs once, hands a refused reply to
+  /// OnRefusedReply and an OK reply to the handler of its command.
+  void OnPacket(const TraceRecord& command, const TraceRecord& reply) final;
+
+  /// A reply that arrived with another reply code than OK, or with no data: counted by the
+  /// code's low four bits.
+  virtual void OnRefusedReply(const TraceRecord& command, const TraceRecord& reply);
+  /// An OK reply to a command that the SSP dispatch does not handle; ignored unless the
+  /// analyser knows the command.
+  virtual void OnDeviceReply(const TraceRecord& command, const TraceRecord& reply);
+  /// Events of a poll reply (commands 0x07 and 0x56).
+  virtual void OnPollReply(const TraceRecord& reply) = 0;
+  /// The setup-request reply (command 0x05).
+  virtual void OnSetupReply(const TraceRecord& reply) = 0;
+  /// A serial-number reply (command 0x0C).
+  virtual void OnSerialReply(const TraceRecord& command, const TraceRecord& reply) = 0;
+  /// The build-revision reply (command 0x4F).
+  virtual void OnRevisionReply(const TraceRecord& reply) = 0;
+  /// The cycle-counters reply (command 0x58).
+  virtual void OnCountersReply(const TraceRecord& reply) = 0;
+  /// The report's identity lines.
+  virtual void WriteIdentity() = 0;
+  /// The report's fixed-width name of a poll event.
+  virtual std::string EventName(std::uint8_t code) const = 0;
+
+  /// Adds the text of a firmware-version reply (command 0x20) to firmwareList.
+  void AddFirmwareText(const TraceRecord& reply);
+  /// Adds the text of a dataset-version reply (command 0x21) to datasetList.
+  void AddDatasetText(const TraceRecord& reply);
+  /// Names the unit type from a type reply's data byte 1; an unknown type changes nothing.
+  void SetUnitType(const TraceRecord& reply);
+  /// storedValue = the value of the notes in finalMap.
+  void SumStoredValue();
+
+  std::int64_t packetCount = 0;
+  std::int64_t timeoutCount = 0;  // runs of replies that did not arrive
+  bool timeoutLatch = false;      // such a run lasts
+  std::array<std::int64_t, 16> replyCodeCount{};
+  std::array<std::int64_t, 256> eventCount{};   // by event code or counted command code
+  std::array<std::int64_t, 256> eventAmount{};  // cents moved, indexed like eventCount
+  std::string setupFirmware;
+  std::string firmwareList;  // distinct texts, comma-separated, at most kLongestList characters
+  std::string datasetList;
+  std::string serialList;
+  std::string unitType;
+  std::int64_t storedValue = 0;  // cents
+  // Notes by value and currency ("%i%s" keys): at the first reading, now, added, to the cash box.
+  CounterTable initialMap;
+  CounterTable finalMap;
+  CounterTable addedMap;
+  CounterTable cashboxMap;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "suite/devlogs/ReportSink.h"
+#include "tests/support/TestFolders.h"
+
+/// A fixture that writes a trace into a fresh folder, analyses it with `Analyser` and returns
+/// the report's lines.
+template <class Analyser>
+class AnalyserTest : public testing::Test {
+ protected:
+  /// `traceName`: the file name a trace gets unless a test names another.
+  explicit AnalyserTest(std::string traceName) : traceName_(std::move(traceName)) {}
+
+  std::vector<std::string> reportOf(const std::string& bytes, const std::string& name = {}) {
+    const auto file = folders.root() / (name.empty() ? traceName_ : name);
+    writeFile(file, bytes);
+    Analyser analyser(file.string());
+    ReportLines lines;
+    analyser.Report(lines);
+    return lines.lines;
+  }
+
+  TestFolders folders;
+
+ private:
+  std::string traceName_;
+};
