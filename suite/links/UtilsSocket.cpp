@@ -158,7 +158,7 @@ bool UtilsSocket::Connect() {
 
 bool UtilsSocket::Disconnect(const RestartNotice& notice) {
   if (machineState.networkDirty) {
-    machineState.writeNetworkConfig();  // a failed write-back is lost, as a restart would lose it
+    machineState.writeNetworkConfig();  // not reported: the change is dropped whatever the result
     machineState.networkDirty = false;
   }
   if (machineState.restartPending && machineState.settingsChanged) {

@@ -90,12 +90,16 @@ bool PassSerialGate(Plantilla* mainWindow) {
                      text("assignarQZSerial", "ASIGNAR Nº QZSERIAL"), wxString(), text("aceptar", "ACEPTAR"));
   if (!entry.accepted) return mayGoOnWithoutSerial(machineState.serial, platform::computerName());
   if (!isAcceptableSerialEntry(entry.resultText)) {
-    showMessage(mainWindow, "assignarQZSerial", "ASIGNAR Nº QZSERIAL", "errorQZSerial",
-                "El QZSerial introducido no es correcto");
+    ShowMalformedSerial(mainWindow);
     return false;
   }
   machineState.assignMachineSerial(platform::toCp1252(entry.resultText));  // a refusal does not stop the sequence
   return true;
+}
+
+void ShowMalformedSerial(Plantilla* mainWindow) {
+  showMessage(mainWindow, "assignarQZSerial", "ASIGNAR Nº QZSERIAL", "errorQZSerial",
+              "El QZSerial introducido no es correcto");
 }
 
 bool PassVersionGate(Plantilla* mainWindow) {

@@ -38,6 +38,9 @@ void ShowConnectionFailure(Plantilla* mainWindow, ConnectionFailure failure);
 /// (unless the PC is one of the maker's).
 bool PassSerialGate(Plantilla* mainWindow);
 
+/// Tells the technician that the serial typed has not the form of a machine serial.
+void ShowMalformedSerial(Plantilla* mainWindow);
+
 /// The version gate: a controller older than 2.70 gets its message and the start screen,
 /// and the sequence ends (false).
 bool PassVersionGate(Plantilla* mainWindow);

@@ -11,6 +11,7 @@
 #include "suite/links/MachineState.h"
 #include "suite/links/TextChecks.h"
 #include "suite/resources/Pictures.h"
+#include "suite/screens/ConnectSteps.h"
 #include "suite/screens/ConnectionStatusLine.h"
 #include "suite/screens/MainMenuRules.h"
 #include "suite/shell/Plantilla.h"
@@ -136,10 +137,7 @@ void pnlPrincipal::OnAssignSerial(wxCommandEvent&) {
   if (entry.accepted) {
     const std::string serial = platform::toCp1252(entry.resultText);
     if (!IsValidMachineSerial(serial)) {
-      ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
-                     messageText("assignarQZSerial", "ASIGNAR Nº QZSERIAL"),
-                     messageText("errorQZSerial", "El QZSerial introducido no es correcto"),
-                     messageText("aceptar", "ACEPTAR"));
+      ShowMalformedSerial(mainWindow);
       return;
     }
     machineState.assignMachineSerial(serial);  // a refusal leaves the old serial, which the button shows
