@@ -19,10 +19,10 @@ ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
       return new pnlBuscador(mainWindow);
     case ScreenId::NDXV3:
     case ScreenId::QZPoll:
-      return new PlaceholderScreen(mainWindow, true);
+      return new PlaceholderScreen(mainWindow, id, true);
     case ScreenId::KeyBoard:
       return new pnlKeyBoard(mainWindow);
     default:
-      return new PlaceholderScreen(mainWindow, false);
+      return new PlaceholderScreen(mainWindow, id, false);
   }
 }

@@ -4,6 +4,7 @@
 #include <wx/settings.h>
 
 #include "suite/app/ScreenCatalogue.h"
+#include "suite/controls/QZButton.h"
 #include "suite/shell/ScreenPanel.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/TestFolders.h"
@@ -91,6 +92,36 @@ TEST(ScreenCatalogue, MakesEveryScreenOfTheProgram) {
   runPendingEvents();
   EXPECT_TRUE(window->screens[0]->IsShown());
   EXPECT_FALSE(window->screens[1]->IsShown());
+  window->Destroy();
+  runPendingEvents();
+}
+
+namespace {
+
+QZButton* onlyButtonOf(wxWindow* screen) {
+  for (wxWindow* child : screen->GetChildren()) {
+    if (auto* button = dynamic_cast<QZButton*>(child)) return button;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(ScreenCatalogue, AScreenNotBuiltYetLeadsBackToWhereItWasOpenedFrom) {
+  TestFolders folders;
+  writeFile(folders.morvantileFolder() / "OBXCredentials.ini", "");  // connected before: no legal notice
+  auto* window = new Plantilla(createScreen);
+  const int diagnosis = static_cast<int>(ScreenId::Diagnosis);
+  window->ShowPanel(diagnosis, static_cast<int>(ScreenId::Connectar));
+  QZButton* back = onlyButtonOf(window->screens[diagnosis]);
+  ASSERT_NE(back, nullptr);
+  sendClick(back);
+  EXPECT_TRUE(window->screens[static_cast<int>(ScreenId::Connectar)]->IsShown());
+  EXPECT_FALSE(window->screens[diagnosis]->IsShown());
+
+  window->ShowPanel(diagnosis, diagnosis);  // opened first, from the command line
+  sendClick(back);
+  EXPECT_TRUE(window->screens[static_cast<int>(ScreenId::Inicial)]->IsShown());
   window->Destroy();
   runPendingEvents();
 }
