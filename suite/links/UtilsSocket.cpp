@@ -361,7 +361,12 @@ bool UtilsSocket::waitForFetch(milliseconds timeout) {
   const bool ended = upload_->ended && !unreadable;
   const bool open = linkOpen_;
   lock.unlock();
-  if (unreadable) return fail(kFileError, unreadableFirmwareText());
+  if (unreadable) {
+    // The controller answers a size of 0 with its own refusal; letting it land first keeps
+    // it from overwriting the reason given here.
+    waitForAnswer(firmwareVerdictTimeout());
+    return fail(kFileError, unreadableFirmwareText());
+  }
   if (!open && !ended) return fail(kConnectionError, connectionErrorText());
   return ended;
 }
