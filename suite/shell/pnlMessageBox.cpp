@@ -11,13 +11,13 @@
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZGauge.h"
 #include "suite/controls/QZShape.h"
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/DisplayTexts.h"
 #include "suite/resources/Pictures.h"
 #include "suite/shell/LogMailer.h"
 #include "suite/shell/MessageBoxResponder.h"
-#include "suite/shell/ProgressWorker.h"
 #include "suite/shell/Plantilla.h"
+#include "suite/shell/ProgressWorker.h"
 #include "suite/shell/ScreenPanel.h"
 
 namespace {
