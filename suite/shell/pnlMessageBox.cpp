@@ -229,7 +229,11 @@ int pnlMessageBox::ShowModal() {
     });
   }
   if (MessageBoxResponder* responder = messageBoxResponder()) {
-    CallAfter([this, responder] { responder->OnShown(*this); });
+    // On a busy machine the watchdog can end the dialog, and the test its responder, before
+    // the loop gets to this call.
+    CallAfter([this, responder] {
+      if (messageBoxResponder() == responder) responder->OnShown(*this);
+    });
     watchdog.StartOnce(static_cast<int>(responder->Patience().count()));
   }
   return wxDialog::ShowModal();
