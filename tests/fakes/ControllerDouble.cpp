@@ -104,7 +104,7 @@ std::map<std::string, DoubleMachine, std::less<>> scenarios() {
       {"qzr31t", machineWith({cabinet(0), {1, {}, {}}}, 0)},
       {"qzr52max", machineWith({cabinet(0), {15, {}, {}}})},
       {"qzpetit", machineWith({cabinet(0), {10, {}, {}}})},
-      {"qzr740", machineWith({cabinet(0), {2, {"1", "2"}, {{"1000", "EUR"}, {"2000", "EUR"}}}})},
+      {"qzr740", machineWith({cabinet(0), {2, {"5", "6"}, {{"1000", "EUR"}, {"2000", "EUR"}}}})},
       {"plek", machineWith({cabinet(6)})},
       {"plek-petit", machineWith({cabinet(6), {10, {}, {}}})},
       {"plek-p", machineWith({cabinet(6), {14, {"1"}, {{"500", "EUR"}, {"1000", "EUR"}}}})},
