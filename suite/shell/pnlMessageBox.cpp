@@ -229,12 +229,13 @@ int pnlMessageBox::ShowModal() {
     });
   }
   if (MessageBoxResponder* responder = messageBoxResponder()) {
-    // On a busy machine the watchdog can end the dialog, and the test its responder, before
-    // the loop gets to this call.
+    // The watchdog counts from when the responder sees the dialog, which a busy machine can
+    // delay; by then the responder may be gone.
     CallAfter([this, responder] {
-      if (messageBoxResponder() == responder) responder->OnShown(*this);
+      if (messageBoxResponder() != responder) return;
+      watchdog.StartOnce(static_cast<int>(responder->Patience().count()));
+      responder->OnShown(*this);
     });
-    watchdog.StartOnce(static_cast<int>(responder->Patience().count()));
   }
   return wxDialog::ShowModal();
 }
