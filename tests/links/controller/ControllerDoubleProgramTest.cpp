@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "suite/links/controller/NdxKitLink.h"
 #include "suite/links/controller/UtilsSocket.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/SettingsForTests.h"
@@ -82,4 +83,18 @@ TEST(ControllerDoubleProgram, LogsInWithOrbanexsDefaultSeedOrItsSeedSetting) {
     controllerLink.reset();
     unsetenv("ORBANEX_CONTROLLER_SEED");
   }
+}
+
+TEST(ControllerDoubleProgram, PlaysTheKitOnItsOwnPort) {
+  TestFolders folders;
+  ControllerDoubleProgram program("--kit-port 0");
+  ASSERT_EQ(program.nextLine().rfind("PORT ", 0), 0u);
+  const std::string kitLine = program.nextLine();
+  ASSERT_EQ(kitLine.rfind("KIT ", 0), 0u) << kitLine;
+  overrideSetting(settings::kitPort, kitLine.substr(4));
+  g_ndxKitLink = std::make_unique<NdxKitLink>("127.0.0.1");
+  EXPECT_TRUE(readControllerConfig()) << g_ndxKitLink->lastError;
+  EXPECT_EQ(g_ndxKitLink->pollSettings.ip, "192.168.1.50");
+  g_ndxKitLink.reset();
+  forgetSetting(settings::kitPort);
 }
