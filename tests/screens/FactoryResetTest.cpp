@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "suite/links/machine/MachineState.h"
-#include "tests/links/ControllerFixture.h"
+#include "tests/links/controller/ControllerFixture.h"
 
 using namespace std::chrono_literals;
 
