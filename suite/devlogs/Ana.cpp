@@ -33,7 +33,7 @@ void Ana::ParseBinaryLog() {
   ReadBinaryTrace(BinaryTraceReader::Layout::Plain, nullptr);
 }
 
-void Ana::Reset() { garbageCount = 0; }
+void Ana::Reset() { ana = {}; }
 
 void Ana::ReadBinaryTrace(BinaryTraceReader::Layout layout, const std::function<void()>& onUnansweredCommand) {
   std::string bytes;
@@ -48,7 +48,7 @@ void Ana::ReadBinaryTrace(BinaryTraceReader::Layout layout, const std::function<
       onUnansweredCommand();
     }
   }
-  garbageCount += reader.garbage();
+  ana.garbageCount += reader.garbage();
 }
 
 void Ana::Report(ReportSink& sink) {
@@ -80,7 +80,9 @@ void Ana::WriteLine(const std::string& text) {
 }
 
 void Ana::WriteGarbageCount() {
-  if (garbageCount > 0) WriteLine(platform::formatC("Garbage Bytes %lld", static_cast<long long>(garbageCount)));
+  if (ana.garbageCount > 0) {
+    WriteLine(platform::formatC("Garbage Bytes %lld", static_cast<long long>(ana.garbageCount)));
+  }
 }
 
 std::string Ana::FormatTime(const TraceRecord& record) {

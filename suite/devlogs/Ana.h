@@ -46,7 +46,8 @@ class Ana {
   virtual void ParseTextLog() = 0;
   /// Reads the binary form with 11-byte record headers.
   virtual void ParseBinaryLog();
-  /// Zeroes every counter and empties every table; may run twice in one analysis.
+  /// Puts the counters back to their starting values; may run twice in one analysis. Each
+  /// class resets its base and then its own counters.
   virtual void Reset();
   /// Counts one command and the reply the controller received for it.
   virtual void OnPacket(const TraceRecord& command, const TraceRecord& reply) = 0;
@@ -65,10 +66,17 @@ class Ana {
   /// An amount in cents as currency units with two decimals, right-aligned in `width`.
   static std::string AmountText(std::int64_t cents, int width = 7);
 
+  /// What one run of the analysis counts. Each analyser class keeps its own in a struct like
+  /// this, and its Reset puts the whole struct back to its starting values, so nothing counted
+  /// in one run can leak into the next.
+  struct Counters {
+    std::int64_t garbageCount = 0;  // bytes of a binary trace that started no record
+  };
+
   AnalysisNotifier* notifier;  // may be null: notices are then not shown
   std::string path;
   ReportSink* output = nullptr;
-  std::int64_t garbageCount = 0;
+  Counters ana;
 
  private:
   bool reportStarted_ = false;

@@ -42,25 +42,28 @@ void CCT::ParseTextLog() {
 }
 
 void CCT::ParseBinaryLog() {
-  ReadBinaryTrace(BinaryTraceReader::Layout::CcTalk, [this] { ++timeouts; });
+  ReadBinaryTrace(BinaryTraceReader::Layout::CcTalk, [this] { ++cct.timeouts; });
+}
+
+std::array<std::int32_t, CCT::kChannels> CCT::PlaceholderValues() {
+  std::array<std::int32_t, kChannels> values{};
+  for (std::size_t i = 0; i < kChannels; ++i) values[i] = static_cast<std::int32_t>(i);
+  return values;
+}
+
+std::array<std::string, CCT::kChannels> CCT::PlaceholderNames() {
+  std::array<std::string, kChannels> names;
+  names.fill("cha");
+  return names;
 }
 
 void CCT::Reset() {
   Ana::Reset();
-  errorCounts.fill(0);
-  for (std::size_t i = 0; i < kChannels; ++i) {
-    channelValue[i] = static_cast<std::int32_t>(i);
-    channelName[i] = "cha";
-  }
-  firmwareText.clear();
-  serialText.clear();
-  validatedRejected = 0;
-  lastCounter = 0;
-  timeouts = 0;
+  cct = {};
 }
 
 void CCT::CountError(unsigned code) {
-  if (code < errorCounts.size()) ++errorCounts[code];
+  if (code < cct.errorCounts.size()) ++cct.errorCounts[code];
 }
 
 void CCT::WriteCountLine(std::int64_t count, const std::string& text) {

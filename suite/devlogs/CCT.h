@@ -29,12 +29,21 @@ class CCT : public Ana {
   /// "\t<count><amount> <name>": a count of coins of one value.
   void WriteCoinLine(std::int64_t count, std::int64_t cents, const std::string& name);
 
-  std::array<std::uint32_t, 256> errorCounts{};
-  std::array<std::int32_t, kChannels> channelValue{};  // cents
-  std::array<std::string, kChannels> channelName;
-  std::string firmwareText;
-  std::string serialText;
-  std::int32_t validatedRejected = 0;
-  std::int32_t lastCounter = 0;
-  std::int32_t timeouts = 0;
+  /// Channel n is worth n cents and named "cha" until the device describes its coin.
+  static std::array<std::int32_t, kChannels> PlaceholderValues();
+
+  struct Counters {
+    std::array<std::uint32_t, 256> errorCounts{};
+    std::array<std::int32_t, kChannels> channelValue = PlaceholderValues();  // cents
+    std::array<std::string, kChannels> channelName = PlaceholderNames();
+    std::string firmwareText;
+    std::string serialText;
+    std::int32_t validatedRejected = 0;
+    std::int32_t lastCounter = 0;
+    std::int32_t timeouts = 0;
+  };
+  Counters cct;
+
+ private:
+  static std::array<std::string, kChannels> PlaceholderNames();
 };

@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int kVeldras = 1;
-constexpr int kMorvantile = 2;
-constexpr int kNodrix = 3;
-constexpr std::int64_t kNoMinimumYet = 1073741823;
 constexpr std::size_t kLongestName = 99;
 constexpr std::size_t kLongestText = 199;
 constexpr std::size_t kLongestDates = 39;
@@ -64,28 +60,7 @@ DOLM::DOLM(std::string tracePath, AnalysisNotifier* noticeTarget) : Ana(std::mov
 
 void DOLM::Reset() {
   Ana::Reset();
-  commands.clear();
-  errors.clear();
-  warnings.clear();
-  cashBoxErrors.fill(0);
-  dateText.clear();
-  serialText.clear();
-  machineIdText.clear();
-  versionText.clear();
-  maxTimeText.clear();
-  minTimeText.clear();
-  busy = false;
-  movementPending = true;
-  durations.clear();
-  family = kNodrix;
-  totalTime = 0;
-  operationCount = 0;
-  operationsWithMovement = 0;
-  startTicks = 0;
-  maxTime = 0;
-  minTime = kNoMinimumYet;
-  coinCycles = 0;
-  noteCycles = 0;
+  dolm = {};
 }
 
 void DOLM::ParseTextLog() {
@@ -117,18 +92,18 @@ void DOLM::ParseLine(std::string line) {
   if (tokens.count() == 0) return;
   const std::string_view keyword = tokens.field(0);
   if (keyword == "VELDRAS") {
-    family = kVeldras;
-    versionText = tokens.text(1).substr(0, kLongestVersions);
+    dolm.family = kVeldras;
+    dolm.versionText = tokens.text(1).substr(0, kLongestVersions);
   } else if (keyword == "MORVANTILE") {
-    family = kMorvantile;
-    versionText = tokens.text(2).substr(0, kLongestVersions);
+    dolm.family = kMorvantile;
+    dolm.versionText = tokens.text(2).substr(0, kLongestVersions);
   } else if (keyword == "NODRIX") {
-    family = kNodrix;
-    AddToDistinctList(versionText, tokens.field(1), kLongestVersions);
+    dolm.family = kNodrix;
+    AddToDistinctList(dolm.versionText, tokens.field(1), kLongestVersions);
   } else if (keyword == "CMD") {
     if (tokens.field(1) == "RECEIVED:") {
-      if (family == kVeldras) {
-        AddCount(commands, tokens.field(3), "");
+      if (dolm.family == kVeldras) {
+        AddCount(dolm.commands, tokens.field(3), "");
       } else {
         OnReceivedCommand(tokens);
       }
@@ -136,7 +111,7 @@ void DOLM::ParseLine(std::string line) {
       OnCommandResponse(line);
     }
   } else if (keyword == "RAISEEVENT") {
-    if (family == kVeldras) {
+    if (dolm.family == kVeldras) {
       OnVeldrasEvent(tokens, line);
     } else {
       OnEvent(tokens, line);
@@ -146,25 +121,25 @@ void DOLM::ParseLine(std::string line) {
   } else if (keyword == "TOTAL") {
     OnCycleTotals(tokens);
   } else if (keyword == "SMART") {
-    (tokens.field(1) == "HOPPER" ? coinCycles : noteCycles) = tokens.number(4);
+    (tokens.field(1) == "HOPPER" ? dolm.coinCycles : dolm.noteCycles) = tokens.number(4);
   } else if (keyword == "CASHBOX") {
     const int box = tokens.number(1);
-    if (box >= 0 && static_cast<std::size_t>(box) < kCashBoxes) ++cashBoxErrors[static_cast<std::size_t>(box)];
+    if (box >= 0 && static_cast<std::size_t>(box) < kCashBoxes) ++dolm.cashBoxErrors[static_cast<std::size_t>(box)];
   } else if (keyword.starts_with("SN:")) {
-    serialText = keyword.substr(3, kLongestIdentity);
+    dolm.serialText = keyword.substr(3, kLongestIdentity);
   } else if (keyword.starts_with("MI:")) {
-    machineIdText = keyword.substr(3, kLongestIdentity);
+    dolm.machineIdText = keyword.substr(3, kLongestIdentity);
   } else if (keyword == "DATE") {
-    AddToDistinctList(dateText, tokens.field(1), kLongestDates);
+    AddToDistinctList(dolm.dateText, tokens.field(1), kLongestDates);
   } else if (keyword == "USB") {
-    if (tokens.field(1) == "RESET") AddCount(errors, "USB", "USB Reset");
+    if (tokens.field(1) == "RESET") AddCount(dolm.errors, "USB", "USB Reset");
   }
 }
 
 // "CMD RECEIVED: <number> <name> <arguments>": the payments carry their amounts in cents.
 void DOLM::OnReceivedCommand(const FieldRecord& tokens) {
   const std::string_view name = tokens.field(2);
-  DolmEntry& entry = AddCount(commands, name, "");
+  DolmEntry& entry = AddCount(dolm.commands, name, "");
   if (name == "C_TOTALIZE") {
     std::string joined;
     for (std::size_t k = 3; k < tokens.count(); ++k) joined += tokens.field(k);
@@ -189,11 +164,12 @@ void DOLM::OnReceivedCommand(const FieldRecord& tokens) {
 void DOLM::OnCommandResponse(const std::string& line) {
   const FieldRecord fields = FieldRecord::Of(line, '|');
   if (RemoveChar(fields.field(1), '#') == "0") {
-    if (fields.count() >= 3) AddCount(errors, fields.field(2), fields.field(3));
+    if (fields.count() >= 3) AddCount(dolm.errors, fields.field(2), fields.field(3));
   } else if (fields.field(0).find("C_GETNETWORK") != std::string_view::npos) {
-    family = kNodrix;
+    dolm.family = kNodrix;
     if (fields.count() >= 14) {
-      AddToDistinctList(versionText, platform::formatC("V%s", RemoveChar(fields.field(13), '#').c_str()), kLongestVersions);
+      AddToDistinctList(dolm.versionText, platform::formatC("V%s", RemoveChar(fields.field(13), '#').c_str()),
+                        kLongestVersions);
     }
   }
 }
@@ -202,18 +178,19 @@ void DOLM::OnResponse(const FieldRecord& tokens, const std::string& line) {
   const std::string command = RemoveChar(piece(tokens.field(1), '|', 1), '$');
   const FieldRecord fields = FieldRecord::Of(line, '|');
   if (RemoveChar(fields.field(1), '#') == "0" && command != "69") {
-    AddCount(errors, fields.field(2), RemoveChar(fields.field(3), '#'));
+    AddCount(dolm.errors, fields.field(2), RemoveChar(fields.field(3), '#'));
   }
 }
 
 void DOLM::OnCycleTotals(const FieldRecord& tokens) {
   if (tokens.field(2) == "COINS:") {
-    coinCycles = tokens.number(3);
+    dolm.coinCycles = tokens.number(3);
     return;
   }
-  noteCycles = tokens.number(3);
+  dolm.noteCycles = tokens.number(3);
   if (tokens.count() >= 5) {
-    noteCycles = static_cast<std::int64_t>(tokens.number(3)) + tokens.number(4) + tokens.number(5) + tokens.number(6);
+    dolm.noteCycles =
+        static_cast<std::int64_t>(tokens.number(3)) + tokens.number(4) + tokens.number(5) + tokens.number(6);
   }
 }
 
@@ -222,14 +199,14 @@ void DOLM::OnVeldrasEvent(const FieldRecord& tokens, const std::string& line) {
   if (type == "ERROR" || type == "WARNING" || type == "WARNINGSYNC") {
     const std::string code = piece(piece(tokens.field(2), '-', 0), '(', 1);
     const std::string text = piece(piece(line, ')', 0), '-', 2);
-    AddCount(type == "ERROR" ? errors : warnings, code, text);
+    AddCount(type == "ERROR" ? dolm.errors : dolm.warnings, code, text);
   } else if (type == "STATECHANGE") {
-    if ((!tokens.has(2) || tokens.number(2) == 0) && busy) {
-      busy = false;
-    } else if (tokens.number(2) == 7 && !busy) {
+    if ((!tokens.has(2) || tokens.number(2) == 0) && dolm.busy) {
+      dolm.busy = false;
+    } else if (tokens.number(2) == 7 && !dolm.busy) {
       StartOperation(ticksOf(line));
     }
-  } else if (type == "DISABLED" && busy) {
+  } else if (type == "DISABLED" && dolm.busy) {
     EndOperation(line, ticksOf(line));
   }
 }
@@ -241,44 +218,44 @@ void DOLM::OnEvent(const FieldRecord& tokens, const std::string& line) {
   if (type == "WARNING") {
     const std::string code = piece(piece(tokens.field(2), '-', 0), '(', 1);
     const std::string text = piece(piece(piece(line, '(', 1), '-', 1), ')', 0);
-    AddCount(warnings, code, text);
+    AddCount(dolm.warnings, code, text);
   } else if (type == "DISABLED") {
     const FieldRecord reason = FieldRecord::Of(piece(tokens.field(2), ',', 0), '(');
-    if (reason.number(1) != 0) AddCount(errors, reason.field(1), piece(piece(line, '(', 1), ',', 1));
-    if (busy) EndOperation(line, ticksOf(line));
-    movementPending = true;
+    if (reason.number(1) != 0) AddCount(dolm.errors, reason.field(1), piece(piece(line, '(', 1), ',', 1));
+    if (dolm.busy) EndOperation(line, ticksOf(line));
+    dolm.movementPending = true;
   } else if (type == "STATECHANGE") {
-    if ((tokens.count() < 8 || tokens.number(7) == 0) && busy) {
-      busy = false;
-    } else if (tokens.count() > 4 && tokens.number(4) == 7 && !busy) {
+    if ((tokens.count() < 8 || tokens.number(7) == 0) && dolm.busy) {
+      dolm.busy = false;
+    } else if (tokens.count() > 4 && tokens.number(4) == 7 && !dolm.busy) {
       StartOperation(ticksOf(line));
     }
-  } else if ((type == "VALUEIN" || type == "VALUEOUT" || type == "VALUETOCB") && movementPending) {
-    ++operationsWithMovement;
-    movementPending = false;
+  } else if ((type == "VALUEIN" || type == "VALUEOUT" || type == "VALUETOCB") && dolm.movementPending) {
+    ++dolm.operationsWithMovement;
+    dolm.movementPending = false;
   }
 }
 
 void DOLM::StartOperation(std::int64_t ticks) {
-  busy = true;
-  startTicks = ticks;
+  dolm.busy = true;
+  dolm.startTicks = ticks;
 }
 
 void DOLM::EndOperation(const std::string& line, std::int64_t ticks) {
-  const std::int64_t duration = ticks - startTicks;
-  busy = false;
-  totalTime += duration;
-  ++operationCount;
+  const std::int64_t duration = ticks - dolm.startTicks;
+  dolm.busy = false;
+  dolm.totalTime += duration;
+  ++dolm.operationCount;
   const std::string stamp = line.substr(0, kStampLength);
-  if (duration > maxTime) {
-    maxTime = duration;
-    maxTimeText = stamp;
+  if (duration > dolm.maxTime) {
+    dolm.maxTime = duration;
+    dolm.maxTimeText = stamp;
   }
-  if (duration < minTime || minTime == 0) {
-    minTime = duration;
-    minTimeText = stamp;
+  if (duration < dolm.minTime || dolm.minTime == 0) {
+    dolm.minTime = duration;
+    dolm.minTimeText = stamp;
   }
-  durations.push_back(duration);
+  dolm.durations.push_back(duration);
 }
 
 DolmEntry& DOLM::AddCount(DolmTable& table, std::string_view key, std::string_view text) {
@@ -291,25 +268,30 @@ DolmEntry& DOLM::AddCount(DolmTable& table, std::string_view key, std::string_vi
 void DOLM::WriteReport() {
   output->Clear();
   WriteIdentity();
-  WriteEntries("Errors", errors, kHiddenError);
+  WriteEntries("Errors", dolm.errors, kHiddenError);
   WriteCashBoxErrors();
-  WriteEntries("Avisos", warnings, {});
+  WriteEntries("Avisos", dolm.warnings, {});
   WriteCommands();
   WriteLine("");
   WriteOperationTimes();
-  if (operationsWithMovement >= 1) {
-    WriteLine(platform::formatC("    Operations with movement = %lld", static_cast<long long>(operationsWithMovement)));
+  if (dolm.operationsWithMovement >= 1) {
+    WriteLine(
+        platform::formatC("    Operations with movement = %lld", static_cast<long long>(dolm.operationsWithMovement)));
   }
 }
 
 void DOLM::WriteIdentity() {
-  WriteLine(platform::formatC("DOLM Version %i", family));
-  if (!dateText.empty()) WriteLine("Date " + dateText);
-  if (!versionText.empty()) WriteLine("Version " + versionText);
-  if (!serialText.empty()) WriteLine("Morvantile SN: " + serialText);
-  if (!machineIdText.empty()) WriteLine("Machine ID: " + machineIdText);
-  if (coinCycles != 0) WriteLine(platform::formatC("Total Coin cicles: %lld", static_cast<long long>(coinCycles)));
-  if (noteCycles != 0) WriteLine(platform::formatC("Total Note cicles: %lld", static_cast<long long>(noteCycles)));
+  WriteLine(platform::formatC("DOLM Version %i", dolm.family));
+  if (!dolm.dateText.empty()) WriteLine("Date " + dolm.dateText);
+  if (!dolm.versionText.empty()) WriteLine("Version " + dolm.versionText);
+  if (!dolm.serialText.empty()) WriteLine("Morvantile SN: " + dolm.serialText);
+  if (!dolm.machineIdText.empty()) WriteLine("Machine ID: " + dolm.machineIdText);
+  if (dolm.coinCycles != 0) {
+    WriteLine(platform::formatC("Total Coin cicles: %lld", static_cast<long long>(dolm.coinCycles)));
+  }
+  if (dolm.noteCycles != 0) {
+    WriteLine(platform::formatC("Total Note cicles: %lld", static_cast<long long>(dolm.noteCycles)));
+  }
 }
 
 // "<count> (<name> - <Text>)", the text's first character as written and the rest in lower
@@ -331,22 +313,23 @@ void DOLM::WriteEntries(const char* title, const DolmTable& table, std::string_v
 }
 
 void DOLM::WriteCashBoxErrors() {
-  if (std::none_of(cashBoxErrors.begin(), cashBoxErrors.end(), [](std::int64_t count) { return count > 0; })) return;
+  if (std::ranges::none_of(dolm.cashBoxErrors, [](std::int64_t count) { return count > 0; })) return;
   WriteLine("");
   WriteLine("Errors caixons");
   for (std::size_t box = 0; box < kCashBoxes; ++box) {
-    if (cashBoxErrors[box] > 0) {
-      WriteLine(platform::formatC("%s CashBox %zu is not detected.", CountText(cashBoxErrors[box], 6).c_str(), box));
+    if (dolm.cashBoxErrors[box] > 0) {
+      WriteLine(
+          platform::formatC("%s CashBox %zu is not detected.", CountText(dolm.cashBoxErrors[box], 6).c_str(), box));
     }
   }
 }
 
 // Amounts end in the euro sign of Windows-1252 (byte 0x80), like every report line.
 void DOLM::WriteCommands() {
-  if (commands.empty()) return;
+  if (dolm.commands.empty()) return;
   WriteLine("");
   WriteLine("Comandes");
-  for (const auto& [name, entry] : commands) {
+  for (const auto& [name, entry] : dolm.commands) {
     const long long count = entry.count;
     if (entry.amount != 0) {
       WriteLine(platform::formatC("        %-25s %4lld     %0.2f\x80", entry.name.c_str(), count, entry.amount / 100.0));
@@ -358,18 +341,20 @@ void DOLM::WriteCommands() {
 
 // The mean without the ten shortest and ten longest operations, once more than twenty ran.
 void DOLM::WriteOperationTimes() {
-  if (operationCount <= 0) return;
-  std::sort(durations.begin(), durations.end());
-  if (durations.size() > 2 * kTrimmedOperations) {
-    const auto first = durations.begin() + kTrimmedOperations;
-    const auto last = durations.end() - kTrimmedOperations;
+  if (dolm.operationCount <= 0) return;
+  std::sort(dolm.durations.begin(), dolm.durations.end());
+  if (dolm.durations.size() > 2 * kTrimmedOperations) {
+    const auto first = dolm.durations.begin() + kTrimmedOperations;
+    const auto last = dolm.durations.end() - kTrimmedOperations;
     const auto kept = static_cast<long long>(last - first);
     const double sum = static_cast<double>(std::accumulate(first, last, std::int64_t{0}));
     WriteLine(platform::formatC("    Time operacion percentile(10) = %0.2fs (%lld)", seconds(sum / kept), kept));
   }
-  const double total = static_cast<double>(totalTime);
-  WriteLine(platform::formatC("    Average time operacion = %0.2fs (%lld)", seconds(total / operationCount),
-                              static_cast<long long>(operationCount)));
-  WriteLine(platform::formatC("    Maximum time operacion = %0.2fs (%s)", seconds(maxTime), maxTimeText.c_str()));
-  WriteLine(platform::formatC("    Minimum time operacion = %0.2fs (%s)", seconds(minTime), minTimeText.c_str()));
+  const double total = static_cast<double>(dolm.totalTime);
+  WriteLine(platform::formatC("    Average time operacion = %0.2fs (%lld)", seconds(total / dolm.operationCount),
+                              static_cast<long long>(dolm.operationCount)));
+  WriteLine(
+      platform::formatC("    Maximum time operacion = %0.2fs (%s)", seconds(dolm.maxTime), dolm.maxTimeText.c_str()));
+  WriteLine(
+      platform::formatC("    Minimum time operacion = %0.2fs (%s)", seconds(dolm.minTime), dolm.minTimeText.c_str()));
 }

@@ -43,6 +43,11 @@ class DOLM : public Ana {
 
  private:
   static constexpr std::size_t kCashBoxes = 4;
+  // Controller families, as the report numbers them.
+  static constexpr int kVeldras = 1;
+  static constexpr int kMorvantile = 2;
+  static constexpr int kNodrix = 3;
+  static constexpr std::int64_t kNoMinimumYet = 1073741823;
 
   void ParseLine(std::string line);
   void OnReceivedCommand(const FieldRecord& tokens);
@@ -64,26 +69,29 @@ class DOLM : public Ana {
   void WriteCommands();
   void WriteOperationTimes();
 
-  DolmTable commands;
-  DolmTable errors;
-  DolmTable warnings;
-  std::array<std::int64_t, kCashBoxes> cashBoxErrors{};
-  std::string dateText;
-  std::string serialText;
-  std::string machineIdText;
-  std::string versionText;
-  std::string maxTimeText;  // time of day of the longest operation's end
-  std::string minTimeText;
-  bool busy = false;             // an operation is running
-  bool movementPending = false;  // the next value event counts an operation with movement
-  std::vector<std::int64_t> durations;  // milliseconds, one per timed operation
-  int family = 0;                // 1 VELDRAS, 2 MORVANTILE, 3 NODRIX
-  std::int64_t totalTime = 0;
-  std::int64_t operationCount = 0;
-  std::int64_t operationsWithMovement = 0;
-  std::int64_t startTicks = 0;
-  std::int64_t maxTime = 0;
-  std::int64_t minTime = 0;
-  std::int64_t coinCycles = 0;
-  std::int64_t noteCycles = 0;
+  struct Counters {
+    DolmTable commands;
+    DolmTable errors;
+    DolmTable warnings;
+    std::array<std::int64_t, kCashBoxes> cashBoxErrors{};
+    std::string dateText;
+    std::string serialText;
+    std::string machineIdText;
+    std::string versionText;
+    std::string maxTimeText;  // time of day of the longest operation's end
+    std::string minTimeText;
+    bool busy = false;                    // an operation is running
+    bool movementPending = true;          // the next value event counts an operation with movement
+    std::vector<std::int64_t> durations;  // milliseconds, one per timed operation
+    int family = kNodrix;
+    std::int64_t totalTime = 0;
+    std::int64_t operationCount = 0;
+    std::int64_t operationsWithMovement = 0;
+    std::int64_t startTicks = 0;
+    std::int64_t maxTime = 0;
+    std::int64_t minTime = kNoMinimumYet;
+    std::int64_t coinCycles = 0;
+    std::int64_t noteCycles = 0;
+  };
+  Counters dolm;
 };

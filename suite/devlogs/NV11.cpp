@@ -104,31 +104,13 @@ std::string NV11::EventName(std::uint8_t code) const {
 
 void NV11::Reset() {
   SSP::Reset();
-  channels.clear();
-  dispensedNotes.clear();
-  rejectCounts.fill(0);
-  rejectCodesSeen = false;
-  payoutSerialList.clear();
-  buildRevision.clear();
-  noteFloatRevision.clear();
-  initialValue = 0;
-  totalCycles = 0;
-  emptyNeeded = 0;
-  paidToStacker = 0;
-  doubleDispensed = 0;
-  doubleNoteCashBox = 0;
-  creditsAfterReject = 0;
-  lastNote.reset();
-  dispensing = false;
-  rejected = false;
-  cashBoxRemoved = false;
-  unsafeJam = false;
+  nv11 = {};
 }
 
 void NV11::OnRefusedReply(const TraceRecord& command, const TraceRecord& reply) {
   if (command.byte(0) == kEmptyRequest && reply.length == 2 && reply.byte(0) == kCannotProcess &&
       reply.byte(1) == kMustBeEmptied) {
-    ++emptyNeeded;
+    ++nv11.emptyNeeded;
   } else {
     SSP::OnRefusedReply(command, reply);
   }
@@ -137,7 +119,7 @@ void NV11::OnRefusedReply(const TraceRecord& command, const TraceRecord& reply) 
 void NV11::OnDeviceReply(const TraceRecord& command, const TraceRecord& reply) {
   switch (command.byte(0)) {
     case kSetInhibits:
-      ++eventCount[kSetInhibits];
+      ++ssp.eventCount[kSetInhibits];
       break;
     case kLastRejectCode:
       ReadRejectCode(reply);
@@ -155,7 +137,7 @@ void NV11::OnDeviceReply(const TraceRecord& command, const TraceRecord& reply) {
 // multiplier (24-bit big-endian), the protocol version, and from version 6 on n country codes
 // and n expanded channel values (32-bit little-endian).
 void NV11::OnSetupReply(const TraceRecord& reply) {
-  setupFirmware = reply.text(2, 4);
+  ssp.setupFirmware = reply.text(2, 4);
   const std::size_t channelCount = reply.byte(12);
   const std::size_t multiplierAt = 13 + 2 * channelCount;
   const std::uint32_t multiplier = bigEndian(reply, multiplierAt, 3);
@@ -165,7 +147,7 @@ void NV11::OnSetupReply(const TraceRecord& reply) {
     // Amounts are 32-bit on the device; a nonsense product wraps as it would there.
     const auto value = static_cast<std::int32_t>(littleEndian(reply, valuesAt + 4 * i, 4) * multiplier);
     const std::string key(1, static_cast<char>(i + 1));
-    channels.try_emplace(key, CounterEntry{"", value, 0, key});
+    nv11.channels.try_emplace(key, CounterEntry{"", value, 0, key});
   }
 }
 
@@ -173,8 +155,8 @@ void NV11::OnSetupReply(const TraceRecord& reply) {
 // did not describe gets an entry named "CAN" worth its number in cents. Channel 0 names no note.
 const CounterEntry* NV11::Channel(std::uint8_t number) {
   if (number == 0) return nullptr;
-  if (channels.size() < number) return &currencyCounterFor(channels, number, "CAN");
-  return &std::next(channels.begin(), number - 1)->second;
+  if (nv11.channels.size() < number) return &currencyCounterFor(nv11.channels, number, "CAN");
+  return &std::next(nv11.channels.begin(), number - 1)->second;
 }
 
 std::optional<NV11::Note> NV11::NoteOfChannel(std::uint8_t number) {
@@ -196,8 +178,8 @@ void NV11::AddNote(const std::optional<Note>& note, CounterTable& table) {
 }
 
 void NV11::CountEvent(std::uint8_t code, std::int64_t cents) {
-  ++eventCount[code];
-  eventAmount[code] += cents;
+  ++ssp.eventCount[code];
+  ssp.eventAmount[code] += cents;
 }
 
 // An event cut off by the end of the reply ends the walk unread.
@@ -226,19 +208,19 @@ void NV11::OnPollEvent(const TraceRecord& reply, std::size_t at, bool trailingDi
       break;
     case kSmartEmptied:
       SumStoredValue();
-      CountEvent(code, storedValue);
+      CountEvent(code, ssp.storedValue);
       break;
     case kNoteToCashBox:
       if (!trailingDisabled) {
-        ++doubleNoteCashBox;
+        ++nv11.doubleNoteCashBox;
         break;
       }
-      OnNoteMoved(code, NoteOfChannel(secondChannel), cashboxMap);
-      if (dispensing) ++paidToStacker;
-      dispensing = false;
+      OnNoteMoved(code, NoteOfChannel(secondChannel), ssp.cashboxMap);
+      if (nv11.dispensing) ++nv11.paidToStacker;
+      nv11.dispensing = false;
       break;
     case kNoteStackedAtReset:
-      OnNoteMoved(code, NoteOfChannel(secondChannel), cashboxMap);
+      OnNoteMoved(code, NoteOfChannel(secondChannel), ssp.cashboxMap);
       break;
     case kDispensedAtPowerUp:
     case kIncompletePayment:
@@ -246,58 +228,58 @@ void NV11::OnPollEvent(const TraceRecord& reply, std::size_t at, bool trailingDi
       break;
     case kPayment:
       if (trailingDisabled) {
-        OnNoteMoved(code, NoteOfChannel(secondChannel), dispensedNotes);
+        OnNoteMoved(code, NoteOfChannel(secondChannel), nv11.dispensedNotes);
       } else {
-        ++doubleDispensed;
+        ++nv11.doubleDispensed;
       }
-      dispensing = false;
+      nv11.dispensing = false;
       break;
     case kJammed:
-      if (secondChannel != 0) lastNote = NoteOfChannel(secondChannel);
-      CountEvent(code, secondChannel != 0 ? ValueOf(lastNote) : 0);
+      if (secondChannel != 0) nv11.lastNote = NoteOfChannel(secondChannel);
+      CountEvent(code, secondChannel != 0 ? ValueOf(nv11.lastNote) : 0);
       break;
     case kDispensing:
-      dispensing = true;
+      nv11.dispensing = true;
       break;
     case kNoteToPayout:
-      StoreLastNote(code, finalMap);
+      StoreLastNote(code, ssp.finalMap);
       break;
     case kNoteToCashBoxAtReset:
       CountEvent(code, ValueOf(NoteOfChannel(channelAfter)));
       break;
     case kCashBoxRemoved:
-      if (!cashBoxRemoved) CountEvent(code);
-      cashBoxRemoved = true;
+      if (!nv11.cashBoxRemoved) CountEvent(code);
+      nv11.cashBoxRemoved = true;
       break;
     case kCashBoxReplaced:
       CountEvent(code);
-      cashBoxRemoved = false;
+      nv11.cashBoxRemoved = false;
       break;
     case kFraudAttempt:
-      lastNote = NoteOfChannel(channelAfter);
-      CountEvent(code, ValueOf(lastNote));
+      nv11.lastNote = NoteOfChannel(channelAfter);
+      CountEvent(code, ValueOf(nv11.lastNote));
       break;
     case kUnsafeJam:
-      if (!unsafeJam) CountEvent(code);
-      unsafeJam = true;
+      if (!nv11.unsafeJam) CountEvent(code);
+      nv11.unsafeJam = true;
       break;
     case kStacked:
-      StoreLastNote(code, cashboxMap);
+      StoreLastNote(code, ssp.cashboxMap);
       break;
     case kRejected:
       CountEvent(code);
-      rejected = true;
+      nv11.rejected = true;
       break;
     case kCredit:
-      lastNote = NoteOfChannel(channelAfter);
-      CountEvent(code, ValueOf(lastNote));
-      if (rejected) ++creditsAfterReject;
-      rejected = false;
+      nv11.lastNote = NoteOfChannel(channelAfter);
+      CountEvent(code, ValueOf(nv11.lastNote));
+      if (nv11.rejected) ++nv11.creditsAfterReject;
+      nv11.rejected = false;
       break;
     case kReset:
       CountEvent(code);
-      unsafeJam = false;
-      cashBoxRemoved = false;
+      nv11.unsafeJam = false;
+      nv11.cashBoxRemoved = false;
       break;
     default:
       break;
@@ -306,49 +288,50 @@ void NV11::OnPollEvent(const TraceRecord& reply, std::size_t at, bool trailingDi
 
 // The note last credited is stored, in the float or in the cash box, and counts as added.
 void NV11::StoreLastNote(std::uint8_t code, CounterTable& to) {
-  CountEvent(code, ValueOf(lastNote));
-  AddNote(lastNote, to);
-  AddNote(lastNote, addedMap);
+  CountEvent(code, ValueOf(nv11.lastNote));
+  AddNote(nv11.lastNote, to);
+  AddNote(nv11.lastNote, ssp.addedMap);
 }
 
 // A note leaves the float for `to`; the event counts with the note's value when it has one.
 void NV11::OnNoteMoved(std::uint8_t code, const std::optional<Note>& note, CounterTable& to) {
-  MoveNote(note, finalMap, to);
+  MoveNote(note, ssp.finalMap, to);
   if (note && note->value > 0) CountEvent(code, note->value);
 }
 
 void NV11::OnSerialReply(const TraceRecord& command, const TraceRecord& reply) {
   if (!holds(reply, 1, 4)) return;
   const auto serial = static_cast<std::int32_t>(bigEndian(reply, 1, 4));
-  AddToDistinctList(command.length == 1 ? serialList : payoutSerialList, platform::formatC("%i", serial), kLongestList);
+  AddToDistinctList(command.length == 1 ? ssp.serialList : nv11.payoutSerialList, platform::formatC("%i", serial),
+                    kLongestList);
 }
 
 void NV11::OnRevisionReply(const TraceRecord& reply) {
-  if (holds(reply, 2, 2)) buildRevision = std::to_string(littleEndian(reply, 2, 2));
-  if (holds(reply, 5, 2)) noteFloatRevision = std::to_string(littleEndian(reply, 5, 2));
+  if (holds(reply, 2, 2)) nv11.buildRevision = std::to_string(littleEndian(reply, 2, 2));
+  if (holds(reply, 5, 2)) nv11.noteFloatRevision = std::to_string(littleEndian(reply, 5, 2));
 }
 
 // Five cycle counters; a shorter reply sums those it holds whole.
 void NV11::OnCountersReply(const TraceRecord& reply) {
-  totalCycles = 0;
-  for (std::size_t at = 2; at <= 18 && holds(reply, at, 4); at += 4) totalCycles += littleEndian(reply, at, 4);
+  nv11.totalCycles = 0;
+  for (std::size_t at = 2; at <= 18 && holds(reply, at, 4); at += 4) nv11.totalCycles += littleEndian(reply, at, 4);
 }
 
 void NV11::ReadRejectCode(const TraceRecord& reply) {
   if (reply.length < 2) return;
-  rejectCodesSeen = true;
-  if (reply.byte(1) < kRejectCodes) ++rejectCounts[reply.byte(1)];
+  nv11.rejectCodesSeen = true;
+  if (reply.byte(1) < kRejectCodes) ++nv11.rejectCounts[reply.byte(1)];
 }
 
 // The notes of the float at the first position report: a count, then a channel per note.
 void NV11::ReadNotePositions(const TraceRecord& reply) {
-  if (!initialMap.empty()) return;
+  if (!ssp.initialMap.empty()) return;
   const std::size_t count = reply.byte(1);
   for (std::size_t i = 0; i < count && holds(reply, 2 + i, 1); ++i) {
     const std::optional<Note> note = NoteOfChannel(reply.byte(2 + i));
-    AddNote(note, initialMap);
-    AddNote(note, finalMap);
-    if (note) initialValue += note->value;
+    AddNote(note, ssp.initialMap);
+    AddNote(note, ssp.finalMap);
+    if (note) nv11.initialValue += note->value;
   }
 }
 
@@ -356,62 +339,70 @@ void NV11::WriteReport() {
   WriteIdentity();
   WriteErrors();
   WriteEvents();
-  WriteNotes("Initial Notes...", initialMap);
-  WriteNotes("Final Notes...", finalMap);
-  WriteNotes("Inserted Notes...", addedMap);
-  WriteNotes("Dispensed Notes...", dispensedNotes);
-  WriteNotes("CashBox Notes...", cashboxMap);
+  WriteNotes("Initial Notes...", ssp.initialMap);
+  WriteNotes("Final Notes...", ssp.finalMap);
+  WriteNotes("Inserted Notes...", ssp.addedMap);
+  WriteNotes("Dispensed Notes...", nv11.dispensedNotes);
+  WriteNotes("CashBox Notes...", ssp.cashboxMap);
   WriteDeviation();
   WriteGarbageCount();
 }
 
 void NV11::WriteIdentity() {
-  if (!serialList.empty()) {
-    WriteLine(unitType.empty() ? "Serial Number " + serialList : "Serial Number " + unitType + ", " + serialList);
+  if (!ssp.serialList.empty()) {
+    WriteLine(ssp.unitType.empty() ? "Serial Number " + ssp.serialList
+                                   : "Serial Number " + ssp.unitType + ", " + ssp.serialList);
   }
-  if (!payoutSerialList.empty()) WriteLine("Serial Number Payout " + payoutSerialList);
+  if (!nv11.payoutSerialList.empty()) WriteLine("Serial Number Payout " + nv11.payoutSerialList);
   std::string versions;
-  const std::string& firmware = firmwareList.empty() ? setupFirmware : firmwareList;
+  const std::string& firmware = ssp.firmwareList.empty() ? ssp.setupFirmware : ssp.firmwareList;
   if (!firmware.empty()) versions = "Firmware " + firmware;
-  if (!datasetList.empty()) versions += (versions.empty() ? "DataSet " : " DataSet ") + datasetList;
+  if (!ssp.datasetList.empty()) versions += (versions.empty() ? "DataSet " : " DataSet ") + ssp.datasetList;
   if (!versions.empty()) WriteLine(versions);
-  if (!buildRevision.empty()) WriteLine("Build Revision NV11ST " + buildRevision);
-  if (!noteFloatRevision.empty()) WriteLine("Build Revision Note Float " + noteFloatRevision);
-  if (totalCycles > 0) WriteLine(platform::formatC("Total Cicles %lld", static_cast<long long>(totalCycles)));
+  if (!nv11.buildRevision.empty()) WriteLine("Build Revision NV11ST " + nv11.buildRevision);
+  if (!nv11.noteFloatRevision.empty()) WriteLine("Build Revision Note Float " + nv11.noteFloatRevision);
+  if (nv11.totalCycles > 0) WriteLine(platform::formatC("Total Cicles %lld", static_cast<long long>(nv11.totalCycles)));
   if (output->LineCount() > 0) WriteLine(" ");
 }
 
 void NV11::WriteErrors() {
   WriteLine("Errors...");
-  if (timeoutCount > 0) WriteLine(platform::formatC("\tTimeOuts %s", CountText(timeoutCount).c_str()));
-  if (emptyNeeded != 0) WriteLine(platform::formatC("\t%s Empty needed", CountText(emptyNeeded).c_str()));
-  if (rejectCodesSeen) {
-    for (std::size_t code = 0; code < rejectCounts.size(); ++code) {
-      if (rejectCounts[code] > 0) {
-        WriteLine(platform::formatC("%s Reject Code\t(0x%02zx)", CountText(rejectCounts[code]).c_str(), code));
+  if (ssp.timeoutCount > 0) WriteLine(platform::formatC("\tTimeOuts %s", CountText(ssp.timeoutCount).c_str()));
+  if (nv11.emptyNeeded != 0) WriteLine(platform::formatC("\t%s Empty needed", CountText(nv11.emptyNeeded).c_str()));
+  if (nv11.rejectCodesSeen) {
+    for (std::size_t code = 0; code < nv11.rejectCounts.size(); ++code) {
+      if (nv11.rejectCounts[code] > 0) {
+        WriteLine(platform::formatC("%s Reject Code\t(0x%02zx)", CountText(nv11.rejectCounts[code]).c_str(), code));
       }
     }
   }
-  for (std::size_t code = 0; code < replyCodeCount.size(); ++code) {
-    if (replyCodeCount[code] > 0) WriteLine(platform::formatC("%s (0x%02zx)", CountText(replyCodeCount[code]).c_str(), code));
+  for (std::size_t code = 0; code < ssp.replyCodeCount.size(); ++code) {
+    if (ssp.replyCodeCount[code] > 0) {
+      WriteLine(platform::formatC("%s (0x%02zx)", CountText(ssp.replyCodeCount[code]).c_str(), code));
+    }
   }
-  if (paidToStacker > 0) WriteLine(CountText(paidToStacker) + " (Pay2Stack)");
-  if (doubleDispensed > 0) WriteLine(platform::formatC("\t%s Double Dispensed", CountText(doubleDispensed).c_str()));
-  if (doubleNoteCashBox > 0) WriteLine(platform::formatC("\t%s Double Note CB", CountText(doubleNoteCashBox).c_str()));
+  if (nv11.paidToStacker > 0) WriteLine(CountText(nv11.paidToStacker) + " (Pay2Stack)");
+  if (nv11.doubleDispensed > 0) {
+    WriteLine(platform::formatC("\t%s Double Dispensed", CountText(nv11.doubleDispensed).c_str()));
+  }
+  if (nv11.doubleNoteCashBox > 0) {
+    WriteLine(platform::formatC("\t%s Double Note CB", CountText(nv11.doubleNoteCashBox).c_str()));
+  }
 }
 
 void NV11::WriteEvents() {
   WriteLine("");
   WriteLine("Events...");
-  for (unsigned code = 1; code < eventCount.size(); ++code) {
-    if (eventCount[code] <= 0) continue;
-    std::string line = platform::formatC("%s %s\t(0x%02x) %s", CountText(eventCount[code]).c_str(),
+  for (unsigned code = 1; code < ssp.eventCount.size(); ++code) {
+    if (ssp.eventCount[code] <= 0) continue;
+    std::string line = platform::formatC("%s %s\t(0x%02x) %s", CountText(ssp.eventCount[code]).c_str(),
                                          EventName(static_cast<std::uint8_t>(code)).c_str(), code,
-                                         AmountText(eventAmount[code], 10).c_str());
+                                         AmountText(ssp.eventAmount[code], 10).c_str());
     if (code == kRejected) {
-      line += platform::formatC(" (%lld)", static_cast<long long>(creditsAfterReject));
-      if (eventCount[kCredit] > 0) {
-        line += platform::formatC(" %lld%%", static_cast<long long>(creditsAfterReject * 100 / eventCount[kCredit]));
+      line += platform::formatC(" (%lld)", static_cast<long long>(nv11.creditsAfterReject));
+      if (ssp.eventCount[kCredit] > 0) {
+        line += platform::formatC(" %lld%%",
+                                  static_cast<long long>(nv11.creditsAfterReject * 100 / ssp.eventCount[kCredit]));
       }
     }
     WriteLine(line);
@@ -430,7 +421,8 @@ void NV11::WriteNotes(const char* title, const CounterTable& table) {
 void NV11::WriteDeviation() {
   WriteLine("");
   SumStoredValue();
-  const std::int64_t deviation = initialValue - storedValue - eventAmount[kStacked] - eventAmount[kPayment] -
-                                 eventAmount[kNoteStackedAtReset] - eventAmount[kNoteToCashBox] + eventAmount[kCredit];
+  const std::int64_t deviation = nv11.initialValue - ssp.storedValue - ssp.eventAmount[kStacked] -
+                                 ssp.eventAmount[kPayment] - ssp.eventAmount[kNoteStackedAtReset] -
+                                 ssp.eventAmount[kNoteToCashBox] + ssp.eventAmount[kCredit];
   WriteLine(platform::formatC("\tDeviation %s", AmountText(deviation, 9).c_str()));
 }

@@ -56,23 +56,26 @@ class NV11 : public SSP {
   void WriteNotes(const char* title, const CounterTable& table);
   void WriteDeviation();
 
-  CounterTable channels;        // by the character whose code is the channel number
-  CounterTable dispensedNotes;  // "%i%s" keys like the SSP maps
-  std::array<std::int64_t, kRejectCodes> rejectCounts{};
-  bool rejectCodesSeen = false;
-  std::string payoutSerialList;
-  std::string buildRevision;
-  std::string noteFloatRevision;
-  std::int64_t initialValue = 0;
-  std::int64_t totalCycles = 0;
-  std::int64_t emptyNeeded = 0;
-  std::int64_t paidToStacker = 0;
-  std::int64_t doubleDispensed = 0;
-  std::int64_t doubleNoteCashBox = 0;
-  std::int64_t creditsAfterReject = 0;
-  std::optional<Note> lastNote;  // the last note credited, jammed or in a fraud attempt
-  bool dispensing = false;
-  bool rejected = false;
-  bool cashBoxRemoved = false;
-  bool unsafeJam = false;
+  struct Counters {
+    CounterTable channels;        // by the character whose code is the channel number
+    CounterTable dispensedNotes;  // "%i%s" keys like the SSP maps
+    std::array<std::int64_t, kRejectCodes> rejectCounts{};
+    bool rejectCodesSeen = false;
+    std::string payoutSerialList;
+    std::string buildRevision;
+    std::string noteFloatRevision;
+    std::int64_t initialValue = 0;
+    std::int64_t totalCycles = 0;
+    std::int64_t emptyNeeded = 0;
+    std::int64_t paidToStacker = 0;
+    std::int64_t doubleDispensed = 0;
+    std::int64_t doubleNoteCashBox = 0;
+    std::int64_t creditsAfterReject = 0;
+    std::optional<Note> lastNote;  // the last note credited, jammed or in a fraud attempt
+    bool dispensing = false;
+    bool rejected = false;
+    bool cashBoxRemoved = false;
+    bool unsafeJam = false;
+  };
+  Counters nv11;
 };

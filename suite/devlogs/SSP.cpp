@@ -53,32 +53,17 @@ void SSP::ParseTextLog() {
 
 void SSP::Reset() {
   Ana::Reset();
-  packetCount = 0;
-  timeoutCount = 0;
-  timeoutLatch = false;
-  replyCodeCount.fill(0);
-  eventCount.fill(0);
-  eventAmount.fill(0);
-  setupFirmware.clear();
-  firmwareList.clear();
-  datasetList.clear();
-  serialList.clear();
-  unitType.clear();
-  storedValue = 0;
-  initialMap.clear();
-  finalMap.clear();
-  addedMap.clear();
-  cashboxMap.clear();
+  ssp = {};
 }
 
 void SSP::OnPacket(const TraceRecord& command, const TraceRecord& reply) {
-  ++packetCount;
+  ++ssp.packetCount;
   if (reply.status != kGoodStatus) {
-    if (!timeoutLatch) ++timeoutCount;
-    timeoutLatch = true;
+    if (!ssp.timeoutLatch) ++ssp.timeoutCount;
+    ssp.timeoutLatch = true;
     return;
   }
-  timeoutLatch = false;
+  ssp.timeoutLatch = false;
   if (reply.length == 0 || reply.byte(0) != kOk) {
     OnRefusedReply(command, reply);
     return;
@@ -116,26 +101,26 @@ void SSP::OnPacket(const TraceRecord& command, const TraceRecord& reply) {
   }
 }
 
-void SSP::OnRefusedReply(const TraceRecord&, const TraceRecord& reply) { ++replyCodeCount[reply.byte(0) & 0x0F]; }
+void SSP::OnRefusedReply(const TraceRecord&, const TraceRecord& reply) { ++ssp.replyCodeCount[reply.byte(0) & 0x0F]; }
 
 void SSP::OnDeviceReply(const TraceRecord&, const TraceRecord&) {}
 
 // The first text of a list is cut shorter than later ones, as the device's own tools list them.
 void SSP::AddFirmwareText(const TraceRecord& reply) {
   const std::string text = reply.text(1, kLongestFirmwareText);
-  AddToDistinctList(firmwareList, text, firmwareList.empty() ? kLongestFirstFirmware : kLongestList);
+  AddToDistinctList(ssp.firmwareList, text, ssp.firmwareList.empty() ? kLongestFirstFirmware : kLongestList);
 }
 
 void SSP::AddDatasetText(const TraceRecord& reply) {
   const std::string text = reply.text(1, kLongestDatasetText);
-  AddToDistinctList(datasetList, text, datasetList.empty() ? kLongestFirstDataset : kLongestList);
+  AddToDistinctList(ssp.datasetList, text, ssp.datasetList.empty() ? kLongestFirstDataset : kLongestList);
 }
 
 void SSP::SetUnitType(const TraceRecord& reply) {
-  if (const auto found = kUnitTypes.find(reply.byte(1)); found != kUnitTypes.end()) unitType = found->second;
+  if (const auto found = kUnitTypes.find(reply.byte(1)); found != kUnitTypes.end()) ssp.unitType = found->second;
 }
 
 void SSP::SumStoredValue() {
-  storedValue = 0;
-  for (const auto& [key, entry] : finalMap) storedValue += entry.count * entry.value;
+  ssp.storedValue = 0;
+  for (const auto& [key, entry] : ssp.finalMap) ssp.storedValue += entry.count * entry.value;
 }

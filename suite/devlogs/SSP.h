@@ -60,21 +60,24 @@ class SSP : public Ana {
   /// storedValue = the value of the notes in finalMap.
   void SumStoredValue();
 
-  std::int64_t packetCount = 0;
-  std::int64_t timeoutCount = 0;  // runs of replies that did not arrive
-  bool timeoutLatch = false;      // such a run lasts
-  std::array<std::int64_t, 16> replyCodeCount{};
-  std::array<std::int64_t, 256> eventCount{};   // by event code or counted command code
-  std::array<std::int64_t, 256> eventAmount{};  // cents moved, indexed like eventCount
-  std::string setupFirmware;
-  std::string firmwareList;  // distinct texts, comma-separated, at most kLongestList characters
-  std::string datasetList;
-  std::string serialList;
-  std::string unitType;
-  std::int64_t storedValue = 0;  // cents
-  // Notes by value and currency ("%i%s" keys): at the first reading, now, added, to the cash box.
-  CounterTable initialMap;
-  CounterTable finalMap;
-  CounterTable addedMap;
-  CounterTable cashboxMap;
+  struct Counters {
+    std::int64_t packetCount = 0;
+    std::int64_t timeoutCount = 0;  // runs of replies that did not arrive
+    bool timeoutLatch = false;      // such a run lasts
+    std::array<std::int64_t, 16> replyCodeCount{};
+    std::array<std::int64_t, 256> eventCount{};   // by event code or counted command code
+    std::array<std::int64_t, 256> eventAmount{};  // cents moved, indexed like eventCount
+    std::string setupFirmware;
+    std::string firmwareList;  // distinct texts, comma-separated, at most kLongestList characters
+    std::string datasetList;
+    std::string serialList;
+    std::string unitType;
+    std::int64_t storedValue = 0;  // cents
+    // Notes by value and currency ("%i%s" keys): at the first reading, now, added, to the cash box.
+    CounterTable initialMap;
+    CounterTable finalMap;
+    CounterTable addedMap;
+    CounterTable cashboxMap;
+  };
+  Counters ssp;
 };

@@ -56,12 +56,12 @@ std::string Tavorino::ErrorText(unsigned code) {
 
 void Tavorino::Reset() {
   CCT::Reset();
-  coinCounts.fill(0);
+  tavorino = {};
 }
 
 void Tavorino::OnPacket(const TraceRecord& command, const TraceRecord& reply) {
   if (reply.status != kGoodStatus) {
-    ++timeouts;
+    ++cct.timeouts;
     return;
   }
   switch (command.header) {
@@ -72,7 +72,7 @@ void Tavorino::OnPacket(const TraceRecord& command, const TraceRecord& reply) {
       ReadEvents(reply);
       break;
     case kRequestSoftwareRevision:
-      firmwareText = reply.text(0, 5);
+      cct.firmwareText = reply.text(0, 5);
       break;
     case kRequestSerialNumber:
       ReadSerial(reply);
@@ -95,13 +95,13 @@ void Tavorino::ReadCoinIdentity(std::uint8_t channel, const TraceRecord& reply) 
   }
   const std::string country{static_cast<char>(reply.byte(0)), static_cast<char>(reply.byte(1))};
   const auto currency = kCurrencyOfCountry.find(country);
-  channelValue[channel] = value;
-  channelName[channel] = currency != kCurrencyOfCountry.end() ? currency->second : "div";
+  cct.channelValue[channel] = value;
+  cct.channelName[channel] = currency != kCurrencyOfCountry.end() ? currency->second : "div";
 }
 
 void Tavorino::ReadEvents(const TraceRecord& reply) {
   const std::int32_t counter = reply.byte(0);
-  std::int32_t last = lastCounter;
+  std::int32_t last = cct.lastCounter;
   if (counter < last) last -= 255;
   const std::int32_t count = std::min(counter - last, kMostEventsPerBlock);
   for (std::int32_t i = 1; i <= count; ++i) {
@@ -110,40 +110,41 @@ void Tavorino::ReadEvents(const TraceRecord& reply) {
     if (a == 0) {
       CountError(b);
     } else if (b == kCreditPath) {
-      if (a < kChannels) ++coinCounts[a];
+      if (a < kChannels) ++tavorino.coinCounts[a];
     } else {
-      ++validatedRejected;
+      ++cct.validatedRejected;
     }
   }
-  lastCounter = counter;
+  cct.lastCounter = counter;
 }
 
 void Tavorino::ReadSerial(const TraceRecord& reply) {
   const std::uint32_t number = reply.byte(0) | reply.byte(1) << 8 | reply.byte(2) << 16 |
                                static_cast<std::uint32_t>(reply.byte(3)) << 24;
-  serialText = platform::formatC("00101%u/00%u/00%u", number / 10000, number / 100 % 100, number % 100);
+  cct.serialText = platform::formatC("00101%u/00%u/00%u", number / 10000, number / 100 % 100, number % 100);
 }
 
 void Tavorino::UseEuroCoinSet() {
   for (std::size_t i = 0; i < kEuroCoins.size(); ++i) {
-    channelValue[i + 1] = kEuroCoins[i];
-    channelName[i + 1] = "EUR";
+    cct.channelValue[i + 1] = kEuroCoins[i];
+    cct.channelName[i + 1] = "EUR";
   }
 }
 
 void Tavorino::WriteReport() {
   UseEuroCoinSet();
   output->Clear();
-  if (!serialText.empty()) WriteLine("Serial Number " + serialText);
-  if (!firmwareText.empty()) WriteLine("Firmware " + firmwareText);
+  if (!cct.serialText.empty()) WriteLine("Serial Number " + cct.serialText);
+  if (!cct.firmwareText.empty()) WriteLine("Firmware " + cct.firmwareText);
   if (output->LineCount() > 0) WriteLine(" ");
   WriteLine("Events...");
-  if (timeouts > 0) WriteCountLine(timeouts, "Comunication TimeOut.");
-  for (unsigned code = 1; code < errorCounts.size(); ++code) {
-    if (errorCounts[code] == 0) continue;
-    WriteLine(platform::formatC("\t%s %s (%u)", CountText(errorCounts[code]).c_str(), ErrorText(code).c_str(), code));
+  if (cct.timeouts > 0) WriteCountLine(cct.timeouts, "Comunication TimeOut.");
+  for (unsigned code = 1; code < cct.errorCounts.size(); ++code) {
+    if (cct.errorCounts[code] == 0) continue;
+    WriteLine(
+        platform::formatC("\t%s %s (%u)", CountText(cct.errorCounts[code]).c_str(), ErrorText(code).c_str(), code));
   }
-  if (validatedRejected > 0) WriteLine(platform::formatC("Coins validated and rejected %i", validatedRejected));
+  if (cct.validatedRejected > 0) WriteLine(platform::formatC("Coins validated and rejected %i", cct.validatedRejected));
   WriteCoins();
   WriteGarbageCount();
 }
@@ -152,9 +153,9 @@ void Tavorino::WriteCoins() {
   WriteLine("Coins...");
   std::int64_t total = 0;
   for (std::size_t channel = 1; channel < kChannels; ++channel) {
-    if (coinCounts[channel] <= 0) continue;
-    total += coinCounts[channel];
-    WriteCoinLine(coinCounts[channel], channelValue[channel], channelName[channel]);
+    if (tavorino.coinCounts[channel] <= 0) continue;
+    total += tavorino.coinCounts[channel];
+    WriteCoinLine(tavorino.coinCounts[channel], cct.channelValue[channel], cct.channelName[channel]);
   }
   WriteLine("      ======");
   WriteLine("Total" + CountText(total, 7));

@@ -29,5 +29,8 @@ class Tavorino : public CCT {
   void UseEuroCoinSet();
   void WriteCoins();
 
-  std::array<std::int32_t, kChannels> coinCounts{};
+  struct Counters {
+    std::array<std::int32_t, kChannels> coinCounts{};
+  };
+  Counters tavorino;
 };

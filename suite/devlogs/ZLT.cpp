@@ -134,33 +134,12 @@ std::string ZLT::ErrorText(unsigned code) {
 
 void ZLT::Reset() {
   CCT::Reset();
-  initialCoins.clear();
-  finalCoins.clear();
-  addedCoins.clear();
-  dispensedCoins.clear();
-  commandCounts.fill(0);
-  stateCounts.fill(0);
-  hopperChannel = {0, 2, 4, 3, 5, 7, 6, 8, 1};
-  serialBcdText.clear();
-  bundleText.clear();
-  dispenseStart = 0;
-  dispenseTotal = 0;
-  dispenseCount = 0;
-  nacks = 0;
-  misrouteCount = 0;
-  misroutePending = false;
-  cycles = 0;
-  lastSysCounter = 0;
-  lastAcceptorCounter = 0;
-  lastDispenserCounter = 0;
-  sysEvents.Clear();
-  acceptorEvents.Clear();
-  dispenserEvents.Clear();
+  zlt = {};
 }
 
 void ZLT::OnPacket(const TraceRecord& command, const TraceRecord& reply) {
   if (reply.status != kGoodStatus) {
-    ++timeouts;
+    ++cct.timeouts;
     return;
   }
   if (reply.header != 0) {
@@ -172,10 +151,10 @@ void ZLT::OnPacket(const TraceRecord& command, const TraceRecord& reply) {
       ReadAcceptorEvents(reply);
       break;
     case kRequestIdentity1:
-      firmwareText = reply.text(0, 35);
+      cct.firmwareText = reply.text(0, 35);
       break;
     case kRequestIdentity2:
-      serialText = reply.text(0, 11);
+      cct.serialText = reply.text(0, 11);
       break;
     case kSubCommandHeader:
       OnSubCommand(command, reply);
@@ -196,7 +175,7 @@ void ZLT::CountRefusal(const TraceRecord& command) {
   const bool expected = command.header == kSubCommandHeader &&
                         (subCommand == 91 || subCommand == 67 || subCommand == 111 || subCommand == 7 || subCommand == 21);
   if (expected || subCommand == 33) return;
-  ++nacks;
+  ++zlt.nacks;
 }
 
 void ZLT::OnSubCommand(const TraceRecord& command, const TraceRecord& reply) {
@@ -211,7 +190,7 @@ void ZLT::OnSubCommand(const TraceRecord& command, const TraceRecord& reply) {
       ReadDispenserEvents(reply);
       break;
     case 12:
-      firmwareText = reply.text(0, 35);
+      cct.firmwareText = reply.text(0, 35);
       break;
     case kDispenseFromHopper:
     case kDispenseAmount:
@@ -224,8 +203,8 @@ void ZLT::OnSubCommand(const TraceRecord& command, const TraceRecord& reply) {
       ReadHopperCoin(command, reply);
       break;
     case 18:
-      firmwareText = reply.text(0, 4);
-      cycles = 0;
+      cct.firmwareText = reply.text(0, 4);
+      zlt.cycles = 0;
       break;
     case 21:
       ReadHopperLevel(command, reply);
@@ -234,7 +213,7 @@ void ZLT::OnSubCommand(const TraceRecord& command, const TraceRecord& reply) {
       ReadSystemEvents(reply);
       break;
     case 52:
-      serialText = reply.text(0, 11);
+      cct.serialText = reply.text(0, 11);
       break;
     case 56:
       ReadCycles(reply);
@@ -243,7 +222,7 @@ void ZLT::OnSubCommand(const TraceRecord& command, const TraceRecord& reply) {
       ReadSerialBcd(reply);
       break;
     case 119:
-      bundleText = reply.text(0, 64);
+      zlt.bundleText = reply.text(0, 64);
       break;
     default:
       break;
@@ -253,27 +232,27 @@ void ZLT::OnSubCommand(const TraceRecord& command, const TraceRecord& reply) {
 void ZLT::ReadState(const TraceRecord& reply) {
   if (reply.length != 2) return;
   const std::uint8_t state = reply.byte(0);
-  if (state != lastCounter) {
-    lastCounter = state;
-    if (state < kStates) ++stateCounts[state];
+  if (state != cct.lastCounter) {
+    cct.lastCounter = state;
+    if (state < kStates) ++zlt.stateCounts[state];
   }
-  if (dispenseStart != 0 && state == kStateIdle) {
-    dispenseTotal += static_cast<std::int64_t>(reply.ticks) - dispenseStart;
-    ++dispenseCount;
-    dispenseStart = 0;
+  if (zlt.dispenseStart != 0 && state == kStateIdle) {
+    zlt.dispenseTotal += static_cast<std::int64_t>(reply.ticks) - zlt.dispenseStart;
+    ++zlt.dispenseCount;
+    zlt.dispenseStart = 0;
   }
 }
 
 void ZLT::StartDispense(std::uint8_t subCommand, const TraceRecord& reply) {
-  ++commandCounts[subCommand];
-  dispenseStart = reply.ticks;
+  ++zlt.commandCounts[subCommand];
+  zlt.dispenseStart = reply.ticks;
 }
 
 void ZLT::ReadChannelCoin(const TraceRecord& command, const TraceRecord& reply) {
   const std::uint8_t channel = command.byte(2);
   if (command.byte(1) != 1 || channel >= kChannels) return;
-  channelValue[channel] = static_cast<std::int32_t>(bigEndian16(reply));
-  channelName[channel] = reply.text(2, 3);
+  cct.channelValue[channel] = static_cast<std::int32_t>(bigEndian16(reply));
+  cct.channelName[channel] = reply.text(2, 3);
 }
 
 void ZLT::ReadHopperCoin(const TraceRecord& command, const TraceRecord& reply) {
@@ -281,8 +260,8 @@ void ZLT::ReadHopperCoin(const TraceRecord& command, const TraceRecord& reply) {
   if (command.byte(1) != 1 || hopper >= kHoppers) return;
   const auto value = static_cast<std::int32_t>(bigEndian16(reply));
   for (std::uint8_t channel = 0; channel < 8; ++channel) {
-    if (channelValue[channel] == value) {
-      hopperChannel[hopper] = channel;
+    if (cct.channelValue[channel] == value) {
+      zlt.hopperChannel[hopper] = channel;
       return;
     }
   }
@@ -291,18 +270,19 @@ void ZLT::ReadHopperCoin(const TraceRecord& command, const TraceRecord& reply) {
 void ZLT::ReadHopperLevel(const TraceRecord& command, const TraceRecord& reply) {
   const std::uint8_t hopper = command.byte(2);
   if (command.byte(1) != 1 || hopper >= kHoppers) return;
-  const std::uint8_t channel = hopperChannel[hopper];
-  const std::int32_t value = channelValue[channel];
-  for (CounterTable* table : {&initialCoins, &finalCoins}) {
-    if (!hasCounterFor(*table, value)) counterFor(*table, value, channelName[channel]).count = bigEndian16(reply);
+  const std::uint8_t channel = zlt.hopperChannel[hopper];
+  const std::int32_t value = cct.channelValue[channel];
+  for (CounterTable* table : {&zlt.initialCoins, &zlt.finalCoins}) {
+    if (!hasCounterFor(*table, value)) counterFor(*table, value, cct.channelName[channel]).count = bigEndian16(reply);
   }
 }
 
 void ZLT::ReadCycles(const TraceRecord& reply) {
   if (reply.length < 4) {
-    cycles += bigEndian16(reply);
+    zlt.cycles += bigEndian16(reply);
   } else {
-    cycles += static_cast<std::uint32_t>(reply.byte(0)) << 24 | reply.byte(1) << 16 | reply.byte(2) << 8 | reply.byte(3);
+    zlt.cycles +=
+        static_cast<std::uint32_t>(reply.byte(0)) << 24 | reply.byte(1) << 16 | reply.byte(2) << 8 | reply.byte(3);
   }
 }
 
@@ -312,7 +292,7 @@ void ZLT::ReadSerialBcd(const TraceRecord& reply) {
     for (std::size_t i = first; i <= last; ++i) text += platform::formatC("%i%i", reply.byte(i) >> 4, reply.byte(i) & 0x0F);
     return text;
   };
-  serialBcdText = digits(0, 4) + "-" + digits(5, 6) + "-" + digits(7, 8);
+  zlt.serialBcdText = digits(0, 4) + "-" + digits(5, 6) + "-" + digits(7, 8);
 }
 
 std::vector<ZLT::Event> ZLT::NewEvents(const TraceRecord& reply, std::int32_t& lastEventCounter) {
@@ -327,23 +307,23 @@ std::vector<ZLT::Event> ZLT::NewEvents(const TraceRecord& reply, std::int32_t& l
 }
 
 void ZLT::ReadAcceptorEvents(const TraceRecord& reply) {
-  const std::vector<Event> events = NewEvents(reply, lastAcceptorCounter);
+  const std::vector<Event> events = NewEvents(reply, zlt.lastAcceptorCounter);
   std::for_each(events.rbegin(), events.rend(), [this](Event event) { OnAcceptorEvent(event); });
 }
 
 void ZLT::ReadDispenserEvents(const TraceRecord& reply) {
-  const std::vector<Event> events = NewEvents(reply, lastDispenserCounter);
+  const std::vector<Event> events = NewEvents(reply, zlt.lastDispenserCounter);
   std::for_each(events.rbegin(), events.rend(), [this](Event event) { OnDispenserEvent(event); });
 }
 
 void ZLT::ReadSystemEvents(const TraceRecord& reply) {
-  for (const Event event : NewEvents(reply, lastSysCounter)) OnSystemEvent(event);
+  for (const Event event : NewEvents(reply, zlt.lastSysCounter)) OnSystemEvent(event);
 }
 
 void ZLT::OnSystemEvent(Event event) {
   const auto [a, b] = event;
   if (a >= 128) {
-    if (b == 0 || !isIgnoredSystemEvent(a, b)) sysEvents.Add(a, b);
+    if (b == 0 || !isIgnoredSystemEvent(a, b)) zlt.sysEvents.Add(a, b);
   } else if (a != 0 || b != 0) {
     CountError(systemErrorCode(a, b));
   }
@@ -353,32 +333,32 @@ void ZLT::OnAcceptorEvent(Event event) {
   const auto [a, b] = event;
   if (inRange(a, 0x40, 0x4F)) {
     const std::size_t channel = a - 0x40u;
-    ++counterFor(finalCoins, channelValue[channel], channelName[channel]).count;
-    ++counterFor(addedCoins, channelValue[channel], channelName[channel]).count;
+    ++counterFor(zlt.finalCoins, cct.channelValue[channel], cct.channelName[channel]).count;
+    ++counterFor(zlt.addedCoins, cct.channelValue[channel], cct.channelName[channel]).count;
   } else if (a == 0x20) {
-    acceptorEvents.Add(a, b);
+    zlt.acceptorEvents.Add(a, b);
     CountError(acceptorFaultCode(b));
   } else if (inRange(a, 0xC0, 0xCF)) {
     CountError(kRejectCoin);
-    if (b != 0 && b != 0x80) acceptorEvents.Add(a, b);
+    if (b != 0 && b != 0x80) zlt.acceptorEvents.Add(a, b);
   } else if (inRange(a, 0x80, 0x8F) && b == 0x81) {
     CountError(kRejectInhibited);
   } else if (inRange(a, 0x90, 0x9F)) {
     CountError(kMisroute);
-    misrouteCount = b;
-    misroutePending = true;
+    zlt.misrouteCount = b;
+    zlt.misroutePending = true;
   } else if (a == 0x10 && b == 0) {
     CountError(kDeviceReset);
   } else if (inRange(a, 0x70, 0x7F)) {
-    if (!misroutePending) return;
-    misroutePending = false;
-    if (misrouteCount < b) {
-      errorCounts[kMisrouteUnexpected] += b - misrouteCount;
+    if (!zlt.misroutePending) return;
+    zlt.misroutePending = false;
+    if (zlt.misrouteCount < b) {
+      cct.errorCounts[kMisrouteUnexpected] += b - zlt.misrouteCount;
     } else {
-      errorCounts[kMisrouteMissed] += misrouteCount - b;
+      cct.errorCounts[kMisrouteMissed] += zlt.misrouteCount - b;
     }
   } else if (!isIgnoredAcceptorEvent(a, b)) {
-    acceptorEvents.Add(a, b);
+    zlt.acceptorEvents.Add(a, b);
   }
 }
 
@@ -388,13 +368,13 @@ void ZLT::OnDispenserEvent(Event event) {
   if ((a & 0x0F) == 0 && b > 0) {
     const std::size_t hopper = a / 16u;
     if (hopper >= kHoppers) return;
-    const std::uint8_t channel = hopperChannel[hopper];
-    counterFor(finalCoins, channelValue[channel], channelName[channel]).count -= b;
-    counterFor(dispensedCoins, channelValue[channel], channelName[channel]).count += b;
+    const std::uint8_t channel = zlt.hopperChannel[hopper];
+    counterFor(zlt.finalCoins, cct.channelValue[channel], cct.channelName[channel]).count -= b;
+    counterFor(zlt.dispensedCoins, cct.channelValue[channel], cct.channelName[channel]).count += b;
   } else if (a == 0x2F && b < 16) {
     CountError(kHopperOptoBlocked + b);
   } else {
-    dispenserEvents.Add(a, b);
+    zlt.dispenserEvents.Add(a, b);
   }
 }
 
@@ -405,47 +385,48 @@ void ZLT::WriteReport() {
   WriteCommands();
   WriteErrors();
   WriteEvents();
-  WriteEventList("Sys Events", sysEvents);
-  WriteEventList("Acceptor Events", acceptorEvents);
-  WriteEventList("Dispenser Events", dispenserEvents);
-  WriteCoinLines("Initial Coins...", initialCoins);
-  WriteCoinLines("Coins added ...", addedCoins);
-  WriteCoinLines("Dispensed Coins...", dispensedCoins);
-  WriteCoinLines("Final Coins...", finalCoins);
+  WriteEventList("Sys Events", zlt.sysEvents);
+  WriteEventList("Acceptor Events", zlt.acceptorEvents);
+  WriteEventList("Dispenser Events", zlt.dispenserEvents);
+  WriteCoinLines("Initial Coins...", zlt.initialCoins);
+  WriteCoinLines("Coins added ...", zlt.addedCoins);
+  WriteCoinLines("Dispensed Coins...", zlt.dispensedCoins);
+  WriteCoinLines("Final Coins...", zlt.finalCoins);
   WriteGarbageCount();
 }
 
 void ZLT::WriteIdentity() {
-  if (!serialBcdText.empty() || !serialText.empty()) {
-    const bool bcdUnset = serialBcdText.empty() || serialBcdText.starts_with("0000000000");
-    WriteLine("Serial Number " + (bcdUnset && !serialText.empty() ? serialText : serialBcdText));
+  if (!zlt.serialBcdText.empty() || !cct.serialText.empty()) {
+    const bool bcdUnset = zlt.serialBcdText.empty() || zlt.serialBcdText.starts_with("0000000000");
+    WriteLine("Serial Number " + (bcdUnset && !cct.serialText.empty() ? cct.serialText : zlt.serialBcdText));
   }
-  if (!firmwareText.empty()) WriteLine("Firmware " + firmwareText);
-  if (!bundleText.empty()) WriteLine("BundleVersion " + bundleText);
-  if (dispenseCount > 0) {
+  if (!cct.firmwareText.empty()) WriteLine("Firmware " + cct.firmwareText);
+  if (!zlt.bundleText.empty()) WriteLine("BundleVersion " + zlt.bundleText);
+  if (zlt.dispenseCount > 0) {
     WriteLine(platform::formatC("Time Average Dispoensing %lld(%i)",
-                                static_cast<long long>(dispenseTotal / 1000 / dispenseCount), dispenseCount));
+                                static_cast<long long>(zlt.dispenseTotal / 1000 / zlt.dispenseCount),
+                                zlt.dispenseCount));
   }
-  if (cycles > 0) WriteLine(platform::formatC("Cicles %u", cycles));
+  if (zlt.cycles > 0) WriteLine(platform::formatC("Cicles %u", zlt.cycles));
 }
 
 void ZLT::WriteCoinTotals() {
   if (output->LineCount() > 0) WriteLine("");
-  const std::int64_t accepted = countTotal(addedCoins);
+  const std::int64_t accepted = countTotal(zlt.addedCoins);
   if (accepted > 0) WriteLine(platform::formatC("LOG Total coins accepted %lld", static_cast<long long>(accepted)));
-  const std::int64_t dispensed = countTotal(dispensedCoins);
+  const std::int64_t dispensed = countTotal(zlt.dispensedCoins);
   if (dispensed > 0) WriteLine(platform::formatC("LOG Total coins dispensed %lld", static_cast<long long>(dispensed)));
   if (output->LineCount() > 0) WriteLine("");
 }
 
 void ZLT::WriteCommands() {
   WriteLine("Comandes...");
-  for (unsigned subCommand = 1; subCommand < commandCounts.size(); ++subCommand) {
-    if (commandCounts[subCommand] == 0) continue;
+  for (unsigned subCommand = 1; subCommand < zlt.commandCounts.size(); ++subCommand) {
+    if (zlt.commandCounts[subCommand] == 0) continue;
     const char* name = subCommand == kDispenseFromHopper ? "Dispense coins from hopper"
                        : subCommand == kDispenseAmount   ? "Dispense amount"
                                                          : "Unknown command";
-    WriteCountLine(commandCounts[subCommand], name);
+    WriteCountLine(zlt.commandCounts[subCommand], name);
   }
 }
 
@@ -455,22 +436,22 @@ void ZLT::WriteErrors() {
   const auto countLine = [this](std::int64_t count, const std::string& text) {
     if (count > 0) WriteCountLine(count, text);
   };
-  countLine(timeouts, "Comunication TimeOut");
-  countLine(nacks, "NACK.");
-  countLine(stateCounts[kStateError], "State Error");
-  countLine(stateCounts[kStatePowerDown], "State Power Down");
-  for (unsigned code = 1; code <= 251; ++code) countLine(errorCounts[code], ErrorText(code));
-  countLine(errorCounts[kUnknownErrorCode], ErrorText(kUnknownErrorCode));
+  countLine(cct.timeouts, "Comunication TimeOut");
+  countLine(zlt.nacks, "NACK.");
+  countLine(zlt.stateCounts[kStateError], "State Error");
+  countLine(zlt.stateCounts[kStatePowerDown], "State Power Down");
+  for (unsigned code = 1; code <= 251; ++code) countLine(cct.errorCounts[code], ErrorText(code));
+  countLine(cct.errorCounts[kUnknownErrorCode], ErrorText(kUnknownErrorCode));
 }
 
 void ZLT::WriteEvents() {
   const unsigned events[] = {kRejectCoin, kRejectInhibited, kDeviceReset};
   std::uint64_t total = 0;
-  for (const unsigned code : events) total += errorCounts[code];
+  for (const unsigned code : events) total += cct.errorCounts[code];
   if (total == 0) return;
   WriteLine("Events...");
   for (const unsigned code : events) {
-    if (errorCounts[code] > 0) WriteCountLine(errorCounts[code], ErrorText(code));
+    if (cct.errorCounts[code] > 0) WriteCountLine(cct.errorCounts[code], ErrorText(code));
   }
 }
 
@@ -487,7 +468,7 @@ void ZLT::WriteEventList(const char* title, const EventList& list) {
 void ZLT::WriteCoinLines(const char* title, const CounterTable& table) {
   WriteLine(title);
   std::set<std::int64_t> printed;
-  for (const std::int32_t channelCoin : channelValue) {
+  for (const std::int32_t channelCoin : cct.channelValue) {
     for (const auto& [key, entry] : table) {
       if (entry.value != channelCoin || entry.count <= 0 || !printed.insert(entry.value).second) continue;
       WriteCoinLine(entry.count, entry.value, entry.name);

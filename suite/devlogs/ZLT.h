@@ -59,26 +59,29 @@ class ZLT : public CCT {
   void WriteEventList(const char* title, const EventList& list);
   void WriteCoinLines(const char* title, const CounterTable& table);
 
-  CounterTable initialCoins;
-  CounterTable finalCoins;
-  CounterTable addedCoins;
-  CounterTable dispensedCoins;
-  std::array<std::uint32_t, 256> commandCounts{};
-  std::array<std::uint32_t, kStates> stateCounts{};
-  std::array<std::uint8_t, kHoppers> hopperChannel{};
-  std::string serialBcdText;
-  std::string bundleText;
-  std::int32_t dispenseStart = 0;
-  std::int64_t dispenseTotal = 0;  // milliseconds
-  std::int32_t dispenseCount = 0;
-  std::int32_t nacks = 0;
-  std::uint8_t misrouteCount = 0;
-  bool misroutePending = false;
-  std::uint32_t cycles = 0;
-  std::int32_t lastSysCounter = 0;
-  std::int32_t lastAcceptorCounter = 0;
-  std::int32_t lastDispenserCounter = 0;
-  EventList sysEvents;
-  EventList acceptorEvents;
-  EventList dispenserEvents;
+  struct Counters {
+    CounterTable initialCoins;
+    CounterTable finalCoins;
+    CounterTable addedCoins;
+    CounterTable dispensedCoins;
+    std::array<std::uint32_t, 256> commandCounts{};
+    std::array<std::uint32_t, kStates> stateCounts{};
+    std::array<std::uint8_t, kHoppers> hopperChannel = {0, 2, 4, 3, 5, 7, 6, 8, 1};  // by hopper number
+    std::string serialBcdText;
+    std::string bundleText;
+    std::int32_t dispenseStart = 0;
+    std::int64_t dispenseTotal = 0;  // milliseconds
+    std::int32_t dispenseCount = 0;
+    std::int32_t nacks = 0;
+    std::uint8_t misrouteCount = 0;
+    bool misroutePending = false;
+    std::uint32_t cycles = 0;
+    std::int32_t lastSysCounter = 0;
+    std::int32_t lastAcceptorCounter = 0;
+    std::int32_t lastDispenserCounter = 0;
+    EventList sysEvents;
+    EventList acceptorEvents;
+    EventList dispenserEvents;
+  };
+  Counters zlt;
 };

@@ -18,6 +18,13 @@ struct DeviceRecord {
   std::uint8_t itemCount = 0;
   std::array<std::string, kMostItems> texts;
   std::array<TextPair, kMostItems> pairs;
+
+  /// Every text "0" and every pair empty, as a device newly put in a slot starts; the type
+  /// and the item count stay.
+  void ResetTexts() {
+    texts.fill("0");
+    pairs.fill({});
+  }
 };
 
 /// The machine's device configuration as the controller keeps it.

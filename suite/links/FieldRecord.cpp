@@ -57,6 +57,11 @@ std::string_view FieldRecord::field(std::size_t index) const {
   return std::string_view(copy_).substr(start_[index], end_[index] - start_[index]);
 }
 
+std::uint64_t nonNegativeValue(std::string_view text) {
+  const Digits digits = readDigits(text);
+  return digits.negative ? 0 : digits.value;
+}
+
 int atoiValue(std::string_view text) {
   const Digits digits = readDigits(text);
   constexpr std::uint64_t kLargest = std::numeric_limits<int>::max();

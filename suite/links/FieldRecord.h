@@ -11,6 +11,11 @@
 /// up to the first other character; 0 when there are none), held within the range of int.
 int atoiValue(std::string_view text);
 
+/// The text's decimal value read the same way but never negative: a text with a '-' sign,
+/// or without digits, reads as 0. Held well above 32 bits, so a product with it can be
+/// checked against 32 bits.
+std::uint64_t nonNegativeValue(std::string_view text);
+
 /// A text split at one separator into at most 63 fields. Field 62 keeps the rest of a text
 /// with more separators; a text of 256 characters or more is not split at all. Absent
 /// fields read as an empty text or as 0.

@@ -19,9 +19,9 @@ class PairRecorder : public Protocol {
 
   explicit PairRecorder(const std::string& tracePath) : Protocol(tracePath, nullptr) { this->Load(); }
 
-  std::int64_t garbage() const { return this->garbageCount; }
+  std::int64_t garbage() const { return this->ana.garbageCount; }
   /// ccTalk bases only: commands that no reply followed.
-  std::int32_t unanswered() const { return this->timeouts; }
+  std::int32_t unanswered() const { return this->cct.timeouts; }
 
   std::vector<Pair> pairs;
   int resets = 0;
