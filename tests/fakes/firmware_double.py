@@ -27,6 +27,8 @@ import threading
 import time
 import urllib.parse
 
+from loopback_http import serve
+
 STALL_SECONDS = 120
 ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\"}
 
@@ -41,12 +43,6 @@ def unescape(text):
             out.append(text[i])
             i += 1
     return "".join(out)
-
-
-def write_atomically(path, text):
-    with open(path + ".tmp", "w") as out:
-        out.write(text)
-    os.replace(path + ".tmp", path)
 
 
 class FirmwareServer(http.server.ThreadingHTTPServer):
@@ -147,12 +143,7 @@ def main():
     parser.add_argument("--lifetime", type=float, default=300)
     arguments = parser.parse_args()
 
-    server = FirmwareServer(arguments.folder)
-    server.timeout = 0.2
-    write_atomically(os.path.join(arguments.folder, "port"), str(server.server_address[1]))
-    deadline = time.monotonic() + arguments.lifetime if arguments.lifetime > 0 else None
-    while deadline is None or time.monotonic() < deadline:
-        server.handle_request()
+    serve(FirmwareServer(arguments.folder), arguments.folder, arguments.lifetime)
     return 0
 
 
