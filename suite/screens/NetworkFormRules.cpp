@@ -6,7 +6,7 @@
 
 #include "platform/CLocaleFormat.h"
 #include "platform/Cp1252.h"
-#include "suite/links/FieldRecord.h"
+#include "suite/links/machine/FieldRecord.h"
 
 namespace {
 

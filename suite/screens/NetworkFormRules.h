@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "suite/links/NetworkConfig.h"
+#include "suite/links/machine/NetworkConfig.h"
 
 // The rules of the network screen (pnlNetwork): what the controller can take, when GUARDAR
 // lights, and which texts a save shows. The controller restarts with what it is sent, so a

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <fstream>
 
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
+
 namespace {
 
 // Turns the characters the answers file would misread into the double's escapes.
@@ -60,6 +63,22 @@ void FirmwareServerDouble::script(const std::string& line) {
     for (const std::string& answer : answers_) out << answer << '\n';
   }
   std::filesystem::rename(fresh, answers);
+}
+
+void FirmwareServerDouble::applyProgramSettings() const {
+  overrideSetting(settings::firmwareServerUrl, baseUrl());
+  overrideSetting(settings::firmwareConnectTimeout, "2000");
+  overrideSetting(settings::firmwareCheckTimeout, "3000");
+  overrideSetting(settings::firmwareDownloadTimeout, "10000");
+  overrideSetting(settings::firmwareStallTimeout, "1000");
+}
+
+void FirmwareServerDouble::clearProgramSettings() {
+  forgetSetting(settings::firmwareServerUrl);
+  forgetSetting(settings::firmwareConnectTimeout);
+  forgetSetting(settings::firmwareCheckTimeout);
+  forgetSetting(settings::firmwareDownloadTimeout);
+  forgetSetting(settings::firmwareStallTimeout);
 }
 
 std::vector<FirmwareServerDouble::Request> FirmwareServerDouble::requests() const {

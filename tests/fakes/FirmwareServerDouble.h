@@ -38,6 +38,11 @@ class FirmwareServerDouble {
   /// Status 200 with this body.
   void answerText(const std::string& path, const std::string& text);
 
+  /// Points the program's firmware server settings at this double, with time-outs short
+  /// enough for tests (a stall fails after 1 s); `clearProgramSettings` undoes it.
+  void applyProgramSettings() const;
+  static void clearProgramSettings();
+
   /// Every request received so far, first to last.
   std::vector<Request> requests() const;
   /// The requests for a path.
