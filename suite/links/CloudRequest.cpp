@@ -27,13 +27,6 @@ std::string jsonString(std::string_view utf8) {
   return text + "\"";
 }
 
-std::string utcText(std::time_t now, const char* format) {
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  std::array<char, 32> text{};
-  return std::string(text.data(), std::strftime(text.data(), text.size(), format, &utc));
-}
-
 std::string md5Hex(std::string_view bytes) {
   std::array<std::uint8_t, 16> digest;
   md5OfString(bytes, digest);
@@ -58,8 +51,8 @@ CloudRequest makeCloudRequest(std::string method, std::string_view serial, std::
   request.path = std::string(kCloudMachinePath);
   if (request.method != "POST") request.path.append("/").append(serial);
   request.body = std::move(body);
-  request.isoTime = utcText(now, "%Y-%m-%dT%H:%M:%SZ");
-  request.date = utcText(now, "%Y-%m-%d");
+  request.isoTime = platform::formatUtcTime(now, "%Y-%m-%dT%H:%M:%SZ");
+  request.date = platform::formatUtcTime(now, "%Y-%m-%d");
   request.number = number;
   request.host = std::move(host);
   return request;

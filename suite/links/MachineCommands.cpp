@@ -132,6 +132,26 @@ bool MachineState::syncCurrency(std::string currency) {
   return true;
 }
 
+bool MachineState::readAvailableLogDays() {
+  const std::optional<FieldRecord> reply = replyTo(84);
+  if (!isOk(reply)) return false;
+  AvailableLogDays = FieldRecord::Of(reply->field(2), ',');
+  return true;
+}
+
+void MachineState::selectAvailableLogDays() {
+  if (!AvailableLogDays) return;
+  for (std::size_t i = 0; i < AvailableLogDays->count(); ++i) {
+    if (const std::optional<int> day = weekdayOfListedLog(AvailableLogDays->field(i))) LogDaySelection[*day] = 1;
+  }
+}
+
+std::optional<int> weekdayOfListedLog(std::string_view field) {
+  const std::size_t digitAt = field.size() == 1 ? 0 : 3;
+  if (field.size() <= digitAt || field[digitAt] < '0' || field[digitAt] > '6') return std::nullopt;
+  return field[digitAt] - '0';
+}
+
 bool MachineState::readErrorHistory() {
   const std::optional<FieldRecord> count = replyTo(49);
   if (!isOk(count)) return false;

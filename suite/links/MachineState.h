@@ -65,6 +65,11 @@ class MachineState {
   bool assignMachineSerial(std::string newSerial);
   bool syncCurrency(std::string currency);
   bool readErrorHistory();
+  /// Asks which day logs the controller keeps (84) into `AvailableLogDays`; false, the kept
+  /// list unchanged, when the command fails or its status is not 1.
+  bool readAvailableLogDays();
+  /// Marks for download every weekday `AvailableLogDays` lists; the other marks stay.
+  void selectAvailableLogDays();
   bool readSetting18();
   bool saveDeviceConfig();
   bool downloadDeviceLogs(TransferProgress& progress);
@@ -79,6 +84,10 @@ extern MachineState machineState;
 
 /// The model id of a table, by the note-device screens' simpler rule.
 std::uint8_t modelIdOfDevices(const DeviceTable& table);
+
+/// The weekday (0 Sunday .. 6 Saturday) a field of the controller's day-log list names: a
+/// day log's name with the digit in fourth place ("LOG3.LOG"), or the bare digit.
+std::optional<int> weekdayOfListedLog(std::string_view field);
 
 /// True when the logs folder holds a file or folder of that name (letter case ignored).
 bool LogFileExists(std::string_view name);

@@ -8,6 +8,7 @@
 
 #include "suite/links/ConnectionDefaults.h"
 #include "suite/links/MachineState.h"
+#include "suite/links/NdxKitLink.h"
 #include "suite/links/UtilsSocket.h"
 #include "tests/fakes/ControllerDouble.h"
 #include "tests/support/TestFolders.h"
@@ -79,4 +80,18 @@ TEST(ControllerDoubleProgram, LogsInWithOrbanexsDefaultSeedOrItsSeedSetting) {
     controllerLink.reset();
     unsetenv("ORBANEX_CONTROLLER_SEED");
   }
+}
+
+TEST(ControllerDoubleProgram, PlaysTheKitOnItsOwnPort) {
+  TestFolders folders;
+  ControllerDoubleProgram program("--kit-port 0");
+  ASSERT_EQ(program.nextLine().rfind("PORT ", 0), 0u);
+  const std::string kitLine = program.nextLine();
+  ASSERT_EQ(kitLine.rfind("KIT ", 0), 0u) << kitLine;
+  setenv("ORBANEX_KIT_PORT", kitLine.substr(4).c_str(), 1);
+  g_ndxKitLink = std::make_unique<NdxKitLink>("127.0.0.1");
+  EXPECT_TRUE(readControllerConfig()) << g_ndxKitLink->lastError;
+  EXPECT_EQ(g_ndxKitLink->pollSettings.ip, "192.168.1.50");
+  g_ndxKitLink.reset();
+  unsetenv("ORBANEX_KIT_PORT");
 }

@@ -262,6 +262,46 @@ TEST_F(CommandTest, AShortEntryReadsAsEmptyTexts) {
   EXPECT_EQ(machineState.errorHistory[0].column6, "");
 }
 
+TEST_F(CommandTest, TheDayLogListIsReadInBothFormsAndKeptWhenAReadFails) {
+  struct Row {
+    const char* reply;
+    bool read;
+    std::vector<int> days;  // the weekdays the kept list names
+  };
+  const Row rows[] = {
+      {"$84|1|LOG1.LOG,LOG3.LOG#", true, {1, 3}},
+      {"$84|1|0,6#", true, {0, 6}},
+      {"$84|1|log5.log,7,LOG9.LOG,LO,,x#", true, {5}},
+      {"$84|0|LOG2.LOG#", false, {5}},
+      {"$84#", false, {5}},
+      {"$84|1|#", true, {}},
+      {"$84|1#", true, {}},
+  };
+  startController();
+  connectLink();
+  for (const Row& row : rows) {
+    controller->script(answer(84, row.reply));
+    EXPECT_EQ(machineState.readAvailableLogDays(), row.read) << row.reply;
+    std::vector<int> days;
+    for (std::size_t i = 0; i < machineState.AvailableLogDays->count(); ++i) {
+      if (const std::optional<int> day = weekdayOfListedLog(machineState.AvailableLogDays->field(i))) days.push_back(*day);
+    }
+    EXPECT_EQ(days, row.days) << row.reply;
+  }
+  EXPECT_EQ(machineState.AvailableLogDays->count(), 1u) << "no list field: one empty field";
+}
+
+TEST_F(CommandTest, ListedDaysAreMarkedAndOtherMarksStay) {
+  startController();
+  controller->script(answer(84, "$84|1|LOG1.LOG,LOG3.LOG#"));
+  connectLink();
+  machineState.LogDaySelection = {0, 0, 0, 0, 0, 1, 0};
+  ASSERT_TRUE(machineState.readAvailableLogDays());
+  machineState.selectAvailableLogDays();
+  EXPECT_EQ(machineState.LogDaySelection, (std::array<std::uint8_t, 7>{0, 1, 0, 1, 0, 1, 0}));
+  machineState.LogDaySelection = {};
+}
+
 TEST_F(CommandTest, Setting18NeedsStatusOne) {
   startController();
   controller->script(answer(1, "$1|0#", "18"));
