@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "monitor/foundation/dialogs/WindowLayout.h"
+
 namespace monitor {
 
 namespace {
@@ -44,9 +46,9 @@ MessageBoxLayout layOutMessageBox(TwipSize client, const TwipRect& header, const
                                   const TwipRect& text, TwipSize button) {
   MessageBoxLayout layout;
   layout.border = {0, 0, client.width, client.height};
-  layout.header = {10, 10, client.width - 30, header.height};
-  layout.close = {layout.header.width - close.width, (layout.header.height - close.height) / 2, close.width,
-                  close.height};
+  const HeaderLayout band = layOutHeader(client.width, header.height, close.size());
+  layout.header = band.header;
+  layout.close = band.close;
   layout.text = {text.left, text.top, client.width - 240, text.height};
   layout.second = {client.width - button.width - 120, client.height - button.height - 120, button.width,
                    button.height};

@@ -33,3 +33,15 @@ std::string DialogsTest::storedPassword(const std::string& name) {
   select.bind(1, name);
   return select.step() ? select.text(0) : "";
 }
+
+bool DialogsTest::pythonFindsPassword(const std::string& name, const std::string& typed) {
+  const std::string output = runPython(R"py(
+import base64, hashlib, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+scheme, iterations, salt, expected = db.execute(
+    "SELECT password FROM Usuarios WHERE nombre = ?", (sys.argv[2],)).fetchone()[0].split("$")
+derived = hashlib.pbkdf2_hmac("sha256", sys.argv[3].upper().encode(), base64.b64decode(salt), int(iterations))
+print(scheme == "pbkdf2_sha256" and derived == base64.b64decode(expected))
+)py", databaseFile().string() + " '" + name + "' '" + typed + "'");
+  return output == "True\n";
+}

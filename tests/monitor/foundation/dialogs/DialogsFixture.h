@@ -21,4 +21,8 @@ class DialogsTest : public FoundationTest {
 
   /// The stored password text of a user ("" when there is none).
   std::string storedPassword(const std::string& name);
+
+  /// True when python3's sqlite3 reads the user's row from the database file and
+  /// hashlib.pbkdf2_hmac finds the typed password (upper-cased, as stored) in its hash.
+  bool pythonFindsPassword(const std::string& name, const std::string& typed);
 };
