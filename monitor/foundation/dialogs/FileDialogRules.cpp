@@ -35,6 +35,18 @@ std::string wildcardOfFilter(std::string_view filter) {
   }
 }
 
+void prepareFileDialog(FileDialogRecord& record, std::string_view mode, std::string_view title,
+                       std::string_view filter, std::string_view folder, std::string_view file, bool multiple) {
+  const bool opening = mode == "A";
+  record.mustExist = opening;
+  record.multiple = multiple;
+  record.title = title;
+  record.wildcard = wildcardOfFilter(filter);
+  record.file = opening ? std::string() : std::string(file);
+  if (!folder.empty()) record.folder = folder;
+  record.prepared = true;
+}
+
 ResultadoDialogo resultOfPaths(const std::vector<std::string>& paths) {
   if (paths.empty()) return std::monostate{};
   if (paths.size() == 1) return paths.front();

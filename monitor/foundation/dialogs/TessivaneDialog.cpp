@@ -3,8 +3,6 @@
 #include <wx/app.h>
 #include <wx/dcclient.h>
 
-#include "monitor/foundation/DatabaseConnection.h"
-#include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
 #include "monitor/foundation/dialogs/WindowLayout.h"
@@ -58,16 +56,16 @@ void TessivaneDialog::hide(int code) {
 
 ZezurEvIveza* TessivaneDialog::cancelButton() const { return btnClose; }
 
-void TessivaneDialog::addHeader(const wxString& title, const char* closeName, std::optional<int> closeIndex) {
+void TessivaneDialog::addHeader(const wxString& title, const HeaderNames& names) {
   frameCab = controls_.add(new wxPanel(this, wxID_ANY), "frameCab");
   frameCab->SetBackgroundColour(look::header());
   btnLogo = addButton(frameCab, wxString(), "btnLogo");
   btnLogo->SetPicture(tessivanePicture("TQLOGO"));
   btnLogo->SetFlat(true);
   placeInTwips(*btnLogo, {0, 0, kLogoSize.width, kLogoSize.height});
-  lbTitulo = controls_.add(newLabel(frameCab, title, look::title(), 12, true), "lbTitulo");
+  lbTitulo = controls_.add(newLabel(frameCab, title, look::title(), 12, true), "lbTitulo", names.titleIndex);
   lbTitulo->Move(pixelsOf(kTitlePlace).GetPosition());
-  btnClose = addButton(frameCab, wxString(), closeName, closeIndex);
+  btnClose = addButton(frameCab, wxString(), names.close, names.closeIndex);
   btnClose->SetPicture(tessivanePicture("TQCERRAR"));
   btnClose->SetFlat(true);
   btnClose->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { onClose(); });
@@ -99,14 +97,6 @@ std::vector<ZezurEvIveza*> TessivaneDialog::addKeypad(const std::vector<KeypadKe
     teci[static_cast<std::size_t>(key.index)] = button;
   }
   return teci;
-}
-
-void TessivaneDialog::guarded(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const DatabaseError& error) {
-    modQZ::Mensaje("", modQZ::textoError(error), 0);
-  }
 }
 
 void TessivaneDialog::activate() {

@@ -21,6 +21,14 @@ struct KeypadKey {
   TwipRect place;
 };
 
+/// The names of a window's header controls where they are not the usual ones (lbTitulo and
+/// btnW(1)).
+struct HeaderNames {
+  std::optional<int> titleIndex;
+  const char* close = "btnW";
+  std::optional<int> closeIndex = 1;
+};
+
 /// The place of a key in a keypad whose top-left key is at (left, top): digit keys are squares
 /// of 855 on a pitch of 900; `columns` and `rows` stretch a key over several.
 TwipRect keypadPlace(int left, int top, int row, int column, int columns = 1, int rows = 1);
@@ -49,7 +57,7 @@ class TessivaneDialog : public wxDialog {
  protected:
   /// Builds the header band: frameCab at (10, 10) with btnLogo at its left, the title and the
   /// close button btnW(1), whose press runs onClose.
-  void addHeader(const wxString& title, const char* closeName = "btnW", std::optional<int> closeIndex = 1);
+  void addHeader(const wxString& title, const HeaderNames& names = {});
   /// Lays the header out for the client width (after a resize).
   void layOutHeader();
   /// The design is complete: translation when the conventions say "on load".
@@ -61,10 +69,6 @@ class TessivaneDialog : public wxDialog {
   /// A new image button in the windows' look, named.
   ZezurEvIveza* addButton(wxWindow* parent, const wxString& caption, const char* name,
                           std::optional<int> index = std::nullopt);
-
-  /// Runs a handler's step; a database failure is shown ("Error nº code - text") instead of
-  /// ending the program.
-  static void guarded(const std::function<void()>& step);
 
   /// What the header's close button does.
   virtual void onClose() { hide(wxID_CANCEL); }

@@ -8,8 +8,10 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 
+#include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/FormTranslation.h"
 #include "monitor/foundation/KeySending.h"
+#include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
@@ -70,8 +72,17 @@ void setLabelText(wxStaticText& label, const wxString& text) {
 wxTextCtrl* newTextBox(wxWindow* parent, long style) {
   auto* box = new wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, style | wxBORDER_NONE);
   box->SetFont(look::font(12));
+  box->SetMargins(6);
   markRefused(*box, false);
   return box;
+}
+
+void guarded(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const DatabaseError& error) {
+    modQZ::Mensaje("", modQZ::textoError(error), 0);
+  }
 }
 
 void typeIntoFocusedBox(std::string_view keys) {

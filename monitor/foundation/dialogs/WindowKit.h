@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ void setLabelText(wxStaticText& label, const wxString& text);
 
 /// A text box: light grey, Arial.
 wxTextCtrl* newTextBox(wxWindow* parent, long style = 0);
+
+/// Runs a window handler's step; a database failure is shown ("Error nº code - text") instead
+/// of ending the program.
+void guarded(const std::function<void()>& step);
 
 /// Types the keys into the program's focused text box as the keypads do
 /// (GlobalVars::EnviarTeclas): a character types itself over the selection, "\b" deletes.

@@ -10,9 +10,26 @@ namespace {
 constexpr int kRadius = 6;
 constexpr int kPictureMargin = 4;
 
-wxString shownCaption(const wxString& caption) {
-  wxString shown = caption;
-  shown.Replace(wxString::FromUTF8("¬"), "\n");
+constexpr int kCaptionMargin = 4;
+
+// The caption's lines: "¬" breaks a line, and a line too wide for the button wraps between
+// words.
+wxString shownCaption(wxDC& dc, const wxString& caption, int width) {
+  wxString shown;
+  for (const wxString& line : wxSplit(caption, wxUniChar(0x00AC), '\0')) {
+    wxString current;
+    for (const wxString& word : wxSplit(line, ' ', '\0')) {
+      const wxString longer = current.empty() ? word : current + " " + word;
+      if (!current.empty() && dc.GetTextExtent(longer).x > width) {
+        shown += current + "\n";
+        current = word;
+      } else {
+        current = longer;
+      }
+    }
+    shown += current + "\n";
+  }
+  shown.RemoveLast();
   return shown;
 }
 
@@ -26,6 +43,9 @@ ZezurEvIveza::ZezurEvIveza(wxWindow* parent, const wxString& caption, const wxBi
   SetFont(look::font(10, true));
   Bind(wxEVT_PAINT, &ZezurEvIveza::OnPaint, this);
   Bind(wxEVT_LEFT_DOWN, &ZezurEvIveza::OnLeftDown, this);
+  // A quick second press comes as a double click: it is a press all the same (a keypad's
+  // backspace pressed twice deletes two characters).
+  Bind(wxEVT_LEFT_DCLICK, &ZezurEvIveza::OnLeftDown, this);
   Bind(wxEVT_LEFT_UP, &ZezurEvIveza::OnLeftUp, this);
 }
 
@@ -80,7 +100,7 @@ void ZezurEvIveza::Draw(wxDC& dc) {
   dc.SetFont(GetFont());
   dc.SetTextForeground(!IsEnabled() ? look::buttonDisabled() : on ? look::buttonOnCaption() : look::buttonCaption());
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  dc.DrawLabel(shownCaption(caption_), captionBox, wxALIGN_CENTRE);
+  dc.DrawLabel(shownCaption(dc, caption_, size.x - 2 * kCaptionMargin), captionBox, wxALIGN_CENTRE);
 }
 
 void ZezurEvIveza::OnPaint(wxPaintEvent&) {

@@ -14,9 +14,9 @@ constexpr int kWidth = 4950;
 constexpr int kHeight = 8255;
 constexpr int kLoginShift = 2000;  // the new-password rows' share of the window
 constexpr int kLabelLeft = 240;
-constexpr int kLabelWidth = 1800;
-constexpr int kBoxLeft = 2100;
-constexpr int kBoxWidth = 2610;
+constexpr int kLabelWidth = 2000;
+constexpr int kBoxLeft = 2300;
+constexpr int kBoxWidth = 2410;
 constexpr int kRowHeight = 420;
 constexpr int kRows[] = {1200, 1800, 2520, 3220};  // name, password, new password, repeated
 constexpr int kKeypadLeft = 240;
@@ -65,7 +65,7 @@ frmLogin::frmLogin(wxWindow* owner, monitor::LoginThrottle& throttle)
   addRow(3, "lblRepeatPassword", "Repetir contraseña", txtRepeatPassword_, "txtRepeatPassword");
   teci_ = addKeypad(keys(), [this](int index) { pressKey(index); });
 
-  guarded([this] {
+  monitor::guarded([this] {
     for (const std::string& name : monitor::loginNames()) cmbNom_->Append(wxString::FromUTF8(name));
   });
   cmbNom_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
@@ -101,7 +101,7 @@ void frmLogin::pressKey(int index) {
 }
 
 void frmLogin::entrar() {
-  guarded([this] {
+  monitor::guarded([this] {
     monitor::LoginForm form;
     if (cmbNom_->GetSelection() != wxNOT_FOUND) form.name = std::string(cmbNom_->GetStringSelection().utf8_str());
     form.password = std::string(txtPassword_->GetValue().utf8_str());
