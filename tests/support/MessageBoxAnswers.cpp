@@ -4,6 +4,7 @@
 
 #include "suite/controls/QZButton.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/UnexpectedDialogs.h"
 
 namespace {
 
@@ -17,31 +18,15 @@ std::optional<wxArrayString> oneFile(const std::optional<wxString>& choice) {
   return wxArrayString(1, &*choice);
 }
 
-// In force whenever no test has set its own: a message box nobody expected fails the test
-// and is cancelled at once, so it cannot wait for a person who is not there.
-class UnexpectedMessageBoxes : public platform::ModalResponder {
- public:
-  void OnShown(wxDialog& dialog) override {
-    pnlMessageBox& box = messageBoxOf(dialog);
-    const SeenMessageBox seen = describe(box);
-    ADD_FAILURE() << "unexpected message box \"" << utf8(seen.title) << "\": " << utf8(seen.text);
-    answer(box, MessageBoxAnswer::Cancel());
-  }
-  void OnUnanswered(wxDialog&) override {}
-  std::optional<wxString> ChooseFolder(const wxString& message, const wxString&) override {
-    ADD_FAILURE() << "unexpected folder chooser: " << utf8(message);
-    return std::nullopt;
-  }
-  std::optional<wxArrayString> ChooseFiles(const platform::FileRequest& request) override {
-    ADD_FAILURE() << "unexpected file chooser: " << utf8(request.message);
-    return std::nullopt;
-  }
-};
-
-UnexpectedMessageBoxes unexpectedMessageBoxes;
 // This unit is linked into every window test that links shell_test_support (an object
-// library), so the guard is in force before the first test runs.
-[[maybe_unused]] const bool guardInstalled = (platform::setModalResponder(&unexpectedMessageBoxes), true);
+// library), so the guard against unexpected message boxes is in force before the first test
+// runs.
+[[maybe_unused]] const bool guardInstalled = installUnexpectedDialogs(
+    [](wxDialog& dialog) {
+      const SeenMessageBox seen = describe(messageBoxOf(dialog));
+      return "message box \"" + utf8(seen.title) + "\": " + utf8(seen.text);
+    },
+    [](wxDialog& dialog) { answer(messageBoxOf(dialog), MessageBoxAnswer::Cancel()); });
 
 }  // namespace
 

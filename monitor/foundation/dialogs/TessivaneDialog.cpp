@@ -124,6 +124,22 @@ TwipRect keypadPlace(int left, int top, int row, int column, int columns, int ro
           kKey + (rows - 1) * kPitch};
 }
 
+std::vector<KeypadKey> digitKeys(int left, int top, int zeroColumns) {
+  const auto at = [left, top](int row, int column, int columns = 1) {
+    return keypadPlace(left, top, row, column, columns);
+  };
+  return {{7, "7", at(0, 0)}, {8, "8", at(0, 1)}, {0, "9", at(0, 2)}, {1, "4", at(1, 0)},
+          {2, "5", at(1, 1)}, {3, "6", at(1, 2)}, {4, "1", at(2, 0)}, {5, "2", at(2, 1)},
+          {6, "3", at(2, 2)}, {9, "0", at(3, 0, zeroColumns)}};
+}
+
+std::vector<KeypadKey> sideKeys(int left, int top, KeypadKey first, KeypadKey second, int entrarIndex) {
+  const int column = left + 3 * 900;
+  first.place = {column, top, 1695, 855};
+  second.place = {column, top + 900, 1695, 855};
+  return {first, second, {entrarIndex, "Entrar", {column, top + 1800, 1710, 1755}}};
+}
+
 wxWindow* activeOwner() {
   for (auto window = wxTopLevelWindows.rbegin(); window != wxTopLevelWindows.rend(); ++window) {
     if (auto* dialog = dynamic_cast<wxDialog*>(*window); dialog && dialog->IsModal()) return dialog;

@@ -33,6 +33,14 @@ struct HeaderNames {
 /// of 855 on a pitch of 900; `columns` and `rows` stretch a key over several.
 TwipRect keypadPlace(int left, int top, int row, int column, int columns = 1, int rows = 1);
 
+/// The digit keys of the keypads, with their elements of teci: 7 8 9 (elements 7, 8, 0), 4 5 6
+/// (1, 2, 3), 1 2 3 (4, 5, 6), and a "0" (element 9) `zeroColumns` wide under them.
+std::vector<KeypadKey> digitKeys(int left, int top, int zeroColumns);
+
+/// The keys of the right-hand column, beside the digits: two of one row and "Entrar", two rows
+/// tall, under them.
+std::vector<KeypadKey> sideKeys(int left, int top, KeypadKey first, KeypadKey second, int entrarIndex);
+
 /// The base of Tessivane's dialogs: a borderless window with a border line, sized in twips,
 /// whose named controls follow the conventions. The header band holds the logo btnLogo, the
 /// title lbTitulo and the close button btnW(1) inside frameCab. A dialog's showing is a modal

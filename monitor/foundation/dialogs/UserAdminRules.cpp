@@ -26,30 +26,29 @@ bool isUser(const std::string& name) {
   return select.step();
 }
 
+// Each refusal's text: its key and default.
+struct Refusal {
+  UserSaveCheck check;
+  const char* key;
+  const char* text;
+};
+
+constexpr Refusal kRefusals[] = {
+    {UserSaveCheck::FirstMustBeAdministrator, "crearUsuario1", "El primer usuario a crear debe ser un Administrador"},
+    {UserSaveCheck::NoName, "crearUsuario2", "Debes introducir una nombre valido"},
+    {UserSaveCheck::ReservedName, "crearUsuario2", "Debes introducir una nombre valido"},
+    {UserSaveCheck::PasswordTooShort, "crearUsuario3", "Debes introducir una contraseña de mas de 4 digitos"},
+    {UserSaveCheck::PasswordTooLong, "crearUsuario5", "La contraseña no puede tener más de 40 caracteres"},
+    {UserSaveCheck::NoRole, "crearUsuario4", "Debes seleccionar un tipo de rol"},
+};
+
 void showRefusal(UserSaveCheck check) {
-  const char* key = "crearUsuario2";
-  const char* text = "Debes introducir una nombre valido";
-  switch (check) {
-    case UserSaveCheck::FirstMustBeAdministrator:
-      key = "crearUsuario1";
-      text = "El primer usuario a crear debe ser un Administrador";
-      break;
-    case UserSaveCheck::PasswordTooShort:
-      key = "crearUsuario3";
-      text = "Debes introducir una contraseña de mas de 4 digitos";
-      break;
-    case UserSaveCheck::PasswordTooLong:
-      key = "crearUsuario5";
-      text = "La contraseña no puede tener más de 40 caracteres";
-      break;
-    case UserSaveCheck::NoRole:
-      key = "crearUsuario4";
-      text = "Debes seleccionar un tipo de rol";
-      break;
-    default:
-      break;
+  for (const Refusal& refusal : kRefusals) {
+    if (refusal.check != check) continue;
+    modQZ::Mensaje(ModIdi::TextoComun("crearUsuario0", "Crear Usuario"), ModIdi::TextoComun(refusal.key, refusal.text),
+                   0);
+    return;
   }
-  modQZ::Mensaje(ModIdi::TextoComun("crearUsuario0", "Crear Usuario"), ModIdi::TextoComun(key, text), 0);
 }
 
 void deleteRows(const std::string& name) {

@@ -7,28 +7,22 @@
 
 namespace {
 
-using monitor::keypadPlace;
-
 constexpr int kWidth = 4890;
 constexpr int kHeight = 6975;
 constexpr int kKeypadLeft = 240;
 constexpr int kKeypadTop = 2280;
-constexpr int kRightColumn = kKeypadLeft + 2700;
 
+// The digits, the decimal separator beside a "0" two keys wide, the right-hand keys, and
+// "Sin importe" across the whole keypad.
 std::vector<monitor::KeypadKey> keys() {
-  const auto at = [](int row, int column, int columns = 1) {
-    return keypadPlace(kKeypadLeft, kKeypadTop, row, column, columns);
-  };
-  return {
-      {7, "7", at(0, 0)},  {8, "8", at(0, 1)},    {0, "9", at(0, 2)},
-      {1, "4", at(1, 0)},  {2, "5", at(1, 1)},    {3, "6", at(1, 2)},
-      {4, "1", at(2, 0)},  {5, "2", at(2, 1)},    {6, "3", at(2, 2)},
-      {9, "0", at(3, 0, 2)}, {10, ",", at(3, 2)},
-      {13, "Retroceso", {kRightColumn, kKeypadTop, 1695, 855}},
-      {12, "Cancelar", {kRightColumn, kKeypadTop + 900, 1695, 855}},
-      {11, "Entrar", {kRightColumn, kKeypadTop + 1800, 1710, 1755}},
-      {14, "Sin importe", {kKeypadLeft, kKeypadTop + 3600, kRightColumn + 1710 - kKeypadLeft, 855}},
-  };
+  std::vector<monitor::KeypadKey> keys = monitor::digitKeys(kKeypadLeft, kKeypadTop, 2);
+  keys.push_back({10, ",", monitor::keypadPlace(kKeypadLeft, kKeypadTop, 3, 2)});
+  for (const monitor::KeypadKey& key :
+       monitor::sideKeys(kKeypadLeft, kKeypadTop, {13, "Retroceso", {}}, {12, "Cancelar", {}}, 11)) {
+    keys.push_back(key);
+  }
+  keys.push_back({14, "Sin importe", {kKeypadLeft, kKeypadTop + 3600, 3 * 900 + 1710, 855}});
+  return keys;
 }
 
 monitor::WindowConventions conventions() {

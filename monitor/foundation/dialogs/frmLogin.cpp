@@ -7,7 +7,6 @@
 
 namespace {
 
-using monitor::keypadPlace;
 using monitor::TwipRect;
 
 constexpr int kWidth = 4950;
@@ -21,21 +20,14 @@ constexpr int kRowHeight = 420;
 constexpr int kRows[] = {1200, 1800, 2520, 3220};  // name, password, new password, repeated
 constexpr int kKeypadLeft = 240;
 constexpr int kKeypadTop = 4460;
-constexpr int kRightColumn = kKeypadLeft + 2700;
 
 std::vector<monitor::KeypadKey> keys() {
-  const auto at = [](int row, int column, int columns = 1) {
-    return keypadPlace(kKeypadLeft, kKeypadTop, row, column, columns);
-  };
-  return {
-      {7, "7", at(0, 0)},  {8, "8", at(0, 1)},    {0, "9", at(0, 2)},
-      {1, "4", at(1, 0)},  {2, "5", at(1, 1)},    {3, "6", at(1, 2)},
-      {4, "1", at(2, 0)},  {5, "2", at(2, 1)},    {6, "3", at(2, 2)},
-      {9, "0", at(3, 0, 3)},
-      {12, "Retroceso", {kRightColumn, kKeypadTop, 1695, 855}},
-      {11, "Cancelar", {kRightColumn, kKeypadTop + 900, 1695, 855}},
-      {10, "Entrar", {kRightColumn, kKeypadTop + 1800, 1710, 1755}},
-  };
+  std::vector<monitor::KeypadKey> keys = monitor::digitKeys(kKeypadLeft, kKeypadTop, 3);
+  for (const monitor::KeypadKey& key :
+       monitor::sideKeys(kKeypadLeft, kKeypadTop, {12, "Retroceso", {}}, {11, "Cancelar", {}}, 10)) {
+    keys.push_back(key);
+  }
+  return keys;
 }
 
 monitor::WindowConventions conventions() {

@@ -4,6 +4,7 @@
 
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
+#include "tests/support/UnexpectedDialogs.h"
 
 namespace {
 
@@ -19,31 +20,16 @@ void cancel(monitor::TessivaneDialog& dialog) {
   });
 }
 
-// In force whenever no test has set its own: a dialog nobody expected fails the test and is
-// cancelled at once, so it cannot wait for a person who is not there.
-class UnexpectedDialogs : public platform::ModalResponder {
- public:
-  void OnShown(wxDialog& shown) override {
-    monitor::TessivaneDialog& dialog = tessivaneDialog(shown);
-    const SeenDialog seen = describe(dialog);
-    ADD_FAILURE() << "unexpected dialog " << seen.form << " \"" << seen.title << "\": " << seen.text;
-    cancel(dialog);
-  }
-  void OnUnanswered(wxDialog&) override {}
-  std::optional<wxString> ChooseFolder(const wxString& message, const wxString&) override {
-    ADD_FAILURE() << "unexpected folder chooser: " << utf8(message);
-    return std::nullopt;
-  }
-  std::optional<wxArrayString> ChooseFiles(const platform::FileRequest& request) override {
-    ADD_FAILURE() << "unexpected file chooser: " << utf8(request.message);
-    return std::nullopt;
-  }
-};
+std::string described(monitor::TessivaneDialog& dialog) {
+  const SeenDialog seen = describe(dialog);
+  return "dialog " + seen.form + " \"" + seen.title + "\": " + seen.text;
+}
 
-UnexpectedDialogs unexpectedDialogs;
-// Linked as an object library into every window test that uses it, so the guard is in force
-// before the first test runs.
-[[maybe_unused]] const bool guardInstalled = (platform::setModalResponder(&unexpectedDialogs), true);
+// Linked as an object library into every window test that uses it, so the guard against
+// unexpected dialogs is in force before the first test runs.
+[[maybe_unused]] const bool guardInstalled =
+    installUnexpectedDialogs([](wxDialog& dialog) { return described(tessivaneDialog(dialog)); },
+                             [](wxDialog& dialog) { cancel(tessivaneDialog(dialog)); });
 
 }  // namespace
 
@@ -92,8 +78,7 @@ void ScriptedDialogs::OnShown(wxDialog& shown) {
   monitor::TessivaneDialog& dialog = tessivaneDialog(shown);
   seen_.push_back(describe(dialog));
   if (answers_.empty()) {
-    ADD_FAILURE() << "dialog " << seen_.back().form << " \"" << seen_.back().title
-                  << "\" beyond the script: " << seen_.back().text;
+    ADD_FAILURE() << described(dialog) << " beyond the script";
     cancel(dialog);
     return;
   }
@@ -103,8 +88,7 @@ void ScriptedDialogs::OnShown(wxDialog& shown) {
 }
 
 void ScriptedDialogs::OnUnanswered(wxDialog& dialog) {
-  const SeenDialog seen = describe(tessivaneDialog(dialog));
-  ADD_FAILURE() << "dialog " << seen.form << " \"" << seen.title << "\" still open; ended as cancelled";
+  ADD_FAILURE() << described(tessivaneDialog(dialog)) << " still open; ended as cancelled";
 }
 
 std::optional<wxString> ScriptedDialogs::ChooseFolder(const wxString& message, const wxString&) {
