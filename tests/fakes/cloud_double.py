@@ -23,10 +23,11 @@ import json
 import os
 import re
 import ssl
-import subprocess
 import sys
 import threading
 import time
+
+from double_support import make_certificate, write_atomically
 
 COLLECTION = "/api/orbanex/machine"
 HEADER_ORDER = {
@@ -36,20 +37,6 @@ HEADER_ORDER = {
 }
 BODY_MEMBERS = ["qzSerial", "version", "idModelType"]
 HANG_SECONDS = 20
-
-
-def make_certificate(folder):
-    subprocess.run(
-        ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-         "-keyout", os.path.join(folder, "key.pem"), "-out", os.path.join(folder, "cert.pem"), "-days", "2",
-         "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
-        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def write_atomically(path, text):
-    with open(path + ".tmp", "w") as out:
-        out.write(text)
-    os.replace(path + ".tmp", path)
 
 
 class CloudServer(http.server.ThreadingHTTPServer):
