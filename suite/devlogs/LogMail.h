@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "suite/devlogs/MailRows.h"
-#include "suite/links/TransferProgress.h"
+#include "suite/links/controller/TransferProgress.h"
 
 /// What one log mail sends, copied from the windows on the GUI thread before the send starts.
 /// Texts are UTF-8.

@@ -8,8 +8,8 @@
 #include "platform/Folders.h"
 #include "suite/devlogs/WholeFile.h"
 #include "suite/devlogs/ZipArchive.h"
-#include "suite/links/CloudRequest.h"
-#include "suite/links/DisplayTexts.h"
+#include "suite/links/cloud/CloudRequest.h"
+#include "suite/links/settings/DisplayTexts.h"
 
 namespace {
 

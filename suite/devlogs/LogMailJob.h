@@ -6,7 +6,7 @@
 
 #include "suite/devlogs/LogMail.h"
 #include "suite/devlogs/SmtpSubmission.h"
-#include "suite/links/TransferProgress.h"
+#include "suite/links/controller/TransferProgress.h"
 
 /// Shows a message of the log mail to the person and returns once it is closed.
 using LogMailMessage = std::function<void(const wxString& text)>;

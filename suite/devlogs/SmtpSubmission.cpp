@@ -5,7 +5,8 @@
 #include <array>
 #include <memory>
 
-#include "suite/links/CurlGlobal.h"
+#include "suite/links/cloud/CurlGlobal.h"
+#include "suite/links/settings/SettingsTable.h"
 
 namespace {
 
@@ -19,6 +20,18 @@ std::string serverUrl(const MailServer& server) {
 }
 
 }  // namespace
+
+MailServer MailServerFromSettings() {
+  MailServer server;
+  server.host = settings::mailHost.value();
+  server.port = settings::mailPort.value();
+  server.sender = settings::mailSender.value();
+  server.password = settings::mailPassword.value();
+  server.caFile = settings::mailCaFile.value();
+  server.connectTimeoutMs = static_cast<long>(settings::mailConnectTimeout.value().count());
+  server.timeoutMs = static_cast<long>(settings::mailTimeout.value().count());
+  return server;
+}
 
 bool SubmitMail(const MailServer& server, std::string_view recipient, const MailRows& message, std::string& failure) {
   const CurlHandle handle(initCurlOnce() ? curl_easy_init() : nullptr, curl_easy_cleanup);

@@ -16,6 +16,10 @@ struct MailServer {
   long timeoutMs = 120000;
 };
 
+/// The server and mailbox the settings name ("mail_host", "mail_port", "mail_sender",
+/// "mail_password", "mail_ca_file" and the two time-outs).
+MailServer MailServerFromSettings();
+
 /// Submits the message to one recipient over SMTP with STARTTLS required and the server's
 /// certificate checked, logging in as the sender. True when the server took the message;
 /// otherwise `failure` says why (libcurl's reason, which never holds the password).

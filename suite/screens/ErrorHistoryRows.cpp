@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Cp1252.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
 
 int historyRowY(std::size_t index) { return 110 + 60 * static_cast<int>(index); }
 

@@ -1,8 +1,8 @@
 #include "suite/screens/FactoryReset.h"
 
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/MachineState.h"
-#include "suite/links/UtilsSocket.h"
+#include "suite/links/controller/UtilsSocket.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/DisplayTexts.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/NdxKitLink.h"
+#include "suite/links/controller/NdxKitLink.h"
+#include "suite/links/settings/DisplayTexts.h"
 #include "suite/screens/ConnectSteps.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "suite/links/DeviceTable.h"
+#include "suite/links/machine/DeviceTable.h"
 
 // The note devices of the multi-device models in the edited table: record s is the device in
 // slot s (1 to 4), filling the slots from slot 1. SCRs stack, up to four (two under a

@@ -2,9 +2,9 @@
 
 #include <wx/wxcrt.h>
 
-#include "suite/links/CloudClient.h"
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/cloud/CloudClient.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/DisplayTexts.h"
 
 namespace {
 

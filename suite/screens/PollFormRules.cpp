@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/NdxKitLink.h"
+#include "suite/links/controller/NdxKitLink.h"
+#include "suite/links/settings/DisplayTexts.h"
 #include "suite/screens/ConnectRules.h"
 #include "suite/screens/ConnectSteps.h"
 

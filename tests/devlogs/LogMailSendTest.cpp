@@ -90,16 +90,10 @@ class LogMailSendTest : public ::testing::Test {
 
   fs::path logs() const { return folders.root() / "Logs"; }
 
+  // The program's settings pointed at the double (TestFolders forgets them afterwards).
   MailServer serverFor(const SmtpDouble& smtp, bool trusted = true) const {
-    MailServer server;
-    server.host = "127.0.0.1";
-    server.port = smtp.port();
-    server.sender = kUser;
-    server.password = kPassword;
-    if (trusted) server.caFile = smtp.certificate().string();
-    server.connectTimeoutMs = 5000;
-    server.timeoutMs = 10000;
-    return server;
+    smtp.applyProgramSettings(kUser, kPassword, trusted);
+    return MailServerFromSettings();
   }
 
   bool send(const MailServer& server) {
@@ -179,7 +173,9 @@ TEST_F(LogMailSendTest, ServersThatCannotTakeTheMailFailCleanly) {
     SmtpDouble smtp(folders.root() / c.name, kUser, c.password, c.mode);
     ASSERT_TRUE(smtp.started()) << c.name;
     MailServer server = serverFor(smtp, c.trusted);
-    server.timeoutMs = 2000;
+    EXPECT_EQ(server.password, kPassword);
+    // Only the silent server runs into the time-out; the others answer long before it.
+    if (c.mode == SmtpDouble::Mode::Silent) server.timeoutMs = 2000;
     CapturedOutput output(folders.root() / "output.txt");
     EXPECT_FALSE(send(server)) << c.name;
     EXPECT_NE(output.text().find(c.reason), std::string::npos) << c.name;

@@ -2,6 +2,9 @@
 
 #include <sstream>
 
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
+
 namespace {
 
 const char* modeArgument(SmtpDouble::Mode mode) {
@@ -27,6 +30,25 @@ std::vector<std::string> lines(const std::string& text) {
 SmtpDouble::SmtpDouble(std::filesystem::path folder, std::string user, std::string password, Mode mode)
     : server_("smtp_double.py", std::move(folder),
               {"--user", user, "--password", password, "--mode", modeArgument(mode), "--lifetime", "300"}) {}
+
+void SmtpDouble::applyProgramSettings(const std::string& sender, const std::string& password,
+                                      bool trustCertificate) const {
+  overrideSetting(settings::mailHost, "127.0.0.1");
+  overrideSetting(settings::mailPort, std::to_string(port()));
+  overrideSetting(settings::mailSender, sender);
+  overrideSetting(settings::mailPassword, password);
+  overrideSetting(settings::mailCaFile, trustCertificate ? certificate().string() : "");
+  overrideSetting(settings::mailConnectTimeout, "5000");
+  overrideSetting(settings::mailTimeout, "10000");
+}
+
+void SmtpDouble::clearProgramSettings() {
+  const SettingDefinition* const mailSettings[] = {&settings::mailHost,     &settings::mailPort,
+                                                    &settings::mailSender,   &settings::mailPassword,
+                                                    &settings::mailCaFile,   &settings::mailConnectTimeout,
+                                                    &settings::mailTimeout};
+  for (const SettingDefinition* setting : mailSettings) forgetSetting(*setting);
+}
 
 std::vector<SmtpDouble::Message> SmtpDouble::messages() const {
   std::vector<Message> messages;

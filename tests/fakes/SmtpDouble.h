@@ -26,6 +26,11 @@ class SmtpDouble {
   int port() const { return server_.port(); }
   std::filesystem::path certificate() const { return server_.folder() / "cert.pem"; }
 
+  /// Points the program's mail settings at this double, logging in with the given sender
+  /// and password, with short time-outs; trusting its certificate unless told not to.
+  void applyProgramSettings(const std::string& sender, const std::string& password, bool trustCertificate = true) const;
+  static void clearProgramSettings();
+
   /// Every message taken so far, first to last.
   std::vector<Message> messages() const;
   /// What happened so far, a line each: "connect", "auth ok", "auth refused", "message".

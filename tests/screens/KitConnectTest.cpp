@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/PrivateProfile.h"
-#include "suite/links/MachineState.h"
-#include "suite/links/NdxKitLink.h"
+#include "suite/links/controller/NdxKitLink.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
 #include "tests/fakes/KitDouble.h"
 #include "tests/support/TestFolders.h"
 
@@ -16,14 +18,14 @@ std::string utf8(const wxString& text) { return std::string(text.utf8_str()); }
 class KitConnectTest : public testing::Test {
  protected:
   KitConnectTest() {
-    setenv("ORBANEX_KIT_PORT", std::to_string(kit->port()).c_str(), 1);
-    setenv("ORBANEX_KIT_RECEIVE_TIMEOUT_MS", "300", 1);
+    overrideSetting(settings::kitPort, std::to_string(kit->port()));
+    overrideSetting(settings::kitReceiveTimeout, "300");
     g_ndxKitLink.reset();
   }
   ~KitConnectTest() override {
     g_ndxKitLink.reset();
-    unsetenv("ORBANEX_KIT_PORT");
-    unsetenv("ORBANEX_KIT_RECEIVE_TIMEOUT_MS");
+    forgetSetting(settings::kitPort);
+    forgetSetting(settings::kitReceiveTimeout);
   }
 
   std::filesystem::path credentials() const { return folders.programFolder() / "OBXCredentials.ini"; }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "suite/links/CloudClient.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/cloud/CloudClient.h"
+#include "suite/links/machine/MachineState.h"
 #include "tests/fakes/CloudDouble.h"
 #include "tests/support/TestFolders.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "suite/links/NdxKitLink.h"
+#include "suite/links/controller/NdxKitLink.h"
 #include "tests/support/TestFolders.h"
 
 namespace {
