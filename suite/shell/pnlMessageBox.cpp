@@ -42,10 +42,20 @@ FittedLabel* newStaticText(wxWindow* parent, const wxString& text, const wxRect&
 pnlMessageBox::pnlMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxButtons buttons, ProgressJob job,
                              const wxString& title, const wxString& text, const wxString& okLabel,
                              const wxString& secondLabel)
+    : pnlMessageBox(parent, mode, buttons, job, title, text, okLabel, secondLabel, {}) {}
+
+pnlMessageBox::pnlMessageBox(Plantilla* parent, const wxString& title, ProgressJobWork work)
+    : pnlMessageBox(parent, MessageBoxMode::Progress, MessageBoxButtons::OkOnly, ProgressJob::DownloadDayLogs, title,
+                    wxString(), wxString(), wxString(), std::move(work)) {}
+
+pnlMessageBox::pnlMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxButtons buttons, ProgressJob job,
+                             const wxString& title, const wxString& text, const wxString& okLabel,
+                             const wxString& secondLabel, ProgressJobWork work)
     : wxDialog(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(800, 600), wxBORDER_NONE),
       owner(parent),
       mode(mode),
       job(job),
+      work(std::move(work)),
       watchdog(this) {
   Move(owner->GetPosition());
   SetBackgroundColour(owner->palette[3]);
@@ -186,7 +196,8 @@ void pnlMessageBox::StartJob() {
 }
 
 // Chosen on the GUI thread, so the worker reads no window to find its job.
-std::function<bool(ProgressJobContext&)> pnlMessageBox::JobToRun() const {
+ProgressJobWork pnlMessageBox::JobToRun() const {
+  if (work) return work;
   if (job == ProgressJob::DownloadDayLogs) {
     return [](ProgressJobContext& run) { return machineState.downloadDeviceLogs(run.Gauge()); };
   }
@@ -319,6 +330,14 @@ void pnlMessageBox::FilterField() {
   if (kept.length() == text.length()) return;
   field->ChangeValue(kept);
   field->SetInsertionPoint(keptCaret);
+}
+
+bool RunProgressJob(Plantilla* parent, const wxString& title, ProgressJobWork work) {
+  auto* dialog = new pnlMessageBox(parent, title, std::move(work));
+  dialog->ShowModal();
+  const bool succeeded = dialog->accepted;
+  dialog->Destroy();
+  return succeeded;
 }
 
 MessageBoxResult ShowMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxButtons buttons,

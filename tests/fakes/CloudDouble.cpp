@@ -4,18 +4,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
-
-namespace {
-
-std::vector<std::string> tabFields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-  return fields;
-}
-
-}  // namespace
 
 CloudDouble::CloudDouble(std::filesystem::path folder, std::string key)
     : key_(std::move(key)), server_("cloud_double.py", std::move(folder), {"--key", key_, "--lifetime", "300"}) {}
@@ -34,9 +22,7 @@ void CloudDouble::appendReply(const std::string& line) {
 
 std::vector<CloudDouble::Request> CloudDouble::requests() const {
   std::vector<Request> requests;
-  std::istringstream lines(readServerFile(server_.folder() / "requests"));
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> fields = tabFields(line);
+  for (std::vector<std::string>& fields : tabSeparatedLines(server_.folder() / "requests")) {
     fields.resize(6);
     requests.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
   }

@@ -24,7 +24,7 @@ class CloudDouble {
   /// Starts the server in the folder with the signing key; `started()` tells whether it listens.
   CloudDouble(std::filesystem::path folder, std::string key);
 
-  bool started() const { return server_.started(); }
+  bool started() const { return server_.port() != 0; }
   std::string baseUrl() const;
   std::filesystem::path certificate() const { return server_.folder() / "cert.pem"; }
 

@@ -17,12 +17,19 @@ constexpr auto kStartTimeout = std::chrono::seconds(20);
 
 }  // namespace
 
+std::string wholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 PythonServer::PythonServer(const std::string& script, std::filesystem::path folder,
                            const std::vector<std::string>& arguments)
     : folder_(std::move(folder)) {
   std::filesystem::create_directories(folder_);
-  const std::string path = std::string(MORVANTILE_SOURCE_DIR) + "/tests/fakes/" + script;
-  std::vector<std::string> words = {MORVANTILE_PYTHON, path, "--folder", folder_.string()};
+  std::vector<std::string> words = {MORVANTILE_PYTHON, std::string(MORVANTILE_SOURCE_DIR) + "/tests/fakes/" + script,
+                                    "--folder", folder_.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -35,7 +42,7 @@ PythonServer::PythonServer(const std::string& script, std::filesystem::path fold
   }
   const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
   while (child_ > 0 && std::chrono::steady_clock::now() < deadline) {
-    const std::string port = readServerFile(folder_ / "port");
+    const std::string port = wholeFile(folder_ / "port");
     if (!port.empty()) {
       port_ = std::atoi(port.c_str());
       return;
@@ -54,9 +61,13 @@ PythonServer::~PythonServer() {
   waitpid(child_, nullptr, 0);
 }
 
-std::string readServerFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+std::vector<std::vector<std::string>> tabSeparatedLines(const std::filesystem::path& file) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(wholeFile(file));
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string>& fields = lines.emplace_back();
+    std::istringstream parts(line);
+    for (std::string field; std::getline(parts, field, '\t');) fields.push_back(field);
+  }
+  return lines;
 }

@@ -18,9 +18,9 @@ const char* modeArgument(SmtpDouble::Mode mode) {
   }
 }
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> lines(const std::filesystem::path& file) {
   std::vector<std::string> lines;
-  std::istringstream in(text);
+  std::istringstream in(wholeFile(file));
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
@@ -57,15 +57,15 @@ std::vector<SmtpDouble::Message> SmtpDouble::messages() const {
       return server_.folder() / (std::string(kind) + "-" + std::to_string(number) + suffix);
     };
     if (!std::filesystem::exists(file("message", ".eml"))) return messages;
-    std::vector<std::string> envelope = lines(readServerFile(file("envelope", ".txt")));
+    std::vector<std::string> envelope = lines(file("envelope", ".txt"));
     Message message;
     if (!envelope.empty()) {
       message.mailFrom = envelope.front();
       message.recipients.assign(envelope.begin() + 1, envelope.end());
     }
-    message.bytes = readServerFile(file("message", ".eml"));
+    message.bytes = wholeFile(file("message", ".eml"));
     messages.push_back(std::move(message));
   }
 }
 
-std::vector<std::string> SmtpDouble::events() const { return lines(readServerFile(server_.folder() / "events")); }
+std::vector<std::string> SmtpDouble::events() const { return lines(server_.folder() / "events"); }

@@ -22,7 +22,7 @@ class SmtpDouble {
 
   SmtpDouble(std::filesystem::path folder, std::string user, std::string password, Mode mode = Mode::Normal);
 
-  bool started() const { return server_.started(); }
+  bool started() const { return server_.port() != 0; }
   int port() const { return server_.port(); }
   std::filesystem::path certificate() const { return server_.folder() / "cert.pem"; }
 

@@ -27,7 +27,7 @@ import sys
 import threading
 import time
 
-from double_support import make_certificate, write_atomically
+from loopback_http import make_certificate, serve, write_atomically
 
 COLLECTION = "/api/orbanex/machine"
 HEADER_ORDER = {
@@ -184,12 +184,7 @@ def main():
     arguments = parser.parse_args()
 
     make_certificate(arguments.folder)
-    server = CloudServer(arguments.folder, arguments.key)
-    server.timeout = 0.2
-    write_atomically(os.path.join(arguments.folder, "port"), str(server.server_address[1]))
-    deadline = time.monotonic() + arguments.lifetime
-    while time.monotonic() < deadline:
-        server.handle_request()
+    serve(CloudServer(arguments.folder, arguments.key), arguments.folder, arguments.lifetime)
     return 0
 
 

@@ -26,7 +26,7 @@ import sys
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
-from double_support import make_certificate, write_atomically
+from loopback_http import make_certificate, write_atomically
 
 
 class Store:

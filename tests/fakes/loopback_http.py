@@ -1,7 +1,10 @@
-"""What the python doubles share: a throw-away certificate and files written whole."""
+"""What the python doubles of tests/fakes share: a throw-away certificate, files written
+whole, announcing their port and serving for a while. The C++ side (PythonServer) waits for
+the "port" file of the double's folder."""
 
 import os
 import subprocess
+import time
 
 
 def make_certificate(folder):
@@ -18,3 +21,13 @@ def write_atomically(path, data):
     with open(path + ".tmp", "wb") as out:
         out.write(data.encode() if isinstance(data, str) else data)
     os.replace(path + ".tmp", path)
+
+
+def serve(server, folder, lifetime):
+    """Writes the server's port into the folder's "port" file, then serves requests until
+    `lifetime` seconds have passed (0: until the process is ended)."""
+    server.timeout = 0.2
+    write_atomically(os.path.join(folder, "port"), str(server.server_address[1]))
+    deadline = time.monotonic() + lifetime if lifetime > 0 else None
+    while deadline is None or time.monotonic() < deadline:
+        server.handle_request()
