@@ -97,3 +97,5 @@ std::string Ana::CountText(std::int64_t count, int width) {
 std::string Ana::AmountText(std::int64_t cents, int width) {
   return platform::formatC("%*.2lf", width, static_cast<double>(cents) / 100.0);
 }
+
+std::string Ana::SecondsText(std::int64_t milliseconds, int width) { return AmountText(milliseconds / 10, width); }

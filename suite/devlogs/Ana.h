@@ -65,6 +65,9 @@ class Ana {
   static std::string CountText(std::int64_t count, int width = 4);
   /// An amount in cents as currency units with two decimals, right-aligned in `width`.
   static std::string AmountText(std::int64_t cents, int width = 7);
+  /// A duration in milliseconds as seconds with two decimals (hundredths cut off, not
+  /// rounded), right-aligned in `width`.
+  static std::string SecondsText(std::int64_t milliseconds, int width);
 
   /// What one run of the analysis counts. Each analyser class keeps its own in a struct like
   /// this, and its Reset puts the whole struct back to its starting values, so nothing counted

@@ -45,7 +45,6 @@ class NV11 : public SSP {
   static std::int64_t ValueOf(const std::optional<Note>& note);
   static void MoveNote(const std::optional<Note>& note, CounterTable& from, CounterTable& to);
   static void AddNote(const std::optional<Note>& note, CounterTable& table);
-  void CountEvent(std::uint8_t code, std::int64_t cents = 0);
   void OnPollEvent(const TraceRecord& reply, std::size_t at, bool trailingDisabled);
   void OnNoteMoved(std::uint8_t code, const std::optional<Note>& note, CounterTable& to);
   void StoreLastNote(std::uint8_t code, CounterTable& to);
@@ -62,9 +61,7 @@ class NV11 : public SSP {
     std::array<std::int64_t, kRejectCodes> rejectCounts{};
     bool rejectCodesSeen = false;
     std::string payoutSerialList;
-    std::string buildRevision;
     std::string noteFloatRevision;
-    std::int64_t initialValue = 0;
     std::int64_t totalCycles = 0;
     std::int64_t emptyNeeded = 0;
     std::int64_t paidToStacker = 0;

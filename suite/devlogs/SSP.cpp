@@ -120,6 +120,45 @@ void SSP::SetUnitType(const TraceRecord& reply) {
   if (const auto found = kUnitTypes.find(reply.byte(1)); found != kUnitTypes.end()) ssp.unitType = found->second;
 }
 
+void SSP::RecordLevel(const Denomination& denomination, std::int64_t level) {
+  if (!hasCurrencyCounterFor(ssp.initialMap, denomination.value, denomination.currency)) {
+    currencyCounterFor(ssp.initialMap, denomination.value, denomination.currency).count = level;
+    ssp.initialValue += level * denomination.value;
+  }
+  currencyCounterFor(ssp.finalMap, denomination.value, denomination.currency).count = level;
+}
+
+void SSP::CountEvent(std::uint8_t code, std::int64_t cents) {
+  ++ssp.eventCount[code];
+  ssp.eventAmount[code] += cents;
+}
+
+SSP::Denomination SSP::DenominationAt(const TraceRecord& record, std::size_t first) {
+  return {static_cast<std::int32_t>(record.littleEndian(first, 4)), record.text(first + 4, 3)};
+}
+
+std::string SSP::SerialText(const TraceRecord& reply) {
+  if (!reply.holds(1, 4)) return {};
+  return std::to_string(static_cast<std::int32_t>(reply.bigEndian(1, 4)));
+}
+
+void SSP::SetRevision(std::string& revision, const TraceRecord& reply, std::size_t first) {
+  if (reply.holds(first, 2)) revision = std::to_string(reply.littleEndian(first, 2));
+}
+
+void SSP::WriteSerialLine() {
+  if (ssp.serialList.empty()) return;
+  WriteLine("Serial Number " + (ssp.unitType.empty() ? "" : ssp.unitType + ", ") + ssp.serialList);
+}
+
+void SSP::WriteVersionsLine() {
+  std::string versions;
+  const std::string& firmware = ssp.firmwareList.empty() ? ssp.setupFirmware : ssp.firmwareList;
+  if (!firmware.empty()) versions = "Firmware " + firmware;
+  if (!ssp.datasetList.empty()) versions += (versions.empty() ? "DataSet " : " DataSet ") + ssp.datasetList;
+  if (!versions.empty()) WriteLine(versions);
+}
+
 void SSP::SumStoredValue() {
   ssp.storedValue = 0;
   for (const auto& [key, entry] : ssp.finalMap) ssp.storedValue += entry.count * entry.value;

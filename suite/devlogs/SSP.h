@@ -19,6 +19,12 @@ class SSP : public Ana {
   static constexpr std::uint8_t kOk = 0xF0;
   static constexpr std::size_t kLongestList = 99;
 
+  /// A denomination as SSP data give it: a value in cents and a three-letter currency.
+  struct Denomination {
+    std::int64_t value = 0;
+    std::string currency;
+  };
+
   SSP(std::string tracePath, AnalysisNotifier* noticeTarget);
 
   /// Three lines per exchange: one not read, the command line and the reply line, which holds
@@ -48,6 +54,12 @@ class SSP : public Ana {
   virtual void OnCountersReply(const TraceRecord& reply) = 0;
   /// The report's identity lines.
   virtual void WriteIdentity() = 0;
+  /// "Serial Number <type>, <serials>" (without the type while it is unknown), when a serial
+  /// number was read.
+  void WriteSerialLine();
+  /// "Firmware <versions> DataSet <versions>", each part when known; the firmware versions
+  /// of the setup reply stand in for those of the version replies.
+  void WriteVersionsLine();
   /// The report's fixed-width name of a poll event.
   virtual std::string EventName(std::uint8_t code) const = 0;
 
@@ -59,6 +71,21 @@ class SSP : public Ana {
   void SetUnitType(const TraceRecord& reply);
   /// storedValue = the value of the notes in finalMap.
   void SumStoredValue();
+  /// A level report of one denomination: its first level goes to initialMap (and its value
+  /// to initialValue), every level to finalMap.
+  void RecordLevel(const Denomination& denomination, std::int64_t level);
+  /// One more of the poll event or counted command `code`, which moved `cents`.
+  void CountEvent(std::uint8_t code, std::int64_t cents = 0);
+
+  /// The denomination at data byte `first`: a 32-bit little-endian value, read as signed,
+  /// then the currency's three letters.
+  static Denomination DenominationAt(const TraceRecord& record, std::size_t first);
+  /// The serial number of a serial-number reply, data bytes 1 to 4 as a signed big-endian
+  /// number in decimal; empty when the reply is shorter.
+  static std::string SerialText(const TraceRecord& reply);
+  /// Sets `revision` to the decimal text of the 16-bit little-endian number at data byte
+  /// `first` of a build-revision reply, when the reply holds it.
+  static void SetRevision(std::string& revision, const TraceRecord& reply, std::size_t first);
 
   struct Counters {
     std::int64_t packetCount = 0;
@@ -71,8 +98,10 @@ class SSP : public Ana {
     std::string firmwareList;  // distinct texts, comma-separated, at most kLongestList characters
     std::string datasetList;
     std::string serialList;
+    std::string hardwareRevision;
     std::string unitType;
-    std::int64_t storedValue = 0;  // cents
+    std::int64_t storedValue = 0;   // cents
+    std::int64_t initialValue = 0;  // cents of the first level reported of each denomination
     // Notes by value and currency ("%i%s" keys): at the first reading, now, added, to the cash box.
     CounterTable initialMap;
     CounterTable finalMap;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "suite/devlogs/AnalysisNotifier.h"
 #include "suite/devlogs/ReportSink.h"
 #include "tests/support/TestFolders.h"
 
@@ -20,13 +21,14 @@ class AnalyserTest : public testing::Test {
   std::vector<std::string> reportOf(const std::string& bytes, const std::string& name = {}) {
     const auto file = folders.root() / (name.empty() ? traceName_ : name);
     writeFile(file, bytes);
-    Analyser analyser(file.string());
+    Analyser analyser(file.string(), notifier);
     ReportLines lines;
     analyser.Report(lines);
     return lines.lines;
   }
 
   TestFolders folders;
+  AnalysisNotifier* notifier = nullptr;  // handed to every analyser the test makes
 
  private:
   std::string traceName_;

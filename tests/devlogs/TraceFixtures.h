@@ -54,18 +54,26 @@ class CcTalkTrace {
   std::int32_t nextTicks_ = 1000;
 };
 
-/// An SSP trace built exchange by exchange and written in either form; each exchange is
-/// stamped 100 ms after the one before, its reply 30 ms after its command.
-class SspTrace {
+/// A trace of commands and replies in plain records, built exchange by exchange and written
+/// in either form; each exchange is stamped 100 ms after the one before, its reply 30 ms after
+/// its command, unless its reply's tick count is given.
+class PairTrace {
  public:
-  /// Adds a command (code first) and its reply (reply code first); `status` 3 means the reply
-  /// arrived.
-  SspTrace& exchange(const Bytes& command, const Bytes& reply, std::uint8_t status = 3);
+  /// `title`: the line before each exchange in the text form; `statusMark`: what stands before
+  /// the status digit in a reply line; `goodStatus`: the status of a reply that arrived.
+  PairTrace(std::string title, std::string statusMark, std::uint8_t goodStatus);
+
+  /// Adds a command and the reply that arrived for it.
+  PairTrace& exchange(const Bytes& command, const Bytes& reply);
+  /// Adds a command and its reply with the controller's `status` of the exchange.
+  PairTrace& exchange(const Bytes& command, const Bytes& reply, std::uint8_t status);
+  /// Adds a command and the reply that arrived for it at `replyTicks`.
+  PairTrace& exchangeAt(std::int32_t replyTicks, const Bytes& command, const Bytes& reply);
 
   /// Binary form: 11-byte records.
   std::string binary() const;
-  /// Text form: per exchange a line that is not read, the command line and the reply line
-  /// with "Status=<status>"; `lineEnd` ends every line.
+  /// Text form: per exchange the title line, the command line and the reply line with the
+  /// status mark and the status; `lineEnd` ends every line.
   std::string text(std::string_view lineEnd = "\n") const;
 
  private:
@@ -73,9 +81,33 @@ class SspTrace {
     Bytes command;
     Bytes reply;
     std::uint8_t status;
-    std::int32_t ticks;
+    std::int32_t commandTicks;
+    std::int32_t replyTicks;
   };
+  std::string title_;
+  std::string statusMark_;
+  std::uint8_t goodStatus_;
   std::vector<Exchange> exchanges_;
+  std::int32_t nextTicks_ = 1000;
+};
+
+/// An SSP trace: command code and reply code first, good status 3, "Status=" before the
+/// status in its text form.
+class SspTrace : public PairTrace {
+ public:
+  SspTrace() : PairTrace("NV11 poll", "Status=", 3) {}
+};
+
+/// An EBDS trace of the SCR recycler: groups that begin with "SCR:", good status 5.
+class ScrTrace : public PairTrace {
+ public:
+  ScrTrace() : PairTrace("SCR:", "=", 5) {}
+};
+
+/// An ID003 trace of the UBA acceptor: groups that begin with "UBA:", good status 6.
+class UbaTrace : public PairTrace {
+ public:
+  UbaTrace() : PairTrace("UBA:", "=", 6) {}
 };
 
 /// A text line stamped with the time of day and tick count: "08:00:00-1000 <rest>", ended by
