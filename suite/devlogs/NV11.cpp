@@ -108,7 +108,7 @@ void NV11::OnDeviceReply(const TraceRecord& command, const TraceRecord& reply) {
       ++ssp.eventCount[kSetInhibits];
       break;
     case kLastRejectCode:
-      ReadRejectCode(reply);
+      OnRejectReason(reply);
       break;
     case kNotePositions:
       ReadNotePositions(reply);
@@ -254,7 +254,7 @@ void NV11::OnPollEvent(const TraceRecord& reply, std::size_t at, bool trailingDi
     case kCredit:
       nv11.lastNote = NoteOfChannel(channelAfter);
       CountEvent(code, ValueOf(nv11.lastNote));
-      if (nv11.rejected) ++nv11.creditsAfterReject;
+      if (nv11.rejected) ++ssp.creditsAfterReject;
       nv11.rejected = false;
       break;
     case kReset:
@@ -297,12 +297,6 @@ void NV11::OnCountersReply(const TraceRecord& reply) {
   for (std::size_t at = 2; at <= 18 && reply.holds(at, 4); at += 4) nv11.totalCycles += reply.littleEndian(at, 4);
 }
 
-void NV11::ReadRejectCode(const TraceRecord& reply) {
-  if (reply.length < 2) return;
-  nv11.rejectCodesSeen = true;
-  if (reply.byte(1) < kRejectCodes) ++nv11.rejectCounts[reply.byte(1)];
-}
-
 // The notes of the float at the first position report: a count, then a channel per note.
 void NV11::ReadNotePositions(const TraceRecord& reply) {
   if (!ssp.initialMap.empty()) return;
@@ -319,11 +313,11 @@ void NV11::WriteReport() {
   WriteIdentity();
   WriteErrors();
   WriteEvents();
-  WriteNotes("Initial Notes...", ssp.initialMap);
-  WriteNotes("Final Notes...", ssp.finalMap);
-  WriteNotes("Inserted Notes...", ssp.addedMap);
-  WriteNotes("Dispensed Notes...", nv11.dispensedNotes);
-  WriteNotes("CashBox Notes...", ssp.cashboxMap);
+  WriteDenominations("Initial Notes...", ssp.initialMap);
+  WriteDenominations("Final Notes...", ssp.finalMap);
+  WriteDenominations("Inserted Notes...", ssp.addedMap);
+  WriteDenominations("Dispensed Notes...", nv11.dispensedNotes);
+  WriteDenominations("CashBox Notes...", ssp.cashboxMap);
   WriteDeviation();
   WriteGarbageCount();
 }
@@ -342,13 +336,7 @@ void NV11::WriteErrors() {
   WriteLine("Errors...");
   if (ssp.timeoutCount > 0) WriteLine(platform::formatC("\tTimeOuts %s", CountText(ssp.timeoutCount).c_str()));
   if (nv11.emptyNeeded != 0) WriteLine(platform::formatC("\t%s Empty needed", CountText(nv11.emptyNeeded).c_str()));
-  if (nv11.rejectCodesSeen) {
-    for (std::size_t code = 0; code < nv11.rejectCounts.size(); ++code) {
-      if (nv11.rejectCounts[code] > 0) {
-        WriteLine(platform::formatC("%s Reject Code\t(0x%02zx)", CountText(nv11.rejectCounts[code]).c_str(), code));
-      }
-    }
-  }
+  WriteRejectReasons();
   for (std::size_t code = 0; code < ssp.replyCodeCount.size(); ++code) {
     if (ssp.replyCodeCount[code] > 0) {
       WriteLine(platform::formatC("%s (0x%02zx)", CountText(ssp.replyCodeCount[code]).c_str(), code));
@@ -360,33 +348,6 @@ void NV11::WriteErrors() {
   }
   if (nv11.doubleNoteCashBox > 0) {
     WriteLine(platform::formatC("\t%s Double Note CB", CountText(nv11.doubleNoteCashBox).c_str()));
-  }
-}
-
-void NV11::WriteEvents() {
-  WriteLine("");
-  WriteLine("Events...");
-  for (unsigned code = 1; code < ssp.eventCount.size(); ++code) {
-    if (ssp.eventCount[code] <= 0) continue;
-    std::string line = platform::formatC("%s %s\t(0x%02x) %s", CountText(ssp.eventCount[code]).c_str(),
-                                         EventName(static_cast<std::uint8_t>(code)).c_str(), code,
-                                         AmountText(ssp.eventAmount[code], 10).c_str());
-    if (code == kRejected) {
-      line += platform::formatC(" (%lld)", static_cast<long long>(nv11.creditsAfterReject));
-      if (ssp.eventCount[kCredit] > 0) {
-        line += platform::formatC(" %lld%%",
-                                  static_cast<long long>(nv11.creditsAfterReject * 100 / ssp.eventCount[kCredit]));
-      }
-    }
-    WriteLine(line);
-  }
-}
-
-void NV11::WriteNotes(const char* title, const CounterTable& table) {
-  WriteLine("");
-  WriteLine(title);
-  for (const auto& [key, entry] : table) {
-    if (entry.count != 0) WriteLine(CountText(entry.count) + AmountText(entry.value, 10) + " " + entry.name);
   }
 }
 

@@ -77,19 +77,16 @@ const std::map<std::uint8_t, std::string_view> kEventNames = {
     {kCoinCredit, "Credit coin   "},        {kFraudAttempt, "Fraud Attempt "}, {kReset, "Reset         "},
 };
 
-// Bytes a poll event takes with its code: most carry a currency count and one value entry
-// (a 32-bit value and a currency); events not named take one.
-std::size_t eventSize(std::uint8_t code) {
+// Most events carry a currency count and one value entry (a 32-bit value and a currency), of
+// which only the value is read; events not named are their code alone.
+PollEventExtent extentOf(std::uint8_t code) {
   switch (code) {
     case kCalibration:
-      return 2;
-    case kCoinCredit:
-      return 8;
-    case kIncompletePayout:
-      return 13;
+      return {2, 1};
     case 0xB3:
     case 0xD7:
     case 0xDA:
+      return {9, 1};
     case kSmartEmptied:
     case kDispensed:
     case kJammed:
@@ -97,9 +94,13 @@ std::size_t eventSize(std::uint8_t code) {
     case kTimeOut:
     case kCashboxPaid:
     case kFraudAttempt:
-      return 9;
+      return {9, 6};
+    case kCoinCredit:  // its value and currency right after the code
+      return {8, 8};
+    case kIncompletePayout:  // paid, then requested
+      return {13, 10};
     default:
-      return 1;
+      return {1, 1};
   }
 }
 
@@ -189,15 +190,15 @@ void SmartHopper::OnFaultReport(const TraceRecord& reply) {
   if (reply.byte(1) == kFraudCode && code < kFraudCodes) ++hopper.fraudCodeCount[code];
 }
 
-// An event cut off by the end of the reply ends the walk unread. A reset event marks the
-// rest of its reply: payouts the device reports after its reset were counted before it.
+// A reset event marks the rest of its reply: payouts the device reports after its reset were
+// counted before it.
 void SmartHopper::OnPollReply(const TraceRecord& reply) {
   bool resetMark = false;
   for (std::size_t at = 1; at < reply.length;) {
-    const std::size_t size = eventSize(reply.byte(at));
-    if (!reply.holds(at, size)) return;
+    const PollEventExtent extent = extentOf(reply.byte(at));
+    if (!reply.holds(at, extent.read)) return;
     OnPollEvent(reply, at, resetMark);
-    at += size;
+    at += extent.size;
   }
 }
 
@@ -369,9 +370,9 @@ void SmartHopper::WriteReport() {
   WriteErrors();
   WriteEvents();
   WritePaymentTimes();
-  WriteCoins("Initial Coins...", ssp.initialMap);
-  WriteCoins("Final Coins...", ssp.finalMap);
-  WriteCoins("Added Coins...", ssp.addedMap);
+  WriteDenominations("Initial Coins...", ssp.initialMap);
+  WriteDenominations("Final Coins...", ssp.finalMap);
+  WriteDenominations("Added Coins...", ssp.addedMap);
   WriteDispensedCoins();
   WriteCashboxCoins();
   if (hopper.unknownCoins > 0) {
@@ -417,17 +418,6 @@ void SmartHopper::WriteErrors() {
   if (ssp.timeoutCount > 0) WriteLine(CountText(ssp.timeoutCount) + " TimeOuts");
 }
 
-void SmartHopper::WriteEvents() {
-  WriteLine("");
-  WriteLine("Events...");
-  for (unsigned code = 1; code < ssp.eventCount.size(); ++code) {
-    if (ssp.eventCount[code] <= 0) continue;
-    WriteLine(platform::formatC("%s %s\t(0x%02x) %s", CountText(ssp.eventCount[code]).c_str(),
-                                EventName(static_cast<std::uint8_t>(code)).c_str(), code,
-                                AmountText(ssp.eventAmount[code], 10).c_str()));
-  }
-}
-
 void SmartHopper::WritePaymentTimes() {
   if (ssp.eventCount[kDispensed] <= 0) return;
   const TimeStats& times = hopper.payoutTimes;
@@ -438,18 +428,6 @@ void SmartHopper::WritePaymentTimes() {
   WriteLine(platform::formatC("     Min\t%ss\t%s", SecondsText(times.min, 8).c_str(), times.minTime.c_str()));
 }
 
-void SmartHopper::WriteCoinLine(const CounterEntry& coin, std::int64_t count, const std::string& tail) {
-  WriteLine(CountText(count) + AmountText(coin.value, 10) + " " + coin.name + tail);
-}
-
-void SmartHopper::WriteCoins(const char* title, const CounterTable& table) {
-  WriteLine("");
-  WriteLine(title);
-  for (const auto& [key, coin] : table) {
-    if (coin.count != 0) WriteCoinLine(coin, coin.count);
-  }
-}
-
 // What left the device by payouts: what it had and was given, less what it has and what went
 // to the cash box.
 void SmartHopper::WriteDispensedCoins() {
@@ -458,7 +436,7 @@ void SmartHopper::WriteDispensedCoins() {
   for (const auto& [key, coin] : ssp.finalMap) {
     const std::int64_t dispensed =
         countOf(ssp.initialMap, key) + countOf(ssp.addedMap, key) - coin.count - countOf(ssp.cashboxMap, key);
-    if (dispensed > 0) WriteCoinLine(coin, dispensed);
+    if (dispensed > 0) WriteDenominationLine(coin, dispensed);
   }
 }
 
@@ -466,6 +444,6 @@ void SmartHopper::WriteCashboxCoins() {
   WriteLine("");
   WriteLine("Coins to CashBox...");
   for (const auto& [key, coin] : ssp.cashboxMap) {
-    if (coin.count != 0) WriteCoinLine(coin, coin.count, " = " + AmountText(coin.count * coin.value, 8) + " " + coin.name);
+    if (coin.count != 0) WriteDenominationLine(coin, coin.count, " = " + AmountText(coin.count * coin.value, 8) + " " + coin.name);
   }
 }

@@ -54,12 +54,9 @@ class SmartHopper : public SSP {
   void CheckMismatch(const TraceRecord& reply);
 
   void WriteErrors();
-  void WriteEvents();
   void WritePaymentTimes();
-  void WriteCoins(const char* title, const CounterTable& table);
   void WriteDispensedCoins();
   void WriteCashboxCoins();
-  void WriteCoinLine(const CounterEntry& coin, std::int64_t count, const std::string& tail = {});
 
   struct Counters {
     std::array<std::int64_t, kCalibrationFaults> calibrationFaultCount{};

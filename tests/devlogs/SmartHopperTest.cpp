@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 #include "tests/devlogs/AnalyserTest.h"
 #include "tests/devlogs/RecordingNotifier.h"
 #include "tests/devlogs/TraceFixtures.h"
@@ -21,46 +19,19 @@ const Bytes kPoll = {0x07};
 const Bytes kAllLevels = {0x22};
 const Bytes kFaultQuery = {0x30, 0x05, 0x13};
 
-Bytes join(std::initializer_list<Bytes> parts) {
-  Bytes bytes;
-  for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
-  return bytes;
-}
-
-Bytes le16(std::uint16_t value) { return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)}; }
-
-Bytes le32(std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
-          static_cast<std::uint8_t>(bits >> 24)};
-}
-
-// A denomination as the hopper's data carry it: the value in cents, then the currency.
-Bytes coin(std::int32_t cents, std::string_view currency = "EUR") {
-  return join({le32(cents), Bytes(currency.begin(), currency.end())});
-}
+// A hopper coin of that value in euro.
+Bytes coin(std::int32_t cents) { return sspDenomination(cents); }
 
 // A poll event with one value entry: the code, a currency count of 1, the denomination.
 Bytes event(std::uint8_t code, std::int32_t cents) { return join({{code, 1}, coin(cents)}); }
 
 // An incomplete payout: paid, then requested.
 Bytes incomplete(std::int32_t paid, std::int32_t requested) {
-  return join({{0xDC, 1}, le32(paid), le32(requested), {'E', 'U', 'R'}});
-}
-
-Bytes poll(std::initializer_list<Bytes> events) { return join({{kOk}, join(events)}); }
-
-// The levels of every denomination: a count of entries, then per entry the level and the coin.
-Bytes levels(std::initializer_list<std::pair<std::uint16_t, std::int32_t>> entries) {
-  Bytes reply{kOk, static_cast<std::uint8_t>(entries.size())};
-  for (const auto& [level, cents] : entries) reply = join({reply, le16(level), coin(cents)});
-  return reply;
+  return join({{0xDC, 1}, littleEndian32(paid), littleEndian32(requested), {'E', 'U', 'R'}});
 }
 
 Bytes levelQuery(std::int32_t cents) { return join({{0x35}, coin(cents)}); }
-Bytes levelReply(std::uint16_t level) { return join({{kOk}, le16(level)}); }
-
-Bytes text(std::string_view characters) { return join({{kOk}, Bytes(characters.begin(), characters.end())}); }
+Bytes levelReply(std::uint16_t level) { return join({{kOk}, littleEndian16(level)}); }
 
 class SmartHopperTest : public AnalyserTest<SmartHopper> {
  protected:
@@ -74,25 +45,25 @@ SspTrace hopperDay() {
   trace.exchange({0x05}, {kOk, 0x03, '0', '1', '5', '0', 'E', 'U', 'R'})
       .exchange({0x0C}, {kOk, 0x00, 0x01, 0xE2, 0x40})
       .exchange({0x30, 0x05, 0x39}, {kOk, 0x27})
-      .exchange({0x20}, text("SH4.10"))
-      .exchange({0x21}, text("EUR12345"))
+      .exchange({0x20}, textReply("SH4.10"))
+      .exchange({0x21}, textReply("EUR12345"))
       .exchange({0x4F}, {kOk, 0x00, 0x2C, 0x01})
-      .exchange({0x58}, join({{kOk}, le32(10000)}))
-      .exchange({0x58}, join({{kOk}, le32(20000)}))
+      .exchange({0x58}, join({{kOk}, littleEndian32(10000)}))
+      .exchange({0x58}, join({{kOk}, littleEndian32(20000)}))
       .exchange({0x6B}, {kOk, 97})
       .exchange(kFaultQuery, {kOk, 2, 25})
       .exchange(kFaultQuery, {kOk, 3, 6})
-      .exchange(kAllLevels, levels({{10, 200}, {20, 100}, {0, 50}}))
-      .exchange(kPoll, poll({join({{0xDF}, coin(100)}), join({{0xDF}, coin(50)})}))
-      .exchange(join({{0x34}, le16(5), coin(200)}), {kOk})
-      .exchangeAt(3000, join({{0x33}, le32(300), {'E', 'U', 'R'}}), {kOk})
-      .exchange(kPoll, poll({event(0xDA, 300)}))
-      .exchangeAt(4230, kPoll, poll({event(0xD9, 100)}))
-      .exchangeAt(4500, kPoll, poll({event(0xD2, 300)}))
+      .exchange(kAllLevels, levelsReply({{10, 200}, {20, 100}, {0, 50}}))
+      .exchange(kPoll, pollReply({join({{0xDF}, coin(100)}), join({{0xDF}, coin(50)})}))
+      .exchange(join({{0x34}, littleEndian16(5), coin(200)}), {kOk})
+      .exchangeAt(3000, join({{0x33}, littleEndian32(300), {'E', 'U', 'R'}}), {kOk})
+      .exchange(kPoll, pollReply({event(0xDA, 300)}))
+      .exchangeAt(4230, kPoll, pollReply({event(0xD9, 100)}))
+      .exchangeAt(4500, kPoll, pollReply({event(0xD2, 300)}))
       .exchange({0x44}, {kOk})
-      .exchange(kPoll, poll({event(0xD9, 100), event(0xD8, 0), event(0xD8, 200), event(0xB4, 1000)}))
-      .exchange({0x53}, join({{kOk, 1}, le16(2), coin(100), le32(4)}))
-      .exchange(kPoll, poll({event(0xDE, 40000), event(0xDE, 500), {0x99}}))
+      .exchange(kPoll, pollReply({event(0xD9, 100), event(0xD8, 0), event(0xD8, 200), event(0xB4, 1000)}))
+      .exchange({0x53}, join({{kOk, 1}, littleEndian16(2), coin(100), littleEndian32(4)}))
+      .exchange(kPoll, pollReply({event(0xDE, 40000), event(0xDE, 500), {0x99}}))
       .exchange(levelQuery(100), levelReply(17))
       .exchange(levelQuery(200), levelReply(13))
       .exchange(kPoll, {0xF2})
@@ -176,12 +147,12 @@ TEST_F(SmartHopperTest, AnEmptyTraceWritesNoIdentityAndNoSpacer) {
 // incomplete payout that follows it from counting. Jams and calibration faults share a latch.
 TEST_F(SmartHopperTest, JamsAndFraudsLatchUntilAResetAndSkipOneIncompletePayout) {
   SspTrace trace;
-  trace.exchange(kPoll, poll({event(0xD5, 100), event(0xD5, 200)}))
-      .exchange(kPoll, poll({incomplete(50, 100)}))
-      .exchange(kPoll, poll({incomplete(70, 100), incomplete(100, 100)}))
-      .exchange(kPoll, poll({{0xF1}, event(0xD5, 500), {0x83, 4}}))
-      .exchange(kPoll, poll({event(0xE6, 20), event(0xE6, 20), incomplete(10, 100), incomplete(10, 100)}))
-      .exchange(kPoll, poll({{0xF1}, {0x83, 4}, {0x83, 5}, event(0xD5, 1000)}));
+  trace.exchange(kPoll, pollReply({event(0xD5, 100), event(0xD5, 200)}))
+      .exchange(kPoll, pollReply({incomplete(50, 100)}))
+      .exchange(kPoll, pollReply({incomplete(70, 100), incomplete(100, 100)}))
+      .exchange(kPoll, pollReply({{0xF1}, event(0xD5, 500), {0x83, 4}}))
+      .exchange(kPoll, pollReply({event(0xE6, 20), event(0xE6, 20), incomplete(10, 100), incomplete(10, 100)}))
+      .exchange(kPoll, pollReply({{0xF1}, {0x83, 4}, {0x83, 5}, event(0xD5, 1000)}));
   const auto report = reportOf(trace.binary());
   EXPECT_THAT(report, Contains("   1 Calibration   \t(0x83)       0.00"));
   EXPECT_THAT(report, Contains("   2 Jammed        \t(0xd5)       6.00"));
@@ -192,7 +163,7 @@ TEST_F(SmartHopperTest, JamsAndFraudsLatchUntilAResetAndSkipOneIncompletePayout)
 
 TEST_F(SmartHopperTest, APaymentAfterAResetInItsReplyIsNeitherCountedNorTimed) {
   SspTrace trace;
-  trace.exchange({0x33}, {kOk}).exchange(kPoll, poll({{0xF1}, event(0xD2, 300)}));
+  trace.exchange({0x33}, {kOk}).exchange(kPoll, pollReply({{0xF1}, event(0xD2, 300)}));
   const auto report = reportOf(trace.binary());
   EXPECT_THAT(report, Contains("   1 Reset         \t(0xf1)       0.00"));
   EXPECT_THAT(report, Not(Contains(HasSubstr("(0xd2)"))));
@@ -203,9 +174,9 @@ TEST_F(SmartHopperTest, APaymentAfterAResetInItsReplyIsNeitherCountedNorTimed) {
 TEST_F(SmartHopperTest, PaymentTimesKeepTheLongestAndShortestWithTheirTimes) {
   SspTrace trace;
   trace.exchangeAt(1030, {0x33}, {kOk})
-      .exchangeAt(2030, kPoll, poll({event(0xD2, 100)}))
+      .exchangeAt(2030, kPoll, pollReply({event(0xD2, 100)}))
       .exchangeAt(3030, {0x46}, {kOk})
-      .exchangeAt(6530, kPoll, poll({event(0xD2, 100), event(0xD2, 0)}));
+      .exchangeAt(6530, kPoll, pollReply({event(0xD2, 100), event(0xD2, 0)}));
   const auto report = reportOf(trace.binary());
   const std::vector<std::string> times(std::find(report.begin(), report.end(), "Payment Times..."),
                                        std::find(report.begin(), report.end(), "Initial Coins...") - 1);
@@ -218,9 +189,9 @@ TEST_F(SmartHopperTest, PaymentTimesKeepTheLongestAndShortestWithTheirTimes) {
 
 TEST_F(SmartHopperTest, SettingALevelOfZeroEmptiesTheDenominationAndAddsNothing) {
   SspTrace trace;
-  trace.exchange(kAllLevels, levels({{10, 200}}))
-      .exchange(join({{0x34}, le16(0), coin(200)}), {kOk})
-      .exchange(join({{0x34}, le16(3), coin(100)}), {kOk});
+  trace.exchange(kAllLevels, levelsReply({{10, 200}}))
+      .exchange(join({{0x34}, littleEndian16(0), coin(200)}), {kOk})
+      .exchange(join({{0x34}, littleEndian16(3), coin(100)}), {kOk});
   const auto report = reportOf(trace.binary());
   const std::vector<std::string> coins(std::find(report.begin(), report.end(), "Final Coins..."),
                                        std::find(report.begin(), report.end(), "Dispensed Coins...") - 1);
@@ -231,21 +202,21 @@ TEST_F(SmartHopperTest, SettingALevelOfZeroEmptiesTheDenominationAndAddsNothing)
 // Everything the hopper was given and paid, sent or lost along the way, against what it holds.
 TEST_F(SmartHopperTest, TheDeviationSubtractsWhatLeftByEveryRoute) {
   SspTrace trace;
-  trace.exchange(kPoll, poll({join({{0xDF}, coin(10000)})}))  // 100.00 in, now held
+  trace.exchange(kPoll, pollReply({join({{0xDF}, coin(10000)})}))  // 100.00 in, now held
       .exchange({0x33}, {kOk})
-      .exchange(kPoll, poll({event(0xD2, 1), event(0xD9, 2), event(0xD5, 4), incomplete(8, 100)}))
-      .exchange(kPoll, poll({{0xF1}, event(0xE6, 16), incomplete(1000, 2000), incomplete(32, 100)}))
-      .exchange({0x53}, join({{kOk, 1}, le16(1), coin(64)}))
-      .exchange(kPoll, poll({event(0xDE, 128), event(0xB4, 256), event(0xD8, 512)}));
+      .exchange(kPoll, pollReply({event(0xD2, 1), event(0xD9, 2), event(0xD5, 4), incomplete(8, 100)}))
+      .exchange(kPoll, pollReply({{0xF1}, event(0xE6, 16), incomplete(1000, 2000), incomplete(32, 100)}))
+      .exchange({0x53}, join({{kOk, 1}, littleEndian16(1), coin(64)}))
+      .exchange(kPoll, pollReply({event(0xDE, 128), event(0xB4, 256), event(0xD8, 512)}));
   // The 0.64 coin went to the cash box from an empty hopper: 0.64 less held than given.
   EXPECT_EQ(reportOf(trace.binary()).back(), "\tDeviation     -0.55") << "64 - (1 + 2 + 4 + 32 + 16 + 64)";
 }
 
 TEST_F(SmartHopperTest, OnlyTheFirstCountersReplySetsTheCoinCycles) {
   SspTrace trace;
-  trace.exchange({0x58}, join({{kOk}, le32(0)}))  // no cycles yet: a later reply may set them
-      .exchange({0x58}, join({{kOk, 0xAA, 0xBB}, le32(12)}))
-      .exchange({0x58}, join({{kOk}, le32(99)}));
+  trace.exchange({0x58}, join({{kOk}, littleEndian32(0)}))  // no cycles yet: a later reply may set them
+      .exchange({0x58}, join({{kOk, 0xAA, 0xBB}, littleEndian32(12)}))
+      .exchange({0x58}, join({{kOk}, littleEndian32(99)}));
   EXPECT_EQ(reportOf(trace.binary()).front(), "Total Coin Cycles 12") << "the number after the bytes that fill no word";
 }
 
@@ -253,15 +224,15 @@ TEST_F(SmartHopperTest, AMismatchAndItsCorrectionAreEachNoticedOnceWithTheirText
   RecordingNotifier notices;
   notifier = &notices;
   SspTrace trace;
-  trace.exchange(kAllLevels, levels({{10, 200}, {5, 100}}))  // adds up: no notice
-      .exchange(kPoll, poll({join({{0xDF}, coin(100)})}))
+  trace.exchange(kAllLevels, levelsReply({{10, 200}, {5, 100}}))  // adds up: no notice
+      .exchange(kPoll, pollReply({join({{0xDF}, coin(100)})}))
       .exchangeAt(5230, levelQuery(200), levelReply(9))  // a 2.00 coin went nowhere
       .exchange(levelQuery(200), levelReply(9))          // still wrong: no second notice
       .exchange(levelQuery(100), levelReply(5))          // not a checking reply
-      .exchange(kPoll, poll({event(0xD2, 300)}))           // the missing 2.00 and a 1.00 were paid out
-      .exchange(kAllLevels, levels({{9, 200}, {4, 100}}))  // one 1.00 too few: still wrong
-      .exchange(kAllLevels, levels({{9, 200}, {5, 100}}))  // adds up again
-      .exchange(kAllLevels, levels({{9, 200}, {5, 100}}));
+      .exchange(kPoll, pollReply({event(0xD2, 300)}))           // the missing 2.00 and a 1.00 were paid out
+      .exchange(kAllLevels, levelsReply({{9, 200}, {4, 100}}))  // one 1.00 too few: still wrong
+      .exchange(kAllLevels, levelsReply({{9, 200}, {5, 100}}))  // adds up again
+      .exchange(kAllLevels, levelsReply({{9, 200}, {5, 100}}));
   const auto withNotices = reportOf(trace.binary());
   EXPECT_EQ(notices.notices,
             (std::vector<RecordingNotifier::Notice>{
@@ -276,9 +247,9 @@ TEST_F(SmartHopperTest, ALevelReplyWithoutLevelsStillChecksTheContents) {
   RecordingNotifier notices;
   notifier = &notices;
   SspTrace trace;
-  trace.exchange(kPoll, poll({join({{0xDF}, coin(100)})}))
+  trace.exchange(kPoll, pollReply({join({{0xDF}, coin(100)})}))
       .exchange({0x33}, {kOk})
-      .exchange(kPoll, poll({event(0xD2, 300)}))  // paid out more than it held
+      .exchange(kPoll, pollReply({event(0xD2, 300)}))  // paid out more than it held
       .exchange(kAllLevels, {kOk, 0});
   reportOf(trace.binary());
   ASSERT_EQ(notices.notices.size(), 1u);
@@ -302,11 +273,11 @@ TEST_F(SmartHopperTest, OutOfRangeAndCutShortDataCountNothing) {
       {"a credit cut short", kPoll, {kOk, 0xDF, 100, 0, 0, 0, 'E', 'U'}, "(0xdf)"},
       {"an incomplete payout cut short", kPoll, {kOk, 0xDC, 1, 1, 0, 0, 0, 100}, "(0xdc)"},
       {"a level entry cut short", kAllLevels, {kOk, 1, 10, 0, 200, 0, 0, 0, 'E'}, "2.00"},
-      {"levels naming more entries than they hold", kAllLevels, join({{kOk, 2}, le16(4), coin(500), {9, 0, 1, 0}}),
+      {"levels naming more entries than they hold", kAllLevels, join({{kOk, 2}, littleEndian16(4), coin(500), {9, 0, 1, 0}}),
        "0.01"},
       {"a level reply without its level", levelQuery(200), {kOk, 10}, "2.00"},
-      {"a set-level command cut short", join({{0x34}, le16(3), le32(200)}), {kOk}, "2.00"},
-      {"an unknown-coin count cut short", {0x53}, join({{kOk, 1}, le16(1), coin(200), {5, 0}}), "Unknow coins"},
+      {"a set-level command cut short", join({{0x34}, littleEndian16(3), littleEndian32(200)}), {kOk}, "2.00"},
+      {"an unknown-coin count cut short", {0x53}, join({{kOk, 1}, littleEndian16(1), coin(200), {5, 0}}), "Unknow coins"},
       {"a serial number cut short", {0x0C}, {kOk, 0, 0, 7}, "Serial Number"},
       {"a revision cut short", {0x4F}, {kOk, 0, 0x2C}, "Hardware revision"},
       {"counters cut short", {0x58}, {kOk, 9, 9}, "Total Coin Cycles"},

@@ -21,6 +21,36 @@ std::string recordHeader(char kind, std::uint8_t status, std::int32_t seconds, s
 
 }  // namespace
 
+Bytes join(std::initializer_list<Bytes> parts) {
+  Bytes bytes;
+  for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+  return bytes;
+}
+
+Bytes littleEndian16(std::uint16_t value) {
+  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+}
+
+Bytes littleEndian32(std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
+          static_cast<std::uint8_t>(bits >> 24)};
+}
+
+Bytes sspDenomination(std::int32_t cents, std::string_view currency) {
+  return join({littleEndian32(cents), Bytes(currency.begin(), currency.end())});
+}
+
+Bytes pollReply(std::initializer_list<Bytes> events) { return join({{0xF0}, join(events)}); }
+
+Bytes textReply(std::string_view text) { return join({{0xF0}, Bytes(text.begin(), text.end())}); }
+
+Bytes levelsReply(std::initializer_list<std::pair<std::uint16_t, std::int32_t>> levelsAndCents) {
+  Bytes reply{0xF0, static_cast<std::uint8_t>(levelsAndCents.size())};
+  for (const auto& [level, cents] : levelsAndCents) reply = join({reply, littleEndian16(level), sspDenomination(cents)});
+  return reply;
+}
+
 std::string binaryRecord(char kind, std::uint8_t status, std::int32_t seconds, std::int32_t ticks, const Bytes& data) {
   return recordHeader(kind, status, seconds, ticks, data.size()) + std::string(data.begin(), data.end());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,29 @@
 // Hand-made traces for the analyser tests, in the forms the controller writes them.
 
 using Bytes = std::vector<std::uint8_t>;
+
+/// The parts' bytes one after another.
+Bytes join(std::initializer_list<Bytes> parts);
+
+/// A 16-bit number, least significant byte first.
+Bytes littleEndian16(std::uint16_t value);
+
+/// A 32-bit number, least significant byte first.
+Bytes littleEndian32(std::int32_t value);
+
+/// A denomination as SSP data carry it: the value in cents as a 32-bit number, least
+/// significant byte first, then the currency's letters.
+Bytes sspDenomination(std::int32_t cents, std::string_view currency = "EUR");
+
+/// An OK SSP reply (0xF0) carrying the poll events one after another.
+Bytes pollReply(std::initializer_list<Bytes> events);
+
+/// An OK SSP reply carrying a text.
+Bytes textReply(std::string_view text);
+
+/// An OK SSP reply to a levels request: a count of entries, then per entry a 16-bit level and
+/// the denomination, in euro.
+Bytes levelsReply(std::initializer_list<std::pair<std::uint16_t, std::int32_t>> levelsAndCents);
 
 /// One record of a binary trace: 11-byte header (kind, status, seconds, ticks, length), data.
 std::string binaryRecord(char kind, std::uint8_t status, std::int32_t seconds, std::int32_t ticks, const Bytes& data);
