@@ -55,6 +55,9 @@ class Ana {
   /// Appends a line to the report's sink and to the report file; a report file that cannot
   /// be written is skipped, the sink still gets the line.
   void WriteLine(const std::string& text);
+  /// "\t<count><amount> <name>": a count of coins or notes of one value, the amount in 7
+  /// characters.
+  void WriteValueLine(std::int64_t count, std::int64_t cents, const std::string& name);
   /// "Garbage Bytes %i" when the binary trace held bytes outside records.
   void WriteGarbageCount();
   /// Reads the whole binary trace, pairing its records; `onUnansweredCommand` runs for a
