@@ -327,7 +327,9 @@ DayLogGenerator::Exchange DayLogGenerator::nextHopperExchange(int unit) {
       const std::uint32_t amount = coins[random_() % 5] * 3;
       queue.push_back({join({{0x33}, euros(amount)}), {kSspOk}, kGoodSsp});
       const int dispensingPolls = 2 + static_cast<int>(random_() % 5);
-      for (int i = 0; i < dispensingPolls; ++i) queue.push_back({{0x07}, join({{kSspOk, 0xDA, 1}, euros(amount)}), kGoodSsp});
+      for (int i = 0; i < dispensingPolls; ++i) {
+        queue.push_back({{0x07}, join({{kSspOk, 0xDA, 1}, euros(amount)}), kGoodSsp});
+      }
       queue.push_back({{0x07}, join({{kSspOk, 0xD2, 1}, euros(amount)}), kGoodSsp});
       queue.push_back({join({{0x35}, euros(200)}), join({{kSspOk}, littleEndian(20, 2)}), kGoodSsp});
     } else if (chance(0.03)) {
@@ -362,7 +364,9 @@ DayLogGenerator::Exchange DayLogGenerator::nextPayoutExchange(int unit) {
       const Bytes dispensing = join({{kSspOk, 0xDA, 1}, euros(1000)});
       const Bytes presented = join({dispensing, {0xCE}, euros(500)});
       queue.push_back({join({{0x33}, euros(1000)}), {kSspOk}, kGoodSsp});
-      for (const Bytes& reply : {dispensing, presented, dispensing, presented}) queue.push_back({{0x07}, reply, kGoodSsp});
+      for (const Bytes& reply : {dispensing, presented, dispensing, presented}) {
+        queue.push_back({{0x07}, reply, kGoodSsp});
+      }
       queue.push_back({{0x07}, join({{kSspOk, 0xD2, 2}, euros(500), euros(500)}), kGoodSsp});
     }
   }

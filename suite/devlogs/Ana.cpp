@@ -79,6 +79,10 @@ void Ana::WriteLine(const std::string& text) {
   reportStarted_ = true;
 }
 
+void Ana::WriteCountLine(std::int64_t count, const std::string& text, int width) {
+  WriteLine(platform::formatC("\t%s %s", CountText(count, width).c_str(), text.c_str()));
+}
+
 void Ana::WriteValueLine(std::int64_t count, std::int64_t cents, const std::string& name) {
   WriteLine(platform::formatC("\t%s%s %s", CountText(count).c_str(), AmountText(cents).c_str(), name.c_str()));
 }

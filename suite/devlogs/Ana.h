@@ -55,6 +55,8 @@ class Ana {
   /// Appends a line to the report's sink and to the report file; a report file that cannot
   /// be written is skipped, the sink still gets the line.
   void WriteLine(const std::string& text);
+  /// "\t<count> <text>", the count right-aligned in `width` characters.
+  void WriteCountLine(std::int64_t count, const std::string& text, int width = 4);
   /// "\t<count><amount> <name>": a count of coins or notes of one value, the amount in 7
   /// characters.
   void WriteValueLine(std::int64_t count, std::int64_t cents, const std::string& name);

@@ -65,7 +65,3 @@ void CCT::Reset() {
 void CCT::CountError(unsigned code) {
   if (code < cct.errorCounts.size()) ++cct.errorCounts[code];
 }
-
-void CCT::WriteCountLine(std::int64_t count, const std::string& text) {
-  WriteLine(platform::formatC("\t%s %s", CountText(count).c_str(), text.c_str()));
-}

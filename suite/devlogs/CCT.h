@@ -24,8 +24,6 @@ class CCT : public Ana {
 
   /// Adds one to the error code's counter.
   void CountError(unsigned code);
-  /// "\t<count> <text>", the count right-aligned in 4 characters.
-  void WriteCountLine(std::int64_t count, const std::string& text);
 
   /// Channel n is worth n cents and named "cha" until the device describes its coin.
   static std::array<std::int32_t, kChannels> PlaceholderValues();

@@ -32,7 +32,6 @@ class NV11 : public SSP {
   std::string EventName(std::uint8_t code) const override;
 
  private:
-
   /// A note as the note tables count it: its value in cents and its channel's name.
   struct Note {
     std::int64_t value = 0;

@@ -270,11 +270,11 @@ void SCR::WriteEvents() {
   WriteLine("Events...");
   if (scr.rejectedCount > 0) {
     const std::int64_t credited = countTotal(scr.creditedNoteMap);
-    const std::string count = CountText(scr.rejectedCount);
-    WriteLine(credited > 0 ? platform::formatC("\t%s Notes rejected (%lld%%) of %lld.", count.c_str(),
-                                               static_cast<long long>(scr.rejectedCount * 100 / credited),
-                                               static_cast<long long>(credited))
-                           : "\t" + count + " Notes rejected.");
+    WriteCountLine(scr.rejectedCount,
+                   credited > 0 ? platform::formatC("Notes rejected (%lld%%) of %lld.",
+                                                    static_cast<long long>(scr.rejectedCount * 100 / credited),
+                                                    static_cast<long long>(credited))
+                                : "Notes rejected.");
   }
   bool titled = false;
   const auto error = [this, &titled](std::int64_t count, const std::string& text) {
@@ -284,7 +284,7 @@ void SCR::WriteEvents() {
       WriteLine("Errors...");
       titled = true;
     }
-    WriteLine("\t" + CountText(count) + " " + text + ".");
+    WriteCountLine(count, text + ".");
   };
   error(scr.jamCount, "Jammed");
   error(scr.failureCount, "Failures");
@@ -303,7 +303,7 @@ void SCR::WriteNotes(const char* title, const CounterTable& table, bool unknownB
   for (const auto& [key, note] : table) {
     if (note.count <= 0) continue;
     if (unknownByName && note.value == 0) {
-      WriteLine("\t" + CountText(note.count) + " Unknown " + note.name);
+      WriteCountLine(note.count, "Unknown " + note.name);
     } else {
       WriteValueLine(note.count, note.value, note.name);
     }

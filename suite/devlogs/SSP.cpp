@@ -172,7 +172,8 @@ void SSP::WriteRejectReasons() {
   if (!ssp.rejectReasonSeen) return;
   for (std::size_t reason = 0; reason < kRejectReasons; ++reason) {
     if (ssp.rejectReasonCount[reason] > 0) {
-      WriteLine(platform::formatC("%s Reject Code\t(0x%02zx)", CountText(ssp.rejectReasonCount[reason]).c_str(), reason));
+      WriteLine(
+          platform::formatC("%s Reject Code\t(0x%02zx)", CountText(ssp.rejectReasonCount[reason]).c_str(), reason));
     }
   }
 }

@@ -65,16 +65,17 @@ const std::map<unsigned, std::string_view> kCalibrationTexts = {
 };
 
 const std::map<unsigned, std::string_view> kFraudTexts = {
-    {1, "Flap Sensor"}, {2, "Exit Active"},       {3, "Unused"},  {4, "Unused"},          {5, "Unused"},
-    {6, "Hopper No Coin Seen"}, {7, "Unused"},    {8, "Unused"},  {9, "Flap Sensor Idle"}, {10, "Exit Active Idle"},
-    {11, "Unused"},     {12, "Invalid Dataset"},  {13, "Invalid Device"},
+    {1, "Flap Sensor"},      {2, "Exit Active"},         {3, "Unused"},  {4, "Unused"},
+    {5, "Unused"},           {6, "Hopper No Coin Seen"}, {7, "Unused"},  {8, "Unused"},
+    {9, "Flap Sensor Idle"}, {10, "Exit Active Idle"},   {11, "Unused"}, {12, "Invalid Dataset"},
+    {13, "Invalid Device"},
 };
 
 const std::map<std::uint8_t, std::string_view> kEventNames = {
-    {kCashboxPayoutData, "Coin 2 CashBox"}, {kCalibration, "Calibration   "}, {kSmartEmptied, "Smart Emptied "},
-    {kDispensed, "Payments      "},         {kJammed, "Jammed        "},      {kEmptySpecific, "Empty Specific"},
+    {kCashboxPayoutData, "Coin 2 CashBox"}, {kCalibration, "Calibration   "},      {kSmartEmptied, "Smart Emptied "},
+    {kDispensed, "Payments      "},         {kJammed, "Jammed        "},           {kEmptySpecific, "Empty Specific"},
     {kTimeOut, "TimeOut       "},           {kIncompletePayout, "Incomplete Pay"}, {kCashboxPaid, "Sent 2 CashBox"},
-    {kCoinCredit, "Credit coin   "},        {kFraudAttempt, "Fraud Attempt "}, {kReset, "Reset         "},
+    {kCoinCredit, "Credit coin   "},        {kFraudAttempt, "Fraud Attempt "},     {kReset, "Reset         "},
 };
 
 // Most events carry a currency count and one value entry (a 32-bit value and a currency), of
@@ -444,6 +445,8 @@ void SmartHopper::WriteCashboxCoins() {
   WriteLine("");
   WriteLine("Coins to CashBox...");
   for (const auto& [key, coin] : ssp.cashboxMap) {
-    if (coin.count != 0) WriteDenominationLine(coin, coin.count, " = " + AmountText(coin.count * coin.value, 8) + " " + coin.name);
+    if (coin.count != 0) {
+      WriteDenominationLine(coin, coin.count, " = " + AmountText(coin.count * coin.value, 8) + " " + coin.name);
+    }
   }
 }

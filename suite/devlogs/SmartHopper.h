@@ -63,10 +63,10 @@ class SmartHopper : public SSP {
     std::array<std::int64_t, kFraudCodes> fraudCodeCount{};
     bool payoutActive = false;  // a payout command is in force
     std::int64_t payoutStartTicks = 0;
-    bool faultLatch = false;      // a calibration fault or jam was counted since the last reset event
-    bool fraudLatch = false;      // a fraud attempt was counted since the last reset event
-    bool incompleteSkip = false;  // the next incomplete payout is not counted
-    bool mismatchShown = false;   // a mismatch notice stands, no correction notice since
+    bool faultLatch = false;        // a calibration fault or jam was counted since the last reset event
+    bool fraudLatch = false;        // a fraud attempt was counted since the last reset event
+    bool incompleteSkip = false;    // the next incomplete payout is not counted
+    bool mismatchShown = false;     // a mismatch notice stands, no correction notice since
     std::int64_t addedValue = 0;    // cents of the coins in addedMap
     std::int64_t unknownCoins = 0;  // coins of unknown value sent to the cash box
     std::int64_t totalCoinCycles = 0;

@@ -52,8 +52,8 @@ constexpr std::uint8_t kNoteRead = 0xEF;
 constexpr std::uint8_t kReset = 0xF1;
 
 constexpr std::size_t kLongestSerial = 9;
-constexpr std::size_t kValueEntrySize = 7;   // a 32-bit value and a currency
-constexpr std::size_t kLevelEntrySize = 9;   // a 16-bit level, a 32-bit value and a currency
+constexpr std::size_t kValueEntrySize = 7;  // a 32-bit value and a currency
+constexpr std::size_t kLevelEntrySize = 9;  // a 16-bit level, a 32-bit value and a currency
 constexpr int kTimeWidth = 13;
 
 const std::map<std::uint8_t, std::string_view> kEventNames = {
@@ -87,14 +87,19 @@ const std::map<std::uint8_t, std::string_view> kEventNames = {
 
 // By the low four bits of a reply code other than OK.
 const std::map<std::size_t, std::string_view> kReplyCodeTexts = {
-    {2, "Command not known "}, {3, "Wrong num parameters"}, {4, "Parameters"}, {5, "Command can not be processed"},
-    {6, "Software error"},     {8, "Fail"},                 {10, "Key not set"},
+    {2, "Command not known "}, {3, "Wrong num parameters"},
+    {4, "Parameters"},         {5, "Command can not be processed"},
+    {6, "Software error"},     {8, "Fail"},
+    {10, "Key not set"},
 };
 
 constexpr std::array<std::string_view, 7> kPayoutErrorTexts = {
-    "Payout Diverter Error",           "Power Supply Error",
-    "Firmware Error",                  "Error possibly in Cashbox",
-    "Error possibly in Validator Head", "Error possibly in Payout Module",
+    "Payout Diverter Error",
+    "Power Supply Error",
+    "Firmware Error",
+    "Error possibly in Cashbox",
+    "Error possibly in Validator Head",
+    "Error possibly in Payout Module",
     "Error possibly in Bezel",
 };
 
@@ -550,4 +555,3 @@ void SmartPayout::WriteTimes(const char* title, const TimeStats& times, bool wit
   }
   WriteLine("     Time:\t\t" + times.maxTime);
 }
-

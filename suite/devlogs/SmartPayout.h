@@ -72,15 +72,15 @@ class SmartPayout : public SSP {
     std::string payoutRevision;
     std::int64_t totalCycles = 0;
     std::array<Denomination, kChannels> channels = PlaceholderChannels();
-    bool channelsFixed = false;        // the device described its channels; placeholders were moved
-    bool jamLatch = false;             // a jam was counted and no reset event came since
-    bool incompleteSkip = false;       // the next incomplete payment is not counted
-    bool cashboxRemovedLatch = false;  // a removal was counted and the box not replaced since
-    bool rejectPending = false;        // a note was rejected and no credit followed yet
-    bool bezelHeld = false;  // the last poll reply showed a note held in the bezel
-    std::int64_t readTicks = 0;  // the note being read now; 0 when none
+    bool channelsFixed = false;             // the device described its channels; placeholders were moved
+    bool jamLatch = false;                  // a jam was counted and no reset event came since
+    bool incompleteSkip = false;            // the next incomplete payment is not counted
+    bool cashboxRemovedLatch = false;       // a removal was counted and the box not replaced since
+    bool rejectPending = false;             // a note was rejected and no credit followed yet
+    bool bezelHeld = false;                 // the last poll reply showed a note held in the bezel
+    std::int64_t readTicks = 0;             // the note being read now; 0 when none
     std::deque<std::int64_t> pendingReads;  // notes read and not yet stored or stacked, oldest first
-    Denomination current;  // the last note credited or in a fraud attempt
+    Denomination current;                   // the last note credited or in a fraud attempt
     std::int64_t payStartTicks = 0;
     TimeStats recyclerTimes;
     TimeStats cashboxTimes;

@@ -288,12 +288,12 @@ void UBA::WriteErrors() {
   };
   if (uba.timeoutCount > 0) {
     title();
-    WriteLine("\t" + CountText(uba.timeoutCount) + " Comunication TimeOut.");
+    WriteCountLine(uba.timeoutCount, "Comunication TimeOut.");
   }
   for (unsigned state = 1; state < uba.errorStatusCount.size(); ++state) {
     if (uba.errorStatusCount[state] <= 0) continue;
     title();
-    WriteLine("\t" + CountText(uba.errorStatusCount[state]) + " " + StatusName(static_cast<std::uint8_t>(state)));
+    WriteCountLine(uba.errorStatusCount[state], StatusName(static_cast<std::uint8_t>(state)));
   }
 }
 
@@ -302,7 +302,7 @@ void UBA::WriteStates() {
   WriteLine("Stats...");
   for (unsigned state = 1; state < uba.statusCount.size(); ++state) {
     if (uba.statusCount[state] <= 0) continue;
-    WriteLine("\t" + CountText(uba.statusCount[state], 6) + " " + StatusName(static_cast<std::uint8_t>(state)));
+    WriteCountLine(uba.statusCount[state], StatusName(static_cast<std::uint8_t>(state)), 6);
   }
 }
 

@@ -63,14 +63,14 @@ class UBA : public ID003 {
     std::int64_t recycledNotes = 0;
     std::int64_t dispensedNotes = 0;
     std::int64_t stackedRecycledNotes = 0;
-    std::array<std::int64_t, kBoxes + 1> boxLevel{};              // by box 1 to 4
-    std::array<std::uint8_t, kBoxes + 1> boxDenomination{};       // by box 1 to 4
+    std::array<std::int64_t, kBoxes + 1> boxLevel{};               // by box 1 to 4
+    std::array<std::uint8_t, kBoxes + 1> boxDenomination{};        // by box 1 to 4
     std::array<std::uint8_t, kDenominations> boxOfDenomination{};  // 0 to 3 for boxes 1 to 4
     std::array<Denomination, kDenominations> denominations = PlaceholderDenominations();
     std::uint8_t currentDenomination = 0;  // of the note in escrow or being paid
     std::int64_t timeoutCount = 0;         // runs of replies that did not arrive
     bool timeoutLatch = false;             // such a run lasts
-    CounterTable initialMap;  // box contents at the first level report
+    CounterTable initialMap;               // box contents at the first level report
     CounterTable recycledMap;
     CounterTable stackedMap;  // into the cash box, also from a box
     CounterTable dispensedMap;

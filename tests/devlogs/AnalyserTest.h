@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "suite/devlogs/AnalysisNotifier.h"
 #include "suite/devlogs/ReportSink.h"
+#include "tests/devlogs/TraceFixtures.h"
 #include "tests/support/TestFolders.h"
 
 /// A fixture that writes a trace into a fresh folder, analyses it with `Analyser` and returns
@@ -25,6 +27,14 @@ class AnalyserTest : public testing::Test {
     ReportLines lines;
     analyser.Report(lines);
     return lines.lines;
+  }
+
+  /// Checks that the trace's binary form, its text form and its text form with CR LF line
+  /// ends each give the expected report, line by line.
+  void expectReportInEveryForm(const PairTrace& trace, const std::vector<std::string>& expected) {
+    EXPECT_THAT(reportOf(trace.binary()), testing::ElementsAreArray(expected)) << "binary";
+    EXPECT_THAT(reportOf(trace.text()), testing::ElementsAreArray(expected)) << "text";
+    EXPECT_THAT(reportOf(trace.text("\r\n")), testing::ElementsAreArray(expected)) << "text, CR LF lines";
   }
 
   TestFolders folders;

@@ -1,8 +1,7 @@
-#include "suite/devlogs/SCR.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "suite/devlogs/SCR.h"
 #include "tests/devlogs/AnalyserTest.h"
 #include "tests/devlogs/TraceFixtures.h"
 
@@ -21,7 +20,9 @@ constexpr std::uint8_t kExtended = 0x38;
 // A note descriptor: currency, base value, exponent sign and exponent.
 Bytes descriptor(std::string_view currency, int base, char sign, int exponent) {
   Bytes bytes(currency.begin(), currency.end());
-  for (const int digit : {base / 100, base / 10 % 10, base % 10}) bytes.push_back(static_cast<std::uint8_t>('0' + digit));
+  for (const int digit : {base / 100, base / 10 % 10, base % 10}) {
+    bytes.push_back(static_cast<std::uint8_t>('0' + digit));
+  }
   bytes.push_back(static_cast<std::uint8_t>(sign));
   bytes.push_back(static_cast<std::uint8_t>('0' + exponent / 10));
   bytes.push_back(static_cast<std::uint8_t>('0' + exponent % 10));
@@ -33,7 +34,9 @@ const Bytes kTen = descriptor("EUR", 1, '+', 1);
 const Bytes kTwenty = descriptor("EUR", 200, '-', 1);
 const Bytes kUnknownNote(9, 0);
 
-std::uint8_t toggled(std::uint8_t control, bool toggle) { return static_cast<std::uint8_t>(control | (toggle ? 1 : 0)); }
+std::uint8_t toggled(std::uint8_t control, bool toggle) {
+  return static_cast<std::uint8_t>(control | (toggle ? 1 : 0));
+}
 
 Bytes omnibusCommand(bool toggle = false) { return {toggled(kOmnibus, toggle), 0x7F, 0x10, 0x00}; }
 
@@ -160,9 +163,7 @@ TEST_F(SCRTest, AWholeDayGivesItsWholeReportInEitherForm) {
       "\t   1  10.00 EUR",
       "\t   1  20.00 EUR",
   };
-  EXPECT_THAT(reportOf(scrDay().binary()), ElementsAreArray(expected));
-  EXPECT_THAT(reportOf(scrDay().text(), "SCR31.log"), ElementsAreArray(expected));
-  EXPECT_THAT(reportOf(scrDay().text("\r\n"), "SCR32.log"), ElementsAreArray(expected)) << "CRLF lines";
+  expectReportInEveryForm(scrDay(), expected);
 }
 
 TEST_F(SCRTest, RepliesThatAllArrivedWithNoStatusBitGiveTheTitlesOnly) {
@@ -242,7 +243,10 @@ TEST_F(SCRTest, CutShortRepliesCountNothing) {
   const std::vector<Case> cases = {
       {"an omnibus reply without DATA2", omnibusCommand(), {kOmnibus | 1, 0x01, 0x06}, "Notes rejected"},
       {"an extended status without its flags", extendedCommand(0x17), {kExtended | 1, 0x17, kEscrowed, 0, 0}, "\t   1"},
-      {"a note count without its type", extendedCommand(0x13), {kExtended | 1, 0x13, 0, 0, 0, 0, 0, 0, 0, 0, 7}, "\t   7"},
+      {"a note count without its type",
+       extendedCommand(0x13),
+       {kExtended | 1, 0x13, 0, 0, 0, 0, 0, 0, 0, 0, 7},
+       "\t   7"},
       {"missing notes cut short", extendedCommand(0x1A), {kExtended | 1, 0x1A, 0, 0, 0, 0, 0, 0, 4}, "Type 2"},
       {"usage counters cut short", auxiliaryCommand(0x0A), Bytes(56, 1), "Total Note Cycles"},
   };

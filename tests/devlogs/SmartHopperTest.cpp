@@ -1,8 +1,7 @@
-#include "suite/devlogs/SmartHopper.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "suite/devlogs/SmartHopper.h"
 #include "tests/devlogs/AnalyserTest.h"
 #include "tests/devlogs/RecordingNotifier.h"
 #include "tests/devlogs/TraceFixtures.h"
@@ -130,15 +129,13 @@ TEST_F(SmartHopperTest, AWholeDayGivesItsWholeReportInEitherForm) {
       "",
       "\tDeviation      2.00",
   };
-  EXPECT_THAT(reportOf(hopperDay().binary()), ElementsAreArray(expected));
-  EXPECT_THAT(reportOf(hopperDay().text(), "Hopper13.log"), ElementsAreArray(expected));
-  EXPECT_THAT(reportOf(hopperDay().text("\r\n"), "Hopper23.log"), ElementsAreArray(expected)) << "CRLF lines";
+  expectReportInEveryForm(hopperDay(), expected);
 }
 
 TEST_F(SmartHopperTest, AnEmptyTraceWritesNoIdentityAndNoSpacer) {
   const std::vector<std::string> expected = {
-      "Errors...",         "",   "Events...",          "",   "Initial Coins...",    "", "Final Coins...", "",
-      "Added Coins...",    "",   "Dispensed Coins...", "",   "Coins to CashBox...", "", "\tDeviation      0.00",
+      "Errors...",      "", "Events...",          "", "Initial Coins...",    "", "Final Coins...",        "",
+      "Added Coins...", "", "Dispensed Coins...", "", "Coins to CashBox...", "", "\tDeviation      0.00",
   };
   EXPECT_EQ(reportOf(""), expected);
 }
@@ -180,9 +177,9 @@ TEST_F(SmartHopperTest, PaymentTimesKeepTheLongestAndShortestWithTheirTimes) {
   const auto report = reportOf(trace.binary());
   const std::vector<std::string> times(std::find(report.begin(), report.end(), "Payment Times..."),
                                        std::find(report.begin(), report.end(), "Initial Coins...") - 1);
-  EXPECT_EQ(times, (std::vector<std::string>{"Payment Times...", "     Avg\t    5.39s (3)",
-                                             "     Max\t    7.06s\t08:00:06-6530",
-                                             "     Min\t    2.06s\t08:00:02-2030"}))
+  EXPECT_EQ(times,
+            (std::vector<std::string>{"Payment Times...", "     Avg\t    5.39s (3)",
+                                      "     Max\t    7.06s\t08:00:06-6530", "     Min\t    2.06s\t08:00:02-2030"}))
       << "a payment of no value is timed but not counted";
   EXPECT_THAT(report, Contains("   2 Payments      \t(0xd2)       2.00"));
 }
@@ -202,7 +199,8 @@ TEST_F(SmartHopperTest, SettingALevelOfZeroEmptiesTheDenominationAndAddsNothing)
 // Everything the hopper was given and paid, sent or lost along the way, against what it holds.
 TEST_F(SmartHopperTest, TheDeviationSubtractsWhatLeftByEveryRoute) {
   SspTrace trace;
-  trace.exchange(kPoll, pollReply({join({{0xDF}, coin(10000)})}))  // 100.00 in, now held
+  trace
+      .exchange(kPoll, pollReply({join({{0xDF}, coin(10000)})}))  // 100.00 in, now held
       .exchange({0x33}, {kOk})
       .exchange(kPoll, pollReply({event(0xD2, 1), event(0xD9, 2), event(0xD5, 4), incomplete(8, 100)}))
       .exchange(kPoll, pollReply({{0xF1}, event(0xE6, 16), incomplete(1000, 2000), incomplete(32, 100)}))
@@ -214,7 +212,8 @@ TEST_F(SmartHopperTest, TheDeviationSubtractsWhatLeftByEveryRoute) {
 
 TEST_F(SmartHopperTest, OnlyTheFirstCountersReplySetsTheCoinCycles) {
   SspTrace trace;
-  trace.exchange({0x58}, join({{kOk}, littleEndian32(0)}))  // no cycles yet: a later reply may set them
+  trace
+      .exchange({0x58}, join({{kOk}, littleEndian32(0)}))  // no cycles yet: a later reply may set them
       .exchange({0x58}, join({{kOk, 0xAA, 0xBB}, littleEndian32(12)}))
       .exchange({0x58}, join({{kOk}, littleEndian32(99)}));
   EXPECT_EQ(reportOf(trace.binary()).front(), "Total Coin Cycles 12") << "the number after the bytes that fill no word";
@@ -224,21 +223,21 @@ TEST_F(SmartHopperTest, AMismatchAndItsCorrectionAreEachNoticedOnceWithTheirText
   RecordingNotifier notices;
   notifier = &notices;
   SspTrace trace;
-  trace.exchange(kAllLevels, levelsReply({{10, 200}, {5, 100}}))  // adds up: no notice
+  trace
+      .exchange(kAllLevels, levelsReply({{10, 200}, {5, 100}}))  // adds up: no notice
       .exchange(kPoll, pollReply({join({{0xDF}, coin(100)})}))
-      .exchangeAt(5230, levelQuery(200), levelReply(9))  // a 2.00 coin went nowhere
-      .exchange(levelQuery(200), levelReply(9))          // still wrong: no second notice
-      .exchange(levelQuery(100), levelReply(5))          // not a checking reply
+      .exchangeAt(5230, levelQuery(200), levelReply(9))         // a 2.00 coin went nowhere
+      .exchange(levelQuery(200), levelReply(9))                 // still wrong: no second notice
+      .exchange(levelQuery(100), levelReply(5))                 // not a checking reply
       .exchange(kPoll, pollReply({event(0xD2, 300)}))           // the missing 2.00 and a 1.00 were paid out
       .exchange(kAllLevels, levelsReply({{9, 200}, {4, 100}}))  // one 1.00 too few: still wrong
       .exchange(kAllLevels, levelsReply({{9, 200}, {5, 100}}))  // adds up again
       .exchange(kAllLevels, levelsReply({{9, 200}, {5, 100}}));
   const auto withNotices = reportOf(trace.binary());
-  EXPECT_EQ(notices.notices,
-            (std::vector<RecordingNotifier::Notice>{
-                {"DESCUADRE", "Descuadre detectado en\n08:00:05-5230\nDescuadre: 2.00"},
-                {"DESCUADRE", "Descuadre corregido"},
-            }));
+  EXPECT_EQ(notices.notices, (std::vector<RecordingNotifier::Notice>{
+                                 {"DESCUADRE", "Descuadre detectado en\n08:00:05-5230\nDescuadre: 2.00"},
+                                 {"DESCUADRE", "Descuadre corregido"},
+                             }));
   notifier = nullptr;
   EXPECT_EQ(reportOf(trace.binary()), withNotices) << "the analysis is the same without a notifier";
 }
@@ -273,11 +272,14 @@ TEST_F(SmartHopperTest, OutOfRangeAndCutShortDataCountNothing) {
       {"a credit cut short", kPoll, {kOk, 0xDF, 100, 0, 0, 0, 'E', 'U'}, "(0xdf)"},
       {"an incomplete payout cut short", kPoll, {kOk, 0xDC, 1, 1, 0, 0, 0, 100}, "(0xdc)"},
       {"a level entry cut short", kAllLevels, {kOk, 1, 10, 0, 200, 0, 0, 0, 'E'}, "2.00"},
-      {"levels naming more entries than they hold", kAllLevels, join({{kOk, 2}, littleEndian16(4), coin(500), {9, 0, 1, 0}}),
-       "0.01"},
+      {"levels naming more entries than they hold", kAllLevels,
+       join({{kOk, 2}, littleEndian16(4), coin(500), {9, 0, 1, 0}}), "0.01"},
       {"a level reply without its level", levelQuery(200), {kOk, 10}, "2.00"},
       {"a set-level command cut short", join({{0x34}, littleEndian16(3), littleEndian32(200)}), {kOk}, "2.00"},
-      {"an unknown-coin count cut short", {0x53}, join({{kOk, 1}, littleEndian16(1), coin(200), {5, 0}}), "Unknow coins"},
+      {"an unknown-coin count cut short",
+       {0x53},
+       join({{kOk, 1}, littleEndian16(1), coin(200), {5, 0}}),
+       "Unknow coins"},
       {"a serial number cut short", {0x0C}, {kOk, 0, 0, 7}, "Serial Number"},
       {"a revision cut short", {0x4F}, {kOk, 0, 0x2C}, "Hardware revision"},
       {"counters cut short", {0x58}, {kOk, 9, 9}, "Total Coin Cycles"},

@@ -1,5 +1,3 @@
-#include "suite/devlogs/SmartPayout.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "suite/devlogs/SmartPayout.h"
 #include "tests/devlogs/AnalyserTest.h"
 #include "tests/devlogs/TraceFixtures.h"
 
@@ -65,8 +64,8 @@ class SmartPayoutTest : public AnalyserTest<SmartPayout> {
 };
 
 const std::vector<std::string> kEmptyReport = {
-    "Errors...", "", "Events...",          "", "Initial Notes...", "", "Final Notes...", "", "Inserted Notes...",
-    "",          "CashBox Notes...",  "", "\tDeviation      0.00",
+    "Errors...",         "", "Events...",        "", "Initial Notes...",      "", "Final Notes...", "",
+    "Inserted Notes...", "", "CashBox Notes...", "", "\tDeviation      0.00",
 };
 
 // A working day: identity, notes rejected, stacked and stored, a payment of two notes, cash-box
@@ -82,8 +81,12 @@ SspTrace payoutDay() {
       .exchange({0x21}, textReply("EUR01610"))
       .exchange({0x30, 0x05, 0x16}, textReply("EUR01611"))
       .exchange({0x4F}, {kOk, 0x00, 0x2C, 0x01, 0x00, 0x90, 0x01})
-      .exchange({0x58}, join({{kOk, 0}, littleEndian32(100), littleEndian32(200), littleEndian32(300),
-                              littleEndian32(400), littleEndian32(500)}))
+      .exchange({0x58}, join({{kOk, 0},
+                              littleEndian32(100),
+                              littleEndian32(200),
+                              littleEndian32(300),
+                              littleEndian32(400),
+                              littleEndian32(500)}))
       .exchange({0x58}, join({{kOk, 0}, littleEndian32(1), littleEndian32(1)}))
       .exchange({0x05}, kEuroNotes)
       .exchange(kAllLevels, levelsReply({{10, 500}, {5, 1000}, {0, 2000}}))
@@ -195,9 +198,7 @@ TEST_F(SmartPayoutTest, AWholeDayGivesItsWholeReportInEitherForm) {
       "",
       "\tDeviation    -30.00",
   };
-  EXPECT_THAT(reportOf(payoutDay().binary()), ElementsAreArray(expected));
-  EXPECT_THAT(reportOf(payoutDay().text(), "Payout13.log"), ElementsAreArray(expected));
-  EXPECT_THAT(reportOf(payoutDay().text("\r\n"), "Payout23.log"), ElementsAreArray(expected)) << "CRLF lines";
+  expectReportInEveryForm(payoutDay(), expected);
 }
 
 TEST_F(SmartPayoutTest, ANoteReadCreditedAndStackedIsTimedToTheCashBox) {
@@ -263,15 +264,18 @@ TEST_F(SmartPayoutTest, NotesCountedBeforeTheSetupMoveToTheirRealKeys) {
   EXPECT_EQ(section(report, "Inserted Notes...", "CashBox Notes..."),
             (std::vector<std::string>{"Inserted Notes...", "   3     10.00 EUR", "   1     20.00 EUR", ""}))
       << "the stacked note's channel was moved too";
-  EXPECT_EQ(section(report, "CashBox Notes...", ""), (std::vector<std::string>{"CashBox Notes...", "   1      0.03 CAN"}));
+  EXPECT_EQ(section(report, "CashBox Notes...", ""),
+            (std::vector<std::string>{"CashBox Notes...", "   1      0.03 CAN"}));
 }
 
 // A channel that the setup describes as worth its own number in "CAN" keeps its entry whole.
 TEST_F(SmartPayoutTest, AChannelWhoseRealKeyIsItsPlaceholderStaysAsItIs) {
-  const Bytes sameAsPlaceholder = {kOk, 0x06, '0', '4', '3', '0', 'E', 'U', 'R', 0, 0, 1, 1, 1, 2,
-                                   0, 0, 1, 7, 'C', 'A', 'N', 1, 0, 0, 0};  // channel 1: 1 cent "CAN"
+  const Bytes sameAsPlaceholder = {kOk, 0x06, '0', '4', '3', '0', 'E', 'U', 'R', 0, 0, 1, 1, 1,
+                                   2,   0,    0,   1,   7,   'C', 'A', 'N', 1,   0, 0, 0};  // channel 1: 1 cent "CAN"
   SspTrace trace;
-  trace.exchange(kPoll, {kOk, 0xEE, 0x01, 0xDB}).exchange(kPoll, {kOk, 0xEE, 0x01, 0xDB}).exchange({0x05}, sameAsPlaceholder);
+  trace.exchange(kPoll, {kOk, 0xEE, 0x01, 0xDB})
+      .exchange(kPoll, {kOk, 0xEE, 0x01, 0xDB})
+      .exchange({0x05}, sameAsPlaceholder);
   const auto report = reportOf(trace.binary());
   EXPECT_EQ(section(report, "Inserted Notes...", "CashBox Notes..."),
             (std::vector<std::string>{"Inserted Notes...", "   2      0.01 CAN", ""}));

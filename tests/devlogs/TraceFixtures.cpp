@@ -47,7 +47,9 @@ Bytes textReply(std::string_view text) { return join({{0xF0}, Bytes(text.begin()
 
 Bytes levelsReply(std::initializer_list<std::pair<std::uint16_t, std::int32_t>> levelsAndCents) {
   Bytes reply{0xF0, static_cast<std::uint8_t>(levelsAndCents.size())};
-  for (const auto& [level, cents] : levelsAndCents) reply = join({reply, littleEndian16(level), sspDenomination(cents)});
+  for (const auto& [level, cents] : levelsAndCents) {
+    reply = join({reply, littleEndian16(level), sspDenomination(cents)});
+  }
   return reply;
 }
 

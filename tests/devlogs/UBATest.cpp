@@ -1,10 +1,9 @@
-#include "suite/devlogs/UBA.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "suite/devlogs/UBA.h"
 #include "tests/devlogs/AnalyserTest.h"
 #include "tests/devlogs/TraceFixtures.h"
 
@@ -136,9 +135,7 @@ TEST_F(UBATest, AWholeDayGivesItsWholeReportInEitherForm) {
       "\t   1   0.04 cha",
       "\t   1   5.00 EUR",
   };
-  EXPECT_THAT(reportOf(ubaDay().binary()), ElementsAreArray(expected));
-  EXPECT_THAT(reportOf(ubaDay().text(), "UBA10.log"), ElementsAreArray(expected));
-  EXPECT_THAT(reportOf(ubaDay().text("\r\n"), "UBA20.log"), ElementsAreArray(expected)) << "CRLF lines";
+  expectReportInEveryForm(ubaDay(), expected);
 }
 
 TEST_F(UBATest, ATraceThatCannotBeReadGivesTheTitlesOnly) {
@@ -171,8 +168,8 @@ TEST_F(UBATest, ACreditedNoteTakesTheValueAndCurrencyOfItsDenomination) {
       .exchange(kStatusRequest, {0x15});
   const auto report = reportOf(trace.binary());
   const std::vector<std::string> credited(std::find(report.begin(), report.end(), "Credited Notes..."), report.end());
-  EXPECT_THAT(credited, ElementsAreArray({"Credited Notes...", "\t   1  10.00 EUR", "\t   1 500.00 EUR",
-                                          "\t   1 500.00 UNK"}))
+  EXPECT_THAT(credited,
+              ElementsAreArray({"Credited Notes...", "\t   1  10.00 EUR", "\t   1 500.00 EUR", "\t   1 500.00 UNK"}))
       << "a country other than the euro's is UNKNOWN and its code, cut to three letters";
 }
 

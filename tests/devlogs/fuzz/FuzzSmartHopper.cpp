@@ -7,7 +7,9 @@ namespace {
 // Counts the mismatch notices, so that their texts are made as on the screen.
 class CountingNotifier : public AnalysisNotifier {
  public:
-  void ShowNotice(const wxString& title, const wxString& text) override { characters += title.length() + text.length(); }
+  void ShowNotice(const wxString& title, const wxString& text) override {
+    characters += title.length() + text.length();
+  }
   std::size_t characters = 0;
 };
 
