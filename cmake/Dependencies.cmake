@@ -19,3 +19,7 @@ find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)
+
+# Tessivane's database and password hashes.
+find_package(SQLite3 REQUIRED)
+find_package(OpenSSL REQUIRED)

@@ -122,4 +122,8 @@ wxString fromUtf8OrCp1252(std::string_view bytes) {
   return fromCp1252(bytes);
 }
 
+std::string utf8FromUtf8OrCp1252(std::string_view bytes) {
+  return isValidUtf8(bytes) ? std::string(bytes) : cp1252ToUtf8(bytes);
+}
+
 }  // namespace platform

@@ -30,4 +30,7 @@ bool isValidUtf8(std::string_view bytes);
 /// UTF-8 bytes when they are valid, else the bytes read as Windows-1252.
 wxString fromUtf8OrCp1252(std::string_view bytes);
 
+/// The same reading, as UTF-8 bytes.
+std::string utf8FromUtf8OrCp1252(std::string_view bytes);
+
 }  // namespace platform

@@ -1,16 +1,12 @@
 #include "platform/PrivateProfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 
 namespace fs = std::filesystem;
@@ -116,27 +112,6 @@ Location locate(const std::vector<std::string>& lines, std::string_view section,
   return where;
 }
 
-bool replaceFile(const fs::path& file, const std::string& contents) {
-  std::error_code ignored;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ignored);
-  std::string temporary = file.string() + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  fchmod(fd, S_IRUSR | S_IWUSR);
-  std::size_t written = 0;
-  while (written < contents.size()) {
-    const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  const bool complete = written == contents.size() && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !complete || std::rename(temporary.c_str(), file.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> readProfileValue(const fs::path& file, std::string_view section, std::string_view key) {
@@ -152,9 +127,11 @@ std::string readProfileString(const fs::path& file, std::string_view section, st
 }
 
 bool writeProfileString(const fs::path& file, std::string_view section, std::string_view key,
-                        std::string_view value) {
+                        std::string_view value, std::string_view lineEndOfNewFile) {
   const std::string text = readText(file);
-  const std::string newline = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  const std::string_view newline = text.empty()                             ? lineEndOfNewFile
+                                   : text.find("\r\n") != std::string::npos ? "\r\n"
+                                                                             : "\n";
   std::vector<std::string> lines = splitLines(text);
   const Location where = locate(lines, section, key);
   const std::string keyLine = std::string(key) + "=" + std::string(value);
@@ -167,8 +144,8 @@ bool writeProfileString(const fs::path& file, std::string_view section, std::str
     lines.push_back(keyLine);
   }
   std::string contents;
-  for (const std::string& line : lines) contents += line + newline;
-  return replaceFile(file, contents);
+  for (const std::string& line : lines) contents.append(line).append(newline);
+  return replaceFileAtomically(file, contents);
 }
 
 }  // namespace platform

@@ -23,8 +23,8 @@ std::string readProfileString(const std::filesystem::path& file, std::string_vie
 /// Writes key=value: replaces the key's line in place, or adds the key at the end of its
 /// section, or adds the section at the end of the file. The file is replaced atomically
 /// (temporary file, then rename) and is readable by its owner only. False on any failure,
-/// the old file then unchanged.
+/// the old file then unchanged. A file keeps its line ends; a new one gets `lineEndOfNewFile`.
 bool writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                        std::string_view value);
+                        std::string_view value, std::string_view lineEndOfNewFile = "\n");
 
 }  // namespace platform

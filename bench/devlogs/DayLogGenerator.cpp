@@ -139,6 +139,20 @@ std::string DayLogGenerator::generate(std::size_t size) {
   return log;
 }
 
+std::string DayLogGenerator::generateBinaryTraces(std::size_t size) {
+  std::string traces;
+  traces.reserve(size + 4096);
+  while (traces.size() < size) {
+    traces += binaryCcTalk(nextZltExchange(0));
+    traces += binaryCcTalk(nextTavorinoExchange(0));
+    traces += binaryRecordPair(nextHopperExchange(0));
+    traces += binaryRecordPair(nextNv11Exchange(0));
+    ++step_;
+    ticks_ += kPollPeriodMs;
+  }
+  return traces;
+}
+
 void DayLogGenerator::pollDevices(std::string& log) {
   std::array<int, 17> order{};
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
@@ -180,9 +194,7 @@ void DayLogGenerator::addDeviceBytes(std::string& log, std::uint8_t device, cons
 void DayLogGenerator::addCcTalk(std::string& log, std::uint8_t device, const Exchange& exchange, bool asText,
                                 bool decimalTokens) {
   if (!asText) {
-    addDeviceBytes(log, device,
-                   traceRecord('C', 0, ticks_, exchange.command, true) +
-                       traceRecord('R', exchange.status, ticks_ + 12, exchange.reply, true));
+    addDeviceBytes(log, device, binaryCcTalk(exchange));
     return;
   }
   const char* title = device == kZlt1 ? "ZLT ccTalk" : "Bulk ccTalk";
@@ -193,9 +205,17 @@ void DayLogGenerator::addCcTalk(std::string& log, std::uint8_t device, const Exc
 }
 
 void DayLogGenerator::addPlainRecordPair(std::string& log, std::uint8_t device, const Exchange& exchange) {
-  addDeviceBytes(log, device,
-                 traceRecord('C', 0, ticks_, exchange.command, false) +
-                     traceRecord('R', exchange.status, ticks_ + 25, exchange.reply, false));
+  addDeviceBytes(log, device, binaryRecordPair(exchange));
+}
+
+std::string DayLogGenerator::binaryCcTalk(const Exchange& exchange) const {
+  return traceRecord('C', 0, ticks_, exchange.command, true) +
+         traceRecord('R', exchange.status, ticks_ + 12, exchange.reply, true);
+}
+
+std::string DayLogGenerator::binaryRecordPair(const Exchange& exchange) const {
+  return traceRecord('C', 0, ticks_, exchange.command, false) +
+         traceRecord('R', exchange.status, ticks_ + 25, exchange.reply, false);
 }
 
 void DayLogGenerator::addMarkedGroup(std::string& log, std::uint8_t device, const char* marker,

@@ -21,6 +21,10 @@ class DayLogGenerator {
   /// A day log of at least `size` bytes.
   std::string generate(std::size_t size);
 
+  /// Binary device traces of at least `size` bytes: the records of the binary ZLT, Tavorino,
+  /// Smart Hopper and NV11 traffic, poll round after poll round, without the day log's framing.
+  std::string generateBinaryTraces(std::size_t size);
+
  private:
   using Bytes = std::vector<std::uint8_t>;
 
@@ -34,6 +38,8 @@ class DayLogGenerator {
   void addDeviceBytes(std::string& log, std::uint8_t device, const std::string& bytes);
   void addCcTalk(std::string& log, std::uint8_t device, const Exchange& exchange, bool asText, bool decimalTokens);
   void addPlainRecordPair(std::string& log, std::uint8_t device, const Exchange& exchange);
+  std::string binaryCcTalk(const Exchange& exchange) const;
+  std::string binaryRecordPair(const Exchange& exchange) const;
   void addMarkedGroup(std::string& log, std::uint8_t device, const char* marker, const char* statusMark,
                       const Exchange& exchange);
   void addControllerLine(std::string& log);

@@ -2,7 +2,7 @@
 
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/QZButton.h"
-#include "suite/links/DisplayTexts.h"
+#include "suite/links/settings/DisplayTexts.h"
 #include "suite/shell/Plantilla.h"
 
 PlaceholderScreen::PlaceholderScreen(Plantilla* mainWindow, ScreenId id, bool withBorder)

@@ -6,7 +6,7 @@
 #include "platform/CLocaleFormat.h"
 #include "suite/devlogs/AnalysisNotifier.h"
 #include "suite/devlogs/DistinctList.h"
-#include "suite/links/DisplayTexts.h"
+#include "suite/links/settings/DisplayTexts.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <wx/string.h>
 
 #include "platform/NetworkAdapters.h"
-#include "suite/links/ConnectionSettings.h"
+#include "suite/links/controller/ConnectionSettings.h"
 
 class Plantilla;
 

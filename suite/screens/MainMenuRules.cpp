@@ -1,7 +1,9 @@
 #include "suite/screens/MainMenuRules.h"
 
+#include "suite/screens/ModelChoice.h"
+
 MainMenuButtons mainMenuButtons(std::string_view serial, int modelId) {
-  const bool wSerial = !serial.empty() && (serial.front() == 'W' || serial.front() == 'w');
+  const bool wSerial = isPlekSerial(serial);
   const bool deviceConfig = wSerial ? modelId == 9 : (modelId == 3 || modelId == 5 || modelId == 6);
   return {deviceConfig, !wSerial};
 }

@@ -5,9 +5,9 @@
 #include "platform/Cp1252.h"
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/QZButton.h"
-#include "suite/links/ConnectionDefaults.h"
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/DisplayTexts.h"
+#include "suite/links/settings/SettingsTable.h"
 #include "suite/screens/ConnectRules.h"
 #include "suite/screens/ConnectSteps.h"
 #include "suite/screens/ConnectionStatusLine.h"
@@ -57,8 +57,8 @@ bool pnlBuscador::DiscoverMachines() { return ::DiscoverMachines(machines); }
 
 void pnlBuscador::SaveCredentials(std::string address) {
   WriteIni(kCredentialsFile, "pnlConnectar", "ip", wxString::FromUTF8(address));
-  WriteIni(kCredentialsFile, "pnlConnectar", "port", std::to_string(defaultControllerPort()));
-  WriteIni(kCredentialsFile, "pnlConnectar", "seed", std::to_string(defaultSeed()));
+  WriteIni(kCredentialsFile, "pnlConnectar", "port", std::to_string(settings::controllerPort.value()));
+  WriteIni(kCredentialsFile, "pnlConnectar", "seed", std::to_string(settings::controllerSeed.value()));
 }
 
 void pnlBuscador::ClearRows() {
@@ -96,7 +96,7 @@ void pnlBuscador::OnConnect(wxCommandEvent& event) {
   const std::string address = machines[static_cast<std::size_t>(row)].address;
   const std::optional<std::string> host = resolvedAddress(wxString::FromUTF8(address));
   if (!host) return ShowConnectionFailure(mainWindow, ConnectionFailure::BadAddress);
-  if (!openControllerLink({*host, defaultControllerPort(), defaultSeed()})) {
+  if (!openControllerLink({*host, settings::controllerPort.value(), static_cast<std::uint32_t>(settings::controllerSeed.value())})) {
     return ShowConnectionFailure(mainWindow, ConnectionFailure::NoLogin);
   }
   SaveCredentials(address);

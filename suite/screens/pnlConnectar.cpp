@@ -5,9 +5,9 @@
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZShape.h"
-#include "suite/links/ConnectionDefaults.h"
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/DisplayTexts.h"
+#include "suite/links/settings/SettingsTable.h"
 #include "suite/resources/Pictures.h"
 #include "suite/screens/ConnectRules.h"
 #include "suite/screens/ConnectSteps.h"
@@ -28,7 +28,7 @@ pnlConnectar::pnlConnectar(Plantilla* mainWindow) : ScreenPanel(mainWindow, true
   statusLine = std::make_unique<ConnectionStatusLine>(this, mainWindow, 2);
   lblIP = AddFieldLabel(wxPoint(100, 116), 287, GetText(kSection, "lblIP", "Dirección de red:"));
   txtIP = AddField(wxPoint(413, 100), wxSize(217, 60), 0);
-  txtIP->SetValue(defaultControllerHost());
+  txtIP->SetValue(settings::controllerHost.value());
   txtIP->SetFocus();
   btnBuscar = new QZButton(this, wxPoint(640, 100), wxSize(60, 60), 1);
   btnBuscar->SetColours(mainWindow->palette[0], mainWindow->palette[4]);
@@ -38,10 +38,10 @@ pnlConnectar::pnlConnectar(Plantilla* mainWindow) : ScreenPanel(mainWindow, true
   btnBuscar->SetBitmap(Picture("BUSCAR"), wxPoint(14, 14));
   lblPort = AddFieldLabel(wxPoint(100, 206), 287, GetText(kSection, "lblPort", "Puerto de comunicación:"));
   txtPort = AddField(wxPoint(413, 190), wxSize(287, 60), 0);
-  txtPort->SetValue(std::to_string(defaultControllerPort()));
+  txtPort->SetValue(std::to_string(settings::controllerPort.value()));
   lblSeed = AddFieldLabel(wxPoint(100, 296), 331, GetText(kSection, "lblSeed", "Clave de seguridad:"));
   txtSeed = AddField(wxPoint(413, 280), wxSize(287, 60), wxTE_PASSWORD);
-  txtSeed->SetValue(std::to_string(defaultSeed()));
+  txtSeed->SetValue(std::to_string(settings::controllerSeed.value()));
   btnCancelar = AddButton(wxPoint(200, 410), 3, 7, GetText("common", "cancelar", "CANCELAR"));
   btnConectar = AddButton(wxPoint(413, 410), 1, 5, GetText("common", "conectar", "CONECTAR"));
   btnBuscar->Bind(wxEVT_BUTTON, &pnlConnectar::OnSearch, this);
@@ -81,9 +81,9 @@ QZButton* pnlConnectar::AddButton(const wxPoint& position, int face, int pressed
 void pnlConnectar::OnShowPanel() { LoadConnectionSettings(); }
 
 void pnlConnectar::LoadConnectionSettings() {
-  txtIP->SetValue(ReadIni(kCredentialsFile, kSection, "ip", defaultControllerHost()));
-  txtPort->SetValue(ReadIni(kCredentialsFile, kSection, "port", std::to_string(defaultControllerPort())));
-  txtSeed->SetValue(ReadIni(kCredentialsFile, kSection, "seed", std::to_string(defaultSeed())));
+  txtIP->SetValue(ReadIni(kCredentialsFile, kSection, "ip", settings::controllerHost.value()));
+  txtPort->SetValue(ReadIni(kCredentialsFile, kSection, "port", std::to_string(settings::controllerPort.value())));
+  txtSeed->SetValue(ReadIni(kCredentialsFile, kSection, "seed", std::to_string(settings::controllerSeed.value())));
 }
 
 void pnlConnectar::SaveConnectionSettings() {

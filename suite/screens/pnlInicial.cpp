@@ -5,8 +5,8 @@
 
 #include "platform/Folders.h"
 #include "suite/controls/QZButton.h"
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/DisplayTexts.h"
 #include "suite/resources/Pictures.h"
 #include "suite/screens/ConnectionStatusLine.h"
 #include "suite/shell/Plantilla.h"

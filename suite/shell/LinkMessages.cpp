@@ -1,7 +1,7 @@
 #include "suite/shell/LinkMessages.h"
 
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/UtilsSocket.h"
+#include "suite/links/controller/UtilsSocket.h"
+#include "suite/links/settings/DisplayTexts.h"
 #include "suite/shell/pnlMessageBox.h"
 
 void ShowCommunicationError(Plantilla* mainWindow) {

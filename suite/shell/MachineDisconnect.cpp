@@ -1,6 +1,6 @@
 #include "suite/shell/MachineDisconnect.h"
 
-#include "suite/links/UtilsSocket.h"
+#include "suite/links/controller/UtilsSocket.h"
 #include "suite/shell/LinkMessages.h"
 #include "suite/shell/pnlMessageBox.h"
 

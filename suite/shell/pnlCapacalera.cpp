@@ -11,16 +11,13 @@
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/OwnerDrawn.h"
 #include "suite/controls/QZButton.h"
-#include "suite/links/MachineState.h"
-#include "suite/links/Settings.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/SettingsTable.h"
 #include "suite/resources/Pictures.h"
 #include "suite/shell/MachineDisconnect.h"
 #include "suite/shell/Plantilla.h"
 
-// Settings (Settings.h):
-//   manuals_url        https://manuals.morvantile.invalid/  the manuals, opened in the browser
-//   onscreen_keyboard  onboard  the system's on-screen keyboard: a program and its
-//                               arguments, started directly, never through a shell
+// The manuals' address and the on-screen keyboard's command are settings (SettingsTable.h).
 
 namespace {
 
@@ -83,10 +80,10 @@ void pnlCapacalera::OnMinimise(wxCommandEvent&) { mainWindow->Iconize(); }
 void pnlCapacalera::OnManual(wxCommandEvent&) {
   wxBusyCursor busy;
   wxLogNull quiet;
-  wxLaunchDefaultBrowser(Setting("manuals_url", "https://manuals.morvantile.invalid/"));
+  wxLaunchDefaultBrowser(settings::manualsUrl.value());
 }
 
-void pnlCapacalera::OnKeyboard(wxCommandEvent&) { startDetached(Setting("onscreen_keyboard", "onboard")); }
+void pnlCapacalera::OnKeyboard(wxCommandEvent&) { startDetached(settings::onscreenKeyboard.value()); }
 
 // The pointer keeps its place on the bar while the window follows it; the capture keeps the
 // release coming here when the pointer has left the bar.

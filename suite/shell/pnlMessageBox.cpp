@@ -11,13 +11,13 @@
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZGauge.h"
 #include "suite/controls/QZShape.h"
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/DisplayTexts.h"
 #include "suite/resources/Pictures.h"
 #include "suite/shell/LogMailer.h"
 #include "suite/shell/MessageBoxResponder.h"
-#include "suite/shell/ProgressWorker.h"
 #include "suite/shell/Plantilla.h"
+#include "suite/shell/ProgressWorker.h"
 #include "suite/shell/ScreenPanel.h"
 
 namespace {
@@ -229,8 +229,13 @@ int pnlMessageBox::ShowModal() {
     });
   }
   if (MessageBoxResponder* responder = messageBoxResponder()) {
-    CallAfter([this, responder] { responder->OnShown(*this); });
-    watchdog.StartOnce(static_cast<int>(responder->Patience().count()));
+    // The watchdog counts from when the responder sees the dialog, which a busy machine can
+    // delay; by then the responder may be gone.
+    CallAfter([this, responder] {
+      if (messageBoxResponder() != responder) return;
+      watchdog.StartOnce(static_cast<int>(responder->Patience().count()));
+      responder->OnShown(*this);
+    });
   }
   return wxDialog::ShowModal();
 }

@@ -20,9 +20,11 @@
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZOption.h"
 #include "suite/controls/QZShape.h"
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/MachineState.h"
-#include "suite/links/UtilsSocket.h"
+#include "suite/links/controller/UtilsSocket.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/DisplayTexts.h"
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
 #include "suite/resources/Pictures.h"
 #include "suite/screens/pnlConnectar.h"
 #include "suite/screens/pnlPrincipal.h"
@@ -211,13 +213,13 @@ struct LoopbackMachines {
       answers.push_back(std::make_unique<fakes::DiscoveryResponder>(
           host, std::vector<std::string>{fakes::discoveryAnswer(machine)}, answers.empty() ? 0 : answers[0]->port()));
     }
-    setenv("ORBANEX_CONTROLLER_HOST", "127.0.0.2", 1);
-    setenv("ORBANEX_CONTROLLER_PORT", std::to_string(doubles[0]->port()).c_str(), 1);
-    setenv("ORBANEX_FINDER_BROADCAST_ADDRESS", "127.255.255.255", 1);
-    setenv("ORBANEX_FINDER_PORT", std::to_string(answers[0]->port()).c_str(), 1);
-    setenv("ORBANEX_FINDER_WAIT_MS", "200", 1);
-    setenv("ORBANEX_DATA_HOST", "127.0.0.1", 1);
-    setenv("ORBANEX_DATA_PORT", "9", 1);
+    overrideSetting(settings::controllerHost, "127.0.0.2");
+    overrideSetting(settings::controllerPort, std::to_string(doubles[0]->port()));
+    overrideSetting(settings::finderBroadcastAddress, "127.255.255.255");
+    overrideSetting(settings::finderPort, std::to_string(answers[0]->port()));
+    overrideSetting(settings::finderWait, "200");
+    overrideSetting(settings::dataHost, "127.0.0.1");
+    overrideSetting(settings::dataPort, "9");
   }
 
   std::vector<std::unique_ptr<fakes::ControllerDouble>> doubles;
@@ -297,7 +299,7 @@ class ScreenshotApp : public wxApp {
     window->ShowPanel(ScreenId::Inicial, ScreenId::Inicial);
     ok &= capture(window, folder / "start-screen-box-mode.png");
     window->boxMode = false;
-    setenv("ORBANEX_FINDER_PORT", "9", 1);
+    overrideSetting(settings::finderPort, "9");
     window->ShowPanel(ScreenId::Buscador, ScreenId::Connectar);
     ok &= capture(window, folder / "finder-not-found.png");
     return ok;

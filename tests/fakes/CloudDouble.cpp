@@ -1,4 +1,6 @@
 #include "tests/fakes/CloudDouble.h"
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -87,20 +89,21 @@ std::vector<CloudDouble::Request> CloudDouble::requests() const {
 }
 
 void CloudDouble::applyProgramSettings(bool trustCertificate) const {
-  setenv("ORBANEX_CLOUD_API_URL", baseUrl().c_str(), 1);
-  setenv("ORBANEX_CLOUD_HMAC_KEY", key_.c_str(), 1);
-  setenv("ORBANEX_CLOUD_CONNECT_TIMEOUT_MS", "5000", 1);
-  setenv("ORBANEX_CLOUD_TIMEOUT_MS", "10000", 1);
+  overrideSetting(settings::cloudApiUrl, baseUrl());
+  overrideSetting(settings::cloudHmacKey, key_);
+  overrideSetting(settings::cloudConnectTimeout, "5000");
+  overrideSetting(settings::cloudTimeout, "10000");
   if (trustCertificate) {
-    setenv("ORBANEX_CLOUD_CA_FILE", certificate().c_str(), 1);
+    overrideSetting(settings::cloudCaFile, certificate());
   } else {
-    unsetenv("ORBANEX_CLOUD_CA_FILE");
+    forgetSetting(settings::cloudCaFile);
   }
 }
 
 void CloudDouble::clearProgramSettings() {
-  for (const char* name : {"ORBANEX_CLOUD_API_URL", "ORBANEX_CLOUD_HMAC_KEY", "ORBANEX_CLOUD_CONNECT_TIMEOUT_MS",
-                           "ORBANEX_CLOUD_TIMEOUT_MS", "ORBANEX_CLOUD_CA_FILE"}) {
-    unsetenv(name);
-  }
+  forgetSetting(settings::cloudApiUrl);
+  forgetSetting(settings::cloudHmacKey);
+  forgetSetting(settings::cloudConnectTimeout);
+  forgetSetting(settings::cloudTimeout);
+  forgetSetting(settings::cloudCaFile);
 }

@@ -104,7 +104,7 @@ std::map<std::string, DoubleMachine, std::less<>> scenarios() {
       {"qzr31t", machineWith({cabinet(0), {1, {}, {}}}, 0)},
       {"qzr52max", machineWith({cabinet(0), {15, {}, {}}})},
       {"qzpetit", machineWith({cabinet(0), {10, {}, {}}})},
-      {"qzr740", machineWith({cabinet(0), {2, {"1", "2"}, {{"1000", "EUR"}, {"2000", "EUR"}}}})},
+      {"qzr740", machineWith({cabinet(0), {2, {"5", "6"}, {{"1000", "EUR"}, {"2000", "EUR"}}}})},
       {"plek", machineWith({cabinet(6)})},
       {"plek-petit", machineWith({cabinet(6), {10, {}, {}}})},
       {"plek-p", machineWith({cabinet(6), {14, {"1"}, {{"500", "EUR"}, {"1000", "EUR"}}}})},
@@ -290,6 +290,7 @@ std::string ControllerDouble::answer(Session& session, int command, const std::v
     session.closeAfterReply = true;  // the controller restarts and answers nothing
     return {};
   }
+  if (command == 85) return factoryReset(session, textOf(fields, 1));
   if (command == 116 || command == 117) return serveDayLog(session, command, fields);
   if (command == 56) return fetchFirmware(session, textOf(fields, 1));
   const std::string reply = query(command, fields);
@@ -363,7 +364,6 @@ std::string ControllerDouble::change(int command, const std::vector<std::string>
       m.seed = static_cast<std::uint32_t>(std::strtoul(fields[10].c_str(), nullptr, 10));
       m.networkNumber = static_cast<std::uint32_t>(std::strtoul(fields[11].c_str(), nullptr, 10));
       return ok(83);
-    case 85: return ok(85);
     case 86:
       m.currency = textOf(fields, 1);
       return ok(86, {m.currencyDecimals, m.currencyFactor});
@@ -385,6 +385,18 @@ std::string ControllerDouble::change(int command, const std::vector<std::string>
     }
     default: return refused(command, "Unknown command");
   }
+}
+
+// The digit sums the parts to reset: 1 the day logs, 2 the device table, 4 the network.
+std::string ControllerDouble::factoryReset(Session& session, const std::string& digit) {
+  std::lock_guard lock(mutex_);
+  if (digit.size() != 1 || digit[0] < '1' || digit[0] > '7') return refused(85, "Bad reset");
+  const int parts = digit[0] - '0';
+  if (parts & 1) machine_.dayLogs.clear();
+  if (parts & 2) machine_.devices.clear();
+  if (parts & 4) machine_.network = machine_.factoryNetwork;
+  session.closeAfterReply = parts > 1 && machine_.restartAfterReset;
+  return ok(85);
 }
 
 // A size request names the file that the block requests then read.

@@ -7,7 +7,9 @@
 #include "platform/ComputerName.h"
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/QZButton.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
 #include "suite/screens/ConnectSteps.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "tests/screens/ScreenFixture.h"
@@ -36,7 +38,7 @@ class ConnectScreenTest : public ScreenTest {
 }  // namespace
 
 TEST_F(ConnectScreenTest, FieldsShowTheBuiltInDefaultsUntilAConnectionIsSaved) {
-  unsetenv("ORBANEX_CONTROLLER_HOST");
+  forgetSetting(settings::controllerHost);
   showConnectScreen();
   EXPECT_EQ(connectScreen()->AddressField()->GetValue(), "MORVANTILE");
   EXPECT_EQ(connectScreen()->PortField()->GetValue(), "8001");
@@ -272,12 +274,12 @@ TEST_F(ConnectScreenTest, ARestartThatCannotBeSentIsReportedNotShownAsDone) {
 }
 
 TEST_F(ConnectScreenTest, SearchAndCancelLeadToTheFinderAndTheStartScreen) {
-  setenv("ORBANEX_FINDER_BROADCAST_ADDRESS", "not an address", 1);  // the search fails at once
+  overrideSetting(settings::finderBroadcastAddress, "not an address");  // the search fails at once
   showConnectScreen();
   sendClick(connectScreen()->SearchButton());
   EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Buscador));
   EXPECT_EQ(window->previousScreen, kConnect);
-  unsetenv("ORBANEX_FINDER_BROADCAST_ADDRESS");
+  forgetSetting(settings::finderBroadcastAddress);
   showConnectScreen();
   writeFile(folders.morvantileFolder() / "OBXCredentials.ini", "");  // no legal notice
   sendClick(connectScreen()->BackButton());

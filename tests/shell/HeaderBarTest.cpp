@@ -7,10 +7,10 @@
 
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/QZButton.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/ScreenPanel.h"
-#include "tests/links/ControllerFixture.h"
+#include "tests/links/controller/ControllerFixture.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/MessageBoxAnswers.h"
 

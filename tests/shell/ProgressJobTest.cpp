@@ -6,8 +6,10 @@
 
 #include "platform/Folders.h"
 #include "suite/controls/QZGauge.h"
-#include "suite/links/MachineState.h"
-#include "suite/links/UtilsSocket.h"
+#include "suite/links/controller/UtilsSocket.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
 #include "suite/shell/LogMailer.h"
 #include "tests/fakes/ControllerDouble.h"
 #include "tests/shell/MessageBoxFixture.h"
@@ -29,13 +31,13 @@ class ProgressJobTest : public MessageBoxFixture {
   void SetUp() override {
     MessageBoxFixture::SetUp();
     resetDownload();
-    setenv("ORBANEX_CONTROLLER_REPLY_TIMEOUT_MS", "2000", 1);
+    overrideSetting(settings::controllerReplyTimeout, "2000");
   }
   void TearDown() override {
     controllerLink.reset();
     controller.reset();
     resetDownload();
-    unsetenv("ORBANEX_CONTROLLER_REPLY_TIMEOUT_MS");
+    forgetSetting(settings::controllerReplyTimeout);
     MessageBoxFixture::TearDown();
   }
 

@@ -9,7 +9,7 @@
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZGauge.h"
 #include "suite/controls/QZShape.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
 #include "tests/shell/MessageBoxFixture.h"
 
 namespace {

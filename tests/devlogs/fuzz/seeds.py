@@ -334,6 +334,9 @@ def main():
         'UBA': dict(trace_seeds(UBA_EXCHANGES, 'UBA:', '=', 6), pairs=plain_pairs(), groups=marked_text('UBA:', '6')),
         'DOLM': {'log': controller_log()},
         'DayLog': {'day': day_log()},
+        # The first byte steers the deflate target: copies of the rest, read pieces, buffer size.
+        'Deflate': {'log': b'\x05' + controller_log(), 'day': b'\x5f' + day_log(),
+                    'trace': b'\xc3' + cctalk_pairs(ZLT_EXCHANGES)},
     }
     for target, files in seeds.items():
         os.makedirs(os.path.join(folder, target), exist_ok=True)

@@ -1,0 +1,74 @@
+#include "monitor/foundation/Amounts.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <monetary.h>
+
+#include <climits>
+#include <cmath>
+
+#include "monitor/foundation/MachineObject.h"
+#include "platform/CLocaleFormat.h"
+
+namespace GlobalVars {
+
+namespace {
+
+constexpr std::uint8_t kDefaultFactor = 100;
+
+std::uint8_t amountFactor() {
+  try {
+    const std::uint8_t factor = machineObject().AmountFactor();
+    return factor == 0 ? kDefaultFactor : factor;
+  } catch (...) {
+    return kDefaultFactor;
+  }
+}
+
+// The user's monetary conventions, read from the environment at each call.
+class MonetaryLocale {
+ public:
+  MonetaryLocale() : locale_(newlocale(LC_MONETARY_MASK, "", static_cast<locale_t>(0))) {
+    if (!locale_) locale_ = newlocale(LC_MONETARY_MASK, "C", static_cast<locale_t>(0));
+  }
+  ~MonetaryLocale() {
+    if (locale_) freelocale(locale_);
+  }
+  MonetaryLocale(const MonetaryLocale&) = delete;
+  MonetaryLocale& operator=(const MonetaryLocale&) = delete;
+  locale_t get() const { return locale_; }
+
+ private:
+  locale_t locale_;
+};
+
+}  // namespace
+
+double importeEnUnidades(std::int64_t amount, std::uint8_t factor) {
+  const double tenThousandths = std::nearbyint(static_cast<double>(amount) * 10000.0 / (factor == 0 ? 100 : factor));
+  return tenThousandths / 10000.0;
+}
+
+// The amount rounded to the currency's decimals, half away from zero, on its decimal digits:
+// left to the formatting, a half such as 617283.945 would round on its binary value, down.
+double roundedToCurrency(double units, locale_t locale) {
+  const int decimals = static_cast<unsigned char>(*nl_langinfo_l(FRAC_DIGITS, locale));
+  if (decimals >= 4) return units;
+  const double tenThousandths = std::nearbyint(units * 10000.0);
+  const double step = std::pow(10.0, 4 - (decimals == CHAR_MAX ? 2 : decimals));
+  return std::round(tenThousandths / step) * step / 10000.0;
+}
+
+std::string FormatoImporte(std::int64_t amount) {
+  const MonetaryLocale monetary;
+  double units = importeEnUnidades(amount, amountFactor());
+  char text[128];
+  if (monetary.get()) {
+    units = roundedToCurrency(units, monetary.get());
+    const ssize_t length = strfmon_l(text, sizeof text, monetary.get(), "%n", units);
+    if (length >= 0) return std::string(text, static_cast<std::size_t>(length));
+  }
+  return platform::formatC("%.2f", units);
+}
+
+}  // namespace GlobalVars

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace GlobalVars {
+
+/// The amount, in whole minor units of the machine's currency, as the user's regional
+/// currency text (LC_MONETARY: 1.234,56 € in Spain, £1,234.56 in Britain). The machine's
+/// amount factor is asked at every call; a machine that cannot give one, or gives 0, counts
+/// as 100. Never fails.
+std::string FormatoImporte(std::int64_t amount);
+
+/// The amount divided by the factor, held to four decimals (rounded to the nearest
+/// ten-thousandth), as the currency text is formatted from it.
+double importeEnUnidades(std::int64_t amount, std::uint8_t factor);
+
+}  // namespace GlobalVars

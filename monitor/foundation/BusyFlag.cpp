@@ -1,0 +1,22 @@
+#include "monitor/foundation/BusyFlag.h"
+
+#include <optional>
+#include <string>
+
+#include "monitor/foundation/NumberText.h"
+#include "monitor/foundation/Program.h"
+#include "monitor/foundation/Registry.h"
+
+namespace modQZ {
+
+void MarcarActivo(bool on) {
+  const std::string subkey = "Morvantile\\" + std::string(monitor::kProgramName);
+  if (on) {
+    modRegistry::GuardarClave(subkey, "Activo", "1");
+    return;
+  }
+  const std::optional<double> flag = monitor::parseNumber(modRegistry::LeerClave(subkey, "Activo", "0"));
+  if (!flag || *flag == 1.0) modRegistry::GuardarClave(subkey, "Activo", "0");
+}
+
+}  // namespace modQZ

@@ -1,0 +1,178 @@
+#include "monitor/foundation/Database.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace {
+
+DatabaseError errorOf(sqlite3* database, int result) {
+  const char* message = database ? sqlite3_errmsg(database) : sqlite3_errstr(result);
+  const int code = database ? sqlite3_extended_errcode(database) : result;
+  return DatabaseError(code, message ? message : sqlite3_errstr(result));
+}
+
+}  // namespace
+
+DatabaseError::DatabaseError(int code, std::string description)
+    : std::runtime_error("database error " + std::to_string(code) + ": " + description),
+      code_(code),
+      description_(std::move(description)) {}
+
+Statement::Statement(sqlite3* database, std::string_view sql) : database_(database), statement_(nullptr) {
+  if (!database_) throw DatabaseError(SQLITE_MISUSE, "the database is not open");
+  check(sqlite3_prepare_v2(database_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr));
+}
+
+Statement::~Statement() { sqlite3_finalize(statement_); }
+
+Statement::Statement(Statement&& other) noexcept
+    : database_(other.database_), statement_(std::exchange(other.statement_, nullptr)) {}
+
+void Statement::check(int result) const {
+  if (result != SQLITE_OK) throw errorOf(database_, result);
+}
+
+Statement& Statement::bind(int index, std::int64_t value) {
+  check(sqlite3_bind_int64(statement_, index, value));
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view text) {
+  check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::optional<std::int64_t> value) {
+  return value ? bind(index, *value) : bindNull(index);
+}
+
+Statement& Statement::bindNull(int index) {
+  check(sqlite3_bind_null(statement_, index));
+  return *this;
+}
+
+bool Statement::step() {
+  const int result = sqlite3_step(statement_);
+  if (result == SQLITE_ROW) return true;
+  if (result == SQLITE_DONE) return false;
+  const DatabaseError error = errorOf(database_, result);
+  sqlite3_reset(statement_);
+  throw error;
+}
+
+void Statement::run() {
+  while (step()) {
+  }
+}
+
+void Statement::reset() { sqlite3_reset(statement_); }
+
+bool Statement::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+std::string Statement::text(int column) const {
+  const unsigned char* text = sqlite3_column_text(statement_, column);
+  return text ? std::string(reinterpret_cast<const char*>(text),
+                            static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+              : std::string();
+}
+
+Database::~Database() { close(); }
+
+void Database::open(const std::filesystem::path& file, OpenMode mode, std::chrono::milliseconds busyTimeout) {
+  close();
+  const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::CreateWhenMissing ? SQLITE_OPEN_CREATE : 0);
+  sqlite3* database = nullptr;
+  const int result = sqlite3_open_v2(file.c_str(), &database, flags, nullptr);
+  if (result != SQLITE_OK) {
+    const DatabaseError error = errorOf(database, result);
+    sqlite3_close(database);
+    throw error;
+  }
+  database_ = database;
+  sqlite3_extended_result_codes(database_, 1);
+  sqlite3_busy_timeout(database_, static_cast<int>(busyTimeout.count()));
+  try {
+    execute("PRAGMA synchronous=FULL");
+  } catch (...) {
+    close();
+    throw;
+  }
+}
+
+void Database::close() {
+  sqlite3_close_v2(database_);
+  database_ = nullptr;
+  afterTransaction_.clear();
+}
+
+bool Database::isReadOnly() const { return database_ && sqlite3_db_readonly(database_, "main") == 1; }
+
+void Database::check(int result) const {
+  if (result != SQLITE_OK) throw errorOf(database_, result);
+}
+
+Statement Database::prepare(std::string_view sql) { return Statement(database_, sql); }
+
+void Database::execute(std::string_view sql) {
+  if (!database_) throw DatabaseError(SQLITE_MISUSE, "the database is not open");
+  const std::string text(sql);
+  char* message = nullptr;
+  const int result = sqlite3_exec(database_, text.c_str(), nullptr, nullptr, &message);
+  std::optional<DatabaseError> error;
+  if (result != SQLITE_OK) error.emplace(sqlite3_extended_errcode(database_), message ? message : sqlite3_errstr(result));
+  sqlite3_free(message);
+  runActionsAfterTransaction();
+  if (error) throw *error;
+}
+
+std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(database_); }
+
+bool Database::inTransaction() const { return database_ && sqlite3_get_autocommit(database_) == 0; }
+
+void Database::begin() { execute("BEGIN IMMEDIATE"); }
+
+void Database::commit() { execute("COMMIT"); }
+
+void Database::rollback() { execute("ROLLBACK"); }
+
+void Database::afterTransaction(std::function<void()> action) {
+  if (inTransaction()) {
+    afterTransaction_.push_back(std::move(action));
+  } else {
+    action();
+  }
+}
+
+void Database::runActionsAfterTransaction() {
+  if (afterTransaction_.empty() || inTransaction()) return;
+  std::vector<std::function<void()>> actions = std::exchange(afterTransaction_, {});
+  for (const std::function<void()>& action : actions) action();
+}
+
+Savepoint::Savepoint(Database& database, std::string name) : database_(database), name_(std::move(name)) {
+  database_.execute("SAVEPOINT " + name_);
+}
+
+Savepoint::~Savepoint() {
+  if (!open_) return;
+  try {
+    rollback();
+  } catch (const DatabaseError&) {
+    // The connection has failed already; the caller's own error is the one to report.
+  }
+}
+
+void Savepoint::release() {
+  database_.execute("RELEASE " + name_);
+  open_ = false;
+}
+
+void Savepoint::rollback() {
+  open_ = false;
+  if (!database_.inTransaction()) return;
+  database_.execute("ROLLBACK TO " + name_);
+  database_.execute("RELEASE " + name_);
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+/// A failure of the database: SQLite's extended result code (the "error number" that
+/// messages and log lines show) and its message (the "description").
+class DatabaseError : public std::runtime_error {
+ public:
+  DatabaseError(int code, std::string description);
+  int code() const { return code_; }
+  const std::string& description() const { return description_; }
+
+ private:
+  int code_;
+  std::string description_;
+};
+
+/// One prepared statement. Values are always bound, never written into the SQL text.
+class Statement {
+ public:
+  Statement(sqlite3* database, std::string_view sql);
+  ~Statement();
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&&) = delete;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  /// Binds parameter `index` (from 1).
+  Statement& bind(int index, std::int64_t value);
+  Statement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
+  Statement& bind(int index, std::string_view text);
+  Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+  Statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+  Statement& bind(int index, std::optional<std::int64_t> value);
+  Statement& bindNull(int index);
+
+  /// Runs the statement to its next row: true when a row is ready, false when it is done.
+  bool step();
+  /// Runs a statement that returns no rows.
+  void run();
+  /// Makes the statement ready to run again; bindings stay.
+  void reset();
+
+  bool isNull(int column) const;
+  /// A column's value as a whole number; NULL reads as 0.
+  std::int64_t integer(int column) const;
+  /// A column's value as text; NULL reads as "".
+  std::string text(int column) const;
+
+ private:
+  void check(int result) const;
+
+  sqlite3* database_;
+  sqlite3_stmt* statement_;
+};
+
+/// A connection to an SQLite file, synchronous=FULL. Every failure throws DatabaseError.
+class Database {
+ public:
+  enum class OpenMode { ExistingFile, CreateWhenMissing };
+
+  Database() = default;
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  /// Opens the file read-write (a write-protected file opens read-only: see isReadOnly).
+  void open(const std::filesystem::path& file, OpenMode mode, std::chrono::milliseconds busyTimeout);
+  void close();
+  bool isOpen() const { return database_ != nullptr; }
+  bool isReadOnly() const;
+
+  Statement prepare(std::string_view sql);
+  /// Runs SQL text without parameters (schema statements, several at once). When no
+  /// transaction is left afterwards, the actions waiting for its end run.
+  void execute(std::string_view sql);
+  std::int64_t lastInsertId() const;
+
+  /// A transaction is open (the connection is not in autocommit mode).
+  bool inTransaction() const;
+  /// BEGIN IMMEDIATE: takes the write lock at once.
+  void begin();
+  /// Throws when it fails, also when no transaction is left to commit.
+  void commit();
+  void rollback();
+
+  /// Runs `action` once no transaction is open: at once, or after the open one ends. A modal
+  /// message raised inside a transaction waits here, so no transaction stays open while the
+  /// user reads it.
+  void afterTransaction(std::function<void()> action);
+
+  sqlite3* handle() const { return database_; }
+
+ private:
+  void runActionsAfterTransaction();
+  void check(int result) const;
+
+  sqlite3* database_ = nullptr;
+  std::vector<std::function<void()>> afterTransaction_;
+};
+
+/// A savepoint of the open connection: everything done while it lives is undone unless it is
+/// released. Outside a transaction it starts one, which its release commits.
+class Savepoint {
+ public:
+  Savepoint(Database& database, std::string name);
+  ~Savepoint();
+  Savepoint(const Savepoint&) = delete;
+  Savepoint& operator=(const Savepoint&) = delete;
+
+  void release();
+  /// Undoes the savepoint's work. Harmless when SQLite has already rolled the whole
+  /// transaction back.
+  void rollback();
+
+ private:
+  Database& database_;
+  std::string name_;
+  bool open_ = true;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "monitor/foundation/Database.h"
+
+namespace modQZ {
+
+/// How long a statement waits for another program's lock before it fails.
+inline constexpr std::chrono::milliseconds kBusyTimeout{1000};
+
+/// The database file: Tessivan2.mdb in the program's folder.
+std::filesystem::path rutaBaseDatos();
+
+/// The program's one connection, closed until AbrirBD opens it; every statement and
+/// transaction of the monitor runs on it.
+Database& ConexionBD();
+
+/// What identifies the connection in messages and log lines: the database file's path.
+std::string CadenaConexion();
+
+/// Opens ConexionBD when it is not open yet. The file must exist (it is never created here),
+/// be a database whose schema can be read, and be writable. False after a message and a
+/// day-log line saying why.
+bool AbrirBD();
+
+/// The text shown for a database failure: "Error nº <code> - <description>".
+std::string textoError(const DatabaseError& error);
+
+}  // namespace modQZ

@@ -1,0 +1,180 @@
+#include "monitor/foundation/DatabaseSchema.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/DayLog.h"
+#include "monitor/foundation/IniFiles.h"
+#include "monitor/foundation/MessagePrompt.h"
+#include "monitor/foundation/Texts.h"
+
+namespace fs = std::filesystem;
+
+namespace modQZ {
+
+namespace {
+
+// One object of the schema: made with `sql` when the check finds it missing. A table or a
+// view is checked by `name`; an index by `table` and `name`; a column likewise.
+struct SchemaStep {
+  enum Kind { Table, Index, Column } kind;
+  std::string_view table;
+  std::string_view name;
+  std::string_view sql;
+};
+
+// The schema in the order of its creation. Keys never reuse an id (AUTOINCREMENT); dates are
+// "YYYY-MM-DD HH:MM:SS" text; amounts whole minor units; texts compare without regard to
+// case. `usuario` is always added by ALTER TABLE, so new and completed files hold the same
+// statements.
+const std::vector<SchemaStep>& schemaSteps() {
+  static const std::vector<SchemaStep> steps = {
+      {SchemaStep::Table, "", "Usuarios",
+       "CREATE TABLE Usuarios (idUser INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
+       "nombre VARCHAR(20) COLLATE NOCASE, password VARCHAR(128) COLLATE NOCASE, rol INTEGER)"},
+      {SchemaStep::Index, "Usuarios", "nombre", "CREATE UNIQUE INDEX Usuarios_nombre ON Usuarios (nombre)"},
+      {SchemaStep::Table, "", "Accesos",
+       "CREATE TABLE Accesos (idAcceso INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, fecha TEXT, "
+       "usuario VARCHAR(50) COLLATE NOCASE, lugar VARCHAR(50) COLLATE NOCASE)"},
+      {SchemaStep::Index, "Accesos", "usuario", "CREATE INDEX Accesos_usuario ON Accesos (usuario)"},
+      {SchemaStep::Index, "Accesos", "lugar", "CREATE INDEX Accesos_lugar ON Accesos (lugar)"},
+      {SchemaStep::Table, "", "cola",
+       "CREATE TABLE Cola (idQZ INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, fecha TEXT, importe INTEGER, "
+       "id1 VARCHAR(50) COLLATE NOCASE, id2 VARCHAR(50) COLLATE NOCASE, idcaja INTEGER, "
+       "terminal VARCHAR(50) COLLATE NOCASE, vendedor VARCHAR(50) COLLATE NOCASE, "
+       "formapago VARCHAR(50) COLLATE NOCASE, creditoError INTEGER, manual INTEGER NOT NULL DEFAULT 0)"},
+      {SchemaStep::Index, "cola", "id", "CREATE INDEX Cola_id ON Cola (id1, id2)"},
+      {SchemaStep::Index, "cola", "idcaja", "CREATE INDEX Cola_idCaja ON Cola (idcaja)"},
+      {SchemaStep::Table, "", "procesados",
+       "CREATE TABLE Procesados (idQZ INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, fechaQZ TEXT, "
+       "fechaVenta TEXT, importeVenta INTEGER, cobrado INTEGER, devuelto INTEGER, saldoQZ INTEGER, "
+       "estado VARCHAR(20) COLLATE NOCASE, id1 VARCHAR(50) COLLATE NOCASE, id2 VARCHAR(50) COLLATE NOCASE, "
+       "idcaja INTEGER, terminal VARCHAR(50) COLLATE NOCASE, vendedor VARCHAR(50) COLLATE NOCASE, "
+       "formapago VARCHAR(50) COLLATE NOCASE, error VARCHAR(255) COLLATE NOCASE, idCierre INTEGER, idcola INTEGER)"},
+      {SchemaStep::Index, "procesados", "id", "CREATE INDEX Procesados_id ON Procesados (id1, id2)"},
+      {SchemaStep::Index, "procesados", "idcaja", "CREATE INDEX Procesados_idcaja ON Procesados (idcaja)"},
+      {SchemaStep::Column, "procesados", "usuario",
+       "ALTER TABLE Procesados ADD COLUMN usuario VARCHAR(50) COLLATE NOCASE"},
+      {SchemaStep::Table, "", "cierres",
+       "CREATE TABLE Cierres (idCierre INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, fecha TEXT, "
+       "saldoInicial INTEGER, cobros INTEGER, abonos INTEGER, ingresos INTEGER, pagos INTEGER, saldoQZ INTEGER, "
+       "importeCierre INTEGER, cambioBilletes INTEGER, cambioMonedas INTEGER, cajonBilletes INTEGER, "
+       "cajonMonedas INTEGER)"},
+      {SchemaStep::Table, "", "v_cola_agrupar_id",
+       "CREATE VIEW v_cola_agrupar_id AS SELECT * FROM cola WHERE id1||' '||id2 IN "
+       "(SELECT Cola.id1||' '||Cola.id2 FROM Cola GROUP BY Cola.id1, Cola.id2 HAVING Count(Cola.idcaja)>1)"},
+      {SchemaStep::Table, "", "v_cola_grupos_id",
+       "CREATE VIEW v_cola_grupos_id AS SELECT id1, id2, sum(importe) as SumaGrupo FROM Cola "
+       "GROUP BY Cola.id1, Cola.id2 HAVING Count(Cola.idcaja)>1"},
+      {SchemaStep::Table, "", "v_cola_grupos_quenlido",
+       "CREATE VIEW v_cola_grupos_quenlido AS SELECT fecha,vendedor,formapago,terminal,SUM(Importe) AS sumaGrupo "
+       "FROM cola GROUP BY fecha,vendedor,formapago,terminal HAVING Count(idCaja)>1"},
+      {SchemaStep::Table, "", "historial",
+       "CREATE TABLE historial (idHis INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
+       "id VARCHAR(255) COLLATE NOCASE, fecha TEXT)"},
+      {SchemaStep::Index, "historial", "id", "CREATE INDEX historial_id ON historial (id)"},
+  };
+  return steps;
+}
+
+bool exists(Database& database, const SchemaStep& step) {
+  switch (step.kind) {
+    case SchemaStep::Table:
+      return ExisteTabla(database, step.name);
+    case SchemaStep::Index:
+      return ExisteIndice(database, step.table, step.name);
+    case SchemaStep::Column:
+      return ExisteColumna(database, step.table, step.name);
+  }
+  return false;
+}
+
+// An existing file must be an SQLite database (or empty, which SQLite reads as one with no
+// tables) before anything is written to it.
+void checkIsDatabase(const fs::path& file) {
+  char header[16] = {};
+  std::ifstream in(file, std::ios::binary);
+  in.read(header, sizeof header);
+  const std::streamsize length = in.gcount();
+  if (length == 0) return;
+  if (length < static_cast<std::streamsize>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0) {
+    throw DatabaseError(SQLITE_NOTADB, "file is not a database");
+  }
+}
+
+// A new file is made empty first, readable by its owner only, so SQLite never creates it with
+// wider rights.
+void createEmptyFile(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) throw DatabaseError(SQLITE_CANTOPEN, std::strerror(errno));
+  ::close(fd);
+}
+
+void completeSchema(Database& database) {
+  database.begin();
+  for (const SchemaStep& step : schemaSteps()) {
+    if (!exists(database, step)) database.execute(step.sql);
+  }
+  database.commit();
+}
+
+}  // namespace
+
+bool ExisteTabla(Database& database, std::string_view name) {
+  Statement query = database.prepare(
+      "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE");
+  query.bind(1, name);
+  return query.step();
+}
+
+bool ExisteIndice(Database& database, std::string_view table, std::string_view index) {
+  Statement query = database.prepare(
+      "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 COLLATE NOCASE "
+      "AND name = (?1 || '_' || ?2) COLLATE NOCASE");
+  query.bind(1, table).bind(2, index);
+  return query.step();
+}
+
+bool ExisteColumna(Database& database, std::string_view table, std::string_view column) {
+  if (!ExisteTabla(database, table)) throw DatabaseError(SQLITE_ERROR, "no such table: " + std::string(table));
+  Statement query = database.prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE");
+  query.bind(1, table).bind(2, column);
+  return query.step();
+}
+
+void CrearBD() {
+  const fs::path file = rutaBaseDatos();
+  Database catalogue;
+  try {
+    if (ExisteFichero(file)) {
+      checkIsDatabase(file);
+    } else {
+      createEmptyFile(file);
+    }
+    catalogue.open(file, Database::OpenMode::ExistingFile, kBusyTimeout);
+    if (catalogue.isReadOnly()) throw DatabaseError(SQLITE_READONLY, "the database file is write-protected");
+    completeSchema(catalogue);
+  } catch (const DatabaseError& error) {
+    if (catalogue.inTransaction()) {
+      try {
+        catalogue.rollback();
+      } catch (const DatabaseError&) {
+        // Closing the connection below rolls back what is left.
+      }
+    }
+    catalogue.close();
+    EscribirLog("CREARBD_ERROR_" + std::to_string(error.code()) + " - " + error.description() + ": " + file.string());
+    Mensaje(ModIdi::TextoComun("errorDeConfiguracion", "Error de configuración"),
+            ModIdi::TextoComun("errorMDB", "Error al crear el fichero MDB, el archivo ya esta en uso"), 0);
+  }
+}
+
+}  // namespace modQZ

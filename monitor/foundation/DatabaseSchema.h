@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+#include "monitor/foundation/Database.h"
+
+namespace modQZ {
+
+/// Creates the database file (mode 0600) when it is missing, or completes an existing one in
+/// place: every missing table, index, view and column is added, nothing is dropped or
+/// changed. All in one transaction, so a failure leaves the file as it was; the failure is
+/// shown ("errorMDB") and logged with SQLite's code and text. A file that is not an SQLite
+/// database is never written to.
+void CrearBD();
+
+/// A table or a view of that name exists (names compared without regard to case).
+bool ExisteTabla(Database& database, std::string_view name);
+
+/// The table has the index of that name; index names are stored prefixed with their table
+/// ("Cola_id"), since SQLite keeps one namespace for all indexes.
+bool ExisteIndice(Database& database, std::string_view table, std::string_view index);
+
+/// The table has a column of that name. Throws when the table is missing.
+bool ExisteColumna(Database& database, std::string_view table, std::string_view column);
+
+}  // namespace modQZ

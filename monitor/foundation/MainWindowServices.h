@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+/// What the foundation's dialogs ask of the main window (installed with
+/// installService<MainWindowServices>).
+class MainWindowServices {
+ public:
+  virtual ~MainWindowServices() = default;
+  /// The monitor counts as connected to the machine.
+  virtual bool Conectado() const = 0;
+  virtual void setConectado(bool conectado) = 0;
+  /// Starts a manual charge with the concept (empty: ask for one when the settings say so).
+  virtual void cobroManual(const std::string& concepto) = 0;
+  virtual bool estaMinimizada() const = 0;
+  virtual void minimizar() = 0;
+  virtual void maximizar() = 0;
+  /// The settings file the main window loads and the settings editor saves.
+  virtual std::filesystem::path FicheroIni() const = 0;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "monitor/foundation/Clock.h"
+
+// The only writers of Procesados, and with the order server's store the only writers of Cola.
+// Each runs on ConexionBD inside the caller's transaction, in a savepoint of its own: a
+// result of 0 means nothing was stored. A failed step is retried at once within a budget,
+// each retry logged; the retries stop as soon as SQLite has rolled the caller's transaction
+// back. Amounts are whole minor units; texts are cut by characters to their columns.
+namespace modQZ {
+
+/// One outcome to record in Procesados.
+struct FilaProcesado {
+  monitor::DateTime fechaVenta;
+  std::int64_t importeVenta = 0;
+  std::int64_t cobrado = 0;
+  std::int64_t devuelto = 0;
+  std::string estado;  // "OK", "ERROR" or "CANCEL"
+  std::string id1;     // the order's identifier, or the operation code of a machine-side operation
+  std::string id2;
+  std::int32_t idcaja = 0;
+  std::string terminal;  // "QZ" for a machine-side operation
+  std::string vendedor;
+  std::string formapago;
+  std::optional<std::int64_t> saldoQZ;  // the machine's balance; nothing when unknown
+  std::string error;
+  std::int32_t idcola = 0;  // the Cola key the row came from, 0 for none
+};
+
+/// One payment order to queue in Cola.
+struct PedidoCola {
+  monitor::DateTime fecha;
+  std::int64_t importe = 0;  // negative for a refund
+  std::string id1;
+  std::string id2;
+  std::int32_t idcaja = 0;
+  std::string terminal;
+  std::string vendedor;
+  std::string formapago;
+};
+
+/// Adds a Procesados row, recorded under the user "ZEVive" while Seguretat.ZEVive is set,
+/// else under the identified user. The key of the row, or 0 after 3 retries. `tag` names the
+/// operation in the day log only.
+std::int32_t AñadirProcesado(const std::string& tag, const FilaProcesado& fila);
+
+/// Moves the queued order idQZ to Procesados (the amount asked being its importe less its
+/// creditoError) and deletes it from Cola. The new row's key, or 0 when the order is not
+/// queued (nothing logged) or after 9 retries (the order then stays queued).
+std::int32_t AñadirColaProcesada(const std::string& tag, std::int32_t idQZ, const std::string& estado,
+                                 std::int64_t cobrado, std::int64_t devuelto, std::optional<std::int64_t> saldoQZ,
+                                 const std::string& error);
+
+/// Closes an order absorbed by a grouped charge: moved to Procesados as "CANCEL" with zero
+/// amounts and the text "Anulada por cobro agrupado <grupo>". Its key, or 0.
+std::int32_t BorrarColaGrupo(const std::string& tag, std::int32_t idQZ, const std::string& grupo);
+
+/// Adds a line to the order history; its key, or 0 (logged, no retry).
+std::int32_t AñadirHistorial(const std::string& tag, const std::string& id1, const std::string& id2,
+                             std::int32_t idcaja, const monitor::DateTime& fecha, std::int64_t importe);
+
+/// Queues an order, after a line in the order history. Its key, or 0 after 9 retries, when
+/// `mostrarMensaje` also shows the failure: once the caller's transaction has ended, so no
+/// transaction stays open while the message is up.
+std::int32_t AñadirCola(const std::string& tag, const PedidoCola& pedido, bool mostrarMensaje);
+
+}  // namespace modQZ

@@ -1,0 +1,125 @@
+#include "platform/RegistryStore.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "platform/Folders.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+// A key or value name that cannot leave its folder: no separators, no "." or "..".
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+// The key path's names; nothing when one of them is not a plain name.
+std::optional<std::vector<std::string>> keyNames(std::string_view keyPath) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= keyPath.size()) {
+    std::size_t end = keyPath.find('\\', start);
+    if (end == std::string_view::npos) end = keyPath.size();
+    const std::string_view name = keyPath.substr(start, end - start);
+    if (!name.empty()) {
+      if (!isPlainName(name)) return std::nullopt;
+      names.emplace_back(name);
+    }
+    start = end + 1;
+  }
+  return names;
+}
+
+int statusOfErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return kRegistryNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return kRegistryAccessDenied;
+    default:
+      return kRegistryFailure;
+  }
+}
+
+// The key's folder as it exists, each name found without regard to case.
+std::optional<fs::path> existingKey(const fs::path& root, const std::vector<std::string>& names) {
+  fs::path folder = root;
+  for (const std::string& name : names) {
+    const std::optional<fs::path> found = findIgnoringCase(folder, name);
+    std::error_code error;
+    if (!found || !fs::is_directory(*found, error)) return std::nullopt;
+    folder = *found;
+  }
+  return folder;
+}
+
+// The value's file as it exists, or where a new one goes.
+fs::path valueFile(const fs::path& key, std::string_view name) {
+  return findIgnoringCase(key, name).value_or(key / name);
+}
+
+}  // namespace
+
+RegistryStore::RegistryStore() : root_(morvantileRoot() / "registry") {}
+
+RegistryStore::RegistryStore(fs::path root) : root_(std::move(root)) {}
+
+int RegistryStore::read(std::string_view keyPath, std::string_view name, std::string& text) const {
+  const std::optional<std::vector<std::string>> names = keyNames(keyPath);
+  if (!names || !isPlainName(name)) return kRegistryInvalidName;
+  const std::optional<fs::path> key = existingKey(root_, *names);
+  if (!key) return kRegistryNotFound;
+  const fs::path file = valueFile(*key, name);
+  std::error_code error;
+  if (!fs::is_regular_file(file, error)) return kRegistryNotFound;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return statusOfErrno(errno);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  text = bytes.str();
+  if (!text.empty() && text.back() == '\0') text.pop_back();
+  return kRegistryOk;
+}
+
+int RegistryStore::write(std::string_view keyPath, std::string_view name, std::string_view text) const {
+  const std::optional<std::vector<std::string>> names = keyNames(keyPath);
+  if (!names || !isPlainName(name)) return kRegistryInvalidName;
+  fs::path folder = root_;
+  for (const std::string& keyName : *names) {
+    folder = findIgnoringCase(folder, keyName).value_or(folder / keyName);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return statusOfErrno(error.value());
+    fs::permissions(folder, fs::perms::owner_all, error);
+  }
+  const std::size_t end = text.find('\0');
+  if (!replaceFileAtomically(valueFile(folder, name), text.substr(0, end))) return statusOfErrno(errno);
+  return kRegistryOk;
+}
+
+int RegistryStore::remove(std::string_view keyPath, std::string_view name) const {
+  const std::optional<std::vector<std::string>> names = keyNames(keyPath);
+  if (!names || !isPlainName(name)) return kRegistryInvalidName;
+  const std::optional<fs::path> key = existingKey(root_, *names);
+  if (!key) return kRegistryNotFound;
+  const std::optional<fs::path> file = findIgnoringCase(*key, name);
+  std::error_code error;
+  if (!file || !fs::is_regular_file(*file, error)) return kRegistryNotFound;
+  if (!fs::remove(*file, error)) return error ? statusOfErrno(error.value()) : kRegistryNotFound;
+  return kRegistryOk;
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "monitor/foundation/MessagePrompt.h"
+
+/// Tessivane's message box for tests: installed while it lives, it answers each message from
+/// its script, in order, and fails the test on a message it was not told to expect, or when
+/// an expected one never came.
+class ScriptedMessagePrompt : public MessagePrompt {
+ public:
+  struct Message {
+    std::string title;
+    std::string text;
+    int style = 0;
+  };
+
+  ScriptedMessagePrompt();
+  ~ScriptedMessagePrompt() override;
+  ScriptedMessagePrompt(const ScriptedMessagePrompt&) = delete;
+  ScriptedMessagePrompt& operator=(const ScriptedMessagePrompt&) = delete;
+
+  /// The next message must have this title and a text that holds `textPart`; it is answered
+  /// with `answer`.
+  void expect(std::string title, std::string textPart, int answer = 1);
+
+  /// Every message shown so far.
+  const std::vector<Message>& shown() const { return shown_; }
+
+  int ask(const std::string& title, const std::string& text, int style) override;
+
+ private:
+  struct Expected {
+    std::string title;
+    std::string textPart;
+    int answer;
+  };
+  std::deque<Expected> script_;
+  std::vector<Message> shown_;
+  MessagePrompt* previous_;
+};

@@ -1,0 +1,179 @@
+#include "monitor/foundation/DatabaseSchema.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "monitor/foundation/DatabaseConnection.h"
+#include "tests/monitor/foundation/FoundationFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kGoldenSchema = fs::path(MORVANTILE_SOURCE_DIR) / "tests/monitor/foundation/golden/Tessivan2.schema";
+
+class DatabaseSchemaTest : public FoundationTest {
+ protected:
+  std::string schema() { return runCommand("sqlite3 " + databaseFile().string() + " .schema"); }
+  std::string schemaVersion() { return runCommand("sqlite3 " + databaseFile().string() + " 'PRAGMA schema_version'"); }
+
+  void expectCreationFailsLeavingTheFileAlone(const std::string& openError) {
+    const std::string before = readFile(databaseFile());
+    messages.expect("Error de configuración", "Error al crear el fichero MDB, el archivo ya esta en uso");
+    modQZ::CrearBD();
+    EXPECT_EQ(readFile(databaseFile()), before);
+    messages.expect("Error de configuración", "Error al crear el fichero MDB, el archivo ya esta en uso");
+    EXPECT_FALSE(modQZ::AbrirBD());
+    EXPECT_EQ(readFile(databaseFile()), before);
+    EXPECT_NE(dayLog().find("CREARBD_ERROR_"), std::string::npos) << dayLog();
+    EXPECT_NE(dayLog().find(" - ERROR_" + openError + ": " + databaseFile().string() + "\r\n"), std::string::npos)
+        << dayLog();
+    EXPECT_FALSE(modQZ::ConexionBD().isOpen());
+  }
+};
+
+// Holds the database under BEGIN EXCLUSIVE in a python3 process while it lives.
+class ExclusiveHolder {
+ public:
+  ExclusiveHolder(const fs::path& database, const fs::path& marker) {
+    const std::string program =
+        "import sqlite3, sys, pathlib\n"
+        "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+        "db.execute('BEGIN EXCLUSIVE')\n"
+        "pathlib.Path(sys.argv[2]).write_text('locked')\n"
+        "sys.stdin.read()\n"
+        "db.execute('ROLLBACK')\n";
+    writeFile(marker.string() + ".py", program);
+    pipe_ = popen((std::string(MORVANTILE_PYTHON) + " " + marker.string() + ".py " + database.string() + " " +
+                   marker.string())
+                      .c_str(),
+                  "w");
+    for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ~ExclusiveHolder() {
+    if (pipe_) pclose(pipe_);
+  }
+  ExclusiveHolder(const ExclusiveHolder&) = delete;
+  ExclusiveHolder& operator=(const ExclusiveHolder&) = delete;
+
+ private:
+  FILE* pipe_;
+};
+
+}  // namespace
+
+TEST_F(DatabaseSchemaTest, ANewFileHoldsTheGoldenSchemaForItsOwnerOnly) {
+  modQZ::CrearBD();
+  EXPECT_EQ(schema(), readFile(kGoldenSchema));
+  struct stat info {};
+  ASSERT_EQ(stat(databaseFile().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_TRUE(modQZ::AbrirBD());
+  EXPECT_EQ(dayLog(), "");
+}
+
+TEST_F(DatabaseSchemaTest, ASecondRunChangesNothing) {
+  modQZ::CrearBD();
+  const std::string version = schemaVersion();
+  const std::string bytes = readFile(databaseFile());
+  modQZ::CrearBD();
+  EXPECT_EQ(schemaVersion(), version);
+  EXPECT_EQ(readFile(databaseFile()), bytes);
+}
+
+TEST_F(DatabaseSchemaTest, AnOlderFileIsCompletedInPlace) {
+  runPython(R"py(
+import re, sqlite3, sys
+golden = open(sys.argv[1], encoding="utf-8").read()
+db = sqlite3.connect(sys.argv[2])
+for statement in golden.split(";\n"):
+    statement = re.sub(r"\s*/\*.*?\*/", "", statement, flags=re.S).strip()
+    if not statement or "sqlite_sequence" in statement:
+        continue
+    if statement.startswith("CREATE VIEW v_cola_grupos_id ") or statement.startswith("CREATE INDEX Accesos_lugar "):
+        continue
+    statement = statement.replace(", usuario VARCHAR(50) COLLATE NOCASE)", ")")
+    statement = statement.replace("CREATE TABLE Cierres ", "CREATE TABLE CIERRES ")
+    statement = statement.replace("CREATE INDEX Cola_id ON Cola (id1, id2)", "CREATE INDEX ix_cola_pair ON Cola (id1, id2)")
+    db.execute(statement)
+db.execute("INSERT INTO Cola (fecha, importe, id1, id2, idcaja) VALUES ('2025-01-30 10:00:00', 1250, 'T1', 'A', 3)")
+db.execute("INSERT INTO Procesados (fechaQZ, importeVenta, estado, id1) VALUES ('2025-01-30 10:01:00', 800, 'OK', 'T0')")
+db.execute("INSERT INTO CIERRES (fecha, saldoInicial) VALUES ('2025-01-29 20:00:00', 5000)")
+db.commit()
+)py", kGoldenSchema.string() + " " + databaseFile().string());
+
+  modQZ::CrearBD();
+
+  const std::string output = runPython(R"py(
+import re, sqlite3, sys
+# Names compare without regard to case, so the capital CIERRES counts as the golden Cierres.
+golden = {s.strip().lower() for s in open(sys.argv[1], encoding="utf-8").read().split(";\n") if s.strip()}
+db = sqlite3.connect(sys.argv[2])
+found = {row[0].lower() for row in db.execute("SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL")}
+golden = {re.sub(r"\s*/\*.*?\*/", "", g, flags=re.S).rstrip(";").strip() for g in golden}
+print("missing:", sorted(golden - found))
+print("extra:", sorted(found - golden))
+print(db.execute("SELECT idQZ, importe, id1 FROM Cola").fetchall())
+print(db.execute("SELECT idQZ, importeVenta, estado, id1, usuario FROM Procesados").fetchall())
+print(db.execute("SELECT saldoInicial FROM Cierres").fetchall())
+print([row[1] for row in db.execute("PRAGMA table_info(Procesados)")][-1])
+)py", kGoldenSchema.string() + " " + databaseFile().string());
+  EXPECT_EQ(output,
+            "missing: []\n"
+            "extra: ['create index ix_cola_pair on cola (id1, id2)']\n"
+            "[(1, 1250, 'T1')]\n"
+            "[(1, 800, 'OK', 'T0', None)]\n"
+            "[(5000,)]\n"
+            "usuario\n");
+}
+
+TEST_F(DatabaseSchemaTest, TheChecksIgnoreCaseButNotForeignIndexNames) {
+  openDatabase();
+  Database& database = modQZ::ConexionBD();
+  database.execute("CREATE INDEX my_own_name ON Cola (idcaja)");
+  EXPECT_TRUE(modQZ::ExisteTabla(database, "COLA"));
+  EXPECT_TRUE(modQZ::ExisteTabla(database, "V_COLA_GRUPOS_ID"));
+  EXPECT_FALSE(modQZ::ExisteTabla(database, "colas"));
+  EXPECT_TRUE(modQZ::ExisteIndice(database, "cola", "IDCAJA"));
+  EXPECT_FALSE(modQZ::ExisteIndice(database, "cola", "my_own_name"));
+  EXPECT_FALSE(modQZ::ExisteIndice(database, "procesados", "nombre"));
+  EXPECT_TRUE(modQZ::ExisteColumna(database, "PROCESADOS", "USUARIO"));
+  EXPECT_FALSE(modQZ::ExisteColumna(database, "procesados", "missing"));
+  EXPECT_THROW(modQZ::ExisteColumna(database, "missing", "usuario"), DatabaseError);
+}
+
+TEST_F(DatabaseSchemaTest, AFileThatIsNotADatabaseIsNeverWritten) {
+  writeFile(databaseFile(), "Standard Jet DB\0 and more bytes of an Access file, not SQLite");
+  expectCreationFailsLeavingTheFileAlone("26 - file is not a database");
+}
+
+TEST_F(DatabaseSchemaTest, AFileLockedByAnotherProgramIsLeftAlone) {
+  modQZ::CrearBD();
+  ExclusiveHolder holder(databaseFile(), folders.root() / "locked");
+  expectCreationFailsLeavingTheFileAlone("5 - database is locked");
+}
+
+TEST_F(DatabaseSchemaTest, AMissingFileIsNotCreatedByOpening) {
+  messages.expect("Error de configuración", "No se encuentra la base de datos de Tessivane");
+  EXPECT_FALSE(modQZ::AbrirBD());
+  EXPECT_FALSE(fs::exists(databaseFile()));
+  const std::string log = dayLog();
+  EXPECT_TRUE(log.ends_with(" - No se encuentra el fichero de configuración de la aplicación\r\n")) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+}
+
+TEST_F(DatabaseSchemaTest, AnOpenConnectionIsNotOpenedAgain) {
+  openDatabase();
+  fs::remove(databaseFile());
+  EXPECT_TRUE(modQZ::AbrirBD());
+}
+
+TEST_F(DatabaseSchemaTest, AWriteProtectedFileFails) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes to a write-protected file";
+  modQZ::CrearBD();
+  fs::permissions(databaseFile(), fs::perms::owner_read);
+  expectCreationFailsLeavingTheFileAlone("8 - the database file is write-protected");
+}

@@ -1,0 +1,100 @@
+#include "monitor/foundation/Database.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestFolders.h"
+
+namespace {
+
+class DatabaseTest : public testing::Test {
+ protected:
+  DatabaseTest() {
+    database.open(folders.root() / "test.db", Database::OpenMode::CreateWhenMissing, std::chrono::milliseconds(100));
+    database.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT UNIQUE)");
+  }
+
+  long rows() {
+    Statement count = database.prepare("SELECT count(*) FROM t");
+    count.step();
+    return static_cast<long>(count.integer(0));
+  }
+
+  TestFolders folders;
+  Database database;
+};
+
+}  // namespace
+
+TEST_F(DatabaseTest, FailuresCarrySqlitesExtendedCodeAndMessage) {
+  database.prepare("INSERT INTO t (name) VALUES ('a')").run();
+  try {
+    database.prepare("INSERT INTO t (name) VALUES ('a')").run();
+    ADD_FAILURE() << "a duplicate was stored";
+  } catch (const DatabaseError& error) {
+    EXPECT_EQ(error.code(), SQLITE_CONSTRAINT_UNIQUE);
+    EXPECT_EQ(error.description(), "UNIQUE constraint failed: t.name");
+  }
+  try {
+    database.prepare("SELECT * FROM missing");
+    ADD_FAILURE() << "prepared";
+  } catch (const DatabaseError& error) {
+    EXPECT_EQ(error.code(), SQLITE_ERROR);
+    EXPECT_EQ(error.description(), "no such table: missing");
+  }
+  EXPECT_THROW(database.commit(), DatabaseError) << "no transaction to commit";
+  Database closed;
+  EXPECT_THROW(closed.prepare("SELECT 1"), DatabaseError);
+}
+
+TEST_F(DatabaseTest, BoundTextIsNeverSql) {
+  Statement insert = database.prepare("INSERT INTO t (name) VALUES (?1)");
+  insert.bind(1, "O'Brien'); DROP TABLE t; --").run();
+  Statement select = database.prepare("SELECT name FROM t WHERE name = ?1");
+  select.bind(1, "O'Brien'); DROP TABLE t; --");
+  ASSERT_TRUE(select.step());
+  EXPECT_EQ(select.text(0), "O'Brien'); DROP TABLE t; --");
+  EXPECT_FALSE(select.step());
+}
+
+TEST_F(DatabaseTest, TransactionsAndSavepoints) {
+  database.begin();
+  EXPECT_TRUE(database.inTransaction());
+  database.prepare("INSERT INTO t (name) VALUES ('kept')").run();
+  {
+    Savepoint undone(database, "undone");
+    database.prepare("INSERT INTO t (name) VALUES ('undone')").run();
+  }
+  {
+    Savepoint released(database, "released");
+    database.prepare("INSERT INTO t (name) VALUES ('released')").run();
+    released.release();
+  }
+  database.commit();
+  EXPECT_FALSE(database.inTransaction());
+  EXPECT_EQ(rows(), 2);
+  database.begin();
+  database.prepare("INSERT INTO t (name) VALUES ('rolled back')").run();
+  database.rollback();
+  EXPECT_EQ(rows(), 2);
+}
+
+TEST_F(DatabaseTest, ActionsWaitForTheEndOfTheTransaction) {
+  std::vector<std::string> done;
+  database.afterTransaction([&] { done.push_back("at once"); });
+  database.begin();
+  database.afterTransaction([&] { done.push_back("after commit"); });
+  EXPECT_EQ(done, std::vector<std::string>{"at once"});
+  database.commit();
+  database.begin();
+  database.afterTransaction([&] { done.push_back("after rollback"); });
+  database.rollback();
+  EXPECT_EQ(done, (std::vector<std::string>{"at once", "after commit", "after rollback"}));
+}
+
+TEST_F(DatabaseTest, WritesAreSyncedFully) {
+  Statement synchronous = database.prepare("PRAGMA synchronous");
+  ASSERT_TRUE(synchronous.step());
+  EXPECT_EQ(synchronous.integer(0), 2);
+}
