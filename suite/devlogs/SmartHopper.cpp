@@ -42,9 +42,9 @@ constexpr std::uint8_t kCoinCredit = 0xDF;
 constexpr std::uint8_t kFraudAttempt = 0xE6;
 constexpr std::uint8_t kReset = 0xF1;
 
-// Levels are checked when the device reports its 2.00 coins, the last of a full level scan.
+// A single level reply of this coin value is followed by the check that the contents add up.
 constexpr std::int64_t kCheckedCoinValue = 200;
-// Cash-box amounts at or above this value are device noise, counted but not summed.
+// Coins sent to the cash box worth this or more are counted without their amount.
 constexpr std::int64_t kLargestCashboxAmount = 32767;
 constexpr std::size_t kLongestSerial = 9;
 constexpr std::size_t kEntrySize = 9;  // of level and cash-box replies: a 16-bit count and a denomination
@@ -263,7 +263,7 @@ void SmartHopper::OnPollEvent(const TraceRecord& reply, std::size_t at, bool& re
   }
 }
 
-// The device reports half the ticks of a payout's run.
+// A payout takes twice the ticks from its command to the dispensed event.
 void SmartHopper::TakePayoutTime(const TraceRecord& reply) {
   hopper.payoutTimes.Add(2 * (static_cast<std::int64_t>(reply.ticks) - hopper.payoutStartTicks), FormatTime(reply));
 }
@@ -360,7 +360,7 @@ void SmartHopper::OnSerialReply(const TraceRecord&, const TraceRecord& reply) {
 
 void SmartHopper::OnRevisionReply(const TraceRecord& reply) { SetRevision(ssp.hardwareRevision, reply, 2); }
 
-// The total stands in the reply's last whole 32-bit number, after any bytes that do not fill one.
+// The total is the 32-bit number at the data byte whose index is the reply's length modulo 4.
 void SmartHopper::OnCountersReply(const TraceRecord& reply) {
   const std::size_t at = reply.length % 4;
   if (hopper.totalCoinCycles == 0 && reply.holds(at, 4)) hopper.totalCoinCycles = reply.littleEndian(at, 4);
