@@ -28,6 +28,8 @@ import sys
 import threading
 import time
 
+from loopback_http import serve, write_atomically
+
 COLLECTION = "/api/orbanex/machine"
 HEADER_ORDER = {
     "GET": ["Accept", "datetime", "number", "HMAC"],
@@ -44,12 +46,6 @@ def make_certificate(folder):
          "-keyout", os.path.join(folder, "key.pem"), "-out", os.path.join(folder, "cert.pem"), "-days", "2",
          "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
         check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def write_atomically(path, text):
-    with open(path + ".tmp", "w") as out:
-        out.write(text)
-    os.replace(path + ".tmp", path)
 
 
 class CloudServer(http.server.ThreadingHTTPServer):
@@ -197,12 +193,7 @@ def main():
     arguments = parser.parse_args()
 
     make_certificate(arguments.folder)
-    server = CloudServer(arguments.folder, arguments.key)
-    server.timeout = 0.2
-    write_atomically(os.path.join(arguments.folder, "port"), str(server.server_address[1]))
-    deadline = time.monotonic() + arguments.lifetime
-    while time.monotonic() < deadline:
-        server.handle_request()
+    serve(CloudServer(arguments.folder, arguments.key), arguments.folder, arguments.lifetime)
     return 0
 
 

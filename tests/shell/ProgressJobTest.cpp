@@ -182,3 +182,21 @@ TEST_F(ProgressJobTest, AJobThatThrowsFailsWithoutEndingTheProgram) {
   mailScreen->mail = [](ProgressJobContext&) -> bool { throw std::runtime_error("zip"); };
   EXPECT_FALSE(acceptedAfter(ProgressJob::MailDayLogs));
 }
+
+TEST_F(ProgressJobTest, ACallersOwnWorkRunsOnTheWorkerAndGivesItsResult) {
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Wait()});
+  const std::thread::id guiThread = std::this_thread::get_id();
+  std::thread::id workThread = guiThread;
+  EXPECT_TRUE(RunProgressJob(window, "ACTUALIZAR FIRMWARE", [&](ProgressJobContext& job) {
+    workThread = std::this_thread::get_id();
+    job.Gauge().SetRange(10);
+    job.Gauge().SetValue(5);
+    return true;
+  }));
+  EXPECT_NE(workThread, guiThread);
+  EXPECT_FALSE(RunProgressJob(window, "ACTUALIZAR FIRMWARE", [](ProgressJobContext&) { return false; }));
+  ASSERT_EQ(boxes.seen().size(), 2u);
+  EXPECT_EQ(boxes.seen()[0].mode, MessageBoxMode::Progress);
+  EXPECT_EQ(boxes.seen()[0].title, "ACTUALIZAR FIRMWARE");
+  EXPECT_EQ(boxes.unanswered(), 0);
+}

@@ -30,6 +30,10 @@ std::optional<FieldRecord> replyTo(std::uint8_t command, std::initializer_list<s
 
 bool isOk(const std::optional<FieldRecord>& reply) { return reply && replySucceeded(*reply); }
 
+// A controller that cannot take a record answers with status "0"; any other status of such
+// a reply counts as taken.
+bool isRefusal(const FieldRecord& reply) { return reply.has(1) && reply.field(1) == "0"; }
+
 std::uint8_t lowByte(const FieldRecord& reply, std::size_t field) { return static_cast<std::uint8_t>(reply.number(field)); }
 
 DeviceRecord deviceRecordOf(const FieldRecord& reply) {
@@ -76,10 +80,9 @@ bool MachineState::writeNetworkConfig() {
 bool MachineState::saveNetworkConfig(std::string hostname, std::string dhcp, std::string ipAddress,
                                      std::string gateway, std::string netmask, std::string dns1, std::string dns2,
                                      std::string masterPort, std::string officePort, std::string seedText) {
-  if (!replyTo(83, {hostname, dhcp, ipAddress, gateway, netmask, dns1, dns2, masterPort, officePort, seedText,
-                    std::to_string(networkNumber)})) {
-    return false;
-  }
+  const std::optional<FieldRecord> reply = replyTo(83, {hostname, dhcp, ipAddress, gateway, netmask, dns1, dns2,
+                                                        masterPort, officePort, seedText, std::to_string(networkNumber)});
+  if (!reply || isRefusal(*reply)) return false;
   network = {std::move(hostname), dhcp == "1", std::move(ipAddress), std::move(gateway), std::move(netmask),
              std::move(dns1), std::move(dns2), std::move(masterPort), std::move(officePort)};
   seed = static_cast<std::uint32_t>(std::strtoul(seedText.c_str(), nullptr, 10));

@@ -56,6 +56,18 @@ inline constexpr MillisecondsSetting cloudConnectTimeout{"cloud_connect_timeout_
     "wait for the connection to the cloud API"};
 inline constexpr MillisecondsSetting cloudTimeout{"cloud_timeout_ms", 30000, "wait for a whole cloud request"};
 
+// The maker's firmware server.
+inline constexpr TextSetting firmwareServerUrl{"firmware_server_url", "http://firmware.morvantile.invalid:36807",
+    "scheme, host and port of the firmware server (http or https; redirects are not followed)"};
+inline constexpr MillisecondsSetting firmwareConnectTimeout{"firmware_connect_timeout_ms", 3000,
+    "wait for the connection to the firmware server, in every request"};
+inline constexpr MillisecondsSetting firmwareCheckTimeout{"firmware_check_timeout_ms", 10000,
+    "wait for a whole version request, and for the start screen's probe"};
+inline constexpr MillisecondsSetting firmwareDownloadTimeout{"firmware_download_timeout_ms", 600000,
+    "wait for a whole image download"};
+inline constexpr MillisecondsSetting firmwareStallTimeout{"firmware_stall_timeout_ms", 30000,
+    "an image download fails after this long without a byte"};
+
 // Mailboxes.
 inline constexpr TextSetting supportMailbox{"support_mailbox", "support@morvantile.invalid",
     "recipient of the log mail"};
@@ -77,6 +89,8 @@ inline constexpr const SettingDefinition* kAllSettings[] = {
     &kitPort, &kitConnectTimeout, &kitReceiveTimeout,
     &finderBroadcastAddress, &finderPort, &finderWait, &finderSearchLimit,
     &cloudApiUrl, &cloudHmacKey, &cloudCaFile, &cloudConnectTimeout, &cloudTimeout,
+    &firmwareServerUrl, &firmwareConnectTimeout, &firmwareCheckTimeout, &firmwareDownloadTimeout,
+    &firmwareStallTimeout,
     &supportMailbox, &staffMailboxA, &staffMailboxB,
     &manualsUrl, &onscreenKeyboard,
 };

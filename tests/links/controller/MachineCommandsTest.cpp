@@ -101,15 +101,32 @@ TEST_F(CommandTest, TheNetworkRecordIsWrittenBackWithTheFurtherNumberUnsigned) {
   EXPECT_EQ(machineState.seed, 4000000000u);
 }
 
-TEST_F(CommandTest, SaveNetworkConfigTakesAnyReplyAndRefusesAFieldHoldingABar) {
+TEST_F(CommandTest, SaveNetworkConfigFailsOnStatus0AndTakesAnyOtherReply83) {
   startController();
   controller->script(answer(83, "$83|0|Busy#"));
+  controller->script(answer(83, "$83|2|Later#"));
+  controller->script(answer(83, "$83#"));
   connectLink();
+  machineState.seed = 11;
+  machineState.network.hostname = "OLD";
+  EXPECT_FALSE(machineState.saveNetworkConfig("A", "0", "1.2.3.4", "1.2.3.1", "255.0.0.0", "", "", "1", "2", "76"));
+  EXPECT_EQ(machineState.network.hostname, "OLD") << "a refused record is not stored";
+  EXPECT_EQ(machineState.seed, 11u);
+
   EXPECT_TRUE(machineState.saveNetworkConfig("A", "0", "1.2.3.4", "1.2.3.1", "255.0.0.0", "", "", "1", "2", "77"));
   EXPECT_EQ(machineState.seed, 77u);
+  EXPECT_TRUE(machineState.saveNetworkConfig("B", "0", "1.2.3.4", "1.2.3.1", "255.0.0.0", "", "", "1", "2", "78"));
+  EXPECT_EQ(machineState.network.hostname, "B");
+}
 
+TEST_F(CommandTest, SaveNetworkConfigRefusesAFieldHoldingABarUnsent) {
+  startController();
+  connectLink();
+  ASSERT_TRUE(machineState.saveNetworkConfig("A", "0", "1.2.3.4", "1.2.3.1", "255.0.0.0", "", "", "1", "2", "77"));
+  const std::size_t sent = framesAfterLogin().size();
   EXPECT_FALSE(machineState.saveNetworkConfig("A|B", "0", "1.2.3.4", "1.2.3.1", "255.0.0.0", "", "", "1", "2", "78"));
   EXPECT_EQ(controllerLink->errorCode(), "9997");
+  EXPECT_EQ(framesAfterLogin().size(), sent);
   EXPECT_EQ(machineState.network.hostname, "A");
   EXPECT_EQ(machineState.seed, 77u);
 }
