@@ -1,6 +1,7 @@
 #include "suite/app/ScreenCatalogue.h"
 
 #include "suite/app/PlaceholderScreen.h"
+#include "suite/devlogs/pnlLogsContacte.h"
 #include "suite/screens/pnlApp.h"
 #include "suite/screens/pnlBuscador.h"
 #include "suite/screens/pnlConnectar.h"
@@ -25,6 +26,8 @@ ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
       return new pnlPrincipal(mainWindow);
     case ScreenId::Buscador:
       return new pnlBuscador(mainWindow);
+    case ScreenId::LogsContacte:
+      return new pnlLogsContacte(mainWindow);
     case ScreenId::NDXV3:
       return new pnlNDXV3(mainWindow);
     case ScreenId::NDXV3Config:

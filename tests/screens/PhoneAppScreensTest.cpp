@@ -7,7 +7,7 @@
 #include "suite/links/settings/SettingsForTests.h"
 #include "suite/links/settings/SettingsTable.h"
 #include "suite/screens/PairingCode.h"
-#include "suite/screens/PairingCodeSeam.h"
+#include "suite/screens/PairingCodeForTests.h"
 #include "suite/screens/pnlApp.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "suite/screens/pnlQR.h"
