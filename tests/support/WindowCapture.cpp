@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include <wx/app.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/utils.h>
 
 namespace {
@@ -22,14 +20,7 @@ void settle() {
 // The window is read directly: a capture of the whole screen came out blank.
 bool capture(wxWindow* window, const std::filesystem::path& file) {
   settle();
-  const wxSize size = window->GetSize();
-  wxBitmap bitmap(size);
-  {
-    wxMemoryDC memory(bitmap);
-    wxWindowDC shown(window);
-    memory.Blit(0, 0, size.x, size.y, &shown, 0, 0);
-  }
-  const bool saved = bitmap.SaveFile(file.string(), wxBITMAP_TYPE_PNG);
+  const bool saved = capturedWindow(window).SaveFile(file.string(), wxBITMAP_TYPE_PNG);
   std::printf("%s %s\n", saved ? "wrote" : "could not write", file.c_str());
   return saved;
 }
