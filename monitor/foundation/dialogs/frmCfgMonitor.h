@@ -16,7 +16,6 @@ class frmCfgMonitor : public monitor::TessivaneDialog {
   /// Edits a copy of the program's settings, saved to `settingsFile`.
   frmCfgMonitor(wxWindow* owner, std::filesystem::path settingsFile);
 
-  const monitor::CfgMonitorEditor& editor() const { return editor_; }
   /// The test seam ends the window without the question about unsaved changes.
   ZezurEvIveza* cancelButton() const override { return nullptr; }
   wxTextCtrl* field(int index) const { return tbCfg_[static_cast<std::size_t>(index)]; }

@@ -20,7 +20,6 @@ class frmMensaje : public monitor::TessivaneDialog {
   int Respuesta = 2;
 
   ZezurEvIveza* boton(int index) const { return botones_[index]; }
-  wxStaticText* titleLabel() const { return lbTitulo; }
   /// The text as given, before the label wrapped it.
   const wxString& text() const { return text_; }
 
