@@ -46,7 +46,8 @@ void MachineThread::work() {
     if (releaseLoop) {
       wxAppConsole::GetInstance()->CallAfter([this] {
         loopReleased_ = true;
-        if (loop_ && loop_->IsRunning()) loop_->ScheduleExit();
+        // Also when a deeper loop (a message box) is active: the wait ends once it closes.
+        if (loop_) loop_->ScheduleExit();
       });
     }
   }

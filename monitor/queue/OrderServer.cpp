@@ -132,8 +132,8 @@ void OrderServer::WS_ConnectionRequest() {
   wxSocketBase* socket = listener_->Accept(false);
   if (!socket) return;
   if (connectedTills() >= maxConnections() || slots_.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
-    socket->Destroy();
     LogFast("RECHAZADA: ya hay " + std::to_string(connectedTills()) + " conexiones");
+    socket->Destroy();
     return;
   }
   const std::int16_t slot = freeSlot();
@@ -142,6 +142,10 @@ void OrderServer::WS_ConnectionRequest() {
   socket->SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_LOST_FLAG);
   socket->Notify(true);
   slots_[slot] = {socket, ++connections_};
+  wxIPV4address peer;
+  socket->GetPeer(peer);
+  LogFast("CONECTADA " + std::to_string(slot) + " " + peer.IPAddress().ToStdString() + ":" +
+          std::to_string(peer.Service()));
 }
 
 void OrderServer::WS_DataArrival(std::int16_t slot) {
@@ -172,6 +176,7 @@ void OrderServer::WS_Close(std::int16_t slot) {
   closed.socket->Notify(false);
   closed.socket->Destroy();
   closed = {};
+  LogFast("DESCONECTADA " + std::to_string(slot));
 }
 
 void OrderServer::Tmr_Timer() {

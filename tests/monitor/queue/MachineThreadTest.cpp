@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
 #include <wx/timer.h>
 
 #include <atomic>
@@ -31,6 +33,15 @@ class SlowMachine : public FakeMachineObject {
   }
 };
 
+// Charges the amount; what was paid in, -1 when the charge failed.
+std::int32_t charged(MachineObject& machine, std::int32_t amount) {
+  std::int32_t paidIn = 0;
+  std::int32_t paidOut = 0;
+  bool ok = false;
+  machine.Charge(amount, paidIn, paidOut, ok);
+  return ok ? paidIn : -1;
+}
+
 }  // namespace
 
 TEST(MachineThreadTest, EventsRunWhileACallWaitsAndPropertiesAnswerAtOnce) {
@@ -57,13 +68,9 @@ TEST(MachineThreadTest, EventsRunWhileACallWaitsAndPropertiesAnswerAtOnce) {
     }
   });
   timer.Start(20);
-  std::int32_t paidIn = 0;
-  std::int32_t paidOut = 0;
-  bool ok = false;
-  machine.Charge(1250, paidIn, paidOut, ok);
+  const std::int32_t paidIn = charged(machine, 1250);
   timer.Stop();
 
-  EXPECT_TRUE(ok);
   EXPECT_EQ(paidIn, 1250);
   EXPECT_GT(ticksDuringCharge, 3);
   EXPECT_EQ(factorDuringCharge, 50);
@@ -73,15 +80,38 @@ TEST(MachineThreadTest, EventsRunWhileACallWaitsAndPropertiesAnswerAtOnce) {
 
 TEST(MachineThreadTest, TheClientsFailureIsRaisedToTheCaller) {
   MachineThread machine(std::make_unique<SlowMachine>());
-  std::int32_t paidIn = 0;
-  std::int32_t paidOut = 0;
-  bool ok = false;
   try {
-    machine.Charge(-1, paidIn, paidOut, ok);
+    charged(machine, -1);
     FAIL() << "no failure raised";
   } catch (const MachineError& error) {
     EXPECT_EQ(error.number(), 77);
   }
-  machine.Charge(100, paidIn, paidOut, ok);
-  EXPECT_TRUE(ok);
+  EXPECT_EQ(charged(machine, 100), 100);
+}
+
+TEST(MachineThreadTest, ACallThatEndsUnderAMessageBoxReturnsOnceTheBoxCloses) {
+  auto client = std::make_unique<SlowMachine>();
+  SlowMachine& slow = *client;
+  MachineThread machine(std::move(client));
+  // A message box opened during the charge, and closed well after the charge has ended.
+  bool boxShown = false;
+  bool chargeEndedUnderTheBox = false;
+  wxTimer opener;
+  opener.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (boxShown || !slow.charging) return;
+    boxShown = true;
+    std::unique_ptr<wxEventLoopBase> box(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      chargeEndedUnderTheBox = !slow.charging;
+      box->ScheduleExit();
+    });
+    closer.StartOnce(600);
+    box->Run();
+  });
+  opener.Start(20);
+  EXPECT_EQ(charged(machine, 500), 500);
+  opener.Stop();
+  EXPECT_TRUE(boxShown);
+  EXPECT_TRUE(chargeEndedUnderTheBox);
 }
