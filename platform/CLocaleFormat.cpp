@@ -1,5 +1,6 @@
 #include "platform/CLocaleFormat.h"
 
+#include <array>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -41,6 +42,14 @@ std::string formatC(const char* format, ...) {
   if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
   va_end(args);
   return text;
+}
+
+std::string formatUtcTime(std::time_t time, const char* format) {
+  CLocaleScope scope;
+  std::tm utc{};
+  gmtime_r(&time, &utc);
+  std::array<char, 64> text{};
+  return std::string(text.data(), std::strftime(text.data(), text.size(), format, &utc));
 }
 
 double parseDoubleC(const std::string& text) {

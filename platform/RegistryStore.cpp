@@ -1,11 +1,11 @@
 #include "platform/RegistryStore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -71,6 +71,27 @@ fs::path valueFile(const fs::path& key, std::string_view name) {
   return findIgnoringCase(key, name).value_or(key / name);
 }
 
+// Reads a value's file; one terminating NUL is dropped.
+int readValueFile(const fs::path& file, std::string& text) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return statusOfErrno(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return kRegistryNotFound;
+  }
+  std::string bytes;
+  char buffer[4096];
+  ssize_t count;
+  while ((count = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(count));
+  const int error = errno;
+  ::close(fd);
+  if (count < 0) return statusOfErrno(error);
+  if (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+  text = std::move(bytes);
+  return kRegistryOk;
+}
+
 }  // namespace
 
 RegistryStore::RegistryStore() : root_(morvantileRoot() / "registry") {}
@@ -80,18 +101,14 @@ RegistryStore::RegistryStore(fs::path root) : root_(std::move(root)) {}
 int RegistryStore::read(std::string_view keyPath, std::string_view name, std::string& text) const {
   const std::optional<std::vector<std::string>> names = keyNames(keyPath);
   if (!names || !isPlainName(name)) return kRegistryInvalidName;
+  // The spelling the writer used is the usual case, and a poll every millisecond reads it.
+  fs::path exact = root_;
+  for (const std::string& keyName : *names) exact /= keyName;
+  int status = readValueFile(exact / name, text);
+  if (status != kRegistryNotFound) return status;
   const std::optional<fs::path> key = existingKey(root_, *names);
   if (!key) return kRegistryNotFound;
-  const fs::path file = valueFile(*key, name);
-  std::error_code error;
-  if (!fs::is_regular_file(file, error)) return kRegistryNotFound;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return statusOfErrno(errno);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  text = bytes.str();
-  if (!text.empty() && text.back() == '\0') text.pop_back();
-  return kRegistryOk;
+  return readValueFile(valueFile(*key, name), text);
 }
 
 int RegistryStore::write(std::string_view keyPath, std::string_view name, std::string_view text) const {

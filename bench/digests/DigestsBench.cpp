@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "suite/links/Digests.h"
+#include "suite/links/cloud/Digests.h"
 
 // Throughput of the digests over inputs the size of a signed text and of a large file.
 

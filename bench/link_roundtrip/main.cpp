@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "suite/links/UtilsSocket.h"
+#include "suite/links/controller/UtilsSocket.h"
 #include "tests/fakes/ControllerDouble.h"
 
 namespace {

@@ -57,7 +57,7 @@ class SettingsWriter {
   explicit SettingsWriter(const fs::path& file) : file_(file) {}
 
   void text(std::string_view section, std::string_view key, std::string_view value) {
-    if (!modQZ::EscribirIni(file_, section, key, value)) fail("[" + std::string(section) + "] " + std::string(key));
+    if (!modQZ::EscribirIni(file_, section, key, value)) fail(std::string("[").append(section).append("] ").append(key));
   }
 
   void number(std::string_view section, std::string_view key, long value) {

@@ -76,8 +76,8 @@ bool EscribirLog(std::string_view text) {
   std::error_code error;
   fs::create_directory(folder, error);
   const fs::path file = folder / (std::string(monitor::kProgramName) + monitor::formatCompactDate(moment) + ".log");
-  const std::string line = "v" + monitor::versionText() + " - " + monitor::formatTimeOfDay(moment) + " - " +
-                           escapeLogText(text) + "\r\n";
+  std::string line = std::string("v").append(monitor::versionText());
+  line.append(" - ").append(monitor::formatTimeOfDay(moment)).append(" - ").append(escapeLogText(text)).append("\r\n");
   FILE* out = std::fopen(file.c_str(), "ab");
   if (!out) return false;
   const bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size();

@@ -5,8 +5,8 @@
 #include <wx/image.h>
 
 #include "suite/app/ScreenCatalogue.h"
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/UtilsSocket.h"
+#include "suite/links/controller/UtilsSocket.h"
+#include "suite/links/settings/DisplayTexts.h"
 #include "suite/resources/Resources.h"
 #include "suite/shell/StartupOptions.h"
 

@@ -6,7 +6,7 @@
 #include "platform/CLocaleFormat.h"
 #include "suite/devlogs/DistinctList.h"
 #include "suite/devlogs/TextLineReader.h"
-#include "suite/links/FieldRecord.h"
+#include "suite/links/machine/FieldRecord.h"
 
 namespace {
 

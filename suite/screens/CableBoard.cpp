@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "suite/links/FieldRecord.h"
+#include "suite/links/machine/FieldRecord.h"
 
 namespace {
 

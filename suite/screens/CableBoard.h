@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "suite/links/DeviceTable.h"
+#include "suite/links/machine/DeviceTable.h"
 
 /// The cables of the multi-device note screen: ten connectors (1 and 2 the heads of buses A
 /// and B under the cabinet; 2s + 1 the input and 2s + 2 the output of the device in slot s)

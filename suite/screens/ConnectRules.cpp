@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "platform/Cp1252.h"
-#include "suite/links/TextChecks.h"
+#include "suite/links/settings/TextChecks.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <wx/string.h>
 
 #include "platform/NetworkAdapters.h"
-#include "suite/links/DeviceTable.h"
-#include "suite/links/FieldRecord.h"
-#include "suite/links/FirmwareVersion.h"
-#include "suite/links/NetworkConfig.h"
+#include "suite/links/machine/DeviceTable.h"
+#include "suite/links/machine/FieldRecord.h"
+#include "suite/links/machine/FirmwareVersion.h"
+#include "suite/links/machine/NetworkConfig.h"
 #include "suite/shell/ScreenId.h"
 
 // The decisions the two connection sequences (the connect screen's and the machine

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/FieldRecord.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/FieldRecord.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/DisplayTexts.h"
 
 namespace {
 

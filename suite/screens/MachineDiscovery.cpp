@@ -10,7 +10,7 @@
 #include <chrono>
 
 #include "platform/Sockets.h"
-#include "suite/links/Settings.h"
+#include "suite/links/settings/SettingsTable.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ constexpr std::size_t kLongestAnswer = 511;
 std::optional<sockaddr_in> requestTarget() {
   sockaddr_in target{};
   target.sin_family = AF_INET;
-  target.sin_port = htons(platform::parsePort(Setting("finder_port", "54345")).value_or(54345));
-  if (inet_pton(AF_INET, Setting("finder_broadcast_address", "255.255.255.255").c_str(), &target.sin_addr) != 1) {
+  target.sin_port = htons(settings::finderPort.value());
+  if (inet_pton(AF_INET, settings::finderBroadcastAddress.value().c_str(), &target.sin_addr) != 1) {
     return std::nullopt;
   }
   return target;
@@ -44,8 +44,8 @@ bool sendRequest(int socket) {
 // Linux cuts a datagram longer than the buffer without a word; MSG_TRUNC makes the receive
 // tell its whole length, and a longer one counts as the receive error it is elsewhere.
 void receiveAnswers(int socket, std::vector<DiscoveredMachine>& machines) {
-  const milliseconds wait = SettingMilliseconds("finder_wait_ms", 1000);
-  const Clock::time_point end = Clock::now() + SettingMilliseconds("finder_search_limit_ms", 5000);
+  const milliseconds wait = settings::finderWait.value();
+  const Clock::time_point end = Clock::now() + settings::finderSearchLimit.value();
   for (;;) {
     const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now());
     if (left <= milliseconds(0)) return;

@@ -6,13 +6,8 @@
 #include <vector>
 
 // The machine finder's search: one UDP broadcast of "Hello Morvantile V1", then the answers
-// "MORVANTILE_OK:<name>[,...]" of the machines on the local network. Settings (Settings.h),
-// read at each search:
-//   finder_broadcast_address  255.255.255.255  where the request goes
-//   finder_port               54345            the machines' discovery port
-//   finder_wait_ms            1000             the search ends when no datagram came for this long
-//   finder_search_limit_ms    5000             and in any case after this long, whatever the
-//                                              network keeps sending
+// "MORVANTILE_OK:<name>[,...]" of the machines on the local network. Where it sends and how
+// long it waits are settings (SettingsTable.h).
 
 /// One machine that answered.
 struct DiscoveredMachine {

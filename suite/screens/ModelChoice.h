@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "suite/links/DeviceTable.h"
-#include "suite/links/FirmwareVersion.h"
+#include "suite/links/machine/DeviceTable.h"
+#include "suite/links/machine/FirmwareVersion.h"
 
 // The rules of the model screen: which models it offers, which one it shows as the machine's
 // own, and the device table each model starts from. Model ids are those the machine state

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/DisplayTexts.h"
 #include "suite/screens/CableBoard.h"
 #include "suite/screens/DenominationRules.h"
 #include "suite/screens/NoteDeviceSlots.h"

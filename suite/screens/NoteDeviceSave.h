@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "suite/links/DeviceTable.h"
+#include "suite/links/machine/DeviceTable.h"
 #include "suite/screens/QZR740Boxes.h"
 
 class CableBoard;

@@ -57,6 +57,15 @@ void dropUnknownFirstDevice(DeviceTable& table) {
   if (table.deviceCount > 1 && !isKnownType(recordOf(table, 1).type)) --table.deviceCount;
 }
 
+std::optional<CabinetLook> cabinetLook(const DeviceTable& table, int firmwareMajor) {
+  const bool portBox = firmwareMajor != 3;
+  switch (recordOf(table, 0).type) {
+    case 0: return CabinetLook{"QZMIRTA", 100, 134, 124, portBox};
+    case 5: return CabinetLook{"QZKARN", 30, 206, 89, portBox};
+    default: return std::nullopt;
+  }
+}
+
 SlotLook slotLook(const DeviceTable& table, int slot, int firmwareMajor) {
   if (slot < 1 || slot > devicesIn(table)) return {};
   const int type = recordOf(table, slot).type;

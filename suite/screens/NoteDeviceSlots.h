@@ -1,6 +1,8 @@
 #pragma once
 
-#include "suite/links/DeviceTable.h"
+#include <optional>
+
+#include "suite/links/machine/DeviceTable.h"
 
 // The note devices of the multi-device models in the edited table: record s is the device in
 // slot s (1 to 4), filling the slots from slot 1. SCRs stack, up to four (two under a
@@ -20,6 +22,20 @@ bool removeNoteDevice(DeviceTable& table, int slot);
 
 /// A slot 1 holding a type that this screen does not know drops out of the table when shown.
 void dropUnknownFirstDevice(DeviceTable& table);
+
+/// How the cabinet of record 0 is drawn: its picture and place, and the port box with the
+/// heads of the two buses under it (shown unless the controller's major version is 3).
+struct CabinetLook {
+  const char* picture = "";
+  int x = 0;
+  int y = 0;
+  int portBoxX = 0;
+  bool portBox = false;
+};
+
+/// The MIRTA (type 0) or KARN (type 5) cabinet; nothing for another type, which leaves the
+/// cabinet as it was drawn.
+std::optional<CabinetLook> cabinetLook(const DeviceTable& table, int firmwareMajor);
 
 /// How one slot is drawn: the device picture at its height, its denomination boxes and the
 /// port box under it.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "suite/links/DeviceTable.h"
+#include "suite/links/machine/DeviceTable.h"
 
 // The four denomination boxes of the QZR740 screen. Each box has a slot code, which the note
 // device's record names in an item text to say that the box takes the denomination of that

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "suite/links/TransferProgress.h"
+#include "suite/links/controller/TransferProgress.h"
 
 /// What a progress dialog gives the job it runs on its worker thread. The job touches no
 /// window itself: its gauge changes and whatever it must do with windows reach the GUI

@@ -1,6 +1,6 @@
 #include "suite/shell/StartupOptions.h"
 
-#include "suite/links/Settings.h"
+#include "suite/links/settings/SettingsTable.h"
 
 namespace {
 
@@ -38,8 +38,12 @@ StartupOptions parseCommandLine(const std::vector<wxString>& arguments) {
 
 wxString mailboxAddress(StartupOptions::Mailbox mailbox) {
   switch (mailbox) {
-    case StartupOptions::Mailbox::StaffA: return Setting("staff_mailbox_a", "staff-a@morvantile.invalid");
-    case StartupOptions::Mailbox::StaffB: return Setting("staff_mailbox_b", "staff-b@morvantile.invalid");
-    default: return Setting("support_mailbox", "support@morvantile.invalid");
+    case StartupOptions::Mailbox::StaffA: return settings::staffMailboxA.value();
+    case StartupOptions::Mailbox::StaffB: return settings::staffMailboxB.value();
+    default: return settings::supportMailbox.value();
   }
+}
+
+bool isDefaultSupportMailbox(const wxString& address) {
+  return address == mailboxAddress(StartupOptions::Mailbox::Support);
 }

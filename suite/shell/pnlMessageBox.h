@@ -10,6 +10,7 @@
 #include <wx/timer.h>
 
 #include "suite/controls/FittedLabel.h"
+#include "suite/controls/StyledControls.h"
 
 class Plantilla;
 class ProgressJobContext;
@@ -37,6 +38,9 @@ enum class MessageBoxButtons : int { OkOnly = 0, CancelOk = 1, CancelSecondOk = 
 /// (MachineState::downloadDeviceLogs), or their mail to support (the LogMailer of screen 9).
 enum class ProgressJob : int { DownloadDayLogs = 0, MailDayLogs = 1 };
 
+/// The work of a progress dialog, run on its worker thread; true when it succeeded.
+using ProgressJobWork = std::function<bool(ProgressJobContext&)>;
+
 /// Orbanex's one modal dialog: a borderless window over the whole main window with a title
 /// band and a body that shows a message, a one-line field, a page of text or a progress
 /// gauge. The caller creates it on the heap, calls ShowModal, reads `accepted` and
@@ -50,6 +54,8 @@ class pnlMessageBox : public wxDialog {
   /// `text` is the message, the page or the field's first text.
   pnlMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxButtons buttons, ProgressJob job,
                 const wxString& title, const wxString& text, const wxString& okLabel, const wxString& secondLabel);
+  /// A progress dialog that runs the caller's own work, with the download job's text.
+  pnlMessageBox(Plantilla* parent, const wxString& title, ProgressJobWork work);
   /// Waits for a job that still runs before any window of the dialog goes.
   ~pnlMessageBox() override;
 
@@ -81,6 +87,10 @@ class pnlMessageBox : public wxDialog {
   wxString resultText;
 
  private:
+  pnlMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxButtons buttons, ProgressJob job,
+                const wxString& title, const wxString& text, const wxString& okLabel, const wxString& secondLabel,
+                ProgressJobWork work);
+
   void BuildTitle(const wxString& title);
   void BuildMessage(MessageBoxButtons buttons, const wxString& text, const wxString& okLabel,
                     const wxString& secondLabel);
@@ -90,11 +100,11 @@ class pnlMessageBox : public wxDialog {
   void BuildLongText(const wxString& text, const wxString& okLabel);
   void BuildBody(const wxPoint& position, const wxSize& size);
   void BuildField(const wxPoint& framePosition, const wxSize& frameSize, const wxString& text);
-  QZButton* AddButton(const wxPoint& position, int face, int pressedFace, const wxString& label,
+  QZButton* AddButton(const wxPoint& position, const ButtonLook& look, const wxString& label,
                       void (pnlMessageBox::*onClick)(wxCommandEvent&));
   void AddCancelAndOk(const wxPoint& cancelPosition, const wxPoint& okPosition, const wxString& okLabel);
   void StartJob();
-  std::function<bool(ProgressJobContext&)> JobToRun() const;
+  ProgressJobWork JobToRun() const;
   void EndJob(bool result);
 
   void OnFieldFocus(wxFocusEvent& event);
@@ -118,13 +128,13 @@ class pnlMessageBox : public wxDialog {
   QZGauge* gauge = nullptr;
   FittedLabel* jobLabel = nullptr;
   wxStaticText* fieldLabel = nullptr;
-  QZShape* fieldFrame = nullptr;
   wxTextCtrl* field = nullptr;
   QZButton* chooseButton = nullptr;
   QZButton* okButton = nullptr;
   QZButton* cancelButton = nullptr;
   QZButton* secondButton = nullptr;
   ProgressJob job;
+  ProgressJobWork work;  // the caller's own job, else the one `job` names
   wxString cancelLabel;
   wxTimer watchdog;
   bool jobEnded = false;  // the end came before the modal loop
@@ -136,6 +146,10 @@ struct MessageBoxResult {
   bool accepted = false;
   wxString resultText;
 };
+
+/// Shows a progress dialog over the main window that runs `work` on its worker thread, and
+/// gives the work's result once the dialog has closed.
+bool RunProgressJob(Plantilla* parent, const wxString& title, ProgressJobWork work);
 
 /// Creates the message box, shows it modally, reads its results and destroys it.
 MessageBoxResult ShowMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxButtons buttons,

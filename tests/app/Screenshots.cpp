@@ -20,9 +20,13 @@
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZOption.h"
 #include "suite/controls/QZShape.h"
-#include "suite/links/DisplayTexts.h"
-#include "suite/links/MachineState.h"
-#include "suite/links/UtilsSocket.h"
+#include "suite/controls/StyledControls.h"
+#include "suite/devlogs/pnlLogsContacte.h"
+#include "suite/links/controller/UtilsSocket.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/DisplayTexts.h"
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
 #include "suite/resources/Pictures.h"
 #include "suite/screens/pnlConnectar.h"
 #include "suite/screens/pnlPrincipal.h"
@@ -105,22 +109,18 @@ std::vector<DialogShot> dialogShots() {
 
 QZButton* pictureButton(wxWindow* parent, const Plantilla& main, wxRect rect, const char* picture, wxPoint at,
                         const char* label = nullptr) {
-  auto* button = new QZButton(parent, rect.GetPosition(), rect.GetSize(), 0);
-  button->SetColours(main.palette[0], main.palette[4]);
+  QZButton* button = newButton(parent, main.theme, QZButton::Kind::Raised, label ? kTileButton : kPictureButton, rect,
+                               FontSize::Large);
   button->SetBitmap(Picture(picture), at);
-  if (label) {
-    button->SetForegroundColour(main.palette[1]);
-    button->SetFont(main.fonts[2]);
-    button->SetLabel(wxString::FromUTF8(label), wxRect(0, 190, rect.width, 60));
-  }
+  if (label) button->SetLabel(wxString::FromUTF8(label), wxRect(0, 190, rect.width, 60));
   return button;
 }
 
 QZOption* modelTile(wxWindow* parent, const Plantilla& main, wxPoint position, const std::string& word, int x,
                     bool selected) {
   auto* tile = new QZOption(parent, position, wxSize(202, 150));
-  tile->SetSelectedLook(Picture(word + "_SELECCIONAT"), wxPoint(x, 10), main.palette[4]);
-  tile->SetNormalLook(Picture(word + "_NOM"), wxPoint(x, 10), main.palette[0]);
+  tile->SetSelectedLook(Picture(word + "_SELECCIONAT"), wxPoint(x, 10), main.theme.colour(Colour::FaceDark));
+  tile->SetNormalLook(Picture(word + "_NOM"), wxPoint(x, 10), main.theme.colour(Colour::Face));
   tile->SetSelected(selected);
   return tile;
 }
@@ -128,8 +128,8 @@ QZOption* modelTile(wxWindow* parent, const Plantilla& main, wxPoint position, c
 // The controls at the places the screens give them, with the pictures they carry there.
 wxFrame* controlsGallery(const Plantilla& main) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "controls", wxPoint(0, 0), wxSize(800, 600), wxBORDER_NONE);
-  frame->SetBackgroundColour(main.palette[0]);
-  auto* logo = new QZShape(frame, wxPoint(25, 25), wxSize(1, 1), 2);
+  frame->SetBackgroundColour(main.theme.colour(Colour::Face));
+  auto* logo = new QZShape(frame, wxPoint(25, 25), wxSize(1, 1), QZShape::Kind::Picture);
   logo->SetBitmap(Picture("LOGOQZ"), wxPoint(0, 0));
   const struct {
     int x;
@@ -141,7 +141,7 @@ wxFrame* controlsGallery(const Plantilla& main) {
   pictureButton(frame, main, wxRect(20, 90, 202, 280), "CONF_RED", {34, 60}, "CONFIGURACIÓN DE RED");
   QZButton* logs = pictureButton(frame, main, wxRect(232, 90, 202, 280), "ANALISIS_LOGS", {58, 60}, "ANÁLISIS LOGS");
   logs->SetDisabledBitmap(Picture("ANALISIS_LOGS_DESACTIVAT"), {58, 60});
-  logs->SetDisabledColour(main.palette[11]);
+  logs->SetDisabledColour(main.theme.colour(Colour::GreyDeep));
   logs->SetEnabled(false);
   modelTile(frame, main, wxPoint(444, 90), "QZR52", 43, true);
   modelTile(frame, main, wxPoint(444, 250), "QZMIRTA", 57, false);
@@ -149,22 +149,22 @@ wxFrame* controlsGallery(const Plantilla& main) {
   QZButton* bnf = pictureButton(frame, main, wxRect(660, 225, 130, 130), "QZBNF_NOM", {10, 10});
   bnf->SetDisabledBitmap(Picture("QZBNF_NOM_DESHABILITAT"), {10, 10});
   bnf->SetEnabled(false);
-  auto* device = new QZShape(frame, wxPoint(20, 380), wxSize(78, 200), 2);
+  auto* device = new QZShape(frame, wxPoint(20, 380), wxSize(78, 200), QZShape::Kind::Picture);
   device->SetBitmap(Picture("QZSCR"), wxPoint(0, 0));
   for (int y : {41, 75}) {
-    auto* box = new QZShape(device, wxPoint(7, y), wxSize(68, 40), 2);
+    auto* box = new QZShape(device, wxPoint(7, y), wxSize(68, 40), QZShape::Kind::Picture);
     box->SetBitmap(Picture("QZSCR_DENOM"), wxPoint(0, 0));
   }
   const char* connectors[] = {"CON_GRIS", "CON_BLAU", "CON_VERD", "CON_GROC", "CON_ROSA", "CON_STOP", "CON_BLANC"};
   int x = 120;
   for (const char* name : connectors) {
-    auto* connector = new QZShape(frame, wxPoint(x, 400), wxSize(20, 20), 2);
+    auto* connector = new QZShape(frame, wxPoint(x, 400), wxSize(20, 20), QZShape::Kind::Picture);
     connector->SetBitmap(Picture(name), wxPoint(0, 0));
     x += 30;
   }
-  auto* chooser = new QZButton(frame, wxPoint(120, 440), wxSize(70, 60), 1);
+  QZButton* chooser =
+      newButton(frame, main.theme, QZButton::Kind::Inset, kPictureButton, wxRect(120, 440, 70, 60), FontSize::Larger);
   chooser->SetBitmap(Picture("CARPETA"), wxPoint(21, 14));
-  chooser->SetColours(main.palette[0], main.palette[4]);
   return frame;
 }
 
@@ -211,13 +211,13 @@ struct LoopbackMachines {
       answers.push_back(std::make_unique<fakes::DiscoveryResponder>(
           host, std::vector<std::string>{fakes::discoveryAnswer(machine)}, answers.empty() ? 0 : answers[0]->port()));
     }
-    setenv("ORBANEX_CONTROLLER_HOST", "127.0.0.2", 1);
-    setenv("ORBANEX_CONTROLLER_PORT", std::to_string(doubles[0]->port()).c_str(), 1);
-    setenv("ORBANEX_FINDER_BROADCAST_ADDRESS", "127.255.255.255", 1);
-    setenv("ORBANEX_FINDER_PORT", std::to_string(answers[0]->port()).c_str(), 1);
-    setenv("ORBANEX_FINDER_WAIT_MS", "200", 1);
-    setenv("ORBANEX_DATA_HOST", "127.0.0.1", 1);
-    setenv("ORBANEX_DATA_PORT", "9", 1);
+    overrideSetting(settings::controllerHost, "127.0.0.2");
+    overrideSetting(settings::controllerPort, std::to_string(doubles[0]->port()));
+    overrideSetting(settings::finderBroadcastAddress, "127.255.255.255");
+    overrideSetting(settings::finderPort, std::to_string(answers[0]->port()));
+    overrideSetting(settings::finderWait, "200");
+    overrideSetting(settings::dataHost, "127.0.0.1");
+    overrideSetting(settings::dataPort, "9");
   }
 
   std::vector<std::unique_ptr<fakes::ControllerDouble>> doubles;
@@ -290,6 +290,8 @@ class ScreenshotApp : public wxApp {
     window->ShowPanel(ScreenId::Connectar, ScreenId::Inicial);
     sendButtonClick(*static_cast<pnlConnectar*>(window->screen(ScreenId::Connectar))->ConnectButton());
     bool ok = machineState.connected && capture(window, folder / "main-menu-connected.png");
+    ok &= takeContactForm(window);
+    window->ShowPanel(ScreenId::Principal, ScreenId::LogsContacte);
     machineState.restartPending = machineState.settingsChanged = true;
     responder.expect({"restart-notice.png"});
     sendButtonClick(*static_cast<pnlPrincipal*>(window->screen(ScreenId::Principal))->DisconnectButton());
@@ -297,10 +299,22 @@ class ScreenshotApp : public wxApp {
     window->ShowPanel(ScreenId::Inicial, ScreenId::Inicial);
     ok &= capture(window, folder / "start-screen-box-mode.png");
     window->boxMode = false;
-    setenv("ORBANEX_FINDER_PORT", "9", 1);
+    overrideSetting(settings::finderPort, "9");
     window->ShowPanel(ScreenId::Buscador, ScreenId::Connectar);
     ok &= capture(window, folder / "finder-not-found.png");
     return ok;
+  }
+
+  // The support contact form of a connected machine, filled in as a technician would.
+  bool takeContactForm(Plantilla* window) {
+    window->ShowPanel(ScreenId::LogsContacte, ScreenId::Logs);
+    auto* form = static_cast<pnlLogsContacte*>(window->screen(ScreenId::LogsContacte));
+    form->SenderField()->ChangeValue(wxString::FromUTF8("Iñaki Peña"));
+    form->PhoneField()->ChangeValue("600 123 456");
+    form->EmailField()->ChangeValue("tecnico@example.com");
+    form->DescriptionField()->ChangeValue(wxString::FromUTF8(
+        "La máquina no da cambio desde ayer por la tarde.\nEl hopper muestra el error E12 al pagar."));
+    return capture(window, folder / "contact-form-connected.png");
   }
 
   std::filesystem::path folder;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/fakes/PythonServer.h"
 
 /// The maker's cloud API played by tests/fakes/cloud_double.py: a real HTTPS server on
 /// 127.0.0.1 with a certificate made for the run. It checks each request's path, headers,
@@ -23,13 +23,10 @@ class CloudDouble {
 
   /// Starts the server in the folder with the signing key; `started()` tells whether it listens.
   CloudDouble(std::filesystem::path folder, std::string key);
-  ~CloudDouble();
-  CloudDouble(const CloudDouble&) = delete;
-  CloudDouble& operator=(const CloudDouble&) = delete;
 
-  bool started() const { return port_ != 0; }
+  bool started() const { return server_.port() != 0; }
   std::string baseUrl() const;
-  std::filesystem::path certificate() const { return folder_ / "cert.pem"; }
+  std::filesystem::path certificate() const { return server_.folder() / "cert.pem"; }
 
   /// Queues the answer to the next request that passes the checks.
   void scriptReply(int status, const std::string& body);
@@ -46,8 +43,6 @@ class CloudDouble {
  private:
   void appendReply(const std::string& line);
 
-  std::filesystem::path folder_;
   std::string key_;
-  pid_t child_ = -1;
-  int port_ = 0;
+  PythonServer server_;
 };

@@ -285,11 +285,12 @@ std::optional<Reaction> ControllerDouble::reactionFor(int command, const std::st
 // The usual answer; an empty text sends nothing.
 std::string ControllerDouble::answer(Session& session, int command, const std::vector<std::string>& fields) {
   if (command == 47 || command == 57) return login(session, command, fields);
-  if (!session.loggedIn) return {};
+  if (!session.loggedIn && !machine().answersAfterRefusedLogin) return {};
   if (command == 1 && textOf(fields, 1) == "1") {
     session.closeAfterReply = true;  // the controller restarts and answers nothing
     return {};
   }
+  if (command == 85) return factoryReset(session, textOf(fields, 1));
   if (command == 116 || command == 117) return serveDayLog(session, command, fields);
   if (command == 56) return fetchFirmware(session, textOf(fields, 1));
   const std::string reply = query(command, fields);
@@ -305,7 +306,7 @@ std::string ControllerDouble::login(Session& session, int command, const std::ve
   const auto response = static_cast<std::uint32_t>(std::strtoll(textOf(fields, 1).c_str(), nullptr, 10));
   session.loggedIn = session.challenge && response == machine_.seed + *session.challenge;
   if (session.loggedIn) return ok(58);
-  session.closeAfterReply = true;
+  session.closeAfterReply = !machine_.answersAfterRefusedLogin;
   return refused(58, "Login incorrecto");
 }
 
@@ -363,7 +364,6 @@ std::string ControllerDouble::change(int command, const std::vector<std::string>
       m.seed = static_cast<std::uint32_t>(std::strtoul(fields[10].c_str(), nullptr, 10));
       m.networkNumber = static_cast<std::uint32_t>(std::strtoul(fields[11].c_str(), nullptr, 10));
       return ok(83);
-    case 85: return ok(85);
     case 86:
       m.currency = textOf(fields, 1);
       return ok(86, {m.currencyDecimals, m.currencyFactor});
@@ -385,6 +385,18 @@ std::string ControllerDouble::change(int command, const std::vector<std::string>
     }
     default: return refused(command, "Unknown command");
   }
+}
+
+// The digit sums the parts to reset: 1 the day logs, 2 the device table, 4 the network.
+std::string ControllerDouble::factoryReset(Session& session, const std::string& digit) {
+  std::lock_guard lock(mutex_);
+  if (digit.size() != 1 || digit[0] < '1' || digit[0] > '7') return refused(85, "Bad reset");
+  const int parts = digit[0] - '0';
+  if (parts & 1) machine_.dayLogs.clear();
+  if (parts & 2) machine_.devices.clear();
+  if (parts & 4) machine_.network = machine_.factoryNetwork;
+  session.closeAfterReply = parts > 1 && machine_.restartAfterReset;
+  return ok(85);
 }
 
 // A size request names the file that the block requests then read.

@@ -28,11 +28,14 @@ struct DoubleDevice {
 };
 
 /// What the double knows of the machine it plays. Commands that write (1 "7|serial", 83,
-/// 86, 89, 91, 93) change it, and so does a firmware upload (56).
+/// 85, 86, 89, 91, 93) change it, and so does a firmware upload (56).
 struct DoubleMachine {
   std::uint32_t seed = 1234567;
   /// The login challenge; nothing: drawn for every login from a generator seeded with 1.
   std::optional<std::uint32_t> challenge;
+  /// Refuses a wrong login with reply 58 status 0 but keeps the connection and answers every
+  /// command, as a controller that is not one of ours was seen to do.
+  bool answersAfterRefusedLogin = false;
   /// Reply 82 fields 2 to 10: host name, DHCP flag, IP address, gateway, netmask, DNS1,
   /// DNS2, master port, office port.
   std::array<std::string, 9> network = {"MORVANTILE", "0",       "127.0.0.1", "192.168.1.1", "255.255.255.0",
@@ -49,6 +52,12 @@ struct DoubleMachine {
   std::string currencyDecimals = "2";
   std::string currencyFactor = "100";
   std::map<std::string, std::string> dayLogs;  // "LOG3.LOG" -> its bytes; names match exactly
+  /// The network record a factory reset of the network (85 with 4 in its digit) puts back.
+  std::array<std::string, 9> factoryNetwork = {"MORVANTILE", "1",       "192.168.0.100", "192.168.0.1", "255.255.255.0",
+                                               "8.8.8.8",    "8.8.4.4", "8001",          "8002"};
+  /// A factory reset of more than the logs restarts the controller: it closes the
+  /// connection after its reply.
+  bool restartAfterReset = true;
 
   /// Field 2 of reply 55: the number the controller gives an upload.
   std::uint8_t uploadNumber = 3;
@@ -126,6 +135,7 @@ class ControllerDouble {
   std::optional<std::string> readBlock(Session& session, std::size_t dataBytes);
   bool receiveMore(Session& session);
   void recordFrame(const std::string& frame);
+  std::string factoryReset(Session& session, const std::string& digit);
   std::string serveDayLog(Session& session, int command, const std::vector<std::string>& fields);
   std::string fetchFirmware(Session& session, const std::string& path);
   std::optional<std::string> askBlock(Session& session, std::uint32_t offset, std::uint32_t size);

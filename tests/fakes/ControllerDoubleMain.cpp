@@ -1,9 +1,11 @@
 // controller-double [--host 127.x.y.z] [--port N] [--seed N] [--scenario NAME] [--discovery-port N]
+//                   [--kit-port N]
 // Plays a machine's controller on a loopback address (127.0.0.1 by default) until SIGINT or
 // SIGTERM. The first line of its output is "PORT n". With --discovery-port it also answers
 // the machine finder's discovery datagram sent to 127.255.255.255 on that UDP port (0: a
-// free one) and prints "DISCOVERY n" next. Then one line "FRAME text" for every frame it
-// receives. Without --seed it takes Orbanex's seed setting from the environment
+// free one) and prints "DISCOVERY n" next. With --kit-port it also plays the add-on kit's
+// configuration port on 127.0.0.1 (0: a free port) and prints "KIT n". Then one line
+// "FRAME text" for every frame it receives. Without --seed it takes Orbanex's seed setting from the environment
 // (ORBANEX_CONTROLLER_SEED), else Orbanex's built-in seed, so that Orbanex's defaults log in
 // and no seed need stand on a command line.
 
@@ -19,6 +21,7 @@
 
 #include "tests/fakes/ControllerDouble.h"
 #include "tests/fakes/DiscoveryResponder.h"
+#include "tests/fakes/KitDouble.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ struct Options {
   std::string host = "127.0.0.1";
   unsigned long port = 0;
   std::optional<unsigned long> discoveryPort;
+  std::optional<unsigned long> kitPort;
   std::optional<unsigned long> seed;
   std::string scenario = "default";
 };
@@ -33,7 +37,7 @@ struct Options {
 int usage() {
   std::fprintf(stderr,
                "usage: controller-double [--host 127.x.y.z] [--port N] [--seed N] [--scenario NAME] "
-               "[--discovery-port N]\nscenarios:");
+               "[--discovery-port N] [--kit-port N]\nscenarios:");
   for (const std::string& name : fakes::scenarioNames()) std::fprintf(stderr, " %s", name.c_str());
   std::fprintf(stderr, "\n");
   return 2;
@@ -63,6 +67,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.host = argv[i + 1];
     } else if (name == "--discovery-port" && readNumber(argv[i + 1], 65535, number)) {
       options.discoveryPort = number;
+    } else if (name == "--kit-port" && readNumber(argv[i + 1], 65535, number)) {
+      options.kitPort = number;
     } else if (name == "--seed" && readNumber(argv[i + 1], 0xFFFFFFFFUL, number)) {
       options.seed = number;
     } else if (name == "--scenario") {
@@ -109,12 +115,21 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  std::optional<fakes::KitDouble> kit;
+  if (options.kitPort) {
+    kit.emplace(fakes::KitDouble::kDefaultConfig, static_cast<std::uint16_t>(*options.kitPort));
+    if (kit->port() == 0) {
+      std::fprintf(stderr, "controller-double: cannot play the kit on port %lu\n", *options.kitPort);
+      return 1;
+    }
+  }
   controller.onFrame([](const std::string& frame) {
     std::printf("FRAME %s\n", frame.c_str());
     std::fflush(stdout);
   });
   std::printf("PORT %u\n", controller.port());
   if (discovery) std::printf("DISCOVERY %u\n", discovery->port());
+  if (kit) std::printf("KIT %u\n", kit->port());
   std::fflush(stdout);
 
   int signal = 0;

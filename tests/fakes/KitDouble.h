@@ -18,7 +18,7 @@ struct KitReaction {
 
   std::string prefix;
   int times = 1;                     // requests it applies to, or kEveryTime
-  std::optional<std::string> reply;  // these bytes instead of the usual reply
+  std::optional<std::string> reply{};  // these bytes instead of the usual reply
   bool noReply = false;
   bool close = false;  // close the connection instead of answering
 };
@@ -29,12 +29,13 @@ struct KitReaction {
 /// request gets "$ERROR|Unknown key#". The connection stays open for the next request.
 class KitDouble {
  public:
+  /// The polling service's settings of a kit fresh from the box.
+  static inline const std::map<std::string, std::string> kDefaultConfig = {
+      {"ip", "192.168.1.50"}, {"master", "8001"}, {"office", "8002"}};
+
   /// Starts listening at once with the polling service's settings by key (ip, master,
   /// office); port 0 takes a free port.
-  explicit KitDouble(std::map<std::string, std::string> config = {{"ip", "192.168.1.50"},
-                                                                  {"master", "8001"},
-                                                                  {"office", "8002"}},
-                     std::uint16_t port = 0);
+  explicit KitDouble(std::map<std::string, std::string> config = kDefaultConfig, std::uint16_t port = 0);
   ~KitDouble();
   KitDouble(const KitDouble&) = delete;
   KitDouble& operator=(const KitDouble&) = delete;

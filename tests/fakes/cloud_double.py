@@ -23,10 +23,11 @@ import json
 import os
 import re
 import ssl
-import subprocess
 import sys
 import threading
 import time
+
+from loopback_http import make_certificate, serve, write_atomically
 
 COLLECTION = "/api/orbanex/machine"
 HEADER_ORDER = {
@@ -36,20 +37,6 @@ HEADER_ORDER = {
 }
 BODY_MEMBERS = ["qzSerial", "version", "idModelType"]
 HANG_SECONDS = 20
-
-
-def make_certificate(folder):
-    subprocess.run(
-        ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-         "-keyout", os.path.join(folder, "key.pem"), "-out", os.path.join(folder, "cert.pem"), "-days", "2",
-         "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
-        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def write_atomically(path, text):
-    with open(path + ".tmp", "w") as out:
-        out.write(text)
-    os.replace(path + ".tmp", path)
 
 
 class CloudServer(http.server.ThreadingHTTPServer):
@@ -197,12 +184,7 @@ def main():
     arguments = parser.parse_args()
 
     make_certificate(arguments.folder)
-    server = CloudServer(arguments.folder, arguments.key)
-    server.timeout = 0.2
-    write_atomically(os.path.join(arguments.folder, "port"), str(server.server_address[1]))
-    deadline = time.monotonic() + arguments.lifetime
-    while time.monotonic() < deadline:
-        server.handle_request()
+    serve(CloudServer(arguments.folder, arguments.key), arguments.folder, arguments.lifetime)
     return 0
 
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "suite/links/MachineState.h"
-#include "tests/links/ControllerFixture.h"
+#include "suite/links/machine/MachineState.h"
+#include "tests/links/controller/ControllerFixture.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "suite/controls/QZButton.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
 #include "tests/fakes/DiscoveryResponder.h"
 #include "tests/screens/ScreenFixture.h"
 
@@ -17,14 +19,14 @@ class FinderScreenTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    setenv("ORBANEX_FINDER_BROADCAST_ADDRESS", "127.255.255.255", 1);
-    setenv("ORBANEX_FINDER_WAIT_MS", "300", 1);
+    overrideSetting(settings::finderBroadcastAddress, "127.255.255.255");
+    overrideSetting(settings::finderWait, "300");
   }
   void TearDown() override {
     ScreenTest::TearDown();
-    for (const char* name : {"ORBANEX_FINDER_BROADCAST_ADDRESS", "ORBANEX_FINDER_PORT", "ORBANEX_FINDER_WAIT_MS"}) {
-      unsetenv(name);
-    }
+    forgetSetting(settings::finderBroadcastAddress);
+    forgetSetting(settings::finderPort);
+    forgetSetting(settings::finderWait);
   }
 
   /// Starts the machines; false when their common port was taken on one of the addresses.
@@ -43,8 +45,8 @@ class FinderScreenTest : public ScreenTest {
       answers.push_back(std::make_unique<fakes::DiscoveryResponder>(
           host, std::vector<std::string>{fakes::discoveryAnswer(machine)}, discoveryPort));
     }
-    setenv("ORBANEX_CONTROLLER_PORT", std::to_string(port).c_str(), 1);
-    setenv("ORBANEX_FINDER_PORT", std::to_string(answers.front()->port()).c_str(), 1);
+    overrideSetting(settings::controllerPort, std::to_string(port));
+    overrideSetting(settings::finderPort, std::to_string(answers.front()->port()));
     return true;
   }
 
@@ -103,7 +105,7 @@ TEST_F(FinderScreenTest, ShowsSixRowsAtMostAndASecondSearchReplacesTheRows) {
 
 TEST_F(FinderScreenTest, NoAnswerShowsTheNotFoundTextAndCancelReturns) {
   answers.push_back(std::make_unique<fakes::DiscoveryResponder>("127.0.0.2", std::vector<std::string>{}));
-  setenv("ORBANEX_FINDER_PORT", std::to_string(answers.front()->port()).c_str(), 1);
+  overrideSetting(settings::finderPort, std::to_string(answers.front()->port()));
   showFinder();
   EXPECT_TRUE(finder()->ConnectButtons().empty());
   ASSERT_NE(finder()->NotFoundText(), nullptr);
@@ -116,16 +118,3 @@ TEST_F(FinderScreenTest, NoAnswerShowsTheNotFoundTextAndCancelReturns) {
   EXPECT_EQ(window->previousScreen, kFinder);
 }
 
-TEST_F(FinderScreenTest, AMachineThatRefusesTheBuiltInSeedIsNotConnected) {
-  startMachinesOrRetry({"UNO"});
-  setenv("ORBANEX_CONTROLLER_SEED", "7654321", 1);
-  showFinder();
-  ASSERT_EQ(finder()->ConnectButtons().size(), 1u);
-  ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
-  sendClick(finder()->ConnectButtons()[0]);
-  unsetenv("ORBANEX_CONTROLLER_SEED");
-  ASSERT_EQ(boxes.seen().size(), 1u);
-  EXPECT_EQ(std::string(boxes.seen()[0].text.utf8_str()), "Tiempo de conexión con el Morvantile excedido.");
-  EXPECT_EQ(shownScreen(), kFinder);
-  EXPECT_EQ(credential("ip"), "(none)");
-}

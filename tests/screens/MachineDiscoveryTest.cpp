@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
 #include "tests/fakes/DiscoveryResponder.h"
 #include "tests/support/TestFolders.h"
 
@@ -20,22 +22,22 @@ namespace {
 class MachineDiscoveryTest : public testing::Test {
  protected:
   MachineDiscoveryTest() {
-    setenv("ORBANEX_FINDER_BROADCAST_ADDRESS", "127.255.255.255", 1);
-    setenv("ORBANEX_FINDER_WAIT_MS", "300", 1);
-    setenv("ORBANEX_FINDER_SEARCH_LIMIT_MS", "1500", 1);
+    overrideSetting(settings::finderBroadcastAddress, "127.255.255.255");
+    overrideSetting(settings::finderWait, "300");
+    overrideSetting(settings::finderSearchLimit, "1500");
   }
   ~MachineDiscoveryTest() override {
-    for (const char* name : {"ORBANEX_FINDER_BROADCAST_ADDRESS", "ORBANEX_FINDER_PORT", "ORBANEX_FINDER_WAIT_MS",
-                             "ORBANEX_FINDER_SEARCH_LIMIT_MS"}) {
-      unsetenv(name);
-    }
+    forgetSetting(settings::finderBroadcastAddress);
+    forgetSetting(settings::finderPort);
+    forgetSetting(settings::finderWait);
+    forgetSetting(settings::finderSearchLimit);
   }
 
   fakes::DiscoveryResponder& answering(const char* host, std::vector<std::string> answers) {
     const std::uint16_t port = responders.empty() ? 0 : responders.front()->port();
     responders.push_back(std::make_unique<fakes::DiscoveryResponder>(host, std::move(answers), port));
     EXPECT_NE(responders.back()->port(), 0);
-    setenv("ORBANEX_FINDER_PORT", std::to_string(responders.back()->port()).c_str(), 1);
+    overrideSetting(settings::finderPort, std::to_string(responders.back()->port()));
     return *responders.back();
   }
 
@@ -107,7 +109,7 @@ TEST_F(MachineDiscoveryTest, ADatagramLongerThan511BytesEndsTheSearchKeepingWhat
 }
 
 TEST_F(MachineDiscoveryTest, AHostThatNeverStopsSendingCannotHoldTheSearch) {
-  setenv("ORBANEX_FINDER_SEARCH_LIMIT_MS", "800", 1);
+  overrideSetting(settings::finderSearchLimit, "800");
   answering("127.0.0.2", {"MORVANTILE_OK:ECO"}).keepAnswering(20ms);
   const std::vector<DiscoveredMachine> machines = search();
   EXPECT_GT(machines.size(), 1u) << "it kept answering during the search";
@@ -120,7 +122,7 @@ TEST_F(MachineDiscoveryTest, NoAnswerIsASearchThatFoundNothing) {
 }
 
 TEST_F(MachineDiscoveryTest, ARequestThatCannotBeSentFailsTheSearch) {
-  setenv("ORBANEX_FINDER_BROADCAST_ADDRESS", "not an address", 1);
+  overrideSetting(settings::finderBroadcastAddress, "not an address");
   std::vector<DiscoveredMachine> machines = {{"left over", "0.0.0.0"}};
   EXPECT_FALSE(DiscoverMachines(machines));
   EXPECT_TRUE(machines.empty());
@@ -143,7 +145,7 @@ TEST_F(MachineDiscoveryTest, TheControllerDoubleProgramAnswersTheSearch) {
   const std::string discovery = nextLine();
   EXPECT_EQ(port.rfind("PORT ", 0), 0u) << port;
   ASSERT_EQ(discovery.rfind("DISCOVERY ", 0), 0u) << discovery;
-  setenv("ORBANEX_FINDER_PORT", discovery.substr(10).c_str(), 1);
+  overrideSetting(settings::finderPort, discovery.substr(10));
   const std::vector<DiscoveredMachine> machines = search();
   if (pid > 0) kill(pid, SIGTERM);
   pclose(output);

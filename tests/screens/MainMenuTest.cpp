@@ -3,7 +3,7 @@
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZShape.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
 #include "tests/screens/ScreenFixture.h"
 
 namespace {

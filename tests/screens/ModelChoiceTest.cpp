@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
 #include "suite/screens/MainMenuRules.h"
 
 namespace {

@@ -160,6 +160,25 @@ TEST(NoteDeviceSlots, HowEachSlotIsDrawn) {
   }
 }
 
+TEST(NoteDeviceSlots, HowTheCabinetIsDrawn) {
+  DeviceTable table = tableOf({});
+  const std::optional<CabinetLook> karn = cabinetLook(table, 2);
+  ASSERT_TRUE(karn);
+  EXPECT_STREQ(karn->picture, "QZKARN");
+  EXPECT_EQ(std::pair(karn->x, karn->y), std::pair(30, 206));
+  EXPECT_EQ(karn->portBoxX, 89);
+  EXPECT_TRUE(karn->portBox);
+  table.devices[0].type = 0;
+  const std::optional<CabinetLook> mirta = cabinetLook(table, 3);
+  ASSERT_TRUE(mirta);
+  EXPECT_STREQ(mirta->picture, "QZMIRTA");
+  EXPECT_EQ(std::pair(mirta->x, mirta->y), std::pair(100, 134));
+  EXPECT_EQ(mirta->portBoxX, 124);
+  EXPECT_FALSE(mirta->portBox) << "major 3";
+  table.devices[0].type = 6;
+  EXPECT_FALSE(cabinetLook(table, 2));
+}
+
 TEST(NoteDeviceSlots, AnUnknownFirstDeviceDropsOutOfTheTable) {
   const std::pair<std::vector<int>, std::size_t> rows[] = {
       {{1}, 0}, {{9, kSCR}, 1}, {{kSCR}, 1}, {{kBNF}, 1}, {{kUBA}, 1}, {{}, 0}};

@@ -6,8 +6,10 @@
 #include "platform/PrivateProfile.h"
 #include "suite/app/ScreenCatalogue.h"
 #include "suite/controls/QZButton.h"
-#include "suite/links/MachineState.h"
-#include "suite/screens/ConnectSteps.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
+#include "suite/screens/ConnectSequenceForTests.h"
 #include "suite/screens/pnlBuscador.h"
 #include "suite/screens/pnlConnectar.h"
 #include "suite/screens/pnlInicial.h"
@@ -15,7 +17,7 @@
 #include "suite/shell/ScreenPanel.h"
 
 void ScreenTest::SetUp() {
-  setenv("ORBANEX_CONTROLLER_HOST", "127.0.0.1", 1);
+  overrideSetting(settings::controllerHost, "127.0.0.1");
   setPcNetworkAdapters(std::vector<platform::NetworkAdapter>{});
   controllerLink.reset();
   machineState.networkDirty = machineState.restartPending = machineState.settingsChanged = false;
@@ -31,12 +33,13 @@ void ScreenTest::TearDown() {
   runPendingEvents();
   controllerLink.reset();
   setPcNetworkAdapters(std::nullopt);
-  for (const char* name : {"ORBANEX_CONTROLLER_HOST", "ORBANEX_CONTROLLER_PORT"}) unsetenv(name);
+  forgetSetting(settings::controllerHost);
+  forgetSetting(settings::controllerPort);
 }
 
 fakes::ControllerDouble& ScreenTest::useMachine(fakes::DoubleMachine machine) {
   startController(std::move(machine));
-  setenv("ORBANEX_CONTROLLER_PORT", std::to_string(controller->port()).c_str(), 1);
+  overrideSetting(settings::controllerPort, std::to_string(controller->port()));
   return *controller;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "suite/shell/Plantilla.h"
-#include "tests/links/ControllerFixture.h"
+#include "tests/links/controller/ControllerFixture.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/MessageBoxAnswers.h"
 

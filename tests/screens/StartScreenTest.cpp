@@ -2,7 +2,7 @@
 
 #include "suite/app/ScreenCatalogue.h"
 #include "suite/controls/QZButton.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
 #include "tests/screens/ScreenFixture.h"
 
 namespace {

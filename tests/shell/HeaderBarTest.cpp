@@ -7,10 +7,10 @@
 
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/QZButton.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/ScreenPanel.h"
-#include "tests/links/ControllerFixture.h"
+#include "tests/links/controller/ControllerFixture.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/MessageBoxAnswers.h"
 
@@ -49,8 +49,8 @@ TEST_F(HeaderBarTest, CarriesTheVersionAndFourButtonsAcrossTheTop) {
                                                {bar()->CloseButton(), 721}};
   for (const auto& [button, x] : buttons) {
     EXPECT_EQ(button->GetRect(), wxRect(x, 18, 48, 48)) << x;
-    EXPECT_EQ(button->GetFaceColour(), window->palette[0]) << x;
-    EXPECT_EQ(button->GetPressedColour(), window->palette[4]) << x;
+    EXPECT_EQ(button->GetFaceColour(), window->theme.colour(Colour::Face)) << x;
+    EXPECT_EQ(button->GetPressedColour(), window->theme.colour(Colour::FaceDark)) << x;
   }
 }
 

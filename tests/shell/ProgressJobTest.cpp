@@ -6,8 +6,10 @@
 
 #include "platform/Folders.h"
 #include "suite/controls/QZGauge.h"
-#include "suite/links/MachineState.h"
-#include "suite/links/UtilsSocket.h"
+#include "suite/links/controller/UtilsSocket.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
 #include "suite/shell/LogMailer.h"
 #include "tests/fakes/ControllerDouble.h"
 #include "tests/shell/MessageBoxFixture.h"
@@ -29,13 +31,13 @@ class ProgressJobTest : public MessageBoxFixture {
   void SetUp() override {
     MessageBoxFixture::SetUp();
     resetDownload();
-    setenv("ORBANEX_CONTROLLER_REPLY_TIMEOUT_MS", "2000", 1);
+    overrideSetting(settings::controllerReplyTimeout, "2000");
   }
   void TearDown() override {
     controllerLink.reset();
     controller.reset();
     resetDownload();
-    unsetenv("ORBANEX_CONTROLLER_REPLY_TIMEOUT_MS");
+    forgetSetting(settings::controllerReplyTimeout);
     MessageBoxFixture::TearDown();
   }
 
@@ -179,4 +181,22 @@ TEST_F(ProgressJobTest, ClosingTheDialogWhileItsJobWaitsForTheGuiCannotDeadlock)
 TEST_F(ProgressJobTest, AJobThatThrowsFailsWithoutEndingTheProgram) {
   mailScreen->mail = [](ProgressJobContext&) -> bool { throw std::runtime_error("zip"); };
   EXPECT_FALSE(acceptedAfter(ProgressJob::MailDayLogs));
+}
+
+TEST_F(ProgressJobTest, ACallersOwnWorkRunsOnTheWorkerAndGivesItsResult) {
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Wait()});
+  const std::thread::id guiThread = std::this_thread::get_id();
+  std::thread::id workThread = guiThread;
+  EXPECT_TRUE(RunProgressJob(window, "ACTUALIZAR FIRMWARE", [&](ProgressJobContext& job) {
+    workThread = std::this_thread::get_id();
+    job.Gauge().SetRange(10);
+    job.Gauge().SetValue(5);
+    return true;
+  }));
+  EXPECT_NE(workThread, guiThread);
+  EXPECT_FALSE(RunProgressJob(window, "ACTUALIZAR FIRMWARE", [](ProgressJobContext&) { return false; }));
+  ASSERT_EQ(boxes.seen().size(), 2u);
+  EXPECT_EQ(boxes.seen()[0].mode, MessageBoxMode::Progress);
+  EXPECT_EQ(boxes.seen()[0].title, "ACTUALIZAR FIRMWARE");
+  EXPECT_EQ(boxes.unanswered(), 0);
 }

@@ -9,7 +9,7 @@
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZGauge.h"
 #include "suite/controls/QZShape.h"
-#include "suite/links/MachineState.h"
+#include "suite/links/machine/MachineState.h"
 #include "tests/shell/MessageBoxFixture.h"
 
 namespace {
@@ -89,18 +89,18 @@ TEST_F(pnlMessageBoxTest, CoversTheMainWindowWithATitleBandAndABody) {
   pnlMessageBox* dialog = make(MessageBoxMode::Message, MessageBoxButtons::CancelOk, "Line one\nLine two");
   EXPECT_EQ(dialog->GetPosition(), wxPoint(40, 30));
   EXPECT_EQ(dialog->GetSize(), wxSize(800, 600));
-  EXPECT_EQ(dialog->GetBackgroundColour(), window->palette[3]);
+  EXPECT_EQ(dialog->GetBackgroundColour(), window->theme.colour(Colour::Grey));
   EXPECT_EQ(dialog->TitleBand()->GetRect(), wxRect(70, 145, 660, 55));
-  EXPECT_EQ(dialog->TitleBand()->GetForegroundColour(), window->palette[9]);
+  EXPECT_EQ(dialog->TitleBand()->GetForegroundColour(), window->theme.colour(Colour::Black));
   EXPECT_EQ(dialog->GetTitleText(), "TITLE");
   EXPECT_EQ(dialog->Body()->GetRect(), wxRect(70, 210, 660, 220));
   EXPECT_EQ(dialog->GetBodyText(), "Line one\nLine two");
-  EXPECT_EQ(dialog->Body()->GetLabelColour(), window->palette[3]);
+  EXPECT_EQ(dialog->Body()->GetLabelColour(), window->theme.colour(Colour::Grey));
   EXPECT_EQ(dialog->OkButton()->GetSize(), wxSize(170, 50));
   EXPECT_EQ(dialog->OkButton()->GetLabelText(), "ACEPTAR");
-  EXPECT_EQ(dialog->OkButton()->GetFaceColour(), window->palette[1]);
+  EXPECT_EQ(dialog->OkButton()->GetFaceColour(), window->theme.colour(Colour::Green));
   EXPECT_EQ(dialog->CancelButton()->GetLabelText(), "CANCELAR");
-  EXPECT_EQ(dialog->CancelButton()->GetFaceColour(), window->palette[3]);
+  EXPECT_EQ(dialog->CancelButton()->GetFaceColour(), window->theme.colour(Colour::Grey));
   EXPECT_EQ(dialog->Field(), nullptr);
   EXPECT_EQ(dialog->Gauge(), nullptr);
   dialog->Destroy();
@@ -171,7 +171,7 @@ TEST_F(pnlMessageBoxTest, TheProgressModeShowsAnEmptyGaugeAndTheJobLine) {
     EXPECT_EQ(dialog->Gauge()->GetRect(), wxRect(45, 40, 570, 56));
     EXPECT_EQ(dialog->Gauge()->GetRange(), 100);
     EXPECT_EQ(dialog->Gauge()->GetValue(), 0);
-    EXPECT_EQ(dialog->Gauge()->GetForegroundColour(), window->palette[1]);
+    EXPECT_EQ(dialog->Gauge()->GetForegroundColour(), window->theme.colour(Colour::Green));
     EXPECT_EQ(dialog->JobLabel()->GetLabelText(), wxString::FromUTF8(row.line));
     EXPECT_EQ(dialog->OkButton(), nullptr);
     EXPECT_EQ(dialog->CancelButton(), nullptr);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "suite/links/settings/SettingsForTests.h"
+
 TestFolders::TestFolders() {
   std::string pattern = (std::filesystem::temp_directory_path() / "morvantile-test-XXXXXX").string();
   root_ = mkdtemp(pattern.data());
@@ -15,12 +17,14 @@ TestFolders::TestFolders() {
   setenv("ORBANEX_HOME", programFolder().c_str(), 1);
   setenv("TESSIVANE_HOME", programFolder().c_str(), 1);
   setenv("MORVANTILE_ROOT", morvantileFolder().c_str(), 1);
+  forgetSettings();
 }
 
 TestFolders::~TestFolders() {
   unsetenv("ORBANEX_HOME");
   unsetenv("TESSIVANE_HOME");
   unsetenv("MORVANTILE_ROOT");
+  forgetSettings();
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }

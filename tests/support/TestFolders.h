@@ -4,7 +4,8 @@
 #include <string>
 
 /// A fresh temporary folder that holds the program's folder (ORBANEX_HOME, TESSIVANE_HOME)
-/// and the Morvantile folder (MORVANTILE_ROOT) while it lives; removed afterwards.
+/// and the Morvantile folder (MORVANTILE_ROOT) while it lives; removed afterwards. Orbanex's
+/// settings are read anew from it, and forgotten again at its end.
 class TestFolders {
  public:
   TestFolders();

@@ -1,0 +1,125 @@
+// monitor_foundation_bench [folder]
+// Times, in one run on the folder's file system (a fresh temporary folder by default):
+// - a registry read, which the queue timer makes every millisecond, beside a plain read of
+//   the same file;
+// - an order moved from Cola to Procesados in its own transaction, beside a bare insert,
+//   delete and commit of the same rows on the same file with the same schema;
+// - one password check at the stored iteration count.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/DatabaseSchema.h"
+#include "monitor/foundation/PasswordHash.h"
+#include "monitor/foundation/RecordOperations.h"
+#include "monitor/foundation/Registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+  double median;
+  double p99;
+};
+
+Figures timed(int rounds, const std::function<void(int)>& step) {
+  std::vector<double> micros;
+  micros.reserve(static_cast<std::size_t>(rounds));
+  for (int i = 0; i < rounds; ++i) {
+    const Clock::time_point start = Clock::now();
+    step(i);
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  std::sort(micros.begin(), micros.end());
+  const auto at = [&](double share) { return micros[static_cast<std::size_t>(share * static_cast<double>(rounds - 1))]; };
+  return {at(0.5), at(0.99)};
+}
+
+void report(const char* what, Figures figures) {
+  std::printf("%-52s median %10.1f us   p99 %10.1f us\n", what, figures.median, figures.p99);
+}
+
+void queueOrders(int count) {
+  Database& database = modQZ::ConexionBD();
+  database.begin();
+  for (int i = 0; i < count; ++i) {
+    database.prepare("INSERT INTO Cola (fecha, importe, id1, id2, idcaja) VALUES ('2025-01-31 10:00:00', ?1, ?2, 'B', 1)")
+        .bind(1, 100 + i)
+        .bind(2, std::string("T").append(std::to_string(i)))
+        .run();
+  }
+  database.commit();
+}
+
+std::int64_t firstQueued() {
+  Statement first = modQZ::ConexionBD().prepare("SELECT min(idQZ) FROM Cola");
+  first.step();
+  return first.integer(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string pattern = (fs::temp_directory_path() / "monitor-bench-XXXXXX").string();
+  const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::path(mkdtemp(pattern.data()));
+  fs::create_directories(folder);
+  setenv("TESSIVANE_HOME", (folder / "program").c_str(), 1);
+  setenv("MORVANTILE_ROOT", (folder / "Morvantile").c_str(), 1);
+  std::printf("folder: %s\n", folder.c_str());
+
+  modRegistry::GuardarClave("Morvantile\\DEDiraravez", "Activo", "0");
+  const fs::path flagFile = folder / "Morvantile" / "registry" / "Software" / "Morvantile" / "DEDiraravez" / "Activo";
+  std::size_t sink = 0;
+  report("registry read (LeerClave)", timed(20000, [&](int) {
+           sink += modRegistry::LeerClave("Morvantile\\DEDiraravez", "Activo", "0").size();
+         }));
+  report("plain read of the same file", timed(20000, [&](int) {
+           std::ifstream in(flagFile, std::ios::binary);
+           std::ostringstream bytes;
+           bytes << in.rdbuf();
+           sink += bytes.str().size();
+         }));
+
+  constexpr int kOrders = 300;
+  modQZ::CrearBD();
+  if (!modQZ::AbrirBD()) return 1;
+  queueOrders(2 * kOrders);
+  Database& database = modQZ::ConexionBD();
+  report("order moved (AñadirColaProcesada in a transaction)", timed(kOrders, [&](int) {
+           database.begin();
+           modQZ::AñadirColaProcesada("BENCH", static_cast<std::int32_t>(firstQueued()), "OK", 100, 0, 5000, "");
+           database.commit();
+         }));
+  report("bare insert, delete and commit", timed(kOrders, [&](int) {
+           const std::int64_t order = firstQueued();
+           database.begin();
+           database
+               .prepare("INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, estado, id1, id2, "
+                        "idcaja, idCierre, saldoQZ, idcola) SELECT '2025-01-31 10:00:00', '2025-01-31 10:00:00', "
+                        "importe, importe, 0, 'OK', id1, id2, idcaja, 0, 5000, idQZ FROM Cola WHERE idQZ = ?1")
+               .bind(1, order)
+               .run();
+           database.prepare("DELETE FROM Cola WHERE idQZ = ?1").bind(1, order).run();
+           database.commit();
+         }));
+
+  const std::string stored = *monitor::hashPassword("1234");
+  const Figures check = timed(5, [&](int) { sink += monitor::passwordMatches("1234", stored) ? 1 : 0; });
+  std::printf("%-52s median %10.1f ms   (%d iterations)\n", "password check", check.median / 1000.0,
+              monitor::passwordIterations());
+  if (argc <= 1) fs::remove_all(folder);
+  return sink == 0 ? 1 : 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// A grid on screen as the export reads it: counts and cell texts (UTF-8), rows and columns
+/// counted from 0, the heading row first.
+class GridSource {
+ public:
+  virtual ~GridSource() = default;
+  virtual int rowCount() const = 0;
+  virtual int columnCount() const = 0;
+  virtual std::string cellText(int row, int column) const = 0;
+};
+
+namespace modQZ {
+
+/// Removes every euro sign from the text, in place, and returns it.
+std::string QuitarEuro(std::string& text);
+
+/// Writes the grid to exports/<name>_<YYYYMMDD_HHMMSS>.csv in the program's folder, made when
+/// missing: UTF-8 with a byte-order mark, cells without euro signs joined by ";", lines ending
+/// CR LF. A cell holding ';', '"' or a line break is quoted; one a spreadsheet would read as a
+/// formula gets a leading apostrophe. The outcome is shown; a failure leaves no file. The
+/// file's path, or nothing after a failure.
+std::optional<std::filesystem::path> ExportarCSV(const GridSource& grid, std::string_view nombre);
+
+}  // namespace modQZ

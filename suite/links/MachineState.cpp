@@ -1,9 +1,0 @@
-#include "suite/links/MachineState.h"
-
-#include "platform/Folders.h"
-
-MachineState machineState;
-
-bool LogFileExists(std::string_view name) {
-  return platform::findIgnoringCase(machineState.logsFolder, name).has_value();
-}

@@ -1,0 +1,55 @@
+#include "suite/links/cloud/FirmwareRules.h"
+
+#include <algorithm>
+
+#include "suite/links/machine/FieldRecord.h"
+
+namespace {
+
+constexpr long kHttpOk = 200;
+constexpr std::size_t kMostVersionDigits = 9;
+constexpr std::uintmax_t kBytesPerSecond = 3860;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isVersionGroup(std::string_view group) {
+  return !group.empty() && group.size() <= kMostVersionDigits && std::all_of(group.begin(), group.end(), isDigit);
+}
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(" \t\r\n");
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> versionFromAnswer(long httpStatus, std::string_view body) {
+  if (httpStatus != kHttpOk) return std::nullopt;
+  const std::string_view text = withoutTrailingBlanks(body);
+  const FieldRecord groups = FieldRecord::Of(text, '.');
+  if (groups.count() != 3) return std::nullopt;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!isVersionGroup(groups.field(i))) return std::nullopt;
+  }
+  return std::string(text);
+}
+
+std::string_view versionRequestPath(const FirmwareVersion& controllerVersion) {
+  return controllerVersion.major == 3 ? "/FW/lastVersion2.php" : "/FW/lastVersion.php";
+}
+
+std::string firmwareImageName(const FirmwareVersion& version) {
+  return (version.major == 3 ? "FWNDXV" : "ndxV") + version.text + ".bin";
+}
+
+std::string startScreenImageName(std::string_view versionText) { return "ndxV" + std::string(versionText) + ".bin"; }
+
+bool hasFirmwareSuffix(std::string_view path) {
+  return path.ends_with(".bin") || path.ends_with(".bv1") || path.ends_with(".cf1");
+}
+
+unsigned installMinutes(std::uintmax_t size, std::string_view path) {
+  const std::uintmax_t minutes = size / kBytesPerSecond / 60;
+  if (minutes == 0 || path.find("FWNDX") != std::string_view::npos) return 1;
+  return static_cast<unsigned>(std::min<std::uintmax_t>(minutes, 0xFFFFFFFFu));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "suite/links/machine/FirmwareVersion.h"
+
+// What the firmware server's answers mean and what an image is called, without a request.
+
+/// The version a version request answered with: only an HTTP 200 whose body, once trailing
+/// CR, LF and blanks are dropped, is three groups of 1 to 9 digits joined by '.'. Anything
+/// else (an error page, a path, a longer or shorter version) is no answer at all, so no
+/// server text can name an image or a file.
+std::optional<std::string> versionFromAnswer(long httpStatus, std::string_view body);
+
+/// The path a controller asks the newest version at: "/FW/lastVersion2.php" for major 3,
+/// "/FW/lastVersion.php" for every other.
+std::string_view versionRequestPath(const FirmwareVersion& controllerVersion);
+
+/// The path the start screen asks the newest version at, whatever machine comes later.
+inline constexpr std::string_view kStartScreenVersionPath = "/FW/lastVersion.php";
+
+/// The image of a version, on the server under "/FW/" and in the firmware folder:
+/// "FWNDXV<version>.bin" for major 3, else "ndxV<version>.bin".
+std::string firmwareImageName(const FirmwareVersion& version);
+
+/// The start screen's image name, "ndxV<version>.bin" whatever the major.
+std::string startScreenImageName(std::string_view versionText);
+
+/// The path names an image the controller installs: its last four characters are exactly
+/// ".bin", ".bv1" or ".cf1" (upper case does not match).
+bool hasFirmwareSuffix(std::string_view path);
+
+/// The minutes the machine is unavailable while it installs an image of `size` bytes: one
+/// per 231,600 bytes, rounded down; 1 when that gives 0 or the path holds "FWNDX" (the
+/// images of the newer controllers install in a minute whatever their size).
+unsigned installMinutes(std::uintmax_t size, std::string_view path);

@@ -1,0 +1,100 @@
+#include "suite/links/controller/DeviceConfigSave.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "platform/CLocaleFormat.h"
+#include "suite/links/cloud/CloudClient.h"
+#include "suite/links/controller/UtilsSocket.h"
+#include "suite/links/machine/MachineState.h"
+
+namespace {
+
+constexpr std::uint8_t kModelSettingCommand = 89;
+constexpr std::uint8_t kDeviceCountCommand = 91;
+constexpr std::uint8_t kDeviceRecordCommand = 93;
+
+std::size_t itemsOf(const DeviceRecord& record) {
+  return std::min<std::size_t>(record.itemCount, DeviceRecord::kMostItems);
+}
+
+std::size_t pairsSentByType(int type, std::size_t itemCount) {
+  switch (type) {
+    case 2: return itemCount;
+    case 4:
+    case 14: return 2;
+    case 11: return 4;
+    default: return 0;
+  }
+}
+
+bool holdsAny(std::string_view text, std::string_view characters) {
+  return text.find_first_of(characters) != std::string_view::npos;
+}
+
+// The controller reads a record back field by field, so a record goes out only when no text
+// holds a separator of its own and the whole frame fits; a cut or shifted record would
+// corrupt the machine's configuration.
+bool isSendableIntact(const DeviceRecord& record, const std::string& command) {
+  for (std::size_t i = 0; i < itemsOf(record); ++i) {
+    if (holdsAny(record.texts[i], "|")) return false;
+  }
+  for (std::size_t i = 0; i < pairsSentByType(record.type, itemsOf(record)); ++i) {
+    if (holdsAny(record.pairs[i].first, "|,") || holdsAny(record.pairs[i].second, "|,")) return false;
+  }
+  return command.size() + std::string_view("$93|#").size() <= UtilsSocket::kLongestFrame;
+}
+
+// Every record as command 93 carries it; nothing when one of them cannot be sent intact.
+std::optional<std::vector<std::string>> recordCommands(const DeviceTable& table, int deviceCount) {
+  std::vector<std::string> commands;
+  for (int i = 0; i < deviceCount; ++i) {
+    commands.push_back(deviceRecordCommand(i, table.devices[static_cast<std::size_t>(i)]));
+    if (!isSendableIntact(table.devices[static_cast<std::size_t>(i)], commands.back())) return std::nullopt;
+  }
+  return commands;
+}
+
+// The command was answered and the reply's status is 1; otherwise the link holds the error.
+bool answeredOk(std::uint8_t command, const std::string& data) {
+  if (!controllerLink || !controllerLink->SendCommandData(command, data, UtilsSocket::replyTimeout())) return false;
+  const FieldRecord reply = controllerLink->lastReply();
+  return reply.has(1) && reply.number(1) == 1;
+}
+
+}  // namespace
+
+std::string deviceRecordCommand(int index, const DeviceRecord& record) {
+  const std::size_t itemCount = itemsOf(record);
+  std::string text = platform::formatC("%i|%i|%zu", index, record.type, itemCount);
+  for (std::size_t i = 0; i < itemCount; ++i) text.append("|").append(record.texts[i]);
+  for (std::size_t i = 0; i < pairsSentByType(record.type, itemCount); ++i) {
+    text.append("|").append(record.pairs[i].first).append(",").append(record.pairs[i].second);
+  }
+  return text;
+}
+
+bool MachineState::saveDeviceConfig() {
+  const DeviceTable& table = editedDevices;
+  const int deviceCount = std::clamp(table.deviceCount, 0, static_cast<int>(DeviceTable::kMostDevices));
+  const std::optional<std::vector<std::string>> records = recordCommands(table, deviceCount);
+  if (!records) return false;
+
+  if (!answeredOk(kModelSettingCommand, platform::formatC("%i", table.modelSetting))) return false;
+  if (table.modelSetting != currentDevices.modelSetting) restartPending = true;
+  if (!answeredOk(kDeviceCountCommand, platform::formatC("%i", deviceCount))) return false;
+  for (const std::string& record : *records) {
+    if (!answeredOk(kDeviceRecordCommand, record)) return false;
+  }
+
+  classifyMachineModel(table);
+  // A machine linked to the phone app gets its new model type; one the cloud does not know
+  // is left to the app's registration. The cloud's outcome does not change the save's.
+  cloudGetMachine(serial);
+  if (cloudMachineKnown) cloudAddMachine(serial, firmwareVersion, static_cast<unsigned>(cloudModelType));
+
+  currentDevices = editedDevices;
+  settingsChanged = true;
+  return true;
+}

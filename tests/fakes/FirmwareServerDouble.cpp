@@ -1,0 +1,97 @@
+#include "tests/fakes/FirmwareServerDouble.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
+
+namespace {
+
+// Turns the characters the answers file would misread into the double's escapes.
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+FirmwareServerDouble::FirmwareServerDouble(std::filesystem::path folder)
+    : server_("firmware_double.py", std::move(folder), {"--lifetime", "300"}) {}
+
+std::string FirmwareServerDouble::baseUrl() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
+
+std::filesystem::path FirmwareServerDouble::servedFile(const std::string& path) const {
+  return server_.folder() / "files" / std::filesystem::path(path).relative_path();
+}
+
+void FirmwareServerDouble::serve(const std::string& path, const std::string& bytes) {
+  const std::filesystem::path file = servedFile(path);
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void FirmwareServerDouble::answerStatus(const std::string& path, int status) {
+  script(path + "\tstatus\t" + std::to_string(status));
+}
+
+void FirmwareServerDouble::answerShortBody(const std::string& path) { script(path + "\tshort"); }
+
+void FirmwareServerDouble::answerStall(const std::string& path) { script(path + "\tstall"); }
+
+void FirmwareServerDouble::answerText(const std::string& path, const std::string& text) {
+  script(path + "\ttext\t" + escaped(text));
+}
+
+// A new answer for a path goes first, so it is the one the double finds; the file is
+// replaced whole, so the double never reads half of it.
+void FirmwareServerDouble::script(const std::string& line) {
+  answers_.insert(answers_.begin(), line);
+  const std::filesystem::path answers = server_.folder() / "answers";
+  const std::filesystem::path fresh = answers.string() + ".new";
+  {
+    std::ofstream out(fresh, std::ios::trunc);
+    for (const std::string& answer : answers_) out << answer << '\n';
+  }
+  std::filesystem::rename(fresh, answers);
+}
+
+void FirmwareServerDouble::applyProgramSettings() const {
+  overrideSetting(settings::firmwareServerUrl, baseUrl());
+  overrideSetting(settings::firmwareConnectTimeout, "2000");
+  overrideSetting(settings::firmwareCheckTimeout, "3000");
+  overrideSetting(settings::firmwareDownloadTimeout, "10000");
+  overrideSetting(settings::firmwareStallTimeout, "1000");
+}
+
+void FirmwareServerDouble::clearProgramSettings() {
+  forgetSetting(settings::firmwareServerUrl);
+  forgetSetting(settings::firmwareConnectTimeout);
+  forgetSetting(settings::firmwareCheckTimeout);
+  forgetSetting(settings::firmwareDownloadTimeout);
+  forgetSetting(settings::firmwareStallTimeout);
+}
+
+std::vector<FirmwareServerDouble::Request> FirmwareServerDouble::requests() const {
+  std::vector<Request> requests;
+  for (std::vector<std::string>& fields : tabSeparatedLines(server_.folder() / "requests")) {
+    fields.resize(2);
+    requests.push_back({fields[0], fields[1]});
+  }
+  return requests;
+}
+
+std::vector<FirmwareServerDouble::Request> FirmwareServerDouble::requestsFor(const std::string& path) const {
+  std::vector<Request> found = requests();
+  std::erase_if(found, [&](const Request& request) { return request.path != path; });
+  return found;
+}

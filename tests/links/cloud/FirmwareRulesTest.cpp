@@ -1,0 +1,84 @@
+#include "suite/links/cloud/FirmwareRules.h"
+
+#include <gtest/gtest.h>
+
+TEST(FirmwareRules, OnlyAnOkAnswerOfThreeDigitGroupsIsAVersion) {
+  struct Row {
+    long status;
+    const char* body;
+    std::optional<std::string> version;
+  };
+  const Row rows[] = {
+      {200, "3.2.6", "3.2.6"},
+      {200, "3.2.6\n", "3.2.6"},
+      {200, "2.110.0\r\n \t", "2.110.0"},
+      {200, "123456789.0.987654321", "123456789.0.987654321"},
+      {200, "3.2", std::nullopt},
+      {200, "3.2.6.1", std::nullopt},
+      {200, "3..6", std::nullopt},
+      {200, "3.2.", std::nullopt},
+      {200, " 3.2.6", std::nullopt},
+      {200, "3.2.6 beta", std::nullopt},
+      {200, "3.2.-6", std::nullopt},
+      {200, "1234567890.0.0", std::nullopt},
+      {200, "../x", std::nullopt},
+      {200, "../../etc/passwd.1.2", std::nullopt},
+      {200, "3.2.6/../../x", std::nullopt},
+      {200, "<html><body>3.2.6</body></html>", std::nullopt},
+      {200, "", std::nullopt},
+      {200, "\n", std::nullopt},
+      {404, "3.2.6", std::nullopt},
+      {500, "3.2.6", std::nullopt},
+      {301, "3.2.6", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(versionFromAnswer(row.status, row.body), row.version) << row.status << " \"" << row.body << '"';
+  }
+  EXPECT_FALSE(versionFromAnswer(200, std::string_view("3.2\0.6", 6)));
+}
+
+TEST(FirmwareRules, AMajor3ControllerAsksTheSecondVersionList) {
+  EXPECT_EQ(versionRequestPath(parseVersion("3.2.5")), "/FW/lastVersion2.php");
+  EXPECT_EQ(versionRequestPath(parseVersion("2.109.5")), "/FW/lastVersion.php");
+  EXPECT_EQ(versionRequestPath(parseVersion("4.0.0")), "/FW/lastVersion.php");
+  EXPECT_EQ(versionRequestPath(parseVersion("")), "/FW/lastVersion.php");
+}
+
+TEST(FirmwareRules, ImagesOfMajor3AreTheNewerControllersImages) {
+  EXPECT_EQ(firmwareImageName(parseVersion("3.1.7")), "FWNDXV3.1.7.bin");
+  EXPECT_EQ(firmwareImageName(parseVersion("2.114.0")), "ndxV2.114.0.bin");
+  EXPECT_EQ(firmwareImageName(parseVersion("30.1.7")), "ndxV30.1.7.bin");
+  EXPECT_EQ(startScreenImageName("2.114.0"), "ndxV2.114.0.bin");
+  EXPECT_EQ(startScreenImageName("3.1.7"), "ndxV3.1.7.bin");
+}
+
+TEST(FirmwareRules, OnlyTheThreeLowerCaseSuffixesAreImages) {
+  struct Row {
+    const char* path;
+    bool image;
+  };
+  const Row rows[] = {
+      {"/fw/ndxV2.114.0.bin", true}, {"/fw/x.bv1", true},           {"/fw/x.cf1", true},
+      {".bin", true},                {"/fw/ndxV2.114.0.BIN", false}, {"/fw/x.Bv1", false},
+      {"/fw/x.bin.txt", false},      {"/fw/xbin", false},            {"/fw/x.bi", false},
+      {"bin", false},                {"", false},                    {"/fw/x.bin ", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(hasFirmwareSuffix(row.path), row.image) << row.path;
+}
+
+TEST(FirmwareRules, AnInstallTakesAMinutePer231600BytesAndAtLeastOne) {
+  struct Row {
+    std::uintmax_t size;
+    const char* path;
+    unsigned minutes;
+  };
+  const Row rows[] = {
+      {0, "/fw/ndxV2.bin", 1},           {1, "/fw/ndxV2.bin", 1},
+      {231599, "/fw/ndxV2.bin", 1},      {231600, "/fw/ndxV2.bin", 1},
+      {463199, "/fw/ndxV2.bin", 1},      {463200, "/fw/ndxV2.bin", 2},
+      {500000, "/fw/ndxV2.bin", 2},      {2316000, "/fw/ndxV2.bin", 10},
+      {2316000, "/fw/FWNDXV3.1.7.bin", 1}, {463200, "/FWNDX/a.bin", 1},
+      {463200, "/fw/fwndxV3.bin", 2},
+  };
+  for (const Row& row : rows) EXPECT_EQ(installMinutes(row.size, row.path), row.minutes) << row.size << ' ' << row.path;
+}

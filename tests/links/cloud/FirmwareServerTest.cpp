@@ -1,0 +1,174 @@
+#include "suite/links/cloud/FirmwareServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/fakes/FirmwareServerDouble.h"
+#include "tests/support/TestFolders.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kImagePath = "/FW/ndxV2.110.0.bin";
+
+// A loopback port that refuses connections: bound, never listening, held for the test.
+class ClosedPort {
+ public:
+  ClosedPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+  }
+  ~ClosedPort() { ::close(socket_); }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
+
+std::string imageBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919) >> 3);
+  return bytes;
+}
+
+class FirmwareServerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.started()) << "the firmware double did not start";
+    std::filesystem::create_directories(downloads);
+  }
+
+  FirmwareServer client(std::string url = {}) const {
+    return FirmwareServer({url.empty() ? server.baseUrl() : url, 2000ms, 3000ms, 10000ms, 1000ms});
+  }
+
+  // Everything in the download folder: after a failure, nothing.
+  std::vector<std::string> downloadFolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(downloads)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  TestFolders folders;
+  FirmwareServerDouble server{folders.root() / "firmware"};
+  std::filesystem::path downloads = folders.morvantileFolder() / "Firmwares";
+};
+
+}  // namespace
+
+TEST_F(FirmwareServerTest, TheProbeAsksForTheHeadersOfTheServersUrl) {
+  EXPECT_TRUE(client().Probe());
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].method, "HEAD");
+  EXPECT_EQ(server.requests()[0].path, "/");
+  EXPECT_TRUE(client(server.baseUrl() + "/").Probe());
+
+  const ClosedPort closed;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(client(closed.url()).Probe());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}
+
+TEST_F(FirmwareServerTest, OnlyHttpAndHttpsUrlsAreUsed) {
+  server.serve("/FW/lastVersion.php", "2.110.0");
+  const std::string authority = server.baseUrl().substr(std::string("http://").size());
+  EXPECT_FALSE(client("ftp://" + authority).Probe());
+  EXPECT_FALSE(client("file://" + server.servedFile("/").string()).LatestVersion("/FW/lastVersion.php"));
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_FALSE(client("https://" + authority).LatestVersion("/FW/lastVersion.php")) << "no TLS there";
+}
+
+TEST_F(FirmwareServerTest, TheVersionRequestTakesOnlyAVersionText) {
+  struct Row {
+    std::function<void()> script;
+    std::optional<std::string> version;
+    const char* what;
+  };
+  const std::string path = "/FW/lastVersion2.php";
+  const Row rows[] = {
+      {[&] { server.serve(path, "3.2.6"); }, "3.2.6", "a version"},
+      {[&] { server.answerText(path, "3.2.6\r\n"); }, "3.2.6", "a version and a line break"},
+      {[&] { server.answerText(path, "3.2"); }, std::nullopt, "two numbers"},
+      {[&] { server.answerText(path, "3.2.6.1"); }, std::nullopt, "four numbers"},
+      {[&] { server.answerText(path, "../x"); }, std::nullopt, "a path"},
+      {[&] { server.answerText(path, "<html><body>3.2.6</body></html>"); }, std::nullopt, "a page"},
+      {[&] { server.answerText(path, ""); }, std::nullopt, "nothing"},
+      {[&] { server.answerText(path, std::string(5000, '1')); }, std::nullopt, "a flood"},
+      {[&] { server.answerStatus(path, 404); }, std::nullopt, "404"},
+      {[&] { server.answerStatus(path, 500); }, std::nullopt, "500"},
+      {[&] { server.answerStatus(path, 302); }, std::nullopt, "a redirect"},
+  };
+  for (const Row& row : rows) {
+    row.script();
+    EXPECT_EQ(client().LatestVersion(path), row.version) << row.what;
+  }
+  EXPECT_EQ(server.requestsFor(path).size(), std::size(rows));
+}
+
+TEST_F(FirmwareServerTest, AVersionRequestThatStallsEndsWithItsTimeOut) {
+  server.serve("/FW/lastVersion.php", "2.110.0");
+  server.answerStall("/FW/lastVersion.php");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(FirmwareServer({server.baseUrl(), 2000ms, 1000ms, 10000ms, 1000ms}).LatestVersion("/FW/lastVersion.php"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST_F(FirmwareServerTest, TheImageIsKeptWholeUnderItsName) {
+  const std::string bytes = imageBytes(300000);
+  server.serve(kImagePath, bytes);
+  const std::filesystem::path target = downloads / "ndxV2.110.0.bin";
+  ASSERT_TRUE(client().DownloadImage("ndxV2.110.0.bin", target));
+  int status = -1;
+  runCommand("cmp '" + target.string() + "' '" + server.servedFile(kImagePath).string() + "'", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(downloadFolderEntries(), std::vector<std::string>{"ndxV2.110.0.bin"});
+}
+
+TEST_F(FirmwareServerTest, AFailedImageLeavesNoFileBehind) {
+  struct Row {
+    std::function<void()> script;
+    const char* what;
+  };
+  const Row rows[] = {
+      {[&] { server.answerStatus(kImagePath, 404); }, "404"},
+      {[&] { server.answerStatus(kImagePath, 500); }, "500"},
+      {[&] { server.answerShortBody(kImagePath); }, "a short body"},
+      {[&] { server.answerStall(kImagePath); }, "a stall"},
+      {[&] { server.answerText(kImagePath, ""); }, "an empty image"},
+  };
+  server.serve(kImagePath, imageBytes(100000));
+  for (const Row& row : rows) {
+    row.script();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client().DownloadImage("ndxV2.110.0.bin", downloads / "ndxV2.110.0.bin")) << row.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << row.what;
+    EXPECT_TRUE(downloadFolderEntries().empty()) << row.what;
+  }
+}
+
+TEST_F(FirmwareServerTest, AnImageThatCannotBeWrittenIsNotDownloaded) {
+  server.serve(kImagePath, imageBytes(1000));
+  EXPECT_FALSE(client().DownloadImage("ndxV2.110.0.bin", downloads / "missing" / "ndxV2.110.0.bin"));
+  EXPECT_TRUE(server.requests().empty()) << "nothing is asked for a file that cannot be written";
+}
+
+TEST_F(FirmwareServerTest, TheProgramsServerIsTheOneItsSettingsName) {
+  server.serve("/FW/lastVersion.php", "2.110.0");
+  server.applyProgramSettings();
+  EXPECT_EQ(FirmwareServer().LatestVersion("/FW/lastVersion.php"), "2.110.0");
+  FirmwareServerDouble::clearProgramSettings();
+  EXPECT_EQ(server.requests().size(), 1u);
+}
