@@ -218,3 +218,14 @@ TEST_F(QueueProcessorTest, ADatabaseFailureEndsThePassLoggedAndUnblocked) {
   runPasses();
   EXPECT_EQ(charges(), 1);
 }
+
+TEST_F(QueueProcessorTest, AChargeThatCannotBeRecordedIsLeftToTheCashier) {
+  queueOrder(1250);
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER no_delete BEFORE DELETE ON Cola BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  messages.expect("", "Error al procesar la operación, consulte con el técnico");
+  runPasses(10);
+  EXPECT_EQ(charges(), 1);
+  EXPECT_EQ(rows("SELECT manual FROM Cola"), (Rows{{"1"}}));
+  EXPECT_EQ(mode.mode(), "AUTO");
+}

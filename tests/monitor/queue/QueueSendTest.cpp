@@ -2,6 +2,7 @@
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/Registry.h"
+#include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineStock.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
@@ -148,14 +149,21 @@ TEST_F(QueueSendTest, DecliningTheCreditQuestionWritesNothing) {
   EXPECT_EQ(busyFlag(), "unset");
 }
 
-TEST_F(QueueSendTest, ARefundThatPaidOutPartOnlyPaysTheRestNextTime) {
+TEST_F(QueueSendTest, ARefundsCreditBuildsUpOverTwoFailuresAndOnlyTheRestIsPaid) {
   queueOrder(-1000);
-  script("Charge error code=8 paidOut=400");
+  script("Charge error code=8 paidOut=300");
+  script("Charge error code=8 paidOut=200");
   EXPECT_EQ(send(), 2);
-  EXPECT_EQ(queued(), (Rows{{"1", "-1000", "-400", "0"}}));
+  EXPECT_EQ(queued(), (Rows{{"1", "-1000", "-300", "0"}}));
+  expectCreditQuestion(kRetry);
+  EXPECT_EQ(send(), 2);
+  EXPECT_EQ(queued(), (Rows{{"1", "-1000", "-500", "0"}}));
   expectCreditQuestion(kRetry);
   EXPECT_EQ(send(), 0);
-  EXPECT_EQ(ledger().back(), "2 Charge amount=-600 paidIn=0 paidOut=600 ok=1 code=0");
+  EXPECT_EQ(ledger(), (std::vector<std::string>{"1 Charge amount=-1000 paidIn=0 paidOut=300 ok=0 code=8",
+                                                "2 Charge amount=-700 paidIn=0 paidOut=200 ok=0 code=8",
+                                                "3 Charge amount=-500 paidIn=0 paidOut=500 ok=1 code=0"}));
+  EXPECT_EQ(processed().back(), (std::vector<std::string>{"-500", "0", "500", "OK", "T1", "", "1", "ZEVive"}));
 }
 
 TEST_F(QueueSendTest, AFailureThatTookNothingStoresNoCreditAndAsksNothingNextTime) {
@@ -185,17 +193,25 @@ TEST_F(QueueSendTest, AChargeThatCannotBeRecordedTurnsTheOrderManualWithItsMoney
 
 TEST_F(QueueSendTest, AnUnexpectedFailureLeavesNothingOpenAndTheOrderIsNotChargedAgain) {
   queueOrder(1250);
+  // The recording fails after the order was moved, inside its transaction.
   modQZ::ConexionBD().execute(
-      "CREATE TEMP TRIGGER no_outcome BEFORE UPDATE ON MachineJournal BEGIN SELECT RAISE(ABORT, 'injected'); END");
+      "CREATE TEMP TRIGGER no_resolve BEFORE UPDATE ON MachineJournal WHEN NEW.state = 'resolved' "
+      "BEGIN SELECT RAISE(ABORT, 'injected'); END");
   EXPECT_EQ(send(), 2);
   EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
-  EXPECT_EQ(busyFlag(), "unset");
+  EXPECT_FALSE(GlobalVars::seguretat().ZEVive);
+  EXPECT_EQ(busyFlag(), "0");
   EXPECT_EQ(dayLogLines().back(), ">>> Error nº 1811 al procesar operación nº 1 - injected");
-  modQZ::ConexionBD().execute("DROP TRIGGER no_outcome");
+  EXPECT_EQ(queued(), (Rows{{"1", "1250", "0", "0"}}));
+  EXPECT_TRUE(processed().empty());
+
   EXPECT_EQ(send(), 2);
   EXPECT_EQ(dayLogLines().back(), "ENVIARQZ_1_DIARIO_PENDIENTE: no se cobra hasta resolver la llamada anterior");
   EXPECT_EQ(ledger().size(), 1u);
-  EXPECT_EQ(unresolvedJournal(), 1);
+  modQZ::ConexionBD().execute("DROP TRIGGER no_resolve");
+  modTessivane::settleInterruptedCalls();
+  EXPECT_EQ(processed(), (Rows{{"1250", "1250", "0", "OK", "T1", "", "1", "ZEVive"}}));
+  EXPECT_EQ(unresolvedJournal(), 0);
 }
 
 TEST_F(QueueSendTest, AnOrderNoLongerQueuedIsReportedAndNothingIsCharged) {
