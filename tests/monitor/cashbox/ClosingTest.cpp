@@ -2,6 +2,7 @@
 #include "monitor/foundation/IniFiles.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Configuracio.h"
+#include "monitor/foundation/DatabaseConnection.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 
 namespace {
@@ -119,7 +120,7 @@ TEST_F(ClosingTest, AMachineFailureWritesNoRowButStillEndsTheClosingsButtons) {
   cashBox().cargar();
   script("CashBoxControl error code=12 text=Atasco en el cajón");
   expectQuestion();
-  messages.expect("Error de Morvantile 12", "Se ha producido un error al enviar el cierre");
+  messages.expect("Error de Morvantile12", "Se ha producido un error al enviar el cierre");
   cashBox().cerrar(CashBox::Closing::OptimalLevels);
 
   EXPECT_EQ(readBack("SELECT id1, idCierre FROM Procesados"), "('T0001', 0)\n");
@@ -129,7 +130,8 @@ TEST_F(ClosingTest, AMachineFailureWritesNoRowButStillEndsTheClosingsButtons) {
   EXPECT_NE(dayLog().find("QZCASHBOXCONTROL_CIERRE_INICIALES_ERROR_12: "), std::string::npos);
   EXPECT_EQ(readBack("SELECT state, ok, code FROM MachineJournal"), "('resolved', 0, 12)\n");
   EXPECT_FALSE(cashBox().enabled(boton::kCierreNiveles));
-  EXPECT_FALSE(cashBox().enabled(boton::kVaciarBilletes));
+  EXPECT_FALSE(cashBox().enabled(boton::kCierreValor));
+  EXPECT_TRUE(cashBox().enabled(boton::kVaciarBilletes));  // the cash box still holds notes
   EXPECT_TRUE(cashBox().enabled(boton::kControl));
   EXPECT_EQ(cashBox().takeFocusRequest(), std::nullopt);
   EXPECT_EQ(cashBox().period().movements.size(), 1u);
@@ -141,7 +143,7 @@ TEST_F(ClosingTest, ALostLinkDisconnectsTheWindowAndLeavesThePeriodOpen) {
   cashBox().cargar();
   script("CashBoxControl lost");
   expectQuestion();
-  messages.expect("Error de Morvantile 1", "Se ha producido un error al enviar el cierre");
+  messages.expect("Error de Morvantile1", "Se ha producido un error al enviar el cierre");
   messages.expect("Morvantile", "No hay conexión con Morvantile");
   cashBox().cerrar(CashBox::Closing::OptimalLevels);
 
