@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "monitor/foundation/Texts.h"
 #include "monitor/queue/printing/Typesetter.h"
 
 namespace monitor {
@@ -88,8 +89,9 @@ bool PrinterDestination::print(const PrintedDocument& document, std::string& err
   // The toolkit would log its own failure in a window of its own; the caller's message says it.
   const wxLogNull quiet;
   if (printer.Print(nullptr, &printout, false)) return true;
-  error = printer_ + ": " +
-          (wxPrinter::GetLastError() == wxPRINTER_CANCELLED ? "el trabajo se ha cancelado" : "error de la impresora");
+  error = printer_ + ": " + (wxPrinter::GetLastError() == wxPRINTER_CANCELLED
+                                 ? ModIdi::TextoComun("impresionCancelada", "se ha cancelado la impresión")
+                                 : ModIdi::TextoComun("errorImpresora", "la impresora no responde"));
   return false;
 }
 
