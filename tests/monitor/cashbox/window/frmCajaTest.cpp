@@ -108,24 +108,29 @@ TEST_F(frmCajaTest, AfterAClosingTheSummaryPrintsTheClosing) {
   EXPECT_EQ(pdf.find("MOVIMIENTOS DE CAJA"), std::string::npos) << pdf;
 }
 
-TEST_F(frmCajaTest, TheHeaderDragsTheWindowAndALeftPressOnlyOnIt) {
-  wxPoint before;
-  wxPoint after;
-  withWindow([&](frmCaja& caja) {
-    runPendingEvents();
-    before = caja.GetPosition();
+TEST_F(frmCajaTest, TheHeaderDragsTheWindowWithTheLeftButtonOnly) {
+  const auto drag = [](frmCaja& caja, wxMouseButton button) {
     wxWindow* header = caja.controls().find("frameCab");
     const wxPoint start = header->GetScreenPosition() + wxPoint(400, 20);
+    const wxPoint before = caja.GetPosition();
     wxUIActionSimulator mouse;
     mouse.MouseMove(start);
     runPendingEvents();
-    mouse.MouseDown();
+    mouse.MouseDown(button);
     runPendingEvents();
     mouse.MouseMove(start + wxPoint(60, 40));
     runPendingEvents();
-    mouse.MouseUp();
+    mouse.MouseUp(button);
     runPendingEvents(std::chrono::milliseconds(200));
-    after = caja.GetPosition();
+    return caja.GetPosition() - before;
+  };
+  wxPoint byLeft;
+  wxPoint byRight;
+  withWindow([&](frmCaja& caja) {
+    runPendingEvents();
+    byRight = drag(caja, wxMOUSE_BTN_RIGHT);
+    byLeft = drag(caja, wxMOUSE_BTN_LEFT);
   });
-  EXPECT_EQ(after, before + wxPoint(60, 40));
+  EXPECT_EQ(byLeft, wxPoint(60, 40));
+  EXPECT_EQ(byRight, wxPoint(0, 0));
 }
