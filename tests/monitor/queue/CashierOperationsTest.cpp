@@ -3,6 +3,7 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/QueueCancel.h"
 #include "tests/fakes/ScriptedLoginPrompt.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
@@ -280,4 +281,19 @@ TEST_F(CashierOperationsTest, StartUpCompletesAGroupedChargeKnownChargedAndOther
                   {"T2/A17", "2000", "ERROR", "Cobro agrupado interrumpido: compruebe la máquina"}}));
   EXPECT_EQ(unresolvedJournal(), 0);
   EXPECT_TRUE(ledger().empty());
+}
+
+TEST_F(CashierOperationsTest, ACancelledOrderLeavesTheQueueWithItsCause) {
+  const std::int32_t order = queueOrder(1250, "T1");
+  EXPECT_TRUE(modTessivane::AnularCola(order, "cliente sin dinero"));
+  EXPECT_EQ(rows("SELECT id1, importeVenta, cobrado, estado, error, idcola FROM Procesados"),
+            (Rows{{"T1", "1250", "0", "CANCEL", "Cobro Anulado: cliente sin dinero", "1"}}));
+  EXPECT_EQ(modTessivane::textoAnulacion(""), "Cobro Anulado");
+  const std::int32_t kept = queueOrder(500, "T2");
+  modQZ::ConexionBD().execute("CREATE TRIGGER refuse BEFORE DELETE ON Cola BEGIN SELECT RAISE(ABORT, 'no'); END");
+  messages.expect("", "Error al procesar la operación");
+  EXPECT_FALSE(modTessivane::AnularCola(kept, ""));
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 1);
+  EXPECT_EQ(scalar("SELECT count(*) FROM Procesados"), 1);
+  EXPECT_EQ(busyFlag(), "0");
 }
