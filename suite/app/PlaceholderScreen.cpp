@@ -1,21 +1,18 @@
 #include "suite/app/PlaceholderScreen.h"
 
-#include "suite/controls/FittedLabel.h"
-#include "suite/controls/QZButton.h"
+#include "suite/controls/StyledControls.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/shell/Plantilla.h"
 
 PlaceholderScreen::PlaceholderScreen(Plantilla* mainWindow, ScreenId id, bool withBorder)
     : ScreenPanel(mainWindow, withBorder), id(id) {
-  SetBackgroundColour(mainWindow->palette[0]);
-  lblNotice = new FittedLabel(this, GetText("PlaceholderScreen", "noDisponible", "Esta pantalla aún no está disponible."),
-                              wxRect(50, 180, 700, 40), wxALIGN_CENTRE_HORIZONTAL, mainWindow->palette[0],
-                              mainWindow->palette[3], mainWindow->fonts[3], FittedLabel::Overflow::Wrap);
-  btnVolver = new QZButton(this, wxPoint(306, 400), wxSize(187, 50), 1);
-  btnVolver->SetColours(mainWindow->palette[3], mainWindow->palette[7]);
-  btnVolver->SetForegroundColour(mainWindow->palette[0]);
-  btnVolver->SetFont(mainWindow->fonts[4]);
-  btnVolver->SetLabel(GetText("common", "volver", "VOLVER"), wxRect(0, 0, 187, 50));
+  const Theme& theme = mainWindow->theme;
+  SetBackgroundColour(theme.colour(Colour::Face));
+  lblNotice = newLabel(this, theme, GetText("PlaceholderScreen", "noDisponible", "Esta pantalla aún no está disponible."),
+                       wxRect(50, 180, 700, 40), wxALIGN_CENTRE_HORIZONTAL, Colour::Grey, FontSize::Larger,
+                       FittedLabel::Overflow::Wrap);
+  btnVolver = newButton(this, theme, QZButton::Kind::Inset, kGreyButton, wxRect(306, 400, 187, 50), FontSize::Largest,
+                        GetText("common", "volver", "VOLVER"));
   btnVolver->Bind(wxEVT_BUTTON, &PlaceholderScreen::OnBack, this);
 }
 

@@ -4,7 +4,7 @@
 
 #include "suite/controls/OwnerDrawn.h"
 
-QZButton::QZButton(wxWindow* parent, const wxPoint& position, const wxSize& size, int kind, int id)
+QZButton::QZButton(wxWindow* parent, const wxPoint& position, const wxSize& size, Kind kind, int id)
     : wxWindow(parent, id, position, size, 0, "panel"), kind(kind) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetBackgroundColour(parent->GetBackgroundColour());
@@ -73,7 +73,7 @@ void QZButton::Draw(wxDC& dc) {
   const wxColour background = GetBackgroundColour();
   const wxColour light = shiftedColour(background, 10), dark = shiftedColour(background, -10);
   clearTo(dc, background);
-  if (kind == 0) {
+  if (kind == Kind::Raised) {
     drawRaisedEdges(dc, background, size);
     fillRoundedRect(dc, pressed ? pressedColour : background, 2, 2, w - 5, h - 5, 10);
     DrawPicture(dc);

@@ -3,13 +3,17 @@
 #include <wx/bitmap.h>
 #include <wx/window.h>
 
-/// The owner-drawn push button of Orbanex: a rounded bevel, raised (kind 0) or inset (any
-/// other kind), a face, an optional picture and an optional word-wrapped label. A left click
+/// The owner-drawn push button of Orbanex: a rounded bevel, raised or inset, a face, an
+/// optional picture and an optional word-wrapped label. A left click
 /// sends the toolkit's button command event with the button's id. Its own enabled state dims
 /// the label and swaps the picture while the window stays enabled for the system.
 class QZButton : public wxWindow {
  public:
-  QZButton(wxWindow* parent, const wxPoint& position, const wxSize& size, int kind, int id = wxID_ANY);
+  /// A raised button's face is its background colour; an inset button shows its face colour
+  /// (when it has no picture) inside a sunken rim.
+  enum class Kind { Raised, Inset };
+
+  QZButton(wxWindow* parent, const wxPoint& position, const wxSize& size, Kind kind, int id = wxID_ANY);
 
   /// The face colour (inset kind without picture) and the face while pressed.
   void SetColours(const wxColour& face, const wxColour& pressed);
@@ -47,7 +51,7 @@ class QZButton : public wxWindow {
   void PaintNow();
   void DrawPicture(wxDC& dc);
 
-  int kind;
+  Kind kind;
   bool pressed = false;
   wxBitmap bitmap;
   wxPoint bitmapPos;

@@ -4,7 +4,7 @@
 
 #include "suite/controls/OwnerDrawn.h"
 
-QZShape::QZShape(wxWindow* parent, const wxPoint& position, const wxSize& size, int kind, int id)
+QZShape::QZShape(wxWindow* parent, const wxPoint& position, const wxSize& size, Kind kind, int id)
     : wxWindow(parent, id, position, size, 0, "panel"), kind(kind) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetBackgroundColour(parent->GetBackgroundColour());
@@ -37,20 +37,18 @@ void QZShape::Draw(wxDC& dc) {
   const wxColour light = shiftedColour(background, 10), dark = shiftedColour(background, -10);
   clearTo(dc, background);
   switch (kind) {
-    case 0:
+    case Kind::Raised:
       fillRoundedRect(dc, light, 0, 0, w, h, 7);
       fillRoundedRect(dc, dark, 1, 1, w - 1, h - 1, 7);
       fillRoundedRect(dc, GetForegroundColour(), 1, 1, w - 3, h - 3, 7);
       break;
-    case 1:
+    case Kind::Sunken:
       fillRoundedRect(dc, dark, 0, 0, w - 5, h - 5, 7);
       fillRoundedRect(dc, light, 5, 5, w - 5, h - 5, 7);
       fillRoundedRect(dc, GetForegroundColour(), 3, 3, w - 5, h - 5, 7);
       break;
-    case 2:
+    case Kind::Picture:
       if (hasBitmap) drawPicture(dc, bitmap, bitmapPos);
-      break;
-    default:
       break;
   }
   if (hasLabel) drawControlLabel(dc, GetFont(), labelColour, label, labelRect);

@@ -3,20 +3,22 @@
 #include <wx/bitmap.h>
 #include <wx/window.h>
 
-/// The owner-drawn plate and picture of Orbanex: a raised (kind 0) or sunken (kind 1)
-/// rounded plate in the foreground colour, or a picture (kind 2), with an optional
+/// The owner-drawn plate and picture of Orbanex: a raised or sunken rounded plate in the
+/// foreground colour, or a picture, with an optional
 /// word-wrapped label in a colour of its own. It may carry other windows, and a press and
 /// a release on it send the toolkit's button command event with its id.
 class QZShape : public wxWindow {
  public:
-  QZShape(wxWindow* parent, const wxPoint& position, const wxSize& size, int kind, int id = wxID_ANY);
+  enum class Kind { Raised, Sunken, Picture };
 
-  /// The picture of kind 2 at `at`; the shape takes the picture's size (0 x 0 for a null one).
+  QZShape(wxWindow* parent, const wxPoint& position, const wxSize& size, Kind kind, int id = wxID_ANY);
+
+  /// The picture of a picture shape at `at`; the shape takes the picture's size (0 x 0 for a null one).
   void SetBitmap(const wxBitmap& picture, const wxPoint& at);
   /// The label laid out in the box at `position` of `size`, drawn in `colour`.
   void SetLabel(const wxString& text, const wxPoint& position, const wxSize& size, const wxColour& colour);
 
-  int GetKind() const { return kind; }
+  Kind GetKind() const { return kind; }
   const wxString& GetLabelText() const { return label; }
   const wxColour& GetLabelColour() const { return labelColour; }
 
@@ -29,7 +31,7 @@ class QZShape : public wxWindow {
   void OnLeftUp(wxMouseEvent& event);
   void OnLeave(wxMouseEvent& event);
 
-  int kind;
+  Kind kind;
   bool pressed = false;
   wxString label;
   wxRect labelRect;

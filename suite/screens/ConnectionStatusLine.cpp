@@ -1,9 +1,7 @@
 #include "suite/screens/ConnectionStatusLine.h"
 
 #include "platform/Cp1252.h"
-#include "suite/controls/FittedLabel.h"
-#include "suite/controls/QZButton.h"
-#include "suite/controls/QZShape.h"
+#include "suite/controls/StyledControls.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/shell/MachineDisconnect.h"
@@ -20,22 +18,17 @@ wxString cut(wxString text) {
 
 }  // namespace
 
-ConnectionStatusLine::ConnectionStatusLine(wxWindow* screen, Plantilla* mainWindow, int colour)
-    : mainWindow(mainWindow), colour(colour) {
-  shape = new QZShape(screen, wxPoint(31, 15), wxSize(738, 40), 0);
-  shape->SetForegroundColour(mainWindow->palette[colour]);
-  stateLabel = new FittedLabel(shape, GetText("common", "sinConexion", "SIN CONEXIÓN"), wxRect(269, 8, 200, 30),
-                               wxALIGN_CENTRE_HORIZONTAL, mainWindow->palette[colour], mainWindow->palette[0],
-                               mainWindow->fonts[4]);
+ConnectionStatusLine::ConnectionStatusLine(wxWindow* screen, Plantilla* mainWindow, Colour colour)
+    : mainWindow(mainWindow) {
+  const Theme& theme = mainWindow->theme;
+  shape = newPlate(screen, theme, QZShape::Kind::Raised, wxRect(31, 15, 738, 40), colour);
+  stateLabel = newLabel(shape, theme, GetText("common", "sinConexion", "SIN CONEXIÓN"), wxRect(269, 8, 200, 30),
+                        wxALIGN_CENTRE_HORIZONTAL, Colour::Face, FontSize::Largest);
 }
 
 QZButton* ConnectionStatusLine::AddDisconnectButton(ScreenId from) {
-  auto* button = new QZButton(shape, wxPoint(632, 5), wxSize(100, 30), 0);
-  button->SetBackgroundColour(mainWindow->palette[colour]);
-  button->SetColours(mainWindow->palette[1], mainWindow->palette[5]);
-  button->SetForegroundColour(mainWindow->palette[0]);
-  button->SetFont(mainWindow->fonts[0]);
-  button->SetLabel(GetText("common", "desconectar", "DESCONECTAR"), wxRect(0, 0, 100, 30));
+  QZButton* button = newButton(shape, mainWindow->theme, QZButton::Kind::Raised, kGreenButton,
+                               wxRect(632, 5, 100, 30), FontSize::Small, GetText("common", "desconectar", "DESCONECTAR"));
   Plantilla* main = mainWindow;
   button->Bind(wxEVT_BUTTON, [main, from](wxCommandEvent&) { DisconnectToStartScreen(main, from); });
   return button;

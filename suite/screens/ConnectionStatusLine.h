@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include "suite/controls/Theme.h"
 #include "suite/shell/ScreenId.h"
 
 class FittedLabel;
@@ -14,9 +15,9 @@ class wxWindow;
 /// state in its middle; the machine screens add a DESCONECTAR button on it.
 class ConnectionStatusLine {
  public:
-  /// Builds the plate at (31, 15), 738 x 40, in palette colour `colour`, and its state label
+  /// Builds the plate at (31, 15), 738 x 40, filled with `colour`, and its state label
   /// reading "SIN CONEXIÓN".
-  ConnectionStatusLine(wxWindow* screen, Plantilla* mainWindow, int colour);
+  ConnectionStatusLine(wxWindow* screen, Plantilla* mainWindow, Colour colour);
 
   /// Adds the DESCONECTAR button at (632, 5) of the plate: it ends the connection and shows
   /// the start screen, recording `from` as the screen it came from.
@@ -29,7 +30,6 @@ class ConnectionStatusLine {
 
  private:
   Plantilla* mainWindow;
-  int colour;
   QZShape* shape;
   FittedLabel* stateLabel;
 };

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "platform/Cp1252.h"
-#include "suite/controls/FittedLabel.h"
-#include "suite/controls/QZButton.h"
+#include "suite/controls/StyledControls.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/links/settings/SettingsTable.h"
@@ -23,13 +22,10 @@ int rowTop(int row) { return 90 + 55 * row; }
 }  // namespace
 
 pnlBuscador::pnlBuscador(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
-  SetBackgroundColour(mainWindow->palette[0]);
-  statusLine = std::make_unique<ConnectionStatusLine>(this, mainWindow, 1);
-  btnCancelar = new QZButton(this, wxPoint(300, 430), wxSize(187, 50), 1);
-  btnCancelar->SetColours(mainWindow->palette[3], mainWindow->palette[7]);
-  btnCancelar->SetForegroundColour(mainWindow->palette[0]);
-  btnCancelar->SetFont(mainWindow->fonts[4]);
-  btnCancelar->SetLabel(GetText("common", "cancelar", "CANCELAR"), wxRect(0, 0, 187, 50));
+  SetBackgroundColour(mainWindow->theme.colour(Colour::Face));
+  statusLine = std::make_unique<ConnectionStatusLine>(this, mainWindow, Colour::Green);
+  btnCancelar = newButton(this, mainWindow->theme, QZButton::Kind::Inset, kGreyButton, wxRect(300, 430, 187, 50),
+                          FontSize::Largest, GetText("common", "cancelar", "CANCELAR"));
   btnCancelar->Bind(wxEVT_BUTTON, &pnlBuscador::OnCancel, this);
 }
 
@@ -41,12 +37,11 @@ void pnlBuscador::OnShowPanel() {
   ClearRows();
   if (!DiscoverMachines()) return;
   if (machines.empty()) {
-    notFound = new FittedLabel(this,
-                               GetText("pnlBuscador", "lblNotFound",
-                                       "No se ha encontrado ningún Morvantile con versión v.3.3.1 o superiror en la "
-                                       "red local"),
-                               wxRect(50, 180, 700, 20), wxALIGN_CENTRE_HORIZONTAL, mainWindow->palette[0],
-                               mainWindow->palette[3], mainWindow->fonts[4], FittedLabel::Overflow::Wrap);
+    notFound = newLabel(this, mainWindow->theme,
+                        GetText("pnlBuscador", "lblNotFound",
+                                "No se ha encontrado ningún Morvantile con versión v.3.3.1 o superiror en la red local"),
+                        wxRect(50, 180, 700, 20), wxALIGN_CENTRE_HORIZONTAL, Colour::Grey, FontSize::Largest,
+                        FittedLabel::Overflow::Wrap);
     rowWindows.push_back(notFound);
     return;
   }
@@ -74,15 +69,12 @@ void pnlBuscador::AddRow(int row) {
   // A machine names itself: a long name is cut rather than laid over the row's button.
   for (const auto& [x, text] : {std::pair{60, wxString::FromUTF8(machine.address)},
                                 std::pair{300, platform::fromCp1252(machine.name)}}) {
-    rowWindows.push_back(new FittedLabel(this, text, wxRect(x, y, 190, 20), wxALIGN_LEFT, mainWindow->palette[0],
-                                         mainWindow->palette[3], mainWindow->fonts[3],
-                                         FittedLabel::Overflow::Ellipsize));
+    rowWindows.push_back(newLabel(this, mainWindow->theme, text, wxRect(x, y, 190, 20), wxALIGN_LEFT, Colour::Grey,
+                                  FontSize::Larger, FittedLabel::Overflow::Ellipsize));
   }
-  auto* connect = new QZButton(this, wxPoint(550, y - 12), wxSize(190, 45), 1, row);
-  connect->SetColours(mainWindow->palette[1], mainWindow->palette[5]);
-  connect->SetForegroundColour(mainWindow->palette[0]);
-  connect->SetFont(mainWindow->fonts[2]);
-  connect->SetLabel(GetText("common", "conectar", "CONECTAR"), wxRect(0, 0, 190, 45));
+  QZButton* connect = newButton(this, mainWindow->theme, QZButton::Kind::Inset, kGreenButton,
+                                wxRect(550, y - 12, 190, 45), FontSize::Large, GetText("common", "conectar", "CONECTAR"));
+  connect->SetId(row);
   connect->Bind(wxEVT_BUTTON, &pnlBuscador::OnConnect, this);
   rowWindows.push_back(connect);
   connectButtons.push_back(connect);

@@ -2,9 +2,7 @@
 
 #include <wx/textctrl.h>
 
-#include "suite/controls/FittedLabel.h"
-#include "suite/controls/QZButton.h"
-#include "suite/controls/QZShape.h"
+#include "suite/controls/StyledControls.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/links/settings/SettingsTable.h"
@@ -24,59 +22,38 @@ std::string utf8(const wxString& text) { return std::string(text.utf8_str()); }
 }  // namespace
 
 pnlConnectar::pnlConnectar(Plantilla* mainWindow) : ScreenPanel(mainWindow, true) {
-  SetBackgroundColour(mainWindow->palette[0]);
-  statusLine = std::make_unique<ConnectionStatusLine>(this, mainWindow, 2);
-  lblIP = AddFieldLabel(wxPoint(100, 116), 287, GetText(kSection, "lblIP", "Dirección de red:"));
-  txtIP = AddField(wxPoint(413, 100), wxSize(217, 60), 0);
+  const Theme& theme = mainWindow->theme;
+  SetBackgroundColour(theme.colour(Colour::Face));
+  statusLine = std::make_unique<ConnectionStatusLine>(this, mainWindow, Colour::Orange);
+  const auto fieldLabel = [&](const wxPoint& position, int width, const wxString& text) {
+    return newLabel(this, theme, text, wxRect(position, wxSize(width, 24)), wxALIGN_LEFT, Colour::Grey,
+                    FontSize::Largest);
+  };
+  const auto field = [&](const wxRect& box, long style) {
+    return newFieldBox(this, theme, box, wxPoint(16, 18), FontSize::Largest, style);
+  };
+  lblIP = fieldLabel(wxPoint(100, 116), 287, GetText(kSection, "lblIP", "Dirección de red:"));
+  txtIP = field(wxRect(413, 100, 217, 60), 0);
   txtIP->SetValue(settings::controllerHost.value());
   txtIP->SetFocus();
-  btnBuscar = new QZButton(this, wxPoint(640, 100), wxSize(60, 60), 1);
-  btnBuscar->SetColours(mainWindow->palette[0], mainWindow->palette[4]);
-  btnBuscar->SetForegroundColour(mainWindow->palette[0]);
-  btnBuscar->SetDisabledColour(mainWindow->palette[11]);
-  btnBuscar->SetFont(mainWindow->fonts[4]);
+  btnBuscar = newButton(this, theme, QZButton::Kind::Inset, kPictureButton, wxRect(640, 100, 60, 60), FontSize::Largest);
   btnBuscar->SetBitmap(Picture("BUSCAR"), wxPoint(14, 14));
-  lblPort = AddFieldLabel(wxPoint(100, 206), 287, GetText(kSection, "lblPort", "Puerto de comunicación:"));
-  txtPort = AddField(wxPoint(413, 190), wxSize(287, 60), 0);
+  lblPort = fieldLabel(wxPoint(100, 206), 287, GetText(kSection, "lblPort", "Puerto de comunicación:"));
+  txtPort = field(wxRect(413, 190, 287, 60), 0);
   txtPort->SetValue(std::to_string(settings::controllerPort.value()));
-  lblSeed = AddFieldLabel(wxPoint(100, 296), 331, GetText(kSection, "lblSeed", "Clave de seguridad:"));
-  txtSeed = AddField(wxPoint(413, 280), wxSize(287, 60), wxTE_PASSWORD);
+  lblSeed = fieldLabel(wxPoint(100, 296), 331, GetText(kSection, "lblSeed", "Clave de seguridad:"));
+  txtSeed = field(wxRect(413, 280, 287, 60), wxTE_PASSWORD);
   txtSeed->SetValue(std::to_string(settings::controllerSeed.value()));
-  btnCancelar = AddButton(wxPoint(200, 410), 3, 7, GetText("common", "cancelar", "CANCELAR"));
-  btnConectar = AddButton(wxPoint(413, 410), 1, 5, GetText("common", "conectar", "CONECTAR"));
+  btnCancelar = newButton(this, theme, QZButton::Kind::Inset, kGreyButton, wxRect(200, 410, 187, 50),
+                          FontSize::Largest, GetText("common", "cancelar", "CANCELAR"));
+  btnConectar = newButton(this, theme, QZButton::Kind::Inset, kGreenButton, wxRect(413, 410, 187, 50),
+                          FontSize::Largest, GetText("common", "conectar", "CONECTAR"));
   btnBuscar->Bind(wxEVT_BUTTON, &pnlConnectar::OnSearch, this);
   btnCancelar->Bind(wxEVT_BUTTON, &pnlConnectar::OnBack, this);
   btnConectar->Bind(wxEVT_BUTTON, &pnlConnectar::OnConnect, this);
 }
 
 pnlConnectar::~pnlConnectar() = default;
-
-FittedLabel* pnlConnectar::AddFieldLabel(const wxPoint& position, int width, const wxString& text) {
-  return new FittedLabel(this, text, wxRect(position, wxSize(width, 24)), wxALIGN_LEFT, mainWindow->palette[0],
-                         mainWindow->palette[3], mainWindow->fonts[4]);
-}
-
-// A borderless field on a sunken plate.
-wxTextCtrl* pnlConnectar::AddField(const wxPoint& boxPosition, const wxSize& boxSize, long style) {
-  auto* box = new QZShape(this, boxPosition, boxSize, 1);
-  box->SetForegroundColour(mainWindow->palette[0]);
-  auto* field = new wxTextCtrl(box, wxID_ANY, wxString(), wxPoint(16, 18), wxSize(boxSize.x - 32, 24),
-                               wxBORDER_NONE | style);
-  field->SetBackgroundColour(mainWindow->palette[0]);
-  field->SetForegroundColour(mainWindow->palette[3]);
-  field->SetFont(mainWindow->fonts[4]);
-  return field;
-}
-
-QZButton* pnlConnectar::AddButton(const wxPoint& position, int face, int pressedFace, const wxString& label) {
-  auto* button = new QZButton(this, position, wxSize(187, 50), 1);
-  button->SetColours(mainWindow->palette[face], mainWindow->palette[pressedFace]);
-  button->SetForegroundColour(mainWindow->palette[0]);
-  button->SetDisabledColour(mainWindow->palette[11]);
-  button->SetFont(mainWindow->fonts[4]);
-  button->SetLabel(label, wxRect(0, 0, 187, 50));
-  return button;
-}
 
 void pnlConnectar::OnShowPanel() { LoadConnectionSettings(); }
 

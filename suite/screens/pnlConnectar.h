@@ -7,7 +7,6 @@
 class ConnectionStatusLine;
 class FittedLabel;
 class QZButton;
-class QZShape;
 class wxTextCtrl;
 
 /// Screen 1, the connect screen: the controller's address, port and login seed, kept from
@@ -32,10 +31,6 @@ class pnlConnectar : public ScreenPanel {
   QZButton* BackButton() const { return btnCancelar; }
 
  private:
-  FittedLabel* AddFieldLabel(const wxPoint& position, int width, const wxString& text);
-  wxTextCtrl* AddField(const wxPoint& boxPosition, const wxSize& boxSize, long style);
-  QZButton* AddButton(const wxPoint& position, int face, int pressedFace, const wxString& label);
-
   bool CheckMachineSerial();
   bool AdoptPcGateway();
   bool CheckControllerVersion();

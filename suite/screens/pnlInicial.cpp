@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/Folders.h"
-#include "suite/controls/QZButton.h"
+#include "suite/controls/StyledControls.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/resources/Pictures.h"
@@ -67,35 +67,28 @@ std::string withSeparator(const wxString& folder) {
 }  // namespace
 
 pnlInicial::pnlInicial(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
-  SetBackgroundColour(mainWindow->palette[0]);
-  statusLine = std::make_unique<ConnectionStatusLine>(this, mainWindow, 2);
-  btnLogs = AddTile(wxPoint(140, 100), wxSize(250, 250), wxRect(0, 163, 250, 60), 4,
-                    GetText("pnlInicial", "btnLogs", "ANÁLISIS LOGS"));
+  const Theme& theme = mainWindow->theme;
+  SetBackgroundColour(theme.colour(Colour::Face));
+  statusLine = std::make_unique<ConnectionStatusLine>(this, mainWindow, Colour::Orange);
+  const auto tile = [&](const wxRect& rect, const wxRect& labelBox, FontSize font, const wxString& label) {
+    return newButton(this, theme, QZButton::Kind::Raised, kTileButton, rect, font, label, labelBox);
+  };
+  btnLogs = tile(wxRect(140, 100, 250, 250), wxRect(0, 163, 250, 60), FontSize::Largest,
+                 GetText("pnlInicial", "btnLogs", "ANÁLISIS LOGS"));
   btnLogs->SetBitmap(Picture("ANALISIS_LOGS"), wxPoint(100, 48));
   btnLogs->SetDisabledBitmap(Picture("ANALISIS_LOGS_DESACTIVAT"), wxPoint(102, 63));
-  btnFirmwares = AddTile(wxPoint(140, 370), wxSize(250, 65), wxRect(10, 5, 230, 55), 2,
-                         GetText("pnlInicial", "btnFirmwares", "DESCARGAR FIRMWARE"));
-  btnConnectar = AddTile(wxPoint(410, 100), wxSize(250, 250), wxRect(0, 163, 250, 60), 4, connectLabel());
+  btnFirmwares = tile(wxRect(140, 370, 250, 65), wxRect(10, 5, 230, 55), FontSize::Large,
+                      GetText("pnlInicial", "btnFirmwares", "DESCARGAR FIRMWARE"));
+  btnConnectar = tile(wxRect(410, 100, 250, 250), wxRect(0, 163, 250, 60), FontSize::Largest, connectLabel());
   btnConnectar->SetBitmap(Picture("CONECTAR"), wxPoint(76, 48));
-  btnQZTactil = AddTile(wxPoint(410, 370), wxSize(250, 65), wxRect(10, 5, 230, 55), 2,
-                        GetText("pnlInicial", "btnQZTactil", "CONFIGURAR QZBOX"));
+  btnQZTactil = tile(wxRect(410, 370, 250, 65), wxRect(10, 5, 230, 55), FontSize::Large,
+                     GetText("pnlInicial", "btnQZTactil", "CONFIGURAR QZBOX"));
   btnLogs->Bind(wxEVT_BUTTON, &pnlInicial::OnLoadLogs, this);
   btnConnectar->Bind(wxEVT_BUTTON, &pnlInicial::OnConnect, this);
   btnQZTactil->Bind(wxEVT_BUTTON, &pnlInicial::OnKitSetup, this);
 }
 
 pnlInicial::~pnlInicial() = default;
-
-QZButton* pnlInicial::AddTile(const wxPoint& position, const wxSize& size, const wxRect& labelBox, int font,
-                              const wxString& label) {
-  auto* tile = new QZButton(this, position, size, 0);
-  tile->SetColours(mainWindow->palette[0], mainWindow->palette[4]);
-  tile->SetForegroundColour(mainWindow->palette[1]);
-  tile->SetDisabledColour(mainWindow->palette[11]);
-  tile->SetFont(mainWindow->fonts[font]);
-  tile->SetLabel(label, labelBox);
-  return tile;
-}
 
 void pnlInicial::OnShowPanel() {
   if (LegalNoticeDue()) {

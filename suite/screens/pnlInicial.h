@@ -23,8 +23,6 @@ class pnlInicial : public ScreenPanel {
   QZButton* KitButton() const { return btnQZTactil; }
 
  private:
-  QZButton* AddTile(const wxPoint& position, const wxSize& size, const wxRect& labelBox, int font,
-                    const wxString& label);
   bool LegalNoticeDue() const;
   void ShowLegalNotice();
   void ArrangeForBoxMode();

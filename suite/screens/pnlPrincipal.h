@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 
+#include "suite/controls/Theme.h"
 #include "suite/shell/ScreenPanel.h"
 
 class ConnectionStatusLine;
@@ -36,11 +37,8 @@ class pnlPrincipal : public ScreenPanel {
   QZButton* ResetButton() const { return btnReset; }
 
  private:
-  QZButton* AddBarButton(wxWindow* bar, const wxPoint& position, const wxSize& size, int colour, int pressedColour);
-  const wxFont& TileFont(std::span<const wxString> labels) const;
-  QZButton* AddMenuTile(int x, const wxString& label, const wxFont& font, const char* picture,
-                        const wxPoint& pictureAt);
-  QZButton* AddSmallButton(int x, const wxString& label);
+  /// The largest font in which every tile's label fits its box.
+  FontSize TileFont(std::span<const wxString> labels) const;
   void ShowSerial();
 
   void OnAssignSerial(wxCommandEvent& event);

@@ -3,10 +3,9 @@
 #include <array>
 #include <functional>
 
-#include <wx/colour.h>
-#include <wx/font.h>
 #include <wx/frame.h>
 
+#include "suite/controls/Theme.h"
 #include "suite/shell/ScreenId.h"
 
 class ScreenPanel;
@@ -20,9 +19,6 @@ using ScreenFactory = std::function<ScreenPanel*(Plantilla*, ScreenId)>;
 /// the palette and fonts every screen draws with, and the start-up options.
 class Plantilla : public wxFrame {
  public:
-  static constexpr int kPaletteSize = 13;
-  static constexpr int kFontCount = 5;
-
   /// Builds the window with its header bar and every screen, made by `makeScreen` in index order.
   explicit Plantilla(const ScreenFactory& makeScreen);
 
@@ -34,8 +30,7 @@ class Plantilla : public wxFrame {
   ScreenPanel* screen(ScreenId id) const { return screens[static_cast<int>(id)]; }
 
   std::array<ScreenPanel*, kScreenCount> screens{};
-  std::array<wxFont, kFontCount> fonts;
-  std::array<wxColour, kPaletteSize> palette;
+  Theme theme;
   wxString analysisPath;
   bool analysisPathIsFolder = false;
   bool staffMode = false;

@@ -8,9 +8,8 @@
 #include <wx/statline.h>
 #include <wx/utils.h>
 
-#include "suite/controls/FittedLabel.h"
 #include "suite/controls/OwnerDrawn.h"
-#include "suite/controls/QZButton.h"
+#include "suite/controls/StyledControls.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/SettingsTable.h"
 #include "suite/resources/Pictures.h"
@@ -39,11 +38,11 @@ void startDetached(const wxString& commandLine) {
 pnlCapacalera::pnlCapacalera(Plantilla* mainWindow)
     : wxPanel(mainWindow, wxID_ANY, wxPoint(0, 0), wxSize(800, 80), wxTAB_TRAVERSAL | wxBORDER_NONE),
       mainWindow(mainWindow) {
-  SetBackgroundColour(mainWindow->palette[0]);
+  SetBackgroundColour(mainWindow->theme.colour(Colour::Face));
   logo = Picture("LOGOQZ");
   Bind(wxEVT_PAINT, &pnlCapacalera::OnPaint, this);
-  versionLabel = new FittedLabel(this, "v.26.06.08", wxRect(75, 55, 50, 10), wxALIGN_RIGHT, mainWindow->palette[0],
-                                 mainWindow->palette[3], mainWindow->fonts[0]);
+  versionLabel = newLabel(this, mainWindow->theme, "v.26.06.08", wxRect(75, 55, 50, 10), wxALIGN_RIGHT, Colour::Grey,
+                          FontSize::Small);
   closeButton = AddButton(wxPoint(721, 18), "CERRAR", wxPoint(14, 14), &pnlCapacalera::OnClose);
   minimiseButton = AddButton(wxPoint(666, 18), "MINIMIZAR", wxPoint(14, 33), &pnlCapacalera::OnMinimise);
   manualButton = AddButton(wxPoint(611, 18), "MANUAL", wxPoint(14, 17), &pnlCapacalera::OnManual);
@@ -57,9 +56,8 @@ pnlCapacalera::pnlCapacalera(Plantilla* mainWindow)
 
 QZButton* pnlCapacalera::AddButton(const wxPoint& position, const char* picture, const wxPoint& pictureAt,
                                    void (pnlCapacalera::*onClick)(wxCommandEvent&)) {
-  auto* button = new QZButton(this, position, kButtonSize, 0);
-  button->SetForegroundColour(mainWindow->palette[0]);
-  button->SetColours(mainWindow->palette[0], mainWindow->palette[4]);
+  QZButton* button = newButton(this, mainWindow->theme, QZButton::Kind::Raised, kPictureButton,
+                               wxRect(position, kButtonSize), FontSize::Small);
   button->SetBitmap(Picture(picture), pictureAt);
   button->Bind(wxEVT_BUTTON, onClick, this);
   return button;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "suite/controls/Theme.h"
 #include "suite/shell/ScreenPanel.h"
 
 /// Screen 10, the keyboard screen: a panel over the lower part of the screens holding a
@@ -10,7 +11,7 @@ class pnlKeyBoard : public ScreenPanel {
   explicit pnlKeyBoard(Plantilla* mainWindow);
 
  private:
-  void AddKey(const wxPoint& position, const wxString& letter, int font, bool bound);
+  void AddKey(const wxPoint& position, const wxString& letter, FontSize font, bool bound);
   void OnPaint(wxPaintEvent& event);
   void OnKey(wxCommandEvent& event);
 };

@@ -7,10 +7,8 @@
 #include <wx/filedlg.h>
 
 #include "platform/Folders.h"
-#include "suite/controls/FittedLabel.h"
-#include "suite/controls/QZButton.h"
 #include "suite/controls/QZGauge.h"
-#include "suite/controls/QZShape.h"
+#include "suite/controls/StyledControls.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/resources/Pictures.h"
@@ -31,11 +29,6 @@ bool isAsciiLetterOrDigit(wxUniChar c) {
 }
 
 wxString pathText(const std::filesystem::path& path) { return wxString(path.native().c_str(), *wxConvFileName); }
-
-FittedLabel* newStaticText(wxWindow* parent, const wxString& text, const wxRect& box, const wxColour& background,
-                           const wxColour& foreground, const wxFont& font) {
-  return new FittedLabel(parent, text, box, wxALIGN_CENTRE_HORIZONTAL, background, foreground, font);
-}
 
 }  // namespace
 
@@ -58,7 +51,7 @@ pnlMessageBox::pnlMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxB
       work(std::move(work)),
       watchdog(this) {
   Move(owner->GetPosition());
-  SetBackgroundColour(owner->palette[3]);
+  SetBackgroundColour(owner->theme.colour(Colour::Grey));
   // Escape closes nothing: the dialog has no standard cancel button.
   SetEscapeId(wxID_NONE);
   cancelLabel = GetText(kSection, "cancelar", "CANCELAR");
@@ -78,33 +71,31 @@ pnlMessageBox::pnlMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxB
 }
 
 void pnlMessageBox::BuildTitle(const wxString& title) {
-  titleBand = new QZShape(this, wxPoint(70, 145), wxSize(660, 55), 0);
-  titleBand->SetForegroundColour(owner->palette[9]);
-  titleLabel = newStaticText(titleBand, title, wxRect(30, 16, 600, 20), owner->palette[9], owner->palette[8],
-                             owner->fonts[3]);
+  titleBand = newPlate(this, owner->theme, QZShape::Kind::Raised, wxRect(70, 145, 660, 55), Colour::Black);
+  titleLabel = newLabel(titleBand, owner->theme, title, wxRect(30, 16, 600, 20), wxALIGN_CENTRE_HORIZONTAL,
+                        Colour::White, FontSize::Larger);
 }
 
 void pnlMessageBox::BuildBody(const wxPoint& position, const wxSize& size) {
-  body = new QZShape(this, position, size, 0);
-  body->SetForegroundColour(owner->palette[0]);
+  body = newPlate(this, owner->theme, QZShape::Kind::Raised, wxRect(position, size), Colour::Face);
 }
 
 void pnlMessageBox::BuildMessage(MessageBoxButtons buttons, const wxString& text, const wxString& okLabel,
                                  const wxString& secondLabel) {
   BuildBody(wxPoint(70, 210), wxSize(660, 220));
-  body->SetFont(owner->fonts[3]);
-  body->SetLabel(text, wxPoint(50, 20), wxSize(560, 105), owner->palette[3]);
+  body->SetFont(owner->theme.font(FontSize::Larger));
+  body->SetLabel(text, wxPoint(50, 20), wxSize(560, 105), owner->theme.colour(Colour::Grey));
   switch (buttons) {
     case MessageBoxButtons::OkOnly:
-      okButton = AddButton(wxPoint(245, 150), 1, 5, okLabel, &pnlMessageBox::OnOk);
+      okButton = AddButton(wxPoint(245, 150), kGreenButton, okLabel, &pnlMessageBox::OnOk);
       break;
     case MessageBoxButtons::CancelOk:
       AddCancelAndOk(wxPoint(147, 150), wxPoint(343, 150), okLabel);
       break;
     case MessageBoxButtons::CancelSecondOk:
-      cancelButton = AddButton(wxPoint(20, 150), 3, 7, cancelLabel, &pnlMessageBox::OnCancel);
-      secondButton = AddButton(wxPoint(290, 150), 2, 6, secondLabel, &pnlMessageBox::OnOk);
-      okButton = AddButton(wxPoint(470, 150), 1, 5, okLabel, &pnlMessageBox::OnOk);
+      cancelButton = AddButton(wxPoint(20, 150), kGreyButton, cancelLabel, &pnlMessageBox::OnCancel);
+      secondButton = AddButton(wxPoint(290, 150), kOrangeButton, secondLabel, &pnlMessageBox::OnOk);
+      okButton = AddButton(wxPoint(470, 150), kGreenButton, okLabel, &pnlMessageBox::OnOk);
       break;
   }
 }
@@ -112,21 +103,21 @@ void pnlMessageBox::BuildMessage(MessageBoxButtons buttons, const wxString& text
 void pnlMessageBox::BuildProgress() {
   BuildBody(wxPoint(70, 210), wxSize(660, 190));
   gauge = new QZGauge(body, wxPoint(45, 40), wxSize(570, 56));
-  gauge->SetBackgroundColour(owner->palette[0]);
-  gauge->SetForegroundColour(owner->palette[1]);
+  gauge->SetBackgroundColour(owner->theme.colour(Colour::Face));
+  gauge->SetForegroundColour(owner->theme.colour(Colour::Green));
   gauge->SetValue(0);
   const wxString jobText = job == ProgressJob::MailDayLogs ? GetText(kSection, "envioLogs2", "Proceso de envío...")
                                                            : GetText(kSection, "descargaFW2", "Proceso de descarga...");
-  jobLabel = newStaticText(body, jobText, kJobLabelBox, owner->palette[0], owner->palette[3], owner->fonts[3]);
+  jobLabel = newLabel(body, owner->theme, jobText, kJobLabelBox, wxALIGN_CENTRE_HORIZONTAL, Colour::Grey,
+                      FontSize::Larger);
 }
 
 void pnlMessageBox::BuildChooserField(const wxString& text, const wxString& okLabel) {
   BuildBody(wxPoint(70, 210), wxSize(660, 220));
   BuildField(wxPoint(50, 40), wxSize(470, 60), text);
-  chooseButton = new QZButton(body, wxPoint(540, 40), wxSize(70, 60), 1);
-  chooseButton->SetBackgroundColour(owner->palette[0]);
+  chooseButton = newButton(body, owner->theme, QZButton::Kind::Inset, kPictureButton, wxRect(540, 40, 70, 60),
+                           FontSize::Larger);
   chooseButton->SetBitmap(Picture("CARPETA"), wxPoint(21, 14));
-  chooseButton->SetColours(owner->palette[0], owner->palette[4]);
   chooseButton->Bind(wxEVT_BUTTON, mode == MessageBoxMode::FolderField ? &pnlMessageBox::OnChooseLogFolder
                                                                         : &pnlMessageBox::OnChooseFirmware,
                      this);
@@ -138,8 +129,8 @@ void pnlMessageBox::BuildCaptionField(const wxString& text, const wxString& okLa
   const wxString caption = mode == MessageBoxMode::SerialField ? wxString::FromUTF8("Nº QZSerial")
                            : mode == MessageBoxMode::EmailField ? wxString("Email: ")
                                                                 : wxString("PIN: ");
-  fieldLabel = newStaticText(body, caption, wxRect(50, 58, 100, 20), owner->palette[0], owner->palette[3],
-                             owner->fonts[3]);
+  fieldLabel = newLabel(body, owner->theme, caption, wxRect(50, 58, 100, 20), wxALIGN_CENTRE_HORIZONTAL, Colour::Grey,
+                        FontSize::Larger);
   BuildField(wxPoint(180, 40), wxSize(410, 60), text);
   if (HasFilter()) {
     field->SetMaxLength(mode == MessageBoxMode::SerialField ? 8 : 4);
@@ -152,38 +143,29 @@ void pnlMessageBox::BuildLongText(const wxString& text, const wxString& okLabel)
   titleBand->SetSize(31, 31, 738, 55);
   titleLabel->SetBox(wxRect(30, 16, 678, 20));
   BuildBody(wxPoint(31, 95), wxSize(738, 475));
-  body->SetFont(owner->fonts[2]);
-  body->SetLabel(text, wxPoint(30, 20), wxSize(678, 365), owner->palette[3]);
+  body->SetFont(owner->theme.font(FontSize::Large));
+  body->SetLabel(text, wxPoint(30, 20), wxSize(678, 365), owner->theme.colour(Colour::Grey));
   AddCancelAndOk(wxPoint(186, 405), wxPoint(382, 405), okLabel);
 }
 
 void pnlMessageBox::BuildField(const wxPoint& framePosition, const wxSize& frameSize, const wxString& text) {
-  fieldFrame = new QZShape(body, framePosition, frameSize, 1);
-  fieldFrame->SetBackgroundColour(owner->palette[0]);
-  fieldFrame->SetForegroundColour(owner->palette[0]);
-  field = new wxTextCtrl(fieldFrame, wxID_ANY, text, wxPoint(20, 20), wxSize(frameSize.x - 40, 24), wxBORDER_NONE);
-  field->SetBackgroundColour(owner->palette[0]);
-  field->SetForegroundColour(owner->palette[3]);
-  field->SetFont(owner->fonts[4]);
+  field = newFieldBox(body, owner->theme, wxRect(framePosition, frameSize), wxPoint(20, 20), FontSize::Largest);
+  field->ChangeValue(text);
   field->Bind(wxEVT_SET_FOCUS, &pnlMessageBox::OnFieldFocus, this);
   field->SetFocus();
 }
 
-QZButton* pnlMessageBox::AddButton(const wxPoint& position, int face, int pressedFace, const wxString& label,
+QZButton* pnlMessageBox::AddButton(const wxPoint& position, const ButtonLook& look, const wxString& label,
                                    void (pnlMessageBox::*onClick)(wxCommandEvent&)) {
-  auto* button = new QZButton(body, position, kButtonSize, 1);
-  button->SetBackgroundColour(owner->palette[0]);
-  button->SetForegroundColour(owner->palette[0]);
-  button->SetFont(owner->fonts[3]);
-  button->SetLabel(label, wxRect(wxPoint(0, 0), kButtonSize));
-  button->SetColours(owner->palette[face], owner->palette[pressedFace]);
+  QZButton* button = newButton(body, owner->theme, QZButton::Kind::Inset, look, wxRect(position, kButtonSize),
+                               FontSize::Larger, label);
   button->Bind(wxEVT_BUTTON, onClick, this);
   return button;
 }
 
 void pnlMessageBox::AddCancelAndOk(const wxPoint& cancelPosition, const wxPoint& okPosition, const wxString& okLabel) {
-  cancelButton = AddButton(cancelPosition, 3, 7, cancelLabel, &pnlMessageBox::OnCancel);
-  okButton = AddButton(okPosition, 1, 5, okLabel, &pnlMessageBox::OnOk);
+  cancelButton = AddButton(cancelPosition, kGreyButton, cancelLabel, &pnlMessageBox::OnCancel);
+  okButton = AddButton(okPosition, kGreenButton, okLabel, &pnlMessageBox::OnOk);
 }
 
 pnlMessageBox::~pnlMessageBox() { worker.reset(); }

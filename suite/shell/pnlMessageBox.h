@@ -10,6 +10,7 @@
 #include <wx/timer.h>
 
 #include "suite/controls/FittedLabel.h"
+#include "suite/controls/StyledControls.h"
 
 class Plantilla;
 class ProgressJobContext;
@@ -99,7 +100,7 @@ class pnlMessageBox : public wxDialog {
   void BuildLongText(const wxString& text, const wxString& okLabel);
   void BuildBody(const wxPoint& position, const wxSize& size);
   void BuildField(const wxPoint& framePosition, const wxSize& frameSize, const wxString& text);
-  QZButton* AddButton(const wxPoint& position, int face, int pressedFace, const wxString& label,
+  QZButton* AddButton(const wxPoint& position, const ButtonLook& look, const wxString& label,
                       void (pnlMessageBox::*onClick)(wxCommandEvent&));
   void AddCancelAndOk(const wxPoint& cancelPosition, const wxPoint& okPosition, const wxString& okLabel);
   void StartJob();
@@ -127,7 +128,6 @@ class pnlMessageBox : public wxDialog {
   QZGauge* gauge = nullptr;
   FittedLabel* jobLabel = nullptr;
   wxStaticText* fieldLabel = nullptr;
-  QZShape* fieldFrame = nullptr;
   wxTextCtrl* field = nullptr;
   QZButton* chooseButton = nullptr;
   QZButton* okButton = nullptr;

@@ -20,6 +20,7 @@
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZOption.h"
 #include "suite/controls/QZShape.h"
+#include "suite/controls/StyledControls.h"
 #include "suite/links/controller/UtilsSocket.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
@@ -107,22 +108,18 @@ std::vector<DialogShot> dialogShots() {
 
 QZButton* pictureButton(wxWindow* parent, const Plantilla& main, wxRect rect, const char* picture, wxPoint at,
                         const char* label = nullptr) {
-  auto* button = new QZButton(parent, rect.GetPosition(), rect.GetSize(), 0);
-  button->SetColours(main.palette[0], main.palette[4]);
+  QZButton* button = newButton(parent, main.theme, QZButton::Kind::Raised, label ? kTileButton : kPictureButton, rect,
+                               FontSize::Large);
   button->SetBitmap(Picture(picture), at);
-  if (label) {
-    button->SetForegroundColour(main.palette[1]);
-    button->SetFont(main.fonts[2]);
-    button->SetLabel(wxString::FromUTF8(label), wxRect(0, 190, rect.width, 60));
-  }
+  if (label) button->SetLabel(wxString::FromUTF8(label), wxRect(0, 190, rect.width, 60));
   return button;
 }
 
 QZOption* modelTile(wxWindow* parent, const Plantilla& main, wxPoint position, const std::string& word, int x,
                     bool selected) {
   auto* tile = new QZOption(parent, position, wxSize(202, 150));
-  tile->SetSelectedLook(Picture(word + "_SELECCIONAT"), wxPoint(x, 10), main.palette[4]);
-  tile->SetNormalLook(Picture(word + "_NOM"), wxPoint(x, 10), main.palette[0]);
+  tile->SetSelectedLook(Picture(word + "_SELECCIONAT"), wxPoint(x, 10), main.theme.colour(Colour::FaceDark));
+  tile->SetNormalLook(Picture(word + "_NOM"), wxPoint(x, 10), main.theme.colour(Colour::Face));
   tile->SetSelected(selected);
   return tile;
 }
@@ -130,8 +127,8 @@ QZOption* modelTile(wxWindow* parent, const Plantilla& main, wxPoint position, c
 // The controls at the places the screens give them, with the pictures they carry there.
 wxFrame* controlsGallery(const Plantilla& main) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "controls", wxPoint(0, 0), wxSize(800, 600), wxBORDER_NONE);
-  frame->SetBackgroundColour(main.palette[0]);
-  auto* logo = new QZShape(frame, wxPoint(25, 25), wxSize(1, 1), 2);
+  frame->SetBackgroundColour(main.theme.colour(Colour::Face));
+  auto* logo = new QZShape(frame, wxPoint(25, 25), wxSize(1, 1), QZShape::Kind::Picture);
   logo->SetBitmap(Picture("LOGOQZ"), wxPoint(0, 0));
   const struct {
     int x;
@@ -143,7 +140,7 @@ wxFrame* controlsGallery(const Plantilla& main) {
   pictureButton(frame, main, wxRect(20, 90, 202, 280), "CONF_RED", {34, 60}, "CONFIGURACIÓN DE RED");
   QZButton* logs = pictureButton(frame, main, wxRect(232, 90, 202, 280), "ANALISIS_LOGS", {58, 60}, "ANÁLISIS LOGS");
   logs->SetDisabledBitmap(Picture("ANALISIS_LOGS_DESACTIVAT"), {58, 60});
-  logs->SetDisabledColour(main.palette[11]);
+  logs->SetDisabledColour(main.theme.colour(Colour::GreyDeep));
   logs->SetEnabled(false);
   modelTile(frame, main, wxPoint(444, 90), "QZR52", 43, true);
   modelTile(frame, main, wxPoint(444, 250), "QZMIRTA", 57, false);
@@ -151,22 +148,22 @@ wxFrame* controlsGallery(const Plantilla& main) {
   QZButton* bnf = pictureButton(frame, main, wxRect(660, 225, 130, 130), "QZBNF_NOM", {10, 10});
   bnf->SetDisabledBitmap(Picture("QZBNF_NOM_DESHABILITAT"), {10, 10});
   bnf->SetEnabled(false);
-  auto* device = new QZShape(frame, wxPoint(20, 380), wxSize(78, 200), 2);
+  auto* device = new QZShape(frame, wxPoint(20, 380), wxSize(78, 200), QZShape::Kind::Picture);
   device->SetBitmap(Picture("QZSCR"), wxPoint(0, 0));
   for (int y : {41, 75}) {
-    auto* box = new QZShape(device, wxPoint(7, y), wxSize(68, 40), 2);
+    auto* box = new QZShape(device, wxPoint(7, y), wxSize(68, 40), QZShape::Kind::Picture);
     box->SetBitmap(Picture("QZSCR_DENOM"), wxPoint(0, 0));
   }
   const char* connectors[] = {"CON_GRIS", "CON_BLAU", "CON_VERD", "CON_GROC", "CON_ROSA", "CON_STOP", "CON_BLANC"};
   int x = 120;
   for (const char* name : connectors) {
-    auto* connector = new QZShape(frame, wxPoint(x, 400), wxSize(20, 20), 2);
+    auto* connector = new QZShape(frame, wxPoint(x, 400), wxSize(20, 20), QZShape::Kind::Picture);
     connector->SetBitmap(Picture(name), wxPoint(0, 0));
     x += 30;
   }
-  auto* chooser = new QZButton(frame, wxPoint(120, 440), wxSize(70, 60), 1);
+  QZButton* chooser =
+      newButton(frame, main.theme, QZButton::Kind::Inset, kPictureButton, wxRect(120, 440, 70, 60), FontSize::Larger);
   chooser->SetBitmap(Picture("CARPETA"), wxPoint(21, 14));
-  chooser->SetColours(main.palette[0], main.palette[4]);
   return frame;
 }
 

@@ -16,7 +16,7 @@ const wxPoint kOutside(200, 200);
 
 class QZButtonTest : public ControlsFixture {
  protected:
-  QZButton* makeButton(int kind) {
+  QZButton* makeButton(QZButton::Kind kind) {
     auto* button = new QZButton(panel, wxPoint(10, 10), wxSize(80, 60), kind, 42);
     runPendingEvents();
     return button;
@@ -27,13 +27,13 @@ class QZButtonTest : public ControlsFixture {
 }  // namespace
 
 TEST_F(QZButtonTest, TakesItsParentsBackgroundAndDerivesItsDisabledLabelColour) {
-  QZButton* button = makeButton(0);
+  QZButton* button = makeButton(QZButton::Kind::Raised);
   EXPECT_EQ(button->GetBackgroundColour(), kBackground);
   EXPECT_EQ(button->GetDisabledColour(), shiftedColour(button->GetForegroundColour(), -7, -10, -13));
 }
 
 TEST_F(QZButtonTest, ARaisedButtonWithoutColoursPressesIn29_42_52) {
-  QZButton* button = makeButton(0);
+  QZButton* button = makeButton(QZButton::Kind::Raised);
   EXPECT_EQ(faceOf(button), kBackground);
   sendMouse(button, wxEVT_LEFT_DOWN, kInside);
   EXPECT_TRUE(button->IsPressed());
@@ -46,7 +46,7 @@ TEST_F(QZButtonTest, ARaisedButtonWithoutColoursPressesIn29_42_52) {
 }
 
 TEST_F(QZButtonTest, AnInsetButtonShowsItsFaceOrItsPressedFace) {
-  QZButton* button = makeButton(1);
+  QZButton* button = makeButton(QZButton::Kind::Inset);
   button->SetColours(kFace, kPressed);
   EXPECT_EQ(faceOf(button), kFace);
   sendMouse(button, wxEVT_LEFT_DOWN, kInside);
@@ -54,7 +54,7 @@ TEST_F(QZButtonTest, AnInsetButtonShowsItsFaceOrItsPressedFace) {
 }
 
 TEST_F(QZButtonTest, AReleaseOutsideTheButtonSendsNoClick) {
-  QZButton* button = makeButton(1);
+  QZButton* button = makeButton(QZButton::Kind::Inset);
   sendMouse(button, wxEVT_LEFT_DOWN, kInside);
   sendMouse(button, wxEVT_LEFT_UP, kOutside);
   EXPECT_EQ(clicks, 0);
@@ -62,7 +62,7 @@ TEST_F(QZButtonTest, AReleaseOutsideTheButtonSendsNoClick) {
 }
 
 TEST_F(QZButtonTest, LeavingWhilePressedReleasesThePressedLook) {
-  QZButton* button = makeButton(1);
+  QZButton* button = makeButton(QZButton::Kind::Inset);
   sendMouse(button, wxEVT_LEFT_DOWN, kInside);
   sendMouse(button, wxEVT_LEAVE_WINDOW, kOutside);
   EXPECT_FALSE(button->IsPressed());
@@ -72,7 +72,7 @@ TEST_F(QZButtonTest, LeavingWhilePressedReleasesThePressedLook) {
 // Real pointer events through the X server: GTK sends the release to the window that got
 // the press, wherever the pointer is by then.
 TEST_F(QZButtonTest, UnderGtkOnlyAPressAndAReleaseOnTheButtonClickIt) {
-  QZButton* button = makeButton(1);
+  QZButton* button = makeButton(QZButton::Kind::Inset);
   wxUIActionSimulator simulator;
   auto moveTo = [&](wxWindow* window, wxPoint at) {
     simulator.MouseMove(window->ClientToScreen(at));
@@ -102,7 +102,7 @@ TEST_F(QZButtonTest, UnderGtkOnlyAPressAndAReleaseOnTheButtonClickIt) {
 }
 
 TEST_F(QZButtonTest, ADisabledButtonIgnoresTheMouseAndKeepsItsPressedFace) {
-  QZButton* button = makeButton(1);
+  QZButton* button = makeButton(QZButton::Kind::Inset);
   button->SetColours(kFace, kPressed);
   sendMouse(button, wxEVT_LEFT_DOWN, kInside);
   button->SetEnabled(false);
@@ -121,7 +121,7 @@ TEST_F(QZButtonTest, ADisabledButtonIgnoresTheMouseAndKeepsItsPressedFace) {
 }
 
 TEST_F(QZButtonTest, TheLabelColourFollowsTheEnabledState) {
-  QZButton* button = makeButton(1);
+  QZButton* button = makeButton(QZButton::Kind::Inset);
   const wxColour label(10, 20, 30), dimmed(90, 90, 90), later(200, 100, 0);
   button->SetForegroundColour(label);
   button->SetDisabledColour(dimmed);
@@ -137,7 +137,7 @@ TEST_F(QZButtonTest, TheLabelColourFollowsTheEnabledState) {
 }
 
 TEST_F(QZButtonTest, ADisabledRaisedButtonShowsItsDisabledPictureAlone) {
-  QZButton* button = makeButton(0);
+  QZButton* button = makeButton(QZButton::Kind::Raised);
   const wxColour red(255, 0, 0), blue(0, 0, 255);
   button->SetDisabledBitmap(solidPicture(red), wxPoint(20, 20));
   EXPECT_EQ(pixelAt(rendered(*button, &QZButton::Draw), 25, 25), kBackground) << "enabled: no picture";
@@ -150,7 +150,7 @@ TEST_F(QZButtonTest, ADisabledRaisedButtonShowsItsDisabledPictureAlone) {
 }
 
 TEST_F(QZButtonTest, ADisabledInsetButtonWithoutPictureKeepsItsFace) {
-  QZButton* button = makeButton(1);
+  QZButton* button = makeButton(QZButton::Kind::Inset);
   button->SetColours(kFace, kPressed);
   button->SetDisabledBitmap(solidPicture(wxColour(255, 0, 0)), wxPoint(20, 20));
   button->SetEnabled(false);
@@ -158,7 +158,7 @@ TEST_F(QZButtonTest, ADisabledInsetButtonWithoutPictureKeepsItsFace) {
 }
 
 TEST_F(QZButtonTest, ANullPictureIsToleratedByEveryDrawing) {
-  QZButton* button = makeButton(1);
+  QZButton* button = makeButton(QZButton::Kind::Inset);
   button->SetBitmap(wxNullBitmap, wxPoint(5, 5));
   button->SetDisabledBitmap(wxNullBitmap, wxPoint(5, 5));
   rendered(*button, &QZButton::Draw);
@@ -169,7 +169,7 @@ TEST_F(QZButtonTest, ANullPictureIsToleratedByEveryDrawing) {
 }
 
 TEST_F(QZButtonTest, ALabelIsDrawnInTheLabelColourInsideItsBox) {
-  QZButton* button = makeButton(1);
+  QZButton* button = makeButton(QZButton::Kind::Inset);
   button->SetColours(kFace, kPressed);
   button->SetForegroundColour(wxColour(0, 0, 0));
   button->SetFont(wxFontInfo(14).Bold());

@@ -10,7 +10,7 @@ const wxColour kFill(0, 0, 0);
 
 class QZShapeTest : public ControlsFixture {
  protected:
-  QZShape* makeShape(int kind) {
+  QZShape* makeShape(QZShape::Kind kind) {
     auto* shape = new QZShape(panel, wxPoint(10, 10), wxSize(100, 60), kind, 7);
     shape->SetForegroundColour(kFill);
     return shape;
@@ -20,7 +20,7 @@ class QZShapeTest : public ControlsFixture {
 }  // namespace
 
 TEST_F(QZShapeTest, AClickNeedsAPressAndAReleaseOnTheShape) {
-  QZShape* shape = makeShape(0);
+  QZShape* shape = makeShape(QZShape::Kind::Raised);
   sendMouse(shape, wxEVT_LEFT_UP, kInside);
   EXPECT_EQ(clicks, 0) << "a release alone";
   sendMouse(shape, wxEVT_LEFT_DOWN, kInside);
@@ -37,19 +37,19 @@ TEST_F(QZShapeTest, AClickNeedsAPressAndAReleaseOnTheShape) {
 }
 
 TEST_F(QZShapeTest, PlatesAreFilledWithTheForegroundColour) {
-  for (int kind : {0, 1}) {
+  for (QZShape::Kind kind : {QZShape::Kind::Raised, QZShape::Kind::Sunken}) {
     QZShape* shape = makeShape(kind);
-    EXPECT_EQ(pixelAt(rendered(*shape, &QZShape::Draw), 50, 30), kFill) << "kind " << kind;
+    EXPECT_EQ(pixelAt(rendered(*shape, &QZShape::Draw), 50, 30), kFill) << "kind " << static_cast<int>(kind);
   }
 }
 
 TEST_F(QZShapeTest, SettingAPictureResizesTheShapeWhateverItsKind) {
-  QZShape* plate = makeShape(0);
+  QZShape* plate = makeShape(QZShape::Kind::Raised);
   plate->SetBitmap(solidPicture(wxColour(255, 0, 0), 24), wxPoint(0, 0));
   EXPECT_EQ(plate->GetSize(), wxSize(24, 24));
   EXPECT_EQ(pixelAt(rendered(*plate, &QZShape::Draw), 12, 12), kFill) << "a plate does not draw it";
 
-  QZShape* picture = makeShape(2);
+  QZShape* picture = makeShape(QZShape::Kind::Picture);
   picture->SetBitmap(solidPicture(wxColour(255, 0, 0), 24), wxPoint(0, 0));
   EXPECT_EQ(pixelAt(rendered(*picture, &QZShape::Draw), 12, 12), wxColour(255, 0, 0));
   picture->SetBitmap(wxNullBitmap, wxPoint(0, 0));
@@ -57,12 +57,12 @@ TEST_F(QZShapeTest, SettingAPictureResizesTheShapeWhateverItsKind) {
 }
 
 TEST_F(QZShapeTest, AnUnknownKindShowsOnlyItsBackgroundAndLabel) {
-  QZShape* shape = makeShape(3);
+  QZShape* shape = makeShape(static_cast<QZShape::Kind>(3));
   EXPECT_EQ(pixelAt(rendered(*shape, &QZShape::Draw), 50, 30), wxColour(38, 38, 38));
 }
 
 TEST_F(QZShapeTest, ALabelKeepsItsOwnColour) {
-  QZShape* shape = makeShape(0);
+  QZShape* shape = makeShape(QZShape::Kind::Raised);
   const wxColour labelColour(255, 255, 255);
   shape->SetFont(wxFontInfo(16).Bold());
   shape->SetLabel("MM", wxPoint(0, 0), wxSize(100, 60), labelColour);

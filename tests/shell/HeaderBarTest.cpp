@@ -49,8 +49,8 @@ TEST_F(HeaderBarTest, CarriesTheVersionAndFourButtonsAcrossTheTop) {
                                                {bar()->CloseButton(), 721}};
   for (const auto& [button, x] : buttons) {
     EXPECT_EQ(button->GetRect(), wxRect(x, 18, 48, 48)) << x;
-    EXPECT_EQ(button->GetFaceColour(), window->palette[0]) << x;
-    EXPECT_EQ(button->GetPressedColour(), window->palette[4]) << x;
+    EXPECT_EQ(button->GetFaceColour(), window->theme.colour(Colour::Face)) << x;
+    EXPECT_EQ(button->GetPressedColour(), window->theme.colour(Colour::FaceDark)) << x;
   }
 }
 

@@ -43,11 +43,11 @@ TEST_F(PlantillaTest, IsABorderless800By600FrameNamedOrbanex) {
   EXPECT_EQ(window->GetSize(), wxSize(800, 600));
   EXPECT_EQ(window->GetTitle(), "Orbanex");
   EXPECT_TRUE(window->HasFlag(wxBORDER_NONE));
-  EXPECT_EQ(window->palette[1], wxColour(131, 184, 26));
-  EXPECT_EQ(window->palette[12], wxColour(230, 230, 230));
+  EXPECT_EQ(window->theme.colour(Colour::Green), wxColour(131, 184, 26));
+  EXPECT_EQ(window->theme.colour(Colour::Pale), wxColour(230, 230, 230));
   const int guiSize = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize();
-  EXPECT_EQ(window->fonts[4].GetPointSize(), guiSize + 7);
-  EXPECT_EQ(window->fonts[0].GetPointSize(), guiSize - 1);
+  EXPECT_EQ(window->theme.font(FontSize::Largest).GetPointSize(), guiSize + 7);
+  EXPECT_EQ(window->theme.font(FontSize::Small).GetPointSize(), guiSize - 1);
   EXPECT_EQ(window->screens[3]->GetPosition(), wxPoint(0, 80));
   EXPECT_EQ(window->screens[3]->GetSize(), wxSize(800, 520));
 }

@@ -41,7 +41,7 @@ class pnlKeyBoardTest : public testing::Test {
 TEST_F(pnlKeyBoardTest, IsScreenTenOverTheLowerPartOfTheWindow) {
   ASSERT_NE(keyboard, nullptr);
   EXPECT_EQ(keyboard->GetRect(), wxRect(0, 325, 800, 275));
-  EXPECT_EQ(keyboard->GetBackgroundColour(), window->palette[0]);
+  EXPECT_EQ(keyboard->GetBackgroundColour(), window->theme.colour(Colour::Face));
   EXPECT_FALSE(keyboard->IsShown()) << "the first screen switch hides it";
 }
 
@@ -49,13 +49,16 @@ TEST_F(pnlKeyBoardTest, HoldsFourteenLetterKeysInItsFixedLayout) {
   struct KeyRow {
     wxPoint position;
     const char* letter;
-    int font;
+    FontSize font;
   };
   const KeyRow rows[] = {
-      {{20, 20}, "Q", 4},   {{68, 20}, "W", 3},   {{116, 20}, "E", 3},  {{184, 20}, "E", 3},  {{252, 20}, "E", 3},
-      {{320, 20}, "E", 3},  {{388, 20}, "E", 3},  {{456, 20}, "E", 3},  {{524, 20}, "E", 3},  {{592, 20}, "E", 3},
-      {{20, 68}, "Q", 4},   {{20, 116}, "Q", 4},  {{20, 164}, "Q", 4},  {{20, 212}, "Q", 4},
+      {{20, 20}, "Q", FontSize::Largest},  {{68, 20}, "W", FontSize::Larger},   {{116, 20}, "E", FontSize::Larger},
+      {{184, 20}, "E", FontSize::Larger},  {{252, 20}, "E", FontSize::Larger},  {{320, 20}, "E", FontSize::Larger},
+      {{388, 20}, "E", FontSize::Larger},  {{456, 20}, "E", FontSize::Larger},  {{524, 20}, "E", FontSize::Larger},
+      {{592, 20}, "E", FontSize::Larger},  {{20, 68}, "Q", FontSize::Largest},  {{20, 116}, "Q", FontSize::Largest},
+      {{20, 164}, "Q", FontSize::Largest}, {{20, 212}, "Q", FontSize::Largest},
   };
+
   const std::vector<QZButton*> found = keys();
   ASSERT_EQ(found.size(), std::size(rows));
   for (std::size_t i = 0; i < found.size(); ++i) {
@@ -63,10 +66,10 @@ TEST_F(pnlKeyBoardTest, HoldsFourteenLetterKeysInItsFixedLayout) {
     ASSERT_NE(found[i], nullptr);
     EXPECT_EQ(found[i]->GetRect(), wxRect(rows[i].position, wxSize(45, 45)));
     EXPECT_EQ(found[i]->GetLabelText(), rows[i].letter);
-    EXPECT_EQ(found[i]->GetFont(), window->fonts[rows[i].font]);
-    EXPECT_EQ(found[i]->GetForegroundColour(), window->palette[1]);
-    EXPECT_EQ(found[i]->GetFaceColour(), window->palette[0]);
-    EXPECT_EQ(found[i]->GetPressedColour(), window->palette[4]);
+    EXPECT_EQ(found[i]->GetFont(), window->theme.font(rows[i].font));
+    EXPECT_EQ(found[i]->GetForegroundColour(), window->theme.colour(Colour::Green));
+    EXPECT_EQ(found[i]->GetFaceColour(), window->theme.colour(Colour::Face));
+    EXPECT_EQ(found[i]->GetPressedColour(), window->theme.colour(Colour::FaceDark));
   }
 }
 

@@ -1,0 +1,36 @@
+#include "suite/controls/Theme.h"
+
+#include <wx/fontenum.h>
+#include <wx/settings.h>
+
+namespace {
+
+constexpr std::array<unsigned char[3], Theme::kColourCount> kPalette = {{
+    {38, 38, 38},    {131, 184, 26}, {243, 153, 16}, {159, 165, 169}, {31, 31, 31},
+    {111, 160, 21},  {217, 130, 13}, {126, 133, 138}, {255, 255, 255}, {0, 0, 0},
+    {255, 0, 0},     {100, 100, 100}, {230, 230, 230},
+}};
+
+// Sizes above the frame's own font for the fonts after the small one.
+constexpr std::array<int, Theme::kFontCount - 1> kLargerFontSteps = {2, 4, 6, 7};
+
+// Arial where it is installed, else its metric twin, so texts fit the boxes laid out for it.
+wxString arialFace() {
+  for (const char* face : {"Arial", "Liberation Sans"}) {
+    if (wxFontEnumerator::IsValidFacename(face)) return face;
+  }
+  return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName();
+}
+
+}  // namespace
+
+Theme::Theme() {
+  const wxFont guiFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  fonts[0] = guiFont;
+  fonts[0].SetPointSize(guiFont.GetPointSize() - 1);
+  fonts[0].SetFaceName(arialFace());
+  for (std::size_t i = 0; i < kLargerFontSteps.size(); ++i) {
+    fonts[i + 1] = wxFont(wxFontInfo(guiFont.GetPointSize() + kLargerFontSteps[i]).FaceName(arialFace()));
+  }
+  for (int i = 0; i < kColourCount; ++i) palette[i] = wxColour(kPalette[i][0], kPalette[i][1], kPalette[i][2]);
+}
