@@ -4,6 +4,7 @@
 #include "suite/screens/pnlBuscador.h"
 #include "suite/screens/pnlConnectar.h"
 #include "suite/screens/pnlInicial.h"
+#include "suite/screens/pnlNetwork.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "suite/shell/pnlKeyBoard.h"
 
@@ -15,6 +16,8 @@ ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
       return new pnlConnectar(mainWindow);
     case ScreenId::Principal:
       return new pnlPrincipal(mainWindow);
+    case ScreenId::Network:
+      return new pnlNetwork(mainWindow);
     case ScreenId::Buscador:
       return new pnlBuscador(mainWindow);
     case ScreenId::NDXV3:

@@ -34,8 +34,15 @@ QZButton* ConnectionStatusLine::AddDisconnectButton(ScreenId from) {
   return button;
 }
 
+FittedLabel* ConnectionStatusLine::AddSerialLabel() {
+  serialLabel = newLabel(shape, mainWindow->theme, GetText("common", "numSerie", "Nº SERIE:"), wxRect(12, 10, 240, 20),
+                         wxALIGN_LEFT, Colour::Face, FontSize::Small);
+  return serialLabel;
+}
+
 void ConnectionStatusLine::ShowConnectionState() {
   stateLabel->SetText(machineState.connected ? ConnectedText() : GetText("common", "sinConexion", "SIN CONEXIÓN"));
+  if (serialLabel && machineState.connected) serialLabel->SetText(SerialText());
 }
 
 wxString ConnectedText() {

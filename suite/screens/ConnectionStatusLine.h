@@ -12,7 +12,8 @@ class QZShape;
 class wxWindow;
 
 /// The bar under the header that most screens carry: a raised plate with the connection
-/// state in its middle; the machine screens add a DESCONECTAR button on it.
+/// state in its middle; the machine screens add a DESCONECTAR button on it, and the serial
+/// at its left.
 class ConnectionStatusLine {
  public:
   /// Builds the plate at (31, 15), 738 x 40, filled with `colour`, and its state label
@@ -22,16 +23,22 @@ class ConnectionStatusLine {
   /// Adds the DESCONECTAR button at (632, 5) of the plate: it ends the connection and shows
   /// the start screen, recording `from` as the screen it came from.
   QZButton* AddDisconnectButton(ScreenId from);
-  /// "CONECTADO [v.x.y.z]" while a machine is connected, else "SIN CONEXIÓN".
+  /// Adds the serial label at (12, 12) of the plate, reading "Nº SERIE:" until a machine
+  /// is connected.
+  FittedLabel* AddSerialLabel();
+  /// "CONECTADO [v.x.y.z]" while a machine is connected, else "SIN CONEXIÓN"; while
+  /// connected, the serial label (if any) shows the machine's serial.
   void ShowConnectionState();
 
   QZShape* Shape() const { return shape; }
   FittedLabel* StateLabel() const { return stateLabel; }
+  FittedLabel* SerialLabel() const { return serialLabel; }
 
  private:
   Plantilla* mainWindow;
   QZShape* shape;
   FittedLabel* stateLabel;
+  FittedLabel* serialLabel = nullptr;
 };
 
 /// "CONECTADO [v.2.109.3]": the connected state and the controller's firmware version.
