@@ -264,7 +264,7 @@ std::optional<std::string> UtilsSocket::RequestChunk(std::uint32_t offset, std::
 
 // The file is offered from the command on, so the controller's first request finds it; it
 // is withdrawn however the upload ends.
-bool UtilsSocket::SendFirmware(const std::string& path, std::uint8_t uploadNumber) {
+bool UtilsSocket::SendFirmware(const std::string& path, std::uint8_t uploadNumber, TransferProgress& progress) {
   const std::optional<std::string> data = joinFields({path, std::to_string(uploadNumber)});
   const std::optional<std::string> frame = data ? frameOf(kFirmwarePush, *data) : std::nullopt;
   if (!frame) return fail(kRefusedError, refusedText());
@@ -272,7 +272,7 @@ bool UtilsSocket::SendFirmware(const std::string& path, std::uint8_t uploadNumbe
     std::lock_guard lock(mutex_);
     errorCode_ = "0";
     errorText_.clear();
-    upload_ = Upload{path, std::nullopt, false, false};
+    upload_ = Upload{path, &progress, std::nullopt, false, false};
   }
   awaitReply(kFirmwarePush);
   bool confirmed = false;
@@ -512,15 +512,19 @@ void UtilsSocket::OnSizeRequest() {
     path = upload_->path;
   }
   std::optional<std::string> image = readWholeFile(path);
-  const std::string size = std::to_string(image ? image->size() : 0);
+  const std::size_t bytes = image ? image->size() : 0;
+  TransferProgress* progress = nullptr;
   {
     std::lock_guard lock(mutex_);
     if (!upload_) return;
     upload_->unreadable = !image;
     upload_->ended = !image;
     upload_->image = std::move(image);
+    progress = upload_->progress;
   }
   changed_.notify_all();
+  progress->SetRange(gaugeNumber(bytes));
+  const std::string size = std::to_string(bytes);
   answerController(*frameOf(kSizeReply, size));
 }
 
@@ -529,13 +533,18 @@ void UtilsSocket::OnSizeRequest() {
 void UtilsSocket::OnBlockRequest(const FieldRecord& request) {
   const std::uint32_t offset = request.unsignedNumber(1);
   std::string block = "z";
+  TransferProgress* progress = nullptr;
   {
     std::lock_guard lock(mutex_);
     if (!upload_ || !upload_->image) return;
     const std::string& image = *upload_->image;
     if (offset < image.size()) block.append(image, offset, kBlockBytes);
+    progress = upload_->progress;
   }
   answerController(block);
+  const std::size_t sent = block.size() - 1;
+  const bool lastBlock = sent > 0 && sent < kBlockBytes;
+  if (sent > 0 && (offset % kGaugeStepBytes == 0 || lastBlock)) progress->SetValue(gaugeNumber(offset + sent));
 }
 
 void UtilsSocket::OnTransferEnd() {

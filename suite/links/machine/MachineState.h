@@ -73,7 +73,8 @@ class MachineState {
   bool readSetting18();
   bool saveDeviceConfig();
   bool downloadDeviceLogs(TransferProgress& progress);
-  bool uploadFirmware(std::string path);
+  /// Installs the image: the controller fetches it over the link, moving the gauge.
+  bool uploadFirmware(std::string path, TransferProgress& progress);
 
   /// Sets `modelId`, `modelName` and, where its row gives one, `cloudModelType`.
   void classifyMachineModel(DeviceTable table);
