@@ -22,7 +22,8 @@ std::optional<std::string> resolvedAddress(const wxString& host);
 
 /// Starts a connection afresh: clears what an earlier connection left pending (a network
 /// record to write back, a restart), so that no failure from here on writes to or restarts
-/// another machine; makes the new link in `controllerLink` and logs in.
+/// another machine, and its firmware check, so that this machine gets its own; makes the new
+/// link in `controllerLink` and logs in.
 bool openControllerLink(const ConnectionSettings& settings);
 
 /// What stopped a connection before the login had succeeded.
