@@ -35,7 +35,9 @@ QZButton* ConnectionStatusLine::AddDisconnectButton(ScreenId from) {
 }
 
 FittedLabel* ConnectionStatusLine::AddSerialLabel() {
-  serialLabel = newLabel(shape, mainWindow->theme, GetText("common", "numSerie", "Nº SERIE:"), wxRect(12, 10, 240, 20),
+  // A box of no width: the label takes its text's natural size, growing rightwards only, so
+  // it never covers the state label in the middle.
+  serialLabel = newLabel(shape, mainWindow->theme, GetText("common", "numSerie", "Nº SERIE:"), wxRect(12, 10, 1, 20),
                          wxALIGN_LEFT, Colour::Face, FontSize::Small);
   return serialLabel;
 }

@@ -9,8 +9,9 @@ class ConnectionStatusLine;
 class QZButton;
 
 /// Screen 0, the start screen: offline log analysis, the connect screen, the download of the
-/// newest controller firmware and, in box mode, the add-on kit. Until a first connection has been saved it asks, once per run, for the
-/// legal notice to be accepted; declining it ends the program.
+/// newest controller firmware and, in box mode, the add-on kit. Until a first connection has
+/// been saved it asks, once per run, for the legal notice to be accepted; declining it ends
+/// the program.
 class pnlInicial : public ScreenPanel {
  public:
   explicit pnlInicial(Plantilla* mainWindow);

@@ -94,6 +94,8 @@ pnlNetwork::pnlNetwork(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
                           FontSize::Largest, GetText("common", "cancelar", "CANCELAR"));
   btnGuardar = newButton(this, theme, QZButton::Kind::Inset, kGreenButton, wxRect(413, 432, 187, 50),
                          FontSize::Largest, GetText("common", "guardar", "GUARDAR"));
+  // On the grey face of the unlit button a label of the same grey would vanish.
+  btnGuardar->SetDisabledColour(theme.colour(Colour::Grey));
   btnParametres = newButton(this, theme, QZButton::Kind::Inset, kQuietButton, wxRect(640, 432, 100, 50),
                             FontSize::Small, GetText(kSection, "btnParametres", "PARAMETROS\nDE CONEXIÓN"));
   for (wxWindow* button : {static_cast<wxWindow*>(btnCancelar), static_cast<wxWindow*>(btnGuardar),
@@ -234,8 +236,8 @@ void pnlNetwork::UpdateSaveButton() {
 void pnlNetwork::FilterHostname() {
   const wxString text = txtHostname->GetValue();
   if (const std::optional<wxString> kept = hostnameWithoutSpaces(text)) {
-    const long caret = txtHostname->GetInsertionPoint();
-    const long spacesBefore = static_cast<long>(std::count(text.begin(), text.begin() + std::min<long>(caret, text.length()), ' '));
+    const long caret = std::min<long>(txtHostname->GetInsertionPoint(), static_cast<long>(text.length()));
+    const long spacesBefore = static_cast<long>(std::count(text.begin(), text.begin() + caret, ' '));
     txtHostname->ChangeValue(*kept);
     txtHostname->SetInsertionPoint(caret - spacesBefore);
   }

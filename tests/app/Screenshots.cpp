@@ -28,6 +28,7 @@
 #include "suite/links/settings/SettingsTable.h"
 #include "suite/resources/Pictures.h"
 #include "suite/screens/pnlConnectar.h"
+#include "suite/screens/pnlNetwork.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "suite/shell/MessageBoxResponder.h"
 #include "suite/shell/Plantilla.h"
@@ -35,6 +36,7 @@
 #include "suite/shell/pnlMessageBox.h"
 #include "tests/fakes/ControllerDouble.h"
 #include "tests/fakes/DiscoveryResponder.h"
+#include "tests/fakes/FirmwareServerDouble.h"
 
 namespace {
 
@@ -283,12 +285,17 @@ class ScreenshotApp : public wxApp {
     return ok && responder.allTaken();
   }
 
-  // The main menu of a connected machine, the restart notice of its disconnect, the start
-  // screen in box mode and the finder that finds nothing.
+  // The main menu of a connected machine with its update bar, the network screen's views,
+  // the restart notice of its disconnect, the start screen in box mode and the finder that
+  // finds nothing.
   bool takeMainRoad(Plantilla* window, CapturingResponder& responder) {
+    FirmwareServerDouble firmwareServer(platform::morvantileRoot() / "firmware-double");
+    firmwareServer.serve("/FW/lastVersion.php", "2.110.0");
+    firmwareServer.applyProgramSettings();
     window->ShowPanel(ScreenId::Connectar, ScreenId::Inicial);
     sendButtonClick(*static_cast<pnlConnectar*>(window->screen(ScreenId::Connectar))->ConnectButton());
     bool ok = machineState.connected && capture(window, folder / "main-menu-connected.png");
+    ok &= takeNetworkViews(window);
     machineState.restartPending = machineState.settingsChanged = true;
     responder.expect({"restart-notice.png"});
     sendButtonClick(*static_cast<pnlPrincipal*>(window->screen(ScreenId::Principal))->DisconnectButton());
@@ -299,6 +306,20 @@ class ScreenshotApp : public wxApp {
     overrideSetting(settings::finderPort, "9");
     window->ShowPanel(ScreenId::Buscador, ScreenId::Connectar);
     ok &= capture(window, folder / "finder-not-found.png");
+    return ok;
+  }
+
+  // The static view of the connected machine, then the automatic and the parameters views.
+  bool takeNetworkViews(Plantilla* window) {
+    auto* network = static_cast<pnlNetwork*>(window->screen(ScreenId::Network));
+    window->ShowPanel(ScreenId::Network, ScreenId::Principal);
+    bool ok = capture(window, folder / "network-static.png");
+    network->SetDhcpMode(pnlNetwork::View::Automatic);
+    network->UpdateSaveButton();
+    ok &= capture(window, folder / "network-automatic.png");
+    network->ApplyView(pnlNetwork::View::Parameters);
+    ok &= capture(window, folder / "network-parameters.png");
+    window->ShowPanel(ScreenId::Principal, ScreenId::Network);
     return ok;
   }
 

@@ -89,7 +89,8 @@ TEST_F(FirmwareScreensTest, TheBarAnnouncesOnlyANewerVersionThanTheControllers) 
   const Row rows[] = {
       {"3.2.5", "/FW/lastVersion2.php", "3.2.6", true},   {"3.2.5", "/FW/lastVersion2.php", "3.2.5", false},
       {"3.2.5", "/FW/lastVersion2.php", "3.3.0", true},   {"3.2.5", "/FW/lastVersion2.php", "3.2.4", false},
-      {"2.109.5", "/FW/lastVersion.php", "2.110.0", true}, {"2.109.5", "/FW/lastVersion.php", "<html>9.9.9</html>", false},
+      {"2.109.5", "/FW/lastVersion.php", "2.110.0", true},
+      {"2.109.5", "/FW/lastVersion.php", "<html>9.9.9</html>", false},
   };
   for (const Row& row : rows) {
     server.answerText(row.path, row.newest);
@@ -140,7 +141,8 @@ TEST_F(FirmwareScreensTest, ActualizarDownloadsTheImageAndTheControllerReceivesI
   EXPECT_EQ(sha256Of(controller->machine().firmwareImage, folders.root() / "received.bin"),
             sha256Of(readFile(server.servedFile(kImagePath)), folders.root() / "served.bin"));
   EXPECT_EQ(readFile(firmwareFolder() / "ndxV2.110.0.bin"), image);
-  EXPECT_EQ(framesStartingWith("55|"), std::vector<std::string>{"55|" + (firmwareFolder() / "ndxV2.110.0.bin").string()});
+  const std::string installed = (firmwareFolder() / "ndxV2.110.0.bin").string();
+  EXPECT_EQ(framesStartingWith("55|"), std::vector<std::string>{"55|" + installed});
   const std::vector<std::string> frames = controller->frames();
   EXPECT_EQ(std::count(frames.begin(), frames.end(), "1|1"), 0)
       << "no restart is asked of a controller that restarts by itself";

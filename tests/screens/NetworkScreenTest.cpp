@@ -221,7 +221,8 @@ TEST_F(NetworkScreenTest, AValueTheControllerCannotUseIsRefusedWithItsMessage) {
   clickSave();
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(utf8(boxes.seen()[0].title), "CONFIGURACIÓN DE RED");
-  EXPECT_EQ(utf8(boxes.seen()[0].text), "La Mask no tiene un formato válido.") << "hidden in the DHCP view, still checked";
+  EXPECT_EQ(utf8(boxes.seen()[0].text), "La Mask no tiene un formato válido.")
+      << "hidden in the DHCP view, still checked";
   EXPECT_TRUE(framesStartingWith("83|").empty());
   EXPECT_EQ(shownScreen(), kNetworkScreen);
 }

@@ -98,7 +98,8 @@ TEST_F(FirmwareServerTest, AVersionRequestThatStallsEndsWithItsTimeOut) {
   server.serve("/FW/lastVersion.php", "2.110.0");
   server.answerStall("/FW/lastVersion.php");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(FirmwareServer({server.baseUrl(), 2000ms, 1000ms, 10000ms, 1000ms}).LatestVersion("/FW/lastVersion.php"));
+  const FirmwareServer impatient({server.baseUrl(), 2000ms, 1000ms, 10000ms, 1000ms});
+  EXPECT_FALSE(impatient.LatestVersion("/FW/lastVersion.php"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
