@@ -38,11 +38,11 @@ pnlNetwork::pnlNetwork(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
   statusLine->AddSerialLabel();
   btnDesconectar = statusLine->AddDisconnectButton(ScreenId::Network);
 
-  AddLabel(wxPoint(60, 100), "lblHostname", "Hostname", addressBlock);
-  txtHostname = AddField(wxPoint(200, 90), addressBlock);
+  txtHostname = AddLabelledField(60, wxPoint(200, 90), "lblHostname", "Hostname", "MORVANTILE",
+                                 addressBlock);
   txtHostname->SetMaxLength(kHostnameFieldLength);
-  txtHostname->SetValue("MORVANTILE");
-  AddLabel(wxPoint(60, 160), "lblDHCP", "Connection", addressBlock);
+  addressBlock.push_back(newLabel(this, theme, GetText(kSection, "lblDHCP", "Connection"), wxRect(60, 160, 130, 20),
+                                  wxALIGN_LEFT, Colour::Grey, FontSize::Large));
   optAutomatic = AddOption(200, 1, "btnDHCPEnabled", "Automatic (recomended)", Colour::Green);
   optStatic = AddOption(480, 0, "btnDHCPDisabled", "Static IP (advanced)", Colour::Orange);
   auto* separator = new wxPanel(this, wxID_ANY, wxPoint(60, 210), wxSize(680, 1), wxBORDER_NONE);
@@ -53,35 +53,23 @@ pnlNetwork::pnlNetwork(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
           "La dirección IP se asigna automáticamente por el servidor DHCP. No es necesario realizar ninguna "
           "configuracón adicional.",
           automaticView);
-  AddLabel(wxPoint(60, 240), "lblIpAddress", "IP Address", staticView);
-  txtIpAddress = AddField(wxPoint(200, 230), staticView);
-  AddLabel(wxPoint(60, 300), "lblMask", "Netmask", staticView);
-  txtNetmask = AddField(wxPoint(200, 290), staticView);
-  AddLabel(wxPoint(60, 360), "lblGateway", "Gateway", staticView);
-  txtGateway = AddField(wxPoint(200, 350), staticView);
+  txtIpAddress = AddLabelledField(60, wxPoint(200, 230), "lblIpAddress", "IP Address", "192.168.0.253",
+                                  staticView);
+  txtNetmask = AddLabelledField(60, wxPoint(200, 290), "lblMask", "Netmask", "255.255.255.0",
+                                staticView);
+  txtGateway = AddLabelledField(60, wxPoint(200, 350), "lblGateway", "Gateway", "192.168.0.1",
+                                staticView);
   AddNote(wxRect(425, 230, 315, 40), wxALIGN_LEFT, "lblInfoIp",
           "Verifique el rango del servidor DHCP para evitar conflictos con la dirección IP.", staticView);
-  AddLabel(wxPoint(425, 300), "lblDNS1", "DNS primary", staticView);
-  txtDns1 = AddField(wxPoint(570, 290), staticView);
-  AddLabel(wxPoint(425, 360), "lblDNS2", "DNS secundary", staticView);
-  txtDns2 = AddField(wxPoint(570, 350), staticView);
-  txtIpAddress->SetValue("192.168.0.253");
-  txtNetmask->SetValue("255.255.255.0");
-  txtGateway->SetValue("192.168.0.1");
-  txtDns1->SetValue("8.8.8.8");
-  txtDns2->SetValue("8.8.4.4");
+  txtDns1 = AddLabelledField(425, wxPoint(570, 290), "lblDNS1", "DNS primary", "8.8.8.8", staticView);
+  txtDns2 = AddLabelledField(425, wxPoint(570, 350), "lblDNS2", "DNS secundary", "8.8.4.4", staticView);
 
-  AddLabel(wxPoint(60, 100), "lblMaster", "Master Port", parametersView);
-  txtMaster = AddField(wxPoint(200, 90), parametersView);
-  AddLabel(wxPoint(425, 100), "lblOffice", "Office Port", parametersView);
-  txtOffice = AddField(wxPoint(570, 90), parametersView);
-  AddLabel(wxPoint(60, 160), "lblSeed", "Security Seed", parametersView);
+  txtMaster = AddLabelledField(60, wxPoint(200, 90), "lblMaster", "Master Port", "8001", parametersView);
+  txtOffice = AddLabelledField(425, wxPoint(570, 90), "lblOffice", "Office Port", "8002", parametersView);
   // The seed is shown as typed, unlike the connect screen's: the technician must read the
   // new seed before the machine restarts with it. Until a machine fills it, it stays empty,
   // so the built-in seed is never shown.
-  txtSeed = AddField(wxPoint(200, 150), parametersView);
-  txtMaster->SetValue("8001");
-  txtOffice->SetValue("8002");
+  txtSeed = AddLabelledField(60, wxPoint(200, 150), "lblSeed", "Security Seed", "", parametersView);
   AddNote(wxRect(150, 230, 500, 150), wxALIGN_CENTRE_HORIZONTAL, "lblInfoQZParameters",
           "¡ ATENCIÓN !\n\nLa modificación de cualquiera de estos parámetros puede producir la pérdida de conexión de "
           "su programa con la máquina.\n\nVerifique que los cambios aplicados sean los correctos.",
@@ -131,13 +119,14 @@ FittedLabel* pnlNetwork::StateLabel() const { return statusLine->StateLabel(); }
 
 FittedLabel* pnlNetwork::SerialLabel() const { return statusLine->SerialLabel(); }
 
-void pnlNetwork::AddLabel(const wxPoint& at, const char* key, const char* text, std::vector<wxWindow*>& view) {
-  view.push_back(newLabel(this, mainWindow->theme, GetText(kSection, key, text), wxRect(at, wxSize(130, 20)),
+// A label at `labelX`, level with the text of its field's box.
+wxTextCtrl* pnlNetwork::AddLabelledField(int labelX, const wxPoint& boxAt, const char* key, const char* text,
+                                         const wxString& initial, std::vector<wxWindow*>& view) {
+  const Theme& theme = mainWindow->theme;
+  view.push_back(newLabel(this, theme, GetText(kSection, key, text), wxRect(labelX, boxAt.y + 10, 130, 20),
                           wxALIGN_LEFT, Colour::Grey, FontSize::Large));
-}
-
-wxTextCtrl* pnlNetwork::AddField(const wxPoint& boxAt, std::vector<wxWindow*>& view) {
-  wxTextCtrl* field = newFieldBox(this, mainWindow->theme, wxRect(boxAt, kFieldBox), kFieldMargin, FontSize::Larger);
+  wxTextCtrl* field = newFieldBox(this, theme, wxRect(boxAt, kFieldBox), kFieldMargin, FontSize::Larger);
+  field->ChangeValue(initial);
   view.push_back(field->GetParent());
   return field;
 }

@@ -58,8 +58,8 @@ class pnlNetwork : public ScreenPanel {
   QZButton* ParametersButton() const { return btnParametres; }
 
  private:
-  wxTextCtrl* AddField(const wxPoint& boxAt, std::vector<wxWindow*>& view);
-  void AddLabel(const wxPoint& at, const char* key, const char* text, std::vector<wxWindow*>& view);
+  wxTextCtrl* AddLabelledField(int labelX, const wxPoint& boxAt, const char* key, const char* text,
+                               const wxString& initial, std::vector<wxWindow*>& view);
   QZOption* AddOption(int x, int id, const char* key, const char* text, Colour selectedFace);
   void AddNote(const wxRect& box, int alignment, const char* key, const char* text, std::vector<wxWindow*>& view);
   void FillFromMachine();

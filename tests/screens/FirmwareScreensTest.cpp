@@ -160,29 +160,20 @@ TEST_F(FirmwareScreensTest, AnImageAlreadyInTheFolderIsInstalledWithoutAnImageRe
 }
 
 TEST_F(FirmwareScreensTest, AFailedImageDownloadIsReportedAndNothingIsInstalled) {
-  struct Row {
-    std::function<void()> script;
-    const char* what;
-  };
-  const Row rows[] = {
-      {[&] { server.answerStatus(kImagePath, 404); }, "404"},
-      {[&] { server.answerStatus(kImagePath, 500); }, "500"},
-      {[&] { server.answerShortBody(kImagePath); }, "a short body"},
-      {[&] { server.answerStall(kImagePath); }, "a stall"},
-  };
   server.serve("/FW/lastVersion.php", "2.110.0");
   server.serve(kImagePath, imageBytes(100000));
-  for (const Row& row : rows) {
-    row.script();
+  for (const FirmwareServerDouble::Failure failure : FirmwareServerDouble::kFailures) {
+    const char* what = FirmwareServerDouble::describe(failure);
+    server.answerWith(kImagePath, failure);
     connectTo("2.109.5");
     ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
     sendClick(mainMenu()->UpdateButton());
-    ASSERT_EQ(boxes.seen().size(), 1u) << row.what << ": never the question";
-    EXPECT_EQ(utf8(boxes.seen()[0].title), "ACTUALIZAR FIRMWARE") << row.what;
-    EXPECT_EQ(utf8(boxes.seen()[0].text), "Ha ocurrido un problema al descargar el firmware del servidor.") << row.what;
-    EXPECT_TRUE(framesStartingWith("55|").empty()) << row.what;
-    EXPECT_TRUE(firmwareFolderEntries().empty()) << row.what << ": no file left behind";
-    EXPECT_EQ(shownScreen(), kMainMenu) << row.what;
+    ASSERT_EQ(boxes.seen().size(), 1u) << what << ": never the question";
+    EXPECT_EQ(utf8(boxes.seen()[0].title), "ACTUALIZAR FIRMWARE") << what;
+    EXPECT_EQ(utf8(boxes.seen()[0].text), "Ha ocurrido un problema al descargar el firmware del servidor.") << what;
+    EXPECT_TRUE(framesStartingWith("55|").empty()) << what;
+    EXPECT_TRUE(firmwareFolderEntries().empty()) << what << ": no file left behind";
+    EXPECT_EQ(shownScreen(), kMainMenu) << what;
     disconnect();
   }
 }

@@ -115,25 +115,19 @@ TEST_F(FirmwareServerTest, TheImageIsKeptWholeUnderItsName) {
 }
 
 TEST_F(FirmwareServerTest, AFailedImageLeavesNoFileBehind) {
-  struct Row {
-    std::function<void()> script;
-    const char* what;
-  };
-  const Row rows[] = {
-      {[&] { server.answerStatus(kImagePath, 404); }, "404"},
-      {[&] { server.answerStatus(kImagePath, 500); }, "500"},
-      {[&] { server.answerShortBody(kImagePath); }, "a short body"},
-      {[&] { server.answerStall(kImagePath); }, "a stall"},
-      {[&] { server.answerText(kImagePath, ""); }, "an empty image"},
-  };
   server.serve(kImagePath, imageBytes(100000));
-  for (const Row& row : rows) {
-    row.script();
+  const auto expectFailure = [&](const char* what) {
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(client().DownloadImage("ndxV2.110.0.bin", downloads / "ndxV2.110.0.bin")) << row.what;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << row.what;
-    EXPECT_TRUE(downloadFolderEntries().empty()) << row.what;
+    EXPECT_FALSE(client().DownloadImage("ndxV2.110.0.bin", downloads / "ndxV2.110.0.bin")) << what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << what;
+    EXPECT_TRUE(downloadFolderEntries().empty()) << what;
+  };
+  for (const FirmwareServerDouble::Failure failure : FirmwareServerDouble::kFailures) {
+    server.answerWith(kImagePath, failure);
+    expectFailure(FirmwareServerDouble::describe(failure));
   }
+  server.answerText(kImagePath, "");
+  expectFailure("an empty image");
 }
 
 TEST_F(FirmwareServerTest, AnImageThatCannotBeWrittenIsNotDownloaded) {
