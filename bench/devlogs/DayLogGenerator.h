@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,9 +10,10 @@
 /// Synthetic day logs: a machine's controller log and the traffic of its devices, polled in
 /// turn every 200 ms and interleaved record by record as the controller writes them. The
 /// devices: a ZLT recycler with a binary trace (unit 0) and one with a text trace (unit 1),
-/// Tavorino validators in binary (Bulk unit 1) and text (Bulk unit 2, '[' tokens), an SSP
-/// hopper (binary), NV11 recyclers in binary (unit 3) and text (unit 4), an SCR recycler and
-/// a UBA acceptor (text).
+/// Tavorino validators in binary (Bulk unit 1) and text (Bulk unit 2, '[' tokens), Smart
+/// Hoppers and Smart Payouts in binary (unit 0) and text (unit 1), NV11 recyclers in binary
+/// (unit 3) and text (unit 4), SCR recyclers in binary (unit 2) and text (unit 3), and UBA
+/// acceptors in text (unit 0) and binary (unit 1).
 class DayLogGenerator {
  public:
   explicit DayLogGenerator(unsigned seed);
@@ -20,7 +22,7 @@ class DayLogGenerator {
   std::string generate(std::size_t size);
 
   /// Binary device traces of at least `size` bytes: the records of the binary ZLT, Tavorino,
-  /// SSP hopper and NV11 traffic, poll round after poll round, without the day log's framing.
+  /// Smart Hopper and NV11 traffic, poll round after poll round, without the day log's framing.
   std::string generateBinaryTraces(std::size_t size);
 
  private:
@@ -44,9 +46,12 @@ class DayLogGenerator {
 
   Exchange nextZltExchange(int unit);
   Exchange nextTavorinoExchange(int unit);
-  Exchange nextSspPoll();
   Exchange nextNv11Exchange(int unit);
-  Exchange nextNoteExchange(std::uint8_t status);
+  Exchange nextHopperExchange(int unit);
+  Exchange nextPayoutExchange(int unit);
+  Exchange nextScrExchange(int unit);
+  Exchange nextUbaExchange(int unit);
+  static Exchange nextQueued(std::deque<Exchange>& queue, const Exchange& idle);
   bool chance(double probability);
   std::string stamp(std::int32_t ticks) const;
 
@@ -70,4 +75,10 @@ class DayLogGenerator {
     bool paying = false;
   };
   Nv11State nv11_[2];
+  // What each unit still has to exchange of the operation under way, oldest first.
+  std::deque<Exchange> hopperQueue_[2];
+  std::deque<Exchange> payoutQueue_[2];
+  std::deque<Exchange> scrQueue_[2];
+  std::deque<Exchange> ubaQueue_[2];
+  bool scrToggle_[2] = {false, false};
 };

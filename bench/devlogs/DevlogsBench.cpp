@@ -20,7 +20,11 @@
 #include "suite/devlogs/DOLM.h"
 #include "suite/devlogs/DayLog.h"
 #include "suite/devlogs/NV11.h"
+#include "suite/devlogs/SCR.h"
+#include "suite/devlogs/SmartHopper.h"
+#include "suite/devlogs/SmartPayout.h"
 #include "suite/devlogs/Tavorino.h"
+#include "suite/devlogs/UBA.h"
 #include "suite/devlogs/WholeFile.h"
 #include "suite/devlogs/ZLT.h"
 
@@ -99,6 +103,14 @@ void benchDayLog(double megabytes, const fs::path& folder) {
   measure("Tavorino, text Bulk23.log", logs / "Bulk23.log", [&] { analyse<Tavorino>(logs / "Bulk23.log"); });
   measure("NV11, binary NF33.log", logs / "NF33.log", [&] { analyse<NV11>(logs / "NF33.log"); });
   measure("NV11, text NF43.log", logs / "NF43.log", [&] { analyse<NV11>(logs / "NF43.log"); });
+  measure("SmartHopper, binary Hopper03", logs / "Hopper03.log", [&] { analyse<SmartHopper>(logs / "Hopper03.log"); });
+  measure("SmartHopper, text Hopper13", logs / "Hopper13.log", [&] { analyse<SmartHopper>(logs / "Hopper13.log"); });
+  measure("SmartPayout, binary Payout03", logs / "Payout03.log", [&] { analyse<SmartPayout>(logs / "Payout03.log"); });
+  measure("SmartPayout, text Payout13", logs / "Payout13.log", [&] { analyse<SmartPayout>(logs / "Payout13.log"); });
+  measure("SCR, binary SCR23.log", logs / "SCR23.log", [&] { analyse<SCR>(logs / "SCR23.log"); });
+  measure("SCR, text SCR33.log", logs / "SCR33.log", [&] { analyse<SCR>(logs / "SCR33.log"); });
+  measure("UBA, binary UBA13.log", logs / "UBA13.log", [&] { analyse<UBA>(logs / "UBA13.log"); });
+  measure("UBA, text UBA03.log", logs / "UBA03.log", [&] { analyse<UBA>(logs / "UBA03.log"); });
   measure("DOLM, dolm3.log", logs / "dolm3.log", [&] { analyse<DOLM>(logs / "dolm3.log"); });
 }
 

@@ -1,6 +1,7 @@
 #include "suite/app/ScreenCatalogue.h"
 
 #include "suite/app/PlaceholderScreen.h"
+#include "suite/devlogs/pnlLogsContacte.h"
 #include "suite/screens/pnlBuscador.h"
 #include "suite/screens/pnlConnectar.h"
 #include "suite/screens/pnlInicial.h"
@@ -20,6 +21,8 @@ ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
       return new pnlNetwork(mainWindow);
     case ScreenId::Buscador:
       return new pnlBuscador(mainWindow);
+    case ScreenId::LogsContacte:
+      return new pnlLogsContacte(mainWindow);
     case ScreenId::NDXV3:
     case ScreenId::QZPoll:
       return new PlaceholderScreen(mainWindow, id, true);

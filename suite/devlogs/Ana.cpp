@@ -79,6 +79,14 @@ void Ana::WriteLine(const std::string& text) {
   reportStarted_ = true;
 }
 
+void Ana::WriteCountLine(std::int64_t count, const std::string& text, int width) {
+  WriteLine(platform::formatC("\t%s %s", CountText(count, width).c_str(), text.c_str()));
+}
+
+void Ana::WriteValueLine(std::int64_t count, std::int64_t cents, const std::string& name) {
+  WriteLine(platform::formatC("\t%s%s %s", CountText(count).c_str(), AmountText(cents).c_str(), name.c_str()));
+}
+
 void Ana::WriteGarbageCount() {
   if (ana.garbageCount > 0) {
     WriteLine(platform::formatC("Garbage Bytes %lld", static_cast<long long>(ana.garbageCount)));
@@ -97,3 +105,5 @@ std::string Ana::CountText(std::int64_t count, int width) {
 std::string Ana::AmountText(std::int64_t cents, int width) {
   return platform::formatC("%*.2lf", width, static_cast<double>(cents) / 100.0);
 }
+
+std::string Ana::SecondsText(std::int64_t milliseconds, int width) { return AmountText(milliseconds / 10, width); }

@@ -55,6 +55,11 @@ class Ana {
   /// Appends a line to the report's sink and to the report file; a report file that cannot
   /// be written is skipped, the sink still gets the line.
   void WriteLine(const std::string& text);
+  /// "\t<count> <text>", the count right-aligned in `width` characters.
+  void WriteCountLine(std::int64_t count, const std::string& text, int width = 4);
+  /// "\t<count><amount> <name>": a count of coins or notes of one value, the amount in 7
+  /// characters.
+  void WriteValueLine(std::int64_t count, std::int64_t cents, const std::string& name);
   /// "Garbage Bytes %i" when the binary trace held bytes outside records.
   void WriteGarbageCount();
   /// Reads the whole binary trace, pairing its records; `onUnansweredCommand` runs for a
@@ -65,6 +70,9 @@ class Ana {
   static std::string CountText(std::int64_t count, int width = 4);
   /// An amount in cents as currency units with two decimals, right-aligned in `width`.
   static std::string AmountText(std::int64_t cents, int width = 7);
+  /// A duration in milliseconds as seconds with two decimals (hundredths cut off, not
+  /// rounded), right-aligned in `width`.
+  static std::string SecondsText(std::int64_t milliseconds, int width);
 
   /// What one run of the analysis counts. Each analyser class keeps its own in a struct like
   /// this, and its Reset puts the whole struct back to its starting values, so nothing counted

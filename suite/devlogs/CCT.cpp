@@ -65,11 +65,3 @@ void CCT::Reset() {
 void CCT::CountError(unsigned code) {
   if (code < cct.errorCounts.size()) ++cct.errorCounts[code];
 }
-
-void CCT::WriteCountLine(std::int64_t count, const std::string& text) {
-  WriteLine(platform::formatC("\t%s %s", CountText(count).c_str(), text.c_str()));
-}
-
-void CCT::WriteCoinLine(std::int64_t count, std::int64_t cents, const std::string& name) {
-  WriteLine(platform::formatC("\t%s%s %s", CountText(count).c_str(), AmountText(cents).c_str(), name.c_str()));
-}

@@ -24,10 +24,6 @@ class CCT : public Ana {
 
   /// Adds one to the error code's counter.
   void CountError(unsigned code);
-  /// "\t<count> <text>", the count right-aligned in 4 characters.
-  void WriteCountLine(std::int64_t count, const std::string& text);
-  /// "\t<count><amount> <name>": a count of coins of one value.
-  void WriteCoinLine(std::int64_t count, std::int64_t cents, const std::string& name);
 
   /// Channel n is worth n cents and named "cha" until the device describes its coin.
   static std::array<std::int32_t, kChannels> PlaceholderValues();

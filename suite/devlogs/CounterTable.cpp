@@ -44,6 +44,10 @@ CounterEntry& currencyCounterFor(CounterTable& table, std::int64_t value, std::s
 
 bool hasCounterFor(const CounterTable& table, std::int64_t value) { return table.count(keyOf(value)) > 0; }
 
+bool hasCurrencyCounterFor(const CounterTable& table, std::int64_t value, std::string_view name) {
+  return table.count(currencyKeyOf(value, name.substr(0, kLongestName))) > 0;
+}
+
 std::int64_t countTotal(const CounterTable& table) {
   std::int64_t total = 0;
   for (const auto& [key, entry] : table) total += entry.count;

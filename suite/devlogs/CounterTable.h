@@ -34,5 +34,8 @@ CounterEntry& currencyCounterFor(CounterTable& table, std::int64_t value, std::s
 /// Whether the table holds an entry for the value.
 bool hasCounterFor(const CounterTable& table, std::int64_t value);
 
+/// Whether the table holds an entry for the value and name under the SSP-family key.
+bool hasCurrencyCounterFor(const CounterTable& table, std::int64_t value, std::string_view name);
+
 /// The sum of the counts of every entry.
 std::int64_t countTotal(const CounterTable& table);

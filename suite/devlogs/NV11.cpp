@@ -79,20 +79,6 @@ std::size_t eventSize(std::uint8_t code) {
   }
 }
 
-bool holds(const TraceRecord& record, std::size_t first, std::size_t count) { return first + count <= record.length; }
-
-std::uint32_t littleEndian(const TraceRecord& record, std::size_t first, std::size_t count) {
-  std::uint32_t value = 0;
-  for (std::size_t i = count; i-- > 0;) value = value << 8 | record.byte(first + i);
-  return value;
-}
-
-std::uint32_t bigEndian(const TraceRecord& record, std::size_t first, std::size_t count) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < count; ++i) value = value << 8 | record.byte(first + i);
-  return value;
-}
-
 }  // namespace
 
 NV11::NV11(std::string tracePath, AnalysisNotifier* noticeTarget) : SSP(std::move(tracePath), noticeTarget) { Load(); }
@@ -122,7 +108,7 @@ void NV11::OnDeviceReply(const TraceRecord& command, const TraceRecord& reply) {
       ++ssp.eventCount[kSetInhibits];
       break;
     case kLastRejectCode:
-      ReadRejectCode(reply);
+      OnRejectReason(reply);
       break;
     case kNotePositions:
       ReadNotePositions(reply);
@@ -140,12 +126,12 @@ void NV11::OnSetupReply(const TraceRecord& reply) {
   ssp.setupFirmware = reply.text(2, 4);
   const std::size_t channelCount = reply.byte(12);
   const std::size_t multiplierAt = 13 + 2 * channelCount;
-  const std::uint32_t multiplier = bigEndian(reply, multiplierAt, 3);
+  const std::uint32_t multiplier = reply.bigEndian(multiplierAt, 3);
   if (reply.byte(multiplierAt + 3) < kLowestNewProtocol) return;
   const std::size_t valuesAt = multiplierAt + 4 + 3 * channelCount;
-  for (std::size_t i = 0; i < channelCount && holds(reply, valuesAt + 4 * i, 4); ++i) {
+  for (std::size_t i = 0; i < channelCount && reply.holds(valuesAt + 4 * i, 4); ++i) {
     // Amounts are 32-bit on the device; a nonsense product wraps as it would there.
-    const auto value = static_cast<std::int32_t>(littleEndian(reply, valuesAt + 4 * i, 4) * multiplier);
+    const auto value = static_cast<std::int32_t>(reply.littleEndian(valuesAt + 4 * i, 4) * multiplier);
     const std::string key(1, static_cast<char>(i + 1));
     nv11.channels.try_emplace(key, CounterEntry{"", value, 0, key});
   }
@@ -177,17 +163,12 @@ void NV11::AddNote(const std::optional<Note>& note, CounterTable& table) {
   if (note) ++currencyCounterFor(table, note->value, note->name).count;
 }
 
-void NV11::CountEvent(std::uint8_t code, std::int64_t cents) {
-  ++ssp.eventCount[code];
-  ssp.eventAmount[code] += cents;
-}
-
 // An event cut off by the end of the reply ends the walk unread.
 void NV11::OnPollReply(const TraceRecord& reply) {
   const bool trailingDisabled = reply.byte(reply.length - 1u) == kDisabled;
   for (std::size_t at = 1; at < reply.length;) {
     const std::size_t size = eventSize(reply.byte(at));
-    if (!holds(reply, at, size)) return;
+    if (!reply.holds(at, size)) return;
     OnPollEvent(reply, at, trailingDisabled);
     at += size;
   }
@@ -273,7 +254,7 @@ void NV11::OnPollEvent(const TraceRecord& reply, std::size_t at, bool trailingDi
     case kCredit:
       nv11.lastNote = NoteOfChannel(channelAfter);
       CountEvent(code, ValueOf(nv11.lastNote));
-      if (nv11.rejected) ++nv11.creditsAfterReject;
+      if (nv11.rejected) ++ssp.creditsAfterReject;
       nv11.rejected = false;
       break;
     case kReset:
@@ -300,38 +281,31 @@ void NV11::OnNoteMoved(std::uint8_t code, const std::optional<Note>& note, Count
 }
 
 void NV11::OnSerialReply(const TraceRecord& command, const TraceRecord& reply) {
-  if (!holds(reply, 1, 4)) return;
-  const auto serial = static_cast<std::int32_t>(bigEndian(reply, 1, 4));
-  AddToDistinctList(command.length == 1 ? ssp.serialList : nv11.payoutSerialList, platform::formatC("%i", serial),
-                    kLongestList);
+  const std::string serial = SerialText(reply);
+  if (serial.empty()) return;
+  AddToDistinctList(command.length == 1 ? ssp.serialList : nv11.payoutSerialList, serial, kLongestList);
 }
 
 void NV11::OnRevisionReply(const TraceRecord& reply) {
-  if (holds(reply, 2, 2)) nv11.buildRevision = std::to_string(littleEndian(reply, 2, 2));
-  if (holds(reply, 5, 2)) nv11.noteFloatRevision = std::to_string(littleEndian(reply, 5, 2));
+  SetRevision(ssp.hardwareRevision, reply, 2);
+  SetRevision(nv11.noteFloatRevision, reply, 5);
 }
 
 // Five cycle counters; a shorter reply sums those it holds whole.
 void NV11::OnCountersReply(const TraceRecord& reply) {
   nv11.totalCycles = 0;
-  for (std::size_t at = 2; at <= 18 && holds(reply, at, 4); at += 4) nv11.totalCycles += littleEndian(reply, at, 4);
-}
-
-void NV11::ReadRejectCode(const TraceRecord& reply) {
-  if (reply.length < 2) return;
-  nv11.rejectCodesSeen = true;
-  if (reply.byte(1) < kRejectCodes) ++nv11.rejectCounts[reply.byte(1)];
+  for (std::size_t at = 2; at <= 18 && reply.holds(at, 4); at += 4) nv11.totalCycles += reply.littleEndian(at, 4);
 }
 
 // The notes of the float at the first position report: a count, then a channel per note.
 void NV11::ReadNotePositions(const TraceRecord& reply) {
   if (!ssp.initialMap.empty()) return;
   const std::size_t count = reply.byte(1);
-  for (std::size_t i = 0; i < count && holds(reply, 2 + i, 1); ++i) {
+  for (std::size_t i = 0; i < count && reply.holds(2 + i, 1); ++i) {
     const std::optional<Note> note = NoteOfChannel(reply.byte(2 + i));
     AddNote(note, ssp.initialMap);
     AddNote(note, ssp.finalMap);
-    if (note) nv11.initialValue += note->value;
+    if (note) ssp.initialValue += note->value;
   }
 }
 
@@ -339,27 +313,20 @@ void NV11::WriteReport() {
   WriteIdentity();
   WriteErrors();
   WriteEvents();
-  WriteNotes("Initial Notes...", ssp.initialMap);
-  WriteNotes("Final Notes...", ssp.finalMap);
-  WriteNotes("Inserted Notes...", ssp.addedMap);
-  WriteNotes("Dispensed Notes...", nv11.dispensedNotes);
-  WriteNotes("CashBox Notes...", ssp.cashboxMap);
+  WriteDenominations("Initial Notes...", ssp.initialMap);
+  WriteDenominations("Final Notes...", ssp.finalMap);
+  WriteDenominations("Inserted Notes...", ssp.addedMap);
+  WriteDenominations("Dispensed Notes...", nv11.dispensedNotes);
+  WriteDenominations("CashBox Notes...", ssp.cashboxMap);
   WriteDeviation();
   WriteGarbageCount();
 }
 
 void NV11::WriteIdentity() {
-  if (!ssp.serialList.empty()) {
-    WriteLine(ssp.unitType.empty() ? "Serial Number " + ssp.serialList
-                                   : "Serial Number " + ssp.unitType + ", " + ssp.serialList);
-  }
+  WriteSerialLine();
   if (!nv11.payoutSerialList.empty()) WriteLine("Serial Number Payout " + nv11.payoutSerialList);
-  std::string versions;
-  const std::string& firmware = ssp.firmwareList.empty() ? ssp.setupFirmware : ssp.firmwareList;
-  if (!firmware.empty()) versions = "Firmware " + firmware;
-  if (!ssp.datasetList.empty()) versions += (versions.empty() ? "DataSet " : " DataSet ") + ssp.datasetList;
-  if (!versions.empty()) WriteLine(versions);
-  if (!nv11.buildRevision.empty()) WriteLine("Build Revision NV11ST " + nv11.buildRevision);
+  WriteVersionsLine();
+  if (!ssp.hardwareRevision.empty()) WriteLine("Build Revision NV11ST " + ssp.hardwareRevision);
   if (!nv11.noteFloatRevision.empty()) WriteLine("Build Revision Note Float " + nv11.noteFloatRevision);
   if (nv11.totalCycles > 0) WriteLine(platform::formatC("Total Cicles %lld", static_cast<long long>(nv11.totalCycles)));
   if (output->LineCount() > 0) WriteLine(" ");
@@ -369,13 +336,7 @@ void NV11::WriteErrors() {
   WriteLine("Errors...");
   if (ssp.timeoutCount > 0) WriteLine(platform::formatC("\tTimeOuts %s", CountText(ssp.timeoutCount).c_str()));
   if (nv11.emptyNeeded != 0) WriteLine(platform::formatC("\t%s Empty needed", CountText(nv11.emptyNeeded).c_str()));
-  if (nv11.rejectCodesSeen) {
-    for (std::size_t code = 0; code < nv11.rejectCounts.size(); ++code) {
-      if (nv11.rejectCounts[code] > 0) {
-        WriteLine(platform::formatC("%s Reject Code\t(0x%02zx)", CountText(nv11.rejectCounts[code]).c_str(), code));
-      }
-    }
-  }
+  WriteRejectReasons();
   for (std::size_t code = 0; code < ssp.replyCodeCount.size(); ++code) {
     if (ssp.replyCodeCount[code] > 0) {
       WriteLine(platform::formatC("%s (0x%02zx)", CountText(ssp.replyCodeCount[code]).c_str(), code));
@@ -390,38 +351,11 @@ void NV11::WriteErrors() {
   }
 }
 
-void NV11::WriteEvents() {
-  WriteLine("");
-  WriteLine("Events...");
-  for (unsigned code = 1; code < ssp.eventCount.size(); ++code) {
-    if (ssp.eventCount[code] <= 0) continue;
-    std::string line = platform::formatC("%s %s\t(0x%02x) %s", CountText(ssp.eventCount[code]).c_str(),
-                                         EventName(static_cast<std::uint8_t>(code)).c_str(), code,
-                                         AmountText(ssp.eventAmount[code], 10).c_str());
-    if (code == kRejected) {
-      line += platform::formatC(" (%lld)", static_cast<long long>(nv11.creditsAfterReject));
-      if (ssp.eventCount[kCredit] > 0) {
-        line += platform::formatC(" %lld%%",
-                                  static_cast<long long>(nv11.creditsAfterReject * 100 / ssp.eventCount[kCredit]));
-      }
-    }
-    WriteLine(line);
-  }
-}
-
-void NV11::WriteNotes(const char* title, const CounterTable& table) {
-  WriteLine("");
-  WriteLine(title);
-  for (const auto& [key, entry] : table) {
-    if (entry.count != 0) WriteLine(CountText(entry.count) + AmountText(entry.value, 10) + " " + entry.name);
-  }
-}
-
 // What left the float without a record of where it went: zero when every note is accounted for.
 void NV11::WriteDeviation() {
   WriteLine("");
   SumStoredValue();
-  const std::int64_t deviation = nv11.initialValue - ssp.storedValue - ssp.eventAmount[kStacked] -
+  const std::int64_t deviation = ssp.initialValue - ssp.storedValue - ssp.eventAmount[kStacked] -
                                  ssp.eventAmount[kPayment] - ssp.eventAmount[kNoteStackedAtReset] -
                                  ssp.eventAmount[kNoteToCashBox] + ssp.eventAmount[kCredit];
   WriteLine(platform::formatC("\tDeviation %s", AmountText(deviation, 9).c_str()));

@@ -32,8 +32,6 @@ class NV11 : public SSP {
   std::string EventName(std::uint8_t code) const override;
 
  private:
-  static constexpr std::size_t kRejectCodes = 32;
-
   /// A note as the note tables count it: its value in cents and its channel's name.
   struct Note {
     std::int64_t value = 0;
@@ -45,32 +43,23 @@ class NV11 : public SSP {
   static std::int64_t ValueOf(const std::optional<Note>& note);
   static void MoveNote(const std::optional<Note>& note, CounterTable& from, CounterTable& to);
   static void AddNote(const std::optional<Note>& note, CounterTable& table);
-  void CountEvent(std::uint8_t code, std::int64_t cents = 0);
   void OnPollEvent(const TraceRecord& reply, std::size_t at, bool trailingDisabled);
   void OnNoteMoved(std::uint8_t code, const std::optional<Note>& note, CounterTable& to);
   void StoreLastNote(std::uint8_t code, CounterTable& to);
-  void ReadRejectCode(const TraceRecord& reply);
   void ReadNotePositions(const TraceRecord& reply);
   void WriteErrors();
-  void WriteEvents();
-  void WriteNotes(const char* title, const CounterTable& table);
   void WriteDeviation();
 
   struct Counters {
     CounterTable channels;        // by the character whose code is the channel number
     CounterTable dispensedNotes;  // "%i%s" keys like the SSP maps
-    std::array<std::int64_t, kRejectCodes> rejectCounts{};
-    bool rejectCodesSeen = false;
     std::string payoutSerialList;
-    std::string buildRevision;
     std::string noteFloatRevision;
-    std::int64_t initialValue = 0;
     std::int64_t totalCycles = 0;
     std::int64_t emptyNeeded = 0;
     std::int64_t paidToStacker = 0;
     std::int64_t doubleDispensed = 0;
     std::int64_t doubleNoteCashBox = 0;
-    std::int64_t creditsAfterReject = 0;
     std::optional<Note> lastNote;  // the last note credited, jammed or in a fraud attempt
     bool dispensing = false;
     bool rejected = false;

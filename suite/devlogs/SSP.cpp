@@ -3,6 +3,7 @@
 #include <map>
 #include <string_view>
 
+#include "platform/CLocaleFormat.h"
 #include "suite/devlogs/DistinctList.h"
 #include "suite/devlogs/TextLineReader.h"
 #include "suite/devlogs/TraceText.h"
@@ -18,6 +19,8 @@ constexpr std::uint8_t kDatasetVersion = 0x21;
 constexpr std::uint8_t kTypeQuery = 0x30;
 constexpr std::uint8_t kBuildRevision = 0x4F;
 constexpr std::uint8_t kCycleCounters = 0x58;
+constexpr std::uint8_t kRejectedEvent = 0xEC;
+constexpr std::uint8_t kCreditEvent = 0xEE;
 
 constexpr std::size_t kLongestFirmwareText = 29;
 constexpr std::size_t kLongestFirstFirmware = 20;
@@ -118,6 +121,92 @@ void SSP::AddDatasetText(const TraceRecord& reply) {
 
 void SSP::SetUnitType(const TraceRecord& reply) {
   if (const auto found = kUnitTypes.find(reply.byte(1)); found != kUnitTypes.end()) ssp.unitType = found->second;
+}
+
+void SSP::RecordLevel(const Denomination& denomination, std::int64_t level) {
+  if (!hasCurrencyCounterFor(ssp.initialMap, denomination.value, denomination.currency)) {
+    currencyCounterFor(ssp.initialMap, denomination.value, denomination.currency).count = level;
+    ssp.initialValue += level * denomination.value;
+  }
+  currencyCounterFor(ssp.finalMap, denomination.value, denomination.currency).count = level;
+}
+
+void SSP::CountEvent(std::uint8_t code, std::int64_t cents) {
+  ++ssp.eventCount[code];
+  ssp.eventAmount[code] += cents;
+}
+
+SSP::Denomination SSP::DenominationAt(const TraceRecord& record, std::size_t first) {
+  return {static_cast<std::int32_t>(record.littleEndian(first, 4)), record.text(first + 4, 3)};
+}
+
+std::string SSP::SerialText(const TraceRecord& reply) {
+  if (!reply.holds(1, 4)) return {};
+  return std::to_string(static_cast<std::int32_t>(reply.bigEndian(1, 4)));
+}
+
+void SSP::SetRevision(std::string& revision, const TraceRecord& reply, std::size_t first) {
+  if (reply.holds(first, 2)) revision = std::to_string(reply.littleEndian(first, 2));
+}
+
+void SSP::WriteSerialLine() {
+  if (ssp.serialList.empty()) return;
+  WriteLine("Serial Number " + (ssp.unitType.empty() ? "" : ssp.unitType + ", ") + ssp.serialList);
+}
+
+void SSP::WriteVersionsLine() {
+  std::string versions;
+  const std::string& firmware = ssp.firmwareList.empty() ? ssp.setupFirmware : ssp.firmwareList;
+  if (!firmware.empty()) versions = "Firmware " + firmware;
+  if (!ssp.datasetList.empty()) versions += (versions.empty() ? "DataSet " : " DataSet ") + ssp.datasetList;
+  if (!versions.empty()) WriteLine(versions);
+}
+
+void SSP::OnRejectReason(const TraceRecord& reply) {
+  if (reply.length < 2) return;
+  ssp.rejectReasonSeen = true;
+  if (reply.byte(1) < kRejectReasons) ++ssp.rejectReasonCount[reply.byte(1)];
+}
+
+void SSP::WriteRejectReasons() {
+  if (!ssp.rejectReasonSeen) return;
+  for (std::size_t reason = 0; reason < kRejectReasons; ++reason) {
+    if (ssp.rejectReasonCount[reason] > 0) {
+      WriteLine(
+          platform::formatC("%s Reject Code\t(0x%02zx)", CountText(ssp.rejectReasonCount[reason]).c_str(), reason));
+    }
+  }
+}
+
+void SSP::WriteEvents() {
+  WriteLine("");
+  WriteLine("Events...");
+  for (unsigned code = 1; code < ssp.eventCount.size(); ++code) {
+    if (ssp.eventCount[code] <= 0) continue;
+    std::string line = platform::formatC("%s %s\t(0x%02x) %s", CountText(ssp.eventCount[code]).c_str(),
+                                         EventName(static_cast<std::uint8_t>(code)).c_str(), code,
+                                         AmountText(ssp.eventAmount[code], 10).c_str());
+    if (code == kRejectedEvent) {
+      line += platform::formatC(" (%lld)", static_cast<long long>(ssp.creditsAfterReject));
+      if (ssp.eventCount[kCreditEvent] > 0) {
+        line += platform::formatC(" %lld%%",
+                                  static_cast<long long>(ssp.creditsAfterReject * 100 / ssp.eventCount[kCreditEvent]));
+      }
+    }
+    WriteLine(line);
+  }
+}
+
+void SSP::WriteDenominations(const char* title, const CounterTable& table) {
+  WriteLine("");
+  WriteLine(title);
+  for (const auto& [key, denomination] : table) {
+    if (denomination.count != 0) WriteDenominationLine(denomination, denomination.count);
+  }
+}
+
+void SSP::WriteDenominationLine(const CounterEntry& denomination, std::int64_t count, const std::string& tail) {
+  WriteLine(CountText(count) + AmountText(denomination.value, 10) + " " + denomination.name + tail);
 }
 
 void SSP::SumStoredValue() {

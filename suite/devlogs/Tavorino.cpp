@@ -155,7 +155,7 @@ void Tavorino::WriteCoins() {
   for (std::size_t channel = 1; channel < kChannels; ++channel) {
     if (tavorino.coinCounts[channel] <= 0) continue;
     total += tavorino.coinCounts[channel];
-    WriteCoinLine(tavorino.coinCounts[channel], cct.channelValue[channel], cct.channelName[channel]);
+    WriteValueLine(tavorino.coinCounts[channel], cct.channelValue[channel], cct.channelName[channel]);
   }
   WriteLine("      ======");
   WriteLine("Total" + CountText(total, 7));

@@ -22,6 +22,23 @@ struct TraceRecord {
   /// of an earlier record or of memory past it.
   std::uint8_t byte(std::size_t index) const { return index < length ? data[index] : 0; }
 
+  /// Whether the record holds the `count` data bytes from `first`.
+  bool holds(std::size_t first, std::size_t count) const { return first + count <= length; }
+
+  /// The number in the `count` (at most 4) data bytes from `first`, least significant first.
+  std::uint32_t littleEndian(std::size_t first, std::size_t count) const {
+    std::uint32_t value = 0;
+    for (std::size_t i = count; i-- > 0;) value = value << 8 | byte(first + i);
+    return value;
+  }
+
+  /// The number in the `count` (at most 4) data bytes from `first`, most significant first.
+  std::uint32_t bigEndian(std::size_t first, std::size_t count) const {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < count; ++i) value = value << 8 | byte(first + i);
+    return value;
+  }
+
   /// Up to `count` data bytes from `first` as a text, ending at the first zero byte.
   std::string text(std::size_t first, std::size_t count) const {
     std::string result;

@@ -471,7 +471,7 @@ void ZLT::WriteCoinLines(const char* title, const CounterTable& table) {
   for (const std::int32_t channelCoin : cct.channelValue) {
     for (const auto& [key, entry] : table) {
       if (entry.value != channelCoin || entry.count <= 0 || !printed.insert(entry.value).second) continue;
-      WriteCoinLine(entry.count, entry.value, entry.name);
+      WriteValueLine(entry.count, entry.value, entry.name);
     }
   }
 }

@@ -13,12 +13,13 @@
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/links/settings/TextChecks.h"
 #include "suite/resources/Pictures.h"
-#include "suite/screens/ConnectSteps.h"
+#include "suite/screens/ConnectSequence.h"
 #include "suite/screens/ConnectionStatusLine.h"
 #include "suite/screens/MainMenuRules.h"
 #include "suite/shell/MachineDisconnect.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/ProgressJobContext.h"
+#include "suite/shell/WindowPrompts.h"
 #include "suite/shell/pnlMessageBox.h"
 
 namespace {
@@ -136,7 +137,8 @@ void pnlPrincipal::OnAssignSerial(wxCommandEvent&) {
   if (entry.accepted) {
     const std::string serial = platform::toCp1252(entry.resultText);
     if (!IsValidMachineSerial(serial)) {
-      ShowMalformedSerial(mainWindow);
+      WindowPrompts prompts(mainWindow);
+      TellMalformedSerial(prompts);
       return;
     }
     machineState.assignMachineSerial(serial);  // a refusal leaves the old serial, which the button shows

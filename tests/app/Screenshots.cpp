@@ -21,6 +21,7 @@
 #include "suite/controls/QZOption.h"
 #include "suite/controls/QZShape.h"
 #include "suite/controls/StyledControls.h"
+#include "suite/devlogs/pnlLogsContacte.h"
 #include "suite/links/controller/UtilsSocket.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
@@ -296,6 +297,8 @@ class ScreenshotApp : public wxApp {
     sendButtonClick(*static_cast<pnlConnectar*>(window->screen(ScreenId::Connectar))->ConnectButton());
     bool ok = machineState.connected && capture(window, folder / "main-menu-connected.png");
     ok &= takeNetworkViews(window);
+    ok &= takeContactForm(window);
+    window->ShowPanel(ScreenId::Principal, ScreenId::LogsContacte);
     machineState.restartPending = machineState.settingsChanged = true;
     responder.expect({"restart-notice.png"});
     sendButtonClick(*static_cast<pnlPrincipal*>(window->screen(ScreenId::Principal))->DisconnectButton());
@@ -321,6 +324,18 @@ class ScreenshotApp : public wxApp {
     ok &= capture(window, folder / "network-parameters.png");
     window->ShowPanel(ScreenId::Principal, ScreenId::Network);
     return ok;
+  }
+
+  // The support contact form of a connected machine, filled in as a technician would.
+  bool takeContactForm(Plantilla* window) {
+    window->ShowPanel(ScreenId::LogsContacte, ScreenId::Logs);
+    auto* form = static_cast<pnlLogsContacte*>(window->screen(ScreenId::LogsContacte));
+    form->SenderField()->ChangeValue(wxString::FromUTF8("Iñaki Peña"));
+    form->PhoneField()->ChangeValue("600 123 456");
+    form->EmailField()->ChangeValue("tecnico@example.com");
+    form->DescriptionField()->ChangeValue(wxString::FromUTF8(
+        "La máquina no da cambio desde ayer por la tarde.\nEl hopper muestra el error E12 al pagar."));
+    return capture(window, folder / "contact-form-connected.png");
   }
 
   std::filesystem::path folder;

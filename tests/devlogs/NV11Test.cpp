@@ -134,9 +134,7 @@ TEST_F(NV11Test, AWholeDayGivesItsWholeReportInEitherForm) {
       "",
       "\tDeviation      0.00",
   };
-  EXPECT_EQ(reportOf(recyclerDay().binary()), expected);
-  EXPECT_EQ(reportOf(recyclerDay().text(), "NF13.log"), expected);
-  EXPECT_EQ(reportOf(recyclerDay().text("\r\n"), "NF23.log"), expected) << "CRLF lines";
+  expectReportInEveryForm(recyclerDay(), expected);
 }
 
 TEST_F(NV11Test, ARunOfTimeOutsCountsOnce) {

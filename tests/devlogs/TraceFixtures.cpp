@@ -21,6 +21,38 @@ std::string recordHeader(char kind, std::uint8_t status, std::int32_t seconds, s
 
 }  // namespace
 
+Bytes join(std::initializer_list<Bytes> parts) {
+  Bytes bytes;
+  for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+  return bytes;
+}
+
+Bytes littleEndian16(std::uint16_t value) {
+  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+}
+
+Bytes littleEndian32(std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits >> 16),
+          static_cast<std::uint8_t>(bits >> 24)};
+}
+
+Bytes sspDenomination(std::int32_t cents, std::string_view currency) {
+  return join({littleEndian32(cents), Bytes(currency.begin(), currency.end())});
+}
+
+Bytes pollReply(std::initializer_list<Bytes> events) { return join({{0xF0}, join(events)}); }
+
+Bytes textReply(std::string_view text) { return join({{0xF0}, Bytes(text.begin(), text.end())}); }
+
+Bytes levelsReply(std::initializer_list<std::pair<std::uint16_t, std::int32_t>> levelsAndCents) {
+  Bytes reply{0xF0, static_cast<std::uint8_t>(levelsAndCents.size())};
+  for (const auto& [level, cents] : levelsAndCents) {
+    reply = join({reply, littleEndian16(level), sspDenomination(cents)});
+  }
+  return reply;
+}
+
 std::string binaryRecord(char kind, std::uint8_t status, std::int32_t seconds, std::int32_t ticks, const Bytes& data) {
   return recordHeader(kind, status, seconds, ticks, data.size()) + std::string(data.begin(), data.end());
 }
@@ -86,29 +118,41 @@ std::string CcTalkTrace::text(std::string_view title) const {
   return lines;
 }
 
-SspTrace& SspTrace::exchange(const Bytes& command, const Bytes& reply, std::uint8_t status) {
-  exchanges_.push_back({command, reply, status, 1000 + 100 * static_cast<std::int32_t>(exchanges_.size())});
+PairTrace::PairTrace(std::string title, std::string statusMark, std::uint8_t goodStatus)
+    : title_(std::move(title)), statusMark_(std::move(statusMark)), goodStatus_(goodStatus) {}
+
+PairTrace& PairTrace::exchange(const Bytes& command, const Bytes& reply) {
+  return exchange(command, reply, goodStatus_);
+}
+
+PairTrace& PairTrace::exchange(const Bytes& command, const Bytes& reply, std::uint8_t status) {
+  exchanges_.push_back({command, reply, status, nextTicks_, nextTicks_ + 30});
+  nextTicks_ += 100;
   return *this;
 }
 
-std::string SspTrace::binary() const {
+PairTrace& PairTrace::exchangeAt(std::int32_t replyTicks, const Bytes& command, const Bytes& reply) {
+  exchanges_.push_back({command, reply, goodStatus_, replyTicks - 30, replyTicks});
+  nextTicks_ = replyTicks + 70;
+  return *this;
+}
+
+std::string PairTrace::binary() const {
   std::string bytes;
   for (const Exchange& e : exchanges_) {
-    const std::int32_t seconds = kEightOClock + e.ticks / 1000;
-    bytes += binaryRecord('C', 0, seconds, e.ticks, e.command);
-    bytes += binaryRecord('R', e.status, seconds, e.ticks + 30, e.reply);
+    bytes += binaryRecord('C', 0, kEightOClock + e.commandTicks / 1000, e.commandTicks, e.command);
+    bytes += binaryRecord('R', e.status, kEightOClock + e.replyTicks / 1000, e.replyTicks, e.reply);
   }
   return bytes;
 }
 
-std::string SspTrace::text(std::string_view lineEnd) const {
+std::string PairTrace::text(std::string_view lineEnd) const {
   std::string lines;
   for (const Exchange& e : exchanges_) {
-    const std::int32_t seconds = kEightOClock + e.ticks / 1000;
-    lines += "NV11 poll" + std::string(lineEnd);
-    lines += stampedLine(seconds, e.ticks, "TX " + hexTokens(e.command), lineEnd);
-    lines += stampedLine(seconds, e.ticks + 30, platform::formatC("RX Status=%c ", '0' + e.status) + hexTokens(e.reply),
-                         lineEnd);
+    lines += title_ + std::string(lineEnd);
+    lines += stampedLine(kEightOClock + e.commandTicks / 1000, e.commandTicks, "TX " + hexTokens(e.command), lineEnd);
+    lines += stampedLine(kEightOClock + e.replyTicks / 1000, e.replyTicks,
+                         "RX " + statusMark_ + static_cast<char>('0' + e.status) + " " + hexTokens(e.reply), lineEnd);
   }
   return lines;
 }

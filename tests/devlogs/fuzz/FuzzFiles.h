@@ -10,6 +10,8 @@
 
 #include "suite/devlogs/ReportSink.h"
 
+class AnalysisNotifier;
+
 // The fuzz input becomes a file, since analysers read their trace from a path: in a private
 // folder made once per process below $FUZZ_WORK_DIR (else the temporary folder).
 
@@ -31,10 +33,12 @@ inline std::string fuzzTrace(const std::uint8_t* data, std::size_t size, const c
   return file.string();
 }
 
-/// Runs a whole analysis of the input (reading, then the report into lines and its file).
+/// Runs a whole analysis of the input (reading, then the report into lines and its file),
+/// with the notices going to `notifier` when one is given.
 template <class Analyser>
-void analyseFuzzTrace(const std::uint8_t* data, std::size_t size, const char* name) {
-  Analyser analyser(fuzzTrace(data, size, name));
+void analyseFuzzTrace(const std::uint8_t* data, std::size_t size, const char* name,
+                      AnalysisNotifier* notifier = nullptr) {
+  Analyser analyser(fuzzTrace(data, size, name), notifier);
   ReportLines lines;
   analyser.Report(lines);
 }

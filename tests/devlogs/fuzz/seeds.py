@@ -112,20 +112,179 @@ NV11_EXCHANGES = [
 ]
 
 
-def ssp_pairs(exchanges):
+def records_text(title, status_mark, exchanges, good, bad_every=7):
+    """The text form of a trace: per exchange a title line, the command line, the reply line
+    with its status after the status mark; every `bad_every`-th reply did not arrive."""
+    out = ''
+    for i, (command, reply) in enumerate(exchanges):
+        status = 0 if i % bad_every == bad_every - 1 else good
+        out += title + '\n' + stamp(1000 + 100 * i, 'TX ' + hex_tokens(command))
+        out += stamp(1030 + 100 * i, 'RX %s%d ' % (status_mark, status) + hex_tokens(reply))
+    return out.encode()
+
+
+def le16(value):
+    return list(struct.pack('<H', value))
+
+
+def le32(value):
+    return list(struct.pack('<i', value))
+
+
+def coin(cents, currency=b'EUR'):
+    """A denomination as SSP data carry it: a 32-bit value in cents, then the currency."""
+    return le32(cents) + list(currency)
+
+
+def levels(entries):
+    reply = [0xF0, len(entries)]
+    for level, cents in entries:
+        reply += le16(level) + coin(cents)
+    return reply
+
+
+HOPPER_EXCHANGES = [
+    ([0x05], [0xF0, 0x03] + list(b'0150EUR')),
+    ([0x0C], [0xF0, 0x00, 0x01, 0xE2, 0x40]),
+    ([0x30, 0x05, 0x39], [0xF0, 0x27]),
+    ([0x20], [0xF0] + list(b'SH4.10')),
+    ([0x21], [0xF0] + list(b'EUR12345')),
+    ([0x4F], [0xF0, 0x00, 0x2C, 0x01]),
+    ([0x58], [0xF0] + le32(10000)),
+    ([0x6B], [0xF0, 97]),
+    ([0x30, 0x05, 0x13], [0xF0, 2, 25]),
+    ([0x30, 0x05, 0x13], [0xF0, 3, 6]),
+    ([0x22], levels([(10, 200), (20, 100), (0, 50)])),
+    ([0x07], [0xF0, 0xDF] + coin(100) + [0xDF] + coin(50)),
+    ([0x34] + le16(5) + coin(200), [0xF0]),
+    ([0x33] + coin(300), [0xF0]),
+    ([0x07], [0xF0, 0xDA, 1] + coin(300) + [0xD9, 1] + coin(100)),
+    ([0x07], [0xF0, 0xD2, 1] + coin(300) + [0xF1, 0xD2, 1] + coin(100) + [0x83, 4]),
+    ([0x07], [0xF0, 0xD5, 1] + coin(100) + [0xDC, 1] + le32(50) + le32(100) + list(b'EUR') + [0xE6, 1] + coin(20)),
+    ([0x44], [0xF0]),
+    ([0x53], [0xF0, 1] + le16(2) + coin(100) + le32(4)),
+    ([0x07], [0xF0, 0xDE, 1] + coin(40000) + [0xB4, 1] + coin(1000) + [0xD8, 1] + coin(200)),
+    ([0x35] + coin(200), [0xF0] + le16(13)),
+    ([0x07], [0xF2]),
+    ([0x07], [0xFA]),
+]
+
+
+def payout_setup_reply(euros):
+    """A Smart Payout setup reply: channel values in euros, real value multiplier 100."""
+    n = len(euros)
+    reply = [0xF0, 0x06] + list(b'0430EUR') + [0, 0, 1, n] + euros + [2] * n + [0, 0, 100, 7]
+    reply += list(b'EUR') * n
+    for value in euros:
+        reply += le32(value)
+    return reply
+
+
+NOTE_READ = [0xEF] + [0] * 7
+
+PAYOUT_EXCHANGES = [
+    ([0x07], [0xF0, 0xEE, 0x02, 0xDB]),
+    ([0x0C], [0xF0, 0x00, 0x00, 0x30, 0x39]),
+    ([0x0C, 0x01], [0xF0, 0x00, 0x00, 0x01, 0xC8]),
+    ([0x0C, 0x03], [0xF0, 0x00, 0x00, 0x00, 0x4D]),
+    ([0x30, 0x05, 0x39], [0xF0, 0x28]),
+    ([0x30, 0x05, 0x16], [0xF0] + list(b'EUR01611')),
+    ([0x4F], [0xF0, 0x00, 0x2C, 0x01, 0x00, 0x90, 0x01]),
+    ([0x58], [0xF0, 0] + le32(100) + le32(200) + le32(300) + le32(400) + le32(500)),
+    ([0x05], payout_setup_reply([5, 10, 20, 50])),
+    ([0x22], levels([(10, 500), (5, 1000), (0, 2000)])),
+    ([0x17], [0xF0, 0x06]),
+    ([0x07], [0xF0] + NOTE_READ + [0xEC]),
+    ([0x07], [0xF0] + NOTE_READ + [0xEE, 0x02, 0xEB]),
+    ([0x07], [0xF0] + NOTE_READ + [0xEE, 0x01, 0xDB]),
+    ([0x33] + coin(1000), [0xF0]),
+    ([0x07], [0xF0, 0xDA, 1] + coin(500) + [0xCE] + coin(500)),
+    ([0x07], [0xF0, 0xDA, 1] + coin(500)),
+    ([0x07], [0xF0, 0xD2, 2] + coin(500) + coin(500)),
+    ([0x35] + coin(500), [0xF0] + le16(10)),
+    ([0x07], [0xF0, 0xE3, 0xE3, 0xE4, 0xC9] + coin(2000) + [0xC9] + coin(0) + [0xD9, 2, 0, 0] + le32(100)),
+    ([0x07], [0xF0, 0xD5, 1] + coin(500) + [0xDC] + le32(300) + [0] * 8 + [0xF1, 0xE1, 3, 0xE6, 24]),
+    ([0x07], [0xF0, 0xB1, 0] + le32(700) + [0] * 4 + [0xB4, 0, 0xE2, 4]),
+    ([0x5C], [0xF0]),
+    ([0x6C, 0x04], [0xF0, 0x00, 0x05]),
+    ([0x07], [0xF2]),
+]
+
+
+def plain_records(exchanges, good, bad_every=7):
+    """Binary records of command and reply pairs; every `bad_every`-th reply did not arrive."""
     out = b''
     for i, (command, reply) in enumerate(exchanges):
         out += record(b'C', 0, 1000 + 100 * i, command)
-        out += record(b'R', 0 if i % 7 == 6 else 3, 1030 + 100 * i, reply)
+        out += record(b'R', 0 if i % bad_every == bad_every - 1 else good, 1030 + 100 * i, reply)
     return out
 
 
-def ssp_text(exchanges):
-    out = ''
-    for i, (command, reply) in enumerate(exchanges):
-        out += 'NV11 poll\n' + stamp(1000 + 100 * i, 'TX ' + hex_tokens(command))
-        out += stamp(1030 + 100 * i, 'RX Status=%d ' % (0 if i % 7 == 6 else 3) + hex_tokens(reply))
-    return out.encode()
+def note_descriptor(currency, base, sign, exponent):
+    return list(currency) + list(b'%03d' % base) + [ord(sign)] + list(b'%02d' % exponent)
+
+
+def scr_status(data0, recycler, flags, note, toggle=1):
+    return [0x38 | toggle, 0x17, data0, 0, 0, 0, 0, 0, recycler, flags, 0] + note
+
+
+def usage_reply(counters):
+    reply = [0x30] + [0] * 48
+    for counter in counters:
+        reply += [counter >> shift & 0xF for shift in range(28, -1, -4)]
+    return reply
+
+
+TEN = note_descriptor(b'EUR', 1, '+', 1)
+FIVE = note_descriptor(b'EUR', 5, '+', 0)
+
+SCR_EXCHANGES = [
+    ([0x30, 0, 0, 0x04], [0x30] + list(b'SCR Advance') + [0]),
+    ([0x31, 0, 0, 0x05], [0x30] + list(b'12345678') + [0]),
+    ([0x30, 0, 0, 0x07], [0x30] + list(b'286101040')),
+    ([0x31, 0, 0, 0x09], [0x30] + list(b'286102002') + [0]),
+    ([0x30, 0, 0, 0x0A], usage_reply([1, 2, 3, 16])),
+    ([0x38, 0x02], [0x38]),
+    ([0x39, 0x13, 0x7F, 0x10, 0, 1], [0x39, 0x13] + [0] * 8 + [10, 0, 1] + FIVE),
+    ([0x38, 0x13, 0x7F, 0x10, 0, 3], [0x39, 0x13] + [0] * 8 + [5, 0, 4] + TEN),
+    ([0x10, 0x7F, 0x10, 0], [0x11, 0x01, 0x06, 0x41, 0, 0, 0x12]),
+    ([0x11, 0x7F, 0x10, 0], [0x10, 0x01, 0x08, 0x04, 0, 0, 0x12]),
+    ([0x38, 0x17], scr_status(0x04, 0, 0, TEN)),
+    ([0x39, 0x15], scr_status(0x10, 0x08, 0, TEN, 0)),
+    ([0x38, 0x17], scr_status(0x10, 0, 0, [0] * 9)),
+    ([0x39, 0x17], scr_status(0, 0, 0x09, FIVE)),
+    ([0x38, 0x1A], [0x38, 0x1A] + [0] * 7 + [1, 0, 0, 0, 0, 3]),
+    ([0x10, 0x7F, 0x10, 0], [0x11, 0x01, 0x00, 0x00, 0, 0, 0x12]),
+]
+
+
+def uba_recycler(code, data):
+    return ([0xF0, 0x20, code], [0xF0, 0x20, code] + data)
+
+
+UBA_EXCHANGES = [
+    ([0x11], [0x13, 0x64]),
+    ([0x11], [0x15]),
+    ([0x88], [0x88] + list(b'UBA-10-SS V1.23')),
+    ([0x91], [0x91] + list(b'BOOT V2.01')),
+    uba_recycler(0x93, list(b'RC-1.0')),
+    uba_recycler(0xA0, [120, 0, 0, 80, 0, 0, 5, 0, 0]),
+    ([0x8A], [0x8A, 0x61, 0xE0, 5, 0, 0x62, 0xE0, 1, 1, 0x63, 0xE0, 2, 1, 0x64, 0xE0, 5, 1,
+              0x65, 0x12, 1, 2, 0x71, 0xE0, 5, 0, 0x66, 0xE0, 0, 0, 0x67, 0xE0, 255, 255]),
+    uba_recycler(0x90, [0x02, 0, 0x04, 0, 0x02, 0, 0x08]),
+    uba_recycler(0xA2, [10, 0, 5, 0, 20, 0, 3]),
+    ([0x11], [0x13, 0x63]),
+    ([0x11], [0x15]),
+    ([0x11], [0x16, 0x02]),
+    ([0x11], [0x16, 0x00]),
+    ([0x11], [0x45]),
+    ([0x11], [0x45]),
+    ([0x11], [0x4B]),
+    ([0xF0, 0x20, 0x4A, 0x01, 0x04], [0x4A]),
+    ([0x11], [0x23]),
+    ([0x11], [0x22, 0x01]),
+    uba_recycler(0xA2, [9, 0, 6, 0, 18, 0, 2]),
+]
 
 
 def controller_log():
@@ -157,15 +316,22 @@ def day_log():
     return out
 
 
+def trace_seeds(exchanges, title, status_mark, good):
+    """Both forms of a trace of the exchanges."""
+    return {'binary': plain_records(exchanges, good), 'text': records_text(title, status_mark, exchanges, good)}
+
+
 def main():
     folder = sys.argv[1]
     seeds = {
         'ZLT': {'binary': cctalk_pairs(ZLT_EXCHANGES), 'text': cctalk_text('ZLT', ZLT_EXCHANGES)},
         'Tavorino': {'binary': cctalk_pairs(TAVORINO_EXCHANGES),
                      'text': cctalk_text('Bulk', TAVORINO_EXCHANGES, decimal=True)},
-        'EBDS': {'binary': plain_pairs(), 'text': marked_text('SCR:', '5')},
-        'ID003': {'binary': plain_pairs(), 'text': marked_text('UBA:', '6')},
-        'NV11': {'binary': ssp_pairs(NV11_EXCHANGES), 'text': ssp_text(NV11_EXCHANGES)},
+        'NV11': trace_seeds(NV11_EXCHANGES, 'NV11 poll', 'Status=', 3),
+        'SmartHopper': trace_seeds(HOPPER_EXCHANGES, 'NV11 poll', 'Status=', 3),
+        'SmartPayout': trace_seeds(PAYOUT_EXCHANGES, 'NV11 poll', 'Status=', 3),
+        'SCR': dict(trace_seeds(SCR_EXCHANGES, 'SCR:', '=', 5), pairs=plain_pairs(), groups=marked_text('SCR:', '5')),
+        'UBA': dict(trace_seeds(UBA_EXCHANGES, 'UBA:', '=', 6), pairs=plain_pairs(), groups=marked_text('UBA:', '6')),
         'DOLM': {'log': controller_log()},
         'DayLog': {'day': day_log()},
         # The first byte steers the deflate target: copies of the rest, read pieces, buffer size.

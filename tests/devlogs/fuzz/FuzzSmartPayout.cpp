@@ -1,8 +1,7 @@
-#include "suite/devlogs/ID003.h"
-#include "tests/devlogs/PairRecorder.h"
+#include "suite/devlogs/SmartPayout.h"
 #include "tests/devlogs/fuzz/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  analyseFuzzTrace<PairRecorder<ID003>>(data, size, "UBA00.log");
+  analyseFuzzTrace<SmartPayout>(data, size, "Payout03.log");
   return 0;
 }

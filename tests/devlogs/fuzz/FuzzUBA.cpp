@@ -1,8 +1,8 @@
-#include "suite/devlogs/EBDS.h"
-#include "tests/devlogs/PairRecorder.h"
+#include "suite/devlogs/UBA.h"
 #include "tests/devlogs/fuzz/FuzzFiles.h"
 
+// Covers the ID003 text reader too.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  analyseFuzzTrace<PairRecorder<EBDS>>(data, size, "SCR30.log");
+  analyseFuzzTrace<UBA>(data, size, "UBA00.log");
   return 0;
 }
