@@ -43,8 +43,8 @@ pnlNetwork::pnlNetwork(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
   txtHostname->SetMaxLength(kHostnameFieldLength);
   addressBlock.push_back(newLabel(this, theme, GetText(kSection, "lblDHCP", "Connection"), wxRect(60, 160, 130, 20),
                                   wxALIGN_LEFT, Colour::Grey, FontSize::Large));
-  optAutomatic = AddOption(200, 1, "btnDHCPEnabled", "Automatic (recomended)", Colour::Green);
-  optStatic = AddOption(480, 0, "btnDHCPDisabled", "Static IP (advanced)", Colour::Orange);
+  optAutomatic = AddOption(200, "btnDHCPEnabled", "Automatic (recomended)", Colour::Green);
+  optStatic = AddOption(480, "btnDHCPDisabled", "Static IP (advanced)", Colour::Orange);
   auto* separator = new wxPanel(this, wxID_ANY, wxPoint(60, 210), wxSize(680, 1), wxBORDER_NONE);
   separator->SetBackgroundColour(theme.colour(Colour::Grey));
   addressBlock.push_back(separator);
@@ -96,14 +96,8 @@ pnlNetwork::pnlNetwork(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
   for (wxTextCtrl* field : {txtIpAddress, txtNetmask, txtGateway, txtDns1, txtDns2, txtMaster, txtOffice, txtSeed}) {
     field->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateSaveButton(); });
   }
-  optAutomatic->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    SetDhcpMode(View::Automatic);
-    UpdateSaveButton();
-  });
-  optStatic->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    SetDhcpMode(View::Static);
-    UpdateSaveButton();
-  });
+  optAutomatic->Bind(wxEVT_BUTTON, &pnlNetwork::OnDhcpOption, this);
+  optStatic->Bind(wxEVT_BUTTON, &pnlNetwork::OnDhcpOption, this);
   btnParametres->Bind(wxEVT_BUTTON, &pnlNetwork::OnParameters, this);
   btnVolver->Bind(wxEVT_BUTTON, &pnlNetwork::OnParametersBack, this);
   btnCancelar->Bind(wxEVT_BUTTON, &pnlNetwork::OnCancel, this);
@@ -131,9 +125,9 @@ wxTextCtrl* pnlNetwork::AddLabelledField(int labelX, const wxPoint& boxAt, const
   return field;
 }
 
-QZOption* pnlNetwork::AddOption(int x, int id, const char* key, const char* text, Colour selectedFace) {
+QZOption* pnlNetwork::AddOption(int x, const char* key, const char* text, Colour selectedFace) {
   const Theme& theme = mainWindow->theme;
-  auto* option = new QZOption(this, wxPoint(x, 150), wxSize(260, 40), id);
+  auto* option = new QZOption(this, wxPoint(x, 150), wxSize(260, 40));
   option->SetBackgroundColour(theme.colour(Colour::Face));
   option->SetForegroundColour(theme.colour(Colour::Face));
   option->SetFont(theme.font(FontSize::Large));
@@ -230,6 +224,12 @@ void pnlNetwork::FilterHostname() {
     txtHostname->ChangeValue(*kept);
     txtHostname->SetInsertionPoint(caret - spacesBefore);
   }
+  UpdateSaveButton();
+}
+
+// The option clicked is the event's object.
+void pnlNetwork::OnDhcpOption(wxCommandEvent& event) {
+  SetDhcpMode(event.GetEventObject() == optAutomatic ? View::Automatic : View::Static);
   UpdateSaveButton();
 }
 

@@ -60,12 +60,13 @@ class pnlNetwork : public ScreenPanel {
  private:
   wxTextCtrl* AddLabelledField(int labelX, const wxPoint& boxAt, const char* key, const char* text,
                                const wxString& initial, std::vector<wxWindow*>& view);
-  QZOption* AddOption(int x, int id, const char* key, const char* text, Colour selectedFace);
+  QZOption* AddOption(int x, const char* key, const char* text, Colour selectedFace);
   void AddNote(const wxRect& box, int alignment, const char* key, const char* text, std::vector<wxWindow*>& view);
   void FillFromMachine();
   void FilterHostname();
   void ShowSaveMessage(const NetworkText& text);
 
+  void OnDhcpOption(wxCommandEvent& event);
   void OnParameters(wxCommandEvent& event);
   void OnParametersBack(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
