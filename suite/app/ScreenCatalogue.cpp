@@ -5,8 +5,12 @@
 #include "suite/screens/pnlBuscador.h"
 #include "suite/screens/pnlConnectar.h"
 #include "suite/screens/pnlInicial.h"
+#include "suite/screens/pnlMaquines.h"
 #include "suite/screens/pnlNetwork.h"
 #include "suite/screens/pnlPrincipal.h"
+#include "suite/screens/pnlQZPlekP.h"
+#include "suite/screens/pnlQZPlus.h"
+#include "suite/screens/pnlQZR740.h"
 #include "suite/shell/pnlKeyBoard.h"
 
 ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
@@ -21,6 +25,14 @@ ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
       return new pnlNetwork(mainWindow);
     case ScreenId::Buscador:
       return new pnlBuscador(mainWindow);
+    case ScreenId::Maquines:
+      return new pnlMaquines(mainWindow);
+    case ScreenId::QZPlus:
+      return new pnlQZPlus(mainWindow);
+    case ScreenId::QZR740:
+      return new pnlQZR740(mainWindow);
+    case ScreenId::QZPlekP:
+      return new pnlQZPlekP(mainWindow);
     case ScreenId::LogsContacte:
       return new pnlLogsContacte(mainWindow);
     case ScreenId::NDXV3:

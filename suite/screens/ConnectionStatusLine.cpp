@@ -37,14 +37,18 @@ QZButton* ConnectionStatusLine::AddDisconnectButton(ScreenId from) {
 FittedLabel* ConnectionStatusLine::AddSerialLabel() {
   // A box of no width: the label takes its text's natural size, growing rightwards only, so
   // it never covers the state label in the middle.
-  serialLabel = newLabel(shape, mainWindow->theme, GetText("common", "numSerie", "Nº SERIE:"), wxRect(12, 10, 1, 20),
+  serialLabel = newLabel(shape, mainWindow->theme, GetText("common", "numSerie", "Nº SERIE:"), wxRect(12, 12, 1, 16),
                          wxALIGN_LEFT, Colour::Face, FontSize::Small);
   return serialLabel;
 }
 
 void ConnectionStatusLine::ShowConnectionState() {
-  stateLabel->SetText(machineState.connected ? ConnectedText() : GetText("common", "sinConexion", "SIN CONEXIÓN"));
-  if (serialLabel && machineState.connected) serialLabel->SetText(SerialText());
+  if (!machineState.connected) {
+    stateLabel->SetText(GetText("common", "sinConexion", "SIN CONEXIÓN"));
+    return;
+  }
+  stateLabel->SetText(ConnectedText());
+  if (serialLabel) serialLabel->SetText(SerialText());
 }
 
 wxString ConnectedText() {

@@ -23,11 +23,12 @@ class ConnectionStatusLine {
   /// Adds the DESCONECTAR button at (632, 5) of the plate: it ends the connection and shows
   /// the start screen, recording `from` as the screen it came from.
   QZButton* AddDisconnectButton(ScreenId from);
-  /// Adds the serial label at (12, 12) of the plate, reading "Nº SERIE:" until a machine
-  /// is connected.
+  /// Adds the serial label at (12, 12) of the plate, reading "Nº SERIE:" until a machine is
+  /// shown connected.
   FittedLabel* AddSerialLabel();
-  /// "CONECTADO [v.x.y.z]" while a machine is connected, else "SIN CONEXIÓN"; while
-  /// connected, the serial label (if any) shows the machine's serial.
+  /// "CONECTADO [v.x.y.z]" while a machine is connected, else "SIN CONEXIÓN"; the serial
+  /// label, where there is one, shows the connected machine's serial and keeps its text
+  /// while none is connected.
   void ShowConnectionState();
 
   QZShape* Shape() const { return shape; }
