@@ -16,6 +16,7 @@
 #include "suite/screens/ConnectSequence.h"
 #include "suite/screens/ConnectionStatusLine.h"
 #include "suite/screens/MainMenuRules.h"
+#include "suite/screens/PhoneAppRules.h"
 #include "suite/shell/MachineDisconnect.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/ProgressJobContext.h"
@@ -87,6 +88,8 @@ pnlPrincipal::pnlPrincipal(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
   btnCargaFW = smallButton(31, GetText(kSection, "btnCargaFW", "CARGAR FIRMWARE"));
   btnApp = smallButton(222, GetText(kSection, "btnApp", "CONFIGURAR APP"));
   btnReset = smallButton(604, GetText(kSection, "btnReset", "RESET CONFIGURACIÓN"));
+  // The error history's way in: the place under the network tile.
+  btnDiagnosis = smallButton(413, GetText(kSection, "btnDiagnosis", "HISTORIAL DE ERRORES"));
 
   btnSerie->Bind(wxEVT_BUTTON, &pnlPrincipal::OnAssignSerial, this);
   btnConfigMaquina->Bind(wxEVT_BUTTON, &pnlPrincipal::OnNewConfiguration, this);
@@ -96,6 +99,8 @@ pnlPrincipal::pnlPrincipal(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
   btnCargaFW->Bind(wxEVT_BUTTON, &pnlPrincipal::OnLoadFirmwareFile, this);
   btnLogs->Bind(wxEVT_BUTTON, &pnlPrincipal::OnLogs, this);
   btnReset->Bind(wxEVT_BUTTON, &pnlPrincipal::OnReset, this);
+  btnApp->Bind(wxEVT_BUTTON, &pnlPrincipal::OnConfigureApp, this);
+  btnDiagnosis->Bind(wxEVT_BUTTON, &pnlPrincipal::OnDiagnosis, this);
 }
 
 pnlPrincipal::~pnlPrincipal() = default;
@@ -246,3 +251,15 @@ void pnlPrincipal::InstallFirmware(const std::string& path, const wxString& titl
   DisconnectMachine(mainWindow);
   mainWindow->ShowPanel(ScreenId::Connectar, ScreenId::Principal);
 }
+
+// Links the machine to the phone app: the app screen for a machine the cloud knows, the QR
+// screen once a new one is registered; a failure leaves the main menu in place.
+void pnlPrincipal::OnConfigureApp(wxCommandEvent&) {
+  const AppLinkOutcome outcome = linkMachineToApp(machineState);
+  if (outcome.screen) return mainWindow->ShowPanel(*outcome.screen, ScreenId::Principal);
+  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
+                 messageText("app", "CONFIGURACIÓN REDAZ"), outcome.failureText,
+                 GetText("common", "aceptar", "ACEPTAR"));
+}
+
+void pnlPrincipal::OnDiagnosis(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::Diagnosis, ScreenId::Principal); }

@@ -22,6 +22,8 @@
 #include "suite/controls/QZShape.h"
 #include "suite/controls/StyledControls.h"
 #include "suite/devlogs/pnlLogsContacte.h"
+#include "suite/links/cloud/CloudClient.h"
+#include "suite/links/controller/NdxKitLink.h"
 #include "suite/links/controller/UtilsSocket.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
@@ -33,6 +35,7 @@
 #include "suite/screens/pnlConnectar.h"
 #include "suite/screens/pnlNetwork.h"
 #include "suite/screens/pnlPrincipal.h"
+#include "suite/screens/pnlReset.h"
 #include "suite/shell/MessageBoxResponder.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/pnlCapacalera.h"
@@ -40,6 +43,8 @@
 #include "tests/fakes/ControllerDouble.h"
 #include "tests/fakes/DiscoveryResponder.h"
 #include "tests/fakes/FirmwareServerDouble.h"
+#include "tests/fakes/KitDouble.h"
+#include "tests/support/WindowCapture.h"
 
 namespace {
 
@@ -53,14 +58,7 @@ void settle() {
 
 bool capture(wxWindow* window, const std::filesystem::path& file) {
   settle();
-  const wxSize size = window->GetSize();
-  wxBitmap bitmap(size);
-  {
-    wxMemoryDC memory(bitmap);
-    wxWindowDC shown(window);
-    memory.Blit(0, 0, size.x, size.y, &shown, 0, 0);
-  }
-  const bool saved = bitmap.SaveFile(file.string(), wxBITMAP_TYPE_PNG);
+  const bool saved = capturedWindow(window).SaveFile(file.string(), wxBITMAP_TYPE_PNG);
   std::printf("%s %s\n", saved ? "wrote" : "could not write", file.c_str());
   return saved;
 }
@@ -218,7 +216,8 @@ class CapturingResponder : public MessageBoxResponder {
   bool ok = true;
 };
 
-// Two machines on loopback that the finder finds and the connect screen connects to.
+// Two machines on loopback that the finder finds and the connect screen connects to, and a
+// firmware server that offers a version newer than theirs.
 struct LoopbackMachines {
   LoopbackMachines() {
     for (const char* scenario : {"mirta-torve", "plek-p"}) {
@@ -236,10 +235,13 @@ struct LoopbackMachines {
     overrideSetting(settings::finderWait, "200");
     overrideSetting(settings::dataHost, "127.0.0.1");
     overrideSetting(settings::dataPort, "9");
+    firmwareServer.serve("/FW/lastVersion.php", "2.110.0");
+    firmwareServer.applyProgramSettings();
   }
 
   std::vector<std::unique_ptr<fakes::ControllerDouble>> doubles;
   std::vector<std::unique_ptr<fakes::DiscoveryResponder>> answers;
+  FirmwareServerDouble firmwareServer{platform::morvantileRoot() / "firmware-double"};
 };
 
 }  // namespace
@@ -291,6 +293,7 @@ class ScreenshotApp : public wxApp {
       dialog->Destroy();
     }
     ok &= takeMainRoad(window, responder);
+    ok &= takeServiceScreens(window);
     ok &= takeModelAndNoteScreens(window);
     wxFrame* gallery = controlsGallery(*window);
     gallery->Show();
@@ -307,9 +310,6 @@ class ScreenshotApp : public wxApp {
   // the restart notice of its disconnect, the start screen in box mode and the finder that
   // finds nothing.
   bool takeMainRoad(Plantilla* window, CapturingResponder& responder) {
-    FirmwareServerDouble firmwareServer(platform::morvantileRoot() / "firmware-double");
-    firmwareServer.serve("/FW/lastVersion.php", "2.110.0");
-    firmwareServer.applyProgramSettings();
     window->ShowPanel(ScreenId::Connectar, ScreenId::Inicial);
     sendButtonClick(*static_cast<pnlConnectar*>(window->screen(ScreenId::Connectar))->ConnectButton());
     bool ok = machineState.connected && capture(window, folder / "main-menu-connected.png");
@@ -340,6 +340,41 @@ class ScreenshotApp : public wxApp {
     network->ApplyView(pnlNetwork::View::Parameters);
     ok &= capture(window, folder / "network-parameters.png");
     window->ShowPanel(ScreenId::Principal, ScreenId::Network);
+    return ok;
+  }
+
+  // The phone-app, factory reset and error history screens of a connected machine, the QR
+  // screen without and with the administrator's text, and the add-on kit's screens with a
+  // kit on loopback.
+  bool takeServiceScreens(Plantilla* window) {
+    window->ShowPanel(ScreenId::Connectar, ScreenId::Inicial);
+    sendButtonClick(*static_cast<pnlConnectar*>(window->screen(ScreenId::Connectar))->ConnectButton());
+    bool ok = machineState.connected;
+    window->ShowPanel(ScreenId::Diagnosis, ScreenId::Principal);
+    ok &= capture(window, folder / "error-history.png");
+    window->ShowPanel(ScreenId::App, ScreenId::Principal);
+    ok &= capture(window, folder / "phone-app.png");
+    window->ShowPanel(ScreenId::QR, ScreenId::Principal);
+    ok &= capture(window, folder / "pairing-code.png");
+    cloudMachineHasUsers = cloudAdminFound = true;
+    lastCloudError = "administracion.tienda.centro@supermercados-morvantile.invalid";
+    window->ShowPanel(ScreenId::QR, ScreenId::App);
+    ok &= capture(window, folder / "pairing-code-administrator.png");
+    auto* reset = static_cast<pnlReset*>(window->screen(ScreenId::Reset));
+    window->ShowPanel(ScreenId::Reset, ScreenId::Principal);
+    reset->NetworkOption()->SetSelected(true);
+    sendButtonClick(*reset->NetworkOption());
+    ok &= capture(window, folder / "factory-reset-chosen.png");
+    sendButtonClick(*static_cast<pnlPrincipal*>(window->screen(ScreenId::Principal))->DisconnectButton());
+
+    fakes::KitDouble kit;
+    overrideSetting(settings::kitPort, std::to_string(kit.port()));
+    g_ndxKitLink = std::make_unique<NdxKitLink>("127.0.0.1");
+    window->ShowPanel(ScreenId::NDXV3Config, ScreenId::Inicial);
+    ok &= capture(window, folder / "kit-menu.png");
+    window->ShowPanel(ScreenId::QZPoll, ScreenId::NDXV3Config);
+    ok &= capture(window, folder / "polling-service-read.png");
+    g_ndxKitLink.reset();
     return ok;
   }
 
