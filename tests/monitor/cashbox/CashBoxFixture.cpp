@@ -33,7 +33,9 @@ std::optional<std::int64_t> ScriptedCashBoxPrompts::pedirImporte(const std::stri
   return amount;
 }
 
-std::int64_t CashBoxTest::store(const StoredRow& row) {
+std::int64_t CashBoxTest::store(const StoredRow& row) { return storeRow(row); }
+
+std::int64_t storeRow(const StoredRow& row) {
   Database& database = modQZ::ConexionBD();
   Statement insert = database.prepare(
       "INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, estado, id1, id2, idcaja, "

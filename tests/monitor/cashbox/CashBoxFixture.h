@@ -41,6 +41,9 @@ struct StoredRow {
   std::string vendedor;
 };
 
+/// Writes the row into the program's database; its idQZ.
+std::int64_t storeRow(const StoredRow& row);
+
 /// The amount keypad for tests: answers each request from its script, in order, and keeps the
 /// start amounts it was shown.
 class ScriptedCashBoxPrompts : public CashBoxPrompts {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "monitor/cashbox/HistoryLayout.h"
-#include "monitor/cashbox/RegistersLayout.h"
+#include "monitor/cashbox/window/HistoryLayout.h"
+#include "monitor/cashbox/window/RegistersLayout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "monitor/cashbox/HistoryLayout.h"
+#include "monitor/cashbox/window/HistoryLayout.h"
 
 #include <algorithm>
 #include <cmath>

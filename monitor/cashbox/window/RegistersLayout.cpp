@@ -1,4 +1,4 @@
-#include "monitor/cashbox/RegistersLayout.h"
+#include "monitor/cashbox/window/RegistersLayout.h"
 
 #include <algorithm>
 #include <cmath>
