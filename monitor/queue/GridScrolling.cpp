@@ -17,7 +17,7 @@ ScrollEnabling scrollEnabling(const GridScroll& grid) {
   return {grid.top != 1, grid.top + grid.page <= lastRow(grid)};
 }
 
-int pageDown(const GridScroll& grid) { return std::min(grid.top + grid.page, lastRow(grid)); }
+int pageDown(const GridScroll& grid) { return std::max(std::min(grid.top + grid.page, lastRow(grid)), 1); }
 
 int pageUp(const GridScroll& grid) { return std::max(grid.top - grid.page, 1); }
 

@@ -26,7 +26,8 @@ struct ScrollEnabling {
 
 ScrollEnabling scrollEnabling(const GridScroll& grid);
 
-/// The top row after a page down: one page further, but never past the last row.
+/// The top row after a page down: one page further, but never past the last row (nor above
+/// the first, in an empty grid).
 int pageDown(const GridScroll& grid);
 
 /// The top row after a page up: one page back, but never above the first data row.
