@@ -9,6 +9,7 @@ bool TessivaneApp::OnInit() {
   wxInitAllImageHandlers();
   installService<MessagePrompt>(&messages_);
   installService<LoginPrompt>(&logins_);
+  installService<RegistersWindow>(&registers_);
   if (!arranque_.ejecutar()) {
     OnExit();
     return false;  // the toolkit then ends the program with a failure status
@@ -18,6 +19,7 @@ bool TessivaneApp::OnInit() {
 }
 
 int TessivaneApp::OnExit() {
+  installService<RegistersWindow>(nullptr);
   installService<LoginPrompt>(nullptr);
   installService<MessagePrompt>(nullptr);
   return 0;

@@ -7,7 +7,8 @@
 #include <wx/settings.h>
 
 #include "monitor/cashbox/CashBoxPrint.h"
-#include "monitor/cashbox/window/MovementGridTable.h"
+#include "monitor/cashbox/window/GridSourceTable.h"
+#include "monitor/cashbox/window/frmHistorial.h"
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Configuracio.h"
 #include "monitor/foundation/CsvExport.h"
@@ -106,8 +107,9 @@ frmCaja::frmCaja(wxWindow* owner)
   loaded();
 
   monitor::guarded([this] { cashBox_.cargar(); });
-  table_ = new MovementGridTable(cashBox_.grid());
+  table_ = new GridSourceTable;
   grdQZ_->SetTable(table_, true);
+  table_->show(cashBox_.grid());
   alignColumns();
   showState();
 
@@ -214,7 +216,7 @@ void frmCaja::setAmount(const char* name, std::optional<std::int64_t> amount) {
 }
 
 void frmCaja::showState() {
-  table_->reloaded();
+  table_->show(cashBox_.grid());
   const PeriodMovements& period = cashBox_.period();
   setAmount("lbCobros", period.totals.cobros);
   setAmount("lbAbonos", period.totals.abonos);
@@ -321,8 +323,7 @@ void frmCaja::onBoton(int index) {
         cashBox_.configuracion();
         break;
       case boton::kHistorico:
-        modQZ::Mensaje(wxString::FromUTF8("Histórico").utf8_string(),
-                       "La ventana del histórico de cierres no está disponible todavía", 0);
+        monitor::mostrarHistorial(this);
         return;
       case boton::kExportar:
         exportar();

@@ -13,7 +13,7 @@
 #include "monitor/cashbox/CashBoxLayout.h"
 #include "monitor/foundation/dialogs/TessivaneDialog.h"
 
-class MovementGridTable;
+class GridSourceTable;
 class ZezurEvIveza;
 
 /// The cash-box window, shown modally over the main window: the open period's movements
@@ -58,7 +58,7 @@ class frmCaja : public monitor::TessivaneDialog, private CashBoxPrompts {
                                            std::int64_t start) override;
 
   CashBox cashBox_;
-  MovementGridTable* table_ = nullptr;
+  GridSourceTable* table_ = nullptr;
   wxGrid* grdQZ_ = nullptr;
   wxStaticText* lbGrdQZ_ = nullptr;
   wxPanel* framePie_ = nullptr;
