@@ -3,11 +3,14 @@
 #include <wx/app.h>
 
 #include "monitor/foundation/Arranque.h"
+#include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/dialogs/frmLogin.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
+#include "monitor/queue/ModTessivane.h"
+#include "monitor/queue/WorkingMode.h"
 
 /// Tessivane's application object: installs the program's message box and login, runs the
-/// start and opens the main window.
+/// start, installs the configured machine and opens the main window.
 class TessivaneApp : public wxApp {
  public:
   bool OnInit() override;
@@ -17,4 +20,5 @@ class TessivaneApp : public wxApp {
   MensajeDialogs messages_;
   LoginDialogs logins_;
   Arranque arranque_;
+  WorkingMode mode_{GlobalVars::configuracio(), modTessivane::UltimoResultado};
 };
