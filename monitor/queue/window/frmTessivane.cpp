@@ -652,6 +652,9 @@ void frmTessivane::ColorFilas(int row, bool on) {
   for (int column = 0; column < queueGrid::kColumns; ++column) {
     const bool button = column == queueGrid::kCancelColumn || column == queueGrid::kSendColumn;
     grdQZ_->SetCellBackgroundColour(row - 1, column, on ? (button ? kGreen : kOrange) : look::background());
+    const bool manual = grdQZ_->GetCellFont(row - 1, column).GetWeight() == wxFONTWEIGHT_BOLD;
+    grdQZ_->SetCellTextColour(row - 1, column,
+                              on ? look::buttonOnCaption() : manual ? wxColour(255, 0, 0) : look::label());
   }
 }
 
