@@ -1,5 +1,6 @@
 #include "monitor/queue/window/frmTessivane.h"
 
+#include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -743,12 +744,13 @@ void frmTessivane::TextIni_Enter() {
   });
 }
 
+// A nested event loop that a timer ends: the window's timers and the order server go on.
 void frmTessivane::Esperar(int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    wxYield();
-    wxMilliSleep(10);
-  }
+  wxEventLoop loop;
+  wxTimer end;
+  end.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+  end.StartOnce(seconds * 1000);
+  loop.Run();
 }
 
 // ---- action buttons ---------------------------------------------------------------------

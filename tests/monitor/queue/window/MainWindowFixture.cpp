@@ -31,9 +31,9 @@ MainWindowTest::~MainWindowTest() {
   installMachineObjectFactory({});
 }
 
-void MainWindowTest::writeSettings(const std::vector<std::string>& lines) {
+void MainWindowTest::writeSettings(const std::vector<std::string>& lines, const std::string& sections) {
   std::ofstream file(rutaConfiguracion());
-  file << "[MORVANTILE]\r\nIP=127.0.0.1\r\n[CONECTOR]\r\nzeViveActive=0\r\n[TESSIVANE]\r\n";
+  file << sections << "[MORVANTILE]\r\nIP=127.0.0.1\r\n[CONECTOR]\r\nzeViveActive=0\r\n[TESSIVANE]\r\n";
   for (const std::string& line : lines) file << line << "\r\n";
   file << "[settings]\r\nprint_to_file=" << (folders.programFolder() / "print.pdf").string() << "\r\n";
   file.close();

@@ -18,12 +18,16 @@ class MainWindowTest : public DialogWindowTest {
   MainWindowTest();
   ~MainWindowTest() override;
 
-  /// Writes Tessivane.ini with these lines under [TESSIVANE] besides the machine's address.
-  void writeSettings(const std::vector<std::string>& lines = {});
+  /// Writes Tessivane.ini: `sections` first (their keys win), then the machine's address, the
+  /// order server off, these lines under [TESSIVANE] and print_to_file.
+  void writeSettings(const std::vector<std::string>& lines = {}, const std::string& sections = "");
   /// Creates the main window and runs its start-up; false when it ended the program.
   bool start();
   /// Lets the window run its timers for a while.
+ public:
   void runFor(int milliseconds);
+
+ protected:
   std::int32_t queueOrder(std::int64_t amount, const std::string& id1, bool manual = false,
                           std::int64_t credit = 0);
   std::vector<std::vector<std::string>> rows(const std::string& sql);

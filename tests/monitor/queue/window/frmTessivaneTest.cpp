@@ -1,7 +1,17 @@
 #include "monitor/queue/window/frmTessivane.h"
 
+#include <wx/app.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/Program.h"
@@ -162,4 +172,131 @@ TEST_F(MainWindowTest, EnviarChargesAnOrderInManualMode) {
   EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"T1", "OK"}}));
   EXPECT_EQ(window->filasGrid(), 1);
   EXPECT_EQ(label(*window, "lbContador"), "0 cobros");
+}
+
+TEST_F(MainWindowTest, AFirstUseClosedUnsavedEndsWithTheConfigurationMessage) {
+  ScriptedDialogs dialogs({DialogAnswer::Button(1), DialogAnswer::Press("btnW", 1), DialogAnswer::Button(6),
+                           DialogAnswer::Button(1)});
+  EXPECT_FALSE(start());
+  ASSERT_EQ(dialogs.seen().size(), 4u);
+  EXPECT_EQ(dialogs.seen()[0].title, "Monitor - Iniciando...");
+  EXPECT_EQ(dialogs.seen()[1].form, "frmCfgMonitor");
+  EXPECT_EQ(dialogs.seen()[3].title, "Monitor - Error de configuración");
+  EXPECT_EQ(dialogs.seen()[3].text, "No se han encontrado los datos de configuración de Tessivane");
+}
+
+TEST_F(MainWindowTest, AScannedTicketIsQueuedOnceAndARefusalEmptiesTheField) {
+  writeSettings({"MODO=MANUAL"},
+                "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  auto* field = window->controls().get<wxTextCtrl>("TextIni");
+  field->ChangeValue("0012340012507");
+  window->TextIni_Enter();
+  EXPECT_EQ(rows("SELECT id1, importe FROM Cola"), (Rows{{"001234", "1250"}}));
+  EXPECT_EQ(field->GetValue(), "");
+  field->ChangeValue("0012340012507");
+  window->TextIni_Enter();  // the same ticket again: silent
+  EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (Rows{{"1"}}));
+}
+
+TEST_F(MainWindowTest, ButtonsRunTheCashierOperationsOnTheMachine) {
+  writeSettings({"MODO=MANUAL", "PREGUNTARCTO=0"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  script("Change ok paidIn=2000");
+  window->boton_Click(2);
+  EXPECT_EQ(rows("SELECT id1, cobrado, devuelto, estado FROM Procesados"), (Rows{{"DAR_CAMBIO", "2000", "2000", "OK"}}));
+  dialogs.then(DialogAnswer::Press("teci", 14));  // "Sin importe": whatever the customer puts in
+  script("AddChange ok paidIn=850");
+  window->boton_Click(8);
+  EXPECT_EQ(rows("SELECT id1, importeVenta, cobrado, estado FROM Procesados WHERE id1 = 'COBRO_MANUAL'"),
+            (Rows{{"COBRO_MANUAL", "850", "850", "OK"}}));
+  EXPECT_FALSE(window->estaBloqueada());
+  EXPECT_TRUE(window->controls().find("framePie")->IsEnabled());
+}
+
+namespace {
+
+// A till's connection to the order server; the server answers on the window's event loop, so
+// the test lets the loop run before it reads.
+class Till {
+ public:
+  explicit Till(int port) {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+
+  // Lets the server take the connection before the first request.
+  Till(int port, MainWindowTest& test) : Till(port) { test.runFor(200); }
+  ~Till() { ::close(socket_); }
+
+  std::string ask(MainWindowTest& test, const std::string& request) {
+    ::send(socket_, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string reply;
+    for (int wait = 0; wait < 40 && reply.empty(); ++wait) {
+      test.runFor(50);
+      wxTheApp->ProcessPendingEvents();
+      char buffer[256];
+      const ssize_t got = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (got > 0) reply.assign(buffer, static_cast<std::size_t>(got));
+    }
+    return reply;
+  }
+
+  bool connected = false;
+
+ private:
+  int socket_ = -1;
+};
+
+int freePort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(probe);
+  return ntohs(address.sin_port);
+}
+
+}  // namespace
+
+class MainWindowSettingsTest : public MainWindowTest {
+ protected:
+  std::string ask(Till& till, const std::string& request) { return till.ask(*this, request); }
+};
+
+TEST_F(MainWindowSettingsTest, AChangedPortReopensTheListenerAndAChangedAddressReconnects) {
+  const int first = freePort();
+  writeSettings({"MODO=MANUAL"}, "[CONECTOR]\r\nzeViveActive=1\r\nZEVivePort=" + std::to_string(first) + "\r\n");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  Till early(first, *this);
+  ASSERT_TRUE(early.connected);
+  EXPECT_EQ(ask(early, "C|A1|100"), "OK|Added");
+
+  const int second = freePort();
+  dialogs.then(DialogAnswer::Doing([second](monitor::TessivaneDialog& settings) {
+    settings.controls().get<wxTextCtrl>("tbCfg", 0)->SetValue("127.0.0.2");
+    settings.controls().get<wxTextCtrl>("tbCfg", 3)->SetValue(std::to_string(second));
+    settings.controls().get<ZezurEvIveza>("boton", 1)->Press();
+  }));
+  dialogs.then(DialogAnswer::Button(6));  // "¿Desea guardar los cambios?"
+  window->AplicarConfiguracion();
+  EXPECT_EQ(GlobalVars::configuracio().qzZEVivePort, std::to_string(second));
+  EXPECT_EQ(ask(early, "S|A1"), "OK|PENDING") << "an accepted till is still served";
+  Till late(second, *this);
+  ASSERT_TRUE(late.connected);
+  EXPECT_EQ(ask(late, "S|A1"), "OK|PENDING");
+  EXPECT_FALSE(Till(first).connected);
+  EXPECT_TRUE(window->Conectado());
+  const std::vector<std::string> log = dayLogLines();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "QZCONNECT_CONECTARMORVA_CONNECT_OK"), 2);
 }
