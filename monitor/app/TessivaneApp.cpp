@@ -14,6 +14,7 @@ bool TessivaneApp::OnInit() {
   wxInitAllImageHandlers();
   installService<MessagePrompt>(&messages_);
   installService<LoginPrompt>(&logins_);
+  installService<RegistersWindow>(&registers_);
   std::string error;
   if (!arranque_.ejecutar()) {
     OnExit();
@@ -37,6 +38,7 @@ bool TessivaneApp::OnInit() {
 }
 
 int TessivaneApp::OnExit() {
+  installService<RegistersWindow>(nullptr);
   MachineThread::setWaitGuard({});
   installService<LoginPrompt>(nullptr);
   installService<MessagePrompt>(nullptr);

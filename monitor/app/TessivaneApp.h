@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 
+#include "monitor/cashbox/window/frmListado.h"
 #include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/dialogs/frmLogin.h"
@@ -9,8 +10,8 @@
 #include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/WorkingMode.h"
 
-/// Tessivane's application object: installs the program's message box and login, runs the
-/// start, installs the configured machine and opens the main window.
+/// Tessivane's application object: installs the program's message box, login and registers
+/// window, runs the start, installs the configured machine and opens the main window.
 class TessivaneApp : public wxApp {
  public:
   bool OnInit() override;
@@ -19,6 +20,7 @@ class TessivaneApp : public wxApp {
  private:
   MensajeDialogs messages_;
   LoginDialogs logins_;
+  monitor::RegistersLauncher registers_;
   Arranque arranque_;
   WorkingMode mode_{GlobalVars::configuracio(), modTessivane::UltimoResultado};
 };

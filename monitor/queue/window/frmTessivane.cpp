@@ -19,6 +19,7 @@
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Program.h"
+#include "monitor/foundation/RegistersWindow.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Setting.h"
 #include "monitor/foundation/Texts.h"
@@ -783,8 +784,12 @@ void frmTessivane::boton_Click(int index) {
                                   : index == 5 ? "authIncidencias"
                                                : "authConfiguracion";
         if (security.ValidarUsuari(role, place)) {
+          RegistersWindow* registers = installedService<RegistersWindow>();
           if (index == 12) {
             AplicarConfiguracion();
+          } else if (index != 1 && registers) {
+            registers->RellenaGrdQz(index == 0 ? 0 : 1);
+            registers->MostrarModal();
           } else {
             ventanaNoConstruida();
           }
