@@ -4,11 +4,14 @@
 
 #include "monitor/cashbox/window/frmListado.h"
 #include "monitor/foundation/Arranque.h"
+#include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/dialogs/frmLogin.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
+#include "monitor/queue/ModTessivane.h"
+#include "monitor/queue/WorkingMode.h"
 
 /// Tessivane's application object: installs the program's message box, login and registers
-/// window, runs the start and opens the main window.
+/// window, runs the start, installs the configured machine and opens the main window.
 class TessivaneApp : public wxApp {
  public:
   bool OnInit() override;
@@ -19,4 +22,5 @@ class TessivaneApp : public wxApp {
   LoginDialogs logins_;
   monitor::RegistersLauncher registers_;
   Arranque arranque_;
+  WorkingMode mode_{GlobalVars::configuracio(), modTessivane::UltimoResultado};
 };
