@@ -366,4 +366,6 @@ void abrirCaja(wxWindow* owner) {
   caja.ShowModal();
 }
 
+void CashBoxLauncher::MostrarModal() { abrirCaja(activeOwner()); }
+
 }  // namespace monitor

@@ -11,6 +11,7 @@
 
 #include "monitor/cashbox/CashBox.h"
 #include "monitor/cashbox/CashBoxLayout.h"
+#include "monitor/foundation/CashBoxWindow.h"
 #include "monitor/foundation/dialogs/TessivaneDialog.h"
 
 class GridSourceTable;
@@ -67,7 +68,14 @@ class frmCaja : public monitor::TessivaneDialog, private CashBoxPrompts {
 
 namespace monitor {
 
-/// The main window's "Caja" button: the cash-box window, shown modally over the owner.
+/// The cash-box window, shown modally over the owner.
 void abrirCaja(wxWindow* owner);
+
+/// The installed CashBoxWindow: the main window's "Caja" button opens the cash box over the
+/// active window.
+class CashBoxLauncher : public CashBoxWindow {
+ public:
+  void MostrarModal() override;
+};
 
 }  // namespace monitor

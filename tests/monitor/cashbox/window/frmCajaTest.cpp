@@ -34,7 +34,7 @@ class frmCajaTest : public CashBoxMachineTest {
   /// The printed file's text, as pdftotext lays it out.
   std::string printedText() { return runCommand("pdftotext -layout '" + printed().string() + "' -"); }
 
-  /// Opens the window as the main window's button does and runs the steps on it; the steps'
+  /// Opens the window as the main window's "Caja" button does and runs the steps on it; the steps'
   /// own dialogs are answered by `then`, in order.
   void withWindow(std::function<void(frmCaja&)> steps, std::vector<DialogAnswer> then = {}) {
     std::vector<DialogAnswer> answers{DialogAnswer::Doing([steps](TessivaneDialog& dialog) {
@@ -44,7 +44,7 @@ class frmCajaTest : public CashBoxMachineTest {
     })};
     for (DialogAnswer& answer : then) answers.push_back(std::move(answer));
     ScriptedDialogs dialogs(std::move(answers));
-    monitor::abrirCaja(nullptr);
+    monitor::CashBoxLauncher().MostrarModal();
   }
 
   static std::string text(wxStaticText* label) { return label->GetLabel().utf8_string(); }
