@@ -6,6 +6,8 @@
 
 #include <wx/uiaction.h>
 
+#include "monitor/cashbox/PeriodClose.h"
+#include "monitor/cashbox/window/frmHistorial.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
@@ -133,4 +135,31 @@ TEST_F(frmCajaTest, TheHeaderDragsTheWindowWithTheLeftButtonOnly) {
   });
   EXPECT_EQ(byLeft, wxPoint(60, 40));
   EXPECT_EQ(byRight, wxPoint(0, 0));
+}
+
+TEST_F(frmCajaTest, HistoricoOpensTheHistoryOverTheCashBox) {
+  PeriodClosing closing;
+  closing.kindWord = "INICIALES";
+  closePeriod(closing);
+  store(StoredRow::till("TPV1", 500, 500, 0));
+  closePeriod(closing);
+  int closings = 0;
+  int first = 0;
+  int changed = 0;
+  int movements = 0;
+  withWindow([&](frmCaja& caja) { caja.boton(boton::kHistorico)->Press(); },
+             {DialogAnswer::Doing([&](TessivaneDialog& dialog) {
+               auto& historial = dynamic_cast<frmHistorial&>(dialog);
+               closings = historial.grdCierres->GetNumberRows();
+               first = historial.remembered();
+               historial.grdCierres->SetGridCursor(0, 2);
+               runPendingEvents();
+               changed = historial.remembered();
+               movements = historial.grdHis->GetNumberRows();
+               historial.boton[0]->Press();
+             })});
+  EXPECT_EQ(closings, 2);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(movements, 3);
 }
