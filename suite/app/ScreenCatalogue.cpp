@@ -1,6 +1,10 @@
 #include "suite/app/ScreenCatalogue.h"
 
 #include "suite/app/PlaceholderScreen.h"
+#include "suite/devlogs/pnlAna.h"
+#include "suite/devlogs/pnlLogs.h"
+#include "suite/devlogs/pnlLogsAnalisis.h"
+#include "suite/devlogs/pnlLogsSeleccio.h"
 #include "suite/screens/pnlBuscador.h"
 #include "suite/screens/pnlConnectar.h"
 #include "suite/screens/pnlInicial.h"
@@ -17,6 +21,14 @@ ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
       return new pnlPrincipal(mainWindow);
     case ScreenId::Buscador:
       return new pnlBuscador(mainWindow);
+    case ScreenId::Logs:
+      return new pnlLogs(mainWindow);
+    case ScreenId::LogsAnalisis:
+      return new pnlLogsAnalisis(mainWindow);
+    case ScreenId::Ana:
+      return new pnlAna(mainWindow);
+    case ScreenId::LogsSeleccio:
+      return new pnlLogsSeleccio(mainWindow);
     case ScreenId::NDXV3:
     case ScreenId::QZPoll:
       return new PlaceholderScreen(mainWindow, id, true);

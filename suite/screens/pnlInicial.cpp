@@ -1,10 +1,10 @@
 #include "suite/screens/pnlInicial.h"
 
-#include <array>
 #include <filesystem>
 
 #include "platform/Folders.h"
 #include "suite/controls/StyledControls.h"
+#include "suite/links/machine/DayLogFolder.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/resources/Pictures.h"
@@ -52,17 +52,7 @@ const std::array<LegalPage, 3> kLegalPages = {{
      "aceptar", "ACEPTAR"},
 }};
 
-constexpr std::array<const char*, 7> kDayLogs = {"LOG0.log", "LOG1.log", "LOG2.log", "LOG3.log",
-                                                 "LOG4.log", "LOG5.log", "LOG6.log"};
-
 wxString connectLabel() { return GetText("pnlInicial", "btnConnectar", "CONECTAR"); }
-
-// A folder text as typed, ending with a separator.
-std::string withSeparator(const wxString& folder) {
-  std::string path(folder.mb_str(*wxConvFileName));
-  if (path.empty() || path.back() != '/') path += '/';
-  return path;
-}
 
 }  // namespace
 
@@ -133,15 +123,13 @@ void pnlInicial::OnLoadLogs(wxCommandEvent&) {
   const MessageBoxResult choice = ShowMessageBox(
       mainWindow, MessageBoxMode::FolderField, MessageBoxButtons::CancelOk,
       GetText("pnlMessageBox", "cargaLogs1", "CARGA MANUAL DE LOGS"),
-      wxString(platform::withTrailingSeparator(platform::morvantileRoot() / "Logs").c_str(), *wxConvFileName),
-      GetText("pnlMessageBox", "cargar", "CARGAR"));
+      wxString::FromUTF8(rootLogsFolder()), GetText("pnlMessageBox", "cargar", "CARGAR"));
   if (!choice.accepted) return;
-  machineState.logsFolder = withSeparator(choice.resultText);
-  for (const char* dayLog : kDayLogs) {
-    if (LogFileExists(dayLog)) {
-      mainWindow->ShowPanel(ScreenId::Logs, ScreenId::Inicial);
-      return;
-    }
+  const std::optional<std::string> folder = logsFolderOf(choice.resultText);
+  if (folder) machineState.logsFolder = *folder;
+  if (folder && holdsDayLogs(*folder)) {
+    mainWindow->ShowPanel(ScreenId::Logs, ScreenId::Inicial);
+    return;
   }
   ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
                  GetText("pnlMessageBox", "cargaLogs2", "LOGS NO ENCONTRADOS"),

@@ -89,5 +89,6 @@ std::uint8_t modelIdOfDevices(const DeviceTable& table);
 /// day log's name with the digit in fourth place ("LOG3.LOG"), or the bare digit.
 std::optional<int> weekdayOfListedLog(std::string_view field);
 
-/// True when the logs folder holds a file or folder of that name (letter case ignored).
+/// True when the logs folder in use (logsFolderInUse) holds a file or folder of that name
+/// (letter case ignored).
 bool LogFileExists(std::string_view name);
