@@ -40,54 +40,56 @@ void label(DeviceOption& option, std::string_view key, std::string_view text) {
   option.labelText = text;
 }
 
+// The note options an NV11 unit took in this search; the search of the slots after it leaves
+// them as they are.
+using Claimed = std::array<bool, 5>;  // by note option number, 1 to 4
+
 // Places the option of note unit `unit` by the note slot `n` (3 to 6) the search was at; the
-// first note option goes back to its narrow "CI" look at every call.
-void showNoteOption(DeviceOptions& options, int n, int unit, bool present) {
+// first note option, unless an NV11 took it, goes back to its narrow "CI" look at every call.
+void showNoteOption(DeviceOptions& options, const Claimed& claimed, int n, int unit, bool present) {
   DeviceOption& first = note(options, 1);
-  first.width = kNarrow;
-  label(first, "btnRecBilletes1", "CI");
-  DeviceOption* target = nullptr;
+  if (!claimed[1]) {
+    first.width = kNarrow;
+    label(first, "btnRecBilletes1", "CI");
+  }
+  int target = 0;
   switch (n) {
     case 3:
-      target = &first;
-      target->shown = present;
-      target->width = kWide;
-      label(*target, "lblBitllets", "BILLETERO");
+      target = 1;
       break;
     case 4:
-      target = &note(options, 2);
-      target->shown = present;
-      label(*target, "btnRecBilletes2", "CI-2");
+      target = 2;
       break;
     case 5: {
       const bool secondShown = note(options, 2).shown;
-      target = present && secondShown ? &note(options, 3)
-               : present && !first.shown ? &first
-               : present ? &note(options, 2)
-                         : &note(options, 3);
-      target->shown = present;
-      if (present) label(*target, "btnRecBilletes3", "CII");
+      target = present && secondShown ? 3 : present && !first.shown ? 1 : present ? 2 : 3;
       break;
     }
     case 6: {
       const bool secondShown = note(options, 2).shown;
       const bool thirdShown = note(options, 3).shown;
-      target = present && secondShown && thirdShown ? &note(options, 4)
-               : present && secondShown ? &note(options, 3)
-               : present ? &note(options, 2)
-                         : &note(options, 4);
-      target->shown = present;
-      if (present) label(*target, "btnRecBilletes4", kCII2);
+      target = present && secondShown && thirdShown ? 4 : present && secondShown ? 3 : present ? 2 : 4;
       break;
     }
     default:
       return;
   }
-  target->id = unit;
+  if (!present && claimed[target]) return;
+  DeviceOption& option = note(options, target);
+  option.shown = present;
+  option.id = unit;
+  if (n == 3) {
+    option.width = kWide;
+    label(option, "lblBitllets", "BILLETERO");
+  } else if (n == 4) {
+    label(option, "btnRecBilletes2", "CI-2");
+  } else if (present) {
+    label(option, n == 5 ? "btnRecBilletes3" : "btnRecBilletes4", n == 5 ? std::string_view("CII") : kCII2);
+  }
 }
 
 // The option of NV11 unit `unit` (3 to 6): each unit has a place of its own.
-void showNV11Option(DeviceOptions& options, int unit) {
+void showNV11Option(DeviceOptions& options, Claimed& claimed, int unit) {
   struct Place {
     int number;
     std::string_view key;
@@ -103,6 +105,7 @@ void showNV11Option(DeviceOptions& options, int unit) {
   target.width = kNarrow;
   label(target, place.key, place.text);
   target.id = unit;
+  claimed[place.number] = true;
 }
 
 void showCoinOptions(DeviceOptions& options, const DayFiles& files) {
@@ -124,22 +127,23 @@ void showCoinOptions(DeviceOptions& options, const DayFiles& files) {
 }
 
 void showNoteOptions(DeviceOptions& options, const DayFiles& files) {
+  Claimed claimed{};
   if (files.anyUnit("Payout") || files.anyUnit("UBA")) {
     options.noteHeading = true;
-    showNoteOption(options, 3, 3, true);
+    showNoteOption(options, claimed, 3, 3, true);
     return;
   }
   for (int n = 3; n <= 6; ++n) {
     if (files.unit("SCR", n)) {
       options.noteHeading = true;
-      showNoteOption(options, n, n, true);
+      showNoteOption(options, claimed, n, n, true);
     } else if (files.unit("NF", n)) {
       options.noteHeading = true;
-      showNV11Option(options, n);
+      showNV11Option(options, claimed, n);
     } else {
       const bool found = files.unit("SCR", n + 4).has_value();
       options.noteHeading = options.noteHeading || found;
-      showNoteOption(options, n, n + 4, found);
+      showNoteOption(options, claimed, n, n + 4, found);
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "suite/devlogs/LogScreenControls.h"
 
+#include <wx/dcscreen.h>
 #include <wx/font.h>
 #include <wx/fontenum.h>
 #include <wx/window.h>
@@ -16,6 +17,13 @@ QZOption* newOption(wxWindow* parent, const Theme& theme, const wxRect& rect, co
   option->SetDisabledLook(wxNullBitmap, wxPoint(), theme.colour(look.locked));
   option->SetLabel(label, labelBox);
   return option;
+}
+
+// An inner face is inset 8 pixels on each side.
+FontSize optionFont(const Theme& theme, const wxString& label, int width, FontSize preferred) {
+  wxScreenDC dc;
+  dc.SetFont(theme.font(preferred));
+  return dc.GetTextExtent(label).x <= width - 16 ? preferred : FontSize::Small;
 }
 
 wxWindow* newRule(wxWindow* parent, const Theme& theme, const wxRect& rect, Colour colour) {

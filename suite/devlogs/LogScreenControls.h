@@ -30,6 +30,10 @@ inline constexpr OptionColours kDeviceLook{Colour::GreenDark, Colour::Green, Col
 QZOption* newOption(wxWindow* parent, const Theme& theme, const wxRect& rect, const OptionColours& look, FontSize font,
                     const wxString& label, const wxRect& labelBox);
 
+/// `preferred`, or the small font when the label would not fit on one line of the face of an
+/// option `width` wide.
+FontSize optionFont(const Theme& theme, const wxString& label, int width, FontSize preferred);
+
 /// A thin line drawn as a filled strip of `colour` at `rect` of `parent`.
 wxWindow* newRule(wxWindow* parent, const Theme& theme, const wxRect& rect, Colour colour);
 

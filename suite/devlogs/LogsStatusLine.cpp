@@ -10,7 +10,7 @@ LogsStatusLine::LogsStatusLine(wxWindow* screen, Plantilla* mainWindow, Offline 
     : mainWindow(mainWindow), offline(offline) {
   line = std::make_unique<ConnectionStatusLine>(screen, mainWindow, Colour::Green);
   serialLabel = newLabel(line->Shape(), mainWindow->theme, GetText("common", "numSerie", "Nº SERIE:"),
-                         wxRect(12, 12, 240, 16), wxALIGN_LEFT, Colour::Face, FontSize::Small);
+                         wxRect(12, 12, 200, 16), wxALIGN_LEFT, Colour::Face, FontSize::Small);
   disconnectButton = line->AddDisconnectButton(ScreenId::Logs);
 }
 

@@ -117,6 +117,7 @@ void pnlLogsAnalisis::ShowDays() {
 
 // The options as `shown` says, none chosen and each clickable.
 void pnlLogsAnalisis::ShowDevices() {
+  const Theme& theme = mainWindow->theme;
   for (std::size_t i = 0; i < kDeviceSlots; ++i) {
     const auto slot = static_cast<DeviceSlot>(i);
     const DeviceOption& look = shown[slot];
@@ -125,7 +126,9 @@ void pnlLogsAnalisis::ShowDevices() {
     option->SetSize(size);
     option->SetMinSize(size);
     option->SetMaxSize(size);
-    option->SetLabel(labelOf(look), wxRect(wxPoint(0, 0), size));
+    const wxString label = labelOf(look);
+    option->SetFont(theme.font(optionFont(theme, label, look.width, FontSize::Medium)));
+    option->SetLabel(label, wxRect(wxPoint(0, 0), size));
     option->Show(look.shown);
     option->Enable();
     option->SetSelected(false);
