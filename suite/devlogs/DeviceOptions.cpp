@@ -156,13 +156,15 @@ std::optional<DeviceAnalysis> analysisOf(DeviceSlot slot, AnalyserKind analyser,
 std::optional<DeviceAnalysis> noteAnalysis(int id, const DeviceOptions& options, const DayFiles& files) {
   if (auto payout = files.anyUnit("Payout")) return analysisOf(DeviceSlot::Note1, AnalyserKind::SmartPayout, payout);
   if (auto uba = files.anyUnit("UBA")) return analysisOf(DeviceSlot::Note1, AnalyserKind::UBA, uba);
-  std::optional<DeviceSlot> slot;
-  for (DeviceSlot candidate : {DeviceSlot::Note1, DeviceSlot::Note2, DeviceSlot::Note3, DeviceSlot::Note4}) {
-    if (options[candidate].id == id) {
-      slot = candidate;
-      break;
+  // A hidden option may hold the same id from its place in the search; the shown one is meant.
+  const auto firstNoteWithId = [&](bool shownOnly) -> std::optional<DeviceSlot> {
+    for (DeviceSlot slot : {DeviceSlot::Note1, DeviceSlot::Note2, DeviceSlot::Note3, DeviceSlot::Note4}) {
+      if (options[slot].id == id && (options[slot].shown || !shownOnly)) return slot;
     }
-  }
+    return std::nullopt;
+  };
+  std::optional<DeviceSlot> slot = firstNoteWithId(true);
+  if (!slot) slot = firstNoteWithId(false);
   if (!slot) return std::nullopt;
   if (auto nv11 = files.unit("NF", id)) return analysisOf(*slot, AnalyserKind::NV11, nv11);
   return analysisOf(*slot, AnalyserKind::SCR, files.unit("SCR", id));

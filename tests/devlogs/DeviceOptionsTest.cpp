@@ -114,6 +114,8 @@ TEST(DeviceOptions, AClickAnalysesTheDevicesFileWithItsAnalyser) {
       {"a UBA", {"UBA05.log"}, kFriday, 3, DeviceAnalysis{Note1, AnalyserKind::UBA, "UBA05.log"}},
       {"an NV11 by its unit", {"NF30.log", "NF40.log", "NF50.log", "NF60.log"}, kSunday, 5,
        DeviceAnalysis{Note1, AnalyserKind::NV11, "NF50.log"}},
+      {"an NV11 unit 4 alone with unit 3: the shown option, not a hidden one of the same id",
+       {"NF30.log", "NF40.log"}, kSunday, 4, DeviceAnalysis{Note3, AnalyserKind::NV11, "NF40.log"}},
       {"the SCR of unit 4", {"SCR31.log", "SCR41.log"}, kMonday, 4, DeviceAnalysis{Note2, AnalyserKind::SCR, "SCR41.log"}},
       {"the SCR of unit 10", {"SCR71.log", "SCR81.log", "SCR91.log", "SCR101.log"}, kMonday, 10,
        DeviceAnalysis{Note4, AnalyserKind::SCR, "SCR101.log"}},
