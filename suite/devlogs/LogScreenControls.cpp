@@ -6,6 +6,9 @@
 #include <wx/window.h>
 
 #include "suite/controls/QZOption.h"
+#include "suite/links/settings/DisplayTexts.h"
+
+wxString weekdayText(const WeekdayLabel& weekday) { return GetText("pnlLogsAnalisis", weekday.key, weekday.text); }
 
 QZOption* newOption(wxWindow* parent, const Theme& theme, const wxRect& rect, const OptionColours& look, FontSize font,
                     const wxString& label, const wxRect& labelBox) {

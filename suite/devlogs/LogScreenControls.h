@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -10,6 +12,28 @@ class wxFont;
 class wxWindow;
 
 // Controls the log screens share beyond the styled ones every screen uses.
+
+/// A weekday's label in the language file (the analysis screen's section, which the download
+/// screen shares).
+struct WeekdayLabel {
+  int day;  // 0 Sunday to 6 Saturday
+  const char* key;
+  const char* text;
+};
+
+/// The weekdays in the order the screens show them: Monday first, Sunday last.
+inline constexpr std::array<WeekdayLabel, 7> kWeekdayLabels = {{
+    {1, "btnDilluns", "LUNES"},
+    {2, "btnDimarts", "MARTES"},
+    {3, "btnDimecres", "MIÉRCOLES"},
+    {4, "btnDijous", "JUEVES"},
+    {5, "btnDivendres", "VIERNES"},
+    {6, "btnDissabte", "SÁBADO"},
+    {0, "btnDiumenge", "DOMINGO"},
+}};
+
+/// The text of a weekday's label.
+wxString weekdayText(const WeekdayLabel& weekday);
 
 /// The faces of an option tile: selected, not selected, and locked while not selected.
 struct OptionColours {

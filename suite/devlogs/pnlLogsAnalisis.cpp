@@ -19,24 +19,6 @@ namespace {
 
 constexpr std::string_view kSection = "pnlLogsAnalisis";
 
-struct DayPlace {
-  int day;
-  int x;
-  const char* key;
-  const char* text;
-};
-
-// Monday first, Sunday last.
-constexpr std::array<DayPlace, 7> kDayPlaces = {{
-    {1, 31, "btnDilluns", "LUNES"},
-    {2, 139, "btnDimarts", "MARTES"},
-    {3, 247, "btnDimecres", "MIÉRCOLES"},
-    {4, 355, "btnDijous", "JUEVES"},
-    {5, 463, "btnDivendres", "VIERNES"},
-    {6, 571, "btnDissabte", "SÁBADO"},
-    {0, 679, "btnDiumenge", "DOMINGO"},
-}};
-
 // Where each device option stands; its width follows the devices found.
 const std::array<wxPoint, kDeviceSlots> kDevicePlaces = {{
     {31, 121}, {31, 227}, {139, 227}, {31, 323}, {139, 323}, {31, 373}, {139, 373},
@@ -54,11 +36,12 @@ pnlLogsAnalisis::pnlLogsAnalisis(Plantilla* mainWindow) : ScreenPanel(mainWindow
   const Theme& theme = mainWindow->theme;
   SetBackgroundColour(theme.colour(Colour::Face));
   statusLine = std::make_unique<LogsStatusLine>(this, mainWindow, LogsStatusLine::Offline::OrangeStateOnly);
-  for (const DayPlace& place : kDayPlaces) {
-    QZOption* option = newOption(this, theme, wxRect(place.x, 70, 90, 35), kWeekdayLook, FontSize::Small,
-                                 GetText(kSection, place.key, place.text), wxRect(-6, 2, 100, 30));
+  // Monday first, 108 pixels apart.
+  for (std::size_t i = 0; i < kWeekdayLabels.size(); ++i) {
+    const int day = kWeekdayLabels[i].day;
+    QZOption* option = newOption(this, theme, wxRect(31 + 108 * static_cast<int>(i), 70, 90, 35), kWeekdayLook,
+                                 FontSize::Small, weekdayText(kWeekdayLabels[i]), wxRect(-6, 2, 100, 30));
     option->SetInnerFace(true);
-    const int day = place.day;
     option->Bind(wxEVT_BUTTON, [this, day](wxCommandEvent&) { OnDaySelected(day); });
     dayOptions[day] = option;
   }

@@ -14,23 +14,9 @@ namespace {
 
 constexpr std::string_view kSection = "pnlLogsSeleccio";
 
-// Where each weekday's toggle stands, Monday first; its label is the analysis screen's.
-struct DayPlace {
-  int day;
-  wxPoint position;
-  const char* key;
-  const char* text;
-};
-
-const std::array<DayPlace, DayChoice::kDays> kDayPlaces = {{
-    {1, {60, 105}, "btnDilluns", "LUNES"},
-    {2, {60, 166}, "btnDimarts", "MARTES"},
-    {3, {60, 227}, "btnDimecres", "MIÉRCOLES"},
-    {4, {60, 288}, "btnDijous", "JUEVES"},
-    {5, {60, 349}, "btnDivendres", "VIERNES"},
-    {6, {258, 105}, "btnDissabte", "SÁBADO"},
-    {0, {258, 166}, "btnDiumenge", "DOMINGO"},
-}};
+// Where each weekday's toggle stands, in the order of kWeekdayLabels.
+const std::array<wxPoint, DayChoice::kDays> kTogglePlaces = {
+    {{60, 105}, {60, 166}, {60, 227}, {60, 288}, {60, 349}, {258, 105}, {258, 166}}};
 
 const wxSize kToggleSize(187, 50);
 
@@ -48,10 +34,10 @@ pnlLogsSeleccio::pnlLogsSeleccio(Plantilla* mainWindow)
   lblTitul = newLabel(this, theme, GetText(kSection, "lblTitul", "Seleccione los dias:"), wxRect(60, 70, 385, 20),
                       wxALIGN_CENTRE_HORIZONTAL, Colour::Grey, FontSize::Large);
   newRule(this, theme, wxRect(60, 92, 385, 1), Colour::GreyDark);
-  for (const DayPlace& place : kDayPlaces) {
-    QZOption* toggle = newOption(this, theme, wxRect(place.position, kToggleSize), kDayToggleLook, FontSize::Large,
-                                 GetText("pnlLogsAnalisis", place.key, place.text), wxRect(0, 1, 187, 50));
-    const int day = place.day;
+  for (std::size_t i = 0; i < kWeekdayLabels.size(); ++i) {
+    const int day = kWeekdayLabels[i].day;
+    QZOption* toggle = newOption(this, theme, wxRect(kTogglePlaces[i], kToggleSize), kDayToggleLook, FontSize::Large,
+                                 weekdayText(kWeekdayLabels[i]), wxRect(0, 1, 187, 50));
     toggle->Bind(wxEVT_BUTTON, [this, day](wxCommandEvent&) { OnDayToggle(day); });
     dayToggles[day] = toggle;
   }
