@@ -55,6 +55,19 @@ std::optional<in_addr> resolveIpv4(const std::string& host) {
   return address;
 }
 
+std::optional<std::string> dottedIpv4(const std::string& host) {
+  const std::optional<in_addr> address = resolveIpv4(host);
+  if (!address) return std::nullopt;
+  char dotted[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &*address, dotted, sizeof dotted);
+  return std::string(dotted);
+}
+
+bool isDottedIpv4(const std::string& host) {
+  in_addr ignored{};
+  return inet_pton(AF_INET, host.c_str(), &ignored) == 1;
+}
+
 int connectTcp(const std::string& host, std::uint16_t port, std::chrono::milliseconds timeout,
                std::string* error) {
   int socket = -1;

@@ -15,6 +15,13 @@ namespace platform {
 /// The IPv4 address of a dotted address or a host name; nothing when it does not resolve.
 std::optional<in_addr> resolveIpv4(const std::string& host);
 
+/// The dotted IPv4 address a host name or dotted address resolves to; nothing when it does
+/// not resolve.
+std::optional<std::string> dottedIpv4(const std::string& host);
+
+/// The text is a dotted IPv4 address (no name lookup).
+bool isDottedIpv4(const std::string& host);
+
 /// A TCP connection to host:port made within the time-out; -1 on failure, with the reason
 /// in `error` when given.
 int connectTcp(const std::string& host, std::uint16_t port, std::chrono::milliseconds timeout,

@@ -4,11 +4,16 @@
 #include "suite/devlogs/pnlAna.h"
 #include "suite/devlogs/pnlLogs.h"
 #include "suite/devlogs/pnlLogsAnalisis.h"
+#include "suite/devlogs/pnlLogsContacte.h"
 #include "suite/devlogs/pnlLogsSeleccio.h"
 #include "suite/screens/pnlBuscador.h"
 #include "suite/screens/pnlConnectar.h"
 #include "suite/screens/pnlInicial.h"
+#include "suite/screens/pnlMaquines.h"
 #include "suite/screens/pnlPrincipal.h"
+#include "suite/screens/pnlQZPlekP.h"
+#include "suite/screens/pnlQZPlus.h"
+#include "suite/screens/pnlQZR740.h"
 #include "suite/shell/pnlKeyBoard.h"
 
 ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
@@ -21,6 +26,14 @@ ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
       return new pnlPrincipal(mainWindow);
     case ScreenId::Buscador:
       return new pnlBuscador(mainWindow);
+    case ScreenId::Maquines:
+      return new pnlMaquines(mainWindow);
+    case ScreenId::QZPlus:
+      return new pnlQZPlus(mainWindow);
+    case ScreenId::QZR740:
+      return new pnlQZR740(mainWindow);
+    case ScreenId::QZPlekP:
+      return new pnlQZPlekP(mainWindow);
     case ScreenId::Logs:
       return new pnlLogs(mainWindow);
     case ScreenId::LogsAnalisis:
@@ -29,6 +42,8 @@ ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
       return new pnlAna(mainWindow);
     case ScreenId::LogsSeleccio:
       return new pnlLogsSeleccio(mainWindow);
+    case ScreenId::LogsContacte:
+      return new pnlLogsContacte(mainWindow);
     case ScreenId::NDXV3:
     case ScreenId::QZPoll:
       return new PlaceholderScreen(mainWindow, id, true);

@@ -9,15 +9,22 @@ QZOption::QZOption(wxWindow* parent, const wxPoint& position, const wxSize& size
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetBackgroundColour(parent->GetBackgroundColour());
   Move(position);
-  SetSize(size);
-  SetMinSize(size);
-  SetMaxSize(size);
+  SetTileSize(size);
   const wxColour background = GetBackgroundColour();
   selectedLook.colour = background;
   normalLook.colour = shiftedColour(background, -10);
   disabledLook.colour = shiftedColour(background, -20);
   Bind(wxEVT_PAINT, &QZOption::OnPaint, this);
   Bind(wxEVT_LEFT_UP, &QZOption::OnLeftUp, this);
+}
+
+// The size hints go first: the toolkit holds a window's size within them.
+void QZOption::SetTileSize(const wxSize& size) {
+  SetMinSize(wxDefaultSize);
+  SetMaxSize(wxDefaultSize);
+  SetSize(size);
+  SetMinSize(size);
+  SetMaxSize(size);
 }
 
 void QZOption::SetSelectedLook(const wxBitmap& picture, const wxPoint& at, const wxColour& colour) {

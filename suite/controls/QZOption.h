@@ -28,6 +28,8 @@ class QZOption : public wxPanel {
   /// Draws the look's colour as a smaller inner face, without any picture.
   void SetInnerFace(bool inner);
   void SetLabel(const wxString& text, const wxRect& box);
+  /// Gives the tile another fixed size (a tile keeps the size it is given).
+  void SetTileSize(const wxSize& size);
   /// A locked tile ignores clicks.
   void SetLocked(bool lock);
   /// Sets the state and draws the tile at once.

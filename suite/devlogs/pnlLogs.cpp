@@ -1,12 +1,15 @@
 #include "suite/devlogs/pnlLogs.h"
 
+#include "platform/Cp1252.h"
 #include "suite/controls/StyledControls.h"
+#include "suite/devlogs/pnlLogsContacte.h"
 #include "suite/devlogs/LogsStatusLine.h"
 #include "suite/links/machine/DayLogFolder.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/resources/Pictures.h"
 #include "suite/shell/Plantilla.h"
+#include "suite/shell/pnlMessageBox.h"
 
 namespace {
 
@@ -46,11 +49,27 @@ void pnlLogs::OnShowPanel() {
 
 void pnlLogs::OnAnalysis(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::LogsAnalisis, ScreenId::Logs); }
 
+// Staff mode skips the contact form: the logs go at once, to the staff mailbox, which is also
+// the reply address; the serial is the connected machine's, or the one typed.
 void pnlLogs::OnSendLogs(wxCommandEvent&) {
   if (!mainWindow->staffMode) {
     mainWindow->ShowPanel(ScreenId::LogsContacte, ScreenId::Logs);
     return;
   }
+  auto* contactForm = dynamic_cast<pnlLogsContacte*>(mainWindow->screen(ScreenId::LogsContacte));
+  if (!contactForm) return;
+  wxString serial = platform::fromCp1252(machineState.serial);
+  if (!machineState.connected) {
+    const MessageBoxResult entry = ShowMessageBox(
+        mainWindow, MessageBoxMode::SerialField, MessageBoxButtons::OkOnly,
+        GetText("pnlMessageBox", "introducirQZSerial", "INTRODUCIR Nº QZSERIAL"), wxString(),
+        GetText("pnlMessageBox", "aceptar", "ACEPTAR"));
+    if (!entry.accepted) return;
+    serial = entry.resultText;
+  }
+  contactForm->serial = serial;
+  contactForm->replyAddress = mainWindow->supportAddress;
+  if (contactForm->MailTheLogs()) mainWindow->ShowPanel(ScreenId::Logs, ScreenId::Principal);
 }
 
 void pnlLogs::OnBack(wxCommandEvent&) {

@@ -34,8 +34,19 @@ QZButton* ConnectionStatusLine::AddDisconnectButton(ScreenId from) {
   return button;
 }
 
+FittedLabel* ConnectionStatusLine::AddSerialLabel() {
+  serialLabel = newLabel(shape, mainWindow->theme, GetText("common", "numSerie", "Nº SERIE:"), wxRect(12, 12, 240, 16),
+                         wxALIGN_LEFT, Colour::Face, FontSize::Small);
+  return serialLabel;
+}
+
 void ConnectionStatusLine::ShowConnectionState() {
-  stateLabel->SetText(machineState.connected ? ConnectedText() : GetText("common", "sinConexion", "SIN CONEXIÓN"));
+  if (!machineState.connected) {
+    stateLabel->SetText(GetText("common", "sinConexion", "SIN CONEXIÓN"));
+    return;
+  }
+  stateLabel->SetText(ConnectedText());
+  if (serialLabel) serialLabel->SetText(SerialText());
 }
 
 wxString ConnectedText() {

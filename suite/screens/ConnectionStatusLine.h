@@ -22,16 +22,23 @@ class ConnectionStatusLine {
   /// Adds the DESCONECTAR button at (632, 5) of the plate: it ends the connection and shows
   /// the start screen, recording `from` as the screen it came from.
   QZButton* AddDisconnectButton(ScreenId from);
-  /// "CONECTADO [v.x.y.z]" while a machine is connected, else "SIN CONEXIÓN".
+  /// Adds the serial label at (12, 12) of the plate, reading "Nº SERIE:" until a machine is
+  /// shown connected.
+  FittedLabel* AddSerialLabel();
+  /// "CONECTADO [v.x.y.z]" while a machine is connected, else "SIN CONEXIÓN"; the serial
+  /// label, where there is one, shows the connected machine's serial and keeps its text
+  /// while none is connected.
   void ShowConnectionState();
 
   QZShape* Shape() const { return shape; }
   FittedLabel* StateLabel() const { return stateLabel; }
+  FittedLabel* SerialLabel() const { return serialLabel; }
 
  private:
   Plantilla* mainWindow;
   QZShape* shape;
   FittedLabel* stateLabel;
+  FittedLabel* serialLabel = nullptr;
 };
 
 /// "CONECTADO [v.2.109.3]": the connected state and the controller's firmware version.

@@ -4,7 +4,7 @@
 
 #include "suite/links/controller/NdxKitLink.h"
 #include "suite/links/settings/DisplayTexts.h"
-#include "suite/screens/ConnectSteps.h"
+#include "suite/screens/ConnectSequence.h"
 
 namespace {
 

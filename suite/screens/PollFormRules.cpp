@@ -5,7 +5,7 @@
 #include "suite/links/controller/NdxKitLink.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/screens/ConnectRules.h"
-#include "suite/screens/ConnectSteps.h"
+#include "suite/screens/ConnectSequence.h"
 
 namespace {
 

@@ -4,14 +4,12 @@
 
 #include "platform/Cp1252.h"
 #include "suite/controls/StyledControls.h"
-#include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
-#include "suite/links/settings/SettingsTable.h"
-#include "suite/screens/ConnectRules.h"
-#include "suite/screens/ConnectSteps.h"
+#include "suite/screens/ConnectSequence.h"
 #include "suite/screens/ConnectionStatusLine.h"
-#include "suite/shell/LinkMessages.h"
 #include "suite/shell/Plantilla.h"
+#include "suite/shell/StartupOptions.h"
+#include "suite/shell/WindowPrompts.h"
 
 namespace {
 
@@ -50,12 +48,6 @@ void pnlBuscador::OnShowPanel() {
 
 bool pnlBuscador::DiscoverMachines() { return ::DiscoverMachines(machines); }
 
-void pnlBuscador::SaveCredentials(std::string address) {
-  WriteIni(kCredentialsFile, "pnlConnectar", "ip", wxString::FromUTF8(address));
-  WriteIni(kCredentialsFile, "pnlConnectar", "port", std::to_string(settings::controllerPort.value()));
-  WriteIni(kCredentialsFile, "pnlConnectar", "seed", std::to_string(settings::controllerSeed.value()));
-}
-
 void pnlBuscador::ClearRows() {
   for (wxWindow* window : rowWindows) window->Destroy();
   rowWindows.clear();
@@ -85,23 +77,7 @@ void pnlBuscador::OnCancel(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::Co
 void pnlBuscador::OnConnect(wxCommandEvent& event) {
   const int row = event.GetId();
   if (row < 0 || static_cast<std::size_t>(row) >= machines.size()) return;
-  const std::string address = machines[static_cast<std::size_t>(row)].address;
-  const std::optional<std::string> host = resolvedAddress(wxString::FromUTF8(address));
-  if (!host) return ShowConnectionFailure(mainWindow, ConnectionFailure::BadAddress);
-  if (!openControllerLink({*host, settings::controllerPort.value(), static_cast<std::uint32_t>(settings::controllerSeed.value())})) {
-    return ShowConnectionFailure(mainWindow, ConnectionFailure::NoLogin);
-  }
-  SaveCredentials(address);
-  FinishConnection(mainWindow, ProvisionMachine());
-}
-
-// The steps after the login, in this screen's order; false, after the step's own message,
-// when the link must close.
-bool pnlBuscador::ProvisionMachine() {
-  if (!CheckedCommand(mainWindow, machineState.readNetworkConfig())) return false;
-  AdoptPcGatewayIntoMachine();
-  if (!PassVersionGate(mainWindow)) return false;
-  if (needsSetting18(machineState.firmwareVersion)) machineState.readSetting18();
-  return CheckedCommand(mainWindow, machineState.readMachineSerial()) && PassSerialGate(mainWindow) &&
-         CheckedCommand(mainWindow, readRestartState()) && CheckedCommand(mainWindow, machineState.readDeviceTable());
+  WindowPrompts prompts(mainWindow);
+  ConnectSequence(prompts, isDefaultSupportMailbox(mainWindow->supportAddress))
+      .ConnectFound(machines[static_cast<std::size_t>(row)].address);
 }

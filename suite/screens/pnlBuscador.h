@@ -11,7 +11,7 @@ class QZButton;
 
 /// Screen 22, the machine finder: each showing searches the local network with one
 /// broadcast, lists up to six machines that answered with a CONECTAR button each, and
-/// connects to the one chosen with a sequence of its own (port and seed built in).
+/// connects to the one chosen with the finder's ConnectSequence (port and seed built in).
 class pnlBuscador : public ScreenPanel {
  public:
   explicit pnlBuscador(Plantilla* mainWindow);
@@ -20,8 +20,6 @@ class pnlBuscador : public ScreenPanel {
   void OnShowPanel() override;
   /// The search; true when the request went out, whatever the number of answers.
   bool DiscoverMachines();
-  /// Keeps the found machine's address, with the built-in port and seed, for the connect screen.
-  void SaveCredentials(std::string address);
 
   const std::vector<DiscoveredMachine>& Machines() const { return machines; }
   /// The CONECTAR buttons of the rows shown, in row order.
@@ -33,7 +31,6 @@ class pnlBuscador : public ScreenPanel {
  private:
   void ClearRows();
   void AddRow(int row);
-  bool ProvisionMachine();
 
   void OnCancel(wxCommandEvent& event);
   void OnConnect(wxCommandEvent& event);

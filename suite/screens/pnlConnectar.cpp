@@ -3,21 +3,18 @@
 #include <wx/textctrl.h>
 
 #include "suite/controls/StyledControls.h"
-#include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/links/settings/SettingsTable.h"
 #include "suite/resources/Pictures.h"
-#include "suite/screens/ConnectRules.h"
-#include "suite/screens/ConnectSteps.h"
+#include "suite/screens/ConnectSequence.h"
 #include "suite/screens/ConnectionStatusLine.h"
-#include "suite/shell/LinkMessages.h"
 #include "suite/shell/Plantilla.h"
+#include "suite/shell/StartupOptions.h"
+#include "suite/shell/WindowPrompts.h"
 
 namespace {
 
 constexpr std::string_view kSection = "pnlConnectar";
-
-std::string utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 }  // namespace
 
@@ -63,48 +60,12 @@ void pnlConnectar::LoadConnectionSettings() {
   txtSeed->SetValue(ReadIni(kCredentialsFile, kSection, "seed", std::to_string(settings::controllerSeed.value())));
 }
 
-void pnlConnectar::SaveConnectionSettings() {
-  WriteIni(kCredentialsFile, kSection, "ip", txtIP->GetValue());
-  WriteIni(kCredentialsFile, kSection, "port", txtPort->GetValue());
-  WriteIni(kCredentialsFile, kSection, "seed", txtSeed->GetValue());
-}
-
 void pnlConnectar::OnSearch(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::Buscador, ScreenId::Connectar); }
 
 void pnlConnectar::OnBack(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::Inicial, ScreenId::Connectar); }
 
 void pnlConnectar::OnConnect(wxCommandEvent&) {
-  const std::optional<std::uint16_t> port = parseConnectPort(utf8(txtPort->GetValue()));
-  if (!port) return ShowConnectionFailure(mainWindow, ConnectionFailure::BadPort);
-  const std::optional<std::uint32_t> seed = parseConnectSeed(utf8(txtSeed->GetValue()));
-  if (!seed) return ShowConnectionFailure(mainWindow, ConnectionFailure::BadSeed);
-  const std::optional<std::string> address = resolvedAddress(txtIP->GetValue());
-  if (!address) return ShowConnectionFailure(mainWindow, ConnectionFailure::BadAddress);
-  if (!openControllerLink({*address, *port, *seed})) {
-    return ShowConnectionFailure(mainWindow, ConnectionFailure::NoLogin);
-  }
-  SaveConnectionSettings();
-  FinishConnection(mainWindow, ProvisionMachine());
-}
-
-// The steps after the login; false, after the step's own message, when the link must close.
-bool pnlConnectar::ProvisionMachine() {
-  return CheckMachineSerial() && AdoptPcGateway() && CheckControllerVersion() &&
-         CheckedCommand(mainWindow, readRestartState()) && CheckedCommand(mainWindow, machineState.readDeviceTable());
-}
-
-bool pnlConnectar::CheckMachineSerial() {
-  return CheckedCommand(mainWindow, machineState.readMachineSerial()) && PassSerialGate(mainWindow);
-}
-
-bool pnlConnectar::AdoptPcGateway() {
-  if (!CheckedCommand(mainWindow, machineState.readNetworkConfig())) return false;
-  AdoptPcGatewayIntoMachine();
-  return true;
-}
-
-bool pnlConnectar::CheckControllerVersion() {
-  if (!PassVersionGate(mainWindow)) return false;
-  if (needsSetting18(machineState.firmwareVersion)) machineState.readSetting18();
-  return true;
+  WindowPrompts prompts(mainWindow);
+  ConnectSequence(prompts, isDefaultSupportMailbox(mainWindow->supportAddress))
+      .ConnectTyped({txtIP->GetValue(), txtPort->GetValue(), txtSeed->GetValue()});
 }

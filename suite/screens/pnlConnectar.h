@@ -11,7 +11,8 @@ class wxTextCtrl;
 
 /// Screen 1, the connect screen: the controller's address, port and login seed, kept from
 /// the last successful connection in "OBXCredentials.ini" (section "pnlConnectar"). CONECTAR
-/// runs the connection sequence; BUSCAR opens the machine finder; CANCELAR the start screen.
+/// runs the connect screen's ConnectSequence; BUSCAR opens the machine finder; CANCELAR the
+/// start screen.
 class pnlConnectar : public ScreenPanel {
  public:
   explicit pnlConnectar(Plantilla* mainWindow);
@@ -20,8 +21,6 @@ class pnlConnectar : public ScreenPanel {
   void OnShowPanel() override;
   /// Puts the saved address, port and seed (or the built-in defaults) into the fields.
   void LoadConnectionSettings();
-  /// Keeps the three fields, as typed, for the next showing and the next run.
-  void SaveConnectionSettings();
 
   wxTextCtrl* AddressField() const { return txtIP; }
   wxTextCtrl* PortField() const { return txtPort; }
@@ -31,11 +30,6 @@ class pnlConnectar : public ScreenPanel {
   QZButton* BackButton() const { return btnCancelar; }
 
  private:
-  bool CheckMachineSerial();
-  bool AdoptPcGateway();
-  bool CheckControllerVersion();
-  bool ProvisionMachine();
-
   void OnSearch(wxCommandEvent& event);
   void OnBack(wxCommandEvent& event);
   void OnConnect(wxCommandEvent& event);

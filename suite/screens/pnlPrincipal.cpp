@@ -9,10 +9,11 @@
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/links/settings/TextChecks.h"
 #include "suite/resources/Pictures.h"
-#include "suite/screens/ConnectSteps.h"
+#include "suite/screens/ConnectSequence.h"
 #include "suite/screens/ConnectionStatusLine.h"
 #include "suite/screens/MainMenuRules.h"
 #include "suite/shell/Plantilla.h"
+#include "suite/shell/WindowPrompts.h"
 #include "suite/shell/pnlMessageBox.h"
 
 namespace {
@@ -114,7 +115,8 @@ void pnlPrincipal::OnAssignSerial(wxCommandEvent&) {
   if (entry.accepted) {
     const std::string serial = platform::toCp1252(entry.resultText);
     if (!IsValidMachineSerial(serial)) {
-      ShowMalformedSerial(mainWindow);
+      WindowPrompts prompts(mainWindow);
+      TellMalformedSerial(prompts);
       return;
     }
     machineState.assignMachineSerial(serial);  // a refusal leaves the old serial, which the button shows

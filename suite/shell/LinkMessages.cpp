@@ -2,20 +2,29 @@
 
 #include "suite/links/controller/UtilsSocket.h"
 #include "suite/links/settings/DisplayTexts.h"
-#include "suite/shell/pnlMessageBox.h"
+#include "suite/shell/WindowPrompts.h"
 
-void ShowCommunicationError(Plantilla* mainWindow) {
+void ShowCommunicationError(Prompts& prompts) {
   const wxString linkError = controllerLink ? controllerLink->errorMessage() : wxString();
   const wxString text =
       linkError.empty() ? GetText("pnlMessageBox", "errorComunicacion2",
                                   "Error de comunicación. Revise el hardware, apague y vuelva a encender la màquina.")
                         : linkError;
-  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
-                 GetText("pnlMessageBox", "errorComunicacion", "ERROR DE COMUNICACIÓN"), text,
-                 GetText("pnlMessageBox", "aceptar", "ACEPTAR"));
+  prompts.Tell(GetText("pnlMessageBox", "errorComunicacion", "ERROR DE COMUNICACIÓN"), text,
+               GetText("pnlMessageBox", "aceptar", "ACEPTAR"));
+}
+
+void ShowCommunicationError(Plantilla* mainWindow) {
+  WindowPrompts prompts(mainWindow);
+  ShowCommunicationError(prompts);
+}
+
+bool CheckedCommand(Prompts& prompts, bool succeeded) {
+  if (!succeeded) ShowCommunicationError(prompts);
+  return succeeded;
 }
 
 bool CheckedCommand(Plantilla* mainWindow, bool succeeded) {
-  if (!succeeded) ShowCommunicationError(mainWindow);
-  return succeeded;
+  WindowPrompts prompts(mainWindow);
+  return CheckedCommand(prompts, succeeded);
 }

@@ -2,15 +2,23 @@
 
 #include "suite/links/controller/UtilsSocket.h"
 #include "suite/shell/LinkMessages.h"
-#include "suite/shell/pnlMessageBox.h"
+#include "suite/shell/WindowPrompts.h"
+
+void DisconnectMachine(Prompts& prompts) {
+  DisconnectMachine(prompts, "REINICIO MORVANTILE", "El Morvantile se va a reiniciar para aplicar los cambios.");
+}
 
 void DisconnectMachine(Plantilla* mainWindow) {
-  DisconnectMachine(mainWindow, "REINICIO MORVANTILE", "El Morvantile se va a reiniciar para aplicar los cambios.");
+  WindowPrompts prompts(mainWindow);
+  DisconnectMachine(prompts);
+}
+
+void DisconnectMachine(Prompts& prompts, const wxString& noticeTitle, const wxString& noticeText) {
+  const bool ended = UtilsSocket::Disconnect([&] { prompts.Tell(noticeTitle, noticeText, "ACEPTAR"); });
+  if (!ended) ShowCommunicationError(prompts);
 }
 
 void DisconnectMachine(Plantilla* mainWindow, const wxString& noticeTitle, const wxString& noticeText) {
-  const bool ended = UtilsSocket::Disconnect([&] {
-    ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly, noticeTitle, noticeText, "ACEPTAR");
-  });
-  if (!ended) ShowCommunicationError(mainWindow);
+  WindowPrompts prompts(mainWindow);
+  DisconnectMachine(prompts, noticeTitle, noticeText);
 }

@@ -43,3 +43,7 @@ wxString mailboxAddress(StartupOptions::Mailbox mailbox) {
     default: return settings::supportMailbox.value();
   }
 }
+
+bool isDefaultSupportMailbox(const wxString& address) {
+  return address == mailboxAddress(StartupOptions::Mailbox::Support);
+}

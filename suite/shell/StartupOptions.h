@@ -26,3 +26,6 @@ StartupOptions parseCommandLine(const std::vector<wxString>& arguments);
 /// The mailbox that receives the log mail: the support mailbox, or a staff mailbox chosen on
 /// the command line (settings "support_mailbox", "staff_mailbox_a", "staff_mailbox_b").
 wxString mailboxAddress(StartupOptions::Mailbox mailbox);
+
+/// The log mail goes to the built-in support mailbox, not to a staff mailbox.
+bool isDefaultSupportMailbox(const wxString& address);

@@ -24,12 +24,15 @@
 #include "suite/controls/QZShape.h"
 #include "suite/controls/StyledControls.h"
 #include "suite/devlogs/pnlLogsAnalisis.h"
+#include "suite/devlogs/pnlLogsContacte.h"
 #include "suite/links/controller/UtilsSocket.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/links/settings/SettingsForTests.h"
 #include "suite/links/settings/SettingsTable.h"
 #include "suite/resources/Pictures.h"
+#include "suite/screens/ModelChoice.h"
+#include "suite/screens/NoteDeviceSlots.h"
 #include "suite/screens/pnlConnectar.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "suite/shell/MessageBoxResponder.h"
@@ -170,6 +173,20 @@ wxFrame* controlsGallery(const Plantilla& main) {
   return frame;
 }
 
+// A note device in its slot: its port, its denominations in minor units and their currency.
+void putNoteDevice(DeviceTable& table, int type, const char* port, std::vector<const char*> denominations) {
+  addNoteDevice(table, type, 2);
+  DeviceRecord& device = table.devices[static_cast<std::size_t>(table.deviceCount - 1)];
+  device.texts[0] = port;
+  for (std::size_t i = 0; i < denominations.size(); ++i) device.pairs[i] = {denominations[i], "EUR"};
+}
+
+DeviceTable modelTable(int modelId) {
+  DeviceTable table;
+  applyModelTemplate(table, modelId);
+  return table;
+}
+
 // Takes a picture of every message box the program shows by itself, then accepts it, as
 // the technician would.
 class CapturingResponder : public MessageBoxResponder {
@@ -276,6 +293,7 @@ class ScreenshotApp : public wxApp {
       dialog->Destroy();
     }
     ok &= takeMainRoad(window, responder);
+    ok &= takeModelAndNoteScreens(window);
     ok &= takeLogScreens(window);
     wxFrame* gallery = controlsGallery(*window);
     gallery->Show();
@@ -294,6 +312,8 @@ class ScreenshotApp : public wxApp {
     window->ShowPanel(ScreenId::Connectar, ScreenId::Inicial);
     sendButtonClick(*static_cast<pnlConnectar*>(window->screen(ScreenId::Connectar))->ConnectButton());
     bool ok = machineState.connected && capture(window, folder / "main-menu-connected.png");
+    ok &= takeContactForm(window);
+    window->ShowPanel(ScreenId::Principal, ScreenId::LogsContacte);
     machineState.restartPending = machineState.settingsChanged = true;
     responder.expect({"restart-notice.png"});
     sendButtonClick(*static_cast<pnlPrincipal*>(window->screen(ScreenId::Principal))->DisconnectButton());
@@ -337,6 +357,68 @@ class ScreenshotApp : public wxApp {
     ok &= capture(window, folder / "single-log-analysis.png");
     machineState.logsFolder.clear();
     return ok;
+  }
+
+  // The model screen's three sets, and the note screens holding devices, denominations and
+  // cables, drawn from the machine state as a connection would have left it.
+  bool takeModelAndNoteScreens(Plantilla* window) {
+    struct ModelShot {
+      const char* file;
+      const char* firmware;
+      const char* serial;
+      int modelId;
+    };
+    const ModelShot modelShots[] = {{"model-screen-2x.png", "2.109.3", "M0A1B2C3", 5},
+                                    {"model-screen-3x.png", "3.1.0", "M0A1B2C3", 7},
+                                    {"model-screen-3x-plek.png", "3.1.0", "W0A1B2C3", 9}};
+    machineState.connected = true;
+    bool ok = true;
+    for (const ModelShot& shot : modelShots) {
+      machineState.firmwareVersion = parseVersion(shot.firmware);
+      machineState.serial = shot.serial;
+      machineState.modelId = shot.modelId;
+      window->ShowPanel(ScreenId::Maquines, ScreenId::Principal);
+      ok &= capture(window, folder / shot.file);
+    }
+    machineState.firmwareVersion = parseVersion("2.109.3");
+    machineState.serial = "M0A1B2C3";
+
+    DeviceTable karn = modelTable(6);
+    putNoteDevice(karn, kSCR, "3", {"500", "1000"});
+    putNoteDevice(karn, kSCR, "4", {"2000", "5000"});
+    putNoteDevice(karn, kSCR, "5", {"10000", "20000"});
+    DeviceTable mirta = modelTable(5);
+    putNoteDevice(mirta, kUBA, "5", {"500", "1000", "2000", "5000"});
+    DeviceTable qzr740 = modelTable(3);
+    qzr740.devices[1].itemCount = 2;
+    qzr740.devices[1].texts = {"5", "4", "", ""};
+    qzr740.devices[1].pairs = {TextPair{"1000", "EUR"}, TextPair{"5000", "EUR"}, TextPair{}, TextPair{}};
+    DeviceTable plek = modelTable(9);
+    plek.devices[1].pairs = {TextPair{"1000", "EUR"}, TextPair{"2000", "EUR"}, TextPair{}, TextPair{}};
+    const std::tuple<const char*, DeviceTable, ScreenId> noteShots[] = {
+        {"note-screen-karn-three-scr.png", karn, ScreenId::QZPlus},
+        {"note-screen-mirta-uba.png", mirta, ScreenId::QZPlus},
+        {"note-screen-qzr740.png", qzr740, ScreenId::QZR740},
+        {"note-screen-plek-premium.png", plek, ScreenId::QZPlekP}};
+    for (const auto& [file, table, screen] : noteShots) {
+      machineState.currentDevices = table;
+      window->ShowPanel(screen, ScreenId::Principal);
+      ok &= capture(window, folder / file);
+    }
+    machineState.connected = false;
+    return ok;
+  }
+
+  // The support contact form of a connected machine, filled in as a technician would.
+  bool takeContactForm(Plantilla* window) {
+    window->ShowPanel(ScreenId::LogsContacte, ScreenId::Logs);
+    auto* form = static_cast<pnlLogsContacte*>(window->screen(ScreenId::LogsContacte));
+    form->SenderField()->ChangeValue(wxString::FromUTF8("Iñaki Peña"));
+    form->PhoneField()->ChangeValue("600 123 456");
+    form->EmailField()->ChangeValue("tecnico@example.com");
+    form->DescriptionField()->ChangeValue(wxString::FromUTF8(
+        "La máquina no da cambio desde ayer por la tarde.\nEl hopper muestra el error E12 al pagar."));
+    return capture(window, folder / "contact-form-connected.png");
   }
 
   std::filesystem::path folder;

@@ -279,6 +279,7 @@ TEST_F(ZipArchiveTest, ProgramsOfTheDosFamilyGetTheExecuteBit) {
                 {"ODD.EXE", source("ODD.EXE", pointsOutside)},
                 {"MZ.TXT", source("MZ.TXT", "MZ")}});
   const ZipReport report = readArchive(archivePath(), sources());
+  EXPECT_TRUE(report.unzipAccepts);
   ASSERT_EQ(report.entries.size(), 3u);
   EXPECT_EQ(report.entries[0].externalAttributes, "81c00020");
   EXPECT_EQ(report.entries[1].externalAttributes, "81800020");
@@ -288,7 +289,9 @@ TEST_F(ZipArchiveTest, ProgramsOfTheDosFamilyGetTheExecuteBit) {
 TEST_F(ZipArchiveTest, AnArchiveWithoutEntriesIsTheTwentyTwoByteEndRecord) {
   writeArchive({});
   EXPECT_EQ(readFile(archivePath()), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
-  EXPECT_EQ(readArchive(archivePath(), sources()).verdict, "testzip ok");
+  const ZipReport report = readArchive(archivePath(), sources());
+  EXPECT_EQ(report.verdict, "testzip ok");
+  EXPECT_TRUE(report.entries.empty());
 }
 
 TEST_F(ZipArchiveTest, RefusedArgumentsAndSourcesWriteNothing) {
@@ -323,6 +326,7 @@ TEST_F(ZipArchiveTest, RefusedArgumentsAndSourcesWriteNothing) {
   EXPECT_EQ(ZipHandleClose(std::move(handle)), kZipOk);
   const ZipReport report = readArchive(archivePath(), fs::path());
   EXPECT_EQ(report.verdict, "testzip ok");
+  EXPECT_TRUE(report.unzipAccepts);
   ASSERT_EQ(report.entries.size(), 1u);
   EXPECT_EQ(report.entries[0].name, std::string(255, 'n'));
 }

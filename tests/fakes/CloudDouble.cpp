@@ -1,9 +1,10 @@
 #include "tests/fakes/CloudDouble.h"
-#include "suite/links/settings/SettingsForTests.h"
-#include "suite/links/settings/SettingsTable.h"
 
 #include <cstdlib>
 #include <fstream>
+
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
 
 CloudDouble::CloudDouble(std::filesystem::path folder, std::string key)
     : key_(std::move(key)), server_("cloud_double.py", std::move(folder), {"--key", key_, "--lifetime", "300"}) {}

@@ -331,7 +331,7 @@ std::optional<Reaction> ControllerDouble::reactionFor(int command, const std::st
 // The usual answer; an empty text sends nothing.
 std::string ControllerDouble::answer(Session& session, int command, const std::vector<std::string>& fields) {
   if (command == 47 || command == 57) return login(session, command, fields);
-  if (!session.loggedIn) return {};
+  if (!session.loggedIn && !machine().answersAfterRefusedLogin) return {};
   if (command == 1 && textOf(fields, 1) == "1") {
     session.closeAfterReply = true;  // the controller restarts and answers nothing
     return {};
@@ -352,7 +352,7 @@ std::string ControllerDouble::login(Session& session, int command, const std::ve
   const auto response = static_cast<std::uint32_t>(std::strtoll(textOf(fields, 1).c_str(), nullptr, 10));
   session.loggedIn = session.challenge && response == machine_.seed + *session.challenge;
   if (session.loggedIn) return ok(58);
-  session.closeAfterReply = true;
+  session.closeAfterReply = !machine_.answersAfterRefusedLogin;
   return refused(58, "Login incorrecto");
 }
 

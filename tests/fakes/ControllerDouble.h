@@ -33,6 +33,9 @@ struct DoubleMachine {
   std::uint32_t seed = 1234567;
   /// The login challenge; nothing: drawn for every login from a generator seeded with 1.
   std::optional<std::uint32_t> challenge;
+  /// Refuses a wrong login with reply 58 status 0 but keeps the connection and answers every
+  /// command, as a controller that is not one of ours was seen to do.
+  bool answersAfterRefusedLogin = false;
   /// Reply 82 fields 2 to 10: host name, DHCP flag, IP address, gateway, netmask, DNS1,
   /// DNS2, master port, office port.
   std::array<std::string, 9> network = {"MORVANTILE", "0",       "127.0.0.1", "192.168.1.1", "255.255.255.0",

@@ -15,14 +15,14 @@ namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(20);
 
+}  // namespace
+
 std::string wholeFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
-
-}  // namespace
 
 PythonServer::PythonServer(const std::string& script, std::filesystem::path folder,
                            const std::vector<std::string>& arguments)

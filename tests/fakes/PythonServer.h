@@ -28,5 +28,8 @@ class PythonServer {
   int port_ = 0;
 };
 
+/// A file the server wrote, whole; empty when it is missing.
+std::string wholeFile(const std::filesystem::path& file);
+
 /// The lines of a log the server writes, each split at its tabs; none when it is missing.
 std::vector<std::vector<std::string>> tabSeparatedLines(const std::filesystem::path& file);

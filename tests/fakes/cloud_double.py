@@ -23,12 +23,11 @@ import json
 import os
 import re
 import ssl
-import subprocess
 import sys
 import threading
 import time
 
-from loopback_http import serve, write_atomically
+from loopback_http import make_certificate, serve, write_atomically
 
 COLLECTION = "/api/orbanex/machine"
 HEADER_ORDER = {
@@ -38,14 +37,6 @@ HEADER_ORDER = {
 }
 BODY_MEMBERS = ["qzSerial", "version", "idModelType"]
 HANG_SECONDS = 20
-
-
-def make_certificate(folder):
-    subprocess.run(
-        ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-         "-keyout", os.path.join(folder, "key.pem"), "-out", os.path.join(folder, "cert.pem"), "-days", "2",
-         "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
-        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 class CloudServer(http.server.ThreadingHTTPServer):

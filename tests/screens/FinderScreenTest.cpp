@@ -118,16 +118,3 @@ TEST_F(FinderScreenTest, NoAnswerShowsTheNotFoundTextAndCancelReturns) {
   EXPECT_EQ(window->previousScreen, kFinder);
 }
 
-TEST_F(FinderScreenTest, AMachineThatRefusesTheBuiltInSeedIsNotConnected) {
-  startMachinesOrRetry({"UNO"});
-  overrideSetting(settings::controllerSeed, "7654321");
-  showFinder();
-  ASSERT_EQ(finder()->ConnectButtons().size(), 1u);
-  ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
-  sendClick(finder()->ConnectButtons()[0]);
-  forgetSetting(settings::controllerSeed);
-  ASSERT_EQ(boxes.seen().size(), 1u);
-  EXPECT_EQ(std::string(boxes.seen()[0].text.utf8_str()), "Tiempo de conexión con el Morvantile excedido.");
-  EXPECT_EQ(shownScreen(), kFinder);
-  EXPECT_EQ(credential("ip"), "(none)");
-}

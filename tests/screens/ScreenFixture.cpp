@@ -9,7 +9,7 @@
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/SettingsForTests.h"
 #include "suite/links/settings/SettingsTable.h"
-#include "suite/screens/ConnectSteps.h"
+#include "suite/screens/ConnectSequenceForTests.h"
 #include "suite/screens/pnlBuscador.h"
 #include "suite/screens/pnlConnectar.h"
 #include "suite/screens/pnlInicial.h"

@@ -1,7 +1,5 @@
 #include "suite/links/controller/NdxKitLink.h"
 
-#include <arpa/inet.h>
-
 #include <array>
 #include <optional>
 
@@ -25,14 +23,6 @@ const std::array<ConfigKey, 3> kConfigKeys = {{
     {"_G|0|CONFIG|office|8002", "_S|0|CONFIG|office|", &PollSettings::officePort},
 }};
 
-std::string dottedAddressOf(const wxString& address) {
-  const std::optional<in_addr> resolved = platform::resolveIpv4(address.ToStdString(wxConvUTF8));
-  if (!resolved) return {};
-  char dotted[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &*resolved, dotted, sizeof dotted);
-  return dotted;
-}
-
 // The kit's good reply to one request; nothing when it failed or refused, `lastError` then
 // holding why.
 std::optional<FieldRecord> askKit(NdxKitLink& kit, std::string_view request) {
@@ -47,7 +37,7 @@ std::optional<FieldRecord> askKit(NdxKitLink& kit, std::string_view request) {
 }  // namespace
 
 NdxKitLink::NdxKitLink(const wxString& address)
-    : link(std::make_unique<UtilsSocket>(dottedAddressOf(address))), kitAddress(address) {}
+    : link(std::make_unique<UtilsSocket>(platform::dottedIpv4(address.ToStdString(wxConvUTF8)).value_or(""))), kitAddress(address) {}
 
 bool readControllerConfig() {
   if (!g_ndxKitLink) return false;

@@ -1,6 +1,5 @@
 #include "suite/links/controller/UtilsSocket.h"
 
-#include <arpa/inet.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -51,11 +50,6 @@ void releaseConnected(std::uint64_t connection) {
   if (connection == 0 || connection != connectedOwner) return;
   connectedOwner = 0;
   machineState.connected = false;
-}
-
-bool isDottedIpv4(const std::string& host) {
-  in_addr ignored{};
-  return inet_pton(AF_INET, host.c_str(), &ignored) == 1;
 }
 
 // Command numbers are compared by the low 8 bits of their decimal value.
@@ -137,7 +131,7 @@ UtilsSocket::~UtilsSocket() { closeConnection(); }
 
 bool UtilsSocket::Connect() {
   closeConnection();
-  if (!isDottedIpv4(host_)) return false;
+  if (!platform::isDottedIpv4(host_)) return false;
   const int socket = platform::connectTcp(host_, port_, settings::controllerConnectTimeout.value());
   if (socket < 0) return false;
   openConnection(socket);
@@ -187,6 +181,9 @@ bool UtilsSocket::LogIn() {
   const std::uint32_t challenge = lastReply().unsignedNumber(1);
   const auto response = static_cast<std::int32_t>(seed_ + challenge);
   if (!SendCommandExpect(57, std::to_string(response), 58)) return false;
+  // A controller that refuses the response with status "0" may go on answering; the login
+  // has failed all the same (the reply's text is the error). Any other reply 58 logs in.
+  if (lastReply().field(1) == "0") return false;
   return SendCommandData(81, clockText(), replyTimeout());
 }
 
@@ -301,15 +298,12 @@ bool UtilsSocket::ConfigRequest(std::string_view text) {
 }
 
 bool UtilsSocket::SendDatagram(std::string_view text) {
-  const std::optional<in_addr> address = platform::resolveIpv4(settings::dataHost.value());
+  const std::optional<std::string> address = platform::dottedIpv4(settings::dataHost.value());
   if (!address) {
     std::puts("Error en getaddrinfo");
     return false;
   }
-  char dotted[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &*address, dotted, sizeof dotted);
-  const std::uint16_t port = settings::dataPort.value();
-  return platform::sendDatagram(dotted, port, text);
+  return platform::sendDatagram(*address, settings::dataPort.value(), text);
 }
 
 milliseconds UtilsSocket::replyTimeout() { return settings::controllerReplyTimeout.value(); }
@@ -553,7 +547,7 @@ void UtilsSocket::answerController(std::string_view bytes) {
 }
 
 bool UtilsSocket::openConfigConnection() {
-  if (!isDottedIpv4(host_)) return false;
+  if (!platform::isDottedIpv4(host_)) return false;
   socket_ = platform::connectTcp(host_, port_, settings::kitConnectTimeout.value());
   std::lock_guard lock(mutex_);
   reader_ = FrameReader();

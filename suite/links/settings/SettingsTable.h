@@ -76,6 +76,19 @@ inline constexpr TextSetting staffMailboxA{"staff_mailbox_a", "staff-a@morvantil
 inline constexpr TextSetting staffMailboxB{"staff_mailbox_b", "staff-b@morvantile.invalid",
     "recipient of the log mail in staff mode B (`XPB`)"};
 
+// The log mail's submission server (SMTP with STARTTLS) and the mailbox it sends from.
+inline constexpr TextSetting mailHost{"mail_host", "smtp.morvantile.invalid",
+    "the mail submission server the log mail goes through"};
+inline constexpr PortSetting mailPort{"mail_port", 587, "its submission port; STARTTLS is required"};
+inline constexpr TextSetting mailSender{"mail_sender", "orbanex@morvantile.invalid",
+    "the mailbox the log mail is sent from, also the login"};
+inline constexpr TextSetting mailPassword{"mail_password", "mailplaceholders", "that mailbox's password", Secrecy::Secret};
+inline constexpr TextSetting mailCaFile{"mail_ca_file", "",
+    "a PEM file of certificates to trust for the mail server; empty: the system's CA store"};
+inline constexpr MillisecondsSetting mailConnectTimeout{"mail_connect_timeout_ms", 10000,
+    "wait for the connection to the mail server"};
+inline constexpr MillisecondsSetting mailTimeout{"mail_timeout_ms", 120000, "wait for a whole log mail"};
+
 // The header bar.
 inline constexpr TextSetting manualsUrl{"manuals_url", "https://manuals.morvantile.invalid/",
     "the manuals the header bar's manual button opens in the browser"};
@@ -92,6 +105,7 @@ inline constexpr const SettingDefinition* kAllSettings[] = {
     &firmwareServerUrl, &firmwareConnectTimeout, &firmwareCheckTimeout, &firmwareDownloadTimeout,
     &firmwareStallTimeout,
     &supportMailbox, &staffMailboxA, &staffMailboxB,
+    &mailHost, &mailPort, &mailSender, &mailPassword, &mailCaFile, &mailConnectTimeout, &mailTimeout,
     &manualsUrl, &onscreenKeyboard,
 };
 

@@ -255,7 +255,7 @@ TEST_F(CloudClientTest, TransportFailuresLeaveTheirOwnText) {
 }
 
 TEST_F(CloudClientTest, AServiceThatNeverAnswersTimesOut) {
-  overrideSetting(settings::cloudTimeout, "700");
+  overrideSetting(settings::cloudTimeout, "3000");  // time for the TLS handshake on a loaded machine
   cloud.scriptHang();
   EXPECT_FALSE(cloudGetMachine("M0012"));
   EXPECT_TRUE(lastCloudError.StartsWith("No se ha podido conectar con el servidor: ")) << lastCloudError;

@@ -1,6 +1,4 @@
 #include "tests/links/controller/ControllerFixture.h"
-#include "suite/links/settings/SettingsForTests.h"
-#include "suite/links/settings/SettingsTable.h"
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -8,6 +6,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
 
 ControllerTest::ControllerTest() {
   useReplyTimeout(std::chrono::milliseconds(5000));

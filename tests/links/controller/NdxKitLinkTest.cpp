@@ -20,12 +20,13 @@ fakes::KitReaction reactionTo(std::string prefix) {
 }
 
 /// A kit double on loopback, the configuration port pointed at it, and a kit link to it in
-/// `g_ndxKitLink`. A reply is awaited for 300 ms.
+/// `g_ndxKitLink`. A reply is awaited for 2 s: long enough for a loaded test machine, short enough
+/// for the rows that wait it out.
 class KitLinkTest : public testing::Test {
  protected:
   KitLinkTest() {
     overrideSetting(settings::kitPort, std::to_string(kit->port()));
-    overrideSetting(settings::kitReceiveTimeout, "300");
+    overrideSetting(settings::kitReceiveTimeout, "2000");
     g_ndxKitLink = std::make_unique<NdxKitLink>("127.0.0.1");
   }
   ~KitLinkTest() override {

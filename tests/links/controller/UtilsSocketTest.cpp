@@ -89,13 +89,34 @@ TEST_F(LinkTest, AChallengeOfAnyFormIsReadAsA32BitNumber) {
   }
 }
 
-TEST_F(LinkTest, AWrongSeedFailsTheLoginAndSetsNoClock) {
+TEST_F(LinkTest, AWrongSeedFailsTheLoginWithTheControllersReasonAndSetsNoClock) {
   startController(machineWithLogin(1234567, 1000));
   bool connected = true;
   UtilsSocket& link = connectLink(7654321, &connected);
   EXPECT_FALSE(connected);
-  EXPECT_EQ(link.errorCode(), "9999");
+  EXPECT_EQ(link.errorMessage(), "0: Login incorrecto");
   for (const std::string& frame : controller->frames()) EXPECT_NE(frame.substr(0, 2), "81");
+}
+
+TEST_F(LinkTest, OnlyAReply58WithStatusExactly0RefusesTheLogin) {
+  fakes::DoubleMachine machine;
+  machine.answersAfterRefusedLogin = true;  // a clock command would be answered all the same
+  startController(machine);
+  const struct {
+    const char* reply;
+    bool loggedIn;
+  } rows[] = {{"$58|0|Login incorrecto#", false}, {"$58|0#", false}, {"$58|1#", true},
+              {"$58#", true},                    {"$58|00#", true}, {"$58|2|x#", true}};
+  for (const auto& row : rows) {
+    controller->script({.command = 57, .reply = row.reply});
+    bool connected = false;
+    connectLink(std::nullopt, &connected);
+    EXPECT_EQ(connected, row.loggedIn) << row.reply;
+    EXPECT_EQ(machineState.connected, row.loggedIn) << row.reply;
+    if (!row.loggedIn) {
+      EXPECT_EQ(controllerLink->errorCode(), "0") << row.reply;
+    }
+  }
 }
 
 TEST_F(LinkTest, NoChallengeWithinTheTimeOutFailsTheConnectAndClosesIt) {

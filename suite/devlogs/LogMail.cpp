@@ -1,0 +1,144 @@
+#include "suite/devlogs/LogMail.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+constexpr std::string_view kBoundary = "XXXXXMyBoundry";
+constexpr std::size_t kArchiveBytesPerLine = 54;  // 72 base64 characters
+constexpr std::size_t kEncodedLineLimit = 76;
+constexpr std::string_view kLineBreak = "\r\n";
+
+constexpr std::string_view kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(std::string_view bytes) {
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t at = 0; at < bytes.size(); at += 3) {
+    const std::size_t left = std::min<std::size_t>(3, bytes.size() - at);
+    std::uint32_t group = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      group = group << 8 | (i < left ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+      text += i <= left ? kBase64Alphabet[(group >> (18 - 6 * i)) & 0x3F] : '=';
+    }
+  }
+  return text;
+}
+
+std::string hexEscape(unsigned char byte) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  return {'=', kDigits[byte >> 4], kDigits[byte & 0x0F]};
+}
+
+// One line's bytes as quoted-printable tokens: each byte alone, or its "=XX".
+std::string encodedLine(std::string_view line) {
+  std::string encoded;
+  std::size_t lineLength = 0;  // of the encoded line being written
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    const bool blank = byte == ' ' || byte == '\t';
+    const bool atLineEnd = i + 1 == line.size();
+    const bool plain = (byte >= 33 && byte <= 126 && byte != '=') || (blank && !atLineEnd);
+    std::string token = plain ? std::string(1, static_cast<char>(byte)) : hexEscape(byte);
+    if (byte == '-' && lineLength == 0) token = hexEscape(byte);
+    // A soft break ("=" at the end) keeps every encoded line within 76 characters; the last
+    // token of the line needs no room for one.
+    const std::size_t room = atLineEnd ? kEncodedLineLimit : kEncodedLineLimit - 1;
+    if (lineLength + token.size() > room) {
+      encoded += "=";
+      encoded += kLineBreak;
+      lineLength = 0;
+      if (byte == '-') token = hexEscape(byte);
+    }
+    encoded += token;
+    lineLength += token.size();
+  }
+  return encoded;
+}
+
+// The gauge follows the lines in at most this many steps: every change is a repaint queued
+// for the GUI thread, and an archive of a few MB has a hundred thousand lines.
+constexpr std::size_t kGaugeSteps = 400;
+
+void addAttachmentLines(MailRows& rows, std::string_view archive, TransferProgress& gauge) {
+  const std::string encoded = base64(archive);
+  const std::size_t lines = archive.size() / kArchiveBytesPerLine + 1;
+  constexpr std::size_t kLineCharacters = kArchiveBytesPerLine / 3 * 4;
+  const std::size_t gaugeStep = std::max<std::size_t>(1, lines / kGaugeSteps);
+  gauge.SetRange(static_cast<int>(lines));
+  for (std::size_t line = 0; line < lines; ++line) {
+    const std::size_t start = std::min(encoded.size(), line * kLineCharacters);
+    rows.Add(std::string(encoded.substr(start, kLineCharacters)) + std::string(kLineBreak));
+    if (line % gaugeStep == 0 || line + 1 == lines) gauge.SetValue(static_cast<int>(line));
+  }
+}
+
+}  // namespace
+
+std::string ArchiveName(std::string_view serial, const std::tm& localDate) {
+  std::array<char, 16> date{};
+  std::snprintf(date.data(), date.size(), "%02d%02d%04d", localDate.tm_mday, localDate.tm_mon + 1,
+                localDate.tm_year + 1900);
+  return "Logs_" + std::string(serial) + "_" + date.data() + ".zip";
+}
+
+bool HasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
+std::string MailBodyText(const LogMailRequest& request) {
+  std::string body = "REMITENTE: " + request.sender + "\r\nTELEFONO: " + request.phone + "\r\n\r\n";
+  if (!request.description.empty()) body += "DESCRIPCI\xC3\x93N: " + request.description + "\r\n\r\n";
+  return body;
+}
+
+// The text's own line breaks (LF, or CR LF) become CR LF; a lone CR is encoded like any other
+// control character.
+std::string QuotedPrintable(std::string_view text) {
+  std::string encoded;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    encoded += encodedLine(line);
+    if (end == std::string_view::npos) break;
+    encoded += kLineBreak;
+    text.remove_prefix(end + 1);
+  }
+  return encoded;
+}
+
+MailRows BuildLogMail(const LogMailRequest& request, std::string_view archiveName, std::string_view archive,
+                      TransferProgress& gauge) {
+  const std::string delimiter = "--" + std::string(kBoundary) + "\r\n";
+  MailRows rows;
+  rows.Add("To: Soporte\r\n");
+  rows.Add("From: Orbanex\r\n");
+  rows.Add("Reply-to: " + request.replyAddress + "\r\n");
+  rows.Add("Subject: LOGS Orbanex - " + (request.connected ? request.modelName : std::string()) + " " +
+           request.serial + "\r\n");
+  if (!request.staffMode) {
+    rows.Add("Content-Type: multipart/mixed;\r\n boundary=\"" + std::string(kBoundary) + "\"\r\n");
+    rows.Add("Mime-Version: 1.0\r\n\r\n");
+    rows.Add("This is a multi-part message in MIME format.\r\n\r\n");
+    rows.Add(delimiter);
+    rows.Add("Content-Type: text/plain; charset=\"UTF-8\"\r\n");
+    rows.Add("Content-Transfer-Encoding: quoted-printable\r\n\r\n");
+    rows.Add(QuotedPrintable(MailBodyText(request)));
+    rows.Add(delimiter);
+  }
+  rows.Add("Content-Type: application/x-msdownload; name=" + std::string(archiveName) + "\r\n");
+  rows.Add("Content-Transfer-Encoding: base64\r\n");
+  rows.Add("Content-Disposition: attachment; filename=" + std::string(archiveName) + "\r\n");
+  rows.Add("\r\n");
+  addAttachmentLines(rows, archive, gauge);
+  if (!request.staffMode) rows.Add("--" + std::string(kBoundary) + "--\r\n");
+  return rows;
+}

@@ -1,0 +1,76 @@
+#include "suite/devlogs/LogMailJob.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "platform/Folders.h"
+#include "suite/devlogs/WholeFile.h"
+#include "suite/devlogs/ZipArchive.h"
+#include "suite/links/cloud/CloudRequest.h"
+#include "suite/links/settings/DisplayTexts.h"
+
+namespace {
+
+constexpr int kDayLogs = 7;
+
+std::tm localToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  return today;
+}
+
+bool headerTextsAreSafe(const LogMailRequest& request) {
+  for (const std::string* text : {&request.replyAddress, &request.modelName, &request.recipient}) {
+    if (HasControlCharacter(*text)) return false;
+  }
+  return true;
+}
+
+// The day logs arrive as "LOG3.LOG" or "log3.log"; the archive names them in capitals.
+void zipDayLogs(const std::filesystem::path& archive, const std::filesystem::path& logsFolder) {
+  std::unique_ptr<ZipHandle> handle = ZipArchive::Create(archive);
+  for (int day = 0; day < kDayLogs; ++day) {
+    const std::string name = "LOG" + std::to_string(day) + ".LOG";
+    const auto source = platform::findIgnoringCase(logsFolder, name);
+    ZipHandleAdd(handle.get(), name, source.value_or(logsFolder / name));
+  }
+  ZipHandleClose(std::move(handle));
+}
+
+}  // namespace
+
+bool SendLogMail(const LogMailRequest& request, const MailServer& server, TransferProgress& gauge,
+                 const LogMailMessage& showMessage) {
+  gauge.SetValue(0);
+  // The serial names a file: the rule that keeps it out of URLs keeps it inside the folder.
+  if (!isCloudSerial(request.serial)) {
+    showMessage(GetText("pnlLogs", "envioLogs6", "El número de serie no es válido: solo letras y números."));
+    return false;
+  }
+  if (!headerTextsAreSafe(request)) {
+    showMessage(GetText("pnlLogs", "envioLogs7", "Un dato del envío contiene caracteres no válidos."));
+    return false;
+  }
+
+  const std::filesystem::path logsFolder(request.logsFolder);
+  const std::string archiveName = ArchiveName(request.serial, localToday());
+  const std::filesystem::path archivePath = logsFolder / archiveName;
+  zipDayLogs(archivePath, logsFolder);
+
+  std::string archive;
+  if (!ReadWholeFile(archivePath, archive)) {
+    showMessage(GetText("pnlLogs", "envioLogs5", "No se ha encontrado el archivo a enviar"));
+    return false;
+  }
+  const MailRows message = BuildLogMail(request, archiveName, archive, gauge);
+  std::string failure;
+  if (!SubmitMail(server, request.recipient, message, failure)) {
+    std::fprintf(stderr, "Orbanex: the log mail was not sent: %s\n", failure.c_str());
+    showMessage(GetText("pnlLogs", "envioLogs4", "Error en el envio de los logs."));
+    return false;
+  }
+  return true;
+}

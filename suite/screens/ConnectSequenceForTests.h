@@ -1,0 +1,12 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/NetworkAdapters.h"
+
+// How tests fix what the connection sequences find on the PC.
+
+/// Puts a fixed list in place of the system's adapters for the gateway adoption; nothing
+/// restores the system's.
+void setPcNetworkAdapters(std::optional<std::vector<platform::NetworkAdapter>> adapters);

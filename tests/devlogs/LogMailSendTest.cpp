@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "suite/devlogs/LogMailJob.h"
+#include "tests/devlogs/MailReport.h"
+#include "tests/fakes/SmtpDouble.h"
+#include "tests/support/TestFolders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUser = "logs@morvantile.test";
+constexpr const char* kPassword = "qwhzkrtvbnmlpsdf";
+// The password in base64, alone and as AUTH PLAIN sends it with the user.
+constexpr const char* kPasswordBase64 = "cXdoemtydHZibm1scHNkZg==";
+constexpr const char* kPlainAuthBase64 = "AGxvZ3NAbW9ydmFudGlsZS50ZXN0AHF3aHprcnR2Ym5tbHBzZGY=";
+
+class NoGauge : public TransferProgress {
+ public:
+  void SetRange(int) override {}
+  void SetValue(int) override {}
+};
+
+// Standard output and error of the test process, caught in a file while it lives.
+class CapturedOutput {
+ public:
+  explicit CapturedOutput(const fs::path& file) : file_(file) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int target = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    savedOut_ = dup(1);
+    savedErr_ = dup(2);
+    dup2(target, 1);
+    dup2(target, 2);
+    close(target);
+  }
+  ~CapturedOutput() { restore(); }
+  std::string text() {
+    restore();
+    return readFile(file_);
+  }
+
+ private:
+  void restore() {
+    if (savedOut_ < 0) return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOut_, 1);
+    dup2(savedErr_, 2);
+    close(savedOut_);
+    close(savedErr_);
+    savedOut_ = savedErr_ = -1;
+  }
+
+  fs::path file_;
+  int savedOut_ = -1;
+  int savedErr_ = -1;
+};
+
+std::string todaysArchive(const std::string& serial) {
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  return ArchiveName(serial, today);
+}
+
+class LogMailSendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile(logs() / "LOG0.LOG", "sunday's log\r\n");
+    writeFile(logs() / "log3.log", std::string(20000, 'w'));
+    request.sender = "Iñaki";
+    request.phone = "600000000";
+    request.description = "Una descripción con = y ñ.\n.\n" + std::string(300, 'd');
+    request.serial = "A1234";
+    request.replyAddress = "tecnico@example.com";
+    request.recipient = "support@morvantile.invalid";
+    request.logsFolder = logs().string() + "/";
+    request.connected = true;
+    request.modelName = "PLEK";
+  }
+
+  fs::path logs() const { return folders.root() / "Logs"; }
+
+  // The program's settings pointed at the double (TestFolders forgets them afterwards).
+  MailServer serverFor(const SmtpDouble& smtp, bool trusted = true) const {
+    smtp.applyProgramSettings(kUser, kPassword, trusted);
+    return MailServerFromSettings();
+  }
+
+  bool send(const MailServer& server) {
+    NoGauge gauge;
+    return SendLogMail(request, server, gauge, [this](const wxString& text) { shown.push_back(text.utf8_string()); });
+  }
+
+  TestFolders folders;
+  LogMailRequest request;
+  std::vector<std::string> shown;
+};
+
+}  // namespace
+
+TEST_F(LogMailSendTest, FormModeMailReachesTheServerWithTheArchiveThatStaysBehind) {
+  SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
+  ASSERT_TRUE(smtp.started());
+  ASSERT_TRUE(send(serverFor(smtp)));
+  EXPECT_TRUE(shown.empty());
+
+  const std::vector<SmtpDouble::Message> messages = smtp.messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].mailFrom, kUser);
+  EXPECT_EQ(messages[0].recipients, std::vector<std::string>{"support@morvantile.invalid"});
+
+  const fs::path archive = logs() / todaysArchive("A1234");
+  ASSERT_TRUE(fs::exists(archive));
+  const MailReport mail = readMail(messages[0].bytes, folders.root());
+  EXPECT_TRUE(mail.defects.empty());
+  EXPECT_EQ(mail.header("Subject"), "LOGS Orbanex - PLEK A1234");
+  EXPECT_EQ(mail.header("Reply-to"), "tecnico@example.com");
+  EXPECT_TRUE(mail.attachment == readFile(archive));
+  // The text survives the SMTP transfer (a line "." among it) and the encoding.
+  const std::string body = MailBodyText(request);
+  EXPECT_EQ(withLineFeeds(mail.text), withLineFeeds(body.substr(0, body.size() - 2)));
+
+  // What the server took is the whole message, as long as announced.
+  NoGauge gauge;
+  const MailRows expected = BuildLogMail(request, todaysArchive("A1234"), readFile(archive), gauge);
+  EXPECT_EQ(messages[0].bytes.size(), expected.Length());
+  EXPECT_TRUE(messages[0].bytes == expected.Text());
+
+  const std::string listing = runCommand("unzip -Z1 '" + archive.string() + "'");
+  EXPECT_EQ(listing, "LOG0.LOG\nLOG3.LOG\n");
+}
+
+TEST_F(LogMailSendTest, StaffModeMailCarriesOnlyTheArchive) {
+  SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
+  request.staffMode = true;
+  request.connected = false;
+  ASSERT_TRUE(send(serverFor(smtp)));
+  const std::vector<SmtpDouble::Message> messages = smtp.messages();
+  ASSERT_EQ(messages.size(), 1u);
+  const MailReport mail = readMail(messages[0].bytes, folders.root());
+  EXPECT_FALSE(mail.multipart);
+  EXPECT_EQ(mail.header("Subject"), "LOGS Orbanex - A1234");
+  EXPECT_TRUE(mail.attachment == readFile(logs() / todaysArchive("A1234")));
+}
+
+TEST_F(LogMailSendTest, ServersThatCannotTakeTheMailFailCleanly) {
+  struct Case {
+    const char* name;
+    SmtpDouble::Mode mode;
+    const char* password;
+    bool trusted;
+    std::vector<std::string> events;  // what the server saw
+    const char* reason;               // in libcurl's words, on standard error
+  };
+  const std::vector<Case> cases = {
+      {"no STARTTLS", SmtpDouble::Mode::NoStartTls, kPassword, true, {"connect"}, "STARTTLS"},
+      {"wrong password", SmtpDouble::Mode::Normal, "wrong-password", true, {"connect", "auth refused"}, "Login denied"},
+      {"untrusted certificate", SmtpDouble::Mode::Normal, kPassword, false, {"connect"}, "certificate"},
+      {"silent", SmtpDouble::Mode::Silent, kPassword, true, {"connect"}, "timed out"},
+  };
+  for (const Case& c : cases) {
+    shown.clear();
+    SmtpDouble smtp(folders.root() / c.name, kUser, c.password, c.mode);
+    ASSERT_TRUE(smtp.started()) << c.name;
+    MailServer server = serverFor(smtp, c.trusted);
+    EXPECT_EQ(server.password, kPassword);
+    // Only the silent server runs into the time-out; the others answer long before it.
+    if (c.mode == SmtpDouble::Mode::Silent) server.timeoutMs = 2000;
+    CapturedOutput output(folders.root() / "output.txt");
+    EXPECT_FALSE(send(server)) << c.name;
+    EXPECT_NE(output.text().find(c.reason), std::string::npos) << c.name;
+    EXPECT_EQ(shown, std::vector<std::string>{"Error en el envio de los logs."}) << c.name;
+    EXPECT_EQ(smtp.events(), c.events) << c.name;
+    EXPECT_TRUE(smtp.messages().empty()) << c.name;
+    EXPECT_TRUE(fs::exists(logs() / todaysArchive("A1234"))) << c.name;
+  }
+}
+
+TEST_F(LogMailSendTest, HeaderInjectionAndABadSerialAreRefusedBeforeAnyConnection) {
+  SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
+  struct Case {
+    const char* name;
+    void (*spoil)(LogMailRequest&);
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"reply address", [](LogMailRequest& r) { r.replyAddress = "a@b.c\r\nBcc: everyone@example.com"; },
+       "Un dato del env\xC3\xADo contiene caracteres no v\xC3\xA1lidos."},
+      {"model", [](LogMailRequest& r) { r.modelName = "PLEK\nX-Injected: 1"; },
+       "Un dato del env\xC3\xADo contiene caracteres no v\xC3\xA1lidos."},
+      {"recipient", [](LogMailRequest& r) { r.recipient = "support@x\r\nRCPT TO:<other@x>"; },
+       "Un dato del env\xC3\xADo contiene caracteres no v\xC3\xA1lidos."},
+      {"serial path", [](LogMailRequest& r) { r.serial = "../x"; },
+       "El n\xC3\xBAmero de serie no es v\xC3\xA1lido: solo letras y n\xC3\xBAmeros."},
+      {"serial with a line break", [](LogMailRequest& r) { r.serial = "A1\r\n"; },
+       "El n\xC3\xBAmero de serie no es v\xC3\xA1lido: solo letras y n\xC3\xBAmeros."},
+      {"empty serial", [](LogMailRequest& r) { r.serial.clear(); },
+       "El n\xC3\xBAmero de serie no es v\xC3\xA1lido: solo letras y n\xC3\xBAmeros."},
+  };
+  const LogMailRequest good = request;
+  for (const Case& c : cases) {
+    request = good;
+    shown.clear();
+    c.spoil(request);
+    EXPECT_FALSE(send(serverFor(smtp))) << c.name;
+    EXPECT_EQ(shown, std::vector<std::string>{c.message}) << c.name;
+  }
+  EXPECT_TRUE(smtp.events().empty());
+  EXPECT_FALSE(fs::exists(folders.root() / "x"));
+  EXPECT_FALSE(fs::exists(logs() / todaysArchive("A1234")));
+}
+
+TEST_F(LogMailSendTest, AnArchiveThatCannotBeWrittenIsReportedMissingAndNothingIsSent) {
+  SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
+  request.logsFolder = (folders.root() / "no-such-folder").string() + "/";
+  EXPECT_FALSE(send(serverFor(smtp)));
+  EXPECT_EQ(shown, std::vector<std::string>{"No se ha encontrado el archivo a enviar"});
+  EXPECT_TRUE(smtp.events().empty());
+}
+
+TEST_F(LogMailSendTest, ThePasswordAppearsInNoOutput) {
+  SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
+  SmtpDouble refusing(folders.root() / "refusing", kUser, "another-password");
+  CapturedOutput output(folders.root() / "output.txt");
+  const bool sent = send(serverFor(smtp));
+  const bool refused = !send(serverFor(refusing));
+  const std::string text = output.text();
+  EXPECT_TRUE(sent);
+  EXPECT_TRUE(refused);
+  EXPECT_NE(text.find("the log mail was not sent"), std::string::npos) << text;
+  for (const char* secret : {kPassword, kPasswordBase64, kPlainAuthBase64}) {
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+  }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/fakes/PythonServer.h"
+
+/// A mail submission server played by tests/fakes/smtp_double.py on 127.0.0.1, with a
+/// certificate made for the run: it requires STARTTLS, then AUTH with its user and password,
+/// and keeps every message it takes.
+class SmtpDouble {
+ public:
+  enum class Mode { Normal, NoStartTls, Silent };
+
+  /// One message as the server took it.
+  struct Message {
+    std::string mailFrom;
+    std::vector<std::string> recipients;
+    std::string bytes;
+  };
+
+  SmtpDouble(std::filesystem::path folder, std::string user, std::string password, Mode mode = Mode::Normal);
+
+  bool started() const { return server_.port() != 0; }
+  int port() const { return server_.port(); }
+  std::filesystem::path certificate() const { return server_.folder() / "cert.pem"; }
+
+  /// Points the program's mail settings at this double, logging in with the given sender
+  /// and password, with short time-outs; trusting its certificate unless told not to.
+  void applyProgramSettings(const std::string& sender, const std::string& password, bool trustCertificate = true) const;
+  static void clearProgramSettings();
+
+  /// Every message taken so far, first to last.
+  std::vector<Message> messages() const;
+  /// What happened so far, a line each: "connect", "auth ok", "auth refused", "message".
+  std::vector<std::string> events() const;
+
+ private:
+  PythonServer server_;
+};
