@@ -4,8 +4,8 @@
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/shell/Plantilla.h"
 
-PlaceholderScreen::PlaceholderScreen(Plantilla* mainWindow, ScreenId id, bool withBorder)
-    : ScreenPanel(mainWindow, withBorder), id(id) {
+PlaceholderScreen::PlaceholderScreen(Plantilla* mainWindow, ScreenId id)
+    : ScreenPanel(mainWindow), id(id) {
   const Theme& theme = mainWindow->theme;
   SetBackgroundColour(theme.colour(Colour::Face));
   lblNotice = newLabel(this, theme, GetText("PlaceholderScreen", "noDisponible", "Esta pantalla aún no está disponible."),

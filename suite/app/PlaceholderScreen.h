@@ -10,7 +10,7 @@ class QZButton;
 /// back to the screen it was opened from, so the technician is never left on an empty screen.
 class PlaceholderScreen : public ScreenPanel {
  public:
-  PlaceholderScreen(Plantilla* mainWindow, ScreenId id, bool withBorder);
+  PlaceholderScreen(Plantilla* mainWindow, ScreenId id);
 
  private:
   void OnBack(wxCommandEvent& event);

@@ -6,14 +6,22 @@
 #include "suite/devlogs/pnlLogsAnalisis.h"
 #include "suite/devlogs/pnlLogsContacte.h"
 #include "suite/devlogs/pnlLogsSeleccio.h"
+#include "suite/screens/pnlApp.h"
 #include "suite/screens/pnlBuscador.h"
 #include "suite/screens/pnlConnectar.h"
+#include "suite/screens/pnlDiagnosis.h"
 #include "suite/screens/pnlInicial.h"
 #include "suite/screens/pnlMaquines.h"
+#include "suite/screens/pnlNDXV3.h"
+#include "suite/screens/pnlNDXV3Config.h"
 #include "suite/screens/pnlPrincipal.h"
+#include "suite/screens/pnlQR.h"
 #include "suite/screens/pnlQZPlekP.h"
 #include "suite/screens/pnlQZPlus.h"
+#include "suite/screens/pnlQZPoll.h"
 #include "suite/screens/pnlQZR740.h"
+#include "suite/screens/pnlQZTactil.h"
+#include "suite/screens/pnlReset.h"
 #include "suite/shell/pnlKeyBoard.h"
 
 ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
@@ -45,11 +53,24 @@ ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
     case ScreenId::LogsContacte:
       return new pnlLogsContacte(mainWindow);
     case ScreenId::NDXV3:
+      return new pnlNDXV3(mainWindow);
+    case ScreenId::NDXV3Config:
+      return new pnlNDXV3Config(mainWindow);
+    case ScreenId::QZTactil:
+      return new pnlQZTactil(mainWindow);
     case ScreenId::QZPoll:
-      return new PlaceholderScreen(mainWindow, id, true);
+      return new pnlQZPoll(mainWindow);
+    case ScreenId::QR:
+      return new pnlQR(mainWindow);
+    case ScreenId::App:
+      return new pnlApp(mainWindow);
+    case ScreenId::Reset:
+      return new pnlReset(mainWindow);
+    case ScreenId::Diagnosis:
+      return new pnlDiagnosis(mainWindow);
     case ScreenId::KeyBoard:
       return new pnlKeyBoard(mainWindow);
     default:
-      return new PlaceholderScreen(mainWindow, id, false);
+      return new PlaceholderScreen(mainWindow, id);
   }
 }

@@ -35,7 +35,7 @@ QZButton* ConnectionStatusLine::AddDisconnectButton(ScreenId from) {
 }
 
 FittedLabel* ConnectionStatusLine::AddSerialLabel() {
-  serialLabel = newLabel(shape, mainWindow->theme, GetText("common", "numSerie", "Nº SERIE:"), wxRect(12, 12, 240, 16),
+  serialLabel = newLabel(shape, mainWindow->theme, GetText("common", "numSerie", "Nº SERIE:"), wxRect(12, 12, 1, 16),
                          wxALIGN_LEFT, Colour::Face, FontSize::Small);
   return serialLabel;
 }

@@ -4,7 +4,7 @@
 
 #include "platform/CLocaleFormat.h"
 #include "platform/Cp1252.h"
-#include "suite/screens/PairingCodeSeam.h"
+#include "suite/screens/PairingCodeForTests.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ std::string pairingText(std::string_view serial, std::time_t time);
 /// (raised while the version still holds the data).
 qrcodegen::QrCode encodePairingCode(const std::string& text);
 
-/// The time the next painted code carries; tests replace the clock (PairingCodeSeam.h).
+/// The time the next painted code carries; tests replace the clock (PairingCodeForTests.h).
 std::time_t pairingTime();
 
 /// A square of the QR screen, in pixels.

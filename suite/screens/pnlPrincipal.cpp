@@ -12,6 +12,7 @@
 #include "suite/screens/ConnectSequence.h"
 #include "suite/screens/ConnectionStatusLine.h"
 #include "suite/screens/MainMenuRules.h"
+#include "suite/screens/PhoneAppRules.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/WindowPrompts.h"
 #include "suite/shell/pnlMessageBox.h"
@@ -68,6 +69,8 @@ pnlPrincipal::pnlPrincipal(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
   btnCargaFW = smallButton(31, GetText(kSection, "btnCargaFW", "CARGAR FIRMWARE"));
   btnApp = smallButton(222, GetText(kSection, "btnApp", "CONFIGURAR APP"));
   btnReset = smallButton(604, GetText(kSection, "btnReset", "RESET CONFIGURACIÓN"));
+  // The error history's way in: the place under the network tile.
+  btnDiagnosis = smallButton(413, GetText(kSection, "btnDiagnosis", "HISTORIAL DE ERRORES"));
 
   btnSerie->Bind(wxEVT_BUTTON, &pnlPrincipal::OnAssignSerial, this);
   btnConfigMaquina->Bind(wxEVT_BUTTON, &pnlPrincipal::OnNewConfiguration, this);
@@ -75,6 +78,8 @@ pnlPrincipal::pnlPrincipal(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
   btnConfigRed->Bind(wxEVT_BUTTON, &pnlPrincipal::OnNetworkConfig, this);
   btnLogs->Bind(wxEVT_BUTTON, &pnlPrincipal::OnLogs, this);
   btnReset->Bind(wxEVT_BUTTON, &pnlPrincipal::OnReset, this);
+  btnApp->Bind(wxEVT_BUTTON, &pnlPrincipal::OnConfigureApp, this);
+  btnDiagnosis->Bind(wxEVT_BUTTON, &pnlPrincipal::OnDiagnosis, this);
 }
 
 pnlPrincipal::~pnlPrincipal() = default;
@@ -140,3 +145,15 @@ void pnlPrincipal::OnNetworkConfig(wxCommandEvent&) { mainWindow->ShowPanel(Scre
 void pnlPrincipal::OnLogs(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::LogsSeleccio, ScreenId::Principal); }
 
 void pnlPrincipal::OnReset(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::Reset, ScreenId::Principal); }
+
+// Links the machine to the phone app: the app screen for a machine the cloud knows, the QR
+// screen once a new one is registered; a failure leaves the main menu in place.
+void pnlPrincipal::OnConfigureApp(wxCommandEvent&) {
+  const AppLinkOutcome outcome = linkMachineToApp(machineState);
+  if (outcome.screen) return mainWindow->ShowPanel(*outcome.screen, ScreenId::Principal);
+  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
+                 messageText("app", "CONFIGURACIÓN REDAZ"), outcome.failureText,
+                 GetText("common", "aceptar", "ACEPTAR"));
+}
+
+void pnlPrincipal::OnDiagnosis(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::Diagnosis, ScreenId::Principal); }

@@ -35,6 +35,7 @@ class pnlPrincipal : public ScreenPanel {
   QZButton* FirmwareFileButton() const { return btnCargaFW; }
   QZButton* AppButton() const { return btnApp; }
   QZButton* ResetButton() const { return btnReset; }
+  QZButton* DiagnosisButton() const { return btnDiagnosis; }
 
  private:
   /// The largest font in which every tile's label fits its box.
@@ -47,6 +48,8 @@ class pnlPrincipal : public ScreenPanel {
   void OnNetworkConfig(wxCommandEvent& event);
   void OnLogs(wxCommandEvent& event);
   void OnReset(wxCommandEvent& event);
+  void OnConfigureApp(wxCommandEvent& event);
+  void OnDiagnosis(wxCommandEvent& event);
 
   std::unique_ptr<ConnectionStatusLine> statusLine;
   QZButton* btnSerie;
@@ -61,4 +64,5 @@ class pnlPrincipal : public ScreenPanel {
   QZButton* btnCargaFW;
   QZButton* btnApp;
   QZButton* btnReset;
+  QZButton* btnDiagnosis;
 };

@@ -314,12 +314,24 @@ void pnlMessageBox::FilterField() {
   field->SetInsertionPoint(keptCaret);
 }
 
-bool RunProgressJob(Plantilla* parent, const wxString& title, ProgressJobWork work) {
-  auto* dialog = new pnlMessageBox(parent, title, std::move(work));
+namespace {
+
+bool runProgressDialog(pnlMessageBox* dialog) {
   dialog->ShowModal();
   const bool succeeded = dialog->accepted;
   dialog->Destroy();
   return succeeded;
+}
+
+}  // namespace
+
+bool RunProgressJob(Plantilla* parent, const wxString& title, ProgressJobWork work) {
+  return runProgressDialog(new pnlMessageBox(parent, title, std::move(work)));
+}
+
+bool RunProgressJob(Plantilla* parent, const wxString& title, ProgressJob job) {
+  return runProgressDialog(new pnlMessageBox(parent, MessageBoxMode::Progress, MessageBoxButtons::OkOnly, job, title,
+                                             wxString(), wxString(), wxString()));
 }
 
 MessageBoxResult ShowMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxButtons buttons,

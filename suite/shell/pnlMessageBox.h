@@ -150,6 +150,8 @@ struct MessageBoxResult {
 /// Shows a progress dialog over the main window that runs `work` on its worker thread, and
 /// gives the work's result once the dialog has closed.
 bool RunProgressJob(Plantilla* parent, const wxString& title, ProgressJobWork work);
+/// The same for one of the program's own jobs.
+bool RunProgressJob(Plantilla* parent, const wxString& title, ProgressJob job);
 
 /// Creates the message box, shows it modally, reads its results and destroys it.
 MessageBoxResult ShowMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxButtons buttons,

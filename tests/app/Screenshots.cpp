@@ -25,6 +25,8 @@
 #include "suite/controls/StyledControls.h"
 #include "suite/devlogs/pnlLogsAnalisis.h"
 #include "suite/devlogs/pnlLogsContacte.h"
+#include "suite/links/cloud/CloudClient.h"
+#include "suite/links/controller/NdxKitLink.h"
 #include "suite/links/controller/UtilsSocket.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
@@ -35,12 +37,15 @@
 #include "suite/screens/NoteDeviceSlots.h"
 #include "suite/screens/pnlConnectar.h"
 #include "suite/screens/pnlPrincipal.h"
+#include "suite/screens/pnlReset.h"
 #include "suite/shell/MessageBoxResponder.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/pnlCapacalera.h"
 #include "suite/shell/pnlMessageBox.h"
 #include "tests/fakes/ControllerDouble.h"
 #include "tests/fakes/DiscoveryResponder.h"
+#include "tests/fakes/KitDouble.h"
+#include "tests/support/WindowCapture.h"
 
 namespace {
 
@@ -54,14 +59,7 @@ void settle() {
 
 bool capture(wxWindow* window, const std::filesystem::path& file) {
   settle();
-  const wxSize size = window->GetSize();
-  wxBitmap bitmap(size);
-  {
-    wxMemoryDC memory(bitmap);
-    wxWindowDC shown(window);
-    memory.Blit(0, 0, size.x, size.y, &shown, 0, 0);
-  }
-  const bool saved = bitmap.SaveFile(file.string(), wxBITMAP_TYPE_PNG);
+  const bool saved = capturedWindow(window).SaveFile(file.string(), wxBITMAP_TYPE_PNG);
   std::printf("%s %s\n", saved ? "wrote" : "could not write", file.c_str());
   return saved;
 }
@@ -293,6 +291,7 @@ class ScreenshotApp : public wxApp {
       dialog->Destroy();
     }
     ok &= takeMainRoad(window, responder);
+    ok &= takeServiceScreens(window);
     ok &= takeModelAndNoteScreens(window);
     ok &= takeLogScreens(window);
     wxFrame* gallery = controlsGallery(*window);
@@ -356,6 +355,41 @@ class ScreenshotApp : public wxApp {
     window->ShowPanel(ScreenId::Ana, ScreenId::Ana);
     ok &= capture(window, folder / "single-log-analysis.png");
     machineState.logsFolder.clear();
+    return ok;
+  }
+
+  // The phone-app, factory reset and error history screens of a connected machine, the QR
+  // screen without and with the administrator's text, and the add-on kit's screens with a
+  // kit on loopback.
+  bool takeServiceScreens(Plantilla* window) {
+    window->ShowPanel(ScreenId::Connectar, ScreenId::Inicial);
+    sendButtonClick(*static_cast<pnlConnectar*>(window->screen(ScreenId::Connectar))->ConnectButton());
+    bool ok = machineState.connected;
+    window->ShowPanel(ScreenId::Diagnosis, ScreenId::Principal);
+    ok &= capture(window, folder / "error-history.png");
+    window->ShowPanel(ScreenId::App, ScreenId::Principal);
+    ok &= capture(window, folder / "phone-app.png");
+    window->ShowPanel(ScreenId::QR, ScreenId::Principal);
+    ok &= capture(window, folder / "pairing-code.png");
+    cloudMachineHasUsers = cloudAdminFound = true;
+    lastCloudError = "administracion.tienda.centro@supermercados-morvantile.invalid";
+    window->ShowPanel(ScreenId::QR, ScreenId::App);
+    ok &= capture(window, folder / "pairing-code-administrator.png");
+    auto* reset = static_cast<pnlReset*>(window->screen(ScreenId::Reset));
+    window->ShowPanel(ScreenId::Reset, ScreenId::Principal);
+    reset->NetworkOption()->SetSelected(true);
+    sendButtonClick(*reset->NetworkOption());
+    ok &= capture(window, folder / "factory-reset-chosen.png");
+    sendButtonClick(*static_cast<pnlPrincipal*>(window->screen(ScreenId::Principal))->DisconnectButton());
+
+    fakes::KitDouble kit;
+    overrideSetting(settings::kitPort, std::to_string(kit.port()));
+    g_ndxKitLink = std::make_unique<NdxKitLink>("127.0.0.1");
+    window->ShowPanel(ScreenId::NDXV3Config, ScreenId::Inicial);
+    ok &= capture(window, folder / "kit-menu.png");
+    window->ShowPanel(ScreenId::QZPoll, ScreenId::NDXV3Config);
+    ok &= capture(window, folder / "polling-service-read.png");
+    g_ndxKitLink.reset();
     return ok;
   }
 

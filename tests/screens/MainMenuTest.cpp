@@ -15,13 +15,6 @@ std::string utf8(const wxString& text) { return std::string(text.utf8_str()); }
 class MainMenuTest : public ScreenTest {
  protected:
   void showMainMenu() { window->ShowPanel(ScreenId::Principal, ScreenId::Connectar); }
-  /// Connects from the connect screen, its fields on the double's defaults.
-  void connectTo(const fakes::DoubleMachine& machine) {
-    useMachine(machine);
-    std::filesystem::remove(folders.programFolder() / "OBXCredentials.ini");
-    showConnectScreen();
-    connectToMainMenu();
-  }
 };
 
 }  // namespace

@@ -76,6 +76,13 @@ void ScreenTest::connectToMainMenu() {
   ASSERT_TRUE(machineState.connected);
 }
 
+void ScreenTest::connectTo(const fakes::DoubleMachine& machine) {
+  useMachine(machine);
+  std::filesystem::remove(folders.programFolder() / "OBXCredentials.ini");
+  showConnectScreen();
+  connectToMainMenu();
+}
+
 bool ScreenTest::mainWindowClosed() {
   if (window && wxPendingDelete.Member(window)) window = nullptr;
   return window == nullptr;

@@ -37,6 +37,9 @@ class ScreenTest : public ControllerTest {
   void clickConnect();
   /// The connect screen's sequence with the fields as they are, expected to reach the main menu.
   void connectToMainMenu();
+  /// Starts a double playing the machine and connects to it from the connect screen, its
+  /// fields on the double's defaults (a connection saved before is forgotten).
+  void connectTo(const fakes::DoubleMachine& machine);
   /// True when the main window was closed (and is being destroyed); it is then not touched again.
   bool mainWindowClosed();
   /// The frames the double received, after the login, that begin with `prefix`.

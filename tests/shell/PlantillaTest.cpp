@@ -111,15 +111,15 @@ TEST(ScreenCatalogue, AScreenNotBuiltYetLeadsBackToWhereItWasOpenedFrom) {
   TestFolders folders;
   writeFile(folders.morvantileFolder() / "OBXCredentials.ini", "");  // connected before: no legal notice
   auto* window = new Plantilla(createScreen);
-  const int diagnosis = static_cast<int>(ScreenId::Diagnosis);
-  window->ShowPanel(diagnosis, static_cast<int>(ScreenId::Connectar));
-  QZButton* back = onlyButtonOf(window->screens[diagnosis]);
+  const int network = static_cast<int>(ScreenId::Network);
+  window->ShowPanel(network, static_cast<int>(ScreenId::Connectar));
+  QZButton* back = onlyButtonOf(window->screens[network]);
   ASSERT_NE(back, nullptr);
   sendClick(back);
   EXPECT_TRUE(window->screens[static_cast<int>(ScreenId::Connectar)]->IsShown());
-  EXPECT_FALSE(window->screens[diagnosis]->IsShown());
+  EXPECT_FALSE(window->screens[network]->IsShown());
 
-  window->ShowPanel(diagnosis, diagnosis);  // opened first, from the command line
+  window->ShowPanel(network, network);  // opened first, from the command line
   sendClick(back);
   EXPECT_TRUE(window->screens[static_cast<int>(ScreenId::Inicial)]->IsShown());
   window->Destroy();
