@@ -105,6 +105,14 @@ bool sendAll(int socket, std::string_view bytes) {
   return true;
 }
 
+std::size_t receiveSome(int socket, std::span<char> buffer) {
+  for (;;) {
+    const ssize_t received = ::recv(socket, buffer.data(), buffer.size(), 0);
+    if (received < 0 && errno == EINTR) continue;
+    return received > 0 ? static_cast<std::size_t>(received) : 0;
+  }
+}
+
 void shutdownAndClose(int& socket) {
   if (socket < 0) return;
   ::shutdown(socket, SHUT_RDWR);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ int connectTcp(const std::string& host, std::uint16_t port, std::chrono::millise
 
 /// Sends every byte; false when the peer has gone or the send fails.
 bool sendAll(int socket, std::string_view bytes);
+
+/// One receive into `buffer`, tried again when a signal interrupts it: the number of bytes
+/// received, or 0 when the peer has closed, the receive failed or its time-out passed.
+std::size_t receiveSome(int socket, std::span<char> buffer);
 
 /// Wakes a thread blocked on the socket, closes it and sets it to -1. Harmless on -1.
 void shutdownAndClose(int& socket);

@@ -1,7 +1,10 @@
 // link_roundtrip [round trips per command]
 // Times command/reply round trips of the controller link against the controller double on
-// loopback, beside a raw socket ping-pong of the same request and reply sizes in the same
-// run, so the link's own cost reads apart from the loopback's.
+// loopback, beside, in the same run: a raw socket ping-pong of the same request and reply
+// sizes; the same ping-pong with its replies read by a second thread and handed to the
+// caller, as the link's receive thread does; and the same frames sent to the controller
+// double over a raw socket. So the link's own cost reads apart from the loopback's, the
+// hand-off's and the double's.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,9 +14,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,7 +110,7 @@ class PingPongPeer {
     });
   }
   ~PingPongPeer() {
-    shutdown(client_, SHUT_RDWR);
+    stop();
     server_.join();
     close(client_);
   }
@@ -112,10 +118,92 @@ class PingPongPeer {
     return send(client_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()) &&
            receiveBytes(client_, replyBytes);
   }
+  int client() const { return client_; }
+  void stop() { shutdown(client_, SHUT_RDWR); }
 
  private:
   int client_ = -1;
   std::thread server_;
+};
+
+// The ping-pong with the client's replies read on a thread of their own and handed to the
+// waiting caller through a condition variable: the hand-off the link's receive thread makes.
+class HandOffPingPong {
+ public:
+  HandOffPingPong(std::size_t requestBytes, std::size_t replyBytes) : peer_(requestBytes, replyBytes) {
+    reader_ = std::thread([this, replyBytes] {
+      while (receiveBytes(peer_.client(), replyBytes)) {
+        {
+          std::lock_guard lock(mutex_);
+          ++replies_;
+        }
+        arrived_.notify_all();
+      }
+    });
+  }
+  ~HandOffPingPong() {
+    peer_.stop();
+    reader_.join();
+  }
+  bool roundTrip(const std::string& request) {
+    std::unique_lock lock(mutex_);
+    const long awaited = replies_ + 1;
+    lock.unlock();
+    if (send(peer_.client(), request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+      return false;
+    }
+    lock.lock();
+    return arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return replies_ >= awaited; });
+  }
+
+ private:
+  PingPongPeer peer_;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  long replies_ = 0;
+};
+
+// Reads until what came ends a frame ("$...#"); nothing when the peer has gone. The double
+// answers one frame at a time, so a reply never runs into the next.
+std::optional<std::string> receiveFrame(int socket) {
+  std::string frame;
+  char buffer[512];
+  while (frame.empty() || frame.back() != '#') {
+    const ssize_t received = recv(socket, buffer, sizeof buffer, 0);
+    if (received <= 0) return std::nullopt;
+    frame.append(buffer, static_cast<std::size_t>(received));
+  }
+  return frame;
+}
+
+// A raw socket speaking the frames to the controller double, logged in by hand.
+class RawDoubleClient {
+ public:
+  RawDoubleClient(std::uint16_t port, std::uint32_t seed) {
+    socket_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    noDelay(socket_);
+    const std::string hello = "$47#";
+    send(socket_, hello.data(), hello.size(), MSG_NOSIGNAL);
+    const std::string challenge = receiveFrame(socket_).value_or("$57|1|0#");
+    const auto value = static_cast<std::uint32_t>(std::strtoul(challenge.c_str() + challenge.rfind('|') + 1, nullptr, 10));
+    const std::string response = "$57|" + std::to_string(static_cast<std::int32_t>(seed + value)) + "#";
+    send(socket_, response.data(), response.size(), MSG_NOSIGNAL);
+    receiveFrame(socket_);
+  }
+  ~RawDoubleClient() { close(socket_); }
+  bool roundTrip(const std::string& request) {
+    return send(socket_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()) &&
+           receiveFrame(socket_).has_value();
+  }
+
+ private:
+  int socket_ = -1;
 };
 
 }  // namespace
@@ -123,6 +211,7 @@ class PingPongPeer {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 5000;
   fakes::ControllerDouble controller(*fakes::scenarioMachine("karn-vosk"));
+  fakes::ControllerDouble rawDouble(*fakes::scenarioMachine("karn-vosk"));  // serves one connection at a time
   UtilsSocket link(ConnectionSettings{"127.0.0.1", controller.port(), controller.machine().seed});
   if (!link.Connect()) {
     std::fprintf(stderr, "login failed: %s\n", link.errorMessage().utf8_str().data());
@@ -135,9 +224,9 @@ int main(int argc, char** argv) {
       {"82 (network)", 82, ""},
   };
 
-  std::printf("%d round trips per command on loopback; microseconds\n", rounds);
-  std::printf("%-15s %7s %7s | %11s %8s | %11s %8s\n", "command", "request", "reply", "link median", "link p99",
-              "raw median", "raw p99");
+  std::printf("%d round trips per command on loopback; microseconds, median / p99\n", rounds);
+  std::printf("%-15s %7s %7s | %13s | %13s | %13s | %13s\n", "command", "request", "reply", "link", "raw",
+              "raw hand-off", "raw to double");
   for (const Command& command : commands) {
     const auto send = [&] {
       return command.data.empty() ? link.SendCommand(command.number)
@@ -153,8 +242,13 @@ int main(int argc, char** argv) {
     const Figures linkFigures = figuresOf(timed(rounds, send));
     PingPongPeer peer(request.size(), replyBytes);
     const Figures rawFigures = figuresOf(timed(rounds, [&] { return peer.roundTrip(request, replyBytes); }));
-    std::printf("%-15s %7zu %7zu | %11.1f %8.1f | %11.1f %8.1f\n", command.name, request.size(), replyBytes,
-                linkFigures.median, linkFigures.p99, rawFigures.median, rawFigures.p99);
+    HandOffPingPong handOff(request.size(), replyBytes);
+    const Figures handOffFigures = figuresOf(timed(rounds, [&] { return handOff.roundTrip(request); }));
+    RawDoubleClient rawClient(rawDouble.port(), rawDouble.machine().seed);
+    const Figures doubleFigures = figuresOf(timed(rounds, [&] { return rawClient.roundTrip(request); }));
+    std::printf("%-15s %7zu %7zu | %6.1f %6.1f | %6.1f %6.1f | %6.1f %6.1f | %6.1f %6.1f\n", command.name,
+                request.size(), replyBytes, linkFigures.median, linkFigures.p99, rawFigures.median, rawFigures.p99,
+                handOffFigures.median, handOffFigures.p99, doubleFigures.median, doubleFigures.p99);
   }
   return 0;
 }

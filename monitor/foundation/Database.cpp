@@ -68,6 +68,8 @@ void Statement::run() {
 
 void Statement::reset() { sqlite3_reset(statement_); }
 
+int Statement::columnCount() const { return sqlite3_column_count(statement_); }
+
 bool Statement::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
@@ -137,6 +139,15 @@ void Database::begin() { execute("BEGIN IMMEDIATE"); }
 void Database::commit() { execute("COMMIT"); }
 
 void Database::rollback() { execute("ROLLBACK"); }
+
+void Database::rollbackIfOpen() noexcept {
+  if (!inTransaction()) return;
+  try {
+    rollback();
+  } catch (...) {
+    // SQLite ends the transaction itself when its rollback fails.
+  }
+}
 
 void Database::afterTransaction(std::function<void()> action) {
   if (inTransaction()) {

@@ -52,6 +52,8 @@ class Statement {
   /// Makes the statement ready to run again; bindings stay.
   void reset();
 
+  /// The number of columns of the statement's rows.
+  int columnCount() const;
   bool isNull(int column) const;
   /// A column's value as a whole number; NULL reads as 0.
   std::int64_t integer(int column) const;
@@ -94,6 +96,9 @@ class Database {
   /// Throws when it fails, also when no transaction is left to commit.
   void commit();
   void rollback();
+  /// Rolls back the open transaction, if any, ignoring a failure: for error paths, where the
+  /// first failure is the one to report.
+  void rollbackIfOpen() noexcept;
 
   /// Runs `action` once no transaction is open: at once, or after the open one ends. A modal
   /// message raised inside a transaction waits here, so no transaction stays open while the

@@ -11,6 +11,7 @@
 #include "suite/controls/StyledControls.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
+#include "suite/links/settings/TextChecks.h"
 #include "suite/resources/Pictures.h"
 #include "suite/shell/LogMailer.h"
 #include "suite/shell/MessageBoxResponder.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr std::string_view kSection = "pnlMessageBox";
 const wxSize kButtonSize(170, 50);
 const wxRect kJobLabelBox(40, 125, 580, 20);
-
-bool isAsciiLetterOrDigit(wxUniChar c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 wxString pathText(const std::filesystem::path& path) { return wxString(path.native().c_str(), *wxConvFileName); }
 
@@ -303,7 +300,7 @@ void pnlMessageBox::FilterField() {
   wxString kept;
   long keptCaret = caret;
   for (std::size_t i = 0; i < text.length(); ++i) {
-    if (isAsciiLetterOrDigit(text[i])) {
+    if (isAsciiLetterOrDigit(text[i].GetValue())) {
       kept += text[i];
     } else if (static_cast<long>(i) < caret) {
       --keptCaret;

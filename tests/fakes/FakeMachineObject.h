@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "monitor/foundation/MachineObject.h"
 
-/// A cash machine client whose answers a test sets.
+/// A cash machine client whose answers a test sets. Its money-moving operations record the
+/// call and fail with `errorCode`, moving nothing (the payment road's simulated machine is
+/// the one that moves money); GetLevels answers the lists a test gives for the kind.
 class FakeMachineObject : public MachineObject {
  public:
   std::uint8_t factor = 100;
@@ -14,13 +17,31 @@ class FakeMachineObject : public MachineObject {
   bool connected = false;
   /// When set, AmountFactor raises this error number.
   int factorError = 0;
+  int errorCode = 0;
+  /// GetLevels' answer by kind: the denominations and the levels. A kind without one fails.
+  std::map<int, std::pair<std::string, std::string>> levels;
   std::vector<std::string> calls;
 
+  int ErrorCode() override { return errorCode; }
+  std::string ErrorDescription() override { return errorCode == 0 ? "" : "fake machine error"; }
   void Connect(const std::string& address) override;
   bool IsConnected() override { return connected; }
   void Disconnect() override;
+  void Change(std::int32_t& paidIn, std::int32_t& paidOut, bool& ok) override;
+  void AddChange(std::int32_t& paidIn, bool& ok) override;
+  void Pay(std::int32_t amount, std::int32_t& paidOut, bool& ok) override;
+  void Charge(std::int32_t amount, std::int32_t& paidIn, std::int32_t& paidOut, bool& ok) override;
+  void CashBoxControl(std::int32_t mode, std::int32_t& coins, std::int32_t& notes, std::int32_t& remainingChange,
+                      bool& ok) override;
+  void OpenConfiguration(bool& ok) override;
+  void EmptyCashBox(std::int32_t device, std::int32_t& value, bool& ok) override;
+  void GetLevels(std::int32_t type, std::string& denominations, std::string& levels, bool& ok) override;
+  void setConnectOption(bool option) override;
   std::uint8_t AmountFactor() override;
   std::uint8_t Decimals() override { return decimals; }
+
+ private:
+  void fail(const std::string& call, bool& ok);
 };
 
 /// Makes a FakeMachineObject the program's machine object while it lives.

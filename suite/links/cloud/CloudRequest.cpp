@@ -6,10 +6,9 @@
 #include "platform/CLocaleFormat.h"
 #include "platform/Cp1252.h"
 #include "suite/links/cloud/Digests.h"
+#include "suite/links/settings/TextChecks.h"
 
 namespace {
-
-bool isAsciiLetterOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::string jsonString(std::string_view utf8) {
   std::string text = "\"";
@@ -36,7 +35,7 @@ std::string md5Hex(std::string_view bytes) {
 }  // namespace
 
 bool isCloudSerial(std::string_view serial) {
-  return !serial.empty() && std::all_of(serial.begin(), serial.end(), isAsciiLetterOrDigit);
+  return !serial.empty() && std::all_of(serial.begin(), serial.end(), [](unsigned char c) { return isAsciiLetterOrDigit(c); });
 }
 
 std::string registrationBody(std::string_view serial, const FirmwareVersion& version, unsigned modelType) {

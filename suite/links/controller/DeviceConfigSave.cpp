@@ -6,6 +6,7 @@
 
 #include "platform/CLocaleFormat.h"
 #include "suite/links/cloud/CloudClient.h"
+#include "suite/links/controller/CommandReplies.h"
 #include "suite/links/controller/UtilsSocket.h"
 #include "suite/links/machine/MachineState.h"
 
@@ -56,13 +57,6 @@ std::optional<std::vector<std::string>> recordCommands(const DeviceTable& table,
   return commands;
 }
 
-// The command was answered and the reply's status is 1; otherwise the link holds the error.
-bool answeredOk(std::uint8_t command, const std::string& data) {
-  if (!controllerLink || !controllerLink->SendCommandData(command, data, UtilsSocket::replyTimeout())) return false;
-  const FieldRecord reply = controllerLink->lastReply();
-  return reply.has(1) && reply.number(1) == 1;
-}
-
 }  // namespace
 
 std::string deviceRecordCommand(int index, const DeviceRecord& record) {
@@ -81,11 +75,11 @@ bool MachineState::saveDeviceConfig() {
   const std::optional<std::vector<std::string>> records = recordCommands(table, deviceCount);
   if (!records) return false;
 
-  if (!answeredOk(kModelSettingCommand, platform::formatC("%i", table.modelSetting))) return false;
+  if (!isOk(replyToData(kModelSettingCommand, platform::formatC("%i", table.modelSetting)))) return false;
   if (table.modelSetting != currentDevices.modelSetting) restartPending = true;
-  if (!answeredOk(kDeviceCountCommand, platform::formatC("%i", deviceCount))) return false;
+  if (!isOk(replyToData(kDeviceCountCommand, platform::formatC("%i", deviceCount)))) return false;
   for (const std::string& record : *records) {
-    if (!answeredOk(kDeviceRecordCommand, record)) return false;
+    if (!isOk(replyToData(kDeviceRecordCommand, record))) return false;
   }
 
   classifyMachineModel(table);

@@ -7,28 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "suite/links/controller/CommandReplies.h"
 #include "suite/links/controller/UtilsSocket.h"
 #include "suite/links/machine/MachineState.h"
 
 namespace {
 
 constexpr std::size_t kLongestSerialDatagram = 49;
-
-// The reply to a command that was sent and answered; nothing when there is no link, or the
-// send or the wait failed (the link then holds the error).
-std::optional<FieldRecord> replyTo(std::uint8_t command) {
-  if (!controllerLink || !controllerLink->SendCommand(command)) return std::nullopt;
-  return controllerLink->lastReply();
-}
-
-std::optional<FieldRecord> replyTo(std::uint8_t command, std::initializer_list<std::string_view> fields) {
-  if (!controllerLink || !controllerLink->SendCommandFields(command, fields, UtilsSocket::replyTimeout())) {
-    return std::nullopt;
-  }
-  return controllerLink->lastReply();
-}
-
-bool isOk(const std::optional<FieldRecord>& reply) { return reply && replySucceeded(*reply); }
 
 // A controller that cannot take a record answers with status "0"; any other status of such
 // a reply counts as taken.

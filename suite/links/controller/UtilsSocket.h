@@ -1,22 +1,17 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include <wx/string.h>
 
 #include "suite/links/controller/ConnectionSettings.h"
-#include "suite/links/controller/FrameReader.h"
 #include "suite/links/machine/FieldRecord.h"
 
 // The link's time-outs, the kit's port and the data host are settings (SettingsTable.h).
@@ -36,6 +31,9 @@
 ///
 /// Made with the host alone, the same class is the link to the add-on kit's configuration
 /// port: no login and no receive thread; each request is answered on the caller's thread.
+///
+/// Its insides are in private/: the framed channel (socket, receive thread, reply pairing,
+/// error fields), the firmware upload's file server and the kit's port.
 class UtilsSocket {
  public:
   /// A send failed or the connection ended before the reply.
@@ -127,70 +125,15 @@ class UtilsSocket {
   static std::chrono::milliseconds firmwareTransferTimeout();
 
  private:
-  enum class Wait { Answered, TimedOut, LinkClosed };
+  struct Impl;
 
   bool LogIn();
   bool SendRestart();
-
-  // The firmware file while the controller may fetch it: from the command 56 to the end of
-  // SendFirmware.
-  struct Upload {
-    std::string path;
-    std::optional<std::string> image;  // read when the controller asks its size
-    bool ended = false;                // request 118, or the file could not be read
-    bool unreadable = false;
-  };
-
-  bool sendAndWait(const std::optional<std::string>& frame, std::uint8_t awaited, std::chrono::milliseconds timeout);
-  bool sendBytes(std::string_view bytes);
-  bool waitForFetch(std::chrono::milliseconds timeout);
-  bool firmwareVerdict();
-  void awaitReply(std::uint8_t number);
-  Wait waitForAnswer(std::chrono::milliseconds timeout);
+  bool FirmwareFetched();
+  bool FirmwareVerdict();
   bool fail(std::string_view code, const wxString& text);
 
-  void openConnection(int socket);
-  void closeConnection();
-  void markLinkClosed();
-  bool linkIsOpen() const;
-  void abandonBlock();
-  void Entry(int socket, std::uint64_t connection);
-  std::optional<std::vector<FrameReader::Piece>> receivePieces(int socket);
-  void OnFrame(std::string_view text);
-  void OnReply(FieldRecord reply);
-  void OnRequest(FieldRecord request);
-  void OnBlock(std::string data);
-  void OnSizeRequest();
-  void OnBlockRequest(const FieldRecord& request);
-  void OnTransferEnd();
-  void answerController(std::string_view bytes);
-
-  bool openConfigConnection();
-  bool receiveConfigReply();
-  bool failConfigRequest(const wxString& text, bool keepConnection);
-  void OnConfigReply(std::string_view frame);
-
-  const std::string host_;
-  const std::uint16_t port_;
-  const std::uint32_t seed_;
-
-  // Written by the caller's thread only while no receive thread runs.
-  int socket_ = -1;
-  std::thread receiver_;
-  std::uint64_t connection_ = 0;
-  std::mutex sendMutex_;  // one frame at a time on the socket
-
-  mutable std::mutex mutex_;  // guards everything below
-  std::condition_variable changed_;
-  bool linkOpen_ = false;
-  FrameReader reader_;
-  std::optional<std::uint8_t> awaited_;
-  std::optional<FieldRecord> answer_;
-  FieldRecord lastRequest_;
-  std::optional<std::string> block_;
-  std::optional<Upload> upload_;
-  std::string errorCode_;
-  wxString errorText_;
+  std::unique_ptr<Impl> impl_;
 };
 
 /// True when the reply's status (field 1) is 1, the controller's success.

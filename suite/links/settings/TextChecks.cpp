@@ -20,4 +20,6 @@ bool IsValidMachineSerial(std::string_view serial) {
   return true;
 }
 
+bool isAsciiLetterOrDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 bool containsText(const wxString& text, const wxString& part) { return text.Find(part) != wxNOT_FOUND; }

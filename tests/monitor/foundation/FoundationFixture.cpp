@@ -26,6 +26,18 @@ std::string FoundationTest::dayLog() const {
   return readFile(modQZ::carpetaLog() / ("Tessivane" + monitor::formatCompactDate(now_) + ".log"));
 }
 
+std::vector<std::string> FoundationTest::dayLogLines() const {
+  std::vector<std::string> lines;
+  const std::string log = dayLog();
+  for (std::size_t start = 0; start < log.size();) {
+    const std::size_t end = log.find("\r\n", start);
+    const std::string line = log.substr(start, end - start);
+    lines.push_back(line.substr(line.find(" - ", line.find(" - ") + 3) + 3));
+    start = end == std::string::npos ? log.size() : end + 2;
+  }
+  return lines;
+}
+
 std::string FoundationTest::runPython(const std::string& program, const std::string& arguments) {
   const std::filesystem::path script = folders.root() / "script.py";
   writeFile(script, program);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,9 @@ class FoundationTest : public testing::Test {
 
   /// The day log of the clock's day, as bytes.
   std::string dayLog() const;
+
+  /// The day log's lines without their version and time.
+  std::vector<std::string> dayLogLines() const;
 
   /// Runs a python3 program with arguments and returns its standard output; the test fails
   /// when it exits with another status than 0.

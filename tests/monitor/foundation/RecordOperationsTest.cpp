@@ -49,19 +49,6 @@ class RecordOperationsTest : public FoundationTest {
     return modQZ::AñadirCola("TEST", pedido, true);
   }
 
-  // The day log without the version and time of each line.
-  std::vector<std::string> logLines() const {
-    std::vector<std::string> lines;
-    const std::string log = dayLog();
-    for (std::size_t start = 0; start < log.size();) {
-      const std::size_t end = log.find("\r\n", start);
-      const std::string line = log.substr(start, end - start);
-      lines.push_back(line.substr(line.find(" - ", line.find(" - ") + 3) + 3));
-      start = end + 2;
-    }
-    return lines;
-  }
-
   modQZ::FilaProcesado sample() const {
     modQZ::FilaProcesado fila;
     fila.fechaVenta = {2025, 1, 31, 14, 0, 0};
@@ -95,7 +82,7 @@ for row in db.execute("SELECT * FROM Procesados"):
   EXPECT_EQ(row, "(" + std::to_string(key) + ", '2025-01-31 14:05:09', '2025-01-31 14:00:00', 500, 1000, 500, 123400, 'OK', "
                  "\"O'Brien\", '', 0, 'QZ', '" + std::string(49, 'v') + "ñ', '', '" + std::string(30, 'x') +
                      std::string(20, 'e') + "', 0, 0, '')\n");
-  EXPECT_EQ(logLines(), std::vector<std::string>{"ADDPROC_OK_" + std::to_string(key) + "_DARCAMBIO"});
+  EXPECT_EQ(dayLogLines(), std::vector<std::string>{"ADDPROC_OK_" + std::to_string(key) + "_DARCAMBIO"});
 }
 
 TEST_F(RecordOperationsTest, TheUserIsZEViveWhileTheFlagIsSetAndAnUnknownBalanceIsNull) {
@@ -108,7 +95,7 @@ TEST_F(RecordOperationsTest, TheUserIsZEViveWhileTheFlagIsSetAndAnUnknownBalance
   ASSERT_TRUE(row.step());
   EXPECT_EQ(row.text(0), "ZEVive");
   EXPECT_EQ(row.integer(1), 1);
-  EXPECT_EQ(logLines(), std::vector<std::string>{"ADDPROC_OK_" + std::to_string(key)});
+  EXPECT_EQ(dayLogLines(), std::vector<std::string>{"ADDPROC_OK_" + std::to_string(key)});
 }
 
 TEST_F(RecordOperationsTest, AChargedOrderMovesWithWhatWasStillToPay) {
@@ -127,7 +114,7 @@ TEST_F(RecordOperationsTest, AChargedOrderMovesWithWhatWasStillToPay) {
   EXPECT_EQ(row.text(3), "T1");
   EXPECT_EQ(row.integer(4), 3);
   EXPECT_EQ(row.text(5), "efectivo");
-  const std::vector<std::string> lines = logLines();
+  const std::vector<std::string> lines = dayLogLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "ADDPROC_OK_" + std::to_string(key) + "_ENVIARQZ1");
   EXPECT_EQ(lines.back(), "PROCCOLA_DELCOLA_OK_" + std::to_string(order) + " [ENVIARQZ1]");
@@ -160,7 +147,7 @@ TEST_F(RecordOperationsTest, AnOrderAbsorbedByAGroupedChargeIsCancelled) {
   EXPECT_EQ(row.integer(1) + row.integer(2) + row.integer(3), 0);
   EXPECT_EQ(row.text(4), "Anulada por cobro agrupado MANUAL");
   EXPECT_EQ(row.integer(5), 1500);
-  EXPECT_EQ(logLines().back(), "PROCCOLA_DELCOLA_OK_" + std::to_string(order) + " [DELCOLA_GRUPO_MANUAL_AGR_MAN]");
+  EXPECT_EQ(dayLogLines().back(), "PROCCOLA_DELCOLA_OK_" + std::to_string(order) + " [DELCOLA_GRUPO_MANUAL_AGR_MAN]");
 }
 
 TEST_F(RecordOperationsTest, AQueuedOrderIsLoggedAndWrittenToTheHistory) {
@@ -177,7 +164,7 @@ TEST_F(RecordOperationsTest, AQueuedOrderIsLoggedAndWrittenToTheHistory) {
   EXPECT_EQ(queued.integer(1), -1234);
   EXPECT_EQ(queued.text(2), "T'9");
   EXPECT_EQ(queued.integer(3) + queued.integer(4), 0);
-  EXPECT_EQ(logLines(), (std::vector<std::string>{
+  EXPECT_EQ(dayLogLines(), (std::vector<std::string>{
                             "ADDHIS_OK_1: 2025/T'9/A/3 " + amount + " [ADDCOLA]",
                             "ADDCOLA_OK_" + std::to_string(order) + " FECHA(2025-01-31 14:05:09) ID1(T'9) ID2(A) "
                                 "IDCAJA(3) IMPORTE(" + amount + ") [TEST]"}));
@@ -190,7 +177,7 @@ TEST_F(RecordOperationsTest, OneFailureIsRetriedWithTheRealKey) {
   database().commit();
   EXPECT_EQ(key, 1);
   EXPECT_EQ(count("Procesados"), 1);
-  EXPECT_EQ(logLines(), (std::vector<std::string>{"ADDPROC_ERROR_1_RESUME_1 [PAGO]", "ADDPROC_OK_1_PAGO"}));
+  EXPECT_EQ(dayLogLines(), (std::vector<std::string>{"ADDPROC_ERROR_1_RESUME_1 [PAGO]", "ADDPROC_OK_1_PAGO"}));
 }
 
 TEST_F(RecordOperationsTest, FailuresPastTheBudgetStoreNothingEvenWhenTheCallerCommits) {
@@ -199,7 +186,7 @@ TEST_F(RecordOperationsTest, FailuresPastTheBudgetStoreNothingEvenWhenTheCallerC
   EXPECT_EQ(modQZ::AñadirProcesado("PAGO", sample()), 0);
   database().commit();
   EXPECT_EQ(count("Procesados"), 0);
-  EXPECT_EQ(logLines(), (std::vector<std::string>{"ADDPROC_ERROR_1_RESUME_1 [PAGO]", "ADDPROC_ERROR_1_RESUME_2 [PAGO]",
+  EXPECT_EQ(dayLogLines(), (std::vector<std::string>{"ADDPROC_ERROR_1_RESUME_1 [PAGO]", "ADDPROC_ERROR_1_RESUME_2 [PAGO]",
                                                   "ADDPROC_ERROR_1_RESUME_3 [PAGO]",
                                                   "ADDPROC_ERROR_1 - injected failure [PAGO]"}));
 }
@@ -212,7 +199,7 @@ TEST_F(RecordOperationsTest, AnOrderWhoseDeletionFailsStaysQueuedAndNothingIsRec
   database().commit();
   EXPECT_EQ(count("Cola"), 1);
   EXPECT_EQ(count("Procesados"), 0);
-  const std::vector<std::string> lines = logLines();
+  const std::vector<std::string> lines = dayLogLines();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& line) { return line.starts_with("ADDPROC_COLA_ERROR_1_RESUME_"); }),
             9);
@@ -228,8 +215,8 @@ TEST_F(RecordOperationsTest, RetriesStopAtOnceWhenSqliteRolledTheCallersTransact
   EXPECT_THROW(database().commit(), DatabaseError);
   EXPECT_EQ(count("Procesados"), 0);
   EXPECT_EQ(count("Cola WHERE manual = 0"), 1);
-  for (const std::string& line : logLines()) EXPECT_EQ(line.find("_RESUME_"), std::string::npos) << line;
-  EXPECT_EQ(logLines().back(), "ADDPROC_ERROR_1811 - gone [ENVIARQZ1]");
+  for (const std::string& line : dayLogLines()) EXPECT_EQ(line.find("_RESUME_"), std::string::npos) << line;
+  EXPECT_EQ(dayLogLines().back(), "ADDPROC_ERROR_1811 - gone [ENVIARQZ1]");
 }
 
 TEST_F(RecordOperationsTest, AQueueFailureIsShownOnceTheCallersTransactionEnds) {
@@ -241,7 +228,7 @@ TEST_F(RecordOperationsTest, AQueueFailureIsShownOnceTheCallersTransactionEnds) 
   database().rollback();
   EXPECT_EQ(messages.shown().size(), 1u);
   EXPECT_EQ(count("historial"), 0) << "the history line goes with the order";
-  const std::vector<std::string> lines = logLines();
+  const std::vector<std::string> lines = dayLogLines();
   EXPECT_EQ(lines[1], "ADDCOLA_ERROR_1 Reintentando 1 [TEST]");
   EXPECT_TRUE(lines.back().starts_with("ADDCOLA_ERROR_1 - injected failure FECHA(2025-01-31 14:05:09) ID1(T1)"));
 

@@ -1,0 +1,86 @@
+#include "monitor/queue/MachineJournal.h"
+
+#include <sqlite3.h>
+
+#include "monitor/foundation/Clock.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/Utf8Text.h"
+
+namespace monitor {
+
+namespace {
+
+constexpr std::size_t kTextColumn = 255;
+
+void requireNoTransaction(Database& database) {
+  if (database.inTransaction()) {
+    throw DatabaseError(SQLITE_MISUSE, "a machine call's journal row must be committed on its own");
+  }
+}
+
+}  // namespace
+
+std::int64_t journalCall(const JournalCall& call) {
+  Database& database = modQZ::ConexionBD();
+  requireNoTransaction(database);
+  Statement insert = database.prepare(
+      "INSERT INTO MachineJournal (fecha, operation, queueId, amount, reference, state) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, 'calling')");
+  insert.bind(1, formatStoredDate(now()))
+      .bind(2, call.operation)
+      .bind(3, call.queueId)
+      .bind(4, call.amount)
+      .bind(5, firstCharacters(call.reference, kTextColumn));
+  insert.run();
+  return database.lastInsertId();
+}
+
+void journalOutcome(std::int64_t id, const JournalOutcome& outcome) {
+  Database& database = modQZ::ConexionBD();
+  requireNoTransaction(database);
+  Statement update = database.prepare(
+      "UPDATE MachineJournal SET state = 'returned', ok = ?2, paidIn = ?3, paidOut = ?4, code = ?5, text = ?6 "
+      "WHERE id = ?1");
+  update.bind(1, id)
+      .bind(2, outcome.ok ? 1 : 0)
+      .bind(3, outcome.paidIn)
+      .bind(4, outcome.paidOut)
+      .bind(5, outcome.code)
+      .bind(6, firstCharacters(outcome.text, kTextColumn));
+  update.run();
+}
+
+void resolveJournal(std::int64_t id) {
+  Statement update = modQZ::ConexionBD().prepare("UPDATE MachineJournal SET state = 'resolved' WHERE id = ?1");
+  update.bind(1, id);
+  update.run();
+}
+
+bool hasUnresolvedCall(std::int32_t queueId) {
+  Statement query = modQZ::ConexionBD().prepare(
+      "SELECT 1 FROM MachineJournal WHERE state IN ('calling', 'returned') AND queueId = ?1");
+  query.bind(1, queueId);
+  return query.step();
+}
+
+std::vector<JournalEntry> unresolvedCalls() {
+  Statement query = modQZ::ConexionBD().prepare(
+      "SELECT id, fecha, operation, queueId, amount, reference, state, ok, paidIn, paidOut, code, text "
+      "FROM MachineJournal WHERE state IN ('calling', 'returned') ORDER BY id");
+  std::vector<JournalEntry> entries;
+  while (query.step()) {
+    JournalEntry entry;
+    entry.id = query.integer(0);
+    entry.fecha = query.text(1);
+    entry.call = {query.text(2), static_cast<std::int32_t>(query.integer(3)), query.integer(4), query.text(5)};
+    if (query.text(6) == "returned") {
+      entry.outcome = JournalOutcome{query.integer(7) != 0, static_cast<std::int32_t>(query.integer(8)),
+                                     static_cast<std::int32_t>(query.integer(9)), static_cast<int>(query.integer(10)),
+                                     query.text(11)};
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace monitor

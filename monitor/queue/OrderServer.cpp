@@ -1,0 +1,232 @@
+#include "monitor/queue/OrderServer.h"
+
+#include <time.h>
+
+#include <cstdio>
+#include <limits>
+
+#include <wx/socket.h>
+
+#include "monitor/foundation/Clock.h"
+#include "monitor/foundation/DayLog.h"
+#include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/Setting.h"
+#include "monitor/foundation/Utf8Text.h"
+#include "platform/Cp1252.h"
+#include "platform/Sockets.h"
+
+namespace {
+
+constexpr int kListenerId = 0;
+constexpr std::size_t kReadChunk = 4096;
+
+long maxConnections() { return monitor::SettingNumber("order_server_max_connections", 64, 1, 100000); }
+
+std::size_t maxRequestBytes() {
+  return static_cast<std::size_t>(monitor::SettingNumber("order_server_max_request_bytes", 4096, 1, 1 << 20));
+}
+
+// The system's millisecond tick, as a signed 32-bit number that wraps.
+std::int32_t tickCount() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const auto milliseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(milliseconds));
+}
+
+// All the bytes received so far, or up to one byte more than `limit`.
+std::string readAvailable(wxSocketBase& socket, std::size_t limit) {
+  std::string bytes;
+  char chunk[kReadChunk];
+  while (bytes.size() <= limit) {
+    socket.Read(chunk, sizeof chunk);
+    const std::size_t count = socket.LastCount();
+    bytes.append(chunk, count);
+    if (count < sizeof chunk) break;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+OrderServer::OrderServer(dades& store) : store_(store), slots_(1) {
+  Bind(wxEVT_SOCKET, &OrderServer::onSocket, this);
+}
+
+OrderServer::~OrderServer() {
+  closeListener();
+  for (Slot& slot : slots_) {
+    if (slot.socket) slot.socket->Destroy();
+  }
+}
+
+void OrderServer::closeListener() {
+  if (!listener_) return;
+  listener_->Notify(false);
+  listener_->Destroy();
+  listener_ = nullptr;
+}
+
+bool OrderServer::AbrirFast(std::string* error) {
+  closeListener();
+  const Configuracio& settings = GlobalVars::configuracio();
+  if (!settings.zeViveActive) return true;
+  const std::optional<std::uint16_t> port = fixedPort_ ? fixedPort_ : platform::parsePort(settings.qzZEVivePort);
+  const std::string address = monitor::Setting("order_server_bind_address", "127.0.0.1");
+  if (!port) {
+    if (error) *error = "ZEVivePort \"" + settings.qzZEVivePort + "\" is not a port (1 to 65535)";
+    return false;
+  }
+  wxIPV4address local;
+  if (!local.Hostname(wxString::FromUTF8(address)) || !local.Service(*port)) {
+    if (error) *error = "order_server_bind_address \"" + address + "\" is not an IPv4 address";
+    return false;
+  }
+  auto* listener = new wxSocketServer(local, wxSOCKET_NOWAIT | wxSOCKET_REUSEADDR);
+  if (!listener->IsOk()) {
+    listener->Destroy();
+    if (error) *error = "cannot listen on " + address + ":" + std::to_string(*port);
+    return false;
+  }
+  listener->SetEventHandler(*this, kListenerId);
+  listener->SetNotify(wxSOCKET_CONNECTION_FLAG);
+  listener->Notify(true);
+  listener_ = listener;
+  return true;
+}
+
+std::uint16_t OrderServer::listeningPort() const {
+  if (!listener_) return 0;
+  wxIPV4address local;
+  listener_->GetLocal(local);
+  return local.Service();
+}
+
+void OrderServer::onSocket(wxSocketEvent& event) {
+  if (event.GetId() == kListenerId) {
+    WS_ConnectionRequest();
+    return;
+  }
+  const auto slot = static_cast<std::int16_t>(event.GetId());
+  if (slot <= 0 || static_cast<std::size_t>(slot) >= slots_.size() || slots_[slot].socket != event.GetSocket()) return;
+  if (event.GetSocketEvent() == wxSOCKET_INPUT) WS_DataArrival(slot);
+  if (event.GetSocketEvent() == wxSOCKET_LOST) WS_Close(slot);
+}
+
+int OrderServer::connectedTills() const {
+  int count = 0;
+  for (const Slot& slot : slots_) count += slot.socket ? 1 : 0;
+  return count;
+}
+
+std::int16_t OrderServer::freeSlot() {
+  for (std::size_t index = 1; index < slots_.size(); ++index) {
+    if (!slots_[index].socket) return static_cast<std::int16_t>(index);
+  }
+  slots_.emplace_back();
+  return static_cast<std::int16_t>(slots_.size() - 1);
+}
+
+void OrderServer::WS_ConnectionRequest() {
+  if (!listener_) return;
+  wxSocketBase* socket = listener_->Accept(false);
+  if (!socket) return;
+  if (connectedTills() >= maxConnections() || slots_.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+    LogFast("RECHAZADA: ya hay " + std::to_string(connectedTills()) + " conexiones");
+    socket->Destroy();
+    return;
+  }
+  const std::int16_t slot = freeSlot();
+  socket->SetFlags(wxSOCKET_NOWAIT);
+  socket->SetEventHandler(*this, slot);
+  socket->SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_LOST_FLAG);
+  socket->Notify(true);
+  slots_[slot] = {socket, ++connections_};
+  wxIPV4address peer;
+  socket->GetPeer(peer);
+  LogFast("CONECTADA " + std::to_string(slot) + " " + peer.IPAddress().ToStdString() + ":" +
+          std::to_string(peer.Service()));
+}
+
+void OrderServer::WS_DataArrival(std::int16_t slot) {
+  const std::size_t limit = maxRequestBytes();
+  const std::string received = readAvailable(*slots_[slot].socket, limit);
+  if (received.empty()) return;
+  if (received.size() > limit) {
+    LogFast("R: " + platform::cp1252ToUtf8(std::string_view(received).substr(0, limit)));
+    LogFast("CERRADA: petición de más de " + std::to_string(limit) + " bytes cortada");
+    WS_Close(slot);
+    return;
+  }
+  LogFast("R: " + platform::cp1252ToUtf8(received));
+  std::optional<Missatge> request = readMissatge(received, slot);
+  if (!request) return;
+  requests_.push_back({std::move(*request), slots_[slot].connection});
+  if (servingScheduled_) return;
+  servingScheduled_ = true;
+  CallAfter([this] {
+    servingScheduled_ = false;
+    Tmr_Timer();
+  });
+}
+
+void OrderServer::WS_Close(std::int16_t slot) {
+  Slot& closed = slots_[slot];
+  if (!closed.socket) return;
+  closed.socket->Notify(false);
+  closed.socket->Destroy();
+  closed = {};
+  LogFast("DESCONECTADA " + std::to_string(slot));
+}
+
+void OrderServer::Tmr_Timer() {
+  while (!requests_.empty()) {
+    const Request request = std::move(requests_.front());
+    requests_.pop_front();
+    send(request, answer(request.message));
+  }
+}
+
+std::string OrderServer::answer(const Missatge& request) {
+  const std::string command = monitor::asciiUpper(request.Comanda);
+  std::string state;
+  try {
+    if (command == "C") {
+      if (request.BigAmount) return "NOK|Amount too big";
+      if (!store_.EstatComanda(request, state)) return "NOK|Invalid ID";
+      if (state != "NOT FOUND") return "NOK|Already exists";
+      return store_.Inserta(request) ? "OK|Added" : "NOK|Failed";
+    }
+    if (command == "S") return store_.EstatComanda(request, state) ? "OK|" + state : "NOK|Not found";
+    return "NOK|Unknown command";
+  } catch (const DatabaseError& error) {
+    LogFast("ERROR_" + std::to_string(error.code()) + " - " + error.description());
+    return "NOK|Failed";
+  }
+}
+
+void OrderServer::send(const Request& request, const std::string& reply) {
+  Slot& slot = slots_[request.message.Canal];
+  // A till that left (its slot closed, or taken by another till since) gets nothing; an order
+  // it added stays added.
+  if (!slot.socket || slot.connection != request.connection || !slot.socket->IsConnected()) return;
+  const std::string bytes = platform::utf8ToCp1252(reply);
+  slot.socket->Write(bytes.data(), static_cast<wxUint32>(bytes.size()));
+  if (slot.socket->LastCount() == bytes.size()) {
+    LogFast("E: " + reply);
+    return;
+  }
+  LogFast("CERRADA: la respuesta no se pudo enviar: " + reply);
+  WS_Close(request.message.Canal);
+}
+
+void OrderServer::LogFast(std::string_view text) {
+  const monitor::DateTime moment = monitor::now();
+  const std::filesystem::path file = modQZ::carpetaLog() / (monitor::formatCompactDate(moment) + "_Fast.log");
+  const std::string line =
+      monitor::formatTimeOfDay(moment) + "-" + std::to_string(tickCount()) + " " + modQZ::escapeLogText(text) + "\r\n";
+  if (FILE* out = std::fopen(file.c_str(), "ab")) {
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fclose(out);
+  }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <wx/event.h>
+
+#include "monitor/queue/Missatge.h"
+#include "monitor/queue/dades.h"
+
+class wxSocketBase;
+class wxSocketEvent;
+class wxSocketServer;
+
+/// The order server: the till's door to the queue. It listens on the port of the setting
+/// ZEVivePort, at the address of the setting "order_server_bind_address" (127.0.0.1 unless set),
+/// while zeViveActive is on. A till sends "C|ID1|amount|ID2|IDcaja|Terminal|Vendedor|Formapago"
+/// to queue an order or "S|ID1" to ask its state, and gets a short text back on the same
+/// connection. Everything runs on the user-interface thread's event loop, so orders are taken
+/// and states answered while a charge runs. Requests from every connection are served one at a
+/// time, in arrival order. Every request and reply goes to the server's own day log,
+/// Debug/<yyyymmdd>_Fast.log.
+class OrderServer : public wxEvtHandler {
+ public:
+  explicit OrderServer(dades& store);
+  ~OrderServer() override;
+  OrderServer(const OrderServer&) = delete;
+  OrderServer& operator=(const OrderServer&) = delete;
+
+  /// (Re)opens the listener from the settings: a listening one is closed, then, while
+  /// zeViveActive is on, a new one listens. Connections already accepted stay open and are
+  /// still served. False, with the reason in `error`, when it cannot listen.
+  bool AbrirFast(std::string* error = nullptr);
+
+  /// Listens on this port whatever ZEVivePort says (0: any free port): for test programs.
+  void fixPort(std::uint16_t port) { fixedPort_ = port; }
+
+  /// The port listened on; 0 while not listening.
+  std::uint16_t listeningPort() const;
+
+  /// Appends one line to the order server's day log: "HH:mm:ss-<milliseconds since the
+  /// system started> <text>", the text's control characters and '\' escaped. A line that
+  /// cannot be written is lost.
+  static void LogFast(std::string_view text);
+
+ private:
+  struct Slot {
+    wxSocketBase* socket = nullptr;
+    std::uint64_t connection = 0;  // tells a reused slot's new till from the old one
+  };
+  struct Request {
+    Missatge message;
+    std::uint64_t connection;
+  };
+
+  void onSocket(wxSocketEvent& event);
+  void WS_ConnectionRequest();
+  void WS_DataArrival(std::int16_t slot);
+  void WS_Close(std::int16_t slot);
+  void Tmr_Timer();
+  std::string answer(const Missatge& request);
+  void send(const Request& request, const std::string& reply);
+  std::int16_t freeSlot();
+  int connectedTills() const;
+  void closeListener();
+
+  dades& store_;
+  wxSocketServer* listener_ = nullptr;
+  std::vector<Slot> slots_;  // slot 0 is the listener's and never holds a till
+  std::deque<Request> requests_;
+  bool servingScheduled_ = false;
+  std::uint64_t connections_ = 0;
+  std::optional<std::uint16_t> fixedPort_;
+};

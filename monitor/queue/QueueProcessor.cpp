@@ -1,0 +1,172 @@
+#include "monitor/queue/QueueProcessor.h"
+
+#include <cstdlib>
+
+#include "monitor/foundation/Amounts.h"
+#include "monitor/foundation/BusyFlag.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/DayLog.h"
+#include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MainWindowServices.h"
+#include "monitor/foundation/MessagePrompt.h"
+#include "monitor/foundation/NumberText.h"
+#include "monitor/foundation/Registry.h"
+#include "monitor/foundation/Texts.h"
+#include "monitor/queue/MachineBalance.h"
+#include "monitor/queue/ModTessivane.h"
+#include "monitor/queue/QueueSend.h"
+
+namespace {
+
+constexpr std::chrono::minutes kConnectorBusyLogInterval{1};
+constexpr int kAccepted = 1;
+
+// The refund notice: the customer takes the change of the operation before, then the refund.
+std::string refundNotice(std::int64_t amount) {
+  return ModIdi::TextoComun("retireElCambio", "RETIRE EL CAMBIO DE") + "\n" +
+         ModIdi::TextoComun("retireElCambio2", " LA OPERACION ANTERIOR") + "\n\n" +
+         ModIdi::TextoComun("retireElCambio3", "Pulse 'Aceptar' para continuar con el ABONO") + "\n\n" +
+         ModIdi::TextoComun("importe", "Importe: ") + GlobalVars::FormatoImporte(std::llabs(amount));
+}
+
+}  // namespace
+
+QueueProcessor::QueueProcessor(QueueWindow& window, WorkingMode& mode) : window_(window), mode_(mode) {}
+
+bool QueueProcessor::connectorBusy() {
+  const std::optional<double> flag =
+      monitor::parseNumber(modRegistry::LeerClave("Morvantile\\DEDiraravez", "Activo", "0"));
+  if (!flag || *flag != 1.0) {
+    connectorBusyLogged_.reset();
+    return false;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (!connectorBusyLogged_ || now - *connectorBusyLogged_ >= kConnectorBusyLogInterval) {
+    modQZ::EscribirLog("TIMER_COLA_DEDIRARAVEZ_ACTIVO");
+    connectorBusyLogged_ = now;
+  }
+  return true;
+}
+
+void QueueProcessor::ProcesarCola() {
+  if (connectorBusy()) return;
+  window_.Bloquear();
+  try {
+    if (modQZ::AbrirBD()) {
+      if (ContarCola()) {
+        window_.CargarCola();
+        window_.ActualizarEstado(true);
+        applyWindowRules();
+      }
+      const bool sends = mode_.sendsByItself(window_.filasGrid() - 1) && modTessivane::Conectado() &&
+                         modTessivane::UltimoResultado == 0;
+      if (sends) sendOldestOrder();
+    }
+  } catch (const DatabaseError& error) {
+    modQZ::MarcarActivo(false);
+    modQZ::EscribirLog("TIMER_COLA_ERROR_" + std::to_string(error.code()) + " - " + error.description());
+  } catch (const MachineError& error) {
+    modQZ::MarcarActivo(false);
+    modQZ::EscribirLog("TIMER_COLA_ERROR_" + std::to_string(error.number()) + " - " + error.what());
+  }
+  window_.Desbloquear();
+  window_.MostrarConexion(modTessivane::Conectado());
+}
+
+void QueueProcessor::applyWindowRules() {
+  MainWindowServices* services = installedService<MainWindowServices>();
+  if (!services) return;
+  const int rows = window_.filasGrid();
+  const bool minimised = services->estaMinimizada();
+  const std::string& mode = mode_.mode();
+  if (rows > 1 && minimised && (mode == "MANUAL" || (mode == "SEMI" && rows - 1 > 1))) {
+    window_.PonerEncima();
+  } else if (rows - 1 == 0 && !minimised && GlobalVars::configuracio().qzMinimizado == 1) {
+    services->minimizar();
+  }
+}
+
+bool QueueProcessor::ContarCola() {
+  if (!modQZ::AbrirBD()) return false;
+  Statement signature = modQZ::ConexionBD().prepare("SELECT max(idQZ), count(idQZ), sum(importe) FROM Cola");
+  signature.step();
+  const bool noId = signature.isNull(0);
+  const bool noSum = signature.isNull(2);
+  const auto id = static_cast<std::int32_t>(signature.integer(0));
+  const auto count = static_cast<std::int32_t>(signature.integer(1));
+  const std::int64_t sum = signature.integer(2);
+  const bool changed = (!noId && id != colaMaxId_) || count != colaCuenta_ || (!noSum && sum != colaSuma_);
+  colaMaxId_ = id;
+  colaCuenta_ = count;
+  colaSuma_ = sum;
+  return changed;
+}
+
+void QueueProcessor::sendOldestOrder() {
+  std::int32_t idQZ = 0;
+  std::int64_t amount = 0;
+  {
+    Statement oldest =
+        modQZ::ConexionBD().prepare("SELECT idQZ, importe FROM Cola WHERE NOT manual ORDER BY idQZ LIMIT 1");
+    if (!oldest.step()) return;
+    idQZ = static_cast<std::int32_t>(oldest.integer(0));
+    amount = oldest.integer(1);
+  }
+  modQZ::MarcarActivo(true);
+  if (amount < 0) {
+    sendRefund(idQZ, amount);
+  } else {
+    sendAndRefresh(idQZ);
+  }
+  modQZ::MarcarActivo(false);
+}
+
+void QueueProcessor::sendRefund(std::int32_t idQZ, std::int64_t amount) {
+  const int answer = modQZ::Mensaje(ModIdi::TextoComun("abonoPendiente", "Abono pendiente"), refundNotice(amount), 0);
+  if (answer == kAccepted) {
+    sendAndRefresh(idQZ);
+    return;
+  }
+  window_.PonerEncima();
+  mode_.refundDeclined();
+  window_.ActualizarEstado(true);
+}
+
+void QueueProcessor::sendAndRefresh(std::int32_t idQZ) {
+  if (!EnviarCola(idQZ)) return;
+  window_.CargarCola();
+  window_.ActualizarEstado(true);
+}
+
+bool QueueProcessor::EnviarCola(std::int32_t idQZ) {
+  MachineObject& machine = machineObject();
+  for (int resends = 0;; ++resends) {
+    if (!modTessivane::Conectado()) {
+      window_.MostrarNivel();
+      modTessivane::GuardaSaldoExit();
+      return false;
+    }
+    window_.MostrarConexion(false);
+    modTessivane::UltimoResultado = modTessivane::EnviarQZ("ENVIARCOLA", machine, idQZ);
+    if (modTessivane::UltimoResultado != 2 || machine.ErrorCode() != 1) break;
+    if (resends == kMaxResends) {
+      modQZ::EscribirLog("ENVIARCOLA_" + std::to_string(idQZ) + "_SIN_MAS_REINTENTOS: " + std::to_string(kMaxResends));
+      break;
+    }
+    if (!window_.IntentarReconnectar()) break;
+  }
+  const std::int32_t outcome = modTessivane::UltimoResultado;
+  mode_.sendEnded(outcome);
+  if (outcome != 0 && !window_.estaMaximizada()) window_.PonerEncima();
+  window_.ActualizarEstado(true);
+  window_.MostrarConexion(modTessivane::Conectado());
+  window_.MostrarNivel();
+  modTessivane::GuardaSaldoExit();
+  return outcome == 0;
+}
+
+void QueueProcessor::btnModo_Click(int index) {
+  mode_.modeButton(index);
+  window_.ActualizarEstado(false);
+}

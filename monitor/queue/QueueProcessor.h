@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "monitor/queue/QueueWindow.h"
+#include "monitor/queue/WorkingMode.h"
+
+/// The engine of the payment monitor. The main window's queue timer runs a pass over and over:
+/// it notices whether the queue changed, refreshes the window when it did, brings the window
+/// forward or puts it away, and, when the working mode allows, charges the oldest order that is
+/// not manual. At most one order is charged per pass.
+class QueueProcessor {
+ public:
+  QueueProcessor(QueueWindow& window, WorkingMode& mode);
+
+  /// One pass. While the connector program's busy flag is 1 the pass only logs it (when it
+  /// turns to 1, then at most once a minute). A database failure ends the pass, which is
+  /// logged; the window is always unblocked.
+  void ProcesarCola();
+
+  /// True when the queue's highest id, row count or amount total changed since the last call.
+  bool ContarCola();
+
+  /// Charges the order (outcome 0 gives true). After a lost link (code 1 with outcome 2) it
+  /// reconnects and sends the same order again, at most kMaxResends times. A cancelled or
+  /// failed send switches to MANUAL and brings the window forward.
+  bool EnviarCola(std::int32_t idQZ);
+
+  /// The mode buttons: 0 "AUTO", 1 "MANUAL", 2 "SEMI".
+  void btnModo_Click(int index);
+
+  std::int32_t ColaMaxId() const { return colaMaxId_; }
+  std::int32_t ColaCuenta() const { return colaCuenta_; }
+  std::int64_t ColaSuma() const { return colaSuma_; }
+
+  static constexpr int kMaxResends = 5;
+
+ private:
+  bool connectorBusy();
+  void applyWindowRules();
+  void sendOldestOrder();
+  void sendRefund(std::int32_t idQZ, std::int64_t amount);
+  void sendAndRefresh(std::int32_t idQZ);
+
+  QueueWindow& window_;
+  WorkingMode& mode_;
+  std::int32_t colaMaxId_ = 0;
+  std::int32_t colaCuenta_ = 0;
+  std::int64_t colaSuma_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> connectorBusyLogged_;
+};

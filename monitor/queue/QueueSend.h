@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "monitor/foundation/MachineObject.h"
+#include "monitor/queue/MachineJournal.h"
+
+// Charging one queued order on the machine and recording what happened.
+namespace modTessivane {
+
+/// The journal's name of a queue charge.
+inline constexpr const char* kQueueChargeOperation = "ENVIARQZ";
+
+/// Charges the queued order idQZ (0: the oldest) for its amount less its credit and records the
+/// outcome: 0 charged and recorded, or nothing left to charge; 1 cancelled (at the machine, or
+/// the partial-credit question declined); 2 machine error or unexpected failure. No
+/// transaction is open while the machine, a message or the balance reading runs; an order with
+/// an unsettled journal row is never charged (outcome 2, no call). A failed or cancelled charge
+/// adds what it kept (paid in less paid out) to the order's credit. A charge that cannot be
+/// recorded leaves the order queued but manual, with an incident row holding the money taken.
+std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32_t idQZ);
+
+/// Adds `credit` to the order's creditoError (Null counting as 0) and logs it; a missing order
+/// changes nothing and logs nothing.
+void EditarColaCredito(std::int32_t idQZ, std::int64_t credit);
+
+/// Settles, without calling the machine, a queue charge that a crash interrupted: a known
+/// outcome is recorded as the send would have recorded it; an unknown one turns the order
+/// manual, with an incident row. Throws DatabaseError.
+void settleInterruptedQueueCharge(const monitor::JournalEntry& entry);
+
+}  // namespace modTessivane

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "monitor/foundation/MachineObject.h"
+#include "monitor/queue/MachineScript.h"
+#include "monitor/queue/MachineStock.h"
+
+/// A cash machine played in software, the default client. Its stock lives in the file
+/// "stock" of its folder, and every operation that moved money adds a line to the file
+/// "ledger" there, synced before the call returns: "<n> <operation> amount=A paidIn=I
+/// paidOut=O ok=0|1 code=C". Calls answer from the script, one line per call of the line's
+/// operation, in order; an operation without a scripted line does its normal work. Called from
+/// one thread at a time; `script` may be called from any thread.
+class SimulatedMachine : public MachineObject {
+ public:
+  explicit SimulatedMachine(std::filesystem::path folder, std::vector<ScriptedCall> script = {});
+
+  /// Adds a line to the script.
+  void script(ScriptedCall call);
+
+  static std::filesystem::path stockFile(const std::filesystem::path& folder) { return folder / "stock"; }
+  static std::filesystem::path ledgerFile(const std::filesystem::path& folder) { return folder / "ledger"; }
+
+  int ErrorCode() override { return errorCode_; }
+  std::string ErrorDescription() override { return errorDescription_; }
+  void Connect(const std::string& address) override;
+  bool IsConnected() override { return connected_; }
+  void Disconnect() override { connected_ = false; }
+  void Change(std::int32_t& paidIn, std::int32_t& paidOut, bool& ok) override;
+  void AddChange(std::int32_t& paidIn, bool& ok) override;
+  void Pay(std::int32_t amount, std::int32_t& paidOut, bool& ok) override;
+  void Charge(std::int32_t amount, std::int32_t& paidIn, std::int32_t& paidOut, bool& ok) override;
+  void CashBoxControl(std::int32_t mode, std::int32_t& coins, std::int32_t& notes, std::int32_t& remainingChange,
+                      bool& ok) override;
+  void OpenConfiguration(bool& ok) override;
+  void EmptyCashBox(std::int32_t device, std::int32_t& value, bool& ok) override;
+  void GetLevels(std::int32_t type, std::string& denominations, std::string& levels, bool& ok) override;
+  void setConnectOption(bool) override {}
+  std::uint8_t Decimals() override { return 2; }
+  std::uint8_t AmountFactor() override { return 100; }
+
+ private:
+  // What one call moved and how it ended.
+  struct Result {
+    bool ok = true;
+    std::int32_t paidIn = 0;
+    std::int32_t paidOut = 0;
+    int code = 0;
+    std::string text;
+  };
+
+  // The scripted line for this call of the operation, or a plain success; waits out its delay.
+  ScriptedCall nextCall(std::string_view operation);
+  // A failure of the machine itself, moving nothing.
+  static Result machineFailure(int code, const char* text);
+  // A failing outcome's result: the script's amounts (given defaults), taken into the stock.
+  Result scriptedFailure(const ScriptedCall& call, std::int32_t defaultPaidIn);
+  // Sets the error fields, writes the ledger line when money moved and saves the stock.
+  bool finish(std::string_view operation, std::int64_t amount, const Result& result, bool movedInside = false);
+  bool refuseWhenDisconnected(bool& ok);
+
+  std::filesystem::path folder_;
+  MachineStock stock_;
+  std::mutex scriptMutex_;
+  std::deque<ScriptedCall> script_;
+  bool connected_ = false;
+  int errorCode_ = 0;
+  std::string errorDescription_;
+  std::uint64_t ledgerLines_ = 0;
+};

@@ -1,0 +1,83 @@
+#include "monitor/queue/dades.h"
+
+#include "monitor/foundation/Clock.h"
+#include "monitor/foundation/DatabaseConnection.h"
+
+namespace {
+
+// Leaves a statement ready for its next use, whatever happened to this one.
+class StatementUse {
+ public:
+  explicit StatementUse(Statement& statement) : statement_(statement) {}
+  ~StatementUse() { statement_.reset(); }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  Statement* operator->() { return &statement_; }
+
+ private:
+  Statement& statement_;
+};
+
+}  // namespace
+
+void dades::Inicialitza() {
+  Database& database = modQZ::ConexionBD();
+  queuedRow_.emplace(database.prepare("SELECT 'PENDING' AS estado FROM Cola WHERE Cola.id1 = ?1"));
+  processedState_.emplace(
+      database.prepare("SELECT estado FROM Procesados WHERE Procesados.id1 = ?1 ORDER BY idQZ DESC LIMIT 1"));
+  insertCursor_.emplace(database.prepare("SELECT idQZ FROM Cola WHERE id1 = ?1"));
+  insert_.emplace(database.prepare(
+      "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)"));
+}
+
+bool dades::EstatComanda(const Missatge& M, std::string& Estat) {
+  if (M.ID1.empty()) return false;
+  {
+    StatementUse processed(*processedState_);
+    processed->bind(1, M.ID1);
+    Estat = processed->step() ? processed->text(0) : "NOT FOUND";
+  }
+  if (Estat != "OK") {
+    StatementUse queued(*queuedRow_);
+    queued->bind(1, M.ID1);
+    if (queued->step()) Estat = "PENDING";
+  }
+  return !(Estat == "NOT FOUND" && M.Comanda == "S");
+}
+
+bool dades::Inserta(const Missatge& M) {
+  Database& database = modQZ::ConexionBD();
+  // Inside someone else's transaction the order could be rolled back after its "OK|Added".
+  if (database.inTransaction()) return false;
+  try {
+    database.begin();
+    bool queued = false;
+    {
+      StatementUse cursor(*insertCursor_);
+      cursor->bind(1, M.ID1);
+      queued = cursor->step();
+    }
+    if (queued) {
+      database.rollback();
+      return false;
+    }
+    {
+      StatementUse insert(*insert_);
+      insert->bind(1, monitor::formatStoredDate(monitor::now()))
+          .bind(2, M.Import)
+          .bind(3, M.ID1)
+          .bind(4, M.ID2)
+          .bind(5, M.IDcaja)
+          .bind(6, M.Terminal)
+          .bind(7, M.Vendedor)
+          .bind(8, M.Formapago);
+      insert->run();
+    }
+    database.commit();
+    return true;
+  } catch (const DatabaseError&) {
+    database.rollbackIfOpen();
+    return false;
+  }
+}

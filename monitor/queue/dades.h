@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "monitor/foundation/Database.h"
+#include "monitor/queue/Missatge.h"
+
+/// The order store: answers the state of an order and adds new orders to Cola, on the
+/// program's database connection, through statements prepared once. ID1s compare without
+/// regard to letter case, on the tables' ID1 indexes. Called on the user-interface thread only.
+class dades {
+ public:
+  /// Prepares the statements; called once, after the connection is open. Throws
+  /// DatabaseError.
+  void Inicialitza();
+
+  /// The state of the order M.ID1 in `Estat`: "NOT FOUND", "PENDING" (queued, and its latest
+  /// processed record, if any, is not "OK"), or the estado of its latest processed record.
+  /// False for an empty ID1 (Estat untouched) and for an upper-case "S" that finds nothing.
+  /// Throws DatabaseError.
+  bool EstatComanda(const Missatge& M, std::string& Estat);
+
+  /// Adds M as a queued order unless one with its ID1 is queued, in a transaction of its own
+  /// committed before it returns true. Never throws: any failure rolls back and gives false.
+  bool Inserta(const Missatge& M);
+
+ private:
+  std::optional<Statement> queuedRow_;
+  std::optional<Statement> processedState_;
+  std::optional<Statement> insertCursor_;
+  std::optional<Statement> insert_;
+};

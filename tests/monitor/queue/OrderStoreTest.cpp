@@ -1,0 +1,120 @@
+#include "monitor/queue/dades.h"
+
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/queue/Missatge.h"
+#include "tests/monitor/queue/QueueFixture.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string describe(const std::optional<Missatge>& request) {
+  if (!request) return "no request";
+  const Missatge& m = *request;
+  return m.Comanda + "|" + m.ID1 + "|" + (m.BigAmount ? "BIG" : std::to_string(m.Import)) + "|" + m.ID2 + "|" +
+         std::to_string(m.IDcaja) + "|" + m.Terminal + "|" + m.Vendedor + "|" + m.Formapago + " @" +
+         std::to_string(m.Canal);
+}
+
+class OrderStoreTest : public QueueTest {
+ protected:
+  OrderStoreTest() { store.Inicialitza(); }
+
+  Missatge request(const std::string& text) { return *readMissatge(text, 1); }
+  std::string state(const std::string& text) {
+    std::string estat = "untouched";
+    const bool found = store.EstatComanda(request(text), estat);
+    return (found ? "true " : "false ") + estat;
+  }
+
+  dades store;
+};
+
+}  // namespace
+
+TEST(MissatgeTest, ARequestIsSplitIntoItsFieldsAndItsAmountMustBeWholeMinorUnits) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"C|T0001|1250|A17|3|TPV1|V02|EFECTIVO", "C|T0001|1250|A17|3|TPV1|V02|EFECTIVO @4"},
+      {"C|A2", "C|A2|0||0||| @4"},
+      {"C|A2|", "C|A2|BIG||0||| @4"},
+      {"C||abc", "C||BIG||0||| @4"},
+      {"C|A3|3000000000", "C|A3|BIG||0||| @4"},
+      {"C|A3|2147483647", "C|A3|2147483647||0||| @4"},
+      {"C|A3|-2147483647", "C|A3|-2147483647||0||| @4"},
+      {"C|A3|-2147483648", "C|A3|BIG||0||| @4"},
+      {"C|A3|-250", "C|A3|-250||0||| @4"},
+      {"C|A4|12.5", "C|A4|BIG||0||| @4"},
+      {"C|A4|12.00", "C|A4|12||0||| @4"},
+      {"C|A4|  +12,0 ", "C|A4|12||0||| @4"},
+      {"C|A4|1,250", "C|A4|BIG||0||| @4"},
+      {"C|A4|1.000", "C|A4|1||0||| @4"},
+      {"C|A4|1 250", "C|A4|BIG||0||| @4"},
+      {"C|A4|12e2", "C|A4|BIG||0||| @4"},
+      {"C|A5|100C|A6|200", "C|A5|BIG|A6|200||| @4"},
+      {"C|A7|100|x| 2.5 ", "C|A7|100|x|2||| @4"},
+      {"C|A7|100|x|3.5", "C|A7|100|x|4||| @4"},
+      {"C|A7|100|x|abc", "C|A7|100|x|0||| @4"},
+      {"C|A7|100|x|9999999999", "C|A7|100|x|0||| @4"},
+      {"C|A8|1|2|3|4|5|6|7|8", "C|A8|1|2|3|4|5|6 @4"},
+      {"S|A1\r\n", "S|A1\r\n|0||0||| @4"},
+      {"C", "no request"},
+      {"no bars at all", "no request"},
+      {"", "no request"},
+      {"c|Caf\xe9", "c|Caf\xc3\xa9|0||0||| @4"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(describe(readMissatge(text, 4)), expected) << text;
+  EXPECT_EQ(readMissatge("C|" + std::string(60, 'x') + "|1", 1)->ID1, std::string(50, 'x'));
+}
+
+TEST_F(OrderStoreTest, AnOrderIsAddedOnceAndItsStateFollowsItsRecords) {
+  EXPECT_EQ(state("C|A1|500"), "true NOT FOUND");
+  EXPECT_EQ(state("S|A1"), "false NOT FOUND");
+  EXPECT_EQ(state("s|A1"), "true NOT FOUND");
+  EXPECT_EQ(state("C||500"), "false untouched");
+  EXPECT_EQ(state("S|"), "false untouched");
+  EXPECT_TRUE(store.Inserta(request("C|A1|500|A17|3|TPV1|V02|EFECTIVO")));
+  EXPECT_FALSE(store.Inserta(request("C|a1|900")));
+  EXPECT_EQ(state("S|A1"), "true PENDING");
+  EXPECT_EQ(state("S|a1"), "true PENDING");
+  EXPECT_EQ(rows("SELECT importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual FROM Cola"),
+            (Rows{{"500", "A1", "A17", "3", "TPV1", "V02", "EFECTIVO", "0", "0"}}));
+  EXPECT_EQ(rows("SELECT fecha FROM Cola"), (Rows{{"2025-01-31 14:05:09"}}));
+
+  modQZ::ConexionBD().execute(
+      "INSERT INTO Procesados (estado, id1) VALUES ('CANCEL', 'A1'), ('ERROR', 'B1'), ('OK', 'C1')");
+  EXPECT_EQ(state("S|A1"), "true PENDING");
+  EXPECT_EQ(state("S|B1"), "true ERROR");
+  EXPECT_EQ(state("C|B1"), "true ERROR");
+  EXPECT_EQ(state("S|C1"), "true OK");
+  modQZ::ConexionBD().execute("INSERT INTO Cola (id1, importe) VALUES ('C1', 5)");
+  EXPECT_EQ(state("S|C1"), "true OK");
+  modQZ::ConexionBD().execute("INSERT INTO Procesados (estado, id1) VALUES ('REENVIADO', 'C1')");
+  EXPECT_EQ(state("S|C1"), "true PENDING");
+}
+
+TEST_F(OrderStoreTest, AFailedInsertRollsBackAndTheStoreStaysUsable) {
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER no_insert BEFORE INSERT ON Cola BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  EXPECT_FALSE(store.Inserta(request("C|A1|500")));
+  EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
+  modQZ::ConexionBD().execute("DROP TRIGGER no_insert");
+  EXPECT_TRUE(store.Inserta(request("C|A1|500")));
+  modQZ::ConexionBD().begin();
+  EXPECT_FALSE(store.Inserta(request("C|A2|500")));
+  EXPECT_TRUE(modQZ::ConexionBD().inTransaction());
+  modQZ::ConexionBD().rollback();
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 1);
+}
+
+TEST_F(OrderStoreTest, TheStoresLookupsUseTheIdIndexes) {
+  const std::pair<const char*, const char*> queries[] = {
+      {"SELECT 'PENDING' AS estado FROM Cola WHERE Cola.id1 = 'x'", "Cola_id"},
+      {"SELECT estado FROM Procesados WHERE Procesados.id1 = 'x' ORDER BY idQZ DESC LIMIT 1", "Procesados_id"},
+  };
+  for (const auto& [query, index] : queries) {
+    const Rows plan = rows(std::string("EXPLAIN QUERY PLAN ") + query);
+    std::string details;
+    for (const auto& step : plan) details += step.back() + "; ";
+    EXPECT_NE(details.find(std::string("INDEX ") + index + " (id1=?)"), std::string::npos) << details;
+  }
+}

@@ -1,0 +1,56 @@
+#include "tests/monitor/queue/QueueFixture.h"
+
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/queue/MachineScript.h"
+
+QueueTest::QueueTest() {
+  openDatabase();
+  installMachineObjectFactory([this] {
+    auto machine = std::make_unique<SimulatedMachine>(folders.programFolder() / "simulated_machine");
+    simulated_ = machine.get();
+    return machine;
+  });
+  machineObject().Connect("127.0.0.1");
+  window.conectado = true;
+  modTessivane::UltimoResultado = 0;
+}
+
+void QueueTest::script(const std::string& line) { simulated().script(*parseScriptLine(line)); }
+
+std::vector<std::string> QueueTest::ledger() const {
+  std::vector<std::string> lines;
+  const std::string text = readFile(SimulatedMachine::ledgerFile(folders.programFolder() / "simulated_machine"));
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::int32_t QueueTest::queueOrder(std::int64_t amount, const std::string& id1) {
+  Statement insert = modQZ::ConexionBD().prepare(
+      "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError) "
+      "VALUES ('2025-01-31 14:00:00', ?1, ?2, 'A17', 3, 'TPV1', 'V02', 'EFECTIVO', 0)");
+  insert.bind(1, amount).bind(2, id1);
+  insert.run();
+  return static_cast<std::int32_t>(modQZ::ConexionBD().lastInsertId());
+}
+
+std::int64_t QueueTest::scalar(const std::string& sql) {
+  Statement query = modQZ::ConexionBD().prepare(sql);
+  return query.step() ? query.integer(0) : 0;
+}
+
+std::vector<std::vector<std::string>> QueueTest::rows(const std::string& sql) {
+  Statement query = modQZ::ConexionBD().prepare(sql);
+  std::vector<std::vector<std::string>> result;
+  while (query.step()) {
+    std::vector<std::string> row;
+    for (int column = 0; column < query.columnCount(); ++column) {
+      row.push_back(query.isNull(column) ? "NULL" : query.text(column));
+    }
+    result.push_back(std::move(row));
+  }
+  return result;
+}

@@ -1,0 +1,231 @@
+#include "monitor/queue/QueueProcessor.h"
+
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/Registry.h"
+#include "tests/monitor/queue/QueueFixture.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class QueueProcessorTest : public QueueTest {
+ protected:
+  QueueProcessorTest() { GlobalVars::configuracio().qzModo = "AUTO"; }
+
+  // Runs passes until one changes nothing and charges nothing more.
+  void runPasses(int passes = 3) {
+    for (int pass = 0; pass < passes; ++pass) processor.ProcesarCola();
+  }
+  std::int64_t queuedCount() { return scalar("SELECT count(*) FROM Cola"); }
+  std::int64_t charges() { return static_cast<std::int64_t>(ledger().size()); }
+  void setMode(const char* mode) { GlobalVars::configuracio().qzModo = mode; }
+
+  QueueProcessor processor{window, mode};
+};
+
+}  // namespace
+
+TEST_F(QueueProcessorTest, TheQueueSignatureChangesWithANewRemovedOrEditedOrder) {
+  EXPECT_FALSE(processor.ContarCola());
+  const std::int32_t order = queueOrder(500);
+  EXPECT_TRUE(processor.ContarCola());
+  EXPECT_FALSE(processor.ContarCola());
+  modQZ::ConexionBD().execute("UPDATE Cola SET importe = 600");
+  EXPECT_TRUE(processor.ContarCola());
+  EXPECT_EQ(processor.ColaSuma(), 600);
+  EXPECT_EQ(processor.ColaMaxId(), order);
+  modQZ::ConexionBD().execute("DELETE FROM Cola");
+  EXPECT_TRUE(processor.ContarCola());
+  EXPECT_EQ(processor.ColaCuenta(), 0);
+  EXPECT_FALSE(processor.ContarCola());
+}
+
+TEST_F(QueueProcessorTest, AutoChargesEveryOrderOnePerPassOldestFirst) {
+  queueOrder(500, "A1");
+  queueOrder(700, "A2");
+  processor.ProcesarCola();
+  EXPECT_EQ(charges(), 1);
+  EXPECT_EQ(rows("SELECT id1 FROM Procesados"), (Rows{{"A1"}}));
+  runPasses();
+  EXPECT_EQ(charges(), 2);
+  EXPECT_EQ(queuedCount(), 0);
+  EXPECT_FALSE(window.bloqueada);
+  EXPECT_EQ(window.count("PonerEncima"), 0);
+  EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Activo", ""), "0");
+}
+
+TEST_F(QueueProcessorTest, SemiChargesOnlyALonelyOrderAndBringsAMinimisedWindowForward) {
+  setMode("SEMI");
+  window.minimizada = true;
+  queueOrder(500, "A1");
+  runPasses();
+  EXPECT_EQ(charges(), 1);
+  EXPECT_EQ(window.count("PonerEncima"), 0);
+  queueOrder(500, "A2");
+  queueOrder(500, "A3");
+  runPasses();
+  EXPECT_EQ(charges(), 1);
+  EXPECT_EQ(window.count("PonerEncima"), 1);
+  EXPECT_FALSE(window.minimizada);
+}
+
+TEST_F(QueueProcessorTest, AManualRowIsNeverChargedButCountsForSemi) {
+  setMode("SEMI");
+  queueOrder(500, "A1");
+  modQZ::ConexionBD().execute("UPDATE Cola SET manual = 1");
+  queueOrder(700, "A2");
+  runPasses();
+  EXPECT_EQ(charges(), 0);
+  setMode("AUTO");
+  runPasses();
+  EXPECT_EQ(rows("SELECT id1 FROM Cola"), (Rows{{"A1"}}));
+  EXPECT_EQ(charges(), 1);
+}
+
+TEST_F(QueueProcessorTest, AutoWithAMinimisedWindowComesForwardOnlyAfterAFailedSend) {
+  window.minimizada = true;
+  script("Charge cancel");
+  queueOrder(500, "A1");
+  queueOrder(500, "A2");
+  runPasses();
+  EXPECT_EQ(window.count("PonerEncima"), 1);
+  EXPECT_EQ(mode.mode(), "MANUAL");
+  EXPECT_EQ(GlobalVars::configuracio().qzModoAnterior, "AUTO");
+  EXPECT_EQ(modTessivane::UltimoResultado, 1);
+  EXPECT_EQ(queuedCount(), 2);
+}
+
+TEST_F(QueueProcessorTest, TheWindowPutsItselfAwayWhenTheQueueEmpties) {
+  GlobalVars::configuracio().qzMinimizado = 1;
+  queueOrder(500);
+  runPasses();
+  EXPECT_EQ(queuedCount(), 0);
+  EXPECT_TRUE(window.minimizada);
+  EXPECT_EQ(window.count("minimizar"), 1);
+}
+
+TEST_F(QueueProcessorTest, ARefundAsksFirstAndClosingTheNoticeDeclinesIt) {
+  queueOrder(-400, "R1");
+  messages.expect("Abono pendiente", "RETIRE EL CAMBIO DE", 2);
+  runPasses();
+  EXPECT_EQ(charges(), 0);
+  EXPECT_EQ(mode.mode(), "MANUAL");
+  EXPECT_EQ(modTessivane::UltimoResultado, 1);
+  EXPECT_EQ(window.count("PonerEncima"), 1);
+
+  processor.btnModo_Click(0);
+  messages.expect("Abono pendiente", "Pulse 'Aceptar' para continuar con el ABONO", 1);
+  runPasses();
+  EXPECT_EQ(ledger(), std::vector<std::string>{"1 Charge amount=-400 paidIn=0 paidOut=400 ok=1 code=0"});
+  EXPECT_TRUE(messages.shown().back().text.starts_with("RETIRE EL CAMBIO DE\nLA OPERACION ANTERIOR\n\nPulse"));
+}
+
+TEST_F(QueueProcessorTest, AnOrderOfZeroIsClosedWithoutACall) {
+  queueOrder(0);
+  runPasses();
+  EXPECT_EQ(queuedCount(), 0);
+  EXPECT_EQ(charges(), 0);
+  EXPECT_EQ(rows("SELECT estado, cobrado FROM Procesados"), (Rows{{"OK", "0"}}));
+}
+
+TEST_F(QueueProcessorTest, ALostLinkReconnectsAndSendsTheSameOrderAgain) {
+  queueOrder(1250);
+  script("Charge lost");
+  messages.expect("Operación anulada", "Sin conexión con la máquina");
+  runPasses();
+  EXPECT_EQ(window.count("IntentarReconnectar"), 1);
+  EXPECT_EQ(ledger(), (std::vector<std::string>{"1 Charge amount=1250 paidIn=1250 paidOut=0 ok=1 code=0"}));
+  EXPECT_EQ(queuedCount(), 0);
+  EXPECT_EQ(modTessivane::UltimoResultado, 0);
+  EXPECT_EQ(mode.mode(), "AUTO");
+}
+
+TEST_F(QueueProcessorTest, ALinkLostAfterFullPaymentIsNotChargedAgain) {
+  queueOrder(1250);
+  script("Charge lost paidIn=1250");
+  messages.expect("Operación anulada", "Sin conexión con la máquina");
+  messages.expect("Confirmación de Operación Parcial", "cobro parcial", 4);
+  runPasses();
+  EXPECT_EQ(ledger(), (std::vector<std::string>{"1 Charge amount=1250 paidIn=1250 paidOut=0 ok=0 code=1"}));
+  EXPECT_EQ(queuedCount(), 0);
+  EXPECT_EQ(rows("SELECT estado, importeVenta, cobrado FROM Procesados ORDER BY idQZ"),
+            (Rows{{"ERROR", "1250", "1250"}, {"OK", "0", "0"}}));
+}
+
+TEST_F(QueueProcessorTest, ResendingAfterLostLinksStopsAfterFiveRounds) {
+  queueOrder(1250);
+  script("Charge lost repeat");
+  // Each failed send reads the balance, and so does the exit balance after the last one.
+  for (int message = 0; message < 2 + QueueProcessor::kMaxResends; ++message) {
+    messages.expect("Operación anulada", "Sin conexión con la máquina");
+  }
+  processor.ProcesarCola();
+  EXPECT_EQ(window.count("IntentarReconnectar"), QueueProcessor::kMaxResends);
+  const std::vector<std::string> lines = dayLogLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "ENVIARQZ_INICIO_CHARGE: 1250"), 1 + QueueProcessor::kMaxResends);
+  EXPECT_EQ(mode.mode(), "MANUAL");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "ENVIARCOLA_1_SIN_MAS_REINTENTOS: 5"), lines.end());
+}
+
+TEST_F(QueueProcessorTest, AFailedReconnectionEndsTheSendAsAnError) {
+  queueOrder(1250);
+  script("Charge lost");
+  window.reconnectAnswer = false;
+  messages.expect("Operación anulada", "Sin conexión con la máquina");
+  processor.ProcesarCola();
+  EXPECT_EQ(window.count("IntentarReconnectar"), 1);
+  EXPECT_EQ(modTessivane::UltimoResultado, 0);  // shown by the status update, then cleared
+  EXPECT_EQ(window.statuses.back(), WorkingMode::Status::MachineError);
+  EXPECT_EQ(mode.mode(), "MANUAL");
+}
+
+TEST_F(QueueProcessorTest, NothingIsSentWhileDisconnectedOrWhileAnOutcomeIsPending) {
+  queueOrder(500);
+  window.conectado = false;
+  runPasses();
+  EXPECT_EQ(charges(), 0);
+  EXPECT_FALSE(processor.EnviarCola(1));
+  EXPECT_EQ(charges(), 0);
+  window.conectado = true;
+  modTessivane::UltimoResultado = 2;
+  runPasses();
+  EXPECT_EQ(charges(), 0);
+  processor.btnModo_Click(0);
+  EXPECT_EQ(window.calls.back(), "ActualizarEstado 0");
+  runPasses();
+  EXPECT_EQ(charges(), 1);
+}
+
+TEST_F(QueueProcessorTest, WhileTheConnectorIsBusyThePassOnlyLogsOnce) {
+  modRegistry::GuardarClave("Morvantile\\DEDiraravez", "Activo", "1");
+  queueOrder(500);
+  runPasses(50);
+  EXPECT_EQ(charges(), 0);
+  EXPECT_TRUE(window.calls.empty());
+  EXPECT_EQ(dayLogLines(), std::vector<std::string>{"TIMER_COLA_DEDIRARAVEZ_ACTIVO"});
+  modRegistry::GuardarClave("Morvantile\\DEDiraravez", "Activo", "0");
+  runPasses();
+  EXPECT_EQ(charges(), 1);
+}
+
+TEST_F(QueueProcessorTest, ADatabaseFailureEndsThePassLoggedAndUnblocked) {
+  queueOrder(500);
+  modQZ::ConexionBD().execute("ALTER TABLE Cola RENAME TO ColaAparte");
+  processor.ProcesarCola();
+  EXPECT_FALSE(window.bloqueada);
+  EXPECT_EQ(dayLogLines().back().substr(0, 16), "TIMER_COLA_ERROR");
+  modQZ::ConexionBD().execute("ALTER TABLE ColaAparte RENAME TO Cola");
+  runPasses();
+  EXPECT_EQ(charges(), 1);
+}
+
+TEST_F(QueueProcessorTest, AChargeThatCannotBeRecordedIsLeftToTheCashier) {
+  queueOrder(1250);
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER no_delete BEFORE DELETE ON Cola BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  messages.expect("", "Error al procesar la operación, consulte con el técnico");
+  runPasses(10);
+  EXPECT_EQ(charges(), 1);
+  EXPECT_EQ(rows("SELECT manual FROM Cola"), (Rows{{"1"}}));
+  EXPECT_EQ(mode.mode(), "AUTO");
+}

@@ -1,0 +1,222 @@
+#include "monitor/queue/QueueSend.h"
+
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/Registry.h"
+#include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/MachineStock.h"
+#include "tests/monitor/queue/QueueFixture.h"
+
+namespace {
+
+constexpr int kRetry = 4;
+constexpr int kCancel = 2;
+
+class QueueSendTest : public QueueTest {
+ protected:
+  std::int32_t send(std::int32_t idQZ = 0) { return modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), idQZ); }
+
+  std::vector<std::vector<std::string>> processed() {
+    return rows("SELECT importeVenta, cobrado, devuelto, estado, id1, error, idcola, usuario FROM Procesados ORDER BY idQZ");
+  }
+  std::vector<std::vector<std::string>> queued() { return rows("SELECT idQZ, importe, creditoError, manual FROM Cola"); }
+  std::string busyFlag() { return modRegistry::LeerClave("Morvantile\\Tessivane", "Activo", "unset"); }
+  std::int64_t unresolvedJournal() { return scalar("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'"); }
+
+  void expectCreditQuestion(int answer) { messages.expect("Confirmación de Operación Parcial", "cobro parcial", answer); }
+  void expectProcessingFailure() { messages.expect("", "Error al procesar la operación, consulte con el técnico"); }
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// A machine that notes, at each call, whether a transaction was open.
+class TransactionWatch : public SimulatedMachine {
+ public:
+  using SimulatedMachine::SimulatedMachine;
+  std::vector<std::string> seen;
+
+  void Charge(std::int32_t amount, std::int32_t& paidIn, std::int32_t& paidOut, bool& ok) override {
+    seen.push_back(std::string("Charge ") + (modQZ::ConexionBD().inTransaction() ? "in" : "out"));
+    SimulatedMachine::Charge(amount, paidIn, paidOut, ok);
+  }
+  void GetLevels(std::int32_t type, std::string& denominations, std::string& levels, bool& ok) override {
+    seen.push_back(std::string("GetLevels ") + (modQZ::ConexionBD().inTransaction() ? "in" : "out"));
+    SimulatedMachine::GetLevels(type, denominations, levels, ok);
+  }
+};
+
+}  // namespace
+
+TEST_F(QueueSendTest, AChargedOrderMovesToProcesadosUnderZEViveAndSettlesItsJournalRow) {
+  const std::int32_t order = queueOrder(1250);
+  EXPECT_EQ(send(), 0);
+  EXPECT_EQ(processed(), (Rows{{"1250", "1250", "0", "OK", "T1", "", std::to_string(order), "ZEVive"}}));
+  EXPECT_EQ(scalar("SELECT saldoQZ FROM Procesados"), MachineStock::filled().changeValue() + 1250);
+  EXPECT_TRUE(queued().empty());
+  EXPECT_EQ(unresolvedJournal(), 0);
+  EXPECT_EQ(rows("SELECT operation, queueId, amount, state, ok, paidIn, paidOut FROM MachineJournal"),
+            (Rows{{"ENVIARQZ", std::to_string(order), "1250", "resolved", "1", "1250", "0"}}));
+  EXPECT_EQ(ledger(), std::vector<std::string>{"1 Charge amount=1250 paidIn=1250 paidOut=0 ok=1 code=0"});
+  EXPECT_EQ(dayLogLines(), (std::vector<std::string>{
+                               "ENVIARQZ_INICIO_CHARGE: 1250",
+                               "QZCHARGE_ENVIARQZ_1_OK: VALUEINCENTS=1250 PAIDINVALUE=1250 PAIDOUTVALUE=0",
+                               "ENVIARQZ1_1_BEGINTRANS",
+                               "ADDPROC_OK_1_ENVIARCOLA",
+                               "PROCCOLA_DELCOLA_OK_1 [ENVIARCOLA]",
+                               "ENVIARQZ1_1_COMMIT",
+                           }));
+  EXPECT_EQ(busyFlag(), "0");
+  EXPECT_FALSE(GlobalVars::seguretat().ZEVive);
+}
+
+TEST_F(QueueSendTest, NoTransactionIsOpenWhileTheMachineIsCalled) {
+  TransactionWatch* watch = nullptr;
+  installMachineObjectFactory([&] {
+    auto machine = std::make_unique<TransactionWatch>(folders.programFolder() / "simulated_machine");
+    watch = machine.get();
+    return machine;
+  });
+  machineObject().Connect("127.0.0.1");
+  watch->script(*parseScriptLine("Charge error code=5 paidIn=100"));
+  queueOrder(1250);
+  EXPECT_EQ(send(), 2);
+  expectCreditQuestion(kRetry);
+  EXPECT_EQ(send(), 0);
+  for (const std::string& call : watch->seen) EXPECT_TRUE(call.ends_with(" out")) << call;
+  EXPECT_EQ(watch->seen.size(), 6u);
+}
+
+TEST_F(QueueSendTest, ACancelledChargeLeavesTheOrderQueuedWithAnIncident) {
+  queueOrder(1250, "T1");
+  queueOrder(-400, "R1");
+  script("Charge cancel");
+  script("Charge cancel code=-2 paidOut=0");
+  EXPECT_EQ(send(), 1);
+  EXPECT_EQ(send(2), 1);
+  EXPECT_EQ(processed(), (Rows{{"1250", "0", "0", "CANCEL", "T1", "Cobro cancelado", "0", ""},
+                              {"-400", "0", "0", "CANCEL", "R1", "Abono cancelado", "0", ""}}));
+  EXPECT_EQ(queued(), (Rows{{"1", "1250", "0", "0"}, {"2", "-400", "0", "0"}}));
+  EXPECT_EQ(unresolvedJournal(), 0);
+  const std::vector<std::string> lines = dayLogLines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+            (std::vector<std::string>{"ENVIARQZ_INICIO_CHARGE: 1250", "ENVIARQZ2_1_BEGINTRANS",
+                                      "QZCHARGE_ENVIARQZ2_1_CANCEL: VALUEINCENTS=1250 PAIDINVALUE=0 PAIDOUTVALUE=0",
+                                      "ADDPROC_OK_1_ENVIARCOLA_CANCEL", "ENVIARQZ2_1_COMMIT"}));
+}
+
+TEST_F(QueueSendTest, AFailedChargeKeepsWhatItTookAsCreditAcrossTwoFailures) {
+  const std::int32_t order = queueOrder(1000);
+  script("Charge error code=12 paidIn=300 text=Atasco de billetes");
+  script("Charge error code=12 paidIn=200 text=Atasco de billetes");
+  EXPECT_EQ(send(order), 2);
+  EXPECT_EQ(queued(), (Rows{{"1", "1000", "300", "0"}}));
+  expectCreditQuestion(kRetry);
+  EXPECT_EQ(send(order), 2);
+  EXPECT_EQ(queued(), (Rows{{"1", "1000", "500", "0"}}));
+  expectCreditQuestion(kRetry);
+  EXPECT_EQ(send(order), 0);
+  EXPECT_EQ(ledger(), (std::vector<std::string>{"1 Charge amount=1000 paidIn=300 paidOut=0 ok=0 code=12",
+                                                "2 Charge amount=700 paidIn=200 paidOut=0 ok=0 code=12",
+                                                "3 Charge amount=500 paidIn=500 paidOut=0 ok=1 code=0"}));
+  EXPECT_EQ(processed(), (Rows{{"1000", "300", "0", "ERROR", "T1", "12 - Atasco de billetes", "0", ""},
+                              {"700", "200", "0", "ERROR", "T1", "12 - Atasco de billetes", "0", ""},
+                              {"500", "500", "0", "OK", "T1", "", "1", "ZEVive"}}));
+  const std::vector<std::string> lines = dayLogLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), ">>> Error en Morvantile: 12 - Atasco de billetes"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "EDIT_COLA_CREDITO_1_OK"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "ENVIARQZ_CREDITO_OK: 500"), lines.end());
+}
+
+TEST_F(QueueSendTest, ACreditThatCoversTheAmountClosesTheOrderWithoutACall) {
+  const std::int32_t order = queueOrder(1000);
+  modQZ::ConexionBD().execute("UPDATE Cola SET creditoError = 1000");
+  expectCreditQuestion(kRetry);
+  EXPECT_EQ(send(order), 0);
+  EXPECT_TRUE(ledger().empty());
+  EXPECT_EQ(processed(), (Rows{{"0", "0", "0", "OK", "T1", "", "1", ""}}));
+  EXPECT_EQ(dayLogLines().back(), "ENVIARQZ0_1_COMMIT");
+}
+
+TEST_F(QueueSendTest, DecliningTheCreditQuestionWritesNothing) {
+  queueOrder(1000);
+  modQZ::ConexionBD().execute("UPDATE Cola SET creditoError = 300");
+  expectCreditQuestion(kCancel);
+  EXPECT_EQ(send(), 1);
+  EXPECT_TRUE(ledger().empty());
+  EXPECT_TRUE(processed().empty());
+  EXPECT_EQ(queued(), (Rows{{"1", "1000", "300", "0"}}));
+  EXPECT_EQ(dayLogLines(),
+            std::vector<std::string>{"ENVIARQZ_CREDITO_CANCEL: Importe Venta 1000 - Crédito anterior 300"});
+  EXPECT_EQ(busyFlag(), "unset");
+}
+
+TEST_F(QueueSendTest, ARefundsCreditBuildsUpOverTwoFailuresAndOnlyTheRestIsPaid) {
+  queueOrder(-1000);
+  script("Charge error code=8 paidOut=300");
+  script("Charge error code=8 paidOut=200");
+  EXPECT_EQ(send(), 2);
+  EXPECT_EQ(queued(), (Rows{{"1", "-1000", "-300", "0"}}));
+  expectCreditQuestion(kRetry);
+  EXPECT_EQ(send(), 2);
+  EXPECT_EQ(queued(), (Rows{{"1", "-1000", "-500", "0"}}));
+  expectCreditQuestion(kRetry);
+  EXPECT_EQ(send(), 0);
+  EXPECT_EQ(ledger(), (std::vector<std::string>{"1 Charge amount=-1000 paidIn=0 paidOut=300 ok=0 code=8",
+                                                "2 Charge amount=-700 paidIn=0 paidOut=200 ok=0 code=8",
+                                                "3 Charge amount=-500 paidIn=0 paidOut=500 ok=1 code=0"}));
+  EXPECT_EQ(processed().back(), (std::vector<std::string>{"-500", "0", "500", "OK", "T1", "", "1", "ZEVive"}));
+}
+
+TEST_F(QueueSendTest, AFailureThatTookNothingStoresNoCreditAndAsksNothingNextTime) {
+  queueOrder(1000);
+  script("Charge error code=3");
+  EXPECT_EQ(send(), 2);
+  EXPECT_EQ(queued(), (Rows{{"1", "1000", "0", "0"}}));
+  EXPECT_EQ(send(), 0);
+}
+
+TEST_F(QueueSendTest, AChargeThatCannotBeRecordedTurnsTheOrderManualWithItsMoney) {
+  queueOrder(1250);
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER no_delete BEFORE DELETE ON Cola BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  script("Charge ok paidIn=2000");
+  expectProcessingFailure();
+  EXPECT_EQ(send(), 0);
+  EXPECT_EQ(queued(), (Rows{{"1", "1250", "0", "1"}}));
+  EXPECT_EQ(processed(),
+            (Rows{{"1250", "2000", "750", "ERROR", "T1", "Cobrado sin registrar: revise la operación 1", "0", ""}}));
+  EXPECT_EQ(unresolvedJournal(), 0);
+  const std::vector<std::string> lines = dayLogLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "ENVIARQZ1_1_ROLLBACK"), lines.end());
+  EXPECT_EQ(lines.back(), "ENVIARQZ1_1_MANUAL: PAIDINVALUE=2000 PAIDOUTVALUE=750");
+  EXPECT_FALSE(GlobalVars::seguretat().ZEVive);
+}
+
+TEST_F(QueueSendTest, AnUnexpectedFailureLeavesNothingOpenAndTheOrderIsNotChargedAgain) {
+  queueOrder(1250);
+  // The recording fails after the order was moved, inside its transaction.
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER no_resolve BEFORE UPDATE ON MachineJournal WHEN NEW.state = 'resolved' "
+      "BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  EXPECT_EQ(send(), 2);
+  EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
+  EXPECT_FALSE(GlobalVars::seguretat().ZEVive);
+  EXPECT_EQ(busyFlag(), "0");
+  EXPECT_EQ(dayLogLines().back(), ">>> Error nº 1811 al procesar operación nº 1 - injected");
+  EXPECT_EQ(queued(), (Rows{{"1", "1250", "0", "0"}}));
+  EXPECT_TRUE(processed().empty());
+
+  EXPECT_EQ(send(), 2);
+  EXPECT_EQ(dayLogLines().back(), "ENVIARQZ_1_DIARIO_PENDIENTE: no se cobra hasta resolver la llamada anterior");
+  EXPECT_EQ(ledger().size(), 1u);
+  modQZ::ConexionBD().execute("DROP TRIGGER no_resolve");
+  modTessivane::settleInterruptedCalls();
+  EXPECT_EQ(processed(), (Rows{{"1250", "1250", "0", "OK", "T1", "", "1", "ZEVive"}}));
+  EXPECT_EQ(unresolvedJournal(), 0);
+}
+
+TEST_F(QueueSendTest, AnOrderNoLongerQueuedIsReportedAndNothingIsCharged) {
+  expectProcessingFailure();
+  EXPECT_EQ(send(42), 0);
+  EXPECT_TRUE(ledger().empty());
+  EXPECT_EQ(dayLogLines(), (std::vector<std::string>{"ENVIARQZ0_BEGINTRANS", "ENVIARQZ0_42_ROLLBACK"}));
+}

@@ -1,0 +1,212 @@
+#include "monitor/queue/SimulatedMachine.h"
+
+#include <gtest/gtest.h>
+
+#include "monitor/queue/MachineScript.h"
+#include "monitor/queue/MachineStock.h"
+#include "tests/support/TestFolders.h"
+
+namespace {
+
+std::string describe(const std::optional<ScriptedCall>& call) {
+  if (!call) return "nothing";
+  std::string text = call->operation + " outcome=" + std::to_string(static_cast<int>(call->outcome)) +
+                     " code=" + std::to_string(call->code);
+  if (call->paidIn) text += " paidIn=" + std::to_string(*call->paidIn);
+  if (call->paidOut) text += " paidOut=" + std::to_string(*call->paidOut);
+  if (call->delay.count() != 0) text += " delay=" + std::to_string(call->delay.count());
+  if (call->repeat) text += " repeat";
+  if (!call->text.empty()) text += " text=" + call->text;
+  return text;
+}
+
+std::string parsed(const std::string& line) {
+  try {
+    return describe(parseScriptLine(line));
+  } catch (const std::invalid_argument& error) {
+    return std::string("refused: ") + error.what();
+  }
+}
+
+class SimulatedMachineTest : public testing::Test {
+ protected:
+  SimulatedMachineTest() { machine.Connect("127.0.0.1"); }
+
+  std::filesystem::path folder() const { return folders.root() / "machine"; }
+  std::string ledger() const { return readFile(SimulatedMachine::ledgerFile(folder())); }
+  void script(const std::string& line) { machine.script(*parseScriptLine(line)); }
+
+  TestFolders folders;
+  SimulatedMachine machine{folder()};
+};
+
+}  // namespace
+
+TEST(MachineScriptTest, LinesNameAnOperationAnOutcomeAndItsOptions) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Charge ok", "Charge outcome=0 code=0"},
+      {"  # a comment", "nothing"},
+      {"", "nothing"},
+      {"Charge ok paidIn=2000 delay_ms=300 repeat", "Charge outcome=0 code=0 paidIn=2000 delay=300 repeat"},
+      {"Charge cancel paidIn=500", "Charge outcome=1 code=0 paidIn=500"},
+      {"Pay cancel code=-3", "Pay outcome=1 code=-3"},
+      {"Charge error code=12 paidIn=300 text=Atasco de billetes",
+       "Charge outcome=2 code=12 paidIn=300 text=Atasco de billetes"},
+      {"Charge lost paidIn=1000", "Charge outcome=3 code=1 paidIn=1000"},
+      {"Charge partial paidIn=700", "Charge outcome=4 code=27 paidIn=700"},
+      {"Connect error code=5", "Connect outcome=2 code=5"},
+      {"Charge", "refused: unknown outcome \"\""},
+      {"Charge maybe", "refused: unknown outcome \"maybe\""},
+      {"Charge error", "refused: error needs code=N"},
+      {"Charge error code=1", "refused: code 1 does not fit the outcome"},
+      {"Charge cancel code=4", "refused: code 4 does not fit the outcome"},
+      {"Charge ok paidIn=12.5", "refused: paidIn is not a whole number: 12.5"},
+      {"Charge ok speed=3", "refused: unknown option \"speed\""},
+  };
+  for (const auto& [line, expected] : cases) EXPECT_EQ(parsed(line), expected) << line;
+  std::vector<std::string> errors;
+  const std::vector<ScriptedCall> script = parseScript("Charge ok\r\nCharge maybe\n\nPay lost\n", errors);
+  EXPECT_EQ(script.size(), 2u);
+  EXPECT_EQ(errors, std::vector<std::string>{"line 2: unknown outcome \"maybe\""});
+}
+
+TEST(MachineStockTest, MoneyGoesInAsFewestPiecesAndOutOnlyWhenTheChangeMakesItUp) {
+  MachineStock stock = MachineStock::filled();
+  const std::int64_t change = stock.changeValue();
+  stock.takeIn(5000 + 1000 + 20);
+  EXPECT_EQ(stock.cashBoxNotes(), 5000);
+  EXPECT_EQ(stock.changeValue(), change + 1020);
+  EXPECT_TRUE(stock.payOut(1020));
+  EXPECT_EQ(stock.changeValue(), change);
+  EXPECT_FALSE(stock.payOut(static_cast<std::int32_t>(change + 1)));
+  EXPECT_EQ(stock.changeValue(), change);
+
+  EXPECT_EQ(MachineStock::fromText(stock.text())->text(), stock.text());
+  EXPECT_FALSE(MachineStock::fromText("500 1\n"));
+  EXPECT_FALSE(MachineStock::fromText("500 1 0\n200 1 0\n"));
+  EXPECT_FALSE(MachineStock::fromText(""));
+}
+
+TEST(MachineStockTest, ClosingsMoveChangeToTheCashBoxWhichEmptiesByDrawer) {
+  MachineStock stock = MachineStock::filled();
+  stock.closeToOptimalLevels();
+  // The 50 pieces of each coin down to 20; the notes held as change are 20 already.
+  EXPECT_EQ(stock.cashBoxCoins(), (1 + 2 + 5 + 10 + 20 + 50 + 100 + 200) * 30);
+  EXPECT_EQ(stock.cashBoxNotes(), 0);
+  stock.closeKeeping(1000);
+  EXPECT_EQ(stock.changeValue(), 1000);
+  const std::int64_t notes = stock.cashBoxNotes();
+  EXPECT_EQ(stock.emptyCashBox(1), notes);
+  EXPECT_EQ(stock.cashBoxNotes(), 0);
+  EXPECT_GT(stock.cashBoxCoins(), 0);
+  EXPECT_EQ(stock.levelList(4).substr(0, 2), "2,");
+}
+
+TEST_F(SimulatedMachineTest, AChargeTakesTheMoneyGivesChangeAndWritesTheLedger) {
+  script("Charge ok paidIn=2000");
+  std::int32_t paidIn = 0;
+  std::int32_t paidOut = 0;
+  bool ok = false;
+  machine.Charge(1250, paidIn, paidOut, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(paidIn, 2000);
+  EXPECT_EQ(paidOut, 750);
+  machine.Charge(-300, paidIn, paidOut, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(paidIn, 0);
+  EXPECT_EQ(paidOut, 300);
+  machine.Charge(0, paidIn, paidOut, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(ledger(),
+            "1 Charge amount=1250 paidIn=2000 paidOut=750 ok=1 code=0\n"
+            "2 Charge amount=-300 paidIn=0 paidOut=300 ok=1 code=0\n");
+  EXPECT_EQ(machine.ErrorCode(), 0);
+}
+
+TEST_F(SimulatedMachineTest, ScriptedFailuresMoveWhatTheScriptSaysAndSetTheirCode) {
+  script("Charge cancel paidIn=500");
+  script("Charge error code=12 paidIn=300 text=Atasco de billetes");
+  script("Charge partial paidIn=700");
+  script("Charge lost paidIn=100");
+  struct Expected {
+    bool ok;
+    std::int32_t paidIn, paidOut;
+    int code;
+    const char* text;
+  };
+  const Expected expected[] = {{false, 500, 500, 0, "Operación cancelada"},
+                               {false, 300, 0, 12, "Atasco de billetes"},
+                               {false, 700, 0, 27, "Pago parcial"},
+                               {false, 100, 0, 1, "Se ha perdido la conexión con la máquina"}};
+  for (const Expected& call : expected) {
+    std::int32_t paidIn = -1;
+    std::int32_t paidOut = -1;
+    bool ok = true;
+    machine.Charge(1000, paidIn, paidOut, ok);
+    EXPECT_EQ(ok, call.ok);
+    EXPECT_EQ(paidIn, call.paidIn);
+    EXPECT_EQ(paidOut, call.paidOut);
+    EXPECT_EQ(machine.ErrorCode(), call.code);
+    EXPECT_EQ(machine.ErrorDescription(), call.text);
+  }
+  EXPECT_FALSE(machine.IsConnected());
+  std::int32_t paidIn = 0;
+  std::int32_t paidOut = 0;
+  bool ok = true;
+  machine.Charge(1000, paidIn, paidOut, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(machine.ErrorCode(), 1);
+  machine.Connect("127.0.0.1");
+  machine.Charge(1000, paidIn, paidOut, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(ledger(),
+            "1 Charge amount=1000 paidIn=500 paidOut=500 ok=0 code=0\n"
+            "2 Charge amount=1000 paidIn=300 paidOut=0 ok=0 code=12\n"
+            "3 Charge amount=1000 paidIn=700 paidOut=0 ok=0 code=27\n"
+            "4 Charge amount=1000 paidIn=100 paidOut=0 ok=0 code=1\n"
+            "5 Charge amount=1000 paidIn=1000 paidOut=0 ok=1 code=0\n");
+}
+
+TEST_F(SimulatedMachineTest, TheStockAndTheLedgerOutliveTheMachineObject) {
+  std::int32_t paidIn = 0;
+  std::int32_t paidOut = 0;
+  bool ok = false;
+  machine.Charge(5000, paidIn, paidOut, ok);
+  std::int32_t value = 0;
+  machine.EmptyCashBox(0, value, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(value, 0);
+
+  SimulatedMachine again(folder());
+  again.Connect("127.0.0.1");
+  again.EmptyCashBox(1, value, ok);
+  EXPECT_EQ(value, 5000);
+  std::string denominations;
+  std::string levels;
+  again.GetLevels(3, denominations, levels, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(denominations, "1,2,5,10,20,50,100,200,500,1000,2000,5000,10000,20000,50000");
+  EXPECT_EQ(levels, "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+  again.GetLevels(9, denominations, levels, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ledger(),
+            "1 Charge amount=5000 paidIn=5000 paidOut=0 ok=1 code=0\n"
+            "2 EmptyCashBox amount=1 paidIn=0 paidOut=0 ok=1 code=0\n");
+}
+
+TEST_F(SimulatedMachineTest, ARepeatedLineAnswersEveryCallAndConnectCanFail) {
+  script("Pay error code=9 repeat");
+  std::int32_t paidOut = 0;
+  bool ok = true;
+  machine.Pay(100, paidOut, ok);
+  EXPECT_FALSE(ok);
+  machine.Pay(100, paidOut, ok);
+  EXPECT_EQ(machine.ErrorCode(), 9);
+  script("Connect error code=5 text=Máquina apagada");
+  machine.Disconnect();
+  machine.Connect("10.0.0.9");
+  EXPECT_FALSE(machine.IsConnected());
+  EXPECT_EQ(machine.ErrorDescription(), "Máquina apagada");
+  machine.Connect("10.0.0.9");
+  EXPECT_TRUE(machine.IsConnected());
+}

@@ -1,0 +1,109 @@
+#include "monitor/queue/WorkingMode.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Status = WorkingMode::Status;
+
+// One row of the mode and outcome table: the state before, the trigger, the state after.
+struct Row {
+  const char* trigger;
+  const char* mode;
+  const char* previous;
+  std::int32_t outcome;
+  const char* modeAfter;
+  const char* previousAfter;
+  std::int32_t outcomeAfter;
+  Status status = Status::Unchanged;  // what a status update says
+};
+
+struct Machine {
+  Configuracio settings;
+  std::int32_t outcome = 0;
+  WorkingMode mode{settings, outcome};
+};
+
+// Runs the trigger; "status ..." triggers give the queue count, the machine's error code and
+// the configured mode after the word.
+Status run(WorkingMode& mode, const std::string& trigger) {
+  char word[32] = {};
+  int allowAuto = 0;
+  int count = 0;
+  int code = 0;
+  char configured[16] = {};
+  if (std::sscanf(trigger.c_str(), "status %d %d %d %15s", &allowAuto, &count, &code, configured) == 4) {
+    return mode.statusUpdate(allowAuto != 0, count, code, configured);
+  }
+  int value = 0;
+  std::sscanf(trigger.c_str(), "%31s %d", word, &value);
+  const std::string name = word;
+  if (name == "started") mode.started();
+  if (name == "applied") mode.settingsApplied("SEMI");
+  if (name == "button") mode.modeButton(value);
+  if (name == "declined") mode.refundDeclined();
+  if (name == "sent") mode.sendEnded(value);
+  if (name == "cashier") mode.cashierOperation();
+  if (name == "manual") mode.manualChargeEnded(value);
+  return Status::Unchanged;
+}
+
+}  // namespace
+
+TEST(WorkingModeTest, EveryTriggerMovesTheModeAndTheOutcomeAsTheTableSays) {
+  const Row rows[] = {
+      {"started", "AUTO", "SEMI", 2, "AUTO", "", 0},
+      {"applied", "MANUAL", "AUTO", 1, "SEMI", "AUTO", 1},
+      {"button 0", "MANUAL", "SEMI", 2, "AUTO", "MANUAL", 0},
+      {"button 1", "AUTO", "", 1, "MANUAL", "AUTO", 0},
+      {"button 2", "AUTO", "", 0, "SEMI", "AUTO", 0},
+      {"button 7", "AUTO", "SEMI", 2, "AUTO", "SEMI", 0},
+      {"declined", "AUTO", "", 0, "MANUAL", "AUTO", 1},
+      {"sent 0", "AUTO", "SEMI", 0, "AUTO", "SEMI", 0},
+      {"sent 1", "AUTO", "", 0, "MANUAL", "AUTO", 1},
+      {"sent 2", "SEMI", "", 0, "MANUAL", "SEMI", 2},
+      {"sent 2", "MANUAL", "AUTO", 0, "MANUAL", "AUTO", 2},
+      {"status 1 0 0 AUTO", "MANUAL", "AUTO", 1, "AUTO", "MANUAL", 0, Status::CancelledBackToAuto},
+      {"status 0 0 0 AUTO", "MANUAL", "AUTO", 1, "AUTO", "MANUAL", 0, Status::CancelledBackToAuto},
+      {"status 1 2 0 AUTO", "MANUAL", "AUTO", 1, "MANUAL", "AUTO", 1, Status::Cancelled},
+      {"status 1 0 0 AUTO", "MANUAL", "SEMI", 1, "MANUAL", "SEMI", 1, Status::Cancelled},
+      {"status 1 3 12 AUTO", "MANUAL", "AUTO", 2, "MANUAL", "AUTO", 0, Status::MachineError},
+      {"status 1 3 0 AUTO", "MANUAL", "AUTO", 2, "MANUAL", "AUTO", 2, Status::ErrorWithoutCode},
+      {"status 1 3 0 AUTO", "MANUAL", "SEMI", 0, "AUTO", "MANUAL", 0, Status::Clear},
+      {"status 0 3 0 AUTO", "MANUAL", "SEMI", 0, "MANUAL", "SEMI", 0, Status::Clear},
+      {"status 1 3 0 SEMI", "MANUAL", "AUTO", 0, "MANUAL", "AUTO", 0, Status::Clear},
+      {"status 1 3 0 AUTO", "SEMI", "AUTO", 0, "SEMI", "AUTO", 0, Status::Clear},
+      {"status 1 3 0 AUTO", "SEMI", "AUTO", 5, "SEMI", "AUTO", 5, Status::Unchanged},
+      {"cashier", "MANUAL", "AUTO", 2, "MANUAL", "AUTO", 0},
+      {"manual 1", "AUTO", "", 0, "AUTO", "", 1},
+      {"manual 2", "AUTO", "", 1, "AUTO", "", 2},
+      {"manual 0", "AUTO", "", 1, "AUTO", "", 1},
+  };
+  for (const Row& row : rows) {
+    Machine machine;
+    machine.settings.qzModo = row.mode;
+    machine.settings.qzModoAnterior = row.previous;
+    machine.outcome = row.outcome;
+    const Status status = run(machine.mode, row.trigger);
+    const std::string label = std::string(row.trigger) + " from " + row.mode + "/" + row.previous + "/" +
+                              std::to_string(row.outcome);
+    EXPECT_EQ(machine.settings.qzModo, row.modeAfter) << label;
+    EXPECT_EQ(machine.settings.qzModoAnterior, row.previousAfter) << label;
+    EXPECT_EQ(machine.outcome, row.outcomeAfter) << label;
+    EXPECT_EQ(status, row.status) << label;
+  }
+}
+
+TEST(WorkingModeTest, OnlyAutoAndSemiWithOneOrderSendByThemselves) {
+  Machine machine;
+  const std::pair<const char*, std::int32_t> sending[] = {{"AUTO", 0}, {"AUTO", 5}, {"SEMI", 1}};
+  const std::pair<const char*, std::int32_t> waiting[] = {{"SEMI", 0}, {"SEMI", 2}, {"MANUAL", 1}, {"auto", 1}};
+  for (const auto& [mode, orders] : sending) {
+    machine.settings.qzModo = mode;
+    EXPECT_TRUE(machine.mode.sendsByItself(orders)) << mode << " " << orders;
+  }
+  for (const auto& [mode, orders] : waiting) {
+    machine.settings.qzModo = mode;
+    EXPECT_FALSE(machine.mode.sendsByItself(orders)) << mode << " " << orders;
+  }
+}

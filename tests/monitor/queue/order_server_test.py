@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""The order server of payment-road, spoken to by the python till client."""
+
+import socket
+import tempfile
+import unittest
+
+from road import Road, Till, program_from_arguments
+
+PROGRAM = None
+
+
+class RoadTest(unittest.TestCase):
+    """Starts a payment-road of its own for each test; the mode MANUAL keeps orders queued."""
+    mode = "MANUAL"
+    settings = {}
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="payment-road-")
+        self.road = Road(PROGRAM, self.folder.name, mode=self.mode, settings=self.settings).start()
+
+    def tearDown(self):
+        self.assertTrue(self.road.alive(), "payment-road ended: %r" % self.road.lines[-10:])
+        self.road.stop()
+        self.folder.cleanup()
+
+
+class OrderServerTest(RoadTest):
+
+    def test_requests_get_the_replies_of_the_table(self):
+        sixty = "L" * 60
+        cases = [
+            ("C|A1|500", "OK|Added"),
+            ("C|A1|500", "NOK|Already exists"),
+            ("S|A1", "OK|PENDING"),
+            ("C|a1|700", "NOK|Already exists"),
+            ("S|A1|abc", "OK|PENDING"),
+            ("C|A2", "OK|Added"),
+            ("C|A2b|", "NOK|Amount too big"),
+            ("C||100", "NOK|Invalid ID"),
+            ("C||abc", "NOK|Amount too big"),
+            ("S|", "NOK|Not found"),
+            ("C|A3|3000000000", "NOK|Amount too big"),
+            ("C|A3|-250", "OK|Added"),
+            ("C|A4|12.5", "NOK|Amount too big"),
+            ("C|A4|12,50", "NOK|Amount too big"),
+            ("C|A5|13.00", "OK|Added"),
+            ("C|A6|1.250", "NOK|Amount too big"),
+            ("s|A9", "OK|NOT FOUND"),
+            ("S|A9", "NOK|Not found"),
+            ("X|A1", "NOK|Unknown command"),
+            ("C |A1", "NOK|Unknown command"),
+            ("c|A7|100|B|7|TPV2|Ana|TARJETA", "OK|Added"),
+            ("C|A5|100C|A6|200", "NOK|Amount too big"),
+            ("S|A1\r\n", "NOK|Not found"),
+            ("C|" + sixty + "|100", "OK|Added"),
+            ("S|" + "L" * 50, "OK|PENDING"),
+            ("C|Café|100|x|abc", "OK|Added"),
+            ("S|CAFé", "OK|PENDING"),
+        ]
+        with self.road.till() as till:
+            for request, reply in cases:
+                self.assertEqual(till.request(request), reply, request)
+        rows = self.road.query("SELECT id1, importe, id2, idcaja, terminal, vendedor, formapago FROM Cola ORDER BY idQZ")
+        self.assertEqual(rows, [("A1", 500, "", 0, "", "", ""), ("A2", 0, "", 0, "", "", ""),
+                                ("A3", -250, "", 0, "", "", ""), ("A5", 13, "", 0, "", "", ""),
+                                ("A7", 100, "B", 7, "TPV2", "Ana", "TARJETA"), ("L" * 50, 100, "", 0, "", "", ""),
+                                ("Café", 100, "x", 0, "", "", "")])
+
+    def test_a_request_of_one_field_gets_no_reply_but_is_logged(self):
+        with self.road.till() as till:
+            till.socket.settimeout(0.5)
+            for request in ["C", "no bars at all"]:
+                till.send(request)
+                with self.assertRaises(socket.timeout):
+                    till.reply()
+            till.socket.settimeout(10)
+            self.assertEqual(till.state("A1"), "NOK|Not found")
+        # The reply is logged once it has been sent.
+        self.road.wait_until(lambda: " E: NOK|Not found\r\n" in self.road.fast_log(), what="the reply logged")
+        log = self.road.fast_log()
+        self.assertIn(" R: C\r\n", log)
+        self.assertIn(" R: no bars at all\r\n", log)
+
+    def test_a_freed_slot_goes_to_the_next_till(self):
+        tills = [self.road.till() for _ in range(3)]
+        for number, till in enumerate(tills):
+            self.assertEqual(till.state("T%d" % number), "NOK|Not found")
+        tills[1].close()
+        self.road.wait_until(lambda: "DESCONECTADA 2" in self.road.fast_log(), what="slot 2 closed")
+        with self.road.till() as fourth:
+            self.assertEqual(fourth.state("T4"), "NOK|Not found")
+            connected = [line.split()[2] for line in self.road.fast_log().splitlines() if " CONECTADA " in line]
+            self.assertEqual(connected, ["1", "2", "3", "2"])
+        for till in tills:
+            till.close()
+
+    def test_a_server_switched_off_still_serves_the_tills_it_accepted(self):
+        with self.road.till() as till:
+            port = self.road.port
+            self.assertEqual(till.add("B1", 100), "OK|Added")
+            self.assertEqual(self.road.control_and_wait("zevive off", "PORT "), "PORT 0")
+            with self.assertRaises(ConnectionRefusedError):
+                Till(port)
+            self.assertEqual(till.state("B1"), "OK|PENDING")
+            self.assertEqual(till.add("B2", 200), "OK|Added")
+        self.road.port = int(self.road.control_and_wait("zevive on", "PORT ").split()[1])
+        with self.road.till() as till:
+            self.assertEqual(till.state("B2"), "OK|PENDING")
+
+    def test_a_till_that_leaves_before_its_reply_still_has_its_order(self):
+        for number in range(20):
+            till = self.road.till()
+            till.send("C|GONE%d|100" % number)
+            # Reset, not a polite close: the server's reply meets a connection that is gone.
+            till.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+            till.close()
+        with self.road.till() as till:
+            self.road.wait_until(lambda: till.state("GONE19") == "OK|PENDING", what="the last order queued")
+        self.assertEqual(self.road.query("SELECT count(*) FROM Cola")[0][0], 20)
+
+
+class OrderServerLimitsTest(RoadTest):
+    settings = {"order_server_max_connections": 3, "order_server_max_request_bytes": 64}
+
+    def test_one_till_more_than_allowed_is_closed_at_once(self):
+        tills = [self.road.till() for _ in range(3)]
+        for till in tills:
+            self.assertEqual(till.state("X"), "NOK|Not found")
+        with self.road.till() as extra:
+            self.assertEqual(extra.reply(), "")
+        self.assertIn("RECHAZADA", self.road.fast_log())
+        tills[0].close()
+        self.road.wait_until(lambda: "DESCONECTADA 1" in self.road.fast_log(), what="slot 1 closed")
+        with self.road.till() as later:
+            self.assertEqual(later.state("X"), "NOK|Not found")
+        for till in tills[1:]:
+            self.assertEqual(till.state("X"), "NOK|Not found")
+            till.close()
+
+    def test_a_request_too_long_is_logged_cut_and_its_till_closed(self):
+        with self.road.till() as till:
+            till.send("S|" + "Z" * 98)
+            self.assertEqual(till.reply(), "")
+        log = self.road.fast_log()
+        self.assertIn(" R: S|" + "Z" * 62 + "\r\n", log)
+        self.assertIn("CERRADA: petición de más de 64 bytes cortada", log)
+        with self.road.till() as till:
+            self.assertEqual(till.state("Z"), "NOK|Not found")
+
+
+class OrderServerWithChargesTest(RoadTest):
+    mode = "AUTO"
+
+    def test_a_charged_order_reads_ok_and_cannot_be_added_again(self):
+        with self.road.till() as till:
+            self.assertEqual(till.add("A1", 500), "OK|Added")
+            self.road.wait_until(lambda: till.state("A1") == "OK|OK", what="A1 charged")
+            self.assertEqual(till.add("A1", 500), "NOK|Already exists")
+        self.assertEqual([row[:3] for row in self.road.ledger()], [("Charge", 500, 500)])
+
+
+if __name__ == "__main__":
+    PROGRAM = program_from_arguments()
+    unittest.main()
