@@ -61,6 +61,8 @@ const std::vector<SchemaStep>& schemaSteps() {
        "formapago VARCHAR(50) COLLATE NOCASE, error VARCHAR(255) COLLATE NOCASE, idCierre INTEGER, idcola INTEGER)"},
       {SchemaStep::Index, "procesados", "id", "CREATE INDEX Procesados_id ON Procesados (id1, id2)"},
       {SchemaStep::Index, "procesados", "idcaja", "CREATE INDEX Procesados_idcaja ON Procesados (idcaja)"},
+      // The open period and each closed one are read, and a closing stamps its rows, by idCierre.
+      {SchemaStep::Index, "procesados", "idCierre", "CREATE INDEX Procesados_idCierre ON Procesados (idCierre)"},
       {SchemaStep::Column, "procesados", "usuario",
        "ALTER TABLE Procesados ADD COLUMN usuario VARCHAR(50) COLLATE NOCASE"},
       {SchemaStep::Table, "", "cierres",

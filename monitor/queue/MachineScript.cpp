@@ -71,8 +71,8 @@ std::optional<ScriptedCall> parseScriptLine(std::string_view line) {
   call.outcome = known->second;
   call.code = defaultCode(call.outcome);
   for (std::string_view word = nextWord(line); !word.empty(); word = nextWord(line)) {
-    if (word == "repeat") {
-      call.repeat = true;
+    if (word == "repeat" || word == "still") {
+      (word == "repeat" ? call.repeat : call.still) = true;
       continue;
     }
     const std::size_t equals = word.find('=');
@@ -91,6 +91,16 @@ std::optional<ScriptedCall> parseScriptLine(std::string_view line) {
       call.paidOut = number(key, value);
     } else if (key == "delay_ms") {
       call.delay = std::chrono::milliseconds(number(key, value));
+    } else if (key == "coins") {
+      call.coins = number(key, value);
+    } else if (key == "notes") {
+      call.notes = number(key, value);
+    } else if (key == "remaining") {
+      call.remaining = number(key, value);
+    } else if (key == "value") {
+      call.value = number(key, value);
+    } else if (key == "levels") {
+      call.levels = std::string(value);
     } else {
       throw std::invalid_argument("unknown option \"" + std::string(key) + "\"");
     }

@@ -25,11 +25,19 @@ struct ScriptedCall {
   std::optional<std::int32_t> paidOut;  // what came out, when the script says
   std::chrono::milliseconds delay{0};   // how long the call takes
   bool repeat = false;                  // the line answers every later call too
+  // What a successful call reports in place of its own figures:
+  std::optional<std::int32_t> coins;      // CashBoxControl: the coin value in the cash box
+  std::optional<std::int32_t> notes;      // CashBoxControl: the note value in the cash box
+  std::optional<std::int32_t> remaining;  // CashBoxControl: the change left
+  std::optional<std::int32_t> value;      // EmptyCashBox: the value emptied
+  std::optional<std::string> levels;      // GetLevels: the levels list, taken as it is
+  bool still = false;                     // the call moves no money (CashBoxControl, EmptyCashBox)
 };
 
 /// One line of a machine script, or nothing for a blank line or a comment ('#'):
 ///   <Operation> <ok|cancel|error|lost|partial> [code=N] [paidIn=N] [paidOut=N] [delay_ms=N]
-///   [repeat] [text=<the rest of the line>]
+///   [repeat] [coins=N] [notes=N] [remaining=N] [value=N] [levels=<list>] [still]
+///   [text=<the rest of the line>]
 /// Throws std::invalid_argument naming what is wrong.
 std::optional<ScriptedCall> parseScriptLine(std::string_view line);
 

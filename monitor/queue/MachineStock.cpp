@@ -6,7 +6,6 @@ namespace {
 
 constexpr std::int32_t kLargestCoin = 200;
 constexpr std::int32_t kLargestRecycledNote = 2000;
-constexpr std::int32_t kOptimalLevel = 20;
 constexpr std::int32_t kLowLevel = 5;
 
 bool isCoin(std::int32_t value) { return value <= kLargestCoin; }
@@ -41,11 +40,15 @@ std::optional<MachineStock> MachineStock::fromText(const std::string& text) {
     std::istringstream fields(line);
     Denomination denomination;
     std::string rest;
-    if (!(fields >> denomination.value >> denomination.change >> denomination.cashBox) || (fields >> rest)) {
-      return std::nullopt;
+    if (!(fields >> denomination.value >> denomination.change >> denomination.cashBox)) return std::nullopt;
+    if (!(fields >> denomination.optimal)) {
+      if (!fields.eof()) return std::nullopt;
+      denomination.optimal = Denomination{}.optimal;
     }
+    if (fields >> rest) return std::nullopt;
     const bool ascending = stock.denominations_.empty() || stock.denominations_.back().value < denomination.value;
-    if (denomination.value <= 0 || denomination.change < 0 || denomination.cashBox < 0 || !ascending) {
+    if (denomination.value <= 0 || denomination.change < 0 || denomination.cashBox < 0 || denomination.optimal < 0 ||
+        !ascending) {
       return std::nullopt;
     }
     stock.denominations_.push_back(denomination);
@@ -55,10 +58,10 @@ std::optional<MachineStock> MachineStock::fromText(const std::string& text) {
 }
 
 std::string MachineStock::text() const {
-  std::string text = "# value change cashBox\n";
+  std::string text = "# value change cashBox optimal\n";
   for (const Denomination& denomination : denominations_) {
     text += std::to_string(denomination.value) + ' ' + std::to_string(denomination.change) + ' ' +
-            std::to_string(denomination.cashBox) + '\n';
+            std::to_string(denomination.cashBox) + ' ' + std::to_string(denomination.optimal) + '\n';
   }
   return text;
 }
@@ -111,9 +114,9 @@ std::int64_t MachineStock::cashBoxNotes() const {
 
 void MachineStock::closeToOptimalLevels() {
   for (Denomination& denomination : denominations_) {
-    if (denomination.change <= kOptimalLevel) continue;
-    denomination.cashBox += denomination.change - kOptimalLevel;
-    denomination.change = kOptimalLevel;
+    if (denomination.change <= denomination.optimal) continue;
+    denomination.cashBox += denomination.change - denomination.optimal;
+    denomination.change = denomination.optimal;
   }
 }
 

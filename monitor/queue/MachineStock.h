@@ -15,15 +15,17 @@ class MachineStock {
     std::int32_t value = 0;
     std::int32_t change = 0;
     std::int32_t cashBox = 0;
+    std::int32_t optimal = 20;  // the pieces a closing to optimal levels keeps as change
   };
 
   /// A machine filled for a day of trade: 1 cent to 500 euros, change of every coin and of
   /// the notes up to 20 euros, an empty cash box.
   static MachineStock filled();
 
-  /// The stock as `text()` wrote it; nothing when the text is not such a stock.
+  /// The stock as `text()` wrote it (the optimal level may be left out: 20); nothing when the
+  /// text is not such a stock.
   static std::optional<MachineStock> fromText(const std::string& text);
-  /// One line per denomination: "value change cashBox".
+  /// One line per denomination: "value change cashBox optimal".
   std::string text() const;
 
   const std::vector<Denomination>& denominations() const { return denominations_; }
@@ -40,7 +42,7 @@ class MachineStock {
   std::int64_t cashBoxCoins() const;
   std::int64_t cashBoxNotes() const;
 
-  /// Moves the change above the optimal level of each denomination to the cash box.
+  /// Moves the change above each denomination's optimal level to the cash box.
   void closeToOptimalLevels();
   /// Moves change to the cash box, largest pieces first, keeping at least `keep` as change.
   void closeKeeping(std::int64_t keep);

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kNoChange = 11;
 constexpr int kUnknownLevelKind = 12;
+constexpr int kUnknownControlMode = 13;
 
 const char* const kNotConnected = "Sin conexión con la máquina";
 const char* const kNoChangeText = "No hay cambio suficiente";
@@ -230,15 +231,18 @@ void SimulatedMachine::CashBoxControl(std::int32_t mode, std::int32_t& coins, st
   Result result;
   if (call.outcome != ScriptedCall::Outcome::Success) {
     result = scriptedFailure(call, 0);
-  } else if (mode == 7) {
-    stock_.closeToOptimalLevels();
-  } else if (mode == 15) {
-    stock_.closeKeeping(keep);
+  } else if (mode != 0 && mode != 7 && mode != 15) {
+    result = machineFailure(kUnknownControlMode, "Modo de control desconocido");
+  } else {
+    if (!call.still && mode == 7) stock_.closeToOptimalLevels();
+    if (!call.still && mode == 15) stock_.closeKeeping(keep);
+    coins = call.coins.value_or(static_cast<std::int32_t>(stock_.cashBoxCoins()));
+    notes = call.notes.value_or(static_cast<std::int32_t>(stock_.cashBoxNotes()));
+    // The cash box is counted and handed over: its levels start again from nothing.
+    if (!call.still) result.paidOut = static_cast<std::int32_t>(stock_.emptyCashBox(0) + stock_.emptyCashBox(1));
+    remainingChange = call.remaining.value_or(static_cast<std::int32_t>(stock_.changeValue()));
   }
-  coins = static_cast<std::int32_t>(stock_.cashBoxCoins());
-  notes = static_cast<std::int32_t>(stock_.cashBoxNotes());
-  remainingChange = static_cast<std::int32_t>(stock_.changeValue());
-  ok = finish("CashBoxControl", mode, result, result.ok && mode != 0);
+  ok = finish("CashBoxControl", mode, result, result.ok && mode != 0 && !call.still);
 }
 
 void SimulatedMachine::OpenConfiguration(bool& ok) {
@@ -255,9 +259,11 @@ void SimulatedMachine::EmptyCashBox(std::int32_t device, std::int32_t& value, bo
   if (call.outcome != ScriptedCall::Outcome::Success) {
     result = scriptedFailure(call, 0);
   } else {
-    value = static_cast<std::int32_t>(stock_.emptyCashBox(device));
+    const std::int64_t held = device == 0 ? stock_.cashBoxCoins() : stock_.cashBoxNotes();
+    if (!call.still) result.paidOut = static_cast<std::int32_t>(stock_.emptyCashBox(device));
+    value = call.value.value_or(static_cast<std::int32_t>(held));
   }
-  ok = finish("EmptyCashBox", device, result, value != 0);
+  ok = finish("EmptyCashBox", device, result);
 }
 
 void SimulatedMachine::GetLevels(std::int32_t type, std::string& denominations, std::string& levels, bool& ok) {
@@ -272,7 +278,7 @@ void SimulatedMachine::GetLevels(std::int32_t type, std::string& denominations, 
     result = machineFailure(kUnknownLevelKind, "Tipo de nivel desconocido");
   } else {
     denominations = stock_.denominationList();
-    levels = stock_.levelList(type);
+    levels = call.levels.value_or(stock_.levelList(type));
   }
   errorCode_ = result.code;
   errorDescription_ = result.text;

@@ -16,9 +16,12 @@
 /// A cash machine played in software, the default client. Its stock lives in the file
 /// "stock" of its folder, and every operation that moved money adds a line to the file
 /// "ledger" there, synced before the call returns: "<n> <operation> amount=A paidIn=I
-/// paidOut=O ok=0|1 code=C". Calls answer from the script, one line per call of the line's
-/// operation, in order; an operation without a scripted line does its normal work. Called from
-/// one thread at a time; `script` may be called from any thread.
+/// paidOut=O ok=0|1 code=C" (the cash box's controls and emptyings give what left the cash box
+/// as paidOut). Calls answer from the script, one line per call of the line's operation, in
+/// order; an operation without a scripted line does its normal work: a cash-box control (mode 0)
+/// and the closings (7 to the optimal levels, 15 keeping the change asked for) report the cash
+/// box's coins and notes and hand it over empty. Called from one thread at a time; `script` may
+/// be called from any thread.
 class SimulatedMachine : public MachineObject {
  public:
   explicit SimulatedMachine(std::filesystem::path folder, std::vector<ScriptedCall> script = {});

@@ -22,3 +22,5 @@ std::optional<FieldRecord> replyToData(std::uint8_t command, std::string_view da
 }
 
 bool isOk(const std::optional<FieldRecord>& reply) { return reply && replySucceeded(*reply); }
+
+std::uint8_t lowByte(const FieldRecord& reply, std::size_t field) { return static_cast<std::uint8_t>(reply.number(field)); }

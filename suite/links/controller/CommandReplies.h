@@ -20,3 +20,6 @@ std::optional<FieldRecord> replyToData(std::uint8_t command, std::string_view da
 
 /// The reply came and its status is 1.
 bool isOk(const std::optional<FieldRecord>& reply);
+
+/// A field of a reply as the controller's byte-sized numbers are read: its low 8 bits.
+std::uint8_t lowByte(const FieldRecord& reply, std::size_t field);

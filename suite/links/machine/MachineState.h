@@ -7,20 +7,34 @@
 #include <string>
 #include <string_view>
 
+#include "suite/links/controller/DeviceCommands.h"
+#include "suite/links/controller/FirmwareCommands.h"
+#include "suite/links/controller/IdentityCommands.h"
+#include "suite/links/controller/LogCommands.h"
+#include "suite/links/controller/NetworkCommands.h"
 #include "suite/links/machine/DeviceTable.h"
 #include "suite/links/machine/ErrorHistoryEntry.h"
 #include "suite/links/machine/FieldRecord.h"
 #include "suite/links/machine/FirmwareVersion.h"
+#include "suite/links/machine/ModelClassification.h"
 #include "suite/links/machine/NetworkConfig.h"
-
-class TransferProgress;
 
 /// Orbanex's one picture of the connected machine. The command functions fill it; the link
 /// and the screens read and change its fields directly. Owned by the GUI thread, except
 /// while the day-log download runs on the progress dialog's worker, and the link's receive
 /// thread clears `connected`. The file of an upload is handed to the link, which serves the
 /// controller from its own copy of the path, never from `uploadPath`.
-class MachineState {
+///
+/// Its commands come in groups, each declared in a header named after it and inherited
+/// here, so that `machineState.readNetworkConfig()` reads as a call on the machine: the
+/// controller's command groups in suite/links/controller (the one include of this folder that
+/// goes up a layer: declarations only) and the model classification beside this file.
+class MachineState : public NetworkCommands,
+                     public DeviceCommands,
+                     public IdentityCommands,
+                     public LogCommands,
+                     public FirmwareCommands,
+                     public ModelClassification {
  public:
   static constexpr std::size_t kMostErrorEntries = 20;
 
@@ -52,42 +66,17 @@ class MachineState {
 
   /// Minor units per currency unit, 100 while the controller has not given a usable one.
   std::uint32_t currencyFactorOrDefault() const { return currencyFactor ? currencyFactor : 100; }
-
-  // Controller commands: each sends through `controllerLink`, stores what the replies carry
-  // and returns false when a send, a wait or a status fails (the link then holds the error).
-  bool readNetworkConfig();
-  bool writeNetworkConfig();
-  bool saveNetworkConfig(std::string hostname, std::string dhcp, std::string ipAddress, std::string gateway,
-                         std::string netmask, std::string dns1, std::string dns2, std::string masterPort,
-                         std::string officePort, std::string seedText);
-  bool readDeviceTable();
-  bool readMachineSerial();
-  bool assignMachineSerial(std::string newSerial);
-  bool syncCurrency(std::string currency);
-  bool readErrorHistory();
-  /// Asks which day logs the controller keeps (84) into `AvailableLogDays`; false, the kept
-  /// list unchanged, when the command fails or its status is not 1.
-  bool readAvailableLogDays();
-  /// Marks for download every weekday `AvailableLogDays` lists; the other marks stay.
-  void selectAvailableLogDays();
-  bool readSetting18();
-  bool saveDeviceConfig();
-  bool downloadDeviceLogs(TransferProgress& progress);
-  bool uploadFirmware(std::string path);
-
-  /// Sets `modelId`, `modelName` and, where its row gives one, `cloudModelType`.
-  void classifyMachineModel(DeviceTable table);
 };
 
 /// The program's one machine state, alive for the whole run.
 extern MachineState machineState;
 
-/// The model id of a table, by the note-device screens' simpler rule.
-std::uint8_t modelIdOfDevices(const DeviceTable& table);
-
-/// The weekday (0 Sunday .. 6 Saturday) a field of the controller's day-log list names: a
-/// day log's name with the digit in fourth place ("LOG3.LOG"), or the bare digit.
-std::optional<int> weekdayOfListedLog(std::string_view field);
+/// The machine state a command group's function runs on: the groups are bases of
+/// MachineState alone.
+template <typename CommandGroup>
+MachineState& stateOf(CommandGroup& group) {
+  return static_cast<MachineState&>(group);
+}
 
 /// True when the logs folder in use (logsFolderInUse) holds a file or folder of that name
 /// (letter case ignored).

@@ -1,3 +1,5 @@
+#include "suite/links/machine/ModelClassification.h"
+
 #include <optional>
 #include <string>
 
@@ -55,9 +57,10 @@ std::optional<ModelRow> twoDeviceRow(int cabinet, int device, int setting) {
 
 }  // namespace
 
-void MachineState::classifyMachineModel(DeviceTable table) {
-  modelId = 0;
-  modelName = kUnknownModel;
+void ModelClassification::classifyMachineModel(DeviceTable table) {
+  MachineState& machine = stateOf(*this);
+  machine.modelId = 0;
+  machine.modelName = kUnknownModel;
   const int count = table.deviceCount;
   const int cabinet = table.devices[0].type;
 
@@ -76,9 +79,9 @@ void MachineState::classifyMachineModel(DeviceTable table) {
     row = ModelRow{karn ? 6 : 5, longName(karn ? "KARN" : "MIRTA", table), cloudType};
   }
   if (!row) return;
-  modelId = row->modelId;
-  modelName = row->name;
-  if (row->cloudType) cloudModelType = *row->cloudType;
+  machine.modelId = row->modelId;
+  machine.modelName = row->name;
+  if (row->cloudType) machine.cloudModelType = *row->cloudType;
 }
 
 std::uint8_t modelIdOfDevices(const DeviceTable& table) {

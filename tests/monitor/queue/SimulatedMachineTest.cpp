@@ -191,7 +191,7 @@ TEST_F(SimulatedMachineTest, TheStockAndTheLedgerOutliveTheMachineObject) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(ledger(),
             "1 Charge amount=5000 paidIn=5000 paidOut=0 ok=1 code=0\n"
-            "2 EmptyCashBox amount=1 paidIn=0 paidOut=0 ok=1 code=0\n");
+            "2 EmptyCashBox amount=1 paidIn=0 paidOut=5000 ok=1 code=0\n");
 }
 
 TEST_F(SimulatedMachineTest, ARepeatedLineAnswersEveryCallAndConnectCanFail) {

@@ -1,4 +1,4 @@
-#include "suite/links/controller/DeviceConfigSave.h"
+#include "suite/links/controller/DeviceCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ DeviceRecord recordOf(int type, std::uint8_t itemCount, std::vector<std::string>
 
 }  // namespace
 
-TEST(DeviceConfigSave, RecordCommandSendsThePairsOfItsDeviceType) {
+TEST(DeviceCommands, RecordCommandSendsThePairsOfItsDeviceType) {
   DeviceRecord scr = recordOf(4, 1, {"3"});
   scr.pairs[0] = {"5000", "EUR"};
   scr.pairs[1] = {"10000", "EUR"};

@@ -1,4 +1,4 @@
-// The file transfers of MachineState: day logs from the controller, firmware to it.
+#include "suite/links/controller/LogCommands.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,13 +8,13 @@
 #include <string>
 
 #include "platform/CLocaleFormat.h"
+#include "suite/links/controller/CommandReplies.h"
 #include "suite/links/controller/TransferProgress.h"
 #include "suite/links/controller/UtilsSocket.h"
 #include "suite/links/machine/MachineState.h"
 
 namespace {
 
-constexpr std::uint8_t kFirmwareCommand = 55;
 constexpr std::uint8_t kSizeReply = 80;
 constexpr std::uint8_t kSizeRequest = 116;
 // The gauge moves every fifth block, so the GUI thread is not flooded with repaints.
@@ -74,31 +74,58 @@ bool reportsNoDayLogs(const std::optional<FieldRecord>& days) {
 
 }  // namespace
 
-bool MachineState::downloadDeviceLogs(TransferProgress& progress) {
-  if (reportsNoDayLogs(AvailableLogDays)) {
-    progress.SetRange(1);
-    progress.SetValue(1);
-    return true;
-  }
-  for (int day = 0; day < static_cast<int>(LogDaySelection.size()); ++day) {
-    if (LogDaySelection[day] != 1) continue;
-    progress.SetValue(0);
-    if (!controllerLink) return false;
-    const std::optional<DayLog> log = findDayLog(*controllerLink, day);
-    if (!log) return false;
-    if (log->size > 0 && !fetchDayLog(*controllerLink, *log, logsFolder, progress)) return false;
+bool LogCommands::readErrorHistory() {
+  const std::optional<FieldRecord> count = replyTo(49);
+  if (!isOk(count)) return false;
+  MachineState& machine = stateOf(*this);
+  machine.errorCount =
+      static_cast<std::uint8_t>(std::min<std::size_t>(lowByte(*count, 2), MachineState::kMostErrorEntries));
+  for (std::size_t i = 0; i < machine.errorCount; ++i) {
+    const std::string index(1, static_cast<char>('0' + i));
+    const std::optional<FieldRecord> entry = replyTo(50, {index});
+    if (!isOk(entry)) return false;
+    machine.errorHistory[i] = {entry->text(2), entry->text(3), entry->text(4),
+                               entry->text(5), entry->text(6), entry->text(7)};
   }
   return true;
 }
 
-bool MachineState::uploadFirmware(std::string path) {
-  uploadPath = path;
-  if (!controllerLink ||
-      !controllerLink->SendCommandFields(kFirmwareCommand, {path}, UtilsSocket::firmwareTransferTimeout())) {
-    return false;
+bool LogCommands::readAvailableLogDays() {
+  const std::optional<FieldRecord> reply = replyTo(84);
+  if (!isOk(reply)) return false;
+  stateOf(*this).AvailableLogDays = FieldRecord::Of(reply->field(2), ',');
+  return true;
+}
+
+void LogCommands::selectAvailableLogDays() {
+  MachineState& machine = stateOf(*this);
+  if (!machine.AvailableLogDays) return;
+  for (std::size_t i = 0; i < machine.AvailableLogDays->count(); ++i) {
+    const std::optional<int> day = weekdayOfListedLog(machine.AvailableLogDays->field(i));
+    if (day) machine.LogDaySelection[*day] = 1;
   }
-  const FieldRecord reply = controllerLink->lastReply();
-  if (!replySucceeded(reply)) return false;
-  uploadNumber = static_cast<std::uint8_t>(reply.number(2));
-  return controllerLink->SendFirmware(path, uploadNumber);
+}
+
+bool LogCommands::downloadDeviceLogs(TransferProgress& progress) {
+  MachineState& machine = stateOf(*this);
+  if (reportsNoDayLogs(machine.AvailableLogDays)) {
+    progress.SetRange(1);
+    progress.SetValue(1);
+    return true;
+  }
+  for (int day = 0; day < static_cast<int>(machine.LogDaySelection.size()); ++day) {
+    if (machine.LogDaySelection[day] != 1) continue;
+    progress.SetValue(0);
+    if (!controllerLink) return false;
+    const std::optional<DayLog> log = findDayLog(*controllerLink, day);
+    if (!log) return false;
+    if (log->size > 0 && !fetchDayLog(*controllerLink, *log, machine.logsFolder, progress)) return false;
+  }
+  return true;
+}
+
+std::optional<int> weekdayOfListedLog(std::string_view field) {
+  const std::size_t digitAt = field.size() == 1 ? 0 : 3;
+  if (field.size() <= digitAt || field[digitAt] < '0' || field[digitAt] > '6') return std::nullopt;
+  return field[digitAt] - '0';
 }

@@ -1,0 +1,119 @@
+#include "monitor/cashbox/ConceptRule.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "monitor/foundation/Texts.h"
+
+namespace {
+
+using Origin = ConceptLine::Origin;
+using Condition = ConceptLine::Condition;
+using Appended = ConceptLine::Appended;
+using Total = ConceptLine::Total;
+using Balance = ConceptLine::Balance;
+
+constexpr std::string_view kMachineTerminal = "QZ";
+
+constexpr std::array kCashBoxConcepts{
+    ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::Refund, "abonoManual", "Abono Manual - ", Appended::Error,
+                Total::Abonos, Balance::Net},
+    ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::None, "cobroManual", "Cobro Manual - ", Appended::Error,
+                Total::Cobros, Balance::Net},
+    ConceptLine{Origin::Machine, "CASHBOXCONTROL", Condition::None, "ajustePorDescuadre", "Ajuste por descuadre",
+                Appended::Nothing, Total::Adjustment, Balance::Net},
+    ConceptLine{Origin::Machine, "VACIADOCAJONES", Condition::None, "vaciadoCajones", "Vaciado de cajones",
+                Appended::Nothing, Total::Pagos, Balance::Net},
+    ConceptLine{Origin::Machine, "ARQUEOCAJA", Condition::None, "arqueoCaja", "Arqueo de caja", Appended::Nothing,
+                Total::Pagos, Balance::Net},
+    ConceptLine{Origin::Machine, "METER_CAMBIO", Condition::None, "cambiAñadido", "Cambio añadido", Appended::Nothing,
+                Total::Ingresos, Balance::Net},
+    ConceptLine{Origin::Machine, "PAGO_CAMBIO", Condition::None, "cambioCancelado", "Cambio cancelado/no autorizado",
+                Appended::Nothing, Total::Pagos, Balance::Net},
+    ConceptLine{Origin::Machine, "DAR_CAMBIO", Condition::None, "cambio", "Cambio", Appended::Nothing, Total::None,
+                Balance::Net},
+    ConceptLine{Origin::Machine, "PAGO", Condition::None, "pago", "Pago - ", Appended::Error, Total::Pagos,
+                Balance::Net},
+    ConceptLine{Origin::Machine, "VACIADO", Condition::None, "vaciado", "VACIADO ", Appended::Formapago, Total::Pagos,
+                Balance::Net},
+    ConceptLine{Origin::Machine, "", Condition::Refund, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
+                Total::Abonos, Balance::Net},
+    ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing,
+                Total::Cobros, Balance::Net},
+    ConceptLine{Origin::Till, "", Condition::PositiveSale, "cobroVenta", "Cobro Venta", Appended::Nothing,
+                Total::Cobros, Balance::Net},
+    ConceptLine{Origin::Till, "", Condition::None, "abonoVenta", "Abono Venta", Appended::Nothing, Total::Abonos,
+                Balance::Net},
+};
+
+bool meets(Condition condition, const Movement& movement) {
+  switch (condition) {
+    case Condition::None:
+      return true;
+    case Condition::Refund:
+      return movement.cobrado == 0 && movement.devuelto > 0;
+    case Condition::PositiveSale:
+      return movement.importeVenta > 0;
+  }
+  return false;
+}
+
+bool takes(const ConceptLine& line, const Movement& movement) {
+  const Origin origin = movement.terminal == kMachineTerminal ? Origin::Machine : Origin::Till;
+  return line.origin == origin && (line.code.empty() || line.code == movement.id1) && meets(line.condition, movement);
+}
+
+}  // namespace
+
+ConceptTable cashBoxConcepts() { return kCashBoxConcepts; }
+
+const ConceptLine& classify(ConceptTable table, const Movement& movement) {
+  for (const ConceptLine& line : table) {
+    if (takes(line, movement)) return line;
+  }
+  throw std::logic_error("a concept table must end with lines that take every row");
+}
+
+std::string conceptText(const ConceptLine& line, const Movement& movement) {
+  return conceptText(line, ModIdi::TextoComun(line.key, line.defaultText), movement);
+}
+
+std::string conceptText(const ConceptLine& line, const std::string& lookedUp, const Movement& movement) {
+  switch (line.appended) {
+    case Appended::Nothing:
+      return lookedUp;
+    case Appended::Error:
+      return lookedUp + movement.error;
+    case Appended::Formapago:
+      return lookedUp + movement.formapago;
+  }
+  return lookedUp;
+}
+
+void addToTotals(PeriodTotals& totals, const ConceptLine& line, const Movement& movement) {
+  const std::int64_t net = movement.cobrado - movement.devuelto;
+  switch (line.total) {
+    case Total::None:
+      break;
+    case Total::Cobros:
+      totals.cobros += net;
+      break;
+    case Total::Abonos:
+      totals.abonos += movement.devuelto;
+      break;
+    case Total::Pagos:
+      totals.pagos += movement.devuelto;
+      break;
+    case Total::Ingresos:
+      totals.ingresos += net;
+      break;
+    case Total::Adjustment:
+      if (movement.cobrado > 0) totals.ingresos += movement.cobrado;
+      if (movement.devuelto > 0) totals.pagos += movement.devuelto;
+      break;
+  }
+}
+
+std::int64_t balanceAmount(const ConceptLine& line, const Movement& movement) {
+  return line.balance == Balance::PaidOut ? -movement.devuelto : movement.cobrado - movement.devuelto;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The rule that turns one processed operation into a concept text, a contribution to the
+// period's totals and an amount of the running balance. Each window that lists movements has
+// its own table of lines; the first line that matches a row decides.
+
+/// The fields of a Procesados row that the rule reads.
+struct Movement {
+  std::string terminal;
+  std::string id1;
+  std::string error;
+  std::string formapago;
+  std::int64_t cobrado = 0;
+  std::int64_t devuelto = 0;
+  std::int64_t importeVenta = 0;
+};
+
+/// The period's sums by kind of movement, in minor units.
+struct PeriodTotals {
+  std::int64_t cobros = 0;    // charges, net of the change given back
+  std::int64_t abonos = 0;    // refunds
+  std::int64_t pagos = 0;     // money taken out of the machine
+  std::int64_t ingresos = 0;  // money put into the machine
+
+  friend bool operator==(const PeriodTotals&, const PeriodTotals&) = default;
+};
+
+/// One line of a concept table.
+struct ConceptLine {
+  /// Which rows the line takes: the monitor's own machine operations (Terminal "QZ", the
+  /// operation type code in ID1) or orders of the till (any other terminal, also none).
+  enum class Origin { Machine, Till };
+  /// The line's further condition.
+  enum class Condition {
+    None,
+    Refund,        // cobrado 0 and devuelto above 0
+    PositiveSale,  // importeVenta above 0
+  };
+  /// The field that follows the text directly.
+  enum class Appended { Nothing, Error, Formapago };
+  /// What the row adds to the period's totals.
+  enum class Total {
+    None,
+    Cobros,      // cobros += cobrado − devuelto
+    Abonos,      // abonos += devuelto
+    Pagos,       // pagos += devuelto
+    Ingresos,    // ingresos += cobrado − devuelto
+    Adjustment,  // ingresos += cobrado when above 0, and pagos += devuelto when above 0
+  };
+  /// What the row adds to the running balance.
+  enum class Balance {
+    Net,      // cobrado − devuelto
+    PaidOut,  // −devuelto
+  };
+
+  Origin origin;
+  std::string_view code;  // the operation type code ID1 must equal; empty: any other
+  Condition condition;
+  std::string_view key;  // language key of section COMMON
+  std::string_view defaultText;
+  Appended appended;
+  Total total;
+  Balance balance;
+};
+
+using ConceptTable = std::span<const ConceptLine>;
+
+/// The cash-box window's table: the open period's movements and its totals.
+ConceptTable cashBoxConcepts();
+
+/// The first line of the table that takes the row. Every table ends with lines that take any
+/// row of either origin.
+const ConceptLine& classify(ConceptTable table, const Movement& movement);
+
+/// The line's text looked up (key and default), followed by its appended field.
+std::string conceptText(const ConceptLine& line, const Movement& movement);
+/// The same with the line's text already looked up.
+std::string conceptText(const ConceptLine& line, const std::string& lookedUp, const Movement& movement);
+
+/// Adds what the row contributes to the totals.
+void addToTotals(PeriodTotals& totals, const ConceptLine& line, const Movement& movement);
+
+/// What the row adds to the running balance.
+std::int64_t balanceAmount(const ConceptLine& line, const Movement& movement);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "monitor/cashbox/PeriodMovements.h"
+#include "monitor/foundation/CsvExport.h"
+
+/// How a column's cells are aligned (each vertically centred).
+enum class CellAlignment { General, Left, Centre, Right };
+
+/// One column of a movements list: what it shows, its heading (language key of section
+/// COMMON and default) and its alignment.
+struct MovementColumn {
+  enum class Field { Fecha, Concepto, Vendedor, Terminal, Venta, Saldo };
+  Field field;
+  std::string_view key;
+  std::string_view defaultHeading;
+  CellAlignment alignment;
+};
+
+/// The cash-box window's six columns: date, concept, seller, terminal, sale amount and the
+/// running balance.
+std::span<const MovementColumn> cashBoxColumns();
+
+/// A period's movements as a grid of texts: the heading row, then one row per movement. The
+/// grid on screen, the print and the CSV export all read it. Dates are in the user's general
+/// form, amounts in the user's currency form; nothing is formatted before it is asked for.
+class MovementGrid : public GridSource {
+ public:
+  /// Looks the headings up; the period must outlive the grid.
+  MovementGrid(std::span<const MovementColumn> columns, const PeriodMovements& period);
+
+  int rowCount() const override { return static_cast<int>(period_->movements.size()) + 1; }
+  int columnCount() const override { return static_cast<int>(columns_.size()); }
+  std::string cellText(int row, int column) const override;
+
+  CellAlignment alignment(int column) const { return columns_[static_cast<std::size_t>(column)].alignment; }
+  MovementColumn::Field field(int column) const { return columns_[static_cast<std::size_t>(column)].field; }
+
+ private:
+  std::span<const MovementColumn> columns_;
+  std::vector<std::string> headings_;
+  const PeriodMovements* period_;
+};

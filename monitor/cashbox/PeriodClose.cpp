@@ -1,0 +1,91 @@
+#include "monitor/cashbox/PeriodClose.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "monitor/cashbox/Recording.h"
+#include "monitor/foundation/Configuracio.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/IniFiles.h"
+#include "monitor/foundation/Registry.h"
+#include "platform/CLocaleFormat.h"
+
+namespace {
+
+constexpr std::string_view kMonitorKey = "Software\\Morvantile\\Tessivane";
+
+std::int64_t insertClosing(const PeriodClosing& closing, const monitor::DateTime& date) {
+  const ClosingResult result = closingResult(closing.before, closing.after);
+  Database& database = modQZ::ConexionBD();
+  Statement insert = database.prepare(
+      "INSERT INTO Cierres (fecha, saldoInicial, cobros, abonos, ingresos, pagos, saldoQZ, importeCierre, "
+      "cambioBilletes, cambioMonedas, cajonBilletes, cajonMonedas) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+  insert.bind(1, monitor::formatStoredDate(date))
+      .bind(2, closing.saldoInicial)
+      .bind(3, closing.totals.cobros)
+      .bind(4, closing.totals.abonos)
+      .bind(5, closing.totals.ingresos)
+      .bind(6, closing.totals.pagos)
+      .bind(7, closing.before.total())
+      .bind(8, result.importeCierre)
+      .bind(9, result.cambioBilletes)
+      .bind(10, result.cambioMonedas)
+      .bind(11, result.cajonBilletes)
+      .bind(12, result.cajonMonedas);
+  insert.run();
+  return database.lastInsertId();
+}
+
+void stampOpenPeriod(std::int64_t idCierre) {
+  Statement stamp = modQZ::ConexionBD().prepare("UPDATE Procesados SET idCierre = ?1 WHERE idCierre = 0");
+  stamp.bind(1, idCierre);
+  stamp.run();
+}
+
+}  // namespace
+
+ClosingResult closingResult(const MachineLevels& before, const MachineLevels& after) {
+  return {after.total(), after.cambioMonedas, after.cambioBilletes, before.coins() - after.coins(),
+          before.notes() - after.notes()};
+}
+
+std::int64_t closePeriod(const PeriodClosing& closing) {
+  const monitor::DateTime date = closingDate();
+  const std::string head = "CIERRE_" + closing.kindWord;
+  Recording recording(head + "_BEGINTRANS", true);
+  const std::int64_t idCierre = insertClosing(closing, date);
+  stampOpenPeriod(idCierre);
+  recording.commit(head + "_" + std::to_string(idCierre) + "_COMMIT");
+
+  if (!modQZ::EscribirIni(rutaConfiguracion(), "FILTROS", "ULTCIERRE", closingDateText(date))) {
+    throw std::runtime_error("no se ha podido guardar ULTCIERRE en " + rutaConfiguracion().string());
+  }
+  const std::string balance = std::to_string(closing.nuevoSaldoInicial);
+  if (modRegistry::EscribirValor("HKLM", kMonitorKey, "Saldo_Inicial", "S", balance) != 0) {
+    throw std::runtime_error("no se ha podido guardar Saldo_Inicial");
+  }
+  return idCierre;
+}
+
+std::optional<std::int64_t> leerSaldoInicial() {
+  const std::string text = modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Inicial", "0");
+  std::int64_t value = 0;
+  const char* const end = text.data() + text.size();
+  const std::from_chars_result read = std::from_chars(text.data(), end, value);
+  if (text.empty() || read.ec != std::errc() || read.ptr != end) return std::nullopt;
+  return value;
+}
+
+monitor::DateTime closingDate() {
+  monitor::DateTime date = monitor::now();
+  if (GlobalVars::configuracio().qzSinHora == 1) date.hour = date.minute = date.second = 0;
+  return date;
+}
+
+std::string closingDateText(const monitor::DateTime& date) {
+  const std::string day = platform::formatC("%02d/%02d/%02d", date.day, date.month, date.year % 100);
+  if (GlobalVars::configuracio().qzSinHora == 1) return day;
+  return day + platform::formatC(" %02d:%02d:%02d", date.hour, date.minute, date.second);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "monitor/cashbox/ConceptRule.h"
+#include "monitor/cashbox/MachineLevels.h"
+#include "monitor/foundation/Clock.h"
+
+// The period close that the closings and the cash-box control share: one Cierres row with the
+// period's totals and what the closing moved, every row of the open period stamped with its
+// id, in one transaction; then the date in the settings file and the machine's new total as
+// the next period's initial balance.
+
+/// What a closing made, as the window shows it and its summary prints it.
+struct ClosingResult {
+  std::int64_t importeCierre = 0;   // what the machine holds after the closing
+  std::int64_t cambioMonedas = 0;   // change coins after
+  std::int64_t cambioBilletes = 0;  // change notes after
+  std::int64_t cajonMonedas = 0;    // the coin value that left the machine
+  std::int64_t cajonBilletes = 0;   // the note value that left the machine
+
+  friend bool operator==(const ClosingResult&, const ClosingResult&) = default;
+};
+
+/// What the levels before and after a closing say it made.
+ClosingResult closingResult(const MachineLevels& before, const MachineLevels& after);
+
+struct PeriodClosing {
+  std::string kindWord;  // "INICIALES", "PORVALOR" or "CASHBOXCONTROL", for the day log
+  std::int64_t saldoInicial = 0;
+  PeriodTotals totals;
+  MachineLevels before;
+  MachineLevels after;
+  std::int64_t nuevoSaldoInicial = 0;
+};
+
+/// Closes the open period; the new closing's id. Throws on any failure, with the transaction
+/// rolled back and the busy flag cleared when it failed before the commit.
+std::int64_t closePeriod(const PeriodClosing& closing);
+
+/// The initial balance of the open period (registry value Saldo_Inicial, "0" when missing);
+/// nothing when the value is not a whole number.
+std::optional<std::int64_t> leerSaldoInicial();
+
+/// The closing's date as stored in Cierres: now, at midnight when dates go without time.
+monitor::DateTime closingDate();
+/// The closing's date as the settings file keeps it: "dd/mm/yy hh:nn:ss", or "dd/mm/yy".
+std::string closingDateText(const monitor::DateTime& date);

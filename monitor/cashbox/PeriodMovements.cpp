@@ -1,0 +1,65 @@
+#include "monitor/cashbox/PeriodMovements.h"
+
+#include <optional>
+
+#include "monitor/foundation/Database.h"
+#include "monitor/foundation/Texts.h"
+
+namespace {
+
+constexpr std::string_view kSelect =
+    "SELECT idQZ, fechaQZ, terminal, id1, cobrado, devuelto, error, formapago, importeVenta, vendedor, estado "
+    "FROM Procesados WHERE idCierre = ?1 AND (estado = 'OK' COLLATE BINARY";
+
+// Each line's text is looked up once per load, not once per row.
+class LookedUpTexts {
+ public:
+  explicit LookedUpTexts(ConceptTable table) : table_(table), texts_(table.size()) {}
+
+  const std::string& of(const ConceptLine& line) {
+    std::optional<std::string>& text = texts_[static_cast<std::size_t>(&line - table_.data())];
+    if (!text) text = ModIdi::TextoComun(line.key, line.defaultText);
+    return *text;
+  }
+
+ private:
+  ConceptTable table_;
+  std::vector<std::optional<std::string>> texts_;
+};
+
+}  // namespace
+
+PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query) {
+  std::string sql(kSelect);
+  sql += query.includeErrors ? " OR instr(estado, 'ERROR') > 0) ORDER BY idQZ" : ") ORDER BY idQZ";
+  Statement rows = database.prepare(sql);
+  rows.bind(1, query.idCierre);
+  LookedUpTexts texts(query.table);
+  PeriodMovements period;
+  while (rows.step()) {
+    Movement movement;
+    movement.terminal = rows.text(2);
+    movement.id1 = rows.text(3);
+    movement.cobrado = rows.integer(4);
+    movement.devuelto = rows.integer(5);
+    movement.error = rows.text(6);
+    movement.formapago = rows.text(7);
+    movement.importeVenta = rows.integer(8);
+    const ConceptLine& line = classify(query.table, movement);
+    addToTotals(period.totals, line, movement);
+    period.saldoFinal += balanceAmount(line, movement);
+
+    PeriodMovement listed;
+    listed.idQZ = rows.integer(0);
+    listed.fechaQZ = rows.text(1);
+    listed.concepto = conceptText(line, texts.of(line), movement);
+    const std::string estado = rows.text(10);
+    if (estado != "OK") listed.concepto.append(" [").append(estado).append("]");
+    listed.vendedor = rows.text(9);
+    listed.terminal = std::move(movement.terminal);
+    listed.importeVenta = movement.importeVenta;
+    listed.saldo = period.saldoFinal;
+    period.movements.push_back(std::move(listed));
+  }
+  return period;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "monitor/cashbox/ConceptRule.h"
+
+class Database;
+
+// The movements of one cash period (the open one, or one a closing took) as the windows list
+// them: rows of Procesados in the order they were recorded, each with its concept text and
+// the running balance, and the period's totals. One load serves the grid, the print and the
+// export.
+
+/// One listed movement.
+struct PeriodMovement {
+  std::int64_t idQZ = 0;
+  std::string fechaQZ;  // as stored
+  std::string concepto;
+  std::string vendedor;
+  std::string terminal;
+  std::int64_t importeVenta = 0;
+  std::int64_t saldo = 0;  // the running balance after this movement
+};
+
+/// Which rows a load lists and how it reads them.
+struct PeriodQuery {
+  std::int64_t idCierre = 0;  // 0: the open period
+  /// Also list the rows whose state holds "ERROR", marked " [<state>]" after their concept;
+  /// otherwise only the rows whose state is "OK" (compared with letter case).
+  bool includeErrors = true;
+  ConceptTable table = cashBoxConcepts();
+};
+
+struct PeriodMovements {
+  std::vector<PeriodMovement> movements;
+  PeriodTotals totals;
+  std::int64_t saldoFinal = 0;  // the net movement of the period: the last running balance
+};
+
+/// Reads the period's rows with one bound query. Throws DatabaseError.
+PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query = {});

@@ -1,0 +1,56 @@
+#include "monitor/cashbox/Recording.h"
+
+#include <sqlite3.h>
+
+#include "monitor/foundation/BusyFlag.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/DayLog.h"
+#include "monitor/queue/MachineJournal.h"
+
+Recording::Recording(const std::string& beginLine, bool busyFlag) : busyFlag_(busyFlag) {
+  if (busyFlag_) modQZ::MarcarActivo(true);
+  try {
+    modQZ::ConexionBD().begin();
+  } catch (...) {
+    if (busyFlag_) modQZ::MarcarActivo(false);
+    throw;
+  }
+  if (!beginLine.empty()) modQZ::EscribirLog(beginLine);
+}
+
+Recording::~Recording() {
+  if (!committed_) modQZ::ConexionBD().rollbackIfOpen();
+  if (busyFlag_) modQZ::MarcarActivo(false);
+}
+
+std::int64_t Recording::add(const std::string& tag, const modQZ::FilaProcesado& row) {
+  const std::int32_t id = modQZ::AñadirProcesado(tag, row);
+  if (id == 0) throw DatabaseError(SQLITE_ERROR, "no se ha podido guardar el movimiento " + tag);
+  return id;
+}
+
+void Recording::settle(std::int64_t journalId) { monitor::resolveJournal(journalId); }
+
+void Recording::commit(const std::string& commitLine) {
+  modQZ::ConexionBD().commit();
+  committed_ = true;
+  if (!commitLine.empty()) modQZ::EscribirLog(commitLine);
+  if (busyFlag_) {
+    modQZ::MarcarActivo(false);
+    busyFlag_ = false;
+  }
+}
+
+modQZ::FilaProcesado machineRow(const std::string& code, std::int64_t importeVenta, std::int64_t cobrado,
+                                std::int64_t devuelto, std::optional<std::int64_t> saldoQZ) {
+  modQZ::FilaProcesado row;
+  row.fechaVenta = monitor::now();
+  row.importeVenta = importeVenta;
+  row.cobrado = cobrado;
+  row.devuelto = devuelto;
+  row.estado = "OK";
+  row.id1 = code;
+  row.terminal = "QZ";
+  row.saldoQZ = saldoQZ;
+  return row;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// MachineState's firmware command. MachineState inherits it (`machineState.uploadFirmware()`).
+class FirmwareCommands {
+ public:
+  /// Announces the image (55), keeps the controller's upload number and pushes the file
+  /// (UtilsSocket::SendFirmware); true only when the controller accepted the image.
+  bool uploadFirmware(std::string path);
+};

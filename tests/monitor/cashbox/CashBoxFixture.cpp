@@ -1,0 +1,118 @@
+#include "tests/monitor/cashbox/CashBoxFixture.h"
+
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/MachineObject.h"
+#include "monitor/queue/MachineScript.h"
+#include "monitor/queue/MachineStock.h"
+#include "monitor/queue/SimulatedMachine.h"
+
+StoredRow StoredRow::till(std::string terminal, std::int64_t importeVenta, std::int64_t cobrado,
+                          std::int64_t devuelto) {
+  StoredRow row;
+  row.terminal = std::move(terminal);
+  row.importeVenta = importeVenta;
+  row.cobrado = cobrado;
+  row.devuelto = devuelto;
+  return row;
+}
+
+StoredRow StoredRow::machine(std::string code, std::int64_t importeVenta, std::int64_t cobrado,
+                             std::int64_t devuelto) {
+  StoredRow row = till("QZ", importeVenta, cobrado, devuelto);
+  row.id1 = std::move(code);
+  return row;
+}
+
+std::optional<std::int64_t> ScriptedCashBoxPrompts::pedirImporte(const std::string&, const std::string&,
+                                                                  std::int64_t start) {
+  starts.push_back(start);
+  EXPECT_FALSE(answers_.empty()) << "an amount was asked that the test did not expect";
+  if (answers_.empty()) return std::nullopt;
+  const std::optional<std::int64_t> amount = answers_.front();
+  answers_.pop_front();
+  return amount;
+}
+
+std::int64_t CashBoxTest::store(const StoredRow& row) {
+  Database& database = modQZ::ConexionBD();
+  Statement insert = database.prepare(
+      "INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, estado, id1, id2, idcaja, "
+      "terminal, vendedor, formapago, error, idCierre, idcola) "
+      "VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, '', 0, ?7, ?8, ?9, ?10, ?11, 0)");
+  insert.bind(1, row.fechaQZ)
+      .bind(2, row.importeVenta)
+      .bind(3, row.cobrado)
+      .bind(4, row.devuelto)
+      .bind(5, row.estado)
+      .bind(6, row.id1)
+      .bind(7, row.terminal)
+      .bind(8, row.vendedor)
+      .bind(9, row.formapago)
+      .bind(10, row.error)
+      .bind(11, row.idCierre);
+  insert.run();
+  return database.lastInsertId();
+}
+
+std::string CashBoxTest::readBack(const std::string& sql) {
+  return runPython(R"py(
+import sqlite3, sys
+with sqlite3.connect(sys.argv[1]) as db:
+    for row in db.execute(sys.argv[2]):
+        print(row)
+)py",
+                   "'" + databaseFile().string() + "' \"" + sql + "\"");
+}
+
+std::filesystem::path CashBoxMachineTest::machineFolder() const {
+  return folders.programFolder() / "simulated_machine";
+}
+
+void CashBoxMachineTest::startMachine(const std::string& stock) {
+  std::filesystem::create_directories(machineFolder());
+  writeFile(SimulatedMachine::stockFile(machineFolder()), stock);
+  installMachineObjectFactory([this] {
+    auto simulated = std::make_unique<SimulatedMachine>(machineFolder());
+    simulated_ = simulated.get();
+    return simulated;
+  });
+  machineObject().Connect("127.0.0.1");
+  window.conectado = true;
+  cashBox_ = std::make_unique<CashBox>(machineObject(), prompts);
+}
+
+void CashBoxMachineTest::script(const std::string& line) { simulated_->script(*parseScriptLine(line)); }
+
+void CashBoxMachineTest::failLevelReading(int n) {
+  for (int i = 0; i < n; ++i) script("GetLevels ok");
+  script("GetLevels cancel");
+}
+
+std::int64_t CashBoxMachineTest::machineTotal() const {
+  const std::optional<MachineStock> stock = MachineStock::fromText(readFile(SimulatedMachine::stockFile(machineFolder())));
+  return stock ? stock->changeValue() + stock->cashBoxCoins() + stock->cashBoxNotes() : -1;
+}
+
+std::vector<std::string> CashBoxMachineTest::ledger() const {
+  std::vector<std::string> lines;
+  const std::string text = readFile(SimulatedMachine::ledgerFile(machineFolder()));
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::int64_t CashBoxMachineTest::bookedAfter(std::int64_t idQZ) {
+  Statement sum = modQZ::ConexionBD().prepare("SELECT coalesce(sum(cobrado - devuelto), 0) FROM Procesados WHERE idQZ > ?1");
+  sum.bind(1, idQZ);
+  sum.step();
+  return sum.integer(0);
+}
+
+std::int64_t CashBoxMachineTest::lastRowId() {
+  Statement last = modQZ::ConexionBD().prepare("SELECT coalesce(max(idQZ), 0) FROM Procesados");
+  last.step();
+  return last.integer(0);
+}

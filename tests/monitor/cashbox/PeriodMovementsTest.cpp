@@ -1,0 +1,78 @@
+#include "monitor/cashbox/PeriodMovements.h"
+
+#include "monitor/cashbox/MovementGrid.h"
+#include "monitor/foundation/Amounts.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "tests/monitor/cashbox/CashBoxFixture.h"
+
+namespace {
+
+using PeriodMovementsTest = CashBoxTest;
+
+std::vector<std::string> concepts(const PeriodMovements& period) {
+  std::vector<std::string> texts;
+  for (const PeriodMovement& movement : period.movements) texts.push_back(movement.concepto);
+  return texts;
+}
+
+}  // namespace
+
+TEST_F(PeriodMovementsTest, TheOpenPeriodListsCompletedAndFailedRowsInTheOrderTheyWereRecorded) {
+  store(StoredRow::till("TPV1", 1250, 2000, 750));
+  store(StoredRow::till("TPV1", 900, 0, 0).withEstado("CANCEL"));
+  store(StoredRow::till("TPV2", 500, 200, 0).withEstado("ERROR"));
+  store(StoredRow::till("TPV1", 300, 300, 0).withEstado("error"));
+  store(StoredRow::machine("PAGO", -400, 0, 400).withError("Taxi"));
+  store(StoredRow::till("TPV1", 700, 700, 0).inClosing(-1));
+  store(StoredRow::till("TPV1", 800, 800, 0).inClosing(3));
+  store(StoredRow::machine("DAR_CAMBIO", 0, 2000, 2000));
+  store(StoredRow::till("TPV3", -1500, 0, 1500).withEstado("ok"));
+  store(StoredRow::machine("CASHBOXCONTROL", 0, 500, 200).withEstado("PAY_ERROR_5"));
+
+  const PeriodMovements period = loadPeriodMovements(modQZ::ConexionBD());
+  EXPECT_EQ(concepts(period), (std::vector<std::string>{"Cobro Venta", "Cobro Venta [ERROR]", "Pago -Taxi", "Cambio",
+                                                        "Ajuste por descuadre [PAY_ERROR_5]"}));
+  std::vector<std::int64_t> balances;
+  for (const PeriodMovement& movement : period.movements) balances.push_back(movement.saldo);
+  EXPECT_EQ(balances, (std::vector<std::int64_t>{1250, 1450, 1050, 1050, 1350}));
+  EXPECT_EQ(period.saldoFinal, 1350);
+  EXPECT_EQ(period.totals, (PeriodTotals{1450, 0, 600, 500}));
+}
+
+TEST_F(PeriodMovementsTest, AClosedPeriodListsOnlyItsCompletedRows) {
+  store(StoredRow::till("TPV1", 500, 500, 0).inClosing(4));
+  store(StoredRow::till("TPV1", 600, 600, 0).withEstado("ERROR").inClosing(4));
+  store(StoredRow::till("TPV1", 700, 700, 0));
+  const PeriodMovements period = loadPeriodMovements(modQZ::ConexionBD(), {.idCierre = 4, .includeErrors = false});
+  EXPECT_EQ(concepts(period), std::vector<std::string>{"Cobro Venta"});
+  EXPECT_EQ(period.saldoFinal, 500);
+}
+
+TEST_F(PeriodMovementsTest, AnEmptyPeriodHasNoRowsAndZeroTotals) {
+  const PeriodMovements period = loadPeriodMovements(modQZ::ConexionBD());
+  EXPECT_TRUE(period.movements.empty());
+  EXPECT_EQ(period.totals, PeriodTotals{});
+  EXPECT_EQ(period.saldoFinal, 0);
+  const MovementGrid grid(cashBoxColumns(), period);
+  EXPECT_EQ(grid.rowCount(), 1);
+}
+
+TEST_F(PeriodMovementsTest, TheGridShowsTheHeadingsThenEachMovementsCells) {
+  store(StoredRow::till("TPV1", 1250, 2000, 750).at("2025-01-31 09:15:00").by("Ana"));
+  store(StoredRow::till("TPV2", -300, 0, 300).at("not a date"));
+  const PeriodMovements period = loadPeriodMovements(modQZ::ConexionBD());
+  const MovementGrid grid(cashBoxColumns(), period);
+  ASSERT_EQ(grid.rowCount(), 3);
+  ASSERT_EQ(grid.columnCount(), 6);
+  std::vector<std::string> heading;
+  for (int column = 0; column < 6; ++column) heading.push_back(grid.cellText(0, column));
+  EXPECT_EQ(heading, (std::vector<std::string>{"Fecha", "Concepto", "Vendedor", "Terminal", "Venta", "Saldo QZ"}));
+  EXPECT_EQ(grid.cellText(1, 1), "Cobro Venta");
+  EXPECT_EQ(grid.cellText(1, 2), "Ana");
+  EXPECT_EQ(grid.cellText(1, 3), "TPV1");
+  EXPECT_EQ(grid.cellText(1, 4), GlobalVars::FormatoImporte(1250));
+  EXPECT_EQ(grid.cellText(2, 0), "not a date");
+  EXPECT_EQ(grid.cellText(2, 5), GlobalVars::FormatoImporte(950));
+  EXPECT_EQ(grid.alignment(4), CellAlignment::Right);
+  EXPECT_EQ(grid.alignment(2), CellAlignment::General);
+}
