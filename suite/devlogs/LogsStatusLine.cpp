@@ -2,15 +2,13 @@
 
 #include "suite/controls/StyledControls.h"
 #include "suite/links/machine/MachineState.h"
-#include "suite/links/settings/DisplayTexts.h"
 #include "suite/screens/ConnectionStatusLine.h"
 #include "suite/shell/Plantilla.h"
 
 LogsStatusLine::LogsStatusLine(wxWindow* screen, Plantilla* mainWindow, Offline offline)
     : mainWindow(mainWindow), offline(offline) {
   line = std::make_unique<ConnectionStatusLine>(screen, mainWindow, Colour::Green);
-  serialLabel = newLabel(line->Shape(), mainWindow->theme, GetText("common", "numSerie", "Nº SERIE:"),
-                         wxRect(12, 12, 200, 16), wxALIGN_LEFT, Colour::Face, FontSize::Small);
+  serialLabel = line->AddSerialLabel();
   disconnectButton = line->AddDisconnectButton(ScreenId::Logs);
 }
 
@@ -23,7 +21,6 @@ FittedLabel* LogsStatusLine::StateLabel() const { return line->StateLabel(); }
 void LogsStatusLine::Show() {
   const bool connected = machineState.connected;
   line->ShowConnectionState();
-  if (connected) serialLabel->SetText(SerialText());
   if (offline == Offline::KeepAsItWas) return;
   Recolour(connected);
   serialLabel->Show(connected);
