@@ -245,14 +245,16 @@ std::int32_t AñadirCola(const std::string& tag, const PedidoCola& pedido, bool 
   const DatabaseError error = retries.lastError();
   EscribirLog("ADDCOLA_ERROR_" + errorNumber(error) + " - " + error.description() + orderDescription(pedido) + " [" +
               tag + "]");
-  if (mostrarMensaje) {
-    ConexionBD().afterTransaction([error] {
-      Mensaje("Error de base de datos", "Se ha producido un error al añadir un registro en la cola: \n" +
-                                            errorNumber(error) + " - " + error.description(),
-              0);
-    });
-  }
+  if (mostrarMensaje) MostrarErrorCola(error);
   return 0;
+}
+
+void MostrarErrorCola(const DatabaseError& error) {
+  ConexionBD().afterTransaction([error] {
+    Mensaje("Error de base de datos", "Se ha producido un error al añadir un registro en la cola: \n" +
+                                          errorNumber(error) + " - " + error.description(),
+            0);
+  });
 }
 
 }  // namespace modQZ

@@ -6,6 +6,8 @@
 
 #include "monitor/foundation/Clock.h"
 
+class DatabaseError;
+
 // The only writers of Procesados, and with the order server's store the only writers of Cola.
 // Each runs on ConexionBD inside the caller's transaction, in a savepoint of its own: a
 // result of 0 means nothing was stored. A failed step is retried at once within a budget,
@@ -67,5 +69,9 @@ std::int32_t AñadirHistorial(const std::string& tag, const std::string& id1, co
 /// `mostrarMensaje` also shows the failure: once the caller's transaction has ended, so no
 /// transaction stays open while the message is up.
 std::int32_t AñadirCola(const std::string& tag, const PedidoCola& pedido, bool mostrarMensaje);
+
+/// The message of an order that the database would not queue, shown once no transaction is
+/// open.
+void MostrarErrorCola(const DatabaseError& error);
 
 }  // namespace modQZ

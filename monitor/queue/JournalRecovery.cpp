@@ -4,6 +4,7 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/RecordOperations.h"
+#include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/QueueSend.h"
 
@@ -52,6 +53,8 @@ void settleInterruptedCalls() {
     try {
       if (entry.call.operation == kQueueChargeOperation) {
         settleInterruptedQueueCharge(entry);
+      } else if (entry.call.operation == kGroupedChargeOperation) {
+        settleInterruptedGroupedCharge(entry);
       } else {
         settleOperation(entry);
       }

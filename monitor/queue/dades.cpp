@@ -47,9 +47,14 @@ bool dades::EstatComanda(const Missatge& M, std::string& Estat) {
 }
 
 bool dades::Inserta(const Missatge& M) {
+  std::optional<DatabaseError> failure;
+  return insertOrder(M, failure) == Outcome::Added;
+}
+
+dades::Outcome dades::insertOrder(const Missatge& M, std::optional<DatabaseError>& failure) {
   Database& database = modQZ::ConexionBD();
   // Inside someone else's transaction the order could be rolled back after its "OK|Added".
-  if (database.inTransaction()) return false;
+  if (database.inTransaction()) return Outcome::Failed;
   try {
     database.begin();
     bool queued = false;
@@ -60,7 +65,7 @@ bool dades::Inserta(const Missatge& M) {
     }
     if (queued) {
       database.rollback();
-      return false;
+      return Outcome::AlreadyQueued;
     }
     {
       StatementUse insert(*insert_);
@@ -75,9 +80,10 @@ bool dades::Inserta(const Missatge& M) {
       insert->run();
     }
     database.commit();
-    return true;
-  } catch (const DatabaseError&) {
+    return Outcome::Added;
+  } catch (const DatabaseError& error) {
     database.rollbackIfOpen();
-    return false;
+    failure = error;
+    return Outcome::Failed;
   }
 }

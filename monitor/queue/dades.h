@@ -25,6 +25,13 @@ class dades {
   /// committed before it returns true. Never throws: any failure rolls back and gives false.
   bool Inserta(const Missatge& M);
 
+  /// How adding an order ended.
+  enum class Outcome { Added, AlreadyQueued, Failed };
+
+  /// Inserta, telling an order already queued from a failure; a failure of the database
+  /// leaves its error in `failure` (none when another transaction was open).
+  Outcome insertOrder(const Missatge& M, std::optional<DatabaseError>& failure);
+
  private:
   std::optional<Statement> queuedRow_;
   std::optional<Statement> processedState_;

@@ -14,6 +14,7 @@
 #include "suite/screens/pnlMaquines.h"
 #include "suite/screens/pnlNDXV3.h"
 #include "suite/screens/pnlNDXV3Config.h"
+#include "suite/screens/pnlNetwork.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "suite/screens/pnlQR.h"
 #include "suite/screens/pnlQZPlekP.h"
@@ -32,6 +33,8 @@ ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
       return new pnlConnectar(mainWindow);
     case ScreenId::Principal:
       return new pnlPrincipal(mainWindow);
+    case ScreenId::Network:
+      return new pnlNetwork(mainWindow);
     case ScreenId::Buscador:
       return new pnlBuscador(mainWindow);
     case ScreenId::Maquines:

@@ -176,6 +176,7 @@ bool openControllerLink(const ConnectionSettings& settings) {
   machineState.networkDirty = false;
   machineState.restartPending = false;
   machineState.settingsChanged = false;
+  machineState.updateLookupDone = false;
   controllerLink = std::make_unique<UtilsSocket>(settings);
   return controllerLink->Connect();
 }

@@ -35,6 +35,8 @@ QZButton* ConnectionStatusLine::AddDisconnectButton(ScreenId from) {
 }
 
 FittedLabel* ConnectionStatusLine::AddSerialLabel() {
+  // A box of no width: the label takes its text's natural size, growing rightwards only, so
+  // it never covers the state label in the middle.
   serialLabel = newLabel(shape, mainWindow->theme, GetText("common", "numSerie", "Nº SERIE:"), wxRect(12, 12, 1, 16),
                          wxALIGN_LEFT, Colour::Face, FontSize::Small);
   return serialLabel;

@@ -12,7 +12,8 @@ class QZShape;
 class wxWindow;
 
 /// The bar under the header that most screens carry: a raised plate with the connection
-/// state in its middle; the machine screens add a DESCONECTAR button on it.
+/// state in its middle; the machine screens add a DESCONECTAR button on it, and the serial
+/// at its left.
 class ConnectionStatusLine {
  public:
   /// Builds the plate at (31, 15), 738 x 40, filled with `colour`, and its state label

@@ -1,9 +1,12 @@
 #include "suite/screens/pnlInicial.h"
 
+#include <array>
 #include <filesystem>
 
 #include "platform/Folders.h"
 #include "suite/controls/StyledControls.h"
+#include "suite/links/cloud/FirmwareRules.h"
+#include "suite/links/cloud/FirmwareServer.h"
 #include "suite/links/machine/DayLogFolder.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
@@ -74,6 +77,7 @@ pnlInicial::pnlInicial(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
   btnQZTactil = tile(wxRect(410, 370, 250, 65), wxRect(10, 5, 230, 55), FontSize::Large,
                      GetText("pnlInicial", "btnQZTactil", "CONFIGURAR QZBOX"));
   btnLogs->Bind(wxEVT_BUTTON, &pnlInicial::OnLoadLogs, this);
+  btnFirmwares->Bind(wxEVT_BUTTON, &pnlInicial::DownloadFirmware, this);
   btnConnectar->Bind(wxEVT_BUTTON, &pnlInicial::OnConnect, this);
   btnQZTactil->Bind(wxEVT_BUTTON, &pnlInicial::OnKitSetup, this);
 }
@@ -135,6 +139,44 @@ void pnlInicial::OnLoadLogs(wxCommandEvent&) {
                  GetText("pnlMessageBox", "cargaLogs2", "LOGS NO ENCONTRADOS"),
                  GetText("pnlMessageBox", "cargaLogs3", "No se han encontrado logs en la carpeta especificada."),
                  GetText("pnlMessageBox", "aceptar", "ACEPTAR"));
+}
+
+// The newest image into a folder of the technician's choice, for an installation later; no
+// machine takes part. A version or an image the server did not send whole is reported.
+void pnlInicial::DownloadFirmware(wxCommandEvent&) {
+  const FirmwareServer server;
+  if (!server.Probe()) {
+    ShowDownloadMessage("descargaFW6", "No dispone de conexión a internet.");
+    return;
+  }
+  const std::optional<std::string> version = server.LatestVersion(kStartScreenVersionPath);
+  if (!version) {
+    ShowDownloadMessage("descargaFW1", "Ha ocurrido un problema al descargar el firmware del servidor.");
+    return;
+  }
+  const std::string firmwares = platform::withTrailingSeparator(platform::morvantileFolder("Firmwares"));
+  const MessageBoxResult choice = ShowMessageBox(
+      mainWindow, MessageBoxMode::FolderField, MessageBoxButtons::CancelOk,
+      GetText("pnlMessageBox", "descargaFW0", "DESCARGAR FIRMWARE"), wxString(firmwares.c_str(), *wxConvFileName),
+      "DESCARGAR");
+  if (!choice.accepted) return;
+  machineState.firmwareFolder = withSeparator(choice.resultText);
+  const std::string name = startScreenImageName(*version);
+  const std::filesystem::path target = std::filesystem::path(machineState.firmwareFolder) / name;
+  std::error_code error;
+  if (std::filesystem::exists(target, error)) {
+    ShowDownloadMessage("descargaFW5", "Ya dispone del último firmware disponible.");
+  } else if (server.DownloadImage(name, target)) {
+    ShowDownloadMessage("descargaFW4", "Se ha descargado el firmware correctamente.");
+  } else {
+    ShowDownloadMessage("descargaFW1", "Ha ocurrido un problema al descargar el firmware del servidor.");
+  }
+}
+
+void pnlInicial::ShowDownloadMessage(std::string_view key, std::string_view text) {
+  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
+                 GetText("pnlMessageBox", "descargaFW0", "DESCARGAR FIRMWARE"), GetText("pnlMessageBox", key, text),
+                 "ACEPTAR");
 }
 
 void pnlInicial::OnConnect(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::Connectar, ScreenId::Inicial); }

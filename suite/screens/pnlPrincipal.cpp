@@ -1,10 +1,14 @@
 #include "suite/screens/pnlPrincipal.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/Cp1252.h"
+#include "platform/Folders.h"
 #include "suite/controls/DrawLabel.h"
 #include "suite/controls/StyledControls.h"
+#include "suite/links/cloud/FirmwareRules.h"
+#include "suite/links/cloud/FirmwareServer.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/links/settings/TextChecks.h"
@@ -13,7 +17,9 @@
 #include "suite/screens/ConnectionStatusLine.h"
 #include "suite/screens/MainMenuRules.h"
 #include "suite/screens/PhoneAppRules.h"
+#include "suite/shell/MachineDisconnect.h"
 #include "suite/shell/Plantilla.h"
+#include "suite/shell/ProgressJobContext.h"
 #include "suite/shell/WindowPrompts.h"
 #include "suite/shell/pnlMessageBox.h"
 
@@ -26,6 +32,19 @@ const wxRect kTileLabelBox(0, 190, 165, 60);
 wxString messageText(std::string_view key, std::string_view defaultText) {
   return GetText("pnlMessageBox", key, defaultText);
 }
+
+void showFirmwareMessage(Plantilla* mainWindow, const wxString& title, const wxString& text) {
+  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly, title, text,
+                 messageText("aceptar", "ACEPTAR"));
+}
+
+bool askFirmwareQuestion(Plantilla* mainWindow, const wxString& title, const wxString& text) {
+  return ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::CancelOk, title, text,
+                        messageText("aceptar", "ACEPTAR"))
+      .accepted;
+}
+
+wxString fileNameText(const std::string& path) { return wxString(path.c_str(), *wxConvFileName); }
 
 }  // namespace
 
@@ -76,6 +95,8 @@ pnlPrincipal::pnlPrincipal(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
   btnConfigMaquina->Bind(wxEVT_BUTTON, &pnlPrincipal::OnNewConfiguration, this);
   btnConfigDispositiu->Bind(wxEVT_BUTTON, &pnlPrincipal::OnDeviceConfig, this);
   btnConfigRed->Bind(wxEVT_BUTTON, &pnlPrincipal::OnNetworkConfig, this);
+  btnActualitza->Bind(wxEVT_BUTTON, &pnlPrincipal::DownloadAndInstallFirmware, this);
+  btnCargaFW->Bind(wxEVT_BUTTON, &pnlPrincipal::OnLoadFirmwareFile, this);
   btnLogs->Bind(wxEVT_BUTTON, &pnlPrincipal::OnLogs, this);
   btnReset->Bind(wxEVT_BUTTON, &pnlPrincipal::OnReset, this);
   btnApp->Bind(wxEVT_BUTTON, &pnlPrincipal::OnConfigureApp, this);
@@ -103,6 +124,7 @@ void pnlPrincipal::OnShowPanel() {
   if (!machineState.connected) return;
   ShowSerial();
   UpdateButtons();
+  if (!machineState.updateLookupDone) CheckForNewerFirmware();
 }
 
 void pnlPrincipal::UpdateButtons() {
@@ -145,6 +167,90 @@ void pnlPrincipal::OnNetworkConfig(wxCommandEvent&) { mainWindow->ShowPanel(Scre
 void pnlPrincipal::OnLogs(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::LogsSeleccio, ScreenId::Principal); }
 
 void pnlPrincipal::OnReset(wxCommandEvent&) { mainWindow->ShowPanel(ScreenId::Reset, ScreenId::Principal); }
+
+// Once per connection, whatever its outcome. The bar goes first, so only this connection's
+// check can show it: a bar left from another machine would install that machine's image.
+void pnlPrincipal::CheckForNewerFirmware() {
+  shpActualitza->Hide();
+  latestFirmware.reset();
+  const std::optional<std::string> newest =
+      FirmwareServer().LatestVersion(versionRequestPath(machineState.firmwareVersion));
+  if (newest) {
+    latestFirmware = parseVersion(*newest);
+    if (isGreaterThan(*latestFirmware, machineState.firmwareVersion)) ShowUpdateBanner();
+  }
+  machineState.updateLookupDone = true;
+}
+
+void pnlPrincipal::ShowUpdateBanner() {
+  txtActualitza->SetText(GetText(kSection, "txtActualitza", "NUEVA ACTUALIZACIÓN DISPONIBLE"));
+  btnActualitza->SetLabel(GetText(kSection, "btnActualitza", "ACTUALIZAR"), wxRect(0, 0, 100, 30));
+  shpActualitza->Show();
+}
+
+// The image is fetched only when the firmware folder has none of that name; one that cannot
+// be fetched whole is never offered for installation.
+void pnlPrincipal::DownloadAndInstallFirmware(wxCommandEvent&) {
+  if (!latestFirmware) return;
+  const wxString title = messageText("actualizaFW0", "ACTUALIZAR FIRMWARE");
+  const std::string name = firmwareImageName(*latestFirmware);
+  const std::filesystem::path image = platform::morvantileFolder("Firmwares") / name;
+  std::error_code error;
+  if (!std::filesystem::exists(image, error) && !FirmwareServer().DownloadImage(name, image)) {
+    showFirmwareMessage(mainWindow, title,
+                        messageText("descargaFW1", "Ha ocurrido un problema al descargar el firmware del servidor."));
+    return;
+  }
+  const wxString question =
+      messageText("actualitzaFW1", "Se va a actualizar el firmware de la Nodrix.\n Desea continuar?");
+  if (!askFirmwareQuestion(mainWindow, title, question)) return;
+  InstallFirmware(image.string(), title,
+                  messageText("actualizaFW3", "Ha ocurrido un problema al actualizar el firmware"));
+}
+
+// A file that is no image the controller takes is refused, and the chooser opens again.
+void pnlPrincipal::OnLoadFirmwareFile(wxCommandEvent&) {
+  const wxString title = messageText("actualitzaFW0", "ACTUALIZAR FIRMWARE");
+  for (;;) {
+    const MessageBoxResult choice =
+        ShowMessageBox(mainWindow, MessageBoxMode::FirmwareFileField, MessageBoxButtons::OkOnly, title,
+                       fileNameText(machineState.firmwareFolder), messageText("aceptar", "ACEPTAR"));
+    if (!choice.accepted) return;
+    const std::string path(choice.resultText.mb_str(*wxConvFileName));
+    const std::optional<std::uintmax_t> size = installableImageSize(path);
+    if (!size) {
+      showFirmwareMessage(mainWindow, messageText("actualitzarFW0", "ACTUALIZAR FIRMWARE"),
+                          messageText("actualitzarFW4", "No ha seleccionado un firmware y/o un formato valido"));
+      continue;
+    }
+    const wxString question = wxString::Format(
+        "%s %umin.\n%s",
+        messageText("actualitzaFW1", "Se va a actualizar el firmware.\nEl Morvantile no estara disponible durante"),
+        installMinutes(*size, path), messageText("actualitzaFW5", "¿Desea continuar?"));
+    if (!askFirmwareQuestion(mainWindow, title, question)) return;
+    InstallFirmware(path, title, messageText("actualitzaFW3", "Ha ocurrido un problema al actualizar el firmware."));
+    return;
+  }
+}
+
+// The controller takes minutes to fetch an image, so it does so from the progress dialog's
+// worker while the window stays alive. It restarts by itself once installed, so the link is
+// closed and the technician connects again.
+void pnlPrincipal::InstallFirmware(const std::string& path, const wxString& title, const wxString& failureText) {
+  const bool installed = RunProgressJob(mainWindow, title, [path](ProgressJobContext& job) {
+    return machineState.uploadFirmware(path, job.Gauge());
+  });
+  if (!installed) {
+    showFirmwareMessage(mainWindow, title, failureText);
+    return;
+  }
+  showFirmwareMessage(mainWindow, messageText("actualitzaFW0", "ACTUALIZAR FIRMWARE"),
+                      messageText("actualitzaFW2",
+                                  "El firmware se esta actualizando.\nEl Morvantile se va a reiniciar automaticament "
+                                  "al terminar."));
+  DisconnectMachine(mainWindow);
+  mainWindow->ShowPanel(ScreenId::Connectar, ScreenId::Principal);
+}
 
 // Links the machine to the phone app: the app screen for a machine the cloud knows, the QR
 // screen once a new one is registered; a failure leaves the main menu in place.

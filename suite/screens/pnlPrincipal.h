@@ -1,9 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "suite/controls/Theme.h"
+#include "suite/links/machine/FirmwareVersion.h"
 #include "suite/shell/ScreenPanel.h"
 
 class ConnectionStatusLine;
@@ -28,6 +31,9 @@ class pnlPrincipal : public ScreenPanel {
   QZButton* SerialButton() const { return btnSerie; }
   QZButton* DisconnectButton() const { return btnDesconectar; }
   QZShape* UpdateBar() const { return shpActualitza; }
+  QZButton* UpdateButton() const { return btnActualitza; }
+  /// The newest firmware this connection's check found on the server, newer or not.
+  const std::optional<FirmwareVersion>& LatestFirmware() const { return latestFirmware; }
   QZButton* NewConfigurationButton() const { return btnConfigMaquina; }
   QZButton* DeviceConfigButton() const { return btnConfigDispositiu; }
   QZButton* NetworkButton() const { return btnConfigRed; }
@@ -41,6 +47,13 @@ class pnlPrincipal : public ScreenPanel {
   /// The largest font in which every tile's label fits its box.
   FontSize TileFont(std::span<const wxString> labels) const;
   void ShowSerial();
+
+  // Firmware: the check once per connection, the update bar, and the two installations.
+  void CheckForNewerFirmware();
+  void ShowUpdateBanner();
+  void DownloadAndInstallFirmware(wxCommandEvent& event);
+  void OnLoadFirmwareFile(wxCommandEvent& event);
+  void InstallFirmware(const std::string& path, const wxString& title, const wxString& failureText);
 
   void OnAssignSerial(wxCommandEvent& event);
   void OnNewConfiguration(wxCommandEvent& event);
@@ -65,4 +78,5 @@ class pnlPrincipal : public ScreenPanel {
   QZButton* btnApp;
   QZButton* btnReset;
   QZButton* btnDiagnosis;
+  std::optional<FirmwareVersion> latestFirmware;
 };

@@ -36,6 +36,7 @@
 #include "suite/screens/ModelChoice.h"
 #include "suite/screens/NoteDeviceSlots.h"
 #include "suite/screens/pnlConnectar.h"
+#include "suite/screens/pnlNetwork.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "suite/screens/pnlReset.h"
 #include "suite/shell/MessageBoxResponder.h"
@@ -44,6 +45,7 @@
 #include "suite/shell/pnlMessageBox.h"
 #include "tests/fakes/ControllerDouble.h"
 #include "tests/fakes/DiscoveryResponder.h"
+#include "tests/fakes/FirmwareServerDouble.h"
 #include "tests/fakes/KitDouble.h"
 #include "tests/support/WindowCapture.h"
 
@@ -217,7 +219,8 @@ class CapturingResponder : public MessageBoxResponder {
   bool ok = true;
 };
 
-// Two machines on loopback that the finder finds and the connect screen connects to.
+// Two machines on loopback that the finder finds and the connect screen connects to, and a
+// firmware server that offers a version newer than theirs.
 struct LoopbackMachines {
   LoopbackMachines() {
     for (const char* scenario : {"mirta-torve", "plek-p"}) {
@@ -235,10 +238,13 @@ struct LoopbackMachines {
     overrideSetting(settings::finderWait, "200");
     overrideSetting(settings::dataHost, "127.0.0.1");
     overrideSetting(settings::dataPort, "9");
+    firmwareServer.serve("/FW/lastVersion.php", "2.110.0");
+    firmwareServer.applyProgramSettings();
   }
 
   std::vector<std::unique_ptr<fakes::ControllerDouble>> doubles;
   std::vector<std::unique_ptr<fakes::DiscoveryResponder>> answers;
+  FirmwareServerDouble firmwareServer{platform::morvantileRoot() / "firmware-double"};
 };
 
 }  // namespace
@@ -305,12 +311,14 @@ class ScreenshotApp : public wxApp {
     return ok && responder.allTaken();
   }
 
-  // The main menu of a connected machine, the restart notice of its disconnect, the start
-  // screen in box mode and the finder that finds nothing.
+  // The main menu of a connected machine with its update bar, the network screen's views,
+  // the restart notice of its disconnect, the start screen in box mode and the finder that
+  // finds nothing.
   bool takeMainRoad(Plantilla* window, CapturingResponder& responder) {
     window->ShowPanel(ScreenId::Connectar, ScreenId::Inicial);
     sendButtonClick(*static_cast<pnlConnectar*>(window->screen(ScreenId::Connectar))->ConnectButton());
     bool ok = machineState.connected && capture(window, folder / "main-menu-connected.png");
+    ok &= takeNetworkViews(window);
     ok &= takeContactForm(window);
     window->ShowPanel(ScreenId::Principal, ScreenId::LogsContacte);
     machineState.restartPending = machineState.settingsChanged = true;
@@ -355,6 +363,20 @@ class ScreenshotApp : public wxApp {
     window->ShowPanel(ScreenId::Ana, ScreenId::Ana);
     ok &= capture(window, folder / "single-log-analysis.png");
     machineState.logsFolder.clear();
+    return ok;
+  }
+
+  // The static view of the connected machine, then the automatic and the parameters views.
+  bool takeNetworkViews(Plantilla* window) {
+    auto* network = static_cast<pnlNetwork*>(window->screen(ScreenId::Network));
+    window->ShowPanel(ScreenId::Network, ScreenId::Principal);
+    bool ok = capture(window, folder / "network-static.png");
+    network->SetDhcpMode(pnlNetwork::View::Automatic);
+    network->UpdateSaveButton();
+    ok &= capture(window, folder / "network-automatic.png");
+    network->ApplyView(pnlNetwork::View::Parameters);
+    ok &= capture(window, folder / "network-parameters.png");
+    window->ShowPanel(ScreenId::Principal, ScreenId::Network);
     return ok;
   }
 

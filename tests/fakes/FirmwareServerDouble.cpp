@@ -52,6 +52,25 @@ void FirmwareServerDouble::answerText(const std::string& path, const std::string
   script(path + "\ttext\t" + escaped(text));
 }
 
+const char* FirmwareServerDouble::describe(Failure failure) {
+  switch (failure) {
+    case Failure::NotFound: return "404";
+    case Failure::ServerError: return "500";
+    case Failure::ShortBody: return "a short body";
+    case Failure::Stall: return "a stall";
+  }
+  return "";
+}
+
+void FirmwareServerDouble::answerWith(const std::string& path, Failure failure) {
+  switch (failure) {
+    case Failure::NotFound: answerStatus(path, 404); break;
+    case Failure::ServerError: answerStatus(path, 500); break;
+    case Failure::ShortBody: answerShortBody(path); break;
+    case Failure::Stall: answerStall(path); break;
+  }
+}
+
 // A new answer for a path goes first, so it is the one the double finds; the file is
 // replaced whole, so the double never reads half of it.
 void FirmwareServerDouble::script(const std::string& line) {

@@ -38,6 +38,14 @@ class FirmwareServerDouble {
   /// Status 200 with this body.
   void answerText(const std::string& path, const std::string& text);
 
+  /// The ways a download can fail that every client must survive.
+  enum class Failure { NotFound, ServerError, ShortBody, Stall };
+  static constexpr Failure kFailures[] = {Failure::NotFound, Failure::ServerError, Failure::ShortBody,
+                                          Failure::Stall};
+  static const char* describe(Failure failure);
+  /// Answers the path with that failure from then on.
+  void answerWith(const std::string& path, Failure failure);
+
   /// Points the program's firmware server settings at this double, with time-outs short
   /// enough for tests (a stall fails after 1 s); `clearProgramSettings` undoes it.
   void applyProgramSettings() const;

@@ -13,11 +13,13 @@
 #include "suite/screens/pnlBuscador.h"
 #include "suite/screens/pnlConnectar.h"
 #include "suite/screens/pnlInicial.h"
+#include "suite/screens/pnlNetwork.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "suite/shell/ScreenPanel.h"
 
 void ScreenTest::SetUp() {
   overrideSetting(settings::controllerHost, "127.0.0.1");
+  overrideSetting(settings::firmwareServerUrl, noFirmwareServer.httpUrl());
   setPcNetworkAdapters(std::vector<platform::NetworkAdapter>{});
   controllerLink.reset();
   machineState.networkDirty = machineState.restartPending = machineState.settingsChanged = false;
@@ -35,6 +37,7 @@ void ScreenTest::TearDown() {
   setPcNetworkAdapters(std::nullopt);
   forgetSetting(settings::controllerHost);
   forgetSetting(settings::controllerPort);
+  forgetSetting(settings::firmwareServerUrl);
 }
 
 fakes::ControllerDouble& ScreenTest::useMachine(fakes::DoubleMachine machine) {
@@ -56,6 +59,8 @@ pnlConnectar* ScreenTest::connectScreen() const {
 }
 
 pnlPrincipal* ScreenTest::mainMenu() const { return static_cast<pnlPrincipal*>(window->screen(ScreenId::Principal)); }
+
+pnlNetwork* ScreenTest::networkScreen() const { return static_cast<pnlNetwork*>(window->screen(ScreenId::Network)); }
 
 pnlBuscador* ScreenTest::finder() const { return static_cast<pnlBuscador*>(window->screen(ScreenId::Buscador)); }
 

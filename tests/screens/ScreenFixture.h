@@ -4,17 +4,21 @@
 
 #include "suite/shell/Plantilla.h"
 #include "tests/links/controller/ControllerFixture.h"
+#include "tests/support/ClosedLoopbackPort.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/MessageBoxAnswers.h"
 
 class pnlBuscador;
 class pnlConnectar;
 class pnlInicial;
+class pnlNetwork;
 class pnlPrincipal;
 
 /// Orbanex's main window with its real screens, shown, in a fresh program folder, with a
 /// controller double on loopback that the connect screens' defaults point at. The PC has no
-/// network adapters unless a test gives it some, so the PC this runs on changes nothing.
+/// network adapters unless a test gives it some, so the PC this runs on changes nothing. The
+/// firmware server is a loopback port that refuses connections, unless a test starts a
+/// FirmwareServerDouble and applies its settings.
 class ScreenTest : public ControllerTest {
  protected:
   void SetUp() override;
@@ -28,6 +32,7 @@ class ScreenTest : public ControllerTest {
   pnlConnectar* connectScreen() const;
   pnlPrincipal* mainMenu() const;
   pnlBuscador* finder() const;
+  pnlNetwork* networkScreen() const;
 
   /// The index of the screen shown; -1 when none is.
   int shownScreen() const;
@@ -47,4 +52,5 @@ class ScreenTest : public ControllerTest {
   std::string credential(const char* key) const;
 
   Plantilla* window = nullptr;
+  ClosedLoopbackPort noFirmwareServer;
 };

@@ -48,6 +48,14 @@ bool hasFirmwareSuffix(std::string_view path) {
   return path.ends_with(".bin") || path.ends_with(".bv1") || path.ends_with(".cf1");
 }
 
+std::optional<std::uintmax_t> installableImageSize(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!hasFirmwareSuffix(path.native()) || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size == 0) return std::nullopt;
+  return size;
+}
+
 unsigned installMinutes(std::uintmax_t size, std::string_view path) {
   const std::uintmax_t minutes = size / kBytesPerSecond / 60;
   if (minutes == 0 || path.find("FWNDX") != std::string_view::npos) return 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ std::string startScreenImageName(std::string_view versionText);
 /// The path names an image the controller installs: its last four characters are exactly
 /// ".bin", ".bv1" or ".cf1" (upper case does not match).
 bool hasFirmwareSuffix(std::string_view path);
+
+/// The size of an image file the technician chose, when the controller can be given it: the
+/// path has an image's suffix and names an existing regular file of at least one byte.
+std::optional<std::uintmax_t> installableImageSize(const std::filesystem::path& path);
 
 /// The minutes the machine is unavailable while it installs an image of `size` bytes: one
 /// per 231,600 bytes, rounded down; 1 when that gives 0 or the path holds "FWNDX" (the

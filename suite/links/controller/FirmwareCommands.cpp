@@ -9,7 +9,7 @@ constexpr std::uint8_t kFirmwareCommand = 55;
 
 }  // namespace
 
-bool FirmwareCommands::uploadFirmware(std::string path) {
+bool FirmwareCommands::uploadFirmware(std::string path, TransferProgress& progress) {
   MachineState& machine = stateOf(*this);
   machine.uploadPath = path;
   if (!controllerLink ||
@@ -19,5 +19,5 @@ bool FirmwareCommands::uploadFirmware(std::string path) {
   const FieldRecord reply = controllerLink->lastReply();
   if (!replySucceeded(reply)) return false;
   machine.uploadNumber = static_cast<std::uint8_t>(reply.number(2));
-  return controllerLink->SendFirmware(path, machine.uploadNumber);
+  return controllerLink->SendFirmware(path, machine.uploadNumber, progress);
 }

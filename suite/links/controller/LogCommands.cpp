@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -17,8 +16,6 @@ namespace {
 
 constexpr std::uint8_t kSizeReply = 80;
 constexpr std::uint8_t kSizeRequest = 116;
-// The gauge moves every fifth block, so the GUI thread is not flooded with repaints.
-constexpr std::uint32_t kGaugeStep = 5 * UtilsSocket::kBlockBytes;
 
 struct DayLog {
   std::string name;  // the spelling the controller answered to
@@ -48,10 +45,6 @@ std::optional<DayLog> findDayLog(UtilsSocket& link, int day) {
   return DayLog{};
 }
 
-int gaugeNumber(std::uint32_t number) {
-  return static_cast<int>(std::min<std::uint32_t>(number, std::numeric_limits<int>::max()));
-}
-
 // Writes the day log block by block; a block that does not come or a write that fails ends
 // the fetch (what was written stays).
 bool fetchDayLog(UtilsSocket& link, const DayLog& log, const std::string& folder, TransferProgress& progress) {
@@ -59,7 +52,7 @@ bool fetchDayLog(UtilsSocket& link, const DayLog& log, const std::string& folder
   std::ofstream file(std::filesystem::path(folder) / log.name, std::ios::binary | std::ios::trunc);
   if (!file) return false;
   for (std::uint32_t offset = 0; offset < log.size; offset += UtilsSocket::kBlockBytes) {
-    if (offset % kGaugeStep == 0) progress.SetValue(gaugeNumber(offset));
+    if (offset % kGaugeStepBytes == 0) progress.SetValue(gaugeNumber(offset));
     const std::size_t expected = std::min<std::uint32_t>(log.size - offset, UtilsSocket::kBlockBytes);
     const std::optional<std::string> block = link.RequestChunk(offset, expected);
     if (!block || !file.write(block->data(), static_cast<std::streamsize>(block->size()))) return false;

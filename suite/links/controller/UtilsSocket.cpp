@@ -166,13 +166,13 @@ std::optional<std::string> UtilsSocket::RequestChunk(std::uint32_t offset, std::
 
 // The file is offered from the command on, so the controller's first request finds it; it
 // is withdrawn however the upload ends.
-bool UtilsSocket::SendFirmware(const std::string& path, std::uint8_t uploadNumber) {
+bool UtilsSocket::SendFirmware(const std::string& path, std::uint8_t uploadNumber, TransferProgress& progress) {
   const std::optional<std::string> data = joinFields({path, std::to_string(uploadNumber)});
   const std::optional<std::string> frame = data ? frameOf(kFirmwarePush, *data) : std::nullopt;
   if (!frame) return fail(kRefusedError, refusedText());
   FramedChannel& channel = impl_->channel;
   channel.fail("0", wxString());
-  impl_->upload.offer(path);
+  impl_->upload.offer(path, progress);
   channel.awaitReply(kFirmwarePush);
   bool confirmed = false;
   if (!channel.send(*frame)) {

@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include "suite/links/controller/ConnectionSettings.h"
+#include "suite/links/controller/TransferProgress.h"
 #include "suite/links/machine/FieldRecord.h"
 
 // The link's time-outs, the kit's port and the data host are settings (SettingsTable.h).
@@ -110,7 +111,8 @@ class UtilsSocket {
   /// Pushes a firmware image to the controller: sends 56 with the path and the controller's
   /// upload number, serves its requests for that file alone (116, 117) until it ends the
   /// fetch (118), then waits for its verdict. True only when a reply 56 with status 1 came.
-  bool SendFirmware(const std::string& path, std::uint8_t uploadNumber);
+  /// The gauge follows the bytes the controller has fetched, from the receive thread.
+  bool SendFirmware(const std::string& path, std::uint8_t uploadNumber, TransferProgress& progress);
 
   /// Sends one request on the configuration port ("$text#") and reads its reply into
   /// lastReply. False, with an error text, when the kit cannot be reached or no whole reply

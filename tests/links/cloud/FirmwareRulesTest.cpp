@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFolders.h"
+
 TEST(FirmwareRules, OnlyAnOkAnswerOfThreeDigitGroupsIsAVersion) {
   struct Row {
     long status;
@@ -81,4 +83,21 @@ TEST(FirmwareRules, AnInstallTakesAMinutePer231600BytesAndAtLeastOne) {
       {463200, "/fw/fwndxV3.bin", 2},
   };
   for (const Row& row : rows) EXPECT_EQ(installMinutes(row.size, row.path), row.minutes) << row.size << ' ' << row.path;
+}
+
+TEST(FirmwareRules, OnlyAnExistingFileOfAtLeastOneByteIsInstalled) {
+  const TestFolders folders;
+  const std::filesystem::path fw = folders.root() / "fw";
+  writeFile(fw / "ndxV2.114.0.bin", std::string(463200, 'x'));
+  writeFile(fw / "empty.bin", "");
+  writeFile(fw / "image.BIN", "x");
+  std::filesystem::create_directories(fw / "folder.bin");
+  std::filesystem::create_symlink(fw / "ndxV2.114.0.bin", fw / "link.cf1");
+  EXPECT_EQ(installableImageSize(fw / "ndxV2.114.0.bin"), 463200u);
+  EXPECT_EQ(installableImageSize(fw / "link.cf1"), 463200u);
+  EXPECT_EQ(installableImageSize(fw / "empty.bin"), std::nullopt);
+  EXPECT_EQ(installableImageSize(fw / "image.BIN"), std::nullopt);
+  EXPECT_EQ(installableImageSize(fw / "folder.bin"), std::nullopt);
+  EXPECT_EQ(installableImageSize(fw / "missing.bin"), std::nullopt);
+  EXPECT_EQ(installableImageSize(fw), std::nullopt);
 }

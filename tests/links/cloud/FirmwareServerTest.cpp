@@ -1,13 +1,9 @@
 #include "suite/links/cloud/FirmwareServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "tests/fakes/FirmwareServerDouble.h"
+#include "tests/support/ClosedLoopbackPort.h"
 #include "tests/support/TestFolders.h"
 
 using namespace std::chrono_literals;
@@ -15,26 +11,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string kImagePath = "/FW/ndxV2.110.0.bin";
-
-// A loopback port that refuses connections: bound, never listening, held for the test.
-class ClosedPort {
- public:
-  ClosedPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size);
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-  }
-  ~ClosedPort() { ::close(socket_); }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  int socket_;
-  int port_ = 0;
-};
 
 std::string imageBytes(std::size_t size) {
   std::string bytes(size, '\0');
@@ -76,9 +52,9 @@ TEST_F(FirmwareServerTest, TheProbeAsksForTheHeadersOfTheServersUrl) {
   EXPECT_EQ(server.requests()[0].path, "/");
   EXPECT_TRUE(client(server.baseUrl() + "/").Probe());
 
-  const ClosedPort closed;
+  const ClosedLoopbackPort closed;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(client(closed.url()).Probe());
+  EXPECT_FALSE(client(closed.httpUrl()).Probe());
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 
@@ -122,7 +98,8 @@ TEST_F(FirmwareServerTest, AVersionRequestThatStallsEndsWithItsTimeOut) {
   server.serve("/FW/lastVersion.php", "2.110.0");
   server.answerStall("/FW/lastVersion.php");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(FirmwareServer({server.baseUrl(), 2000ms, 1000ms, 10000ms, 1000ms}).LatestVersion("/FW/lastVersion.php"));
+  const FirmwareServer impatient({server.baseUrl(), 2000ms, 1000ms, 10000ms, 1000ms});
+  EXPECT_FALSE(impatient.LatestVersion("/FW/lastVersion.php"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
@@ -138,25 +115,19 @@ TEST_F(FirmwareServerTest, TheImageIsKeptWholeUnderItsName) {
 }
 
 TEST_F(FirmwareServerTest, AFailedImageLeavesNoFileBehind) {
-  struct Row {
-    std::function<void()> script;
-    const char* what;
-  };
-  const Row rows[] = {
-      {[&] { server.answerStatus(kImagePath, 404); }, "404"},
-      {[&] { server.answerStatus(kImagePath, 500); }, "500"},
-      {[&] { server.answerShortBody(kImagePath); }, "a short body"},
-      {[&] { server.answerStall(kImagePath); }, "a stall"},
-      {[&] { server.answerText(kImagePath, ""); }, "an empty image"},
-  };
   server.serve(kImagePath, imageBytes(100000));
-  for (const Row& row : rows) {
-    row.script();
+  const auto expectFailure = [&](const char* what) {
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(client().DownloadImage("ndxV2.110.0.bin", downloads / "ndxV2.110.0.bin")) << row.what;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << row.what;
-    EXPECT_TRUE(downloadFolderEntries().empty()) << row.what;
+    EXPECT_FALSE(client().DownloadImage("ndxV2.110.0.bin", downloads / "ndxV2.110.0.bin")) << what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << what;
+    EXPECT_TRUE(downloadFolderEntries().empty()) << what;
+  };
+  for (const FirmwareServerDouble::Failure failure : FirmwareServerDouble::kFailures) {
+    server.answerWith(kImagePath, failure);
+    expectFailure(FirmwareServerDouble::describe(failure));
   }
+  server.answerText(kImagePath, "");
+  expectFailure("an empty image");
 }
 
 TEST_F(FirmwareServerTest, AnImageThatCannotBeWrittenIsNotDownloaded) {

@@ -237,7 +237,7 @@ TEST_F(TransferTest, AFirmwareImageOfSomeMegabytesArrivesWhole) {
   writeFile(image, fileBytes(3 * 1024 * 1024 + 517, 19));
   startController();
   connectLink();
-  ASSERT_TRUE(machineState.uploadFirmware(image.string())) << controllerLink->errorMessage();
+  ASSERT_TRUE(machineState.uploadFirmware(image.string(), gauge)) << controllerLink->errorMessage();
 
   const std::filesystem::path received = folders.root() / "received.bin";
   writeFile(received, controller->machine().firmwareImage);
@@ -252,6 +252,12 @@ TEST_F(TransferTest, AFirmwareImageOfSomeMegabytesArrivesWhole) {
   EXPECT_EQ(frames[1], "56|" + image.string() + "|3");
   EXPECT_EQ(frames[2], "80|" + std::to_string(3 * 1024 * 1024 + 517));
   EXPECT_EQ(controller->strayBytes(), "");
+
+  ASSERT_GE(gauge.calls.size(), 3u);
+  EXPECT_EQ(gauge.calls.front(), "range 3146245");
+  EXPECT_EQ(gauge.calls[1], "value 1024");
+  EXPECT_EQ(gauge.calls.back(), "value 3146245") << "the gauge follows the controller to the last byte";
+  EXPECT_LE(gauge.calls.size(), 3073 / 5 + 3) << "every fifth block of 3073, the last and the range";
 }
 
 TEST_F(TransferTest, OnlyAReplyFiftySixWithStatusOneConfirmsTheUpload) {
@@ -269,7 +275,7 @@ TEST_F(TransferTest, OnlyAReplyFiftySixWithStatusOneConfirmsTheUpload) {
     machine.firmwareVerdict = row.verdict;
     startController(machine);
     connectLink();
-    EXPECT_EQ(machineState.uploadFirmware(image.string()), row.confirmed) << row.name;
+    EXPECT_EQ(machineState.uploadFirmware(image.string(), gauge), row.confirmed) << row.name;
     EXPECT_EQ(controller->machine().firmwareImage, readFile(image)) << row.name;
   }
 }
@@ -283,7 +289,7 @@ TEST_F(TransferTest, AFetchThatNeverEndsFailsThoughTheCommandWasTaken) {
   controller->script(idle);
   connectLink();
   overrideSetting(settings::firmwareTransferTimeout, "300");
-  EXPECT_FALSE(machineState.uploadFirmware(image.string())) << "reply 55 said 1, which is no verdict";
+  EXPECT_FALSE(machineState.uploadFirmware(image.string(), gauge)) << "reply 55 said 1, which is no verdict";
   EXPECT_EQ(controllerLink->errorMessage(), "0: ");
 }
 
@@ -295,7 +301,7 @@ TEST_F(TransferTest, ARefusedFirmwareCommandSendsNothingMore) {
   refuse.refuse = "Versión no válida";
   controller->script(refuse);
   connectLink();
-  EXPECT_FALSE(machineState.uploadFirmware(image.string()));
+  EXPECT_FALSE(machineState.uploadFirmware(image.string(), gauge));
   EXPECT_EQ(framesAfterLogin(), (std::vector<std::string>{"55|" + image.string()}));
 }
 
@@ -307,7 +313,7 @@ TEST_F(TransferTest, TheControllerReadsNothingOutsideTheImage) {
   machine.firmwareProbeOffsets = {2999, 3000, 3001, 100000, 4294967295u};
   startController(machine);
   connectLink();
-  ASSERT_TRUE(machineState.uploadFirmware(image.string())) << controller->machine().firmwareProblem;
+  ASSERT_TRUE(machineState.uploadFirmware(image.string(), gauge)) << controller->machine().firmwareProblem;
   EXPECT_EQ(controller->machine().firmwareProbes, (std::vector<std::string>{bytes.substr(2999), "", "", "", ""}));
   EXPECT_EQ(controller->strayBytes(), "") << "no byte past an empty block";
 }
@@ -323,7 +329,7 @@ TEST_F(TransferTest, RequestsWithNoUploadRunningAreIgnored) {
   connectLink();
 
   EXPECT_TRUE(controllerLink->SendCommand(40)) << "before any upload";
-  ASSERT_TRUE(machineState.uploadFirmware(image.string()));
+  ASSERT_TRUE(machineState.uploadFirmware(image.string(), gauge));
   EXPECT_TRUE(controllerLink->SendCommand(40)) << "after the upload";
   EXPECT_TRUE(controllerLink->SendCommand(88)) << "whatever the requests caused has come before this";
   std::vector<std::string> frames = framesAfterLogin();
@@ -335,7 +341,7 @@ TEST_F(TransferTest, AnUnreadableImageIsAnsweredAsNoFileAndFails) {
   startController();
   connectLink();
   const std::string missing = (folders.root() / "gone.bin").string();
-  EXPECT_FALSE(machineState.uploadFirmware(missing));
+  EXPECT_FALSE(machineState.uploadFirmware(missing, gauge));
   EXPECT_EQ(controllerLink->errorCode(), "9996");
   ASSERT_TRUE(controller->waitForFrames(6, 2s));
   EXPECT_EQ(controller->frames()[5], "80|0");

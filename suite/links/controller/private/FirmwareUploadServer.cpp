@@ -27,9 +27,9 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 
 }  // namespace
 
-void FirmwareUploadServer::offer(std::string path) {
+void FirmwareUploadServer::offer(std::string path, TransferProgress& progress) {
   std::lock_guard lock(mutex_);
-  upload_ = Upload{std::move(path), std::nullopt, false, false};
+  upload_ = Upload{std::move(path), &progress, std::nullopt, false, false};
 }
 
 void FirmwareUploadServer::withdraw() {
@@ -70,29 +70,38 @@ void FirmwareUploadServer::onSizeRequest() {
     path = upload_->path;
   }
   std::optional<std::string> image = readWholeFile(path);
-  const std::string size = std::to_string(image ? image->size() : 0);
+  const std::size_t bytes = image ? image->size() : 0;
+  TransferProgress* progress = nullptr;
   {
     std::lock_guard lock(mutex_);
     if (!upload_) return;
     upload_->unreadable = !image;
     upload_->ended = !image;
     upload_->image = std::move(image);
+    progress = upload_->progress;
   }
   channel_.wake();
-  answerController(*frameOf(kSizeReply, size));
+  progress->SetRange(gaugeNumber(bytes));
+  answerController(*frameOf(kSizeReply, std::to_string(bytes)));
 }
 
-// Never a byte outside the file; an offset at or past its end gets the 'z' alone.
+// Never a byte outside the file; an offset at or past its end gets the 'z' alone. The gauge
+// moves every fifth block and at the last one.
 void FirmwareUploadServer::onBlockRequest(const FieldRecord& request) {
   const std::uint32_t offset = request.unsignedNumber(1);
   std::string block = "z";
+  TransferProgress* progress = nullptr;
   {
     std::lock_guard lock(mutex_);
     if (!upload_ || !upload_->image) return;
     const std::string& image = *upload_->image;
     if (offset < image.size()) block.append(image, offset, UtilsSocket::kBlockBytes);
+    progress = upload_->progress;
   }
   answerController(block);
+  const std::size_t sent = block.size() - 1;
+  const bool lastBlock = sent > 0 && sent < UtilsSocket::kBlockBytes;
+  if (sent > 0 && (offset % kGaugeStepBytes == 0 || lastBlock)) progress->SetValue(gaugeNumber(offset + sent));
 }
 
 void FirmwareUploadServer::onTransferEnd() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "suite/links/controller/TransferProgress.h"
 #include "suite/links/machine/FieldRecord.h"
 
 class FramedChannel;
@@ -20,8 +21,8 @@ class FirmwareUploadServer {
 
   explicit FirmwareUploadServer(FramedChannel& channel) : channel_(channel) {}
 
-  /// Offers the file at `path` from now on.
-  void offer(std::string path);
+  /// Offers the file at `path` from now on; `progress` follows the bytes fetched.
+  void offer(std::string path, TransferProgress& progress);
   /// Withdraws the file: later requests are ignored.
   void withdraw();
   /// Serves one request of the controller (the receive thread calls this).
@@ -34,6 +35,7 @@ class FirmwareUploadServer {
   // The offered file; its bytes are read when the controller asks its size.
   struct Upload {
     std::string path;
+    TransferProgress* progress = nullptr;
     std::optional<std::string> image;
     bool ended = false;  // request 118, or the file could not be read
     bool unreadable = false;

@@ -1,0 +1,113 @@
+#include "monitor/queue/QueueGridRules.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "monitor/foundation/Amounts.h"
+#include "monitor/foundation/Texts.h"
+
+namespace queueGrid {
+
+std::string headerText(int column) {
+  switch (column) {
+    case 0: return ModIdi::TextoComun("anular", "Anular");
+    case 1: return "IdCola";
+    case 2: return ModIdi::TextoComun("fechaVenta", "Fecha Venta");
+    case 3: return ModIdi::TextoComun("idVenta", "Id. Venta");
+    case 4: return ModIdi::TextoComun("idVenta", "Id. Venta") + " 2";
+    case 5: return "Id. " + ModIdi::TextoComun("caja2", "Caja");
+    case 6: return ModIdi::TextoComun("terminal", "Terminal");
+    case 7: return ModIdi::TextoComun("vendedor", "Vendedor");
+    case 8: return ModIdi::TextoComun("formapago", "Forma Pago");
+    case 9: return ModIdi::TextoComun("importe2", "Importe");
+    case 10: return ModIdi::TextoComun("enviar", "Enviar");
+    default: return "";
+  }
+}
+
+Alignment alignment(int column) {
+  if (column == kCancelColumn || column == kSendColumn) return Alignment::Centre;
+  if (column == 2 || column == kAmountColumn) return Alignment::Right;
+  return Alignment::Left;
+}
+
+std::array<int, kColumns> columnWidths(int gridWidth, int scrollBar, const Configuracio& settings) {
+  const std::array<bool, 5> optional = {settings.qzColId2 == 1, settings.qzColIdCaja == 1,
+                                        settings.qzColTerminal == 1, settings.qzColVendedor == 1,
+                                        settings.qzColFormaPago == 1};
+  int shared = 3;
+  for (const bool on : optional) shared += on ? 1 : 0;
+  const int free = gridWidth - 2 * kButtonColumnWidth - scrollBar;
+  const int share = static_cast<int>(std::lround(static_cast<double>(free) / shared));
+  std::array<int, kColumns> widths{};
+  widths[kCancelColumn] = widths[kSendColumn] = kButtonColumnWidth;
+  widths[2] = widths[3] = widths[kAmountColumn] = share;
+  for (std::size_t index = 0; index < optional.size(); ++index) widths[4 + index] = optional[index] ? share : 0;
+  return widths;
+}
+
+int filasPagina(int gridHeight, int rowHeight) {
+  if (rowHeight <= 0) return 1;
+  return std::max(1, gridHeight / rowHeight - 1);
+}
+
+std::string dateCell(const monitor::DateTime& fecha, bool sinHora) {
+  char text[32];
+  if (sinHora) {
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", fecha.day, fecha.month, fecha.year % 100);
+  } else {
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", fecha.day, fecha.month, fecha.year % 100,
+                  fecha.hour, fecha.minute, fecha.second);
+  }
+  return text;
+}
+
+std::string amountCell(std::int64_t importe, std::optional<std::int64_t> credit) {
+  const std::string amount = GlobalVars::FormatoImporte(importe);
+  return credit && *credit != 0 ? "! >>> " + amount : amount;
+}
+
+std::string counterLine(int orders, int refunds) {
+  const std::string cobros = ModIdi::TextoComun("cobros", "cobros");
+  if (refunds == 0) return std::to_string(orders) + " " + cobros;
+  return std::to_string(orders - refunds) + " " + cobros + " / " + std::to_string(refunds) + " " +
+         ModIdi::TextoComun("abonos", "abonos");
+}
+
+Light levelLight(bool connected, const std::string& levels) {
+  if (!connected || levels.find('2') != std::string::npos) return Light::Critical;
+  return levels.find('1') != std::string::npos ? Light::Alert : Light::Ok;
+}
+
+ScrollButtons scrollButtons(int topRow, int page, int rows) {
+  return {topRow != 1, topRow + page <= rows - 1};
+}
+
+int pageDown(int topRow, int page, int rows) { return std::max(1, std::min(topRow + page, rows - 1)); }
+
+int pageUp(int topRow, int page) { return std::max(1, topRow - page); }
+
+ConnectionButtons connectionButtons(bool connected, bool enable, bool paymentsBlocked, std::int32_t queued) {
+  return {!connected, connected, connected && !paymentsBlocked, connected, enable && queued >= 2};
+}
+
+bool toggleSelection(std::string& selection, const std::string& id) {
+  std::string rebuilt;
+  bool found = false;
+  std::size_t start = 0;
+  while (!selection.empty() && start <= selection.size()) {
+    const std::size_t end = std::min(selection.find(',', start), selection.size());
+    const std::string part = selection.substr(start, end - start);
+    if (part == id) {
+      found = true;
+    } else {
+      rebuilt += (rebuilt.empty() ? "" : ",") + part;
+    }
+    start = end + 1;
+  }
+  selection = found ? rebuilt : selection + (selection.empty() ? "" : ",") + id;
+  return !found;
+}
+
+}  // namespace queueGrid

@@ -1,0 +1,299 @@
+#include "monitor/queue/CashierOperations.h"
+
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/Registry.h"
+#include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/QueueCancel.h"
+#include "tests/fakes/ScriptedLoginPrompt.h"
+#include "tests/monitor/queue/QueueFixture.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+using monitor::JournalOutcome;
+
+// tag, ID1, importeVenta, cobrado, devuelto, estado, Error, saldoQZ of each row
+Rows described(const cashierRows::OutcomeRows& rows) {
+  Rows result;
+  for (const cashierRows::OutcomeRow& row : rows) {
+    result.push_back({row.tag, row.row.id1, std::to_string(row.row.importeVenta), std::to_string(row.row.cobrado),
+                      std::to_string(row.row.devuelto), row.row.estado, row.row.error,
+                      row.row.saldoQZ ? std::to_string(*row.row.saldoQZ) : "NULL"});
+  }
+  return result;
+}
+
+JournalOutcome done(std::int32_t paidIn, std::int32_t paidOut) { return {true, paidIn, paidOut, 0, ""}; }
+JournalOutcome failed(int code, std::int32_t paidIn, std::int32_t paidOut) {
+  return {false, paidIn, paidOut, code, "Atasco"};
+}
+
+struct RowCase {
+  const char* name;
+  cashierRows::OutcomeRows rows;
+  Rows expected;
+};
+
+TEST(CashierRowsTest, EachOutcomeWritesTheRowsOfItsTable) {
+  GroupedOrders group{"T1 + T2/A", "CAJA1, CAJA2", 2500, {4, 5}};
+  const std::vector<RowCase> cases = {
+      {"change given", cashierRows::darCambio(done(2000, 2000), 9000),
+       {{"DARCAMBIO", "DAR_CAMBIO", "2000", "2000", "2000", "OK", "", "9000"}}},
+      {"change given with nothing in", cashierRows::darCambio(done(0, 0), 9000), {}},
+      {"change cancelled", cashierRows::darCambio(failed(0, 500, 500), 9000),
+       {{"DARCAMBIO_CANCEL", "DAR_CAMBIO", "500", "500", "500", "CANCEL", "Cambio cancelado", "9000"}}},
+      {"change failed below 0", cashierRows::darCambio(failed(-3, 0, 0), 9000),
+       {{"DARCAMBIO_ERRORQZ", "DAR_CAMBIO", "0", "0", "0", "ERROR", "Error al dar cambio QZ: -3 - Atasco", "9000"}}},
+      {"added change authorised", cashierRows::cambioAutorizado(3000, 9000),
+       {{"AÑADIRCAMBIO_OK", "METER_CAMBIO", "3000", "3000", "0", "OK", "", "9000"}}},
+      {"added change paid back", cashierRows::cambioDevuelto(3000, done(0, 3000), 9000),
+       {{"AÑADIRCAMBIO_AUTH", "PAGO_CAMBIO", "-3000", "0", "3000", "OK", "Añadir Cambio Devuelto por no autorización",
+         "9000"}}},
+      {"pay-back cancelled", cashierRows::cambioDevuelto(3000, failed(0, 0, 1000), 9000),
+       {{"AÑADIRCAMBIO_AUTH_CANCEL", "METER_CAMBIO", "-3000", "0", "1000", "CANCEL", "Devolución de Cambio Cancelado",
+         "9000"}}},
+      {"pay-back failed", cashierRows::cambioDevuelto(3000, failed(12, 0, 0), 9000),
+       {{"AÑADIRCAMBIO_AUTH_ERRORQZ", "METER_CAMBIO", "-3000", "0", "0", "ERROR", "12 - Atasco", "9000"}}},
+      {"added change cancelled empty", cashierRows::cambioNoAñadido(failed(0, 0, 0), 9000),
+       {{"AÑADIRCAMBIO_CANCEL", "METER_CAMBIO", "0", "0", "0", "OK", "", "9000"}}},
+      {"added change cancelled with money", cashierRows::cambioNoAñadido(failed(0, 700, 0), 9000),
+       {{"AÑADIRCAMBIO_CANCEL", "METER_CAMBIO", "700", "700", "0", "OK", "", "9700"},
+        {"AÑADIRCAMBIO_CANCEL", "PAGO_CAMBIO", "-700", "0", "700", "OK", "Cambio cancelado", "9000"}}},
+      {"added change failed", cashierRows::cambioNoAñadido(failed(8, 200, 0), 9000),
+       {{"AÑADIRCAMBIO_ERRORQZ", "METER_CAMBIO", "200", "200", "0", "ERROR", "Error al añadir cambio: 8 - Atasco",
+         "9000"}}},
+      {"payment", cashierRows::pago(1500, "Proveedor", done(0, 1500), 9000),
+       {{"PAGO", "PAGO", "-1500", "0", "1500", "OK", "Proveedor", "9000"}}},
+      {"payment cancelled without concept", cashierRows::pago(1500, "", failed(0, 0, 0), 9000),
+       {{"PAGO_CANCEL", "PAGO", "-1500", "0", "0", "CANCEL", "Pago cancelado ", "9000"}}},
+      {"payment failed", cashierRows::pago(1500, "", failed(9, 0, 500), 9000),
+       {{"PAGO_ERRORQZ", "PAGO", "-1500", "0", "500", "ERROR", "Error en el pago: 9 - Atasco", "9000"}}},
+      {"payment error 4 with nothing out", cashierRows::pago(1500, "", failed(4, 0, 0), 9000), {}},
+      {"payment error 4 with money out", cashierRows::pago(1500, "", failed(4, 0, 1000), 9000),
+       {{"PAGO_ERRORQZ", "PAGO", "-1500", "0", "1000", "ERROR", "Error en el pago: 4 - Atasco", "9000"}}},
+      {"manual charge", cashierRows::cobroManual(1000, "VENTA", done(2000, 1000), 9000),
+       {{"COBROMAN_OK", "COBRO_MANUAL", "1000", "2000", "1000", "OK", "VENTA", "9000"}}},
+      {"manual charge partial", cashierRows::cobroManual(1000, "", failed(27, 500, 0), 9000),
+       {{"COBROMAN_ERRORQZ", "COBRO_MANUAL", "1000", "500", "0", "ERROR", "27 - Atasco", "9000"}}},
+      {"manual charge 27 fully paid", cashierRows::cobroManual(1000, "", failed(27, 1000, 0), 9000),
+       {{"COBROMAN_ERRORQZ", "COBRO_MANUAL", "1000", "1000", "0", "ERROR", "27 - Atasco", "9000"}}},
+      {"manual charge cancelled with money back", cashierRows::cobroManual(1000, "", failed(0, 500, 500), 9000),
+       {{"COBROMAN_CANCEL", "COBRO_MANUAL", "1000", "500", "500", "CANCEL", "0 - Atasco", "9000"}}},
+      {"manual charge cancelled empty", cashierRows::cobroManual(1000, "", failed(-1, 0, 0), 9000), {}},
+      {"manual charge failed empty", cashierRows::cobroManual(1000, "", failed(12, 0, 0), 9000), {}},
+      {"manual charge without amount", cashierRows::cobroManual(0, "VENTA", done(850, 0), 9000),
+       {{"COBROMAN_OK", "COBRO_MANUAL", "850", "850", "0", "OK", "VENTA", "9000"}}},
+      {"grouped charge", cashierRows::cobroAgrupado(group, done(3000, 500), 9000),
+       {{"AGR_MAN", "T1 + T2/A", "2500", "3000", "500", "OK", "Cobro agrupado", "9000"}}},
+      {"grouped charge failed", cashierRows::cobroAgrupado(group, failed(12, 100, 0), 9000),
+       {{"AGR_MAN", "T1 + T2/A", "2500", "100", "0", "ERROR", "Error cobro agrupado: 12 - Atasco", "9000"}}},
+      {"grouped charge cancelled", cashierRows::cobroAgrupado(group, failed(-1, 0, 0), std::nullopt),
+       {{"AGR_MAN", "T1 + T2/A", "2500", "0", "0", "CANCEL", "Cobro agrupado cancelado", "NULL"}}},
+  };
+  for (const RowCase& row : cases) EXPECT_EQ(described(row.rows), row.expected) << row.name;
+  EXPECT_EQ(cashierRows::cobroAgrupado(group, done(0, 0), 0).front().row.terminal, "CAJA1, CAJA2");
+  EXPECT_EQ(cashierRows::pago(1, "", done(0, 1), 0).front().row.terminal, "QZ");
+}
+
+class CashierOperationsTest : public QueueTest {
+ protected:
+  CashierOperations& operations() {
+    if (!operations_) {
+      operations_ = std::make_unique<CashierOperations>(machineObject(), [this] { return window.IntentarReconnectar(); },
+                                                        mode);
+    }
+    return *operations_;
+  }
+
+  Rows processed() {
+    return rows("SELECT id1, importeVenta, cobrado, devuelto, estado, error, terminal FROM Procesados ORDER BY idQZ");
+  }
+  std::int64_t unresolvedJournal() { return scalar("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'"); }
+  std::string busyFlag() { return modRegistry::LeerClave("Morvantile\\Tessivane", "Activo", ""); }
+
+ private:
+  std::unique_ptr<CashierOperations> operations_;
+};
+
+}  // namespace
+
+TEST_F(CashierOperationsTest, GivingChangeRecordsWhatWentInAndOutWithTheBalance) {
+  script("Change ok paidIn=2000");
+  EXPECT_FALSE(operations().DarCambio());
+  EXPECT_EQ(processed(), (Rows{{"DAR_CAMBIO", "2000", "2000", "2000", "OK", "", "QZ"}}));
+  EXPECT_GT(scalar("SELECT saldoQZ FROM Procesados"), 0);
+  EXPECT_EQ(unresolvedJournal(), 0);
+  EXPECT_EQ(busyFlag(), "0");
+  const std::vector<std::string> log = dayLogLines();
+  EXPECT_EQ(log.front(), "DARCAMBIO_BEGINTRANS");
+  EXPECT_EQ(log.back(), "DARCAMBIO_COMMIT");
+  EXPECT_NE(modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Exit", ""), "");
+}
+
+TEST_F(CashierOperationsTest, ChangeGivenWithNothingInWritesNoRowButSettlesTheCall) {
+  script("Change ok paidIn=0");
+  operations().DarCambio();
+  EXPECT_TRUE(processed().empty());
+  EXPECT_EQ(unresolvedJournal(), 0);
+  EXPECT_EQ(dayLogLines(), (std::vector<std::string>{"DARCAMBIO_BEGINTRANS", "DARCAMBIO_COMMIT"}));
+}
+
+TEST_F(CashierOperationsTest, ALostLinkThatComesBackStartsAgainWithNothingRecorded) {
+  script("Change lost");
+  EXPECT_TRUE(operations().DarCambio());
+  EXPECT_EQ(window.count("IntentarReconnectar"), 1);
+  EXPECT_TRUE(processed().empty());
+  EXPECT_EQ(unresolvedJournal(), 0);
+  EXPECT_EQ(busyFlag(), "0");
+  script("Change ok paidIn=500");
+  EXPECT_FALSE(operations().DarCambio());
+  EXPECT_EQ(processed().size(), 1u);
+}
+
+TEST_F(CashierOperationsTest, ALostLinkThatStaysDownIsAnErrorWithAMessage) {
+  window.reconnectAnswer = false;
+  script("AddChange lost");
+  messages.expect("Añadir cambio anulado", "1: ");
+  EXPECT_FALSE(operations().AñadirCambio());
+  ASSERT_EQ(processed().size(), 1u);
+  EXPECT_EQ(processed().front()[4], "ERROR");
+  EXPECT_EQ(processed().front()[5].rfind("Error al añadir cambio: 1 - ", 0), 0u);
+}
+
+TEST_F(CashierOperationsTest, UnauthorisedAddedChangeIsPaidBack) {
+  ScriptedLoginPrompt login;
+  Statement user = modQZ::ConexionBD().prepare("INSERT INTO Usuarios (nombre, password, rol) VALUES ('pepe', '', 2)");
+  user.run();
+  GlobalVars::seguretat().TornarCalcularValidar = true;
+  login.expectLogin({});
+  script("AddChange ok paidIn=3000");
+  operations().AñadirCambio();
+  EXPECT_EQ(login.logins(), std::vector<bool>{true});
+  EXPECT_EQ(processed(),
+            (Rows{{"PAGO_CAMBIO", "-3000", "0", "3000", "OK", "Añadir Cambio Devuelto por no autorización", "QZ"}}));
+  EXPECT_EQ(ledger().size(), 2u) << "the money went in and came out again";
+  EXPECT_EQ(unresolvedJournal(), 0);
+}
+
+TEST_F(CashierOperationsTest, CancelledAddedChangeRecordsTheMoneyInAndBack) {
+  script("AddChange cancel paidIn=700");
+  operations().AñadirCambio();
+  EXPECT_EQ(processed(), (Rows{{"METER_CAMBIO", "700", "700", "0", "OK", "", "QZ"},
+                               {"PAGO_CAMBIO", "-700", "0", "700", "OK", "Cambio cancelado", "QZ"}}));
+  EXPECT_EQ(scalar("SELECT (SELECT saldoQZ FROM Procesados WHERE idQZ = 1) - (SELECT saldoQZ FROM Procesados WHERE idQZ = 2)"),
+            700);
+}
+
+TEST_F(CashierOperationsTest, APaymentErrorFourShowsItsMessageAndRecordsOnlyMoneyThatWentOut) {
+  script("Pay error code=4 paidOut=0 text=Sin cambio");
+  messages.expect("Pago anulado", "4: Sin cambio");
+  operations().Pago(1500, "Proveedor");
+  EXPECT_TRUE(processed().empty());
+  script("Pay error code=4 paidOut=1000 text=Sin cambio");
+  messages.expect("Pago anulado", "4: Sin cambio");
+  operations().Pago(1500, "Proveedor");
+  EXPECT_EQ(processed(), (Rows{{"PAGO", "-1500", "0", "1000", "ERROR", "Error en el pago: 4 - Sin cambio", "QZ"}}));
+  EXPECT_EQ(unresolvedJournal(), 0);
+}
+
+TEST_F(CashierOperationsTest, ManualChargesRecordPartialPaymentsAndSetTheOutcome) {
+  script("Charge partial code=27 paidIn=500 text=Pago parcial");
+  operations().CobroManual(1000, false, "VENTA");
+  EXPECT_EQ(processed(), (Rows{{"COBRO_MANUAL", "1000", "500", "0", "ERROR", "27 - Pago parcial", "QZ"}}));
+  EXPECT_EQ(modTessivane::UltimoResultado, 2);
+  EXPECT_NE(dayLog().find(">>> Error en Morvantile: 27 - Pago parcial"), std::string::npos);
+
+  modTessivane::UltimoResultado = 0;
+  script("Charge cancel code=0 paidIn=0");
+  operations().CobroManual(1000, false, "VENTA");
+  EXPECT_EQ(processed().size(), 1u) << "a cancel that moved nothing leaves no row";
+  EXPECT_EQ(modTessivane::UltimoResultado, 1);
+
+  script("AddChange ok paidIn=850");
+  operations().CobroManual(0, true, "VENTA");
+  EXPECT_EQ(processed().back(), (std::vector<std::string>{"COBRO_MANUAL", "850", "850", "0", "OK", "VENTA", "QZ"}));
+  EXPECT_EQ(unresolvedJournal(), 0);
+  EXPECT_EQ(busyFlag(), "0");
+}
+
+TEST_F(CashierOperationsTest, AManualChargeAfterALostLinkIsChargedAgain) {
+  script("Charge lost");
+  operations().CobroManual(1000, false, "");
+  EXPECT_EQ(window.count("IntentarReconnectar"), 1);
+  EXPECT_EQ(processed(), (Rows{{"COBRO_MANUAL", "1000", "1000", "0", "OK", "", "QZ"}}));
+  const std::vector<std::string> log = dayLogLines();
+  EXPECT_NE(std::find(log.begin(), log.end(), "COBROMAN_ROLLBACK"), log.end());
+}
+
+TEST_F(CashierOperationsTest, AGroupedChargeSubtractsCreditsAndClosesItsOrders) {
+  const std::int32_t first = queueOrder(1000, "T1");
+  const std::int32_t second = queueOrder(2000, "T2");
+  const std::int32_t third = queueOrder(500, "T3");
+  modQZ::ConexionBD().execute("UPDATE Cola SET creditoError = 300 WHERE idQZ = 2");
+  modQZ::ConexionBD().execute("UPDATE Cola SET terminal = 'CAJA2', id2 = '' WHERE idQZ = 3");
+  const std::string selection = std::to_string(third) + "," + std::to_string(first) + "," + std::to_string(second);
+  EXPECT_TRUE(operations().CobroAgrupado(selection + ",x"));
+  EXPECT_EQ(ledger().front().substr(0, ledger().front().find(" paidIn")), "1 Charge amount=3200");
+  EXPECT_EQ(rows("SELECT id1, importeVenta, estado, error, terminal FROM Procesados WHERE estado = 'OK'"),
+            (Rows{{"T1/A17 + T2/A17 + T3", "3200", "OK", "Cobro agrupado", "TPV1, CAJA2"}}));
+  EXPECT_EQ(scalar("SELECT count(*) FROM Procesados WHERE estado = 'CANCEL' AND error = 'Anulada por cobro agrupado MANUAL'"),
+            3);
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 0);
+  EXPECT_EQ(unresolvedJournal(), 0);
+}
+
+TEST_F(CashierOperationsTest, AGroupedChargeWhoseMoveFailsKeepsEveryOrderQueuedAsManual) {
+  const std::int32_t first = queueOrder(1000, "T1");
+  const std::int32_t second = queueOrder(2000, "T2");
+  modQZ::ConexionBD().execute("CREATE TRIGGER refuse BEFORE DELETE ON Cola WHEN old.idQZ = " + std::to_string(second) +
+                              " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  messages.expect("", "Error al procesar la operación");
+  EXPECT_FALSE(operations().CobroAgrupado(std::to_string(first) + "," + std::to_string(second)));
+  EXPECT_EQ(rows("SELECT idQZ, manual FROM Cola ORDER BY idQZ"), (Rows{{"1", "1"}, {"2", "1"}}));
+  EXPECT_EQ(runPython("import sqlite3, sys\n"
+                      "db = sqlite3.connect(sys.argv[1])\n"
+                      "print(db.execute(\"SELECT id1, importeVenta, estado FROM Procesados\").fetchall())\n",
+                      databaseFile().string()),
+            "[('T1/A17 + T2/A17', 3000, 'OK')]\n");
+  EXPECT_NE(dayLog().find("AGR_MAN_MANUAL: 1,2"), std::string::npos);
+  EXPECT_EQ(unresolvedJournal(), 0);
+}
+
+TEST_F(CashierOperationsTest, AFailedGroupedChargeLeavesItsOrdersQueuedWithAnIncident) {
+  queueOrder(1000, "T1");
+  script("Charge error code=12 text=Atasco");
+  EXPECT_FALSE(operations().CobroAgrupado("1"));
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola WHERE manual = 0"), 1);
+  EXPECT_EQ(rows("SELECT estado, error FROM Procesados"), (Rows{{"ERROR", "Error cobro agrupado: 12 - Atasco"}}));
+  EXPECT_EQ(modTessivane::UltimoResultado, 2);
+}
+
+TEST_F(CashierOperationsTest, StartUpCompletesAGroupedChargeKnownChargedAndOtherwiseTurnsItsOrdersManual) {
+  queueOrder(1000, "T1");
+  queueOrder(2000, "T2");
+  const std::int64_t charged = monitor::journalCall({kGroupedChargeOperation, 0, 1000, "1"});
+  monitor::journalOutcome(charged, done(1000, 0));
+  monitor::journalCall({kGroupedChargeOperation, 0, 2000, "2"});
+  modTessivane::settleInterruptedCalls();
+  EXPECT_EQ(rows("SELECT idQZ, manual FROM Cola"), (Rows{{"2", "1"}}));
+  EXPECT_EQ(rows("SELECT id1, importeVenta, estado, error FROM Procesados WHERE estado <> 'CANCEL' ORDER BY idQZ"),
+            (Rows{{"T1/A17", "1000", "OK", "Cobro agrupado"},
+                  {"T2/A17", "2000", "ERROR", "Cobro agrupado interrumpido: compruebe la máquina"}}));
+  EXPECT_EQ(unresolvedJournal(), 0);
+  EXPECT_TRUE(ledger().empty());
+}
+
+TEST_F(CashierOperationsTest, ACancelledOrderLeavesTheQueueWithItsCause) {
+  const std::int32_t order = queueOrder(1250, "T1");
+  EXPECT_TRUE(modTessivane::AnularCola(order, "cliente sin dinero"));
+  EXPECT_EQ(rows("SELECT id1, importeVenta, cobrado, estado, error, idcola FROM Procesados"),
+            (Rows{{"T1", "1250", "0", "CANCEL", "Cobro Anulado: cliente sin dinero", "1"}}));
+  EXPECT_EQ(modTessivane::textoAnulacion(""), "Cobro Anulado");
+  const std::int32_t kept = queueOrder(500, "T2");
+  modQZ::ConexionBD().execute("CREATE TRIGGER refuse BEFORE DELETE ON Cola BEGIN SELECT RAISE(ABORT, 'no'); END");
+  messages.expect("", "Error al procesar la operación");
+  EXPECT_FALSE(modTessivane::AnularCola(kept, ""));
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 1);
+  EXPECT_EQ(scalar("SELECT count(*) FROM Procesados"), 1);
+  EXPECT_EQ(busyFlag(), "0");
+}

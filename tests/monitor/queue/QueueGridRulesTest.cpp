@@ -1,0 +1,141 @@
+#include "monitor/queue/QueueGridRules.h"
+
+#include "monitor/queue/SettingsChanges.h"
+#include "tests/monitor/foundation/FoundationFixture.h"
+
+namespace {
+
+Configuracio columns(std::uint8_t id2, std::uint8_t idCaja, std::uint8_t terminal, std::uint8_t vendedor,
+                     std::uint8_t formaPago) {
+  Configuracio settings;
+  settings.qzColId2 = id2;
+  settings.qzColIdCaja = idCaja;
+  settings.qzColTerminal = terminal;
+  settings.qzColVendedor = vendedor;
+  settings.qzColFormaPago = formaPago;
+  return settings;
+}
+
+using Widths = std::array<int, queueGrid::kColumns>;
+
+TEST(QueueGridRulesTest, TheFreeWidthIsSharedAmongTheShownColumns) {
+  // 20220 wide, a scroll bar of 255: 20220 - 2600 - 255 = 17365 to share.
+  EXPECT_EQ(queueGrid::columnWidths(20220, 255, columns(0, 0, 0, 0, 0)),
+            (Widths{1300, 0, 5788, 5788, 0, 0, 0, 0, 0, 5788, 1300}));
+  EXPECT_EQ(queueGrid::columnWidths(20220, 255, columns(1, 1, 1, 1, 1)),
+            (Widths{1300, 0, 2171, 2171, 2171, 2171, 2171, 2171, 2171, 2171, 1300}));
+  EXPECT_EQ(queueGrid::columnWidths(20220, 255, columns(0, 1, 0, 0, 1)),
+            (Widths{1300, 0, 3473, 3473, 0, 3473, 0, 0, 3473, 3473, 1300}));
+}
+
+TEST(QueueGridRulesTest, PagesScrollWithinTheOrders) {
+  EXPECT_EQ(queueGrid::filasPagina(3000, 300), 9);
+  EXPECT_EQ(queueGrid::filasPagina(400, 300), 1) << "never less than one row";
+  EXPECT_EQ(queueGrid::filasPagina(400, 0), 1);
+  // 25 orders (26 rows), 10 to a page
+  EXPECT_EQ(queueGrid::pageDown(1, 10, 26), 11);
+  EXPECT_EQ(queueGrid::pageDown(21, 10, 26), 25);
+  EXPECT_EQ(queueGrid::pageUp(5, 10), 1);
+  EXPECT_EQ(queueGrid::pageDown(1, 10, 1), 1) << "an empty queue stays at the first row";
+  const queueGrid::ScrollButtons first = queueGrid::scrollButtons(1, 10, 26);
+  EXPECT_FALSE(first.up);
+  EXPECT_TRUE(first.down);
+  const queueGrid::ScrollButtons last = queueGrid::scrollButtons(15, 10, 26);
+  EXPECT_TRUE(last.up);
+  EXPECT_TRUE(last.down);
+  EXPECT_FALSE(queueGrid::scrollButtons(16, 10, 26).down);
+}
+
+TEST(QueueGridRulesTest, LevelsLightTheirColour) {
+  struct Case {
+    bool connected;
+    const char* levels;
+    queueGrid::Light light;
+  };
+  const Case cases[] = {
+      {true, "0,0,0", queueGrid::Light::Ok},     {true, "0,1,0", queueGrid::Light::Alert},
+      {true, "1,2,0", queueGrid::Light::Critical}, {false, "0,0,0", queueGrid::Light::Critical},
+      {true, "", queueGrid::Light::Ok},
+  };
+  for (const Case& row : cases) EXPECT_EQ(queueGrid::levelLight(row.connected, row.levels), row.light) << row.levels;
+}
+
+TEST(QueueGridRulesTest, ConnectionDecidesTheActionButtons) {
+  const queueGrid::ConnectionButtons off = queueGrid::connectionButtons(false, true, false, 5);
+  EXPECT_TRUE(off.conectarVisible);
+  EXPECT_FALSE(off.desconectarVisible || off.pagoEnabled || off.machineOperationsEnabled);
+  EXPECT_TRUE(off.agruparEnabled) << "grouping depends on the queue, not the connection";
+  const queueGrid::ConnectionButtons blocked = queueGrid::connectionButtons(true, true, true, 1);
+  EXPECT_TRUE(blocked.desconectarVisible && blocked.machineOperationsEnabled);
+  EXPECT_FALSE(blocked.pagoEnabled);
+  EXPECT_FALSE(blocked.agruparEnabled) << "fewer than two orders";
+  EXPECT_FALSE(queueGrid::connectionButtons(true, false, false, 4).agruparEnabled);
+}
+
+TEST(QueueGridRulesTest, SelectionTogglesInClickOrder) {
+  std::string selection;
+  EXPECT_TRUE(queueGrid::toggleSelection(selection, "7"));
+  EXPECT_TRUE(queueGrid::toggleSelection(selection, "3"));
+  EXPECT_TRUE(queueGrid::toggleSelection(selection, "12"));
+  EXPECT_EQ(selection, "7,3,12");
+  EXPECT_FALSE(queueGrid::toggleSelection(selection, "3"));
+  EXPECT_EQ(selection, "7,12");
+  EXPECT_TRUE(queueGrid::toggleSelection(selection, "1")) << "1 is not part of 12";
+  EXPECT_EQ(selection, "7,12,1");
+  EXPECT_FALSE(queueGrid::toggleSelection(selection, "7"));
+  EXPECT_FALSE(queueGrid::toggleSelection(selection, "12"));
+  EXPECT_FALSE(queueGrid::toggleSelection(selection, "1"));
+  EXPECT_EQ(selection, "");
+}
+
+TEST(QueueGridRulesTest, DatesShowWithOrWithoutTheirTime) {
+  const monitor::DateTime fecha{2025, 1, 31, 9, 5, 7};
+  EXPECT_EQ(queueGrid::dateCell(fecha, false), "31/01/25 09:05:07");
+  EXPECT_EQ(queueGrid::dateCell(fecha, true), "31/01/25");
+}
+
+class QueueGridTextsTest : public FoundationTest {};
+
+TEST_F(QueueGridTextsTest, CounterAndAmountTexts) {
+  EXPECT_EQ(queueGrid::counterLine(0, 0), "0 cobros");
+  EXPECT_EQ(queueGrid::counterLine(4, 1), "3 cobros / 1 abonos");
+  EXPECT_EQ(queueGrid::amountCell(1250, 300).rfind("! >>> ", 0), 0u);
+  EXPECT_EQ(queueGrid::amountCell(1250, 300), "! >>> " + queueGrid::amountCell(1250, 0));
+  EXPECT_EQ(queueGrid::amountCell(1250, std::nullopt), queueGrid::amountCell(1250, 0));
+  EXPECT_EQ(queueGrid::headerText(4), "Id. Venta 2");
+  EXPECT_EQ(queueGrid::headerText(5), "Id. Caja");
+}
+
+struct SettingsCase {
+  const char* name;
+  void (*change)(Configuracio&);
+  SettingsActions expected;
+};
+
+TEST(SettingsChangesTest, EachChangedSettingHasItsAction) {
+  const SettingsCase cases[] = {
+      {"nothing", [](Configuracio&) {}, {}},
+      {"same address", [](Configuracio& s) { s.qzIP = "10.0.0.5"; }, {}},
+      {"new address", [](Configuracio& s) { s.qzIP = "10.0.0.6"; }, {true, false, false, false, false}},
+      {"emptied address", [](Configuracio& s) { s.qzIP = ""; }, {}},
+      {"port", [](Configuracio& s) { s.qzZEVivePort = "16502"; }, {false, true, false, false, false}},
+      {"server off", [](Configuracio& s) { s.zeViveActive = false; }, {false, true, false, false, false}},
+      {"connector off", [](Configuracio& s) { s.ConectorActive = false; }, {false, false, true, false, false}},
+      {"connector path", [](Configuracio& s) { s.pathConector = "/opt/b"; }, {false, false, true, false, false}},
+      {"one column", [](Configuracio& s) { s.qzColVendedor = 1; }, {false, false, false, true, false}},
+      {"access button", [](Configuracio& s) { s.qzBotonAcceso = 1; }, {false, false, false, false, true}},
+  };
+  Configuracio before;
+  before.qzIP = "10.0.0.5";
+  before.ConectorActive = true;
+  before.pathConector = "/opt/a";
+  const KeptSettings kept = KeptSettings::of(before);
+  EXPECT_EQ(kept.columnas, "00000");
+  for (const SettingsCase& row : cases) {
+    Configuracio after = before;
+    row.change(after);
+    EXPECT_EQ(settingsActions(kept, after), row.expected) << row.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// Print jobs sent to a file through the setting print_to_file, read back with poppler's
+// pdftotext and pdfinfo (a PostScript file through ghostscript's ps2pdf first).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
+#include "monitor/queue/printing/Printing.h"
+#include "monitor/queue/printing/Typesetter.h"
+#include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/monitor/queue/printing/TableGrid.h"
+
+// Fontconfig, under Pango, keeps its caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace {
+
+// A word as pdftotext -bbox places it, in points from the sheet's top left corner.
+struct Word {
+  int page = 0;
+  double xMin = 0;
+  double yMin = 0;
+  double xMax = 0;
+  std::string text;
+};
+
+constexpr double kMarginPoints = 18;  // the quarter inch every page keeps clear
+constexpr double kTwipsPerPoint = 20;
+
+const Word& word(const std::vector<Word>& words, const std::string& text) {
+  for (const Word& found : words)
+    if (found.text == text) return found;
+  static const Word missing;
+  ADD_FAILURE() << "no word " << text;
+  return missing;
+}
+
+bool has(const std::vector<Word>& words, const std::string& text) {
+  return std::any_of(words.begin(), words.end(), [&](const Word& found) { return found.text == text; });
+}
+
+class PrintToFileTest : public FoundationTest {
+ protected:
+  void printTo(const std::string& fileName) {
+    file = folders.root() / fileName;
+    writeFile(folders.programFolder() / "Tessivane.ini", "[settings]\r\nprint_to_file=" + file.string() + "\r\n");
+  }
+
+  std::unique_ptr<monitor::PrintJob> start() {
+    std::unique_ptr<monitor::PrintJob> job = monitor::startPrintJob("Caja");
+    EXPECT_NE(job, nullptr);
+    return job;
+  }
+
+  // The PDF to read: the printed file, or its conversion when it is PostScript.
+  std::filesystem::path pdf() const {
+    if (file.extension() != ".ps") return file;
+    const std::filesystem::path converted = folders.root() / "converted.pdf";
+    int status = -1;
+    runCommand("ps2pdf '" + file.string() + "' '" + converted.string() + "' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    return converted;
+  }
+
+  std::vector<Word> words() const {
+    int status = -1;
+    const std::string html = runCommand("pdftotext -bbox '" + pdf().string() + "' - 2>&1", &status);
+    EXPECT_EQ(status, 0) << html;
+    static const std::regex pattern(
+        R"re(<page |<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="[-\d.]+">([^<]*)</word>)re");
+    std::vector<Word> found;
+    int page = -1;
+    for (auto match = std::sregex_iterator(html.begin(), html.end(), pattern); match != std::sregex_iterator();
+         ++match) {
+      if (!(*match)[1].matched) {
+        ++page;
+        continue;
+      }
+      found.push_back({page, std::stod((*match)[1]), std::stod((*match)[2]), std::stod((*match)[3]), (*match)[4]});
+    }
+    return found;
+  }
+
+  // pdfinfo's value for a key ("Pages", "Page size").
+  std::string info(const std::string& key) const {
+    const std::string text = runCommand("pdfinfo '" + pdf().string() + "'");
+    const std::size_t at = text.find(key + ":");
+    if (at == std::string::npos) return "";
+    const std::size_t start = text.find_first_not_of(' ', at + key.size() + 1);
+    return text.substr(start, text.find('\n', start) - start);
+  }
+
+  // pdfinfo's page size, width and height in points.
+  std::pair<double, double> pageSize() const {
+    double width = 0;
+    double height = 0;
+    EXPECT_EQ(std::sscanf(info("Page size").c_str(), "%lf x %lf", &width, &height), 2);
+    return {width, height};
+  }
+
+  std::filesystem::path file;
+};
+
+// The worked example of the table print: a date, a concept and a right-aligned amount, the
+// concept left out by the caller; a fourth column hidden in the window.
+TableGrid cashMovements() {
+  return TableGrid({{"Fecha", "Concepto", "Importe", "Oculta"},
+                    {"31/01/2025", "Venta", "1.112,50", "secreto1"},
+                    {"01/02/2025", "Abono", "-3,00", "secreto2"},
+                    {"02/02/2025", "Pago", "45,10", "secreto3"}})
+      .alignRight(2)
+      .hide(3);
+}
+
+void expectWorkedExample(const std::vector<Word>& printed) {
+  const monitor::PrintFont bold{"Arial", 10, true, false, false};
+  const monitor::PrintFont regular{"Arial", 10, false, false, false};
+  EXPECT_FALSE(has(printed, "Concepto"));
+  EXPECT_FALSE(has(printed, "Venta"));
+  EXPECT_FALSE(has(printed, "Oculta"));
+  EXPECT_FALSE(has(printed, "secreto1"));
+
+  // The dates start at the left edge; the amounts' column after the widest date and three blanks.
+  const double amountsColumn =
+      kMarginPoints + std::lrint(monitor::typesetter::textWidth("31/01/2025", bold) +
+                                 monitor::typesetter::textWidth("   ", regular)) /
+                          kTwipsPerPoint;
+  EXPECT_NEAR(word(printed, "Fecha").xMin, kMarginPoints, 0.3);
+  EXPECT_NEAR(word(printed, "31/01/2025").xMin, kMarginPoints, 0.3);
+  EXPECT_NEAR(word(printed, "Importe").xMin, amountsColumn, 0.3);
+  EXPECT_NEAR(word(printed, "1.112,50").xMin, amountsColumn, 0.3);
+
+  const double rightEdge = word(printed, "1.112,50").xMax;
+  EXPECT_NEAR(word(printed, "-3,00").xMax, rightEdge, 0.1);
+  EXPECT_NEAR(word(printed, "45,10").xMax, rightEdge, 0.1);
+  EXPECT_GT(word(printed, "-3,00").xMin, word(printed, "1.112,50").xMin + 5);
+
+  // The title after one empty line of its size, then the header, then the rows in order.
+  const double titleLine = monitor::typesetter::lineHeight({"Arial", 12, true, true, false}) / kTwipsPerPoint;
+  EXPECT_NEAR(word(printed, "MOVIMIENTOS").yMin, kMarginPoints + titleLine, 2.5);
+  EXPECT_GT(word(printed, "MOVIMIENTOS").yMin, kMarginPoints + titleLine / 2);
+  EXPECT_LT(word(printed, "MOVIMIENTOS").yMin, word(printed, "Fecha").yMin);
+  EXPECT_LT(word(printed, "Fecha").yMin, word(printed, "31/01/2025").yMin);
+  EXPECT_LT(word(printed, "31/01/2025").yMin, word(printed, "01/02/2025").yMin);
+  EXPECT_NEAR(word(printed, "-3,00").yMin, word(printed, "01/02/2025").yMin, 0.5);
+}
+
+TEST_F(PrintToFileTest, TheWorkedExampleReadsBackFromAPdf) {
+  printTo("caja.pdf");
+  std::unique_ptr<monitor::PrintJob> job = start();
+  ASSERT_NE(job, nullptr);
+  modTessivane::ImprimirTexto(*job, cashMovements(), "MOVIMIENTOS DE CAJA", "1", 0);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "nothing reaches the file before the end of the document";
+  ASSERT_TRUE(job->EndDoc());
+  expectWorkedExample(words());
+  EXPECT_EQ(info("Pages"), "1");
+  EXPECT_EQ(pageSize(), std::make_pair(595.3, 841.9));
+}
+
+TEST_F(PrintToFileTest, TheWorkedExampleReadsBackFromPostScript) {
+  printTo("caja.ps");
+  std::unique_ptr<monitor::PrintJob> job = start();
+  ASSERT_NE(job, nullptr);
+  modTessivane::ImprimirTexto(*job, cashMovements(), "MOVIMIENTOS DE CAJA", "1", 0);
+  ASSERT_TRUE(job->EndDoc());
+  EXPECT_EQ(readFile(file).substr(0, 4), "%!PS");
+  expectWorkedExample(words());
+}
+
+TEST_F(PrintToFileTest, AWideGridTurnsThePageToLandscape) {
+  printTo("ancho.pdf");
+  std::unique_ptr<monitor::PrintJob> job = start();
+  ASSERT_NE(job, nullptr);
+  const std::string longText = "Concepto muy largo de una venta con muchas palabras que no caben";
+  modTessivane::ImprimirTexto(*job, TableGrid({{"Fecha", "Concepto", "Vendedor"}, {"31/01/2025", longText, longText}}),
+                              "", "", 0);
+  ASSERT_TRUE(job->EndDoc());
+  EXPECT_EQ(pageSize(), std::make_pair(841.9, 595.3));
+  EXPECT_EQ(info("Page rot"), "0");
+  EXPECT_TRUE(has(words(), "Vendedor"));
+}
+
+TEST_F(PrintToFileTest, ALongTableBreaksPages) {
+  printTo("largo.pdf");
+  std::unique_ptr<monitor::PrintJob> job = start();
+  ASSERT_NE(job, nullptr);
+  std::vector<std::vector<std::string>> rows = {{"Fila", "Importe"}};
+  for (int row = 1; row <= 150; ++row) rows.push_back({"fila" + std::to_string(row), std::to_string(row) + ",00"});
+  modTessivane::ImprimirTexto(*job, TableGrid(rows).alignRight(1), "LISTADO", "", 0);
+  modTessivane::ImprimirLinea(*job, "TOTAL: 11.325,00", true, -1, 10, "Arial", "10", true, false, false);
+  ASSERT_TRUE(job->EndDoc());
+
+  const std::vector<Word> printed = words();
+  EXPECT_EQ(info("Pages"), "3");
+  int lastPage = 0;
+  double lastY = 0;
+  for (int row = 1; row <= 150; ++row) {
+    const Word& line = word(printed, "fila" + std::to_string(row));
+    EXPECT_TRUE(line.page > lastPage || line.yMin > lastY) << "row " << row << " is out of order";
+    if (line.page > lastPage) {
+      EXPECT_NEAR(line.yMin, kMarginPoints, 3) << "row " << row << " starts a page";
+    }
+    EXPECT_LT(line.yMin, 841.89 - kMarginPoints) << "row " << row;
+    lastPage = line.page;
+    lastY = line.yMin;
+  }
+  EXPECT_EQ(word(printed, "TOTAL:").page, 2);
+}
+
+TEST_F(PrintToFileTest, EachJobReplacesTheFile) {
+  printTo("caja.pdf");
+  for (const std::string text : {"primero", "segundo"}) {
+    std::unique_ptr<monitor::PrintJob> job = start();
+    ASSERT_NE(job, nullptr);
+    modTessivane::ImprimirLinea(*job, text, true, -1, -1, "Arial", "10", false, false, false);
+    ASSERT_TRUE(job->EndDoc());
+  }
+  const std::vector<Word> printed = words();
+  EXPECT_FALSE(has(printed, "primero"));
+  EXPECT_TRUE(has(printed, "segundo"));
+}
+
+TEST_F(PrintToFileTest, AFileThatCannotBeWrittenFailsTheJobWithAMessage) {
+  printTo("no-such-folder/caja.pdf");
+  std::unique_ptr<monitor::PrintJob> job = start();
+  ASSERT_NE(job, nullptr);
+  modTessivane::ImprimirLinea(*job, "texto", true, -1, -1, "Arial", "10", false, false, false);
+  messages.expect("Error de impresión", "no-such-folder/caja.pdf");
+  EXPECT_FALSE(job->EndDoc());
+  EXPECT_FALSE(std::filesystem::exists(folders.root() / "no-such-folder"));
+}
+
+TEST_F(PrintToFileTest, ASettingThatNamesNeitherPdfNorPostScriptPrintsNothing) {
+  printTo("caja.txt");
+  messages.expect("Error de impresión", ".pdf o .ps");
+  EXPECT_EQ(monitor::startPrintJob("Caja"), nullptr);
+}
+
+TEST_F(PrintToFileTest, WithoutAPrinterTheJobFailsWithAMessage) {
+  // A print system that cannot be reached has no default printer.
+  const std::string socket = (folders.root() / "no-cups.sock").string();
+  setenv("CUPS_SERVER", socket.c_str(), 1);
+  messages.expect("Error de impresión", "No hay ninguna impresora");
+  EXPECT_EQ(monitor::startPrintJob("Caja"), nullptr);
+  unsetenv("CUPS_SERVER");
+}
+
+}  // namespace

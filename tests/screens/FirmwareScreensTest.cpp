@@ -1,0 +1,294 @@
+#include <wx/textctrl.h>
+
+#include "suite/controls/FittedLabel.h"
+#include "suite/controls/QZButton.h"
+#include "suite/controls/QZShape.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
+#include "suite/screens/pnlInicial.h"
+#include "suite/screens/pnlPrincipal.h"
+#include "tests/fakes/FirmwareServerDouble.h"
+#include "tests/screens/ScreenFixture.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kMainMenu = static_cast<int>(ScreenId::Principal);
+const std::string kImagePath = "/FW/ndxV2.110.0.bin";
+
+std::string utf8(const wxString& text) { return std::string(text.utf8_str()); }
+
+std::string imageBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919) >> 5);
+  return bytes;
+}
+
+std::string sha256Of(const std::string& bytes, const std::filesystem::path& scratch) {
+  writeFile(scratch, bytes);
+  return runCommand("sha256sum '" + scratch.string() + "' | cut -d' ' -f1");
+}
+
+// Reads the field of the box, then answers it as `then` says.
+MessageBoxAnswer readingField(std::string& text, MessageBoxAnswer then) {
+  return MessageBoxAnswer::Doing([&text, then](pnlMessageBox& dialog) {
+    text = utf8(dialog.Field()->GetValue());
+    answer(dialog, then);
+  });
+}
+
+class FirmwareScreensTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ASSERT_TRUE(server.started()) << "the firmware double did not start";
+    server.applyProgramSettings();
+  }
+  void TearDown() override {
+    FirmwareServerDouble::clearProgramSettings();
+    ScreenTest::TearDown();
+  }
+
+  /// Connects from the connect screen to a machine with that firmware; the main menu's
+  /// check has run when it returns.
+  void connectTo(const char* firmware) {
+    fakes::DoubleMachine machine = scenario("mirta-torve");
+    machine.firmware = firmware;
+    useMachine(machine);
+    std::filesystem::remove(folders.programFolder() / "OBXCredentials.ini");
+    showConnectScreen();
+    connectToMainMenu();
+  }
+  void disconnect() { sendClick(mainMenu()->DisconnectButton()); }
+
+  bool barShown() const { return mainMenu()->UpdateBar()->IsShown(); }
+  std::filesystem::path firmwareFolder() const { return folders.morvantileFolder() / "Firmwares"; }
+  std::vector<std::string> firmwareFolderEntries() const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(firmwareFolder(), error)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  FirmwareServerDouble server{folders.root() / "firmware"};
+};
+
+}  // namespace
+
+TEST_F(FirmwareScreensTest, TheBarAnnouncesOnlyANewerVersionThanTheControllers) {
+  struct Row {
+    const char* controller;
+    const char* path;
+    const char* newest;
+    bool bar;
+  };
+  const Row rows[] = {
+      {"3.2.5", "/FW/lastVersion2.php", "3.2.6", true},   {"3.2.5", "/FW/lastVersion2.php", "3.2.5", false},
+      {"3.2.5", "/FW/lastVersion2.php", "3.3.0", true},   {"3.2.5", "/FW/lastVersion2.php", "3.2.4", false},
+      {"2.109.5", "/FW/lastVersion.php", "2.110.0", true},
+      {"2.109.5", "/FW/lastVersion.php", "<html>9.9.9</html>", false},
+  };
+  for (const Row& row : rows) {
+    server.answerText(row.path, row.newest);
+    const std::size_t asked = server.requestsFor(row.path).size();
+    connectTo(row.controller);
+    EXPECT_EQ(server.requestsFor(row.path).size(), asked + 1) << row.controller << " asks " << row.path;
+    EXPECT_EQ(barShown(), row.bar) << row.controller << " offered " << row.newest;
+    if (row.bar) {
+      EXPECT_EQ(utf8(mainMenu()->UpdateButton()->GetLabelText()), "ACTUALIZAR");
+    }
+    disconnect();
+  }
+}
+
+TEST_F(FirmwareScreensTest, TheCheckRunsOncePerConnection) {
+  server.serve("/FW/lastVersion.php", "2.110.0");
+  connectTo("2.109.5");
+  EXPECT_TRUE(barShown());
+  window->ShowPanel(ScreenId::Network, ScreenId::Principal);
+  window->ShowPanel(ScreenId::Principal, ScreenId::Network);
+  EXPECT_EQ(server.requests().size(), 1u) << "not again in the same connection";
+  disconnect();
+
+  server.answerStatus("/FW/lastVersion.php", 500);
+  connectTo("2.109.5");
+  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_FALSE(barShown()) << "a failed check hides the bar another connection left";
+  EXPECT_FALSE(mainMenu()->LatestFirmware());
+}
+
+TEST_F(FirmwareScreensTest, ActualizarDownloadsTheImageAndTheControllerReceivesIt) {
+  const std::string image = imageBytes(300000);
+  server.serve("/FW/lastVersion.php", "2.110.0");
+  server.serve(kImagePath, image);
+  connectTo("2.109.5");
+  ASSERT_TRUE(barShown());
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+  boxes.setPatience(30s);
+  sendClick(mainMenu()->UpdateButton());
+  ASSERT_EQ(boxes.seen().size(), 3u);
+  EXPECT_EQ(utf8(boxes.seen()[0].title), "ACTUALIZAR FIRMWARE");
+  EXPECT_EQ(utf8(boxes.seen()[0].text), "Se va a actualizar el firmware de la Nodrix.\n Desea continuar?");
+  EXPECT_EQ(boxes.seen()[1].mode, MessageBoxMode::Progress);
+  EXPECT_NE(utf8(boxes.seen()[2].text).find("El firmware se esta actualizando."), std::string::npos);
+  EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Connectar));
+  EXPECT_FALSE(machineState.connected);
+
+  EXPECT_EQ(sha256Of(controller->machine().firmwareImage, folders.root() / "received.bin"),
+            sha256Of(readFile(server.servedFile(kImagePath)), folders.root() / "served.bin"));
+  EXPECT_EQ(readFile(firmwareFolder() / "ndxV2.110.0.bin"), image);
+  const std::string installed = (firmwareFolder() / "ndxV2.110.0.bin").string();
+  EXPECT_EQ(framesStartingWith("55|"), std::vector<std::string>{"55|" + installed});
+  const std::vector<std::string> frames = controller->frames();
+  EXPECT_EQ(std::count(frames.begin(), frames.end(), "1|1"), 0)
+      << "no restart is asked of a controller that restarts by itself";
+}
+
+TEST_F(FirmwareScreensTest, AnImageAlreadyInTheFolderIsInstalledWithoutAnImageRequest) {
+  server.serve("/FW/lastVersion2.php", "3.1.7");
+  writeFile(firmwareFolder() / "FWNDXV3.1.7.bin", "the image kept from before");
+  connectTo("3.1.6");
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+  sendClick(mainMenu()->UpdateButton());
+  EXPECT_EQ(boxes.seen().size(), 3u);
+  EXPECT_TRUE(server.requestsFor("/FW/FWNDXV3.1.7.bin").empty());
+  EXPECT_EQ(controller->machine().firmwareImage, "the image kept from before");
+}
+
+TEST_F(FirmwareScreensTest, AFailedImageDownloadIsReportedAndNothingIsInstalled) {
+  server.serve("/FW/lastVersion.php", "2.110.0");
+  server.serve(kImagePath, imageBytes(100000));
+  for (const FirmwareServerDouble::Failure failure : FirmwareServerDouble::kFailures) {
+    const char* what = FirmwareServerDouble::describe(failure);
+    server.answerWith(kImagePath, failure);
+    connectTo("2.109.5");
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
+    sendClick(mainMenu()->UpdateButton());
+    ASSERT_EQ(boxes.seen().size(), 1u) << what << ": never the question";
+    EXPECT_EQ(utf8(boxes.seen()[0].title), "ACTUALIZAR FIRMWARE") << what;
+    EXPECT_EQ(utf8(boxes.seen()[0].text), "Ha ocurrido un problema al descargar el firmware del servidor.") << what;
+    EXPECT_TRUE(framesStartingWith("55|").empty()) << what;
+    EXPECT_TRUE(firmwareFolderEntries().empty()) << what << ": no file left behind";
+    EXPECT_EQ(shownScreen(), kMainMenu) << what;
+    disconnect();
+  }
+}
+
+TEST_F(FirmwareScreensTest, CargarFirmwareRefusesWhatIsNoImageAndAsksWithTheDuration) {
+  const std::filesystem::path upper = folders.root() / "fw" / "ndxV2.114.0.BIN";
+  const std::filesystem::path image = folders.root() / "fw" / "ndxV2.114.0.bin";
+  writeFile(upper, "image");
+  writeFile(image, imageBytes(463200));
+  connectTo("2.109.5");
+  machineState.firmwareFolder = (folders.root() / "fw").string() + "/";
+  std::string preset;
+  ScriptedMessageBoxes boxes({readingField(preset, MessageBoxAnswer::Typing(upper.string())), MessageBoxAnswer::Ok(),
+                              MessageBoxAnswer::Typing((folders.root() / "fw" / "missing.bin").string()),
+                              MessageBoxAnswer::Ok(), MessageBoxAnswer::Typing(image.string()),
+                              MessageBoxAnswer::Cancel()});
+  sendClick(mainMenu()->FirmwareFileButton());
+  ASSERT_EQ(boxes.seen().size(), 6u);
+  EXPECT_EQ(preset, machineState.firmwareFolder);
+  EXPECT_EQ(boxes.seen()[0].mode, MessageBoxMode::FirmwareFileField);
+  EXPECT_EQ(utf8(boxes.seen()[1].text), "No ha seleccionado un firmware y/o un formato valido");
+  EXPECT_EQ(boxes.seen()[2].mode, MessageBoxMode::FirmwareFileField) << "the chooser again";
+  EXPECT_EQ(utf8(boxes.seen()[3].text), "No ha seleccionado un firmware y/o un formato valido");
+  EXPECT_EQ(utf8(boxes.seen()[5].text),
+            "Se va a actualizar el firmware.\nEl Morvantile no estara disponible durante 2min.\n¿Desea continuar?");
+  EXPECT_TRUE(framesStartingWith("55|").empty()) << "a cancel sends nothing";
+  EXPECT_EQ(shownScreen(), kMainMenu);
+}
+
+TEST_F(FirmwareScreensTest, CargarFirmwareInstallsTheChosenFile) {
+  const std::filesystem::path image = folders.root() / "fw" / "custom.cf1";
+  writeFile(image, imageBytes(5000));
+  connectTo("2.109.5");
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(image.string()), MessageBoxAnswer::Ok(),
+                              MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+  sendClick(mainMenu()->FirmwareFileButton());
+  ASSERT_EQ(boxes.seen().size(), 4u);
+  EXPECT_NE(utf8(boxes.seen()[1].text).find(" 1min.\n"), std::string::npos);
+  EXPECT_EQ(controller->machine().firmwareImage, readFile(image));
+  EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Connectar));
+}
+
+TEST_F(FirmwareScreensTest, ARefusedInstallationKeepsTheMenuAndTheLink) {
+  const std::filesystem::path image = folders.root() / "fw" / "custom.bin";
+  writeFile(image, imageBytes(5000));
+  fakes::DoubleMachine machine = scenario("mirta-torve");
+  machine.firmwareVerdict = "0";
+  useMachine(machine);
+  showConnectScreen();
+  connectToMainMenu();
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(image.string()), MessageBoxAnswer::Ok(),
+                              MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+  sendClick(mainMenu()->FirmwareFileButton());
+  ASSERT_EQ(boxes.seen().size(), 4u);
+  EXPECT_EQ(utf8(boxes.seen()[3].text), "Ha ocurrido un problema al actualizar el firmware.");
+  EXPECT_EQ(shownScreen(), kMainMenu);
+  EXPECT_TRUE(machineState.connected);
+}
+
+TEST_F(FirmwareScreensTest, TheStartScreenSaysWhenThereIsNoInternet) {
+  FirmwareServerDouble::clearProgramSettings();
+  overrideSetting(settings::firmwareServerUrl, noFirmwareServer.httpUrl());
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
+  sendClick(startScreen()->FirmwaresButton());
+  ASSERT_EQ(boxes.seen().size(), 1u) << "before any folder is asked for";
+  EXPECT_EQ(utf8(boxes.seen()[0].title), "DESCARGAR FIRMWARE");
+  EXPECT_EQ(utf8(boxes.seen()[0].text), "No dispone de conexión a internet.");
+}
+
+TEST_F(FirmwareScreensTest, TheStartScreenDownloadsTheNewestImageIntoTheChosenFolder) {
+  server.serve("/FW/lastVersion.php", "2.110.0");
+  server.serve(kImagePath, imageBytes(200000));
+  const std::filesystem::path chosen = folders.root() / "chosen";
+  std::filesystem::create_directories(chosen);
+  std::string preset;
+  ScriptedMessageBoxes boxes({readingField(preset, MessageBoxAnswer::Typing(chosen.string())), MessageBoxAnswer::Ok()});
+  sendClick(startScreen()->FirmwaresButton());
+  ASSERT_EQ(boxes.seen().size(), 2u);
+  EXPECT_EQ(preset, firmwareFolder().string() + "/");
+  EXPECT_EQ(boxes.seen()[0].buttons.back(), "DESCARGAR");
+  EXPECT_EQ(utf8(boxes.seen()[1].text), "Se ha descargado el firmware correctamente.");
+  EXPECT_EQ(machineState.firmwareFolder, chosen.string() + "/") << "with a separator added";
+  int status = -1;
+  runCommand("cmp '" + (chosen / "ndxV2.110.0.bin").string() + "' '" + server.servedFile(kImagePath).string() + "'",
+             &status);
+  EXPECT_EQ(status, 0);
+
+  ScriptedMessageBoxes again({MessageBoxAnswer::Typing(chosen.string()), MessageBoxAnswer::Ok()});
+  sendClick(startScreen()->FirmwaresButton());
+  ASSERT_EQ(again.seen().size(), 2u);
+  EXPECT_EQ(utf8(again.seen()[1].text), "Ya dispone del último firmware disponible.");
+  EXPECT_EQ(server.requestsFor(kImagePath).size(), 1u);
+}
+
+TEST_F(FirmwareScreensTest, TheStartScreenReportsAFailedVersionOrImage) {
+  server.answerText("/FW/lastVersion.php", "../../x");
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
+    sendClick(startScreen()->FirmwaresButton());
+    ASSERT_EQ(boxes.seen().size(), 1u) << "no folder is asked for";
+    EXPECT_EQ(utf8(boxes.seen()[0].text), "Ha ocurrido un problema al descargar el firmware del servidor.");
+  }
+  server.serve("/FW/lastVersion.php", "2.110.0");
+  server.answerText("/FW/lastVersion.php", "2.110.0");
+  server.answerStatus(kImagePath, 404);
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(firmwareFolder().string()), MessageBoxAnswer::Ok()});
+    sendClick(startScreen()->FirmwaresButton());
+    ASSERT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(utf8(boxes.seen()[1].text), "Ha ocurrido un problema al descargar el firmware del servidor.");
+    EXPECT_TRUE(firmwareFolderEntries().empty()) << "no file left behind";
+  }
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Cancel()});
+    sendClick(startScreen()->FirmwaresButton());
+    EXPECT_EQ(boxes.seen().size(), 1u) << "a cancelled folder ends it silently";
+  }
+}
