@@ -160,7 +160,7 @@ void pnlInicial::DownloadFirmware(wxCommandEvent&) {
       GetText("pnlMessageBox", "descargaFW0", "DESCARGAR FIRMWARE"), wxString(firmwares.c_str(), *wxConvFileName),
       "DESCARGAR");
   if (!choice.accepted) return;
-  machineState.firmwareFolder = withSeparator(choice.resultText);
+  machineState.firmwareFolder = platform::withTrailingSeparator(std::string(choice.resultText.mb_str(*wxConvFileName)));
   const std::string name = startScreenImageName(*version);
   const std::filesystem::path target = std::filesystem::path(machineState.firmwareFolder) / name;
   std::error_code error;
