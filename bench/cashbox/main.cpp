@@ -4,6 +4,8 @@
 // operations, cancelled and failed rows. Then times, in one run:
 // - the open period's load (the bound query, concepts, totals and running balance);
 // - the texts of every cell of its grid, as the export and the print read them;
+// - the closing history: every closing listed, and one closing's movements (load and cells);
+// - the incidents register of the open period (load and cells), and the charges register's load;
 // - a plain SELECT count(*) over Procesados, for scale.
 
 #include <stdlib.h>
@@ -16,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "monitor/cashbox/ClosingList.h"
+#include "monitor/cashbox/HistoryConcepts.h"
 #include "monitor/cashbox/MovementGrid.h"
 #include "monitor/cashbox/PeriodMovements.h"
+#include "monitor/cashbox/RegisterList.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DatabaseSchema.h"
 
@@ -50,6 +55,14 @@ Figures timed(int rounds, const std::function<void()>& step) {
 
 void report(const char* what, Figures figures) {
   std::printf("%-48s median %9.2f ms   p90 %9.2f ms\n", what, figures.median, figures.p90);
+}
+
+std::size_t cellsOf(const GridSource& grid) {
+  std::size_t size = 0;
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    for (int column = 0; column < grid.columnCount(); ++column) size += grid.cellText(row, column).size();
+  }
+  return size;
 }
 
 // One row of a period: a mix of what a day of trade records.
@@ -120,12 +133,29 @@ int main(int argc, char** argv) {
              for (int column = 0; column < grid.columnCount(); ++column) sink += grid.cellText(row, column).size();
            }
          }));
+  report("every closing listed, with its cells", timed(20, [&] { sink += cellsOf(loadClosings(database)); }));
+  PeriodMovements closed;
+  report("one closing's movements loaded", timed(20, [&] {
+           closed = loadPeriodMovements(database, closingMovements(kClosings / 2));
+           sink += closed.movements.size();
+         }));
+  report("every cell's text of their grid", timed(20, [&] { sink += cellsOf(MovementGrid(historyColumns(), closed)); }));
+  RegisterList incidents;
+  report("incidents register of the open period loaded", timed(20, [&] {
+           incidents = loadRegister(database, RegisterKind::Incidencias);
+           sink += incidents.records.size();
+         }));
+  report("every cell's text of the incidents register", timed(5, [&] { sink += cellsOf(incidents); }));
+  report("charges register of the open period loaded", timed(5, [&] {
+           sink += loadRegister(database, RegisterKind::Cobros).records.size();
+         }));
   report("SELECT count(*) FROM Procesados", timed(20, [&] {
            Statement count = database.prepare("SELECT count(*) FROM Procesados");
            count.step();
            sink += static_cast<std::size_t>(count.integer(0));
          }));
-  std::printf("open period: %zu movements listed\n", period.movements.size());
+  std::printf("open period: %zu movements listed, %zu incidents; one closing: %zu movements\n",
+              period.movements.size(), incidents.records.size(), closed.movements.size());
   if (argc <= 1) fs::remove_all(folder);
   return sink == 0 ? 1 : 0;
 }

@@ -1,13 +1,13 @@
 #include "monitor/foundation/Amounts.h"
 
 #include <langinfo.h>
-#include <locale.h>
 #include <monetary.h>
 
 #include <climits>
 #include <cmath>
 
 #include "monitor/foundation/MachineObject.h"
+#include "monitor/foundation/UserLocale.h"
 #include "platform/CLocaleFormat.h"
 
 namespace GlobalVars {
@@ -15,6 +15,8 @@ namespace GlobalVars {
 namespace {
 
 constexpr std::uint8_t kDefaultFactor = 100;
+
+}  // namespace
 
 std::uint8_t amountFactor() {
   try {
@@ -24,25 +26,6 @@ std::uint8_t amountFactor() {
     return kDefaultFactor;
   }
 }
-
-// The user's monetary conventions, read from the environment at each call.
-class MonetaryLocale {
- public:
-  MonetaryLocale() : locale_(newlocale(LC_MONETARY_MASK, "", static_cast<locale_t>(0))) {
-    if (!locale_) locale_ = newlocale(LC_MONETARY_MASK, "C", static_cast<locale_t>(0));
-  }
-  ~MonetaryLocale() {
-    if (locale_) freelocale(locale_);
-  }
-  MonetaryLocale(const MonetaryLocale&) = delete;
-  MonetaryLocale& operator=(const MonetaryLocale&) = delete;
-  locale_t get() const { return locale_; }
-
- private:
-  locale_t locale_;
-};
-
-}  // namespace
 
 double importeEnUnidades(std::int64_t amount, std::uint8_t factor) {
   const double tenThousandths = std::nearbyint(static_cast<double>(amount) * 10000.0 / (factor == 0 ? 100 : factor));
@@ -60,7 +43,7 @@ double roundedToCurrency(double units, locale_t locale) {
 }
 
 std::string FormatoImporte(std::int64_t amount) {
-  const MonetaryLocale monetary;
+  const monitor::UserLocale monetary(LC_MONETARY_MASK);
   double units = importeEnUnidades(amount, amountFactor());
   char text[128];
   if (monetary.get()) {

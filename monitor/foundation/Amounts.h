@@ -11,6 +11,9 @@ namespace GlobalVars {
 /// as 100. Never fails.
 std::string FormatoImporte(std::int64_t amount);
 
+/// The machine's amount factor, asked now; 100 when the machine cannot give one or gives 0.
+std::uint8_t amountFactor();
+
 /// The amount divided by the factor, held to four decimals (rounded to the nearest
 /// ten-thousandth), as the currency text is formatted from it.
 double importeEnUnidades(std::int64_t amount, std::uint8_t factor);

@@ -84,6 +84,16 @@ std::string formatStoredDate(const DateTime& date) {
                            date.second);
 }
 
+std::string formatListDate(const DateTime& date, bool fullYear) {
+  return platform::formatC("%02d/%02d/%0*d %02d:%02d:%02d", date.day, date.month, fullYear ? 4 : 2,
+                           fullYear ? date.year : date.year % 100, date.hour, date.minute, date.second);
+}
+
+std::string formatListDate(std::string_view stored, bool fullYear) {
+  const std::optional<DateTime> date = parseStoredDate(stored);
+  return date ? formatListDate(*date, fullYear) : std::string(stored);
+}
+
 std::optional<DateTime> parseStoredDate(std::string_view text) {
   const auto at = [&](std::size_t pos, std::size_t width) { return number(text, pos, width); };
   if (hasShape(text, "dddd-dd-dd dd:dd:dd")) {

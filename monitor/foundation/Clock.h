@@ -33,6 +33,12 @@ DateTime addDays(const DateTime& date, int days);
 /// The stored form, "YYYY-MM-DD HH:MM:SS": the one writer of dates.
 std::string formatStoredDate(const DateTime& date);
 
+/// "dd/mm/yy hh:mm:ss", as the lists show a date ("dd/mm/yyyy hh:mm:ss" with `fullYear`).
+std::string formatListDate(const DateTime& date, bool fullYear = false);
+
+/// A stored date text in the lists' form; a text that is no date shows as it is.
+std::string formatListDate(std::string_view stored, bool fullYear = false);
+
 /// The one reader of dates: the stored form, or the older "dd/mm/yy" with an optional
 /// " hh:nn:ss" (day first, the year in 2000..2099). Nothing when the text is neither or
 /// names no real date or time.

@@ -13,6 +13,8 @@ class MainWindowServices {
   virtual void setConectado(bool conectado) = 0;
   /// Starts a manual charge with the concept (empty: ask for one when the settings say so).
   virtual void cobroManual(const std::string& concepto) = 0;
+  /// The window is paused for an operation (Bloquear until Desbloquear).
+  virtual bool estaBloqueada() const = 0;
   virtual bool estaMinimizada() const = 0;
   virtual void minimizar() = 0;
   virtual void maximizar() = 0;

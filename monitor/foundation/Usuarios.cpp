@@ -23,14 +23,14 @@ std::string storedPassword(const std::string& typed) {
   return *hash;
 }
 
-bool isOnlyAdministrator(const std::string& nombre) {
+}  // namespace
+
+bool hasAnotherAdministrator(const std::string& nombre) {
   Statement others = ConexionBD().prepare("SELECT count(*) FROM Usuarios WHERE rol = 0 AND nombre <> ?1");
   others.bind(1, nombre);
   others.step();
-  return others.integer(0) == 0;
+  return others.integer(0) > 0;
 }
-
-}  // namespace
 
 ResultadoUsuario GuardarUsuario(const std::string& nombre, const std::optional<std::string>& password,
                                 std::int16_t rol) {
@@ -47,7 +47,7 @@ ResultadoUsuario GuardarUsuario(const std::string& nombre, const std::optional<s
         .bind(2, storedPassword(password.value_or("")))
         .bind(3, rol)
         .run();
-  } else if (rol != 0 && isOnlyAdministrator(nombre)) {
+  } else if (rol != 0 && !hasAnotherAdministrator(nombre)) {
     showAfterTransaction(ModIdi::TextoComun("errorGuardarUsuario0", "Error guardado"),
                          ModIdi::TextoComun("errorGuardarUsuario1", "No puedes canviar el rol al unico usuario administrador"));
     return ResultadoUsuario::UltimoAdministrador;

@@ -21,6 +21,9 @@ enum class ResultadoUsuario {
 ResultadoUsuario GuardarUsuario(const std::string& nombre, const std::optional<std::string>& password,
                                 std::int16_t rol);
 
+/// True when a user of another name is an administrator.
+bool hasAnotherAdministrator(const std::string& nombre);
+
 /// The role of the user with that name and password, or nothing (no such user, or another
 /// password).
 std::optional<std::int16_t> rolDeUsuario(const std::string& nombre, const std::string& password);

@@ -6,6 +6,7 @@
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/queue/GridScrolling.h"
 
 namespace queueGrid {
 
@@ -53,13 +54,9 @@ int filasPagina(int gridHeight, int rowHeight) {
 }
 
 std::string dateCell(const monitor::DateTime& fecha, bool sinHora) {
+  if (!sinHora) return monitor::formatListDate(fecha);
   char text[32];
-  if (sinHora) {
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d", fecha.day, fecha.month, fecha.year % 100);
-  } else {
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", fecha.day, fecha.month, fecha.year % 100,
-                  fecha.hour, fecha.minute, fecha.second);
-  }
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d", fecha.day, fecha.month, fecha.year % 100);
   return text;
 }
 
@@ -80,13 +77,15 @@ Light levelLight(bool connected, const std::string& levels) {
   return levels.find('1') != std::string::npos ? Light::Alert : Light::Ok;
 }
 
+// The queue grid scrolls by the rules every list of the monitor shares.
 ScrollButtons scrollButtons(int topRow, int page, int rows) {
-  return {topRow != 1, topRow + page <= rows - 1};
+  const monitor::ScrollEnabling enabling = monitor::scrollEnabling({topRow, rows, page});
+  return {enabling.up, enabling.down};
 }
 
-int pageDown(int topRow, int page, int rows) { return std::max(1, std::min(topRow + page, rows - 1)); }
+int pageDown(int topRow, int page, int rows) { return monitor::pageDown({topRow, rows, page}); }
 
-int pageUp(int topRow, int page) { return std::max(1, topRow - page); }
+int pageUp(int topRow, int page) { return monitor::pageUp({topRow, 0, page}); }
 
 ConnectionButtons connectionButtons(bool connected, bool enable, bool paymentsBlocked, std::int32_t queued) {
   return {!connected, connected, connected && !paymentsBlocked, connected, enable && queued >= 2};

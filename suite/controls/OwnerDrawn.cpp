@@ -40,14 +40,3 @@ void drawControlLabel(wxDC& dc, const wxFont& font, const wxColour& colour, cons
 void drawPicture(wxDC& dc, const wxBitmap& picture, const wxPoint& at) {
   if (picture.IsOk()) dc.DrawBitmap(picture, at, false);
 }
-
-bool isInside(const wxWindow& window, const wxMouseEvent& event) {
-  return wxRect(window.GetClientSize()).Contains(event.GetPosition());
-}
-
-void sendButtonClick(wxWindow& window, wxObject* eventObject, void* clientData) {
-  wxCommandEvent click(wxEVT_BUTTON, window.GetId());
-  click.SetEventObject(eventObject);
-  click.SetClientData(clientData);
-  window.GetEventHandler()->ProcessEvent(click);
-}

@@ -5,6 +5,8 @@
 #include <wx/event.h>
 #include <wx/window.h>
 
+#include "platform/gui/ButtonClick.h"
+
 // What the owner-drawn controls share: their bevel shades, their rounded plates, their
 // pictures and the click they send.
 
@@ -31,10 +33,6 @@ void drawControlLabel(wxDC& dc, const wxFont& font, const wxColour& colour, cons
 /// Draws a picture with its own transparency; a null picture draws nothing.
 void drawPicture(wxDC& dc, const wxBitmap& picture, const wxPoint& at);
 
-/// True when the mouse event lies inside the window's client area. GTK sends the release
-/// of a button to the window that got the press, wherever the pointer is by then.
-bool isInside(const wxWindow& window, const wxMouseEvent& event);
-
-/// Sends the toolkit's button command event with the window's id through the window's own
-/// handler chain (and on to its parents), at once, as a native button's click.
-void sendButtonClick(wxWindow& window, wxObject* eventObject = nullptr, void* clientData = nullptr);
+// The click rule is Tessivane's too.
+using platform::isInside;
+using platform::sendButtonClick;

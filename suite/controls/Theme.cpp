@@ -1,7 +1,8 @@
 #include "suite/controls/Theme.h"
 
-#include <wx/fontenum.h>
 #include <wx/settings.h>
+
+#include "platform/gui/Fonts.h"
 
 namespace {
 
@@ -14,23 +15,15 @@ constexpr std::array<unsigned char[3], Theme::kColourCount> kPalette = {{
 // Sizes above the frame's own font for the fonts after the small one.
 constexpr std::array<int, Theme::kFontCount - 1> kLargerFontSteps = {2, 4, 6, 7};
 
-// Arial where it is installed, else its metric twin, so texts fit the boxes laid out for it.
-wxString arialFace() {
-  for (const char* face : {"Arial", "Liberation Sans"}) {
-    if (wxFontEnumerator::IsValidFacename(face)) return face;
-  }
-  return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName();
-}
-
 }  // namespace
 
 Theme::Theme() {
   const wxFont guiFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
   fonts[0] = guiFont;
   fonts[0].SetPointSize(guiFont.GetPointSize() - 1);
-  fonts[0].SetFaceName(arialFace());
+  fonts[0].SetFaceName(platform::arialFaceName());
   for (std::size_t i = 0; i < kLargerFontSteps.size(); ++i) {
-    fonts[i + 1] = wxFont(wxFontInfo(guiFont.GetPointSize() + kLargerFontSteps[i]).FaceName(arialFace()));
+    fonts[i + 1] = wxFont(wxFontInfo(guiFont.GetPointSize() + kLargerFontSteps[i]).FaceName(platform::arialFaceName()));
   }
   for (int i = 0; i < kColourCount; ++i) palette[i] = wxColour(kPalette[i][0], kPalette[i][1], kPalette[i][2]);
 }

@@ -1,12 +1,11 @@
 #include "suite/shell/pnlCapacalera.h"
 
-#include <vector>
-
-#include <wx/cmdline.h>
 #include <wx/dcclient.h>
 #include <wx/log.h>
 #include <wx/statline.h>
 #include <wx/utils.h>
+
+#include "platform/Launch.h"
 
 #include "suite/controls/OwnerDrawn.h"
 #include "suite/controls/StyledControls.h"
@@ -21,17 +20,6 @@
 namespace {
 
 const wxSize kButtonSize(48, 48);
-
-// Starts the command without a shell; a keyboard that is not installed simply does not appear.
-void startDetached(const wxString& commandLine) {
-  const wxArrayString words = wxCmdLineParser::ConvertStringToArgs(commandLine, wxCMD_LINE_SPLIT_UNIX);
-  if (words.empty()) return;
-  std::vector<const wxChar*> arguments;
-  for (const wxString& word : words) arguments.push_back(word.wc_str());
-  arguments.push_back(nullptr);
-  wxLogNull quiet;
-  wxExecute(arguments.data(), wxEXEC_ASYNC);
-}
 
 }  // namespace
 
@@ -81,7 +69,7 @@ void pnlCapacalera::OnManual(wxCommandEvent&) {
   wxLaunchDefaultBrowser(settings::manualsUrl.value());
 }
 
-void pnlCapacalera::OnKeyboard(wxCommandEvent&) { startDetached(settings::onscreenKeyboard.value()); }
+void pnlCapacalera::OnKeyboard(wxCommandEvent&) { platform::startDetached(settings::onscreenKeyboard.value()); }
 
 // The pointer keeps its place on the bar while the window follows it; the capture keeps the
 // release coming here when the pointer has left the bar.

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <wx/dirdlg.h>
-#include <wx/filedlg.h>
-
 #include "platform/Folders.h"
+#include "platform/gui/ModalResponder.h"
 #include "suite/controls/QZGauge.h"
 #include "suite/controls/StyledControls.h"
 #include "suite/links/machine/MachineState.h"
@@ -14,7 +12,6 @@
 #include "suite/links/settings/TextChecks.h"
 #include "suite/resources/Pictures.h"
 #include "suite/shell/LogMailer.h"
-#include "suite/shell/MessageBoxResponder.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/ProgressWorker.h"
 #include "suite/shell/ScreenPanel.h"
@@ -45,8 +42,7 @@ pnlMessageBox::pnlMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxB
       owner(parent),
       mode(mode),
       job(job),
-      work(std::move(work)),
-      watchdog(this) {
+      work(std::move(work)) {
   Move(owner->GetPosition());
   SetBackgroundColour(owner->theme.colour(Colour::Grey));
   // Escape closes nothing: the dialog has no standard cancel button.
@@ -63,7 +59,6 @@ pnlMessageBox::pnlMessageBox(Plantilla* parent, MessageBoxMode mode, MessageBoxB
     case MessageBoxMode::PinField: BuildCaptionField(text, okLabel); break;
     case MessageBoxMode::LongText: BuildLongText(text, okLabel); break;
   }
-  Bind(wxEVT_TIMER, &pnlMessageBox::OnWatchdog, this, watchdog.GetId());
   if (mode == MessageBoxMode::Progress) StartJob();
 }
 
@@ -218,22 +213,8 @@ int pnlMessageBox::ShowModal() {
       if (IsModal()) EndModal(wxID_OK);
     });
   }
-  if (MessageBoxResponder* responder = messageBoxResponder()) {
-    // The watchdog counts from when the responder sees the dialog, which a busy machine can
-    // delay; by then the responder may be gone.
-    CallAfter([this, responder] {
-      if (messageBoxResponder() != responder) return;
-      watchdog.StartOnce(static_cast<int>(responder->Patience().count()));
-      responder->OnShown(*this);
-    });
-  }
+  const platform::ModalWatch watch(*this, [this] { EndModal(wxID_CANCEL); });
   return wxDialog::ShowModal();
-}
-
-void pnlMessageBox::OnWatchdog(wxTimerEvent&) {
-  if (!IsModal()) return;
-  if (MessageBoxResponder* responder = messageBoxResponder()) responder->OnUnanswered(*this);
-  EndModal(wxID_CANCEL);
 }
 
 // GTK selects the whole text when a field takes the focus; the caret goes after the first
@@ -258,34 +239,21 @@ void pnlMessageBox::OnCancel(wxCommandEvent&) {
 
 void pnlMessageBox::OnChooseLogFolder(wxCommandEvent&) {
   const wxString message = GetText(kSection, "seleccionaDirectori", "Seleccionar directorio de logs");
-  const std::optional<wxString> folder = ChooseFolder(message, pathText(machineState.logsFolder));
+  const std::optional<wxString> folder = platform::chooseFolder(owner, message, pathText(machineState.logsFolder));
   if (folder) field->SetValue(*folder + wxFILE_SEP_PATH);
 }
 
 void pnlMessageBox::OnChooseFirmware(wxCommandEvent&) {
   const wxString message = GetText(kSection, "seleccionaFW", "Seleccionar firmware");
-  const std::optional<wxString> file = ChooseFile(message, pathText(platform::morvantileRoot()));
-  if (!file) return;
-  field->SetValue(*file);
+  // "*" shows every file: a pattern of "*.*" would hide the files without a dot.
+  platform::FileRequest request;
+  request.message = message;
+  request.folder = pathText(platform::morvantileRoot());
+  request.wildcard = "*";
+  const std::optional<wxArrayString> files = platform::chooseFiles(owner, request);
+  if (!files || files->empty()) return;
+  field->SetValue(files->front());
   field->Refresh();
-}
-
-std::optional<wxString> pnlMessageBox::ChooseFolder(const wxString& message, const wxString& startFolder) {
-  if (MessageBoxResponder* responder = messageBoxResponder()) return responder->ChooseFolder(message, startFolder);
-  wxDirDialog chooser(owner, message, startFolder);
-  if (chooser.ShowModal() != wxID_OK) return std::nullopt;
-  return chooser.GetPath();
-}
-
-// "*" shows every file: a pattern of "*.*" would hide the files without a dot.
-std::optional<wxString> pnlMessageBox::ChooseFile(const wxString& message, const wxString& startFolder) {
-  const wxString pattern = "*";
-  if (MessageBoxResponder* responder = messageBoxResponder()) {
-    return responder->ChooseFile(message, startFolder, pattern);
-  }
-  wxFileDialog chooser(owner, message, startFolder, wxString(), pattern, wxFD_OPEN);
-  if (chooser.ShowModal() != wxID_OK) return std::nullopt;
-  return chooser.GetPath();
 }
 
 // GTK places the caret after the typed characters once this handler has returned, so the

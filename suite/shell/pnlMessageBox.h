@@ -7,7 +7,6 @@
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/StyledControls.h"
@@ -59,8 +58,8 @@ class pnlMessageBox : public wxDialog {
   /// Waits for a job that still runs before any window of the dialog goes.
   ~pnlMessageBox() override;
 
-  /// Runs the modal loop; while a test's responder is set, hands the dialog to it and ends
-  /// the loop as cancelled when it stays unanswered.
+  /// Runs the modal loop; while a test's responder is set (platform/gui/ModalResponder.h),
+  /// hands the dialog to it and ends the loop as cancelled when it stays unanswered.
   int ShowModal() override;
 
   MessageBoxMode GetMode() const { return mode; }
@@ -115,10 +114,6 @@ class pnlMessageBox : public wxDialog {
   bool HasFilter() const;
   void OnTextFilter(wxCommandEvent& event);
   void FilterField();
-  void OnWatchdog(wxTimerEvent& event);
-
-  std::optional<wxString> ChooseFolder(const wxString& message, const wxString& startFolder);
-  std::optional<wxString> ChooseFile(const wxString& message, const wxString& startFolder);
 
   Plantilla* owner;
   MessageBoxMode mode;
@@ -136,7 +131,6 @@ class pnlMessageBox : public wxDialog {
   ProgressJob job;
   ProgressJobWork work;  // the caller's own job, else the one `job` names
   wxString cancelLabel;
-  wxTimer watchdog;
   bool jobEnded = false;  // the end came before the modal loop
   std::unique_ptr<ProgressWorker> worker;
 };

@@ -11,11 +11,10 @@
 #include <functional>
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcclient.h>
 #include <wx/image.h>
 
 #include "platform/Folders.h"
+#include "platform/gui/ModalResponder.h"
 #include "suite/app/PlaceholderScreen.h"
 #include "suite/app/ScreenCatalogue.h"
 #include "suite/controls/OwnerDrawn.h"
@@ -39,7 +38,6 @@
 #include "suite/screens/pnlNetwork.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "suite/screens/pnlReset.h"
-#include "suite/shell/MessageBoxResponder.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/pnlCapacalera.h"
 #include "suite/shell/pnlMessageBox.h"
@@ -50,21 +48,6 @@
 #include "tests/support/WindowCapture.h"
 
 namespace {
-
-void settle() {
-  for (int i = 0; i < 20; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);
-    wxMilliSleep(10);
-  }
-}
-
-bool capture(wxWindow* window, const std::filesystem::path& file) {
-  settle();
-  const bool saved = capturedWindow(window).SaveFile(file.string(), wxBITMAP_TYPE_PNG);
-  std::printf("%s %s\n", saved ? "wrote" : "could not write", file.c_str());
-  return saved;
-}
 
 struct DialogShot {
   const char* file;
@@ -189,14 +172,15 @@ DeviceTable modelTable(int modelId) {
 
 // Takes a picture of every message box the program shows by itself, then accepts it, as
 // the technician would.
-class CapturingResponder : public MessageBoxResponder {
+class CapturingResponder : public platform::ModalResponder {
  public:
   explicit CapturingResponder(std::filesystem::path folder) : folder(std::move(folder)) {}
 
   void expect(std::vector<std::string> files) { expected = std::move(files); }
   bool allTaken() const { return expected.empty() && ok; }
 
-  void OnShown(pnlMessageBox& dialog) override {
+  void OnShown(wxDialog& shown) override {
+    auto& dialog = dynamic_cast<pnlMessageBox&>(shown);
     std::string file = "unexpected-message-box.png";
     if (!expected.empty()) {
       file = expected.front();
@@ -207,11 +191,9 @@ class CapturingResponder : public MessageBoxResponder {
     ok &= capture(&dialog, folder / file);
     if (dialog.OkButton()) sendButtonClick(*dialog.OkButton());
   }
-  void OnUnanswered(pnlMessageBox&) override { ok = false; }
+  void OnUnanswered(wxDialog&) override { ok = false; }
   std::optional<wxString> ChooseFolder(const wxString&, const wxString&) override { return std::nullopt; }
-  std::optional<wxString> ChooseFile(const wxString&, const wxString&, const wxString&) override {
-    return std::nullopt;
-  }
+  std::optional<wxArrayString> ChooseFiles(const platform::FileRequest&) override { return std::nullopt; }
 
  private:
   std::filesystem::path folder;
@@ -272,7 +254,7 @@ class ScreenshotApp : public wxApp {
   bool takeAll() {
     LoopbackMachines machines;
     CapturingResponder responder(folder);
-    setMessageBoxResponder(&responder);
+    platform::setModalResponder(&responder);
     auto* window = new Plantilla(createScreen);
     window->Move(0, 0);
     window->Show();
@@ -305,7 +287,7 @@ class ScreenshotApp : public wxApp {
     ok &= capture(gallery, folder / "controls.png");
     gallery->Destroy();
     window->Destroy();
-    setMessageBoxResponder(nullptr);
+    platform::setModalResponder(nullptr);
     controllerLink.reset();
     ExitMainLoop();
     return ok && responder.allTaken();

@@ -1,33 +1,21 @@
 #include "suite/resources/Pictures.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/GeneratedPictures.h"
 #include "tests/support/TestFolders.h"
 
 namespace {
 
 // Name and size of every picture the generator draws.
-std::map<std::string, wxSize> generatedPictures() {
-  int status = -1;
-  const std::string listing = runCommand(std::string(MORVANTILE_PYTHON) + " " + MORVANTILE_SOURCE_DIR +
-                                             "/scripts/pictures --list",
-                                         &status);
-  EXPECT_EQ(status, 0) << listing;
+std::map<std::string, wxSize> orbanexPictures() {
   std::map<std::string, wxSize> pictures;
-  std::istringstream lines(listing);
-  std::string name, size;
-  while (lines >> name >> size) {
-    int width = 0, height = 0;
-    EXPECT_EQ(std::sscanf(size.c_str(), "%dx%d", &width, &height), 2) << name;
-    pictures[name] = wxSize(width, height);
-  }
+  for (const auto& [name, size] : generatedPictures("orbanex")) pictures[name] = wxSize(size.first, size.second);
   return pictures;
 }
 
@@ -49,7 +37,7 @@ std::set<std::string> namesUsedInSources() {
 }  // namespace
 
 TEST(Pictures, EveryGeneratedPictureIsEmbeddedAndDecodesAtItsSize) {
-  const std::map<std::string, wxSize> pictures = generatedPictures();
+  const std::map<std::string, wxSize> pictures = orbanexPictures();
   ASSERT_GT(pictures.size(), 60u);
   for (const auto& [name, size] : pictures) {
     const wxBitmap picture = Picture(name);
@@ -60,7 +48,7 @@ TEST(Pictures, EveryGeneratedPictureIsEmbeddedAndDecodesAtItsSize) {
 }
 
 TEST(Pictures, EveryNameUsedInTheSourcesExists) {
-  const std::map<std::string, wxSize> pictures = generatedPictures();
+  const std::map<std::string, wxSize> pictures = orbanexPictures();
   const std::set<std::string> used = namesUsedInSources();
   EXPECT_TRUE(used.count("CARPETA")) << "the scan finds the message box's picture";
   for (const std::string& name : used) {
@@ -70,7 +58,7 @@ TEST(Pictures, EveryNameUsedInTheSourcesExists) {
 }
 
 TEST(Pictures, NoPictureFileIsLeftOverFromAnOldDrawing) {
-  const std::map<std::string, wxSize> pictures = generatedPictures();
+  const std::map<std::string, wxSize> pictures = orbanexPictures();
   for (const auto& entry :
        std::filesystem::directory_iterator(std::string(MORVANTILE_SOURCE_DIR) + "/suite/resources/pictures")) {
     EXPECT_TRUE(pictures.count(entry.path().stem().string())) << entry.path().filename() << " is not generated";

@@ -4,7 +4,8 @@
 
 void FakeMachineObject::Connect(const std::string& address) {
   calls.push_back("Connect " + address);
-  connected = true;
+  if (connectError != 0) throw MachineError(connectError, "the machine refused the connection");
+  connected = reachable;
 }
 
 void FakeMachineObject::Disconnect() {

@@ -14,6 +14,10 @@ class FakeMachineObject : public MachineObject {
  public:
   std::uint8_t factor = 100;
   std::uint8_t decimals = 2;
+  /// Connect brings the link up only while the machine is reachable; with `connectError` set
+  /// it raises that error number instead.
+  bool reachable = true;
+  int connectError = 0;
   bool connected = false;
   /// When set, AmountFactor raises this error number.
   int factorError = 0;

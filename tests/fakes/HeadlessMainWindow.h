@@ -33,6 +33,7 @@ class HeadlessMainWindow : public MainWindowServices, public QueueWindow {
 
   void Bloquear() override;
   void Desbloquear() override;
+  bool estaBloqueada() const override { return !queueTimer_.IsRunning(); }
   void PonerEncima() override;
   bool estaMaximizada() const override { return !minimizada_; }
   void CargarCola() override;

@@ -11,6 +11,7 @@
 class RecordingMainWindow : public MainWindowServices {
  public:
   bool conectado = false;
+  bool bloqueada = false;
   bool minimizada = false;
   std::filesystem::path ficheroIni;
   std::vector<std::string> calls;
@@ -23,6 +24,7 @@ class RecordingMainWindow : public MainWindowServices {
   bool Conectado() const override { return conectado; }
   void setConectado(bool value) override;
   void cobroManual(const std::string& concepto) override;
+  bool estaBloqueada() const override { return bloqueada; }
   bool estaMinimizada() const override { return minimizada; }
   void minimizar() override;
   void maximizar() override;

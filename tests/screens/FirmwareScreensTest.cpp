@@ -121,6 +121,20 @@ TEST_F(FirmwareScreensTest, TheCheckRunsOncePerConnection) {
   EXPECT_FALSE(mainMenu()->LatestFirmware());
 }
 
+TEST_F(FirmwareScreensTest, AFailedCheckStaysSilentAndOffersNothing) {
+  for (const FirmwareServerDouble::Failure failure : FirmwareServerDouble::kFailures) {
+    const char* what = FirmwareServerDouble::describe(failure);
+    server.serve("/FW/lastVersion.php", "2.110.0");
+    server.answerWith("/FW/lastVersion.php", failure);
+    ScriptedMessageBoxes boxes;
+    connectTo("2.109.5");
+    EXPECT_TRUE(boxes.seen().empty()) << what;
+    EXPECT_FALSE(barShown()) << what;
+    EXPECT_EQ(shownScreen(), kMainMenu) << what;
+    disconnect();
+  }
+}
+
 TEST_F(FirmwareScreensTest, ActualizarDownloadsTheImageAndTheControllerReceivesIt) {
   const std::string image = imageBytes(300000);
   server.serve("/FW/lastVersion.php", "2.110.0");

@@ -4,48 +4,43 @@
 
 #include "suite/controls/QZButton.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/UnexpectedDialogs.h"
 
 namespace {
 
 std::string utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
-// In force whenever no test has set its own: a message box nobody expected fails the test
-// and is cancelled at once, so it cannot wait for a person who is not there.
-class UnexpectedMessageBoxes : public MessageBoxResponder {
- public:
-  void OnShown(pnlMessageBox& dialog) override {
-    const SeenMessageBox box = describe(dialog);
-    ADD_FAILURE() << "unexpected message box \"" << utf8(box.title) << "\": " << utf8(box.text);
-    answer(dialog, MessageBoxAnswer::Cancel());
-  }
-  void OnUnanswered(pnlMessageBox&) override {}
-  std::optional<wxString> ChooseFolder(const wxString& message, const wxString&) override {
-    ADD_FAILURE() << "unexpected folder chooser: " << utf8(message);
-    return std::nullopt;
-  }
-  std::optional<wxString> ChooseFile(const wxString& message, const wxString&, const wxString&) override {
-    ADD_FAILURE() << "unexpected file chooser: " << utf8(message);
-    return std::nullopt;
-  }
-};
+// Orbanex shows no other modal dialog through the seam.
+pnlMessageBox& messageBoxOf(wxDialog& dialog) { return dynamic_cast<pnlMessageBox&>(dialog); }
 
-UnexpectedMessageBoxes unexpectedMessageBoxes;
+std::optional<wxArrayString> oneFile(const std::optional<wxString>& choice) {
+  if (!choice) return std::nullopt;
+  return wxArrayString(1, &*choice);
+}
+
 // This unit is linked into every window test that links shell_test_support (an object
-// library), so the guard is in force before the first test runs.
-[[maybe_unused]] const bool guardInstalled = (setMessageBoxResponder(&unexpectedMessageBoxes), true);
+// library), so the guard against unexpected message boxes is in force before the first test
+// runs.
+[[maybe_unused]] const bool guardInstalled = installUnexpectedDialogs(
+    [](wxDialog& dialog) {
+      const SeenMessageBox seen = describe(messageBoxOf(dialog));
+      return "message box \"" + utf8(seen.title) + "\": " + utf8(seen.text);
+    },
+    [](wxDialog& dialog) { answer(messageBoxOf(dialog), MessageBoxAnswer::Cancel()); });
 
 }  // namespace
 
 ScriptedMessageBoxes::ScriptedMessageBoxes(std::vector<MessageBoxAnswer> answers)
-    : answers_(answers.begin(), answers.end()), previous_(setMessageBoxResponder(this)) {}
+    : answers_(answers.begin(), answers.end()), previous_(platform::setModalResponder(this)) {}
 
 ScriptedMessageBoxes::~ScriptedMessageBoxes() {
-  setMessageBoxResponder(previous_);
+  platform::setModalResponder(previous_);
   EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted message box answer(s) left unused";
   EXPECT_TRUE(choices_.empty()) << choices_.size() << " scripted chooser answer(s) left unused";
 }
 
-void ScriptedMessageBoxes::OnShown(pnlMessageBox& dialog) {
+void ScriptedMessageBoxes::OnShown(wxDialog& shown) {
+  pnlMessageBox& dialog = messageBoxOf(shown);
   seen_.push_back(describe(dialog));
   if (answers_.empty()) {
     ADD_FAILURE() << "message box \"" << utf8(seen_.back().title) << "\" beyond the script: " << utf8(seen_.back().text);
@@ -57,9 +52,9 @@ void ScriptedMessageBoxes::OnShown(pnlMessageBox& dialog) {
   answer(dialog, next);
 }
 
-void ScriptedMessageBoxes::OnUnanswered(pnlMessageBox& dialog) {
+void ScriptedMessageBoxes::OnUnanswered(wxDialog& dialog) {
   ++unanswered_;
-  ADD_FAILURE() << "message box \"" << utf8(dialog.GetTitleText()) << "\" still open after " << patience_.count()
+  ADD_FAILURE() << "message box \"" << utf8(messageBoxOf(dialog).GetTitleText()) << "\" still open after " << patience_.count()
                 << " ms; ended as cancelled";
 }
 
@@ -68,10 +63,9 @@ std::optional<wxString> ScriptedMessageBoxes::ChooseFolder(const wxString& messa
   return nextChoice();
 }
 
-std::optional<wxString> ScriptedMessageBoxes::ChooseFile(const wxString& message, const wxString& startFolder,
-                                                         const wxString& pattern) {
-  choosers_.push_back({message, startFolder, pattern});
-  return nextChoice();
+std::optional<wxArrayString> ScriptedMessageBoxes::ChooseFiles(const platform::FileRequest& request) {
+  choosers_.push_back({request.message, request.folder, request.wildcard});
+  return oneFile(nextChoice());
 }
 
 std::optional<wxString> ScriptedMessageBoxes::nextChoice() {

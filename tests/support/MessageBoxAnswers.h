@@ -5,13 +5,14 @@
 #include <optional>
 #include <vector>
 
-#include "suite/shell/MessageBoxResponder.h"
+#include "platform/gui/ModalResponder.h"
 #include "suite/shell/pnlMessageBox.h"
 
-// Answers Orbanex's message boxes in window tests. Any window test that links
-// shell_test_support starts with a responder that fails the test on a message box it did not
-// expect (and cancels it); a test that expects message boxes makes a ScriptedMessageBoxes,
-// which answers them in order while it lives:
+// Answers Orbanex's message boxes in window tests, through the modal-dialog seam that both
+// programs share (platform/gui/ModalResponder.h). Any window test that links
+// shell_test_support starts with a responder that fails the test on a message box or chooser
+// it did not expect (and cancels it); a test that expects message boxes makes a
+// ScriptedMessageBoxes, which answers them in order while it lives:
 //
 //   ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok(), MessageBoxAnswer::Typing("A1B2")});
 //   screen->OnConnect(...);                      // shows two message boxes
@@ -60,7 +61,7 @@ struct ChooserRequest {
 };
 
 /// Answers message boxes from a script while it lives, and records what they showed.
-class ScriptedMessageBoxes : public MessageBoxResponder {
+class ScriptedMessageBoxes : public platform::ModalResponder {
  public:
   explicit ScriptedMessageBoxes(std::vector<MessageBoxAnswer> answers = {});
   ~ScriptedMessageBoxes() override;
@@ -76,11 +77,10 @@ class ScriptedMessageBoxes : public MessageBoxResponder {
   const std::vector<ChooserRequest>& choosers() const { return choosers_; }
   int unanswered() const { return unanswered_; }
 
-  void OnShown(pnlMessageBox& dialog) override;
-  void OnUnanswered(pnlMessageBox& dialog) override;
+  void OnShown(wxDialog& dialog) override;
+  void OnUnanswered(wxDialog& dialog) override;
   std::optional<wxString> ChooseFolder(const wxString& message, const wxString& startFolder) override;
-  std::optional<wxString> ChooseFile(const wxString& message, const wxString& startFolder,
-                                     const wxString& pattern) override;
+  std::optional<wxArrayString> ChooseFiles(const platform::FileRequest& request) override;
   std::chrono::milliseconds Patience() const override { return patience_; }
 
  private:
@@ -92,7 +92,7 @@ class ScriptedMessageBoxes : public MessageBoxResponder {
   std::vector<ChooserRequest> choosers_;
   std::chrono::milliseconds patience_ = std::chrono::seconds(10);
   int unanswered_ = 0;
-  MessageBoxResponder* previous_;
+  platform::ModalResponder* previous_;
 };
 
 /// What the message box shows, as a test reads it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/window.h>
@@ -15,3 +17,7 @@ inline wxBitmap capturedWindow(wxWindow* window) {
   memory.SelectObject(wxNullBitmap);
   return bitmap;
 }
+
+/// Writes a PNG of the window as it shows on the screen, after its pending paints; prints
+/// "wrote FILE" (or that it could not). For the screenshot programs.
+bool capture(wxWindow* window, const std::filesystem::path& file);

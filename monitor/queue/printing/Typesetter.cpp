@@ -54,12 +54,6 @@ LayoutHandle layOut(cairo_t* context, std::string_view text, const PrintFont& fo
   pango_layout_set_font_description(layout.get(), describe(font).get());
   const std::string valid = validText(text);
   pango_layout_set_text(layout.get(), valid.c_str(), static_cast<int>(valid.size()));
-  if (font.underline) {
-    PangoAttrList* attributes = pango_attr_list_new();
-    pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    pango_layout_set_attributes(layout.get(), attributes);
-    pango_attr_list_unref(attributes);
-  }
   return layout;
 }
 
@@ -81,6 +75,28 @@ PangoRectangle logicalExtent(std::string_view text, const PrintFont& font) {
   return logical;
 }
 
+// Where the font's underline lies below the baseline, and how thick it is, in twips. Measured
+// unscaled: Pango's own underline, drawn on a context scaled to twips, comes out far too thick.
+std::pair<double, double> underlineOf(const PrintFont& font) {
+  const LayoutHandle layout = layOut(measuringContext(), "", font);
+  PangoFontMetrics* metrics =
+      pango_context_get_metrics(pango_layout_get_context(layout.get()), describe(font).get(), nullptr);
+  const double below = -static_cast<double>(pango_font_metrics_get_underline_position(metrics)) / PANGO_SCALE;
+  const double thickness = static_cast<double>(pango_font_metrics_get_underline_thickness(metrics)) / PANGO_SCALE;
+  pango_font_metrics_unref(metrics);
+  return {below, thickness};
+}
+
+void underline(cairo_t* context, const PrintedText& text, PangoLayout* layout) {
+  const auto [below, thickness] = underlineOf(text.font);
+  PangoRectangle logical{};
+  pango_layout_get_extents(layout, nullptr, &logical);
+  const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+  cairo_rectangle(context, text.x, text.y + baseline + below, static_cast<double>(logical.width) / PANGO_SCALE,
+                  thickness);
+  cairo_fill(context);
+}
+
 }  // namespace
 
 double textWidth(std::string_view text, const PrintFont& font) {
@@ -97,6 +113,7 @@ void drawPage(cairo_t* context, const PrintedPage& page) {
     const LayoutHandle layout = layOut(context, text.text, text.font);
     cairo_move_to(context, text.x, text.y);
     pango_cairo_show_layout(context, layout.get());
+    if (text.font.underline) underline(context, text, layout.get());
   }
 }
 

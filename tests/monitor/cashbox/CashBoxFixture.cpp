@@ -33,12 +33,14 @@ std::optional<std::int64_t> ScriptedCashBoxPrompts::pedirImporte(const std::stri
   return amount;
 }
 
-std::int64_t CashBoxTest::store(const StoredRow& row) {
+std::int64_t CashBoxTest::store(const StoredRow& row) { return storeRow(row); }
+
+std::int64_t storeRow(const StoredRow& row) {
   Database& database = modQZ::ConexionBD();
   Statement insert = database.prepare(
       "INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, estado, id1, id2, idcaja, "
       "terminal, vendedor, formapago, error, idCierre, idcola) "
-      "VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, '', 0, ?7, ?8, ?9, ?10, ?11, 0)");
+      "VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?12, 0, ?7, ?8, ?9, ?10, ?11, 0)");
   insert.bind(1, row.fechaQZ)
       .bind(2, row.importeVenta)
       .bind(3, row.cobrado)
@@ -49,7 +51,8 @@ std::int64_t CashBoxTest::store(const StoredRow& row) {
       .bind(8, row.vendedor)
       .bind(9, row.formapago)
       .bind(10, row.error)
-      .bind(11, row.idCierre);
+      .bind(11, row.idCierre)
+      .bind(12, row.id2);
   insert.run();
   return database.lastInsertId();
 }

@@ -25,9 +25,11 @@ struct StoredRow {
   StoredRow& at(std::string stored) { fechaQZ = std::move(stored); return *this; }
   StoredRow& withError(std::string text) { error = std::move(text); return *this; }
   StoredRow& by(std::string seller) { vendedor = std::move(seller); return *this; }
+  StoredRow& withId2(std::string text) { id2 = std::move(text); return *this; }
 
   std::string terminal = "TPV1";
   std::string id1 = "T0001";
+  std::string id2;
   std::int64_t importeVenta = 0;
   std::int64_t cobrado = 0;
   std::int64_t devuelto = 0;
@@ -38,6 +40,9 @@ struct StoredRow {
   std::string formapago;
   std::string vendedor;
 };
+
+/// Writes the row into the program's database; its idQZ.
+std::int64_t storeRow(const StoredRow& row);
 
 /// The amount keypad for tests: answers each request from its script, in order, and keeps the
 /// start amounts it was shown.

@@ -3,27 +3,13 @@
 #include <cstdlib>
 
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/monitor/foundation/TestLocale.h"
 
 // glibc's newlocale loses its copy of LOCPATH's search list on every call while LOCPATH is
 // set, which only these tests do.
 extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace {
-
-// Points the process at a locale compiled into the build folder while it lives.
-class UserLocale {
- public:
-  explicit UserLocale(const char* name) {
-    setenv("LOCPATH", MONITOR_TEST_LOCPATH, 1);
-    setenv("LC_ALL", name, 1);
-  }
-  ~UserLocale() {
-    unsetenv("LC_ALL");
-    unsetenv("LOCPATH");
-  }
-  UserLocale(const UserLocale&) = delete;
-  UserLocale& operator=(const UserLocale&) = delete;
-};
 
 class AmountsTest : public FoundationTest {};
 
@@ -49,11 +35,11 @@ TEST_F(AmountsTest, AmountsShowInTheUsersCurrencyFormat) {
   for (const Case& row : cases) {
     machine.machine().factor = row.factor;
     {
-      UserLocale spanish("es_ES.UTF-8");
+      TestLocale spanish("es_ES.UTF-8");
       EXPECT_EQ(GlobalVars::FormatoImporte(row.amount), row.spanish) << row.amount << "/" << int(row.factor);
     }
     {
-      UserLocale british("en_GB.UTF-8");
+      TestLocale british("en_GB.UTF-8");
       EXPECT_EQ(GlobalVars::FormatoImporte(row.amount), row.british) << row.amount << "/" << int(row.factor);
     }
   }
@@ -68,7 +54,7 @@ TEST_F(AmountsTest, TheAmountIsHeldToFourDecimalsBeforeFormatting) {
 }
 
 TEST_F(AmountsTest, AMachineWithoutAFactorCountsAsCents) {
-  UserLocale spanish("es_ES.UTF-8");
+  TestLocale spanish("es_ES.UTF-8");
   machine.machine().factorError = 1;
   EXPECT_EQ(GlobalVars::FormatoImporte(1999), "19,99 €");
   installMachineObjectFactory({});

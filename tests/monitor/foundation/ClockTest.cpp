@@ -30,6 +30,14 @@ TEST(ClockTest, StoredDatesReadBackAndTheOlderFormIsAccepted) {
   EXPECT_EQ(monitor::parseStoredDate(monitor::formatStoredDate(moment)), moment);
 }
 
+TEST(ClockTest, ListsShowDatesDayFirst) {
+  EXPECT_EQ(monitor::formatListDate(DateTime{2025, 1, 31, 14, 5, 9}), "31/01/25 14:05:09");
+  EXPECT_EQ(monitor::formatListDate(DateTime{2025, 1, 31, 14, 5, 9}, true), "31/01/2025 14:05:09");
+  EXPECT_EQ(monitor::formatListDate("2024-03-05 23:59:58"), "05/03/24 23:59:58");
+  EXPECT_EQ(monitor::formatListDate("05/03/24"), "05/03/24 00:00:00");  // a date alone is midnight
+  EXPECT_EQ(monitor::formatListDate("yesterday"), "yesterday");
+}
+
 TEST(ClockTest, DaysAreAddedOnTheCalendar) {
   EXPECT_EQ(monitor::addDays({2024, 3, 15, 10, 0, 0}, -7), (DateTime{2024, 3, 8, 10, 0, 0}));
   EXPECT_EQ(monitor::addDays({2024, 3, 5, 0, 0, 0}, -7), (DateTime{2024, 2, 27, 0, 0, 0}));

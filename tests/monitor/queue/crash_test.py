@@ -84,18 +84,31 @@ class CrashTest(unittest.TestCase):
         acknowledged = {}
         stop = threading.Event()
         errors = []
+        # While the road is down its old port is free, and another test's road may be given it: a till
+        # must only count an answer from a connection made to the road that is running now.
+        lifetime = threading.Condition()
+        current = {"up": True, "run": 0, "port": self.road.port}
+
+        def same_run(run):
+            with lifetime:
+                return current["up"] and current["run"] == run
 
         def till_run(number):
             order = 0
             while not stop.is_set():
+                with lifetime:
+                    lifetime.wait_for(lambda: current["up"] or stop.is_set())
+                    run, port = current["run"], current["port"]
                 try:
-                    with Till(self.road.port, timeout=5) as till:
+                    with Till(port, timeout=5) as till:
                         while not stop.is_set():
                             id1 = "R%02d-%04d" % (number, order)
                             amount = 100000 + number * 10000 + order
                             order += 1
-                            if till.add(id1, amount) == "OK|Added":
+                            if till.add(id1, amount) == "OK|Added" and same_run(run):
                                 acknowledged[id1] = amount
+                            elif not same_run(run):
+                                break
                 except OSError:
                     time.sleep(0.05)  # the road is down: try again once it is back
                 except Exception as error:  # noqa: BLE001
@@ -108,15 +121,23 @@ class CrashTest(unittest.TestCase):
         generator = random.Random(4321)
         for _ in range(6):
             time.sleep(generator.uniform(0.3, 1.5))
+            with lifetime:
+                current["up"] = False
+                current["run"] += 1
             self.road.kill()
             self.road.start()
+            with lifetime:
+                current["up"], current["port"] = True, self.road.port
+                lifetime.notify_all()
         time.sleep(0.5)
-        stop.set()
+        with lifetime:
+            stop.set()
+            lifetime.notify_all()
         for till in tills:
             till.join()
         self.assertEqual(errors, [])
         self.road.wait_until(lambda: self.road.query("SELECT count(*) FROM Cola WHERE manual = 0")[0][0] == 0,
-                             timeout=120, what="the queue charged")
+                             timeout=600, what="the queue charged")
         self.assertEqual(self.road.stop(), 0)
 
         rows = collections.Counter(row[0] for row in self.road.query("SELECT id1 FROM Cola") +

@@ -37,11 +37,14 @@ class Road:
         """The simulated machine's script for the next start."""
         self.script.write_text(text, encoding="utf-8")
 
+    def environment(self):
+        """The environment of the road's process, for another program on the same folders."""
+        return dict(os.environ, TESSIVANE_HOME=str(self.home), MORVANTILE_ROOT=str(self.folder / "root"),
+                    TESSIVANE_SIMULATED_MACHINE_SCRIPT=str(self.script))
+
     def start(self, *arguments):
-        environment = dict(os.environ, TESSIVANE_HOME=str(self.home), MORVANTILE_ROOT=str(self.folder / "root"),
-                           TESSIVANE_SIMULATED_MACHINE_SCRIPT=str(self.script))
         self.process = subprocess.Popen([self.program, "--port", "0", *arguments], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, env=environment, text=True, bufsize=1)
+                                        stdout=subprocess.PIPE, env=self.environment(), text=True, bufsize=1)
         self.lines = []
         self._ended = threading.Event()
         threading.Thread(target=self._read, args=(self.process, self.lines, self._ended), daemon=True).start()

@@ -158,6 +158,25 @@ TEST_F(PrintToFileTest, TheWorkedExampleReadsBackFromAPdf) {
   EXPECT_EQ(pageSize(), std::make_pair(595.3, 841.9));
 }
 
+TEST_F(PrintToFileTest, UnderlinedHeadersAreUnderlinedNotBlackedOut) {
+  printTo("cabecera.pdf");
+  std::unique_ptr<monitor::PrintJob> job = start();
+  ASSERT_NE(job, nullptr);
+  modTessivane::ImprimirTexto(*job, TableGrid({{"Fecha", "Concepto", "Importe", "Vendedor", "Terminal"}}),
+                              "MOVIMIENTOS DE CAJA", "", 0);
+  ASSERT_TRUE(job->EndDoc());
+  // Ghostscript's ink coverage of the page: these underlined words ink about 0.3 % of an A4
+  // sheet (0.2 % without their underlines); underlines as thick as the text is high ink 1.5 %.
+  double cyan = 0;
+  double magenta = 0;
+  double yellow = 0;
+  double black = 0;
+  const std::string coverage = runCommand("gs -q -o - -sDEVICE=inkcov '" + file.string() + "'");
+  ASSERT_EQ(std::sscanf(coverage.c_str(), "%lf %lf %lf %lf", &cyan, &magenta, &yellow, &black), 4) << coverage;
+  EXPECT_GT(black, 0.001);
+  EXPECT_LT(black, 0.006);
+}
+
 TEST_F(PrintToFileTest, TheWorkedExampleReadsBackFromPostScript) {
   printTo("caja.ps");
   std::unique_ptr<monitor::PrintJob> job = start();

@@ -1,0 +1,175 @@
+#include "monitor/cashbox/IncidentActions.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "monitor/cashbox/RegisterConcepts.h"
+#include "monitor/foundation/Clock.h"
+#include "monitor/foundation/Database.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/MessagePrompt.h"
+#include "monitor/foundation/RecordOperations.h"
+#include "monitor/foundation/Texts.h"
+
+namespace {
+
+constexpr int kYes = 6;
+constexpr std::string_view kMachineTerminal = "QZ";
+
+// The monitor's own operations that move money in a way no order of the till can repeat.
+constexpr std::array<std::string_view, 6> kOperationsNeverResent{"PAGO_CAMBIO",    "PAGO",         "DAR_CAMBIO",
+                                                                 "CASHBOXCONTROL", "METER_CAMBIO", "VACIADO"};
+
+struct Incident {
+  std::string id1;
+  std::string id2;
+  std::int64_t importeVenta = 0;
+  std::string estado;
+  std::string fechaQZ;
+  std::string terminal;
+  std::string vendedor;
+  std::string formapago;
+};
+
+std::optional<Incident> openIncident(Database& database, std::int64_t idQZ) {
+  Statement row = database.prepare(
+      "SELECT id1, id2, importeVenta, estado, fechaQZ, terminal, vendedor, formapago FROM Procesados "
+      "WHERE idQZ = ?1 AND idCierre = 0 AND estado <> 'OK' COLLATE BINARY");
+  row.bind(1, idQZ);
+  if (!row.step()) return std::nullopt;
+  return Incident{row.text(0), row.text(1), row.integer(2), row.text(3),
+                  row.text(4), row.text(5), row.text(6),    row.text(7)};
+}
+
+bool exists(Database& database, std::string_view sql, const std::string& id1, const std::string& queuedId1) {
+  Statement row = database.prepare(sql);
+  row.bind(1, id1).bind(2, queuedId1);
+  return row.step();
+}
+
+void tell(std::string_view key, std::string_view text) { modQZ::Mensaje("", ModIdi::TextoComun(key, text), 0); }
+
+void tellFailure() {
+  tell("errorReenviar", "No se ha podido reenviar la operación: la incidencia no ha cambiado");
+}
+
+// The order the resend queues: the incident's own values, never the grid's texts.
+modQZ::PedidoCola orderOf(const Incident& incident) {
+  modQZ::PedidoCola order;
+  order.fecha = monitor::parseStoredDate(incident.fechaQZ).value_or(monitor::now());
+  order.importe = incident.importeVenta;
+  order.id1 = saleIdentifier(incident.id1, incident.id2);
+  order.terminal = incident.terminal;
+  order.vendedor = incident.vendedor;
+  order.formapago = incident.formapago;
+  return order;
+}
+
+// The reason the incident cannot go back to the queue, told to the cashier; false when none.
+bool refused(Database& database, const Incident& incident) {
+  for (std::string_view code : kOperationsNeverResent) {
+    if (incident.id1 == code) {
+      tell("operacionNoAutomatica", "Esta operación no puede ser enviada automáticamente");
+      return true;
+    }
+  }
+  if (incident.importeVenta == 0) {
+    tell("operacionNoReenviada", "No se puede reenviar una operación con importe 0");
+    return true;
+  }
+  if (incident.estado == "REENVIADO") {
+    tell("operacionYaReenviada", "Esta operación ya ha sido reenviada");
+    return true;
+  }
+  // A grouped charge's orders stayed queued when it failed: they are charged from there.
+  if (isGroupedCharge(incident.id1)) {
+    tell("operacionNoAutomatica", "Esta operación no puede ser enviada automáticamente");
+    return true;
+  }
+  if (incident.terminal == kMachineTerminal) return false;
+  const std::string queuedId1 = saleIdentifier(incident.id1, incident.id2);
+  if (exists(database, "SELECT 1 FROM Cola WHERE id1 IN (?1, ?2) LIMIT 1", incident.id1, queuedId1)) {
+    tell("operacionEnCola", "Esta operación está todavía en la cola de cobro");
+    return true;
+  }
+  if (exists(database,
+             "SELECT 1 FROM Procesados WHERE id1 IN (?1, ?2) AND (estado = 'OK' COLLATE BINARY OR "
+             "(estado = 'CANCEL' COLLATE BINARY AND error LIKE 'Anulada por cobro agrupado%')) LIMIT 1",
+             incident.id1, queuedId1)) {
+    tell("operacionYaCobrada", "Esta operación ya ha sido cobrada");
+    return true;
+  }
+  return false;
+}
+
+bool ask(std::string_view key, std::string_view question) {
+  return modQZ::Mensaje("", ModIdi::TextoComun(key, question), 4) == kYes;
+}
+
+// Queues the order and marks the incident resent, both or neither.
+bool queueAndMark(Database& database, std::int64_t idQZ, const modQZ::PedidoCola& order) {
+  database.begin();
+  if (modQZ::AñadirCola("REENVIAR", order, false) == 0) {
+    database.rollback();
+    return false;
+  }
+  Statement mark = database.prepare(
+      "UPDATE Procesados SET estado = 'REENVIADO' WHERE idQZ = ?1 AND idCierre = 0 AND "
+      "estado <> 'OK' COLLATE BINARY AND estado <> 'REENVIADO' COLLATE BINARY RETURNING idQZ");
+  mark.bind(1, idQZ);
+  if (!mark.step()) {
+    mark.reset();
+    database.rollback();
+    return false;
+  }
+  mark.reset();
+  database.commit();
+  return true;
+}
+
+}  // namespace
+
+ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila) {
+  Database& database = modQZ::ConexionBD();
+  const std::optional<Incident> incident = openIncident(database, idQZ);
+  if (!incident) {
+    tellFailure();
+    return ResendOutcome::Failed;
+  }
+  if (refused(database, *incident)) return ResendOutcome::Refused;
+  if (!ask("deseaReenviarOperacion", "¿Desea reenviar esta operación a Morvantile?")) return ResendOutcome::Declined;
+  marcarFila();
+  bool queued = false;
+  try {
+    queued = queueAndMark(database, idQZ, orderOf(*incident));
+  } catch (const DatabaseError&) {
+    database.rollbackIfOpen();
+    throw;
+  }
+  if (!queued) {
+    tellFailure();
+    return ResendOutcome::Failed;
+  }
+  return ResendOutcome::Resent;
+}
+
+bool descartarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila) {
+  if (!ask("deseaEliminarIncidencia", "¿Desea eliminar y descartar esta incidencia?")) return false;
+  marcarFila();
+  Statement discard = modQZ::ConexionBD().prepare(
+      "UPDATE Procesados SET idCierre = -1 WHERE estado <> 'OK' COLLATE BINARY AND idQZ = ?1");
+  discard.bind(1, idQZ).run();
+  return true;
+}
+
+bool archivarIncidencias() {
+  if (modQZ::Mensaje(ModIdi::TextoComun("descartarIncidencias", "Descartar incidencias"),
+                     ModIdi::TextoComun("descartarIncidencias2", "¿Desea archivar todas las incidencias mostradas?"),
+                     4) != kYes) {
+    return false;
+  }
+  modQZ::ConexionBD().prepare("UPDATE Procesados SET idCierre = -1 WHERE idCierre = 0 AND estado <> 'OK' COLLATE BINARY").run();
+  return true;
+}

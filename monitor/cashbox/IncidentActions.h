@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// What the incidents register does to one incident, or to all of them: send it back to the
+// payment queue, discard it, or archive every incident of the open period. The incident is
+// named by its record's key, never by a cell's text.
+
+enum class ResendOutcome {
+  Resent,    // queued, and the incident is "REENVIADO": the window closes
+  Refused,   // a check refused it, with its message
+  Declined,  // the cashier said no
+  Failed,    // nothing changed; the cashier was told
+};
+
+/// Sends the incident back to the queue as a new order built from its record, after the
+/// checks and the question; `marcarFila` runs once the cashier has said yes. The queue row and
+/// the incident's new state are written in one transaction, or neither. Throws DatabaseError
+/// after rolling back.
+ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila);
+
+/// Takes the incident out of the open period after the question (an operation that went well
+/// is never touched); `marcarFila` runs once the cashier has said yes. True when it was asked
+/// to and the register must be filled again. Throws DatabaseError.
+bool descartarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila);
+
+/// Archives every incident of the open period, shown or not, after the question. True when
+/// the register must be filled again. Throws DatabaseError.
+bool archivarIncidencias();

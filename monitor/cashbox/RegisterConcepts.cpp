@@ -1,0 +1,76 @@
+#include "monitor/cashbox/RegisterConcepts.h"
+
+#include <array>
+
+namespace {
+
+using Origin = ConceptLine::Origin;
+using Condition = ConceptLine::Condition;
+using Appended = ConceptLine::Appended;
+using Total = ConceptLine::Total;
+using Balance = ConceptLine::Balance;
+
+constexpr std::string_view kMachineTerminal = "QZ";
+
+// The two last lines take grouped charges, which carry the terminals of their orders.
+constexpr std::array kRegisterConcepts{
+    ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::Refund, "abonoManual", "Abono Manual", Appended::Error,
+                Total::None, Balance::Net},
+    ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::None, "cobroManual", "Cobro Manual", Appended::Error,
+                Total::None, Balance::Net},
+    ConceptLine{Origin::Machine, "CASHBOXCONTROL", Condition::None, "ajustePorDescuadre", "Ajuste por descuadre",
+                Appended::Nothing, Total::None, Balance::Net},
+    ConceptLine{Origin::Machine, "VACIADOCAJONES", Condition::None, "vaciadoCajones", "Vaciado de cajones",
+                Appended::Nothing, Total::None, Balance::Net},
+    ConceptLine{Origin::Machine, "ARQUEOCAJA", Condition::None, "arqueoCaja", "Arqueo de caja", Appended::Nothing,
+                Total::None, Balance::Net},
+    ConceptLine{Origin::Machine, "METER_CAMBIO", Condition::None, "cambiAñadido", "Cambio añadido", Appended::Nothing,
+                Total::None, Balance::Net},
+    ConceptLine{Origin::Machine, "PAGO_CAMBIO", Condition::None, "cambioCancelado", "Cambio cancelado/no autorizado",
+                Appended::Nothing, Total::None, Balance::Net},
+    ConceptLine{Origin::Machine, "DAR_CAMBIO", Condition::None, "cambio", "Cambio", Appended::Nothing, Total::None,
+                Balance::Net},
+    ConceptLine{Origin::Machine, "PAGO", Condition::None, "pago", "Pago", Appended::Error, Total::None, Balance::Net},
+    ConceptLine{Origin::Machine, "VACIADO", Condition::None, "vaciado", "VACIADO ", Appended::Formapago, Total::None,
+                Balance::Net},
+    ConceptLine{Origin::Machine, "", Condition::Refund, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
+                Total::None, Balance::Net},
+    ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing, Total::None,
+                Balance::Net},
+    ConceptLine{Origin::Till, "", Condition::Refund, "abonoAgrupado", "Abono agrupado", Appended::Nothing, Total::None,
+                Balance::Net},
+    ConceptLine{Origin::Till, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing, Total::None,
+                Balance::Net},
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+ConceptTable registerConcepts() { return kRegisterConcepts; }
+
+bool isNumericText(std::string_view text) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  if (text.empty() || !isDigit(text.front()) || !isDigit(text.back())) return false;
+  int separators = 0;
+  for (char c : text) {
+    if (c == '.' || c == ',') {
+      ++separators;
+    } else if (!isDigit(c)) {
+      return false;
+    }
+  }
+  return separators <= 1;
+}
+
+bool isGroupedCharge(std::string_view id1) { return id1.find(" + ") != std::string_view::npos; }
+
+std::string saleIdentifier(const std::string& id1, const std::string& id2) {
+  return id2.empty() ? id1 : id1 + "/" + id2;
+}
+
+std::string registerConcept(const Movement& movement, const std::string& id2) {
+  const bool operation = movement.terminal == kMachineTerminal || isGroupedCharge(movement.id1);
+  if (!operation || isNumericText(movement.id1)) return saleIdentifier(movement.id1, id2);
+  return conceptText(classify(registerConcepts(), movement), movement);
+}

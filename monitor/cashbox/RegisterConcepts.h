@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "monitor/cashbox/ConceptRule.h"
+
+// Column 3 of the charges and incidents registers: the sale's identifier for an order of the
+// till, the concept of the operation for the monitor's own machine operations and for grouped
+// charges.
+
+/// The registers' table of concept lines (no totals: the registers count their own).
+ConceptTable registerConcepts();
+
+/// True for an optional sign and digits with at most one '.' or ',' between digits.
+bool isNumericText(std::string_view text);
+
+/// A grouped charge's ID1 joins the identifiers of its orders with " + ".
+bool isGroupedCharge(std::string_view id1);
+
+/// The sale identifier as the registers show and a resend queues it: ID1, then "/" and ID2
+/// when ID2 is not empty.
+std::string saleIdentifier(const std::string& id1, const std::string& id2);
+
+/// Column 3's text for the row (ID2 as stored).
+std::string registerConcept(const Movement& movement, const std::string& id2);

@@ -1,0 +1,188 @@
+#include "monitor/cashbox/RegisterList.h"
+
+#include <array>
+#include <cstdlib>
+#include <map>
+
+#include "monitor/cashbox/RegisterConcepts.h"
+#include "monitor/foundation/Amounts.h"
+#include "monitor/foundation/Clock.h"
+#include "monitor/foundation/Database.h"
+#include "monitor/foundation/Texts.h"
+
+namespace {
+
+struct RegisterColumn {
+  std::string_view key;  // empty: the heading is the default, not looked up
+  std::string_view defaultHeading;
+  CellAlignment alignment;
+};
+
+constexpr std::array kOperationColumns{
+    RegisterColumn{"descartar", "Descartar", CellAlignment::Centre},
+    RegisterColumn{"", "IdQZ", CellAlignment::General},
+    RegisterColumn{"fechaVenta", "Fecha QZ", CellAlignment::Centre},
+    RegisterColumn{"idVenta", "Id.Venta", CellAlignment::Centre},
+    RegisterColumn{"usuario", "Usuario", CellAlignment::Centre},
+    RegisterColumn{"terminal", "Terminal", CellAlignment::Centre},
+    RegisterColumn{"vendedor", "Vendedor", CellAlignment::Centre},
+    RegisterColumn{"fPago", "F.Pago", CellAlignment::Centre},
+    RegisterColumn{"importe", "Importe", CellAlignment::Right},
+    RegisterColumn{"cobrado", "Cobrado", CellAlignment::Right},
+    RegisterColumn{"pagado", "Pagado", CellAlignment::Right},
+    RegisterColumn{"estado", "Estado", CellAlignment::Centre},
+    RegisterColumn{"error", "Error", CellAlignment::Left},
+    RegisterColumn{"reenviar", "Reenviar", CellAlignment::Centre},
+};
+// The charges register has no state column and calls its error column the concept.
+constexpr RegisterColumn kChargesStateColumn{"", "", CellAlignment::Centre};
+constexpr RegisterColumn kChargesErrorColumn{"concepto", "Concepto", CellAlignment::Left};
+
+constexpr std::array kAccessColumns{
+    RegisterColumn{"descartar", "Descartar", CellAlignment::Centre},
+    RegisterColumn{"", "IdQZ", CellAlignment::General},
+    RegisterColumn{"fechaAcceso", "Fecha Acceso", CellAlignment::Centre},
+    RegisterColumn{"usuario", "Usuario", CellAlignment::Centre},
+    RegisterColumn{"lugar", "Lugar", CellAlignment::General},
+};
+
+const RegisterColumn& columnOf(RegisterKind kind, int column) {
+  if (kind == RegisterKind::Accesos) return kAccessColumns[static_cast<std::size_t>(column)];
+  if (kind == RegisterKind::Cobros && column == 11) return kChargesStateColumn;
+  if (kind == RegisterKind::Cobros && column == 12) return kChargesErrorColumn;
+  return kOperationColumns[static_cast<std::size_t>(column)];
+}
+
+constexpr std::string_view kSelectOperations =
+    "SELECT idQZ, fechaQZ, usuario, terminal, vendedor, formapago, importeVenta, cobrado, devuelto, estado, error, "
+    "id1, id2 FROM Procesados WHERE idCierre = 0 AND ";
+constexpr std::string_view kChargesState = "estado = 'OK' COLLATE BINARY ORDER BY idQZ";
+constexpr std::string_view kIncidentsState = "estado <> 'OK' COLLATE BINARY ORDER BY idQZ";
+constexpr std::string_view kSelectAccesses = "SELECT idAcceso, fecha, usuario, lugar FROM Accesos ORDER BY idAcceso";
+
+void loadOperations(Database& database, RegisterList& list) {
+  std::string sql(kSelectOperations);
+  sql += list.kind() == RegisterKind::Incidencias ? kIncidentsState : kChargesState;
+  Statement rows = database.prepare(sql);
+  while (rows.step()) {
+    RegisterRecord record;
+    record.id = rows.integer(0);
+    record.fecha = rows.text(1);
+    record.usuario = rows.text(2);
+    if (record.usuario == "Nulo") record.usuario.clear();
+    record.terminal = rows.text(3);
+    record.vendedor = rows.text(4);
+    record.formapago = rows.text(5);
+    record.importeVenta = rows.integer(6);
+    record.cobrado = rows.integer(7);
+    record.devuelto = rows.integer(8);
+    record.estado = rows.text(9);
+    record.error = rows.text(10);
+    const Movement movement{record.terminal, rows.text(11), record.error, record.formapago,
+                            record.cobrado,  record.devuelto, record.importeVenta};
+    record.concepto = registerConcept(movement, rows.text(12));
+    if (record.cobrado > 0) {
+      list.totalCobros += record.cobrado;
+    } else {
+      list.totalPagos += std::llabs(record.devuelto);
+    }
+    list.records.push_back(std::move(record));
+  }
+}
+
+void loadAccesses(Database& database, RegisterList& list) {
+  std::map<std::string, std::string> places;  // each place key is looked up once per load
+  Statement rows = database.prepare(kSelectAccesses);
+  while (rows.step()) {
+    RegisterRecord record;
+    record.id = rows.integer(0);
+    record.fecha = rows.text(1);
+    record.usuario = rows.text(2);
+    const std::string key = rows.text(3);
+    auto place = places.find(key);
+    if (place == places.end()) place = places.emplace(key, ModIdi::TextoComun(key, key)).first;
+    record.lugar = place->second;
+    list.records.push_back(std::move(record));
+  }
+}
+
+}  // namespace
+
+RegisterList::RegisterList(RegisterKind kind) : kind_(kind) {
+  for (int column = 0; column < ::columnCount(kind); ++column) {
+    const RegisterColumn& heading = columnOf(kind, column);
+    headings_.push_back(heading.key.empty() ? std::string(heading.defaultHeading)
+                                            : ModIdi::TextoComun(heading.key, heading.defaultHeading));
+  }
+}
+
+std::string RegisterList::title() const {
+  switch (kind_) {
+    case RegisterKind::Incidencias:
+      return ModIdi::TextoComun("registroIncidencias", "Registro de Incidencias");
+    case RegisterKind::Accesos:
+      return ModIdi::TextoComun("registroAccesos", "Registro de Accesos");
+    case RegisterKind::Cobros:
+      break;
+  }
+  return ModIdi::TextoComun("registroCobros", "Registro de Cobros");
+}
+
+CellAlignment RegisterList::alignment(int column) const { return columnOf(kind_, column).alignment; }
+
+std::string RegisterList::cellText(int row, int column) const {
+  if (row == 0) return headings_[static_cast<std::size_t>(column)];
+  const RegisterRecord& shown = record(row);
+  if (kind_ == RegisterKind::Accesos) {
+    switch (column) {
+      case 1:
+        return std::to_string(shown.id);
+      case 2:
+        return monitor::formatListDate(shown.fecha);
+      case 3:
+        return shown.usuario;
+      case 4:
+        return shown.lugar;
+      default:
+        return {};
+    }
+  }
+  switch (column) {
+    case 1:
+      return std::to_string(shown.id);
+    case 2:
+      return monitor::formatListDate(shown.fecha);
+    case 3:
+      return shown.concepto;
+    case 4:
+      return shown.usuario;
+    case 5:
+      return shown.terminal;
+    case 6:
+      return shown.vendedor;
+    case 7:
+      return shown.formapago;
+    case 8:
+      return GlobalVars::FormatoImporte(shown.importeVenta);
+    case 9:
+      return GlobalVars::FormatoImporte(shown.cobrado);
+    case 10:
+      return GlobalVars::FormatoImporte(shown.devuelto);
+    case 11:
+      return kind_ == RegisterKind::Incidencias ? shown.estado : std::string();
+    case 12:
+      return shown.error;
+    default:
+      return {};
+  }
+}
+
+RegisterList loadRegister(Database& database, RegisterKind kind) {
+  RegisterList list(kind);
+  if (kind == RegisterKind::Accesos) {
+    loadAccesses(database, list);
+  } else {
+    loadOperations(database, list);
+  }
+  return list;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include <wx/grid.h>
+
+#include "monitor/cashbox/MovementGrid.h"
+#include "monitor/cashbox/window/GridSourceTable.h"
+
+// The lists of the cash-box side (the history's two grids, the registers) on wxGrid: one
+// header row (the column labels), no row labels, read only, whole rows selected, rows as tall
+// as the header, scrolled by whole rows. Rows are counted here as the lists count them: row 0
+// is the header, data rows start at 1.
+namespace monitor {
+
+/// A new list grid over its own table.
+wxGrid* newListGrid(wxWindow* parent, GridSourceTable*& table);
+
+/// Gives each column its alignment (vertically centred), its font and, when not null, its
+/// cell renderer; after the columns change.
+void setColumnLooks(wxGrid& grid, const std::function<CellAlignment(int)>& alignment,
+                    const std::function<bool(int)>& bold = {},
+                    const std::function<wxGridCellRenderer*(int)>& renderer = {});
+
+/// Column widths in twips; a width of 0 hides the column.
+void setColumnWidths(wxGrid& grid, std::span<const int> widths);
+
+/// The height of one row in twips (the header row is as tall).
+int rowHeightInTwips(const wxGrid& grid);
+
+/// The top visible data row (1 when the grid shows its first).
+int topRow(const wxGrid& grid);
+/// Scrolls so that `row` is the top visible data row, as far as the grid can.
+void scrollToTop(wxGrid& grid, int row);
+
+/// Makes `row` the current row with its whole row selected; nothing without data rows.
+void selectRow(wxGrid& grid, int row);
+
+/// The screen's working area where the window is: the lists open maximised to it (the
+/// window manager may not maximise a dialog).
+wxRect workArea(const wxWindow* window);
+
+/// A renderer that draws the picture in the middle of the cell.
+wxGridCellRenderer* newPictureRenderer(const wxBitmap& picture);
+
+}  // namespace monitor

@@ -1,0 +1,77 @@
+#include "monitor/cashbox/window/RegistersLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "monitor/queue/GridScrolling.h"
+
+using monitor::TwipRect;
+
+namespace {
+
+constexpr int kButtonGap = 60;
+constexpr int kGridGap = 10;
+
+int orZero(int value) { return std::max(value, 0); }
+
+int rounded(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+std::vector<int> operationColumns(const RegistersLayoutInput& input, int gridWidth) {
+  const bool incidents = input.kind == RegisterKind::Incidencias;
+  std::vector<int> widths(static_cast<std::size_t>(columnCount(input.kind)), 0);
+  widths[0] = incidents ? input.discardWidth : 0;
+  widths[3] = 1500;
+  widths[5] = 1200;
+  widths[6] = 1200;
+  widths[7] = 1200;
+  widths[11] = incidents ? 1500 : 0;
+  widths[13] = incidents ? input.resendWidth : 0;
+  int fixed = 0;
+  for (int width : widths) fixed += width;
+  const int rest = orZero(gridWidth - fixed - input.scrollBarWidth - 30);
+  for (int column : {2, 4, 8, 9, 10, 12}) widths[static_cast<std::size_t>(column)] = orZero(rounded(rest / 6.0));
+  return widths;
+}
+
+std::vector<int> accessColumns(int gridWidth) {
+  const int eighth = rounded(gridWidth / 8.0);
+  return {0, 0, eighth, eighth, orZero(gridWidth - 2 * eighth)};
+}
+
+}  // namespace
+
+RegistersLayout layOutRegisters(const RegistersLayoutInput& input) {
+  const int width = input.inner.width;
+  const int height = input.inner.height;
+  RegistersLayout layout;
+
+  layout.frameCab = {0, 0, width, input.headerHeight};
+  layout.btnClose = {orZero(width - input.closeWidth), 0, input.closeWidth, input.headerHeight};
+
+  const int barHeight = input.button.height + 2 * kButtonGap;
+  layout.framePie = {0, orZero(height - barHeight), width, barHeight};
+  const auto buttonAt = [&](int left) { return TwipRect{left, kButtonGap, input.button.width, input.button.height}; };
+  layout.boton[1] = buttonAt(orZero(width - input.button.width - kButtonGap));
+  layout.totalsLeft = orZero(layout.boton[1].left - input.totalWidth - 240);
+  layout.totalCaptionsLeft = orZero(layout.totalsLeft - input.totalCaptionWidth - 120);
+  layout.boton[0] = buttonAt(kButtonGap);
+  layout.boton[3] = buttonAt(modQZ::Derecha(layout.boton[0]) + kButtonGap);
+  // In the charges register the clear button is hidden; it keeps its place.
+  layout.boton[2] = buttonAt(modQZ::Derecha(layout.boton[3]) + kButtonGap);
+
+  const int between = orZero(height - input.headerHeight - barHeight);
+  const int panelWidth = input.scrollButton.width;
+  layout.pctScrollBar = {orZero(width - panelWidth), input.headerHeight, panelWidth, between};
+  const auto scrollButtonAt = [&](int top) { return TwipRect{0, top, panelWidth, input.scrollButton.height}; };
+  layout.btnTop = scrollButtonAt(0);
+  layout.btnArriba = scrollButtonAt(modQZ::Abajo(layout.btnTop));
+  layout.btnBottom = scrollButtonAt(orZero(between - input.scrollButton.height));
+  layout.btnAbajo = scrollButtonAt(orZero(layout.btnBottom.top - input.scrollButton.height));
+
+  // The grid ends at the panel: it shows no scroll bar of its own.
+  layout.grdQZ = {0, input.headerHeight + kGridGap, orZero(width - panelWidth), orZero(between - kGridGap)};
+  layout.columnWidths = input.kind == RegisterKind::Accesos ? accessColumns(layout.grdQZ.width)
+                                                            : operationColumns(input, layout.grdQZ.width);
+  layout.pageSize = monitor::pageSize(monitor::rowsPerGrid(layout.grdQZ.height, input.rowHeight));
+  return layout;
+}

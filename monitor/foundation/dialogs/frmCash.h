@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "monitor/foundation/UserLocale.h"
+#include "monitor/foundation/dialogs/TessivaneDialog.h"
+
+/// The amount keypad: a title, a prompt, the amount box and a numeric keypad whose separator
+/// key types the user's decimal separator. "Entrar" accepts only an amount the amount rule
+/// reads; "Cancelar", "Sin importe" (shown when the caller allows it) and the close button
+/// leave without an amount.
+class frmCash : public monitor::TessivaneDialog {
+ public:
+  explicit frmCash(wxWindow* owner);
+
+  /// Fills the window as the amount prompt does: title, prompt, the starting amount (minor
+  /// units) as currency text, and the "Sin importe" key when an operation may go without one.
+  void prepare(const std::string& title, const std::string& prompt, std::int64_t startingAmount,
+               bool withoutAmountAllowed);
+
+  /// True when the window was left without an amount; false after "Entrar".
+  bool cobroSinImporte = false;
+
+  /// The amount the box names, in minor units, as "Entrar" reads it.
+  std::optional<std::int32_t> amount() const;
+
+  wxTextCtrl* amountBox() const { return tbImporte_; }
+  ZezurEvIveza* teci(int index) const { return teci_[static_cast<std::size_t>(index)]; }
+
+ private:
+  void pressKey(int index);
+  void leaveWithoutAmount();
+  void onClose() override { leaveWithoutAmount(); }
+  void onActivated() override { cobroSinImporte = false; }
+  void OnKey(wxKeyEvent& event);
+  void OnAmountChar(wxKeyEvent& event);
+
+  monitor::MonetaryConventions conventions_;
+  wxStaticText* lbImporte_;
+  wxTextCtrl* tbImporte_;
+  std::vector<ZezurEvIveza*> teci_;
+};

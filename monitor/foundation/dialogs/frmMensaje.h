@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "monitor/foundation/MessagePrompt.h"
+#include "monitor/foundation/dialogs/TessivaneDialog.h"
+
+/// The message box: a title, a text and one or two answer buttons by style, sized to its
+/// title and text. Enter presses boton(0) when it is shown, else boton(1); Escape presses
+/// boton(1); the close button answers 2. Each message is a new box, so one asked for while
+/// another is shown stacks over it.
+class frmMensaje : public monitor::TessivaneDialog {
+ public:
+  explicit frmMensaje(wxWindow* owner);
+
+  /// Fills the box: the caption "Monitor - title", the text, the buttons of the style.
+  void prepare(const std::string& title, const std::string& text, int style);
+
+  /// The value of the button that closed the box.
+  int Respuesta = 2;
+
+  ZezurEvIveza* boton(int index) const { return botones_[index]; }
+  /// The text as given, before the label wrapped it.
+  const wxString& text() const { return text_; }
+
+ private:
+  void setTitle(const wxString& caption);
+  void setText(const wxString& text);
+  void layOut();
+  void answer(int index);
+  void onClose() override;
+  void OnKey(wxKeyEvent& event);
+
+  wxStaticText* lbTexto;
+  ZezurEvIveza* botones_[2];
+  bool firstShown_ = true;
+  wxString text_;
+};
+
+/// The program's message box as modQZ::Mensaje reaches it: a new frmMensaje for each message,
+/// shown modally over the active window.
+class MensajeDialogs : public MessagePrompt {
+ public:
+  int ask(const std::string& title, const std::string& text, int style) override;
+};

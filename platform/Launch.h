@@ -1,0 +1,12 @@
+#pragma once
+
+#include <wx/string.h>
+
+namespace platform {
+
+/// Starts a helper program (an on-screen keyboard) from a command line of a program and its
+/// arguments, split as a Unix shell splits words but run without a shell. It runs on its own;
+/// a program that is missing or fails to start is silently not there.
+void startDetached(const wxString& commandLine);
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "monitor/cashbox/HistoryConcepts.h"
+
+#include <gtest/gtest.h>
+
+#include "monitor/cashbox/RegisterConcepts.h"
+#include "tests/monitor/foundation/FoundationFixture.h"
+
+namespace {
+
+using HistoryConceptsTest = FoundationTest;
+
+Movement machineSide(std::string id1, std::int64_t cobrado, std::int64_t devuelto, std::int64_t importeVenta = 0) {
+  return {"QZ", std::move(id1), "concepto", "MONEDAS", cobrado, devuelto, importeVenta};
+}
+
+Movement ofTheTill(std::string id1, std::int64_t importeVenta, std::int64_t cobrado, std::int64_t devuelto,
+                   std::string terminal = "TPV1") {
+  return {std::move(terminal), std::move(id1), "", "", cobrado, devuelto, importeVenta};
+}
+
+}  // namespace
+
+TEST_F(HistoryConceptsTest, EveryLineHasItsTextAndBalance) {
+  struct Case {
+    const char* what;
+    Movement movement;
+    std::string text;
+    std::int64_t balance;
+  };
+  const Case cases[] = {
+      {"manual charge that paid out more", machineSide("COBRO_MANUAL", 100, 700), "Cobro Manual -concepto", -600},
+      {"manual refund", machineSide("COBRO_MANUAL", 0, 700), "Abono Manual -concepto", -700},
+      {"manual charge of nothing", machineSide("COBRO_MANUAL", 0, 0), "Cobro Manual -concepto", 0},
+      {"manual charge", machineSide("COBRO_MANUAL", 2000, 500), "Cobro Manual -concepto", 1500},
+      {"adjustment", machineSide("CASHBOXCONTROL", 500, 200), "Ajuste por descuadreo", 300},
+      {"change added", machineSide("METER_CAMBIO", 1000, 0), "Cambio añadido", 1000},
+      {"change given", machineSide("DAR_CAMBIO", 2000, 2000), "Cambio", 0},
+      {"payment leaves what came in out", machineSide("PAGO", 50, 1250), "Pagoconcepto", -1250},
+      {"drawer emptied", machineSide("VACIADO", 10, 300), "VaciadoMONEDAS", -300},
+      {"drawers emptied", machineSide("VACIADOCAJONES", 0, 240), "Vaciado de cajones", -240},
+      {"cash count", machineSide("ARQUEOCAJA", 0, 595), "Arqueo de caja", -595},
+      {"added change returned", machineSide("PAGO_CAMBIO", 0, 1000), "Cambio cancelado/no autorizado", -1000},
+      {"grouped refund", machineSide("T1 + T2", 0, 900), "Abono agrupado", -900},
+      {"grouped charge", machineSide("T1 + T2", 3000, 100), "Cobro agrupado", 2900},
+      {"sale", ofTheTill("T0001", 2000, 2000, 500), "Cobro venta", 1500},
+      {"refund", ofTheTill("T0001", -1500, 0, 1500), "Abono venta", -1500},
+      // The cash box decides by the sale's sign; the history by what was paid out.
+      {"a negative sale that took money in", ofTheTill("T0001", -500, 200, 0), "Cobro venta", 200},
+      {"a sale of 0 that paid out", ofTheTill("T0001", 0, 0, 300), "Abono venta", -300},
+      {"no terminal is the till", ofTheTill("T0001", 500, 500, 0, ""), "Cobro venta", 500},
+  };
+  for (const Case& row : cases) {
+    const ConceptLine& line = classify(historyConcepts(), row.movement);
+    EXPECT_EQ(conceptText(line, row.movement), row.text) << row.what;
+    EXPECT_EQ(balanceAmount(line, row.movement), row.balance) << row.what;
+  }
+}
+
+TEST_F(HistoryConceptsTest, TheHistoryAndTheCashBoxShareTheLanguageFile) {
+  writeFile(folders.programFolder() / "TQLang.ini", "[COMMON]\npago=Payment: \ncobroVenta=Sale\n");
+  for (ConceptTable table : {historyConcepts(), cashBoxConcepts()}) {
+    const Movement payment = machineSide("PAGO", 0, 1);
+    EXPECT_EQ(conceptText(classify(table, payment), payment), "Payment:concepto");
+    const Movement sale = ofTheTill("T0001", 500, 500, 0);
+    EXPECT_EQ(conceptText(classify(table, sale), sale), "Sale");
+  }
+}
+
+TEST_F(HistoryConceptsTest, RegistersShowTheSaleOfTheTillAndTheConceptOfOperations) {
+  struct Case {
+    const char* what;
+    Movement movement;
+    std::string id2;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"sale with a second id", ofTheTill("1234", 1250, 1250, 0), "7", "1234/7"},
+      {"sale", ofTheTill("1234", 1250, 1250, 0), "", "1234"},
+      {"a till's id that is no number", ofTheTill("T0001", 1250, 1250, 0), "", "T0001"},
+      {"a till's id that reads like a code", ofTheTill("PAGO", 1250, 1250, 0), "", "PAGO"},
+      {"grouped charge", ofTheTill("T1 + T2/A", 3000, 3000, 0, "TPV1, TPV2"), "", "Cobro agrupado"},
+      {"grouped refund", ofTheTill("T1 + T2", -300, 0, 300, "TPV1"), "", "Abono agrupado"},
+      {"manual refund", machineSide("COBRO_MANUAL", 0, 700), "", "Abono Manualconcepto"},
+      {"manual charge of nothing", machineSide("COBRO_MANUAL", 0, 0), "", "Cobro Manualconcepto"},
+      {"adjustment", machineSide("CASHBOXCONTROL", 1, 0), "", "Ajuste por descuadre"},
+      {"drawers emptied", machineSide("VACIADOCAJONES", 0, 1), "", "Vaciado de cajones"},
+      {"cash count", machineSide("ARQUEOCAJA", 0, 1), "", "Arqueo de caja"},
+      {"change added", machineSide("METER_CAMBIO", 1, 0), "", "Cambio añadido"},
+      {"added change returned", machineSide("PAGO_CAMBIO", 0, 1), "", "Cambio cancelado/no autorizado"},
+      {"change given", machineSide("DAR_CAMBIO", 1, 1), "", "Cambio"},
+      {"payment", machineSide("PAGO", 0, 1), "", "Pagoconcepto"},
+      {"drawer emptied", machineSide("VACIADO", 0, 1), "", "VACIADOMONEDAS"},
+      {"another code", machineSide("ENVIO", 0, 0), "", "Cobro agrupado"},
+      {"a number on the machine's side", machineSide("-12,5", 0, 0), "", "-12,5"},
+  };
+  for (const Case& row : cases) EXPECT_EQ(registerConcept(row.movement, row.id2), row.text) << row.what;
+}
+
+TEST(RegisterConcepts, NumericMeansASignAndDigitsWithOneSeparatorInside) {
+  for (const char* text : {"1234", "+7", "-12", "12.50", "12,5", "0"}) EXPECT_TRUE(isNumericText(text)) << text;
+  for (const char* text : {"", "-", "1.2.3", "1,2.3", ".5", "5.", "12a", " 12", "1 2", "T0001", "1e5"}) {
+    EXPECT_FALSE(isNumericText(text)) << text;
+  }
+}

@@ -1,0 +1,174 @@
+#include "monitor/cashbox/IncidentActions.h"
+
+#include <gtest/gtest.h>
+
+#include "monitor/foundation/DatabaseConnection.h"
+#include "tests/monitor/cashbox/CashBoxFixture.h"
+
+namespace {
+
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+
+class IncidentActionsTest : public CashBoxTest {
+ protected:
+  /// An incident of sale `id1` from a till, recorded at 09:08:07.
+  std::int64_t storeIncident(const std::string& id1, std::int64_t amount, const std::string& id2 = "") {
+    StoredRow row = StoredRow::till("TPV2", amount, 0, 0).withEstado("ERROR").at("2025-01-30 09:08:07").by("Ana");
+    row.id1 = id1;
+    row.formapago = "TARJETA";
+    return store(row.withId2(id2));
+  }
+
+  ResendOutcome resend(std::int64_t idQZ) {
+    return reenviarIncidencia(idQZ, [this] { ++marked; });
+  }
+
+  int marked = 0;
+};
+
+}  // namespace
+
+TEST_F(IncidentActionsTest, AResendQueuesTheRecordsOrderAndMarksTheIncident) {
+  const std::int64_t plain = storeIncident("1234", 1250);
+  const std::int64_t second = storeIncident("5678", 300, "7");
+  messages.expect("", "¿Desea reenviar esta operación a Morvantile?", kYes);
+  messages.expect("", "¿Desea reenviar", kYes);
+  EXPECT_EQ(resend(plain), ResendOutcome::Resent);
+  EXPECT_EQ(resend(second), ResendOutcome::Resent);
+  EXPECT_EQ(marked, 2);
+  EXPECT_EQ(readBack("SELECT fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual "
+                     "FROM Cola ORDER BY idQZ"),
+            "('2025-01-30 09:08:07', 1250, '1234', '', 0, 'TPV2', 'Ana', 'TARJETA', 0, 0)\n"
+            "('2025-01-30 09:08:07', 300, '5678/7', '', 0, 'TPV2', 'Ana', 'TARJETA', 0, 0)\n");
+  EXPECT_EQ(readBack("SELECT idQZ, estado, idCierre FROM Procesados ORDER BY idQZ"),
+            "(" + std::to_string(plain) + ", 'REENVIADO', 0)\n(" + std::to_string(second) + ", 'REENVIADO', 0)\n");
+  const std::vector<std::string> log = dayLogLines();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) { return line.find("ADDCOLA_OK_") == 0 && line.ends_with("[REENVIAR]"); }),
+            2);
+}
+
+TEST_F(IncidentActionsTest, RefusalsComeInTheirOrderAndChangeNothing) {
+  struct Case {
+    const char* what;
+    std::function<std::int64_t()> prepare;
+    std::string message;
+  };
+  const auto machineIncident = [this](const std::string& code, std::int64_t amount) {
+    return [this, code, amount] { return store(StoredRow::machine(code, amount, 0, 0).withEstado("ERROR")); };
+  };
+  const Case cases[] = {
+      {"payment", machineIncident("PAGO", 500), "no puede ser enviada automáticamente"},
+      {"drawer emptied, whatever its amount", machineIncident("VACIADO", 0), "no puede ser enviada automáticamente"},
+      {"amount 0 before resent",
+       [this] { return store(StoredRow::till("TPV1", 0, 0, 0).withEstado("REENVIADO")); },
+       "con importe 0"},
+      {"already resent",
+       [this] { return store(StoredRow::till("TPV1", 500, 0, 0).withEstado("REENVIADO")); },
+       "ya ha sido reenviada"},
+      {"grouped charge's incident",
+       [this] { return storeIncident("T1 + T2/A", 900); },
+       "no puede ser enviada automáticamente"},
+      {"still queued",
+       [this] {
+         modQZ::ConexionBD().execute("INSERT INTO Cola (fecha, importe, id1, id2) VALUES ('2025-01-31 10:00:00', 1250, "
+                                     "'1234', '')");
+         return storeIncident("1234", 1250);
+       },
+       "todavía en la cola de cobro"},
+      {"paid since",
+       [this] {
+         const std::int64_t incident = storeIncident("1234", 1250);
+         StoredRow paid = StoredRow::till("TPV2", 1250, 1250, 0);
+         paid.id1 = "1234";
+         store(paid);
+         return incident;
+       },
+       "ya ha sido cobrada"},
+      {"absorbed by a grouped charge",
+       [this] {
+         const std::int64_t incident = storeIncident("1234", 1250);
+         StoredRow absorbed = StoredRow::till("TPV2", 1250, 0, 0).withEstado("CANCEL").withError(
+             "Anulada por cobro agrupado MANUAL");
+         absorbed.id1 = "1234";
+         store(absorbed);
+         return incident;
+       },
+       "ya ha sido cobrada"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    modQZ::ConexionBD().execute("DELETE FROM Procesados; DELETE FROM Cola;");
+    const std::int64_t incident = c.prepare();
+    const std::string before = readBack("SELECT * FROM Procesados ORDER BY idQZ");
+    const std::string queuedBefore = readBack("SELECT * FROM Cola");
+    messages.expect("", c.message);
+    EXPECT_EQ(resend(incident), ResendOutcome::Refused);
+    EXPECT_EQ(readBack("SELECT * FROM Procesados ORDER BY idQZ"), before);
+    EXPECT_EQ(readBack("SELECT * FROM Cola"), queuedBefore);
+  }
+  EXPECT_EQ(marked, 0);
+}
+
+TEST_F(IncidentActionsTest, AManualChargeIsResentUnderItsCode) {
+  const std::int64_t incident = store(StoredRow::machine("COBRO_MANUAL", 800, 0, 0).withEstado("ERROR"));
+  StoredRow charged = StoredRow::machine("COBRO_MANUAL", 500, 500, 0);
+  store(charged);  // another manual charge that went well is no reason to refuse
+  messages.expect("", "¿Desea reenviar", kYes);
+  EXPECT_EQ(resend(incident), ResendOutcome::Resent);
+  EXPECT_EQ(readBack("SELECT importe, id1, terminal FROM Cola"), "(800, 'COBRO_MANUAL', 'QZ')\n");
+}
+
+TEST_F(IncidentActionsTest, NoChangesNothingAndAFailedStepUndoesTheOther) {
+  const std::int64_t incident = storeIncident("1234", 1250);
+  messages.expect("", "¿Desea reenviar", kNo);
+  EXPECT_EQ(resend(incident), ResendOutcome::Declined);
+  EXPECT_EQ(marked, 0);
+
+  // The queue refuses the order.
+  modQZ::ConexionBD().execute(
+      "CREATE TRIGGER refuse BEFORE INSERT ON Cola BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+  messages.expect("", "¿Desea reenviar", kYes);
+  messages.expect("", "No se ha podido reenviar");
+  EXPECT_EQ(resend(incident), ResendOutcome::Failed);
+  modQZ::ConexionBD().execute("DROP TRIGGER refuse;");
+
+  // The incident will not take its new state.
+  modQZ::ConexionBD().execute(
+      "CREATE TRIGGER keep BEFORE UPDATE ON Procesados BEGIN SELECT RAISE(IGNORE); END;");
+  messages.expect("", "¿Desea reenviar", kYes);
+  messages.expect("", "No se ha podido reenviar");
+  EXPECT_EQ(resend(incident), ResendOutcome::Failed);
+
+  EXPECT_EQ(readBack("SELECT estado FROM Procesados"), "('ERROR',)\n");
+  EXPECT_EQ(readBack("SELECT COUNT(*) FROM Cola"), "(0,)\n");
+  EXPECT_EQ(readBack("SELECT COUNT(*) FROM historial"), "(0,)\n");
+}
+
+TEST_F(IncidentActionsTest, ADiscardTakesOnlyAnIncidentOutOfThePeriod) {
+  const std::int64_t incident = store(StoredRow::till("TPV1", 500, 0, 0).withEstado("REENVIADO"));
+  const std::int64_t charge = store(StoredRow::till("TPV1", 500, 500, 0));
+  messages.expect("", "¿Desea eliminar y descartar esta incidencia?", kNo);
+  EXPECT_FALSE(descartarIncidencia(incident, [this] { ++marked; }));
+  EXPECT_EQ(marked, 0);
+  messages.expect("", "descartar esta incidencia", kYes);
+  messages.expect("", "descartar esta incidencia", kYes);
+  EXPECT_TRUE(descartarIncidencia(incident, [this] { ++marked; }));
+  EXPECT_TRUE(descartarIncidencia(charge, [this] { ++marked; }));
+  EXPECT_EQ(marked, 2);
+  EXPECT_EQ(readBack("SELECT estado, idCierre FROM Procesados ORDER BY idQZ"), "('REENVIADO', -1)\n('OK', 0)\n");
+}
+
+TEST_F(IncidentActionsTest, ArchivingTakesEveryIncidentOfThePeriod) {
+  store(StoredRow::till("TPV1", 500, 0, 0).withEstado("ERROR"));
+  store(StoredRow::till("TPV1", 500, 0, 0).withEstado("ok"));
+  store(StoredRow::till("TPV1", 500, 500, 0));
+  store(StoredRow::till("TPV1", 500, 0, 0).withEstado("CANCEL").inClosing(4));
+  messages.expect("Descartar incidencias", "¿Desea archivar todas las incidencias mostradas?", kNo);
+  EXPECT_FALSE(archivarIncidencias());
+  messages.expect("Descartar incidencias", "archivar", kYes);
+  EXPECT_TRUE(archivarIncidencias());
+  EXPECT_EQ(readBack("SELECT estado, idCierre FROM Procesados ORDER BY idQZ"),
+            "('ERROR', -1)\n('ok', -1)\n('OK', 0)\n('CANCEL', 4)\n");
+}

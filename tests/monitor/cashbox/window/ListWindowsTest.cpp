@@ -1,0 +1,230 @@
+// The closing history and the registers as windows under Xvfb: filled from a real database,
+// their selection, prints read back with pdftotext, exports read with python3's csv, the
+// scroll buttons and keys, resend and discard.
+#include <wx/grid.h>
+
+#include "monitor/cashbox/PeriodClose.h"
+#include "monitor/cashbox/window/frmHistorial.h"
+#include "monitor/cashbox/window/frmListado.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/dialogs/ZezurEvIveza.h"
+#include "tests/monitor/cashbox/CashBoxFixture.h"
+#include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"
+#include "tests/support/GuiTestHelpers.h"
+
+namespace {
+
+constexpr int kYes = 6;
+
+class ListWindowsTest : public DialogWindowTest {
+ protected:
+  ListWindowsTest() { writeFile(folders.programFolder() / "Tessivane.ini", "[settings]\r\nprint_to_file=" + printed().string() + "\r\n"); }
+
+  std::filesystem::path printed() const { return folders.root() / "printed.pdf"; }
+
+  /// The printed file's text, as pdftotext lays it out.
+  std::string printedText() {
+    return runPython(R"py(
+import subprocess, sys
+print(subprocess.run(["pdftotext", "-layout", sys.argv[1], "-"], capture_output=True, text=True, check=True).stdout)
+)py",
+                     "'" + printed().string() + "'");
+  }
+
+  /// The newest export of that name, read with python3's csv: its rows' cells joined by "|".
+  std::string exported(const std::string& name) {
+    return runPython(R"py(
+import csv, glob, sys
+path = sorted(glob.glob(sys.argv[1] + "/exports/" + sys.argv[2] + "_*.csv"))[-1]
+with open(path, encoding="utf-8-sig", newline="") as f:
+    for row in csv.reader(f, delimiter=";"):
+        print("|".join(row))
+)py",
+                     "'" + folders.programFolder().string() + "' '" + name + "'");
+  }
+
+  std::int64_t closeThePeriod() {
+    PeriodClosing closing;
+    closing.kindWord = "INICIALES";
+    return closePeriod(closing);
+  }
+
+  static void press(ZezurEvIveza* button) {
+    button->Press();
+    runPendingEvents();
+  }
+
+  static void key(wxWindow& window, int code) {
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = code;
+    event.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(event);
+    runPendingEvents();
+  }
+
+  static void click(wxGrid& grid, int row, int column) {
+    wxGridEvent event(grid.GetId(), wxEVT_GRID_CELL_LEFT_CLICK, &grid, row - 1, column);
+    grid.GetEventHandler()->ProcessEvent(event);
+  }
+};
+
+}  // namespace
+
+TEST_F(ListWindowsTest, TheHistoryShowsTheLastClosingAndFollowsTheSelection) {
+  storeRow(StoredRow::till("TPV1", 2000, 2000, 500).at("2025-01-30 09:00:00"));
+  storeRow(StoredRow::till("TPV1", 900, 0, 0).withEstado("ERROR"));
+  const std::int64_t first = closeThePeriod();
+  storeRow(StoredRow::till("TPV2", 700, 700, 0).at("2025-01-31 10:00:00"));
+  storeRow(StoredRow::machine("PAGO", 300, 0, 300).at("2025-01-31 11:30:00").withError("luz"));
+  closeThePeriod();
+
+  frmHistorial historial(nullptr);
+  historial.Show();
+  runPendingEvents();
+  ASSERT_EQ(historial.grdCierres->GetNumberRows(), 2);
+  EXPECT_EQ(historial.grdCierres->GetGridCursorRow(), 1);
+  EXPECT_EQ(historial.remembered(), 2);
+  ASSERT_EQ(historial.grdHis->GetNumberRows(), 2);
+  EXPECT_EQ(historial.grdHis->GetCellValue(1, 1), "Pagoluz");
+  EXPECT_EQ(historial.grdCierres->GetColSize(0), 0);
+  EXPECT_EQ(historial.grdHis->GetColSize(2), 0);  // the terminal and seller columns are off
+  EXPECT_TRUE(historial.boton[3]->IsEnabled());
+  EXPECT_TRUE(historial.boton[4]->IsEnabled());
+
+  historial.grdCierres->SetGridCursor(0, 3);
+  runPendingEvents();
+  EXPECT_EQ(historial.remembered(), 1);
+  ASSERT_EQ(historial.grdHis->GetNumberRows(), 1);
+  EXPECT_EQ(historial.grdHis->GetCellValue(0, 1), "Cobro venta");
+  EXPECT_EQ(historial.grdCierres->GetCellValue(0, 0), std::to_string(first));
+
+  // The print: the list with its title, no balance column, then the five totals and the dashes.
+  {
+    ScriptedDialogs dialogs({DialogAnswer::Button(kYes)});
+    historial.boton_Click(1);
+  }
+  const std::string text = printedText();
+  EXPECT_NE(text.find("MOVIMIENTOS DE CAJA DEL 30/01/2025 09:00:00 AL 30/01/2025 09:00:00"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Saldo QZ"), std::string::npos) << text;
+  for (const char* line : {"Cobros por ventas:", "Abonos por ventas:", "Pagos:", "Ingresos:", "SALDO FINAL:",
+                           "--------------------------------------------------"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
+  }
+
+  // The exports: the closings start with their id.
+  {
+    ScriptedDialogs dialogs({DialogAnswer::Button(1), DialogAnswer::Button(1)});
+    historial.boton_Click(3);
+    historial.boton_Click(4);
+  }
+  const std::string closings = exported("Historial");
+  EXPECT_EQ(closings.substr(0, 6), "|Fecha");
+  EXPECT_NE(closings.find("\n" + std::to_string(first) + "|"), std::string::npos) << closings;
+  EXPECT_NE(exported("HistorialMovements").find("Cobro venta|TPV1"), std::string::npos);
+  historial.Hide();
+}
+
+TEST_F(ListWindowsTest, EachRegisterPrintsExportsAndScrolls) {
+  for (int i = 0; i < 100; ++i) storeRow(StoredRow::till("TPV1", 100 + i, 0, 0).withEstado("ERROR"));
+  storeRow(StoredRow::till("TPV1", 2000, 2000, 750));
+  modQZ::ConexionBD().execute("INSERT INTO Accesos (fecha, usuario, lugar) VALUES ('2025-01-31 08:00:00', 'ana', "
+                              "'authCobro')");
+  struct Case {
+    int kind;
+    const char* title;
+    const char* printedWord;
+    const char* exportedWord;
+  };
+  for (const Case& c : {Case{0, "Registro de Cobros", "TOTAL COBROS:", "T0001"},
+                        Case{1, "Registro de Incidencias", "ERROR", "ERROR"},
+                        Case{2, "Registro de Accesos", "authCobro", "authCobro"}}) {
+    SCOPED_TRACE(c.title);
+    frmListado listado(nullptr);
+    listado.RellenaGrdQz(c.kind);
+    listado.Show();
+    runPendingEvents();
+    {
+      ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+      listado.boton_Click(0);
+      listado.boton_Click(3);
+    }
+    const std::string text = printedText();
+    EXPECT_NE(text.find(c.title), std::string::npos) << text;
+    EXPECT_NE(text.find(c.printedWord), std::string::npos) << text;
+    EXPECT_NE(exported(c.title).find(c.exportedWord), std::string::npos);
+    EXPECT_EQ(listado.boton[2]->IsShown(), c.kind != 0);
+    listado.Hide();
+  }
+
+  frmListado incidents(nullptr);
+  incidents.RellenaGrdQz(1);
+  incidents.Show();
+  runPendingEvents();
+  const monitor::GridScroll start = incidents.scroll();
+  ASSERT_EQ(start.rows, 101);
+  ASSERT_GT(start.page, 1);
+  EXPECT_FALSE(incidents.btnArriba->IsEnabled());
+  EXPECT_TRUE(incidents.btnAbajo->IsEnabled());
+  press(incidents.btnAbajo);
+  EXPECT_EQ(incidents.scroll().top, 1 + start.page);
+  press(incidents.btnArriba);
+  EXPECT_EQ(incidents.scroll().top, 1);
+  key(incidents, WXK_DOWN);
+  EXPECT_EQ(incidents.scroll().top, 2);
+  key(incidents, WXK_UP);
+  key(incidents, WXK_UP);
+  EXPECT_EQ(incidents.scroll().top, 1);
+  press(incidents.btnBottom);
+  EXPECT_EQ(incidents.grdQZ->GetGridCursorRow(), 99);
+  EXPECT_FALSE(incidents.btnAbajo->IsEnabled());
+  EXPECT_LT(incidents.scroll().top, 100);  // the grid keeps its last page full
+  press(incidents.btnTop);
+  EXPECT_EQ(incidents.scroll().top, 1);
+
+  // Archiving empties the incidents register.
+  {
+    ScriptedDialogs dialogs({DialogAnswer::Button(kYes)});
+    press(incidents.boton[2]);
+  }
+  EXPECT_EQ(incidents.grdQZ->GetNumberRows(), 0);
+  EXPECT_FALSE(incidents.boton[3]->IsEnabled());
+  incidents.Hide();
+}
+
+TEST_F(ListWindowsTest, ADiscardRefreshesTheRegisterAndAResendClosesIt) {
+  StoredRow failed = StoredRow::till("TPV1", 1250, 0, 0).withEstado("ERROR");
+  failed.id1 = "1234";
+  const std::int64_t resent = storeRow(failed);
+  failed.id1 = "5678";
+  storeRow(failed);
+
+  frmListado listado(nullptr);
+  listado.RellenaGrdQz(1);
+  listado.Show();
+  runPendingEvents();
+  {
+    ScriptedDialogs dialogs({DialogAnswer::Button(kYes)});
+    click(*listado.grdQZ, 2, 0);
+    runPendingEvents();
+  }
+  EXPECT_EQ(listado.grdQZ->GetNumberRows(), 1);
+  listado.Hide();
+
+  bool closed = false;
+  ScriptedDialogs dialogs({DialogAnswer::Doing([&](monitor::TessivaneDialog& dialog) {
+                             auto& shown = dynamic_cast<frmListado&>(dialog);
+                             click(*shown.grdQZ, 1, 13);
+                             runPendingEvents(std::chrono::milliseconds(200));
+                             closed = !shown.IsModal();
+                             if (!closed) shown.boton[1]->Press();
+                           }),
+                           DialogAnswer::Button(kYes)});
+  monitor::mostrarRegistro(nullptr, 1);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(runPython("import sqlite3, sys\nprint(sqlite3.connect(sys.argv[1]).execute('SELECT estado FROM "
+                      "Procesados WHERE idQZ = " +
+                          std::to_string(resent) + "').fetchone()[0])",
+                      "'" + databaseFile().string() + "'"),
+            "REENVIADO\n");
+}

@@ -1,0 +1,111 @@
+#include "tests/monitor/foundation/dialogs/DialogAnswers.h"
+
+#include <gtest/gtest.h>
+
+#include "monitor/foundation/dialogs/ZezurEvIveza.h"
+#include "monitor/foundation/dialogs/frmMensaje.h"
+#include "tests/support/UnexpectedDialogs.h"
+
+namespace {
+
+std::string utf8(const wxString& text) { return std::string(text.utf8_str()); }
+
+monitor::TessivaneDialog& tessivaneDialog(wxDialog& dialog) { return dynamic_cast<monitor::TessivaneDialog&>(dialog); }
+
+// Ends the dialog as a person giving up would: its cancel button, else the end of its loop.
+void cancel(monitor::TessivaneDialog& dialog) {
+  dialog.CallAfter([&dialog] {
+    if (ZezurEvIveza* button = dialog.cancelButton()) button->Press();
+    if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+  });
+}
+
+std::string described(monitor::TessivaneDialog& dialog) {
+  const SeenDialog seen = describe(dialog);
+  return "dialog " + seen.form + " \"" + seen.title + "\": " + seen.text;
+}
+
+// Linked as an object library into every window test that uses it, so the guard against
+// unexpected dialogs is in force before the first test runs.
+[[maybe_unused]] const bool guardInstalled =
+    installUnexpectedDialogs([](wxDialog& dialog) { return described(tessivaneDialog(dialog)); },
+                             [](wxDialog& dialog) { cancel(tessivaneDialog(dialog)); });
+
+}  // namespace
+
+DialogAnswer DialogAnswer::Button(int value) {
+  return {[value](monitor::TessivaneDialog& dialog) {
+    auto& box = dynamic_cast<frmMensaje&>(dialog);
+    for (int i = 0; i < 2; ++i) {
+      ZezurEvIveza* button = box.boton(i);
+      if (button->IsShown() && button->Tag() == wxString::Format("%d", value)) {
+        button->Press();
+        return;
+      }
+    }
+    ASSERT_EQ(value, 2) << "the message box has no button answering " << value;
+    box.cancelButton()->Press();
+  }};
+}
+
+DialogAnswer DialogAnswer::Press(std::string name, std::optional<int> index) {
+  return {[name, index](monitor::TessivaneDialog& dialog) {
+    auto* button = dialog.controls().get<ZezurEvIveza>(name, index);
+    ASSERT_NE(button, nullptr) << "no button " << name;
+    button->Press();
+  }};
+}
+
+SeenDialog describe(monitor::TessivaneDialog& dialog) {
+  SeenDialog seen{dialog.controls().formName(), "", ""};
+  if (auto* title = dialog.controls().get<wxStaticText>("lbTitulo")) seen.title = utf8(title->GetLabelText());
+  if (auto* box = dynamic_cast<frmMensaje*>(&dialog)) seen.text = utf8(box->text());
+  return seen;
+}
+
+ScriptedDialogs::ScriptedDialogs(std::vector<DialogAnswer> answers)
+    : answers_(answers.begin(), answers.end()), previous_(platform::setModalResponder(this)) {}
+
+ScriptedDialogs::~ScriptedDialogs() {
+  platform::setModalResponder(previous_);
+  EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted dialog answer(s) left unused";
+  EXPECT_TRUE(choices_.empty()) << choices_.size() << " scripted chooser answer(s) left unused";
+}
+
+// The steps run once this handler has returned, as a person's would: a dialog they open runs
+// its own modal loop.
+void ScriptedDialogs::OnShown(wxDialog& shown) {
+  monitor::TessivaneDialog& dialog = tessivaneDialog(shown);
+  seen_.push_back(describe(dialog));
+  if (answers_.empty()) {
+    ADD_FAILURE() << described(dialog) << " beyond the script";
+    cancel(dialog);
+    return;
+  }
+  DialogAnswer next = std::move(answers_.front());
+  answers_.pop_front();
+  dialog.CallAfter([&dialog, steps = std::move(next.steps)] { steps(dialog); });
+}
+
+void ScriptedDialogs::OnUnanswered(wxDialog& dialog) {
+  ADD_FAILURE() << described(tessivaneDialog(dialog)) << " still open; ended as cancelled";
+}
+
+std::optional<wxString> ScriptedDialogs::ChooseFolder(const wxString& message, const wxString&) {
+  ADD_FAILURE() << "unexpected folder chooser: " << utf8(message);
+  return std::nullopt;
+}
+
+std::optional<wxArrayString> ScriptedDialogs::ChooseFiles(const platform::FileRequest& request) {
+  choosers_.push_back(request);
+  if (choices_.empty()) {
+    ADD_FAILURE() << "file chooser opened beyond the script: " << utf8(request.message);
+    return std::nullopt;
+  }
+  const std::optional<std::vector<std::string>> choice = choices_.front();
+  choices_.pop_front();
+  if (!choice) return std::nullopt;
+  wxArrayString paths;
+  for (const std::string& path : *choice) paths.Add(wxString::FromUTF8(path));
+  return paths;
+}
