@@ -139,7 +139,8 @@ void markGroupManual(const GroupedOrders& orders) {
     manual.bind(1, id);
     manual.run();
     manual.reset();
-    names += (names.empty() ? "" : ",") + text(id);
+    if (!names.empty()) names += ',';
+    names += text(id);
   }
   modQZ::EscribirLog("AGR_MAN_MANUAL: " + names);
 }

@@ -101,7 +101,19 @@ void MachineThread::call(const std::function<void(MachineObject&)>& operation, W
   if (failure) std::rethrow_exception(failure);
 }
 
+namespace {
+
+std::function<std::shared_ptr<void>()>& waitGuard() {
+  static std::function<std::shared_ptr<void>()> guard;
+  return guard;
+}
+
+}  // namespace
+
+void MachineThread::setWaitGuard(std::function<std::shared_ptr<void>()> guard) { waitGuard() = std::move(guard); }
+
 void MachineThread::waitInEventLoop() {
+  const std::shared_ptr<void> guard = waitGuard() ? waitGuard()() : nullptr;
   std::unique_ptr<wxEventLoopBase> loop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
   loop_ = loop.get();
   while (!loopReleased_) loop->Run();

@@ -22,6 +22,11 @@ class wxEventLoopBase;
 class MachineThread : public MachineObject {
  public:
   explicit MachineThread(std::unique_ptr<MachineObject> client);
+
+  /// What a window program holds while a caller waits: the object that `guard` makes lives
+  /// for the wait (the main window's program disables every window with it, so nothing
+  /// re-enters the machine). No guard by default.
+  static void setWaitGuard(std::function<std::shared_ptr<void>()> guard);
   ~MachineThread() override;
   MachineThread(const MachineThread&) = delete;
   MachineThread& operator=(const MachineThread&) = delete;

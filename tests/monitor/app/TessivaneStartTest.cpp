@@ -4,14 +4,10 @@
 
 #include <thread>
 
-#include <wx/stattext.h>
-
-#include "monitor/app/PlaceholderWindow.h"
 #include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/Program.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
-#include "tests/support/GuiTestHelpers.h"
 
 extern char** environ;
 
@@ -71,27 +67,10 @@ TEST_F(TessivaneStartTest, TheProgramStartsOnAFreshFolderAndASecondCopyEndsSilen
   EXPECT_TRUE(fs::exists(folders.programFolder() / "TQLang.ini"));
   EXPECT_TRUE(waitUntil([&] { return fs::exists(folders.programFolder() / "tessivane.lock"); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(program.isRunning()) << "the placeholder stays open";
+  EXPECT_TRUE(program.isRunning()) << "the program stays open (on its first-use message)";
 
   messages.expect("", "Tessivane ya se está ejecutando.");
   Arranque secondCopy;
   EXPECT_FALSE(secondCopy.ejecutar());
   EXPECT_EQ(occurrences(realDayLog(), " - INICIADO\r\n"), 1u);
-}
-
-TEST_F(TessivaneStartTest, ThePlaceholderShowsTheTitleVersionAndDatabase) {
-  writeFile(folders.programFolder() / "TQLang.ini", "[GEN]\r\nFrmCaption=Caja principal\r\n");
-  auto* window = new PlaceholderWindow();
-  window->Show();
-  runPendingEvents();
-  EXPECT_EQ(window->GetTitle().utf8_string(), "Caja principal");
-  const auto text = [&](const char* name) {
-    auto* label = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName(name, window));
-    return label ? label->GetLabel().utf8_string() : std::string("(missing)");
-  };
-  EXPECT_EQ(text("lbVersion"), "Monitor v" + monitor::versionText());
-  EXPECT_EQ(text("lbBaseDatos"), databaseFile().string());
-  EXPECT_EQ(text("lbPendiente"), "La ventana principal del monitor aún no está construida.");
-  window->Destroy();
-  runPendingEvents();
 }

@@ -188,16 +188,21 @@ TEST_F(PrintToFileTest, TheWorkedExampleReadsBackFromPostScript) {
 }
 
 TEST_F(PrintToFileTest, AWideGridTurnsThePageToLandscape) {
-  printTo("ancho.pdf");
-  std::unique_ptr<monitor::PrintJob> job = start();
-  ASSERT_NE(job, nullptr);
-  const std::string longText = "Concepto muy largo de una venta con muchas palabras que no caben";
-  modTessivane::ImprimirTexto(*job, TableGrid({{"Fecha", "Concepto", "Vendedor"}, {"31/01/2025", longText, longText}}),
-                              "", "", 0);
-  ASSERT_TRUE(job->EndDoc());
-  EXPECT_EQ(pageSize(), std::make_pair(841.9, 595.3));
-  EXPECT_EQ(info("Page rot"), "0");
-  EXPECT_TRUE(has(words(), "Vendedor"));
+  for (const std::string name : {"ancho.pdf", "ancho.ps"}) {
+    SCOPED_TRACE(name);
+    printTo(name);
+    std::unique_ptr<monitor::PrintJob> job = start();
+    ASSERT_NE(job, nullptr);
+    const std::string longText = "Concepto muy largo de una venta con muchas palabras que no caben";
+    modTessivane::ImprimirTexto(
+        *job, TableGrid({{"Fecha", "Concepto", "Vendedor"}, {"31/01/2025", longText, longText}}), "", "", 0);
+    ASSERT_TRUE(job->EndDoc());
+    const auto [width, height] = pageSize();  // PostScript gives whole points
+    EXPECT_NEAR(width, 841.9, 1);
+    EXPECT_NEAR(height, 595.3, 1);
+    EXPECT_EQ(info("Page rot"), "0");
+    EXPECT_TRUE(has(words(), "Vendedor"));
+  }
 }
 
 TEST_F(PrintToFileTest, ALongTableBreaksPages) {

@@ -1,0 +1,69 @@
+#include "monitor/queue/window/MainWindowLayout.h"
+
+namespace monitor {
+
+namespace {
+
+int centred(int band, int height) { return (band - height) / 2; }
+
+TwipRect at(int left, int top, TwipSize size) { return {left, top, size.width, size.height}; }
+
+}  // namespace
+
+MainWindowLayout layOutMainWindow(TwipSize inner, const MainWindowSizes& sizes) {
+  MainWindowLayout layout;
+  const int width = inner.width;
+
+  // caption band
+  layout.frameCab = {0, 0, width, sizes.caption.height};
+  const int band = layout.frameCab.height;
+  layout.conectar = at(0, 0, sizes.connect);
+  layout.desconectar = at(0, 0, sizes.connect);
+  layout.btnLogo = at(modQZ::Derecha(layout.conectar), 0, sizes.logo);
+  layout.lbVer = at(modQZ::Derecha(layout.btnLogo) + 240, centred(band, sizes.version.height), sizes.version);
+  const int buttonTop = centred(band, sizes.windowButton.height);
+  layout.btnW[1] = at(width - sizes.windowButton.width, buttonTop, sizes.windowButton);
+  layout.btnW[0] = at(layout.btnW[1].left - sizes.windowButton.width, buttonTop, sizes.windowButton);
+  layout.btnW[2] = at(layout.btnW[0].left - sizes.windowButton.width, buttonTop, sizes.windowButton);
+
+  // status band
+  layout.frmEstado = {0, modQZ::Abajo(layout.frameCab), width, sizes.modeButton.height};
+  const int status = layout.frmEstado.height;
+  layout.light = at(120, centred(status, sizes.light.height), sizes.light);
+  int left = modQZ::Derecha(layout.light) + 120;
+  for (TwipRect& mode : layout.btnModo) {
+    mode = at(left, 0, sizes.modeButton);
+    left = modQZ::Derecha(mode);
+  }
+  layout.lbContador = at(left + 240, centred(status, sizes.counter.height), sizes.counter);
+  layout.lbEstado = at(width - sizes.status.width - 360, centred(status, sizes.status.height), sizes.status);
+
+  // footer
+  const TwipSize button = sizes.footerButton;
+  layout.framePie = {0, inner.height - button.height - 120, width, button.height + 120};
+  left = 60;
+  for (const int index : kLeftFooterButtons) {
+    layout.footer[index] = at(left, 60, button);
+    left += button.width + 60;
+  }
+  left = width - button.width - 60;
+  for (const int index : kRightFooterButtons) {
+    layout.footer[index] = at(left, 60, button);
+    left -= 60 + button.width;
+  }
+
+  // grid and its scroll strip, between the status band and the footer
+  const int gridTop = modQZ::Abajo(layout.frmEstado);
+  if (width > 0) {
+    const int gridHeight = inner.height - layout.frameCab.height - layout.framePie.height - layout.frmEstado.height;
+    layout.grid = {0, gridTop, width - sizes.scrollButton.width + sizes.scrollBar, gridHeight};
+    layout.scrollStrip = {modQZ::Derecha(layout.grid) - sizes.scrollBar, gridTop, sizes.scrollButton.width, gridHeight};
+    layout.btnArriba = at(0, 0, sizes.scrollButton);
+    layout.btnAbajo = at(0, gridHeight - sizes.scrollButton.height, sizes.scrollButton);
+  } else {
+    layout.grid = {0, gridTop, 0, 0};
+  }
+  return layout;
+}
+
+}  // namespace monitor

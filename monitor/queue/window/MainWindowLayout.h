@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <map>
+
+#include "monitor/foundation/dialogs/Twips.h"
+
+// The main window's arrangement, restored on every resize, as a plain function of its inner
+// size in twips. Controls inside a band are placed relative to the band.
+namespace monitor {
+
+/// The designed sizes of the main window's controls, in twips; the labels' widths follow
+/// their texts.
+struct MainWindowSizes {
+  TwipSize caption{0, 915};
+  TwipSize connect{1335, 930};
+  TwipSize footerButton{1575, 1110};
+  TwipSize windowButton{855, 855};
+  TwipSize logo{915, 915};
+  TwipSize version{2400, 360};
+  TwipSize modeButton{1875, 855};
+  TwipSize light{435, 375};
+  TwipSize counter{4000, 330};
+  TwipSize status{7000, 330};
+  TwipSize scrollButton{600, 600};
+  int scrollBar = 255;  // the system's vertical scroll bar, in twips
+};
+
+/// The design's inner size.
+inline constexpr TwipSize kMainWindowDesign{20220, 10545};
+
+/// Footer buttons by index: 4, 3, 2, 8, 9 from the left; 12, 5, 0, 1, 10 from the right.
+inline constexpr std::array<int, 5> kLeftFooterButtons{4, 3, 2, 8, 9};
+inline constexpr std::array<int, 5> kRightFooterButtons{12, 5, 0, 1, 10};
+
+struct MainWindowLayout {
+  TwipRect frameCab, conectar, desconectar, btnLogo, lbVer;
+  std::array<TwipRect, 3> btnW;  // 0 minimise, 1 close, 2 manuals
+  TwipRect frmEstado, light;
+  std::array<TwipRect, 3> btnModo;
+  TwipRect lbContador, lbEstado;
+  TwipRect framePie;
+  std::map<int, TwipRect> footer;  // boton by index
+  TwipRect grid, scrollStrip, btnArriba, btnAbajo;
+};
+
+/// Places every control for the inner size; a rectangle whose width or height comes out
+/// negative (a window too small) is to be skipped by the window.
+MainWindowLayout layOutMainWindow(TwipSize inner, const MainWindowSizes& sizes);
+
+}  // namespace monitor

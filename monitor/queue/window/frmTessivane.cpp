@@ -1,0 +1,917 @@
+#include "monitor/queue/window/frmTessivane.h"
+
+#include <wx/evtloop.h>
+#include <wx/grid.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "monitor/foundation/Amounts.h"
+#include "monitor/foundation/BusyFlag.h"
+#include "monitor/foundation/Clock.h"
+#include "monitor/foundation/Configuracio.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/DayLog.h"
+#include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/IniFiles.h"
+#include "monitor/foundation/CashBoxWindow.h"
+#include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MessagePrompt.h"
+#include "monitor/foundation/Program.h"
+#include "monitor/foundation/RegistersWindow.h"
+#include "monitor/foundation/Registry.h"
+#include "monitor/foundation/Setting.h"
+#include "monitor/foundation/Texts.h"
+#include "monitor/foundation/dialogs/Look.h"
+#include "monitor/foundation/dialogs/TessivanePictures.h"
+#include "monitor/foundation/dialogs/ZezurEvIveza.h"
+#include "monitor/foundation/dialogs/frmBotonAcceso.h"
+#include "monitor/foundation/dialogs/frmCash.h"
+#include "monitor/foundation/dialogs/frmCfgMonitor.h"
+#include "monitor/foundation/dialogs/frmLogin.h"
+#include "monitor/foundation/dialogs/frmTexto.h"
+#include "monitor/queue/BarcodeOrder.h"
+#include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/MachineBalance.h"
+#include "monitor/queue/MachineCallLog.h"
+#include "monitor/queue/ModTessivane.h"
+#include "monitor/queue/QueueCancel.h"
+#include "monitor/queue/QueueGridRules.h"
+#include "monitor/queue/SettingsChanges.h"
+#include "monitor/queue/printing/Printing.h"
+#include "monitor/queue/window/QueueCellPicture.h"
+
+namespace {
+
+const char* const kSubkey = "Morvantile\\Tessivane";
+constexpr int kRowHeight = 450;  // twips
+const wxColour kOrange(255, 190, 0);
+const wxColour kGreen(145, 207, 77);
+
+std::string text(std::int64_t number) { return std::to_string(number); }
+
+struct FooterButton {
+  int index;
+  const char* caption;
+};
+
+// The footer's buttons with their designed captions; "¬" breaks a caption's line.
+constexpr FooterButton kFooterButtons[] = {
+    {0, "Registro"},       {1, "Caja"},          {2, "Dar Cambio"},       {3, "Añadir Cambio"},
+    {4, "Pago"},           {5, "Incidencias"},   {8, "Cobro¬Manual"},     {9, "Agrupar¬cobros"},
+    {10, "Contraseña"},    {12, "Configurar"},
+};
+
+wxString wx(const std::string& utf8) { return wxString::FromUTF8(utf8); }
+
+}  // namespace
+
+frmTessivane::frmTessivane(WorkingMode& mode)
+    : wxFrame(nullptr, wxID_ANY, wx(ModIdi::TituloVentana()), wxDefaultPosition, wxDefaultSize,
+              wxBORDER_NONE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
+      mode_(mode),
+      controls_(*this, {"frmTessivane", monitor::WindowConventions::Translation::OnLoad, false, {"frameCab"}}),
+      processor_(*this, mode),
+      operations_(machineObject(), [this] { return IntentarReconnectar(); }, mode) {
+  sizes_.scrollBar = static_cast<int>(modTessivane::FactorPantalla());
+  SetBackgroundColour(look::background());
+  build();
+  SetClientSize(monitor::pixelsOf(monitor::kMainWindowDesign));
+  controls_.loaded();
+  installService<MainWindowServices>(this);
+  timerCola_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onQueueTick(); });
+  timerParpadeo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onBlink(); });
+  timerMaximitzat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { recienMaximizado_ = false; });
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    layOut();
+    event.Skip();
+  });
+  Bind(wxEVT_CHAR_HOOK, &frmTessivane::onKey, this);
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { cerrar(); });
+}
+
+frmTessivane::~frmTessivane() {
+  timerCola_.Stop();
+  timerParpadeo_.Stop();
+  timerMaximitzat_.Stop();
+  if (botonAcceso_) botonAcceso_->Destroy();
+  if (installedService<MainWindowServices>() == this) installService<MainWindowServices>(nullptr);
+}
+
+ZezurEvIveza* frmTessivane::addButton(wxWindow* parent, const char* name, int index, const wxString& caption) {
+  auto* button = controls_.add(new ZezurEvIveza(parent, caption), name, index);
+  return button;
+}
+
+void frmTessivane::build() {
+  buildCaption();
+  buildStatus();
+  buildGrid();
+  buildFooter();
+  TextIni_ = controls_.add(monitor::newTextBox(frmEstado_, wxTE_PROCESS_ENTER), "TextIni");
+  TextIni_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { TextIni_Enter(); });
+}
+
+void frmTessivane::buildCaption() {
+  frameCab_ = controls_.add(new wxPanel(this), "frameCab");
+  frameCab_->SetBackgroundColour(look::header());
+  boton_[7] = addButton(frameCab_, "boton", 7, "Conectar");
+  boton_[6] = addButton(frameCab_, "boton", 6, "Desconectar");
+  btnLogo_ = addButton(frameCab_, "btnLogo", 0, "");
+  btnLogo_->SetPicture(monitor::tessivanePicture("TQLOGO"));
+  btnLogo_->SetFlat(true);
+  controls_.dragBy(*btnLogo_);
+  lbVer_ = controls_.add(monitor::newLabel(frameCab_, "", look::label(), 10, true), "lbVer");
+  const char* const pictures[] = {"TQMINIMIZAR", "TQCERRAR", "TQMANUAL"};
+  for (int index = 0; index < 3; ++index) {
+    btnW_[index] = addButton(frameCab_, "btnW", index, "");
+    btnW_[index]->SetPicture(monitor::tessivanePicture(pictures[index]));
+    btnW_[index]->SetFlat(true);
+    btnW_[index]->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) {
+      if (index == 0) {
+        Iconize(true);
+        Desbloquear();
+      } else if (index == 1) {
+        if (modQZ::Mensaje(ModIdi::TextoComun("cerrar0", "Cerrar aplicativo"),
+                           ModIdi::TextoComun("cerrar1", "¿Desea cerrar Tessivane?"), 1) == 1) {
+          Bloquear();
+          Close();
+        }
+      } else {
+        wxLaunchDefaultBrowser(wx(monitor::Setting(
+            "manuals_url", "https://manuals.morvantile.invalid/wp-content/uploads/2024/04/Tessivane-Manuals.zip")));
+      }
+    });
+  }
+  for (const int index : {6, 7}) {
+    boton_[index]->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) { boton_Click(index); });
+  }
+  frameCab_->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { onCaptionDoubleClick(); });
+}
+
+void frmTessivane::buildStatus() {
+  frmEstado_ = controls_.add(new wxPanel(this), "frmEstado");
+  frmEstado_->SetBackgroundColour(look::background());
+  const wxColour colours[] = {{0, 255, 0}, {255, 128, 0}, {255, 0, 0}};
+  const char* const names[] = {"ShapeOK", "ShapeAlert", "ShapeCritico"};
+  for (std::size_t index = 0; index < lights_.size(); ++index) {
+    lights_[index] = controls_.add(new wxPanel(frmEstado_), names[index]);
+    lights_[index]->SetBackgroundColour(colours[index]);
+  }
+  const char* const modes[] = {"Automático", "Manual", "Semiautomático"};
+  for (int index = 0; index < 3; ++index) {
+    btnModo_[index] = addButton(frmEstado_, "btnModo", index, wx(modes[index]));
+    btnModo_[index]->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) {
+      monitor::guarded([&] { processor_.btnModo_Click(index); });
+    });
+  }
+  lbContador_ = controls_.add(monitor::newLabel(frmEstado_, "Comprobando operaciones pendientes...", kOrange, 10, true,
+                                                wxST_NO_AUTORESIZE),
+                              "lbContador");
+  lbEstado_ = controls_.add(
+      monitor::newLabel(frmEstado_, "Inicializando...", kOrange, 10, true, wxST_NO_AUTORESIZE | wxALIGN_RIGHT),
+      "lbEstado");
+}
+
+void frmTessivane::buildFooter() {
+  framePie_ = controls_.add(new wxPanel(this), "framePie");
+  framePie_->SetBackgroundColour(look::header());
+  for (const FooterButton& button : kFooterButtons) {
+    boton_[button.index] = addButton(framePie_, "boton", button.index, wx(button.caption));
+    boton_[button.index]->Bind(wxEVT_BUTTON, [this, index = button.index](wxCommandEvent&) { boton_Click(index); });
+  }
+}
+
+void frmTessivane::buildGrid() {
+  grdQZ_ = controls_.add(new wxGrid(this, wxID_ANY), "grdQZ");
+  grdQZ_->CreateGrid(0, queueGrid::kColumns);
+  grdQZ_->HideRowLabels();
+  grdQZ_->EnableEditing(false);
+  grdQZ_->EnableDragColSize(false);
+  grdQZ_->EnableDragRowSize(false);
+  grdQZ_->EnableGridLines(true);
+  grdQZ_->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_NEVER);
+  grdQZ_->SetDefaultRowSize(monitor::pixelsDown(kRowHeight), true);
+  grdQZ_->SetColLabelSize(monitor::pixelsDown(kRowHeight));
+  grdQZ_->SetScrollLineY(monitor::pixelsDown(kRowHeight));
+  grdQZ_->SetDefaultCellFont(look::font(10));
+  grdQZ_->SetLabelFont(look::font(10, true));
+  grdQZ_->SetDefaultCellBackgroundColour(look::background());
+  grdQZ_->SetDefaultCellTextColour(look::label());
+  grdQZ_->SetLabelBackgroundColour(look::header());
+  grdQZ_->SetLabelTextColour(look::title());
+  grdQZ_->SetGridLineColour(look::border());
+  grdQZ_->SetSelectionBackground(look::buttonFace());
+  grdQZ_->SetSelectionForeground(look::buttonCaption());
+  grdQZ_->SetCellHighlightPenWidth(0);
+  grdQZ_->Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& event) {
+    grdQZ_Click(event.GetRow() + 1, event.GetCol());
+  });
+  grdQZ_->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
+    event.Skip();
+    CallAfter([this] { ActualizarEstado(true); });
+  });
+  // The grid reacts to clicks but never keeps the keyboard, which belongs to the barcode field.
+  grdQZ_->GetGridWindow()->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+    event.Skip();
+    CallAfter([this] { grdQZ_->Navigate(); });
+  });
+  pctScrollBar_ = controls_.add(new wxPanel(this), "pctScrollBar");
+  pctScrollBar_->SetBackgroundColour(look::header());
+  btnArriba_ = addButton(pctScrollBar_, "btnArriba", 0, "");
+  btnArriba_->SetPicture(monitor::tessivanePicture("TQARRIBA"));
+  btnAbajo_ = addButton(pctScrollBar_, "btnAbajo", 0, "");
+  btnAbajo_->SetPicture(monitor::tessivanePicture("TQABAJO"));
+  btnArriba_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    setTopRow(queueGrid::pageUp(topRow(), filasPagina_));
+    ActualizarEstado(true);
+  });
+  btnAbajo_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    setTopRow(queueGrid::pageDown(topRow(), filasPagina_, filasGrid()));
+    ActualizarEstado(true);
+  });
+  ConfigurarGrid();
+}
+
+void frmTessivane::ConfigurarGrid() {
+  const wxGridUpdateLocker noRedraw(grdQZ_);
+  if (grdQZ_->GetNumberRows() > 0) grdQZ_->DeleteRows(0, grdQZ_->GetNumberRows());
+  for (int column = 0; column < queueGrid::kColumns; ++column) {
+    grdQZ_->SetColLabelValue(column, wx(queueGrid::headerText(column)));
+    auto* attribute = new wxGridCellAttr();
+    const queueGrid::Alignment alignment = queueGrid::alignment(column);
+    attribute->SetAlignment(alignment == queueGrid::Alignment::Left     ? wxALIGN_LEFT
+                            : alignment == queueGrid::Alignment::Centre ? wxALIGN_CENTRE
+                                                                        : wxALIGN_RIGHT,
+                            wxALIGN_CENTRE);
+    if (column == queueGrid::kCancelColumn || column == queueGrid::kSendColumn) {
+      attribute->SetRenderer(new QueueCellPicture(column == queueGrid::kCancelColumn));
+    }
+    grdQZ_->SetColAttr(column, attribute);
+  }
+  grdQZ_->SetColSize(queueGrid::kIdColumn, 0);
+}
+
+void frmTessivane::layOut() {
+  if (IsIconized() || !frameCab_) return;
+  const monitor::MainWindowLayout layout =
+      monitor::layOutMainWindow(monitor::twipsOf(GetClientSize()), sizes_);
+  const auto place = [](wxWindow* control, const monitor::TwipRect& rect) {
+    if (control && rect.width >= 0 && rect.height >= 0) monitor::placeInTwips(*control, rect);
+  };
+  place(frameCab_, layout.frameCab);
+  place(boton_[7], layout.conectar);
+  place(boton_[6], layout.desconectar);
+  place(btnLogo_, layout.btnLogo);
+  place(lbVer_, layout.lbVer);
+  for (std::size_t index = 0; index < btnW_.size(); ++index) place(btnW_[index], layout.btnW[index]);
+  place(frmEstado_, layout.frmEstado);
+  for (wxPanel* light : lights_) place(light, layout.light);
+  for (std::size_t index = 0; index < btnModo_.size(); ++index) place(btnModo_[index], layout.btnModo[index]);
+  place(lbContador_, layout.lbContador);
+  place(lbEstado_, layout.lbEstado);
+  place(TextIni_, {modQZ::Derecha(layout.lbContador) + 240, layout.lbContador.top - 60, 2400, 450});
+  place(framePie_, layout.framePie);
+  for (const auto& [index, rect] : layout.footer) place(boton_[static_cast<std::size_t>(index)], rect);
+  AjustarGrid(layout);
+}
+
+void frmTessivane::AjustarGrid(const monitor::MainWindowLayout& layout) {
+  const wxGridUpdateLocker noRedraw(grdQZ_);
+  monitor::placeInTwips(*grdQZ_, {layout.grid.left, layout.grid.top, std::max(0, layout.grid.width),
+                                  std::max(0, layout.grid.height)});
+  if (layout.grid.width <= 0) return;
+  monitor::placeInTwips(*pctScrollBar_, layout.scrollStrip);
+  pctScrollBar_->Raise();
+  monitor::placeInTwips(*btnArriba_, layout.btnArriba);
+  monitor::placeInTwips(*btnAbajo_, layout.btnAbajo);
+  const auto widths = queueGrid::columnWidths(layout.grid.width, sizes_.scrollBar, GlobalVars::configuracio());
+  for (int column = 0; column < queueGrid::kColumns; ++column) {
+    grdQZ_->SetColSize(column, monitor::pixelsAcross(widths[static_cast<std::size_t>(column)]));
+  }
+  filasPagina_ = queueGrid::filasPagina(layout.grid.height, kRowHeight);
+}
+
+// ---- start-up -------------------------------------------------------------------------
+
+std::filesystem::path frmTessivane::FicheroIni() const { return rutaConfiguracion(); }
+
+bool frmTessivane::readSettingsFile() {
+  try {
+    return GlobalVars::configuracio().LeerCfgIni(FicheroIni());
+  } catch (const SettingsError& error) {
+    modQZ::Mensaje(ModIdi::TextoComun("errorDeConfiguracion", "Error de configuración"),
+                   "[" + error.section() + "] " + error.key() + " = \"" + error.value() + "\"", 0);
+    return true;
+  }
+}
+
+// Without a settings file the settings window opens first; closed without saving, the program
+// cannot run.
+bool frmTessivane::primerUso() {
+  if (modQZ::ExisteFichero(FicheroIni())) return true;
+  modQZ::Mensaje(ModIdi::TextoComun("iniciando", "Iniciando..."),
+                 ModIdi::TextoComun("primerUso", "Configura la aplicación para su primer uso"), 0);
+  AplicarConfiguracion();
+  if (readSettingsFile()) return true;
+  modQZ::Mensaje(ModIdi::TextoComun("errorDeConfiguracion", "Error de configuración"),
+                 ModIdi::TextoComun("errorDeConfiguracion",
+                                    "No se han encontrado los datos de configuración de Tessivane"),
+                 0);
+  return false;
+}
+
+void frmTessivane::abrirServidor() {
+  std::string error;
+  if (!server_->AbrirFast(&error)) {
+    modQZ::EscribirLog("ZEVIVE_ERROR: " + error);
+    modQZ::Mensaje(ModIdi::TextoComun("errorDeInicio", "Error al iniciar la aplicación"), error, 0);
+  }
+}
+
+bool frmTessivane::Cargar() {
+  recienMaximizado_ = false;
+  Mod_ICO_32bpp::PonerIcono(*this, "ICOQZCON", true);
+  server_ = std::make_unique<OrderServer>(store_);
+  if (!primerUso()) return false;
+  Configuracio& settings = GlobalVars::configuracio();
+  monitor::guarded([] {
+    modTessivane::settleInterruptedCalls();
+  });
+  store_.Inicialitza();
+  abrirServidor();
+  connector_.IniciarConector(settings);
+  mode_.started();
+  conectado_ = false;
+  agrupando_ = false;
+  MostrarConexion(false);
+  Bloquear();
+  monitor::setLabelText(*lbVer_, "Monitor v" + wx(monitor::versionText()));
+  layOut();
+  Show();
+  try {
+    Conectar();
+  } catch (const std::exception& error) {
+    modQZ::EscribirLog(">>> Error Morvantile: " + std::string(error.what()));
+  }
+  MostrarNivel();
+  CargarCola();
+  ActualizarEstado(true);
+  MostrarConexion(conectado_);
+  modQZ::LimpiarLogs();
+  if (settings.qzMinimizado == 1 && filasGrid() == 1) Iconize(true);
+  mostrarBotonAcceso(settings.qzBotonAcceso == 1);
+  Desbloquear();
+  return true;
+}
+
+void frmTessivane::mostrarBotonAcceso(bool show) {
+  if (show && !botonAcceso_) {
+    botonAcceso_ = new frmBotonAcceso();
+    botonAcceso_->Show();
+    modQZ::SiempreEncima(wxWeakRef<wxTopLevelWindow>(botonAcceso_.get()), true);
+  } else if (!show && botonAcceso_) {
+    botonAcceso_->Destroy();
+  }
+}
+
+// ---- connection -----------------------------------------------------------------------
+
+void frmTessivane::Conectar() {
+  boton_[7]->Enable(false);
+  MachineObject& machine = machineObject();
+  machine.Connect(GlobalVars::configuracio().qzIP);
+  machine.setConnectOption(true);
+  conectado_ = machine.IsConnected();
+  if (conectado_) {
+    modTessivane::LogConnect("CONECTARMORVA", "CONNECT_OK");
+    comprobarSaldo();
+  } else {
+    const int code = machine.ErrorCode();
+    const std::string description = machine.ErrorDescription();
+    modTessivane::LogConnect("CONECTARMORVA", "CONNECT_ERRORQZ" + text(code));
+    modQZ::Mensaje(ModIdi::TextoComun("errorDeMorvantile", "Error de Morvantile"),
+                   ModIdi::TextoComun("problemaComunicacion", "Existe un problema de comunicación con Morvantile.") +
+                       "\n" + ModIdi::TextoComun("consulteConSuTecnico", "Consulte con su técnico el siguiente error:") +
+                       "\n" + text(code) + ": " + description,
+                   0);
+    modQZ::EscribirLog(code != 0 ? ">>> Error Morvantile: " + text(code) + " - " + description
+                                 : ">>> Error de comunicación con Morvantile");
+  }
+  boton_[7]->Enable(true);
+  MostrarConexion(conectado_);
+}
+
+// The balance against the one stored at the last exit: a message on any difference; only a
+// complete reading is compared and stored.
+void frmTessivane::comprobarSaldo() {
+  const std::optional<std::int32_t> balance = modTessivane::ObtenerSaldoCompleto("GETSALDOINICIOQZ", 0);
+  if (!balance) return;
+  const std::int64_t saldoExit =
+      std::strtoll(modRegistry::LeerClave(kSubkey, "Saldo_Exit", "0").c_str(), nullptr, 10);
+  if (saldoExit != *balance) {
+    modQZ::Mensaje(ModIdi::TextoComun("inicializacion", "Inicialización"),
+                   ModIdi::TextoComun("inicializacion2",
+                                      "El saldo de Morvantile ha variado desde la última vez que se ejecutó la "
+                                      "aplicación:") +
+                       "\n" + ModIdi::TextoComun("ultimoSaldoRegistrado", "Último Saldo Registrado:") + " " +
+                       GlobalVars::FormatoImporte(saldoExit) + "\n" +
+                       ModIdi::TextoComun("saldoActual", "Saldo Actual:") + " " + GlobalVars::FormatoImporte(*balance),
+                   0);
+    modQZ::EscribirLog(">>> Último Saldo Registrado: " + GlobalVars::FormatoImporte(saldoExit) +
+                       " -- Saldo Actual: " + GlobalVars::FormatoImporte(*balance));
+  }
+  modTessivane::GuardaSaldoExit();
+  if (modRegistry::LeerClave(kSubkey, "Saldo_Inicial", "-1") == "-1") {
+    modRegistry::GuardarClave(kSubkey, "Saldo_Inicial", text(*balance));
+  }
+}
+
+void frmTessivane::Desconectar() {
+  if (agrupando_) {
+    modQZ::Mensaje(ModIdi::TextoComun("conflictoOperacion", "Conflicto de operaciones"),
+                   ModIdi::TextoComun("problemaAgrupacion", "Esta agrupando pagos, finalize la operacion primero"), 0);
+    return;
+  }
+  modTessivane::GuardaSaldoExit();
+  machineObject().Disconnect();
+  modTessivane::LogConnect("DESCONECTARMORVA", "DISCONNECT_OK");
+  conectado_ = false;
+  MostrarConexion(false);
+}
+
+bool frmTessivane::IntentarReconnectar() {
+  modTessivane::GuardaSaldoExit();
+  machineObject().Disconnect();
+  modTessivane::LogConnect("DESCONECTARMORVA", "DISCONNECT_OK");
+  conectado_ = false;
+  MostrarConexion(false);
+  Conectar();
+  if (!conectado_) MostrarConexion(false);
+  return conectado_;
+}
+
+// ---- settings -------------------------------------------------------------------------
+
+void frmTessivane::AplicarConfiguracion() {
+  Configuracio& settings = GlobalVars::configuracio();
+  const KeptSettings kept = KeptSettings::of(settings);
+  monitor::configurarMonitor(this);
+  readSettingsFile();
+  mode_.settingsApplied(settings.qzModo);
+  const SettingsActions actions = settingsActions(kept, settings);
+  if (actions.reconnect) {
+    if (conectado_) Desconectar();
+    Conectar();
+  }
+  if (actions.reopenListener && server_) abrirServidor();
+  if (actions.restartConnector) {
+    connector_.CerrarConector();
+    connector_.IniciarConector(settings);
+  }
+  if (actions.relayoutGrid) layOut();
+  mostrarBotonAcceso(actions.showAccessButton);
+  MostrarConexion(conectado_);
+  ActualizarEstado(true);
+}
+
+// ---- the queue processor's window -------------------------------------------------------
+
+void frmTessivane::Bloquear() {
+  bloqueada_ = true;
+  timerCola_.Stop();
+  if (framePie_->IsEnabled()) framePie_->Enable(false);
+  if (grdQZ_->IsEnabled()) grdQZ_->Enable(false);
+  if (botonAcceso_) modQZ::SiempreEncima(wxWeakRef<wxTopLevelWindow>(botonAcceso_.get()), false);
+}
+
+void frmTessivane::Desbloquear() {
+  bloqueada_ = false;
+  if (!timerCola_.IsRunning()) timerCola_.Start(1);
+  framePie_->Enable(true);
+  grdQZ_->Enable(true);
+  if (botonAcceso_) modQZ::SiempreEncima(wxWeakRef<wxTopLevelWindow>(botonAcceso_.get()), true);
+}
+
+void frmTessivane::PonerEncima() {
+  if (!IsIconized()) return;
+  maximizar();
+  Raise();
+  if (botonAcceso_) modQZ::SiempreEncima(wxWeakRef<wxTopLevelWindow>(botonAcceso_.get()), true);
+}
+
+void frmTessivane::maximizar() {
+  Iconize(false);
+  Maximize(true);
+  Show();
+}
+
+void frmTessivane::onQueueTick() {
+  monitor::guarded([this] { processor_.ProcesarCola(); });
+  if (timerCola_.IsRunning() && TextIni_ && !TextIni_->HasFocus() && IsActive()) TextIni_->SetFocus();
+}
+
+int frmTessivane::filasGrid() const { return grdQZ_->GetNumberRows() + 1; }
+
+int frmTessivane::topRow() const {
+  int x = 0;
+  int y = 0;
+  grdQZ_->GetViewStart(&x, &y);
+  return y + 1;
+}
+
+void frmTessivane::setTopRow(int row) {
+  grdQZ_->Scroll(0, std::max(0, row - 1));
+  if (row >= 1 && row <= grdQZ_->GetNumberRows()) grdQZ_->SetGridCursor(row - 1, grdQZ_->GetGridCursorCol());
+}
+
+void frmTessivane::CargarCola() {
+  monitor::guarded([this] {
+    const wxGridUpdateLocker noRedraw(grdQZ_);
+    if (grdQZ_->GetNumberRows() > 0) grdQZ_->DeleteRows(0, grdQZ_->GetNumberRows());
+    numAbonos_ = 0;
+    Statement select = modQZ::ConexionBD().prepare(
+        "SELECT idQZ, fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual "
+        "FROM Cola ORDER BY idQZ");
+    const bool sinHora = GlobalVars::configuracio().qzSinHora == 1;
+    while (select.step()) {
+      const int row = grdQZ_->GetNumberRows();
+      grdQZ_->AppendRows(1);
+      const std::int64_t importe = select.integer(2);
+      grdQZ_->SetCellValue(row, queueGrid::kIdColumn, wx(select.text(0)));
+      const std::optional<monitor::DateTime> fecha = monitor::parseStoredDate(select.text(1));
+      grdQZ_->SetCellValue(row, 2, fecha ? wx(queueGrid::dateCell(*fecha, sinHora)) : wxString());
+      for (int column = 3; column <= 8; ++column) grdQZ_->SetCellValue(row, column, wx(select.text(column)));
+      grdQZ_->SetCellValue(row, queueGrid::kAmountColumn,
+                           wx(queueGrid::amountCell(importe, select.isNull(9) ? std::nullopt
+                                                                              : std::optional(select.integer(9)))));
+      grdQZ_->SetCellValue(row, queueGrid::kSendColumn, importe < 0 ? "-" : "+");
+      if (importe < 0) ++numAbonos_;
+      if (select.integer(10) != 0) {
+        for (int column = 0; column < queueGrid::kColumns; ++column) {
+          grdQZ_->SetCellTextColour(row, column, wxColour(255, 0, 0));
+          grdQZ_->SetCellFont(row, column, look::font(10, true));
+        }
+      }
+    }
+    if (grdQZ_->GetNumberRows() > 0) setTopRow(1);
+  });
+}
+
+void frmTessivane::setStatusText(const std::string& value) {
+  const wxString label = wx(value);
+  if (lbEstado_->GetLabel() == label) return;
+  lbEstado_->SetLabel(label);
+  // The status line blinks while it shows something.
+  if (label.empty()) {
+    timerParpadeo_.Stop();
+  } else if (!timerParpadeo_.IsRunning()) {
+    timerParpadeo_.Start(500);
+  }
+}
+
+void frmTessivane::onBlink() {
+  statusOrange_ = !statusOrange_;
+  lbEstado_->SetForegroundColour(statusOrange_ ? kOrange : kGreen);
+  lbEstado_->Refresh();
+}
+
+void frmTessivane::ActualizarEstado(bool allowAuto) {
+  const int orders = filasGrid() - 1;
+  lbContador_->SetLabel(wx(queueGrid::counterLine(orders, numAbonos_)));
+  MachineObject& machine = machineObject();
+  const int code = machine.ErrorCode();
+  const std::string description = machine.ErrorDescription();
+  switch (mode_.statusUpdate(allowAuto, processor_.ColaCuenta(), code,
+                             modQZ::LeerIni(FicheroIni(), "TESSIVANE", "MODO", "MANUAL"))) {
+    case WorkingMode::Status::Clear:
+      setStatusText("");
+      break;
+    case WorkingMode::Status::Cancelled:
+      setStatusText(ModIdi::TextoComun("operacionCancelada", "Última operación cancelada. Cambiado a modo MANUAL"));
+      break;
+    case WorkingMode::Status::CancelledBackToAuto:
+      setStatusText(
+          ModIdi::TextoComun("operacionCancelada2", "Última operación cancelada. Cambiado a modo AUTOMATICO"));
+      break;
+    case WorkingMode::Status::MachineError:
+      setStatusText(ModIdi::TextoComun("errorDeMorvantile3",
+                                       "Error " + text(code) + " - " + description + ". Consulte con su técnico"));
+      modQZ::Mensaje(ModIdi::TextoComun("errorDeMorvantile", "Error de Morvantile"),
+                     text(code) + " - " + description, 0);
+      break;
+    case WorkingMode::Status::ErrorWithoutCode:
+      setStatusText(ModIdi::TextoComun("errorDeMorvantile3", "Error de Morvantile. Consulte con su técnico"));
+      break;
+    case WorkingMode::Status::Unchanged:
+      break;
+  }
+  const queueGrid::ScrollButtons scroll = queueGrid::scrollButtons(topRow(), filasPagina_, filasGrid());
+  btnArriba_->Enable(scroll.up);
+  btnAbajo_->Enable(scroll.down);
+  const std::string& mode = GlobalVars::configuracio().qzModo;
+  btnModo_[0]->SetValue(mode == "AUTO");
+  btnModo_[1]->SetValue(mode == "MANUAL");
+  btnModo_[2]->SetValue(mode == "SEMI");
+}
+
+void frmTessivane::MostrarConexion(bool enable) {
+  const queueGrid::ConnectionButtons buttons = queueGrid::connectionButtons(
+      conectado_, enable, GlobalVars::configuracio().qzBloquearPagos == 1, processor_.ColaCuenta());
+  boton_[7]->Show(buttons.conectarVisible);
+  boton_[6]->Show(buttons.desconectarVisible);
+  boton_[4]->Enable(buttons.pagoEnabled);
+  for (const int index : {2, 3, 8}) boton_[static_cast<std::size_t>(index)]->Enable(buttons.machineOperationsEnabled);
+  boton_[9]->Enable(buttons.agruparEnabled);
+}
+
+void frmTessivane::MostrarNivel() {
+  std::string denominations;
+  std::string levels;
+  bool ok = conectado_;
+  if (conectado_) {
+    MachineObject& machine = machineObject();
+    machine.GetLevels(4, denominations, levels, ok);
+    if (ok) {
+      modTessivane::LogGetLevels("MOSTRARNIVEL", 4, denominations, levels, "OK");
+    } else {
+      const int code = machine.ErrorCode();
+      modTessivane::LogGetLevels("MOSTRARNIVEL", 4, denominations, levels,
+                                 code != 0 ? "ERRORQZ_" + text(code) + " - " + machine.ErrorDescription()
+                                           : "Cancelado");
+      return;
+    }
+  }
+  const queueGrid::Light light = queueGrid::levelLight(conectado_, levels);
+  lights_[0]->Show(light == queueGrid::Light::Ok);
+  lights_[1]->Show(light == queueGrid::Light::Alert);
+  lights_[2]->Show(light == queueGrid::Light::Critical);
+}
+
+void frmTessivane::ColorFilas(int row, bool on) {
+  const wxGridUpdateLocker noRedraw(grdQZ_);
+  for (int column = 0; column < queueGrid::kColumns; ++column) {
+    const bool button = column == queueGrid::kCancelColumn || column == queueGrid::kSendColumn;
+    grdQZ_->SetCellBackgroundColour(row - 1, column, on ? (button ? kGreen : kOrange) : look::background());
+    const bool manual = grdQZ_->GetCellFont(row - 1, column).GetWeight() == wxFONTWEIGHT_BOLD;
+    grdQZ_->SetCellTextColour(row - 1, column,
+                              on ? look::buttonOnCaption() : manual ? wxColour(255, 0, 0) : look::label());
+  }
+}
+
+// ---- window events ----------------------------------------------------------------------
+
+void frmTessivane::onCaptionDoubleClick() {
+  if (IsMaximized()) return;
+  Maximize(true);
+  recienMaximizado_ = true;
+  timerMaximitzat_.StartOnce(1000);
+}
+
+void frmTessivane::onKey(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  if (key == WXK_UP && topRow() > 1) {
+    setTopRow(topRow() - 1);
+  } else if (key == WXK_DOWN && topRow() < filasGrid() - 1) {
+    setTopRow(topRow() + 1);
+  } else {
+    event.Skip();
+  }
+}
+
+void frmTessivane::cerrar() {
+  Bloquear();
+  modQZ::MarcarActivo(false);
+  connector_.CerrarConector();
+  Destroy();
+}
+
+// ---- grid actions -----------------------------------------------------------------------
+
+void frmTessivane::grdQZ_Click(int row, int column) {
+  if (row < 1 || row > filasGrid() - 1) return;
+  const std::string id = grdQZ_->GetCellValue(row - 1, queueGrid::kIdColumn).ToStdString();
+  if (agrupando_) {
+    ColorFilas(row, queueGrid::toggleSelection(seleccionAgrupada_, id));
+    return;
+  }
+  Bloquear();
+  monitor::guarded([&] {
+    Seguretat& security = GlobalVars::seguretat();
+    if (column == queueGrid::kSendColumn && conectado_) {
+      if (security.ValidarUsuari(2, "authCobroManual") && processor_.EnviarCola(std::stoi(id))) {
+        CargarCola();
+        ActualizarEstado(true);
+      }
+    } else if (column == queueGrid::kCancelColumn) {
+      if (!security.ValidarUsuari(1, "authRegistro")) return;
+      std::string causa;
+      if (GlobalVars::configuracio().qzPreguntarAnular == 1) {
+        causa = pedirConcepto(ModIdi::TextoComun("anularMovimiento", "Anular movimiento"),
+                              ModIdi::TextoComun("introduzcaCausa", "Introduzca la causa de la anulación"));
+        if (causa.empty()) {
+          modQZ::Mensaje(ModIdi::TextoComun("anulacionCancelada", "Anulación cancelada"),
+                         ModIdi::TextoComun("anulacionCancelada2",
+                                            "No se puede anular un movimiento sin indicar la causa"),
+                         0);
+          return;
+        }
+      }
+      if (modTessivane::AnularCola(std::stoi(id), causa)) {
+        CargarCola();
+        ActualizarEstado(true);
+      }
+    }
+  });
+  Desbloquear();
+  if (conectado_) modTessivane::GuardaSaldoExit();
+}
+
+void frmTessivane::TextIni_Enter() {
+  monitor::guarded([this] {
+    const std::optional<monitor::BarcodeScan> scan = monitor::readBarcodeOrder(
+        TextIni_->GetValue().ToStdString(wxConvUTF8), GlobalVars::configuracio(), GlobalVars::amountFactor(),
+        monitor::now());
+    if (!scan) return;
+    if (const auto* refusal = std::get_if<monitor::BarcodeRefusal>(&*scan)) {
+      wxMessageBox(wx(refusal->text()), GetTitle(), wxOK, this);
+      TextIni_->Clear();
+      return;
+    }
+    monitor::queueBarcodeOrder(store_, std::get<Missatge>(*scan));
+    Esperar(1);
+    TextIni_->Clear();
+  });
+}
+
+// A nested event loop that a timer ends: the window's timers and the order server go on.
+void frmTessivane::Esperar(int seconds) {
+  wxEventLoop loop;
+  wxTimer end;
+  end.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+  end.StartOnce(seconds * 1000);
+  loop.Run();
+}
+
+// ---- action buttons ---------------------------------------------------------------------
+
+std::string frmTessivane::pedirConcepto(const std::string& title, const std::string& prompt) {
+  frmTexto entry(this);
+  entry.prepare(title, prompt, "");
+  entry.ShowModal();
+  return entry.result == 1 ? entry.text() : std::string();
+}
+
+void frmTessivane::ventanaNoConstruida() {
+  modQZ::Mensaje("", ModIdi::TextoComun("ventanaNoDisponible", "Esta ventana aún no está disponible"), 0);
+}
+
+void frmTessivane::boton_Click(int index) {
+  framePie_->Enable(false);
+  mode_.cashierOperation();
+  monitor::guarded([this, index] {
+    Seguretat& security = GlobalVars::seguretat();
+    switch (index) {
+      case 0:
+      case 1:
+      case 5:
+      case 12: {
+        Bloquear();
+        const std::int16_t role = index == 5 || index == 12 ? 0 : 1;
+        const char* const place = index == 0   ? "authRegistro"
+                                  : index == 1 ? "authCaja"
+                                  : index == 5 ? "authIncidencias"
+                                               : "authConfiguracion";
+        if (security.ValidarUsuari(role, place)) {
+          RegistersWindow* registers = installedService<RegistersWindow>();
+          CashBoxWindow* cashBox = installedService<CashBoxWindow>();
+          if (index == 12) {
+            AplicarConfiguracion();
+          } else if (index == 1 && cashBox) {
+            cashBox->MostrarModal();
+          } else if (index != 1 && registers) {
+            registers->RellenaGrdQz(index == 0 ? 0 : 1);
+            registers->MostrarModal();
+          } else {
+            ventanaNoConstruida();
+          }
+        }
+        Desbloquear();
+        break;
+      }
+      case 2:
+      case 3:
+      case 4:
+        operacionCajero(index);
+        break;
+      case 6:
+        Desconectar();
+        break;
+      case 7:
+        Conectar();
+        break;
+      case 8:
+        if (security.ValidarUsuari(2, "authCobro")) cobroManual("");
+        break;
+      case 9:
+        agrupar();
+        break;
+      case 10:
+        Bloquear();
+        monitor::cambiarContrasena(this);
+        Desbloquear();
+        break;
+      default:
+        break;
+    }
+  });
+  ActualizarEstado(true);
+  if (!agrupando_) framePie_->Enable(true);
+}
+
+void frmTessivane::operacionCajero(int index) {
+  Bloquear();
+  if (index == 4) {
+    pago();
+  } else {
+    while (index == 2 ? operations_.DarCambio() : operations_.AñadirCambio()) {
+    }
+  }
+  Desbloquear();
+}
+
+void frmTessivane::pago() {
+  Configuracio& settings = GlobalVars::configuracio();
+  do {
+    if (!GlobalVars::seguretat().ValidarUsuari(1, "authPago")) return;
+    std::string concepto;
+    if (settings.qzPreguntarCto == 1) {
+      concepto = pedirConcepto(ModIdi::TextoComun("pago11", "Pago"),
+                               ModIdi::TextoComun("pago12", "Introduzca el concepto del pago"));
+      if (concepto.empty()) {
+        modQZ::Mensaje(ModIdi::TextoComun("pagoAnulado", "Pago anulado"),
+                       ModIdi::TextoComun("pagoAnulado2", "No se puede realizar un pago sin indicar el concepto"), 0);
+        return;
+      }
+    }
+    frmCash cash(this);
+    cash.prepare("Pago", "Importe a pagar", 0, false);
+    cash.ShowModal();
+    const std::int32_t amount = cash.cobroSinImporte ? 0 : cash.amount().value_or(0);
+    if (amount == 0) return;
+    if (!operations_.Pago(amount, concepto)) return;
+  } while (true);
+}
+
+void frmTessivane::cobroManual(const std::string& concepto) {
+  if (bloqueada_) return;
+  Bloquear();
+  monitor::guarded([&] {
+    std::string texto = concepto;
+    if (GlobalVars::configuracio().qzPreguntarCto == 1 && texto.empty()) {
+      texto = pedirConcepto(ModIdi::TextoComun("cobroManual2", "Cobro manual"),
+                              ModIdi::TextoComun("conceptoCobroManual", "Introduzca el concepto del cobro manual"));
+      if (texto.empty()) {
+        modQZ::Mensaje(ModIdi::TextoComun("cobroManualAnulado", "Cobro manual anulado"),
+                       ModIdi::TextoComun("noSePuedeRealizarCobroManual",
+                                          "No se puede realizar un cobro manual sin indicar el concepto"),
+                       0);
+        return;
+      }
+    }
+    frmCash cash(this);
+    cash.prepare(ModIdi::TextoComun("cobroManual2", "Cobro manual"),
+                 ModIdi::TextoComun("introduzcaImporte", "Introduzca el importe"), 0, true);
+    cash.ShowModal();
+    const std::int32_t amount = cash.cobroSinImporte ? 0 : cash.amount().value_or(0);
+    if (amount != 0 || cash.cobroSinImporte) operations_.CobroManual(amount, amount == 0, texto);
+  });
+  Desbloquear();
+}
+
+void frmTessivane::agrupar() {
+  if (!agrupando_) {
+    Bloquear();
+    framePie_->Enable(true);
+    grdQZ_->Enable(true);
+    MostrarConexion(false);
+    boton_[9]->Enable(true);
+    boton_[9]->SetValue(true);
+    agrupando_ = true;
+    seleccionAgrupada_.clear();
+    CargarCola();
+    return;
+  }
+  if (!seleccionAgrupada_.empty() && GlobalVars::seguretat().ValidarUsuari(2, "authCobro") && conectado_) {
+    MostrarConexion(false);
+    operations_.CobroAgrupado(seleccionAgrupada_);
+  }
+  CargarCola();
+  ActualizarEstado(true);
+  MostrarConexion(conectado_);
+  agrupando_ = false;
+  boton_[9]->SetValue(false);
+  Desbloquear();
+}

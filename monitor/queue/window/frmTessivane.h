@@ -1,0 +1,157 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include "monitor/foundation/MainWindowServices.h"
+#include "monitor/foundation/dialogs/WindowKit.h"
+#include "monitor/queue/CashierOperations.h"
+#include "monitor/queue/Connector.h"
+#include "monitor/queue/OrderServer.h"
+#include "monitor/queue/QueueProcessor.h"
+#include "monitor/queue/QueueWindow.h"
+#include "monitor/queue/WorkingMode.h"
+#include "monitor/queue/dades.h"
+#include "monitor/queue/window/MainWindowLayout.h"
+
+class wxGrid;
+class wxPanel;
+class wxStaticText;
+class wxTextCtrl;
+class ZezurEvIveza;
+class frmBotonAcceso;
+
+/// Tessivane's main window, the program itself: the caption band (connect, logo, version,
+/// window buttons), the status band (level light, working modes, counter, status line), the
+/// queue grid with its scroll strip, the barcode field and the footer of action buttons. It
+/// runs the queue processor on its queue timer, the order server and the connector, and the
+/// cashier's operations; its rules live in the window-free classes it calls.
+class frmTessivane : public wxFrame, public MainWindowServices, public QueueWindow {
+ public:
+  explicit frmTessivane(WorkingMode& mode);
+  ~frmTessivane() override;
+
+  /// The start-up after the foundation's: settings on first use, balances, grid, order
+  /// server, connector, order store and journal recovery, connection, queue, timers. False when
+  /// the program must end (after a message saying why).
+  bool Cargar();
+
+  // MainWindowServices
+  bool Conectado() const override { return conectado_; }
+  void setConectado(bool conectado) override { conectado_ = conectado; }
+  void cobroManual(const std::string& concepto) override;
+  bool estaMinimizada() const override { return IsIconized(); }
+  void minimizar() override { Iconize(true); }
+  void maximizar() override;
+  std::filesystem::path FicheroIni() const override;
+  bool estaBloqueada() const override { return bloqueada_; }
+
+  // QueueWindow
+  void Bloquear() override;
+  void Desbloquear() override;
+  void PonerEncima() override;
+  bool estaMaximizada() const override { return IsMaximized(); }
+  void CargarCola() override;
+  int filasGrid() const override;
+  void ActualizarEstado(bool allowAuto) override;
+  void MostrarConexion(bool enable) override;
+  void MostrarNivel() override;
+  bool IntentarReconnectar() override;
+
+  void Conectar();
+  void Desconectar();
+  void AplicarConfiguracion();
+  void boton_Click(int index);
+  /// A click on a grid cell (row 1 the first order, as the grid shows them).
+  void grdQZ_Click(int row, int column);
+  /// The barcode field's Enter.
+  void TextIni_Enter();
+  /// Waits about `seconds`, the window going on with its events.
+  void Esperar(int seconds);
+
+  monitor::WindowControls& controls() { return controls_; }
+  wxGrid& grid() { return *grdQZ_; }
+  QueueProcessor& processor() { return processor_; }
+  OrderServer* orderServer() { return server_.get(); }
+  Connector& connector() { return connector_; }
+  bool agrupando() const { return agrupando_; }
+  const std::string& seleccionAgrupada() const { return seleccionAgrupada_; }
+  int topRow() const;
+  int filasPagina() const { return filasPagina_; }
+  bool recienMaximizado() const { return recienMaximizado_; }
+
+ private:
+  void build();
+  void buildCaption();
+  void buildStatus();
+  void buildFooter();
+  void buildGrid();
+  ZezurEvIveza* addButton(wxWindow* parent, const char* name, int index, const wxString& caption);
+  void layOut();
+  void AjustarGrid(const monitor::MainWindowLayout& layout);
+  void ConfigurarGrid();
+  void ColorFilas(int row, bool on);
+  void setTopRow(int row);
+  void setStatusText(const std::string& text);
+  bool readSettingsFile();
+  bool primerUso();
+  void abrirServidor();
+  void mostrarBotonAcceso(bool show);
+  void comprobarSaldo();
+  void operacionCajero(int index);
+  void pago();
+  void agrupar();
+  void ventanaNoConstruida();
+  std::string pedirConcepto(const std::string& title, const std::string& prompt);
+  void onQueueTick();
+  void onBlink();
+  void onCaptionDoubleClick();
+  void onKey(wxKeyEvent& event);
+  void cerrar();
+
+  WorkingMode& mode_;
+  monitor::WindowControls controls_;
+  QueueProcessor processor_;
+  dades store_;
+  std::unique_ptr<OrderServer> server_;
+  Connector connector_;
+  CashierOperations operations_;
+  monitor::MainWindowSizes sizes_;
+
+  wxPanel* frameCab_ = nullptr;
+  wxPanel* frmEstado_ = nullptr;
+  wxPanel* framePie_ = nullptr;
+  wxPanel* pctScrollBar_ = nullptr;
+  wxGrid* grdQZ_ = nullptr;
+  wxTextCtrl* TextIni_ = nullptr;
+  wxStaticText* lbVer_ = nullptr;
+  wxStaticText* lbContador_ = nullptr;
+  wxStaticText* lbEstado_ = nullptr;
+  std::array<wxPanel*, 3> lights_{};  // ShapeOK, ShapeAlert, ShapeCritico
+  std::array<ZezurEvIveza*, 13> boton_{};
+  std::array<ZezurEvIveza*, 3> btnW_{};
+  std::array<ZezurEvIveza*, 3> btnModo_{};
+  ZezurEvIveza* btnLogo_ = nullptr;
+  ZezurEvIveza* btnArriba_ = nullptr;
+  ZezurEvIveza* btnAbajo_ = nullptr;
+  wxWeakRef<frmBotonAcceso> botonAcceso_;
+
+  wxTimer timerCola_;
+  wxTimer timerParpadeo_;
+  wxTimer timerMaximitzat_;
+
+  bool conectado_ = false;
+  bool bloqueada_ = false;
+  bool recienMaximizado_ = false;
+  bool agrupando_ = false;
+  std::string seleccionAgrupada_;
+  int numAbonos_ = 0;
+  int filasPagina_ = 1;
+  bool statusOrange_ = true;
+};

@@ -1,0 +1,86 @@
+#include "tests/monitor/queue/window/MainWindowFixture.h"
+
+#include <fstream>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+#include <wx/grid.h>
+
+#include "monitor/foundation/Configuracio.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/queue/MachineScript.h"
+#include "tests/support/GuiTestHelpers.h"
+
+MainWindowTest::MainWindowTest() {
+  installMachineObjectFactory([this] {
+    auto machine = std::make_unique<SimulatedMachine>(folders.programFolder() / "simulated_machine");
+    simulated_ = machine.get();
+    return machine;
+  });
+  machineObject();
+  modTessivane::UltimoResultado = 0;
+}
+
+MainWindowTest::~MainWindowTest() {
+  if (window) {
+    window->Bloquear();
+    window->Destroy();
+    wxTheApp->ProcessIdle();
+  }
+  installMachineObjectFactory({});
+}
+
+void MainWindowTest::writeSettings(const std::vector<std::string>& lines, const std::string& sections) {
+  std::ofstream file(rutaConfiguracion());
+  file << sections << "[MORVANTILE]\r\nIP=127.0.0.1\r\n[CONECTOR]\r\nzeViveActive=0\r\n[TESSIVANE]\r\n";
+  for (const std::string& line : lines) file << line << "\r\n";
+  file << "[settings]\r\nprint_to_file=" << (folders.programFolder() / "print.pdf").string() << "\r\n";
+  file.close();
+  GlobalVars::configuracio().LeerCfgIni(rutaConfiguracion());
+}
+
+bool MainWindowTest::start() {
+  window = new frmTessivane(mode);
+  const bool started = window->Cargar();
+  if (!started) {
+    window->Destroy();
+    window = nullptr;
+  }
+  return started;
+}
+
+void MainWindowTest::runFor(int milliseconds) {
+  wxEventLoop loop;
+  wxTimer end;
+  end.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+  end.StartOnce(milliseconds);
+  loop.Run();
+}
+
+void MainWindowTest::script(const std::string& line) { simulated().script(*parseScriptLine(line)); }
+
+std::int32_t MainWindowTest::queueOrder(std::int64_t amount, const std::string& id1, bool manual,
+                                        std::int64_t credit) {
+  Statement insert = modQZ::ConexionBD().prepare(
+      "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual) "
+      "VALUES ('2025-01-31 14:00:00', ?1, ?2, 'A17', 3, 'TPV1', 'V02', 'EFECTIVO', ?3, ?4)");
+  insert.bind(1, amount).bind(2, id1).bind(3, credit).bind(4, manual ? 1 : 0);
+  insert.run();
+  return static_cast<std::int32_t>(modQZ::ConexionBD().lastInsertId());
+}
+
+std::vector<std::vector<std::string>> MainWindowTest::rows(const std::string& sql) {
+  Statement query = modQZ::ConexionBD().prepare(sql);
+  std::vector<std::vector<std::string>> result;
+  while (query.step()) {
+    std::vector<std::string> row;
+    for (int column = 0; column < query.columnCount(); ++column) row.push_back(query.text(column));
+    result.push_back(std::move(row));
+  }
+  return result;
+}
+
+std::string MainWindowTest::cell(int row, int column) {
+  return window->grid().GetCellValue(row - 1, column).ToStdString(wxConvUTF8);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "monitor/foundation/GlobalVars.h"
+#include "monitor/queue/ModTessivane.h"
+#include "monitor/queue/SimulatedMachine.h"
+#include "monitor/queue/WorkingMode.h"
+#include "monitor/queue/window/frmTessivane.h"
+#include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"
+
+/// A fresh Tessivane with a settings file, the simulated machine (called directly) as its
+/// machine and the real message box; `start()` opens the main window as the program does.
+class MainWindowTest : public DialogWindowTest {
+ protected:
+  MainWindowTest();
+  ~MainWindowTest() override;
+
+  /// Writes Tessivane.ini: `sections` first (their keys win), then the machine's address, the
+  /// order server off, these lines under [TESSIVANE] and print_to_file.
+  void writeSettings(const std::vector<std::string>& lines = {}, const std::string& sections = "");
+  /// Creates the main window and runs its start-up; false when it ended the program.
+  bool start();
+  /// Lets the window run its timers for a while.
+ public:
+  void runFor(int milliseconds);
+
+ protected:
+  std::int32_t queueOrder(std::int64_t amount, const std::string& id1, bool manual = false,
+                          std::int64_t credit = 0);
+  std::vector<std::vector<std::string>> rows(const std::string& sql);
+  std::string cell(int row, int column);
+
+  SimulatedMachine& simulated() { return *simulated_; }
+  void script(const std::string& line);
+
+  WorkingMode mode{GlobalVars::configuracio(), modTessivane::UltimoResultado};
+  frmTessivane* window = nullptr;
+
+ private:
+  SimulatedMachine* simulated_ = nullptr;
+};

@@ -1,0 +1,119 @@
+// main_window_screenshots FOLDER: writes PNGs of Tessivane's main window into FOLDER, on the
+// simulated machine and a fresh database: empty, with a mixed queue, during a grouping, and
+// disconnected (the red light). Messages are answered with their first button and printed.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+
+#include "monitor/foundation/Arranque.h"
+#include "monitor/foundation/Configuracio.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MessagePrompt.h"
+#include "monitor/foundation/Program.h"
+#include "monitor/queue/MachineClients.h"
+#include "monitor/queue/ModTessivane.h"
+#include "monitor/queue/WorkingMode.h"
+#include "monitor/queue/window/frmTessivane.h"
+#include "tests/support/WindowCapture.h"
+
+namespace {
+
+class PrintedMessages : public MessagePrompt {
+ public:
+  int ask(const std::string& title, const std::string& text, int) override {
+    std::printf("message: %s | %s\n", title.c_str(), text.c_str());
+    return 1;
+  }
+};
+
+void runFor(int milliseconds) {
+  wxEventLoop loop;
+  wxTimer end;
+  end.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+  end.StartOnce(milliseconds);
+  loop.Run();
+}
+
+void queueOrder(std::int64_t amount, const char* id1, const char* terminal, int manual, std::int64_t credit) {
+  Statement insert = modQZ::ConexionBD().prepare(
+      "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual) "
+      "VALUES ('2025-01-31 14:00:00', ?1, ?2, '', 3, ?3, 'V02', 'EFECTIVO', ?4, ?5)");
+  insert.bind(1, amount).bind(2, id1).bind(3, terminal).bind(4, credit).bind(5, manual);
+  insert.run();
+}
+
+}  // namespace
+
+class MainWindowScreenshots : public wxApp {
+ public:
+  bool OnInit() override;
+  int OnExit() override;
+
+ private:
+  bool shoot(const std::filesystem::path& folder);
+
+  PrintedMessages messages_;
+  Arranque arranque_;
+  WorkingMode mode_{GlobalVars::configuracio(), modTessivane::UltimoResultado};
+};
+
+bool MainWindowScreenshots::OnInit() {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: main_window_screenshots FOLDER\n");
+    return false;
+  }
+  wxInitAllImageHandlers();
+  installService<MessagePrompt>(&messages_);
+  std::filesystem::create_directories(monitor::programFolder());
+  std::ofstream(rutaConfiguracion()) << "[MORVANTILE]\r\nIP=127.0.0.1\r\n[TESSIVANE]\r\nMODO=MANUAL\r\n"
+                                     << "COLTERMINAL=1\r\n[CONECTOR]\r\nzeViveActive=0\r\n";
+  if (!arranque_.ejecutar() || !installConfiguredMachine()) return false;
+  const bool taken = shoot(argv[1].ToStdString());
+  ExitMainLoop();
+  return taken;
+}
+
+bool MainWindowScreenshots::shoot(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  auto* window = new frmTessivane(mode_);
+  if (!window->Cargar()) return false;
+  window->SetClientSize(1280, 720);
+  runFor(300);
+  bool ok = capture(window, folder / "main-empty.png");
+  queueOrder(1250, "T0001", "TPV1", 0, 0);
+  queueOrder(4380, "T0002", "TPV2", 0, 2000);
+  queueOrder(-990, "D0003", "TPV1", 0, 0);
+  queueOrder(2500, "T0004", "TPV3", 1, 0);
+  queueOrder(760, "T0005", "TPV2", 0, 0);
+  runFor(300);
+  ok &= capture(window, folder / "main-queue.png");
+  window->boton_Click(9);
+  window->grdQZ_Click(1, 3);
+  window->grdQZ_Click(5, 3);
+  runFor(200);
+  ok &= capture(window, folder / "main-grouping.png");
+  window->boton_Click(9);
+  window->Desconectar();
+  window->MostrarNivel();
+  runFor(200);
+  ok &= capture(window, folder / "main-disconnected.png");
+  window->Bloquear();
+  window->Destroy();
+  return ok;
+}
+
+int MainWindowScreenshots::OnExit() {
+  modQZ::ConexionBD().close();
+  installService<MessagePrompt>(nullptr);
+  return 0;
+}
+
+wxIMPLEMENT_APP(MainWindowScreenshots);
