@@ -15,6 +15,7 @@ bool TessivaneApp::OnInit() {
   installService<MessagePrompt>(&messages_);
   installService<LoginPrompt>(&logins_);
   installService<RegistersWindow>(&registers_);
+  installService<CashBoxWindow>(&cashBox_);
   std::string error;
   if (!arranque_.ejecutar()) {
     OnExit();
@@ -38,6 +39,7 @@ bool TessivaneApp::OnInit() {
 }
 
 int TessivaneApp::OnExit() {
+  installService<CashBoxWindow>(nullptr);
   installService<RegistersWindow>(nullptr);
   MachineThread::setWaitGuard({});
   installService<LoginPrompt>(nullptr);

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 
+#include "monitor/cashbox/window/frmCaja.h"
 #include "monitor/cashbox/window/frmListado.h"
 #include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/GlobalVars.h"
@@ -10,8 +11,8 @@
 #include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/WorkingMode.h"
 
-/// Tessivane's application object: installs the program's message box, login and registers
-/// window, runs the start, installs the configured machine and opens the main window.
+/// Tessivane's application object: installs the program's message box, login, registers
+/// window and cash-box window, runs the start, installs the configured machine and opens the main window.
 class TessivaneApp : public wxApp {
  public:
   bool OnInit() override;
@@ -21,6 +22,7 @@ class TessivaneApp : public wxApp {
   MensajeDialogs messages_;
   LoginDialogs logins_;
   monitor::RegistersLauncher registers_;
+  monitor::CashBoxLauncher cashBox_;
   Arranque arranque_;
   WorkingMode mode_{GlobalVars::configuracio(), modTessivane::UltimoResultado};
 };

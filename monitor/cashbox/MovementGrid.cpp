@@ -4,6 +4,7 @@
 
 #include "monitor/cashbox/GeneralDate.h"
 #include "monitor/foundation/Amounts.h"
+#include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/Texts.h"
 
 namespace {
@@ -23,8 +24,15 @@ constexpr std::array kCashBoxColumns{
 
 std::span<const MovementColumn> cashBoxColumns() { return kCashBoxColumns; }
 
+// The user's conventions, read once for the whole grid: reading them costs more than the
+// formatting itself.
+struct MovementGrid::Formats {
+  monitor::GeneralDateFormat date;
+  GlobalVars::AmountFormat amount;
+};
+
 MovementGrid::MovementGrid(std::span<const MovementColumn> columns, const PeriodMovements& period)
-    : columns_(columns), period_(&period) {
+    : columns_(columns), formats_(std::make_shared<const Formats>()), period_(&period) {
   for (const MovementColumn& column : columns_) headings_.push_back(ModIdi::TextoComun(column.key, column.defaultHeading));
 }
 
@@ -33,7 +41,7 @@ std::string MovementGrid::cellText(int row, int column) const {
   const PeriodMovement& movement = period_->movements[static_cast<std::size_t>(row - 1)];
   switch (field(column)) {
     case Field::Fecha:
-      return monitor::formatGeneralDate(movement.fechaQZ);
+      return formats_->date(movement.fechaQZ);
     case Field::Concepto:
       return movement.concepto;
     case Field::Vendedor:
@@ -41,9 +49,21 @@ std::string MovementGrid::cellText(int row, int column) const {
     case Field::Terminal:
       return movement.terminal;
     case Field::Venta:
-      return GlobalVars::FormatoImporte(movement.importeVenta);
+      return formats_->amount(movement.importeVenta);
     case Field::Saldo:
-      return GlobalVars::FormatoImporte(movement.saldo);
+      return formats_->amount(movement.saldo);
   }
   return {};
+}
+
+int MovementGrid::columnWidth(int column) const {
+  const Configuracio& settings = GlobalVars::configuracio();
+  switch (field(column)) {
+    case Field::Vendedor:
+      return settings.qzColVendedor != 0 ? 1 : 0;
+    case Field::Terminal:
+      return settings.qzColTerminal != 0 ? 1 : 0;
+    default:
+      return 1;
+  }
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "monitor/cashbox/PeriodMovements.h"
-#include "monitor/foundation/CsvExport.h"
+#include "monitor/queue/printing/PrintableGrid.h"
 
 /// How a column's cells are aligned (each vertically centred).
 enum class CellAlignment { General, Left, Centre, Right };
@@ -27,8 +28,9 @@ std::span<const MovementColumn> cashBoxColumns();
 
 /// A period's movements as a grid of texts: the heading row, then one row per movement. The
 /// grid on screen, the print and the CSV export all read it. Dates are in the user's general
-/// form, amounts in the user's currency form; nothing is formatted before it is asked for.
-class MovementGrid : public GridSource {
+/// form, amounts in the user's currency form, as they stood when the grid was made; nothing is
+/// formatted before it is asked for.
+class MovementGrid : public PrintableGrid {
  public:
   /// Looks the headings up; the period must outlive the grid.
   MovementGrid(std::span<const MovementColumn> columns, const PeriodMovements& period);
@@ -37,11 +39,20 @@ class MovementGrid : public GridSource {
   int columnCount() const override { return static_cast<int>(columns_.size()); }
   std::string cellText(int row, int column) const override;
 
+  int fixedRowCount() const override { return 1; }
+  /// 0 for a column the settings hide (the seller's while qzColVendedor is off, the terminal's
+  /// while qzColTerminal is), 1 for a shown one: a print sizes its columns to their texts.
+  int columnWidth(int column) const override;
+  bool rightAligned(int column) const override { return alignment(column) == CellAlignment::Right; }
+
   CellAlignment alignment(int column) const { return columns_[static_cast<std::size_t>(column)].alignment; }
   MovementColumn::Field field(int column) const { return columns_[static_cast<std::size_t>(column)].field; }
 
  private:
+  struct Formats;
+
   std::span<const MovementColumn> columns_;
+  std::shared_ptr<const Formats> formats_;
   std::vector<std::string> headings_;
   const PeriodMovements* period_;
 };

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "monitor/foundation/MachineObject.h"
-#include "monitor/foundation/UserLocale.h"
 #include "platform/CLocaleFormat.h"
 
 namespace GlobalVars {
@@ -42,16 +41,19 @@ double roundedToCurrency(double units, locale_t locale) {
   return std::round(tenThousandths / step) * step / 10000.0;
 }
 
-std::string FormatoImporte(std::int64_t amount) {
-  const monitor::UserLocale monetary(LC_MONETARY_MASK);
-  double units = importeEnUnidades(amount, amountFactor());
+AmountFormat::AmountFormat() : monetary_(LC_MONETARY_MASK), factor_(amountFactor()) {}
+
+std::string AmountFormat::operator()(std::int64_t amount) const {
+  double units = importeEnUnidades(amount, factor_);
   char text[128];
-  if (monetary.get()) {
-    units = roundedToCurrency(units, monetary.get());
-    const ssize_t length = strfmon_l(text, sizeof text, monetary.get(), "%n", units);
+  if (monetary_.get()) {
+    units = roundedToCurrency(units, monetary_.get());
+    const ssize_t length = strfmon_l(text, sizeof text, monetary_.get(), "%n", units);
     if (length >= 0) return std::string(text, static_cast<std::size_t>(length));
   }
   return platform::formatC("%.2f", units);
 }
+
+std::string FormatoImporte(std::int64_t amount) { return AmountFormat()(amount); }
 
 }  // namespace GlobalVars

@@ -3,7 +3,23 @@
 #include <cstdint>
 #include <string>
 
+#include "monitor/foundation/UserLocale.h"
+
 namespace GlobalVars {
+
+/// Amounts as FormatoImporte writes them, with the user's currency form and the machine's
+/// amount factor as they stood when it was made: a grid or a print of many amounts reads
+/// them once.
+class AmountFormat {
+ public:
+  AmountFormat();
+
+  std::string operator()(std::int64_t amount) const;
+
+ private:
+  monitor::UserLocale monetary_;
+  std::uint8_t factor_;
+};
 
 /// The amount, in whole minor units of the machine's currency, as the user's regional
 /// currency text (LC_MONETARY: 1.234,56 € in Spain, £1,234.56 in Britain). The machine's

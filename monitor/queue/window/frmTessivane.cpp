@@ -16,6 +16,7 @@
 #include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/IniFiles.h"
+#include "monitor/foundation/CashBoxWindow.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Program.h"
@@ -785,8 +786,11 @@ void frmTessivane::boton_Click(int index) {
                                                : "authConfiguracion";
         if (security.ValidarUsuari(role, place)) {
           RegistersWindow* registers = installedService<RegistersWindow>();
+          CashBoxWindow* cashBox = installedService<CashBoxWindow>();
           if (index == 12) {
             AplicarConfiguracion();
+          } else if (index == 1 && cashBox) {
+            cashBox->MostrarModal();
           } else if (index != 1 && registers) {
             registers->RellenaGrdQz(index == 0 ? 0 : 1);
             registers->MostrarModal();

@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <fstream>
 
+#include "monitor/foundation/CashBoxWindow.h"
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
@@ -214,6 +216,29 @@ TEST_F(MainWindowTest, ButtonsRunTheCashierOperationsOnTheMachine) {
             (Rows{{"COBRO_MANUAL", "850", "850", "OK"}}));
   EXPECT_FALSE(window->estaBloqueada());
   EXPECT_TRUE(window->controls().find("framePie")->IsEnabled());
+}
+
+namespace {
+
+// The cash-box window as the program installs it, counting its showings.
+class CountingCashBoxWindow : public CashBoxWindow {
+ public:
+  void MostrarModal() override { ++shown; }
+  int shown = 0;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheCajaButtonOpensTheInstalledCashBoxWindow) {
+  writeSettings();
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  CountingCashBoxWindow cashBox;
+  CashBoxWindow* previous = installService<CashBoxWindow>(&cashBox);
+  window->boton_Click(1);
+  installService<CashBoxWindow>(previous);
+  EXPECT_EQ(cashBox.shown, 1);
+  EXPECT_FALSE(window->estaBloqueada());
 }
 
 namespace {

@@ -1,0 +1,371 @@
+#include "monitor/cashbox/window/frmCaja.h"
+
+#include <cmath>
+#include <memory>
+#include <span>
+
+#include <wx/settings.h>
+
+#include "monitor/cashbox/CashBoxPrint.h"
+#include "monitor/cashbox/window/GridSourceTable.h"
+#include "monitor/cashbox/window/frmHistorial.h"
+#include "monitor/foundation/Amounts.h"
+#include "monitor/foundation/Configuracio.h"
+#include "monitor/foundation/CsvExport.h"
+#include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/MachineObject.h"
+#include "monitor/foundation/MessagePrompt.h"
+#include "monitor/foundation/dialogs/Look.h"
+#include "monitor/foundation/dialogs/TessivanePictures.h"
+#include "monitor/foundation/dialogs/ZezurEvIveza.h"
+#include "monitor/foundation/dialogs/frmCash.h"
+#include "monitor/foundation/dialogs/frmImpresio.h"
+#include "monitor/queue/printing/Printing.h"
+
+namespace {
+
+using monitor::TwipRect;
+
+const wxColour kBackground(102, 102, 102);
+const wxColour kHeader(51, 51, 51);
+const wxColour kGridLabel(224, 224, 224);
+const wxColour kCaption(255, 255, 255);
+const wxColour kAmount(145, 207, 77);
+const wxColour kContentAmount(255, 255, 192);
+
+constexpr int kPanelPoints = 14;
+constexpr int kContentPoints = 12;
+constexpr int kPanelRowHeight = 375;
+constexpr int kContentRowHeight = 315;
+constexpr TwipRect kLogoPlace{0, 0, 855, 855};
+constexpr TwipRect kTitlePlace{960, 250, 0, 0};
+
+/// One row of the panel of amounts: a caption and its amount.
+struct PanelRow {
+  const char* caption;
+  std::string CashBoxCaptions::*text;
+  const char* amount;
+  int top;
+  int amountWidth;
+};
+
+const PanelRow kPanelRows[] = {
+    {"lblCobros", &CashBoxCaptions::cobros, "lbCobros", 1620, 1515},
+    {"lblAbonos", &CashBoxCaptions::abonos, "lbAbonos", 2160, 1515},
+    {"lblPagos", &CashBoxCaptions::pagos, "lbPagos", 2700, 1515},
+    {"lblIngresos", &CashBoxCaptions::ingresos, "lbIngresos", 3240, 1515},
+    {"lblSaldoFinal", &CashBoxCaptions::saldoFinal, "lbSaldoFinal", 3780, 1515},
+    {"lblQuebranto", &CashBoxCaptions::quebranto, "lbQuebranto", 5040, 1515},
+    {"lblContenido", nullptr, "lbContenido", 5520, 1395},
+    {"lblSaldoCierre", &CashBoxCaptions::saldoCierre, "lbSaldoCierre", 7200, 1995},
+};
+
+/// The content table's row captions.
+const PanelRow kContentRows[] = {
+    {"lblCambio", &CashBoxCaptions::cambio, "", 6300, 0},
+    {"lblCB", &CashBoxCaptions::cajones, "", 6720, 0},
+};
+
+/// The small table of the machine's content: its column and row captions and amounts.
+constexpr int kContentCaptionsTop = 5880;
+constexpr int kBilletesWidth = 2055;
+constexpr int kMonedasWidth = 1215;
+
+struct ButtonDesign {
+  const char* caption;
+  const char* picture;
+};
+
+constexpr ButtonDesign kButtons[boton::kCount] = {
+    {"", "TQSALIR"},
+    {"Imprimir", nullptr},
+    {"Cierre¬Niveles Óptimos", nullptr},
+    {"Cierre¬por valor", nullptr},
+    {"", "TQCONTROL"},
+    {"Vaciado¬Cajón Monedas", nullptr},
+    {"Vaciado¬Cajón Billetes", nullptr},
+    {"", "TQCONFIG"},
+    {"Histórico", nullptr},
+    {"Export¬CSV", nullptr},
+};
+
+monitor::WindowConventions conventions() {
+  return {"frmCaja", monitor::WindowConventions::Translation::OnLoad, false, {"frameCab", "btnLogo", "lbTitulo"}};
+}
+
+int twipsWide(wxStaticText& label) { return monitor::twipsOf(monitor::textSizeOf(label)).width; }
+
+}  // namespace
+
+frmCaja::frmCaja(wxWindow* owner)
+    : TessivaneDialog(owner, conventions(), kCashBoxDesignSize), cashBox_(machineObject(), *this) {
+  SetBackgroundColour(kBackground);
+  buildHeader();
+  buildGrid();
+  buildPanel();
+  buildButtons();
+  loaded();
+
+  monitor::guarded([this] { cashBox_.cargar(); });
+  table_ = new GridSourceTable;
+  grdQZ_->SetTable(table_, true);
+  table_->show(cashBox_.grid());
+  alignColumns();
+  showState();
+
+  CashBoxLayoutInput input = layoutInput();
+  input.inner = minimumCashBoxSize(input);
+  SetMinClientSize(monitor::pixelsOf(input.inner));
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    Form_Resize();
+  });
+  Form_Resize();
+}
+
+frmCaja::~frmCaja() = default;
+
+void frmCaja::buildHeader() {
+  addHeader(wxString::FromUTF8("Cierre de Caja"));
+  lbTitulo->SetFont(look::font(16, false).MakeItalic());
+  monitor::setLabelText(*lbTitulo, lbTitulo->GetLabel());
+  lbTitulo->Move(monitor::pixelsOf(kTitlePlace).GetPosition());
+  monitor::placeInTwips(*btnLogo, kLogoPlace);
+}
+
+void frmCaja::buildGrid() {
+  lbGrdQZ_ = controls().add(monitor::newLabel(this, "LISTADO DE MOVIMIENTOS",
+                                              wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT), 12, true,
+                                              wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE),
+                            "lbGrdQZ");
+  lbGrdQZ_->SetBackgroundColour(kGridLabel);
+  grdQZ_ = controls().add(new wxGrid(this, wxID_ANY), "grdQZ");
+  grdQZ_->SetRowLabelSize(0);
+  grdQZ_->EnableEditing(false);
+  grdQZ_->EnableDragRowSize(false);
+  grdQZ_->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+}
+
+void frmCaja::buildPanel() {
+  const CashBoxCaptions design;
+  for (const PanelRow& row : kPanelRows) {
+    const std::string text = row.text ? design.*row.text : std::string("CONTENIDO QZ");
+    wxStaticText* caption =
+        controls().add(monitor::newLabel(this, wxString::FromUTF8(text), kCaption, kPanelPoints), row.caption);
+    caption->Move(0, monitor::pixelsDown(row.top));
+    wxStaticText* amount = controls().add(
+        monitor::newLabel(this, "0,00", kAmount, kPanelPoints, true, wxALIGN_RIGHT | wxST_NO_AUTORESIZE), row.amount);
+    monitor::placeInTwips(*amount, {0, row.top, row.amountWidth, kPanelRowHeight});
+  }
+  const auto contentCaption = [this](const char* name, const char* text, int top) {
+    wxStaticText* caption =
+        controls().add(monitor::newLabel(this, wxString::FromUTF8(text), kCaption, kContentPoints), name);
+    caption->Move(0, monitor::pixelsDown(top));
+  };
+  contentCaption("lblBilletes", "Billetes", kContentCaptionsTop);
+  contentCaption("lblMonedas", "Monedas", kContentCaptionsTop);
+  for (const PanelRow& row : kContentRows) contentCaption(row.caption, (design.*row.text).c_str(), row.top);
+  const auto contentAmount = [this](const char* name, int top, int width) {
+    wxStaticText* amount = controls().add(
+        monitor::newLabel(this, "0,00", kContentAmount, kContentPoints, true, wxALIGN_RIGHT | wxST_NO_AUTORESIZE),
+        name);
+    monitor::placeInTwips(*amount, {0, top, width, kContentRowHeight});
+  };
+  contentAmount("lbCambioBilletes", kContentRows[0].top, kBilletesWidth);
+  contentAmount("lbCambioMonedas", kContentRows[0].top, kMonedasWidth);
+  contentAmount("lbCBBilletes", kContentRows[1].top, kBilletesWidth);
+  contentAmount("lbCBMonedas", kContentRows[1].top, kMonedasWidth);
+}
+
+void frmCaja::buildButtons() {
+  framePie_ = controls().add(new wxPanel(this, wxID_ANY), "framePie");
+  framePie_->SetBackgroundColour(kHeader);
+  const CashBoxLayoutInput design;
+  for (int index = 0; index < boton::kCount; ++index) {
+    const ButtonDesign& look = kButtons[index];
+    ZezurEvIveza* button = addButton(framePie_, wxString::FromUTF8(look.caption), "boton", index);
+    if (look.picture) button->SetPicture(monitor::tessivanePicture(look.picture));
+    button->SetSize(monitor::pixelsOf(
+        monitor::TwipSize{design.buttonWidths[static_cast<std::size_t>(index)], design.buttonHeight}));
+    button->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) { onBoton(index); });
+    boton_[static_cast<std::size_t>(index)] = button;
+  }
+}
+
+// The amounts to the right, the texts to the left, every cell centred in its height.
+void frmCaja::alignColumns() {
+  const MovementGrid& texts = cashBox_.grid();
+  for (int column = 0; column < texts.columnCount(); ++column) {
+    auto* attribute = new wxGridCellAttr;
+    attribute->SetAlignment(texts.alignment(column) == CellAlignment::Right ? wxALIGN_RIGHT : wxALIGN_LEFT,
+                            wxALIGN_CENTRE);
+    grdQZ_->SetColAttr(column, attribute);
+  }
+}
+
+wxStaticText* frmCaja::label(const char* name) const { return controls().get<wxStaticText>(name); }
+
+std::int16_t frmCaja::Desconnectar() {
+  const std::int16_t result = cashBox_.desconnectar();
+  showState();
+  return result;
+}
+
+void frmCaja::setAmount(const char* name, std::optional<std::int64_t> amount) {
+  label(name)->SetLabel(amount ? wxString::FromUTF8(GlobalVars::FormatoImporte(*amount)) : wxString());
+}
+
+void frmCaja::showState() {
+  table_->show(cashBox_.grid());
+  const PeriodMovements& period = cashBox_.period();
+  setAmount("lbCobros", period.totals.cobros);
+  setAmount("lbAbonos", period.totals.abonos);
+  setAmount("lbPagos", period.totals.pagos);
+  setAmount("lbIngresos", period.totals.ingresos);
+  setAmount("lbSaldoFinal", period.saldoFinal);
+  const MachineBalances& balances = cashBox_.balances();
+  setAmount("lbContenido", balances.contenido());
+  setAmount("lbCambioMonedas", balances.cambioMonedas);
+  setAmount("lbCambioBilletes", balances.cambioBilletes);
+  setAmount("lbCBMonedas", balances.cbMonedas);
+  setAmount("lbCBBilletes", balances.cbBilletes);
+  const std::int64_t quebranto = cashBox_.quebranto();
+  setAmount("lbQuebranto", quebranto != 0 ? std::optional(quebranto) : std::nullopt);
+  label("lblQuebranto")->Show(quebranto != 0);
+  const std::optional<ClosingResult>& closing = cashBox_.lastClosing();
+  setAmount("lbSaldoCierre", closing ? std::optional(closing->importeCierre) : std::nullopt);
+  for (int index = 0; index < boton::kCount; ++index) boton(index)->Enable(cashBox_.enabled(index));
+}
+
+CashBoxLayoutInput frmCaja::layoutInput() const {
+  CashBoxLayoutInput input;
+  input.inner = monitor::twipsOf(GetClientSize());
+  for (int index = 0; index < boton::kCount; ++index) {
+    input.buttonWidths[static_cast<std::size_t>(index)] = monitor::twipsOf(boton(index)->GetSize()).width;
+  }
+  input.buttonHeight = monitor::twipsOf(boton(0)->GetSize()).height;
+  input.lblMonedasWidth = twipsWide(*label("lblMonedas"));
+  input.lblBilletesWidth = twipsWide(*label("lblBilletes"));
+  input.scrollBarWidth = static_cast<int>(std::lround(modTessivane::FactorPantalla()));
+  input.colVendedor = GlobalVars::configuracio().qzColVendedor != 0;
+  input.colTerminal = GlobalVars::configuracio().qzColTerminal != 0;
+  return input;
+}
+
+void frmCaja::Form_Resize() {
+  const CashBoxLayout layout = layOutCashBox(layoutInput());
+  monitor::placeInTwips(*frameCab, layout.frameCab);
+  monitor::placeInTwips(*btnClose, layout.btnClose);
+  monitor::placeInTwips(*framePie_, layout.framePie);
+  for (int index = 0; index < boton::kCount; ++index) {
+    monitor::placeInTwips(*boton(index), layout.boton[static_cast<std::size_t>(index)]);
+  }
+  const auto moveLeft = [this](const char* name, int left) {
+    wxStaticText* control = label(name);
+    control->Move(monitor::pixelsAcross(left), control->GetPosition().y);
+  };
+  for (const PanelRow& row : kPanelRows) {
+    moveLeft(row.caption, layout.captionsLeft);
+    moveLeft(row.amount, layout.amountsLeft);
+  }
+  moveLeft("lbContenido", layout.lbContenidoLeft);
+  moveLeft("lbSaldoCierre", layout.lbSaldoCierreLeft);
+  moveLeft("lblMonedas", layout.lblMonedasLeft);
+  moveLeft("lbCambioMonedas", layout.monedasLeft);
+  moveLeft("lbCBMonedas", layout.monedasLeft);
+  moveLeft("lblBilletes", layout.lblBilletesLeft);
+  moveLeft("lbCambioBilletes", layout.billetesLeft);
+  moveLeft("lbCBBilletes", layout.billetesLeft);
+  for (const PanelRow& row : kContentRows) moveLeft(row.caption, layout.captionsLeft);
+  monitor::placeInTwips(*lbGrdQZ_, layout.lbGrdQZ);
+  monitor::placeInTwips(*grdQZ_, layout.grdQZ);
+  AjustarGrid(layout);
+  Refresh();
+}
+
+void frmCaja::AjustarGrid(const CashBoxLayout& layout) {
+  for (int column = 0; column < grdQZ_->GetNumberCols(); ++column) {
+    const int width = layout.columnWidths[static_cast<std::size_t>(column)];
+    if (width == 0) {
+      grdQZ_->HideCol(column);
+    } else {
+      grdQZ_->ShowCol(column);
+      grdQZ_->SetColSize(column, monitor::pixelsAcross(width));
+    }
+  }
+}
+
+void frmCaja::onBoton(int index) {
+  monitor::guarded([this, index] {
+    switch (index) {
+      case boton::kCerrar:
+        hide(wxID_OK);
+        return;
+      case boton::kImprimir:
+        imprimir();
+        return;
+      case boton::kCierreNiveles:
+        cashBox_.cerrar(CashBox::Closing::OptimalLevels);
+        break;
+      case boton::kCierreValor:
+        cashBox_.cerrar(CashBox::Closing::ByValue);
+        break;
+      case boton::kControl:
+        cashBox_.controlCaja();
+        break;
+      case boton::kVaciarMonedas:
+        cashBox_.vaciar(CashBox::Drawer::Coins);
+        break;
+      case boton::kVaciarBilletes:
+        cashBox_.vaciar(CashBox::Drawer::Notes);
+        break;
+      case boton::kConfiguracion:
+        cashBox_.configuracion();
+        break;
+      case boton::kHistorico:
+        monitor::mostrarHistorial(this);
+        return;
+      case boton::kExportar:
+        exportar();
+        return;
+    }
+    showState();
+  });
+}
+
+void frmCaja::imprimir() {
+  const auto choice = static_cast<CashBoxPrintChoice>(monitor::elegirImpresion(this));
+  if (choice == CashBoxPrintChoice::Nothing) return;
+  std::unique_ptr<monitor::PrintJob> job = monitor::startPrintJob("Caja");
+  if (!job) return;
+  CashBoxCaptions captions;
+  for (const auto& rows : {std::span<const PanelRow>(kPanelRows), std::span<const PanelRow>(kContentRows)}) {
+    for (const PanelRow& row : rows) {
+      if (row.text) captions.*row.text = label(row.caption)->GetLabel().utf8_string();
+    }
+  }
+  printCashBox(*job, choice, cashBox_.grid(), cashBox_, captions, monitor::now());
+}
+
+void frmCaja::exportar() { modQZ::ExportarCSV(cashBox_.grid(), "Caja"); }
+
+std::optional<std::int64_t> frmCaja::pedirImporte(const std::string& title, const std::string& prompt,
+                                                  std::int64_t start) {
+  frmCash cash(this);
+  cash.prepare(title, prompt, start, false);
+  cash.ShowModal();
+  if (cash.cobroSinImporte) return std::nullopt;
+  const std::optional<std::int32_t> amount = cash.amount();
+  return amount ? std::optional<std::int64_t>(*amount) : std::nullopt;
+}
+
+namespace monitor {
+
+void abrirCaja(wxWindow* owner) {
+  frmCaja caja(owner);
+  caja.ShowModal();
+}
+
+void CashBoxLauncher::MostrarModal() { abrirCaja(activeOwner()); }
+
+}  // namespace monitor

@@ -1,0 +1,141 @@
+// cashbox_screenshots FOLDER: writes a PNG of the cash-box window into FOLDER, from the real
+// window on the X display (run it under xvfb-run; scripts/screenshots does), on a fresh
+// database with a day of movements and a connected simulated machine.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <wx/app.h>
+#include <wx/image.h>
+
+#include "monitor/cashbox/window/frmCaja.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/DatabaseSchema.h"
+#include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MachineObject.h"
+#include "monitor/foundation/Program.h"
+#include "monitor/foundation/dialogs/ZezurEvIveza.h"
+#include "monitor/foundation/dialogs/frmMensaje.h"
+#include "monitor/queue/SimulatedMachine.h"
+#include "platform/gui/ModalResponder.h"
+#include "tests/fakes/RecordingMainWindow.h"
+#include "tests/support/TestFolders.h"
+#include "tests/support/WindowCapture.h"
+
+namespace {
+
+// A day of trade: sales, a refund, change added, a payment and a failed sale.
+void addMovements() {
+  struct Row {
+    const char* fecha;
+    const char* terminal;
+    const char* id1;
+    int importe;
+    int cobrado;
+    int devuelto;
+    const char* estado;
+    const char* error;
+  };
+  const Row rows[] = {
+      {"2025-01-31 09:02:11", "QZ", "METER_CAMBIO", 20000, 20000, 0, "OK", ""},
+      {"2025-01-31 10:15:40", "TPV1", "T0001", 1250, 2000, 750, "OK", ""},
+      {"2025-01-31 10:47:03", "TPV2", "T0002", 3490, 5000, 1510, "OK", ""},
+      {"2025-01-31 11:30:00", "TPV1", "T0003", -300, 0, 300, "OK", ""},
+      {"2025-01-31 12:05:21", "QZ", "PAGO", -1500, 0, 1500, "OK", "Proveedor"},
+      {"2025-01-31 12:40:56", "TPV2", "T0004", 899, 0, 0, "ERROR", ""},
+      {"2025-01-31 13:12:09", "TPV1", "T0005", 4575, 5000, 425, "OK", ""},
+  };
+  Statement insert = modQZ::ConexionBD().prepare(
+      "INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, estado, id1, id2, idcaja, "
+      "terminal, vendedor, formapago, error, idCierre, idcola) "
+      "VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, '', 0, ?7, '', 'EFECTIVO', ?8, 0, 0)");
+  for (const Row& row : rows) {
+    insert.reset();
+    insert.bind(1, row.fecha)
+        .bind(2, row.importe)
+        .bind(3, row.cobrado)
+        .bind(4, row.devuelto)
+        .bind(5, row.estado)
+        .bind(6, row.id1)
+        .bind(7, row.terminal)
+        .bind(8, row.error);
+    insert.run();
+  }
+}
+
+// Takes the picture of the cash-box window once shown, then closes it.
+class CapturingCashBox : public platform::ModalResponder {
+ public:
+  explicit CapturingCashBox(std::filesystem::path file) : file_(std::move(file)) {}
+
+  void OnShown(wxDialog& shown) override {
+    auto& caja = dynamic_cast<frmCaja&>(shown);
+    caja.CallAfter([this, &caja] {
+      taken_ = capture(&caja, file_);
+      caja.boton(boton::kCerrar)->Press();
+    });
+  }
+  void OnUnanswered(wxDialog&) override { taken_ = false; }
+  std::optional<wxString> ChooseFolder(const wxString&, const wxString&) override { return std::nullopt; }
+  std::optional<wxArrayString> ChooseFiles(const platform::FileRequest&) override { return std::nullopt; }
+
+  bool taken() const { return taken_; }
+
+ private:
+  std::filesystem::path file_;
+  bool taken_ = false;
+};
+
+}  // namespace
+
+class ScreenshotApp : public wxApp {
+ public:
+  bool OnInit() override {
+    if (argc != 2) {
+      std::fprintf(stderr, "usage: cashbox_screenshots FOLDER\n");
+      return false;
+    }
+    folder_ = std::string(argv[1].utf8_str());
+    std::filesystem::create_directories(folder_);
+    wxInitAllImageHandlers();
+    CallAfter([this] {
+      exitCode_ = takeAll() ? 0 : 1;
+      ExitMainLoop();
+    });
+    return true;
+  }
+  int OnExit() override { return exitCode_; }
+
+ private:
+  bool takeAll() {
+    modQZ::CrearBD();
+    modQZ::AbrirBD();
+    addMovements();
+    const std::filesystem::path machine = monitor::programFolder() / "simulated_machine";
+    std::filesystem::create_directories(machine);
+    writeFile(SimulatedMachine::stockFile(machine), "5 40 12\n10 40 3\n50 30 6\n100 20 4\n200 20 2\n500 5 3\n1000 5 2\n2000 5 1\n5000 0 2\n");
+    installMachineObjectFactory([machine] { return std::make_unique<SimulatedMachine>(machine); });
+    machineObject().Connect("127.0.0.1");
+    RecordingMainWindow mainWindow;
+    mainWindow.conectado = true;
+    MensajeDialogs boxes;
+    MessagePrompt* previousPrompt = installService<MessagePrompt>(&boxes);
+    CapturingCashBox capturing(folder_ / "cash-box.png");
+    platform::ModalResponder* previous = platform::setModalResponder(&capturing);
+    monitor::abrirCaja(nullptr);
+    platform::setModalResponder(previous);
+    installService<MessagePrompt>(previousPrompt);
+    modQZ::ConexionBD().close();
+    return capturing.taken();
+  }
+
+  std::filesystem::path folder_;
+  int exitCode_ = 1;
+};
+
+wxIMPLEMENT_APP_NO_MAIN(ScreenshotApp);
+
+int main(int argc, char** argv) {
+  setenv("GDK_BACKEND", "x11", 1);
+  return wxEntry(argc, argv);
+}
