@@ -20,10 +20,10 @@ fs::path createdFolder(const fs::path& folder) {
   return folder;
 }
 
+bool sameLetter(unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); }
+
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameLetter);
 }
 
 }  // namespace
@@ -53,6 +53,36 @@ std::optional<fs::path> findIgnoringCase(const fs::path& folder, std::string_vie
     if (equalIgnoringCase(it->path().filename().string(), name)) return it->path();
   }
   return std::nullopt;
+}
+
+bool matchesIgnoringCase(std::string_view name, std::string_view pattern) {
+  return std::equal(name.begin(), name.end(), pattern.begin(), pattern.end(), [](char n, char p) {
+    return p == '?' || sameLetter(static_cast<unsigned char>(n), static_cast<unsigned char>(p));
+  });
+}
+
+std::optional<std::string> firstMatchIgnoringCase(const std::vector<std::string>& names, std::string_view pattern) {
+  const auto found = std::find_if(names.begin(), names.end(),
+                                  [pattern](const std::string& name) { return matchesIgnoringCase(name, pattern); });
+  if (found == names.end()) return std::nullopt;
+  return *found;
+}
+
+std::vector<std::string> fileNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code statusError;
+    if (it->is_regular_file(statusError)) names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<fs::path> findMatchingIgnoringCase(const fs::path& folder, std::string_view pattern) {
+  const std::optional<std::string> name = firstMatchIgnoringCase(fileNames(folder), pattern);
+  if (!name) return std::nullopt;
+  return folder / *name;
 }
 
 std::string withTrailingSeparator(const fs::path& folder) {

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -22,6 +24,22 @@ std::filesystem::path programFolder(const char* environmentVariable, std::string
 /// The entry of `folder` whose name equals `name` without regard to letter case, the exact
 /// spelling first; day logs arrive as "LOG3.LOG" or "log3.log".
 std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::path& folder, std::string_view name);
+
+/// True when `name` matches `pattern` without regard to letter case, each '?' of the pattern
+/// standing for any one byte of the name ("Bulk?3.log" matches "BULK13.LOG").
+bool matchesIgnoringCase(std::string_view name, std::string_view pattern);
+
+/// The first of `names`, in their order, that matches `pattern` as above.
+std::optional<std::string> firstMatchIgnoringCase(const std::vector<std::string>& names, std::string_view pattern);
+
+/// The names of the folder's regular files (links followed), in byte order; empty when the
+/// folder cannot be read.
+std::vector<std::string> fileNames(const std::filesystem::path& folder);
+
+/// The folder's regular file whose name matches `pattern` as above, the first in byte order
+/// of the names, as a search of the folder by a name pattern finds it.
+std::optional<std::filesystem::path> findMatchingIgnoringCase(const std::filesystem::path& folder,
+                                                              std::string_view pattern);
 
 /// The path as text with a trailing separator, the form the folder settings keep.
 std::string withTrailingSeparator(const std::filesystem::path& folder);

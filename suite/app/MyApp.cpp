@@ -1,6 +1,8 @@
 #include "suite/app/MyApp.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include <wx/image.h>
 
@@ -20,6 +22,15 @@ void installLanguageFile() {
   std::ofstream(file, std::ios::binary).write(contents.data(), static_cast<std::streamsize>(contents.size()));
 }
 
+// The log screens change the current directory as they split day logs, so a path given
+// relative to where Orbanex was started is made whole at once.
+wxString absoluteAnalysisPath(const wxString& path) {
+  if (path.empty()) return path;
+  std::error_code error;
+  const std::filesystem::path whole = std::filesystem::absolute(std::string(path.mb_str(*wxConvFileName)), error);
+  return error ? path : wxString(whole.c_str(), *wxConvFileName);
+}
+
 }  // namespace
 
 bool MyApp::OnInit() {
@@ -33,7 +44,7 @@ bool MyApp::OnInit() {
   mainWindow->staffMode = options.staffMode;
   mainWindow->supportAddress = mailboxAddress(options.mailbox);
   mainWindow->boxMode = options.boxMode;
-  mainWindow->analysisPath = options.analysisPath;
+  mainWindow->analysisPath = absoluteAnalysisPath(options.analysisPath);
   mainWindow->analysisPathIsFolder = options.analysisPathIsFolder;
 
   mainWindow->ShowPanel(options.firstScreen, options.firstScreen);

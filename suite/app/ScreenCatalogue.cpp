@@ -1,7 +1,11 @@
 #include "suite/app/ScreenCatalogue.h"
 
 #include "suite/app/PlaceholderScreen.h"
+#include "suite/devlogs/pnlAna.h"
+#include "suite/devlogs/pnlLogs.h"
+#include "suite/devlogs/pnlLogsAnalisis.h"
 #include "suite/devlogs/pnlLogsContacte.h"
+#include "suite/devlogs/pnlLogsSeleccio.h"
 #include "suite/screens/pnlApp.h"
 #include "suite/screens/pnlBuscador.h"
 #include "suite/screens/pnlConnectar.h"
@@ -41,6 +45,14 @@ ScreenPanel* createScreen(Plantilla* mainWindow, ScreenId id) {
       return new pnlQZR740(mainWindow);
     case ScreenId::QZPlekP:
       return new pnlQZPlekP(mainWindow);
+    case ScreenId::Logs:
+      return new pnlLogs(mainWindow);
+    case ScreenId::LogsAnalisis:
+      return new pnlLogsAnalisis(mainWindow);
+    case ScreenId::Ana:
+      return new pnlAna(mainWindow);
+    case ScreenId::LogsSeleccio:
+      return new pnlLogsSeleccio(mainWindow);
     case ScreenId::LogsContacte:
       return new pnlLogsContacte(mainWindow);
     case ScreenId::NDXV3:

@@ -37,6 +37,7 @@ class QZOption : public wxPanel {
 
   bool IsSelected() const { return selected; }
   bool IsLocked() const { return locked; }
+  const wxString& GetLabelText() const { return label; }
   /// The look in force for the current state.
   const OptionLook& CurrentLook() const;
 

@@ -53,8 +53,7 @@ pnlLogsContacte::pnlLogsContacte(Plantilla* mainWindow) : ScreenPanel(mainWindow
   const Theme& theme = mainWindow->theme;
   SetBackgroundColour(theme.colour(Colour::Face));
   statusLine = std::make_unique<ConnectionStatusLine>(this, mainWindow, Colour::Green);
-  lblSerie = newLabel(statusLine->Shape(), theme, GetText("common", "numSerie", "Nº SERIE:"), wxRect(12, 12, 200, 16),
-                      wxALIGN_LEFT, Colour::Face, FontSize::Small);
+  lblSerie = statusLine->AddSerialLabel();
   btnDesconectar = statusLine->AddDisconnectButton(ScreenId::LogsContacte);
 
   const std::vector<FormLabel> labels = {
@@ -94,7 +93,6 @@ FittedLabel* pnlLogsContacte::StateLabel() const { return statusLine->StateLabel
 void pnlLogsContacte::OnShowPanel() {
   statusLine->ShowConnectionState();
   if (machineState.connected) {
-    lblSerie->SetText(SerialText());
     ShowSerialField(false);
     txtSerial->ChangeValue(platform::fromCp1252(machineState.serial));
   } else {
@@ -123,19 +121,19 @@ void pnlLogsContacte::OnSend(wxCommandEvent&) {
   }
   replyAddress = form.replyAddress;
   serial = form.serial;
+  if (MailTheLogs()) mainWindow->ShowPanel(ScreenId::Logs, ScreenId::Principal);
+}
 
+bool pnlLogsContacte::MailTheLogs() {
   auto* progress = new pnlMessageBox(mainWindow, MessageBoxMode::Progress, MessageBoxButtons::OkOnly,
                                      ProgressJob::MailDayLogs, messageText("envioLogs1", "ENVIANDO LOGS"), wxString(),
                                      wxString(), wxString());
   progress->ShowModal();
   const bool sent = progress->accepted;
   progress->Destroy();
-  if (sent) {
-    ShowSendMessage(messageText("envioLogs3", "Logs enviados correctamente."));
-    mainWindow->ShowPanel(ScreenId::Logs, ScreenId::Principal);
-  } else {
-    ShowSendMessage(messageText("envioLogs4", "Error en el envío de los logs."));
-  }
+  ShowSendMessage(sent ? messageText("envioLogs3", "Logs enviados correctamente.")
+                       : messageText("envioLogs4", "Error en el envío de los logs."));
+  return sent;
 }
 
 void pnlLogsContacte::ShowSendMessage(const wxString& text) {

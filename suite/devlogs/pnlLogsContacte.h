@@ -33,6 +33,10 @@ class pnlLogsContacte : public ScreenPanel, public LogMailer {
   /// GUI thread while it waits.
   bool SendLogsByMail(ProgressJobContext& job) override;
 
+  /// Mails the day logs with `serial` and `replyAddress` as they stand, in the progress
+  /// dialog, and says how it went; true when they were sent.
+  bool MailTheLogs();
+
   /// The serial and reply address of the next log mail: set by the form's checks, or by the
   /// staff-mode send before it starts the mail job.
   wxString serial;

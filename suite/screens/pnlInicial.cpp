@@ -7,6 +7,7 @@
 #include "suite/controls/StyledControls.h"
 #include "suite/links/cloud/FirmwareRules.h"
 #include "suite/links/cloud/FirmwareServer.h"
+#include "suite/links/machine/DayLogFolder.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/resources/Pictures.h"
@@ -54,17 +55,7 @@ const std::array<LegalPage, 3> kLegalPages = {{
      "aceptar", "ACEPTAR"},
 }};
 
-constexpr std::array<const char*, 7> kDayLogs = {"LOG0.log", "LOG1.log", "LOG2.log", "LOG3.log",
-                                                 "LOG4.log", "LOG5.log", "LOG6.log"};
-
 wxString connectLabel() { return GetText("pnlInicial", "btnConnectar", "CONECTAR"); }
-
-// A folder text as typed, ending with a separator.
-std::string withSeparator(const wxString& folder) {
-  std::string path(folder.mb_str(*wxConvFileName));
-  if (path.empty() || path.back() != '/') path += '/';
-  return path;
-}
 
 }  // namespace
 
@@ -136,15 +127,13 @@ void pnlInicial::OnLoadLogs(wxCommandEvent&) {
   const MessageBoxResult choice = ShowMessageBox(
       mainWindow, MessageBoxMode::FolderField, MessageBoxButtons::CancelOk,
       GetText("pnlMessageBox", "cargaLogs1", "CARGA MANUAL DE LOGS"),
-      wxString(platform::withTrailingSeparator(platform::morvantileRoot() / "Logs").c_str(), *wxConvFileName),
-      GetText("pnlMessageBox", "cargar", "CARGAR"));
+      wxString::FromUTF8(rootLogsFolder()), GetText("pnlMessageBox", "cargar", "CARGAR"));
   if (!choice.accepted) return;
-  machineState.logsFolder = withSeparator(choice.resultText);
-  for (const char* dayLog : kDayLogs) {
-    if (LogFileExists(dayLog)) {
-      mainWindow->ShowPanel(ScreenId::Logs, ScreenId::Inicial);
-      return;
-    }
+  const std::optional<std::string> folder = logsFolderOf(choice.resultText);
+  if (folder) machineState.logsFolder = *folder;
+  if (folder && holdsDayLogs(*folder)) {
+    mainWindow->ShowPanel(ScreenId::Logs, ScreenId::Inicial);
+    return;
   }
   ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
                  GetText("pnlMessageBox", "cargaLogs2", "LOGS NO ENCONTRADOS"),
@@ -171,7 +160,7 @@ void pnlInicial::DownloadFirmware(wxCommandEvent&) {
       GetText("pnlMessageBox", "descargaFW0", "DESCARGAR FIRMWARE"), wxString(firmwares.c_str(), *wxConvFileName),
       "DESCARGAR");
   if (!choice.accepted) return;
-  machineState.firmwareFolder = withSeparator(choice.resultText);
+  machineState.firmwareFolder = platform::withTrailingSeparator(std::string(choice.resultText.mb_str(*wxConvFileName)));
   const std::string name = startScreenImageName(*version);
   const std::filesystem::path target = std::filesystem::path(machineState.firmwareFolder) / name;
   std::error_code error;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <tuple>
 #include <functional>
 
 #include <wx/app.h>
@@ -20,6 +22,7 @@
 #include "suite/controls/QZOption.h"
 #include "suite/controls/QZShape.h"
 #include "suite/controls/StyledControls.h"
+#include "suite/devlogs/pnlLogsAnalisis.h"
 #include "suite/devlogs/pnlLogsContacte.h"
 #include "suite/links/cloud/CloudClient.h"
 #include "suite/links/controller/NdxKitLink.h"
@@ -235,7 +238,8 @@ class ScreenshotApp : public wxApp {
       std::fprintf(stderr, "usage: orbanex_screenshots FOLDER\n");
       return false;
     }
-    folder = std::filesystem::path(argv[1].ToStdString());
+    // Absolute: the weekday analysis screen changes the current directory as it splits logs.
+    folder = std::filesystem::absolute(std::filesystem::path(argv[1].ToStdString()));
     std::filesystem::create_directories(folder);
     wxInitAllImageHandlers();
     CallAfter([this] { exitCode = takeAll() ? 0 : 1; });
@@ -277,6 +281,7 @@ class ScreenshotApp : public wxApp {
     ok &= takeMainRoad(window, responder);
     ok &= takeServiceScreens(window);
     ok &= takeModelAndNoteScreens(window);
+    ok &= takeLogScreens(window);
     wxFrame* gallery = controlsGallery(*window);
     gallery->Show();
     ok &= capture(gallery, folder / "controls.png");
@@ -308,6 +313,38 @@ class ScreenshotApp : public wxApp {
     overrideSetting(settings::finderPort, "9");
     window->ShowPanel(ScreenId::Buscador, ScreenId::Connectar);
     ok &= capture(window, folder / "finder-not-found.png");
+    return ok;
+  }
+
+  // The download screen of a connected machine, and the analysis screens on the double's day
+  // logs: the weekday screen with a device's report, and one trace named on the command line.
+  bool takeLogScreens(Plantilla* window) {
+    window->ShowPanel(ScreenId::Connectar, ScreenId::Inicial);
+    sendButtonClick(*static_cast<pnlConnectar*>(window->screen(ScreenId::Connectar))->ConnectButton());
+    window->ShowPanel(ScreenId::LogsSeleccio, ScreenId::Principal);
+    bool ok = machineState.connected && capture(window, folder / "log-download-connected.png");
+    controllerLink.reset();
+    const std::filesystem::path logs = folder / "day-logs";
+    std::filesystem::create_directories(logs);
+    for (const auto& [name, bytes] : fakes::recordDayLogs()) {
+      std::ofstream(logs / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    machineState.logsFolder = logs.string() + "/";
+    window->ShowPanel(ScreenId::Logs, ScreenId::Inicial);
+    ok &= capture(window, folder / "logs-menu-with-day-logs.png");
+    auto* weekdays = static_cast<pnlLogsAnalisis*>(window->screen(ScreenId::LogsAnalisis));
+    window->ShowPanel(ScreenId::LogsAnalisis, ScreenId::Logs);
+    for (const auto& [day, slot, file] : {std::tuple{1, DeviceSlot::CoinRecycler, "weekday-analysis-monday.png"},
+                                          std::tuple{3, DeviceSlot::Note1, "weekday-analysis-wednesday.png"},
+                                          std::tuple{2, DeviceSlot::Note1, "weekday-analysis-tuesday.png"}}) {
+      sendButtonClick(*weekdays->DayOption(day));
+      sendButtonClick(*weekdays->DeviceButton(slot));
+      ok &= capture(window, folder / file);
+    }
+    window->analysisPath = wxString::FromUTF8((logs / "SCR41.log").string());
+    window->ShowPanel(ScreenId::Ana, ScreenId::Ana);
+    ok &= capture(window, folder / "single-log-analysis.png");
+    machineState.logsFolder.clear();
     return ok;
   }
 

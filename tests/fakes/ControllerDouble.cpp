@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "bench/devlogs/DayLogGenerator.h"
+
 namespace fakes {
 
 namespace {
@@ -92,6 +94,22 @@ DoubleMachine machineWith(std::vector<DoubleDevice> devices, int modelSetting = 
 
 const std::vector<std::pair<std::string, std::string>> kEuroNotes = {{"500", "EUR"}, {"1000", "EUR"}, {"2000", "EUR"}, {"5000", "EUR"}};
 
+// The records of the devices kept, each under the device byte it maps to; the others dropped.
+std::string keepDevices(const std::string& dayLog, const std::map<std::uint8_t, std::uint8_t>& kept) {
+  std::string out;
+  for (std::size_t at = 0; at + 3 <= dayLog.size();) {
+    const std::size_t length = static_cast<unsigned char>(dayLog[at]) | static_cast<unsigned char>(dayLog[at + 1]) << 8;
+    if (length == 0 || at + 2 + length > dayLog.size()) break;
+    if (const auto found = kept.find(static_cast<std::uint8_t>(dayLog[at + 2])); found != kept.end()) {
+      out += dayLog.substr(at, 2);
+      out += static_cast<char>(found->second);
+      out += dayLog.substr(at + 3, length - 1);
+    }
+    at += 2 + length;
+  }
+  return out;
+}
+
 std::map<std::string, DoubleMachine, std::less<>> scenarios() {
   const DoubleMachine mirtaTorve = machineWith({cabinet(0), noteDevice(4, "3", {{"5000", "EUR"}, {"10000", "EUR"}})});
   std::map<std::string, DoubleMachine, std::less<>> machines = {
@@ -113,13 +131,41 @@ std::map<std::string, DoubleMachine, std::less<>> scenarios() {
     machines[std::string("firmware-") + version] = mirtaTorve;
     machines[std::string("firmware-") + version].firmware = version;
   }
+  machines["day-logs"] = mirtaTorve;
+  machines["day-logs"].dayLogs = recordDayLogs();
+  machines["day-logs-by-digit"] = machines["day-logs"];
+  machines["day-logs-by-digit"].listsDayLogsByDigit = true;
   machines["bad-serial"] = mirtaTorve;
   machines["bad-serial"].serial = "XX00";
-  machines["default"] = mirtaTorve;
+  machines["default"] = machines["day-logs"];
   return machines;
 }
 
 }  // namespace
+
+const std::map<std::string, std::string>& recordDayLogs() {
+  static const std::map<std::string, std::string> dayLogs = [] {
+    struct Day {
+      const char* name;
+      std::map<std::uint8_t, std::uint8_t> devices;  // the generator's device byte -> the day's
+    };
+    const Day days[] = {
+        {"LOG1.LOG", {{0x00, 0x00}, {0x51, 0x51}, {0x20, 0x20}, {0x72, 0x73}, {0x73, 0x74}}},
+        {"LOG2.LOG", {{0x00, 0x00}, {0x60, 0x60}, {0x30, 0x30}}},
+        {"LOG3.LOG", {{0x00, 0x00}, {0x52, 0x52}, {0x21, 0x21}, {0x43, 0x43}, {0x44, 0x44}}},
+        {"LOG4.LOG", {{0x00, 0x00}, {0x61, 0x61}, {0x90, 0x90}}},
+        {"LOG5.LOG", {{0x00, 0x00}, {0x21, 0x21}, {0x91, 0x91}}},
+    };
+    std::map<std::string, std::string> logs;
+    unsigned seed = 1;
+    for (const Day& day : days) {
+      DayLogGenerator generator(seed++);
+      logs[day.name] = keepDevices(generator.generate(160 * 1024), day.devices);
+    }
+    return logs;
+  }();
+  return dayLogs;
+}
 
 std::optional<DoubleMachine> scenarioMachine(std::string_view name) {
   const auto machines = scenarios();
@@ -335,7 +381,7 @@ std::string ControllerDouble::query(int command, const std::vector<std::string>&
     }
     case 84: {
       std::vector<std::string> names;
-      for (const auto& [name, bytes] : m.dayLogs) names.push_back(name);
+      for (const auto& [name, bytes] : m.dayLogs) names.push_back(m.listsDayLogsByDigit ? name.substr(3, 1) : name);
       return ok(84, {joined(names, ',')});
     }
     case 88: return ok(88, {std::to_string(m.modelSetting)});

@@ -52,6 +52,8 @@ struct DoubleMachine {
   std::string currencyDecimals = "2";
   std::string currencyFactor = "100";
   std::map<std::string, std::string> dayLogs;  // "LOG3.LOG" -> its bytes; names match exactly
+  /// Reply 84 lists the day logs by their weekday digit ("1,3") instead of by name.
+  bool listsDayLogsByDigit = false;
   /// The network record a factory reset of the network (85 with 4 in its digit) puts back.
   std::array<std::string, 9> factoryNetwork = {"MORVANTILE", "1",       "192.168.0.100", "192.168.0.1", "255.255.255.0",
                                                "8.8.8.8",    "8.8.4.4", "8001",          "8002"};
@@ -88,6 +90,15 @@ struct Reaction {
   std::string before{};                 // bytes written first: noise, unsolicited frames
   std::size_t pieceSize = 0;            // write the reply in pieces of this many bytes
 };
+
+/// Day logs in the controller's record format, LOG1.LOG to LOG5.LOG, generated once: every
+/// kind of device the analysers read has a unit on one day or another, in binary and text
+/// traces. Monday: the controller, a Tavorino (Bulk1), a Smart Hopper (Hopper0) and SCR
+/// units 3 and 4; Tuesday: a ZLT (ZLT0) and a Smart Payout (Payout0); Wednesday: a Tavorino
+/// (Bulk2), a Smart Hopper (Hopper1) and NV11 units 3 and 4; Thursday: a ZLT (ZLT1) and a
+/// UBA (UBA0); Friday: a Smart Hopper (Hopper1) and a UBA (UBA1). The controller's own log
+/// is in every one.
+const std::map<std::string, std::string>& recordDayLogs();
 
 /// The ready machines of the program's --scenario, by name; nothing for an unknown name.
 std::optional<DoubleMachine> scenarioMachine(std::string_view name);

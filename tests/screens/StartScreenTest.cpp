@@ -108,4 +108,11 @@ TEST_F(StartScreenTest, ManualLogLoadOpensTheLogsScreenWhenADayLogIsThere) {
     sendClick(startScreen()->LogsButton());
     EXPECT_EQ(machineState.logsFolder, withLogs.string() + "/") << "a cancelled choice changes nothing";
   }
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing("with logs"), MessageBoxAnswer::Ok()});
+    sendClick(startScreen()->LogsButton());
+    ASSERT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(utf8(boxes.seen()[1].title), "LOGS NO ENCONTRADOS") << "a relative folder is found nowhere";
+    EXPECT_EQ(machineState.logsFolder, withLogs.string() + "/");
+  }
 }

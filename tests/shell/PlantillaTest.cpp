@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/settings.h>
 
+#include "suite/app/PlaceholderScreen.h"
 #include "suite/app/ScreenCatalogue.h"
 #include "suite/controls/QZButton.h"
 #include "suite/shell/ScreenPanel.h"
@@ -107,19 +108,25 @@ QZButton* onlyButtonOf(wxWindow* screen) {
 
 }  // namespace
 
+// The catalogue's own screens are all built; one is left to the placeholder here so that what
+// stands in for a screen missing from a build keeps leading the technician back.
 TEST(ScreenCatalogue, AScreenNotBuiltYetLeadsBackToWhereItWasOpenedFrom) {
   TestFolders folders;
   writeFile(folders.morvantileFolder() / "OBXCredentials.ini", "");  // connected before: no legal notice
-  auto* window = new Plantilla(createScreen);
-  const int logs = static_cast<int>(ScreenId::Logs);
-  window->ShowPanel(logs, static_cast<int>(ScreenId::Connectar));
-  QZButton* back = onlyButtonOf(window->screens[logs]);
+  const ScreenId missing = ScreenId::Network;
+  auto* window = new Plantilla([missing](Plantilla* mainWindow, ScreenId id) -> ScreenPanel* {
+    if (id == missing) return new PlaceholderScreen(mainWindow, id);
+    return createScreen(mainWindow, id);
+  });
+  const int placeholder = static_cast<int>(missing);
+  window->ShowPanel(placeholder, static_cast<int>(ScreenId::Connectar));
+  QZButton* back = onlyButtonOf(window->screens[placeholder]);
   ASSERT_NE(back, nullptr);
   sendClick(back);
   EXPECT_TRUE(window->screens[static_cast<int>(ScreenId::Connectar)]->IsShown());
-  EXPECT_FALSE(window->screens[logs]->IsShown());
+  EXPECT_FALSE(window->screens[placeholder]->IsShown());
 
-  window->ShowPanel(logs, logs);  // opened first, from the command line
+  window->ShowPanel(placeholder, placeholder);  // opened first, from the command line
   sendClick(back);
   EXPECT_TRUE(window->screens[static_cast<int>(ScreenId::Inicial)]->IsShown());
   window->Destroy();

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/CLocaleFormat.h"
 #include "platform/Folders.h"
+#include "suite/links/machine/MachineState.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +23,23 @@ bool isDayLogName(const std::string& name) {
 
 std::string defaultLogsFolder() { return platform::withTrailingSeparator(platform::morvantileFolder("Logs")); }
 
+std::string rootLogsFolder() { return platform::withTrailingSeparator(platform::morvantileRoot() / "Logs"); }
+
+std::string logsFolderInUse() { return machineState.logsFolder.empty() ? rootLogsFolder() : machineState.logsFolder; }
+
 std::optional<std::string> logsFolderOf(const wxString& text) {
-  if (text.empty()) return std::nullopt;
-  return platform::withTrailingSeparator(fs::path(text.utf8_string()));
+  const fs::path folder(text.utf8_string());
+  if (!folder.is_absolute()) return std::nullopt;
+  return platform::withTrailingSeparator(folder);
+}
+
+std::string dayLogName(int day) { return platform::formatC("LOG%d.log", day); }
+
+bool holdsDayLogs(const std::string& folder) {
+  for (int day = 0; day < 7; ++day) {
+    if (platform::findIgnoringCase(folder, dayLogName(day))) return true;
+  }
+  return false;
 }
 
 LogsFolderState prepareLogsFolder(const std::string& folder) {

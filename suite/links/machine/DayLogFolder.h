@@ -11,9 +11,22 @@
 /// What the logs prompt offers: $MORVANTILE_ROOT/Logs/, created (with the root) when missing.
 std::string defaultLogsFolder();
 
-/// The folder a prompt's text names, with a trailing separator; nothing for an empty text,
-/// which counts as a cancel.
+/// The same folder as a text only: nothing is created.
+std::string rootLogsFolder();
+
+/// The folder the log screens work in: the logs folder chosen in this run, else the
+/// default one (not created here).
+std::string logsFolderInUse();
+
+/// The folder a prompt's text names, with a trailing separator; nothing for a text that
+/// names no folder whatever the current directory is (empty or relative).
 std::optional<std::string> logsFolderOf(const wxString& text);
+
+/// A weekday's day log as the log screens ask for it: "LOG0.log" (Sunday) to "LOG6.log".
+std::string dayLogName(int day);
+
+/// True when the folder holds a day log of any weekday, in any letter case.
+bool holdsDayLogs(const std::string& folder);
 
 /// What became of a chosen logs folder: made just now (it holds no day logs), there already
 /// (its day logs must go first), or unusable (not an absolute path, not a folder, or it

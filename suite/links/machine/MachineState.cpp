@@ -1,9 +1,10 @@
 #include "suite/links/machine/MachineState.h"
 
 #include "platform/Folders.h"
+#include "suite/links/machine/DayLogFolder.h"
 
 MachineState machineState;
 
 bool LogFileExists(std::string_view name) {
-  return platform::findIgnoringCase(machineState.logsFolder, name).has_value();
+  return platform::findIgnoringCase(logsFolderInUse(), name).has_value();
 }

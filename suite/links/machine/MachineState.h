@@ -78,5 +78,6 @@ MachineState& stateOf(CommandGroup& group) {
   return static_cast<MachineState&>(group);
 }
 
-/// True when the logs folder holds a file or folder of that name (letter case ignored).
+/// True when the logs folder in use (logsFolderInUse) holds a file or folder of that name
+/// (letter case ignored).
 bool LogFileExists(std::string_view name);

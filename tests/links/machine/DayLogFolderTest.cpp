@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "suite/links/machine/MachineState.h"
 #include "tests/support/TestFolders.h"
 
 namespace fs = std::filesystem;
@@ -15,7 +16,31 @@ TEST(DayLogFolder, TheDefaultIsTheLogsFolderOfTheRootMadeWhenMissing) {
   EXPECT_TRUE(fs::is_directory(folders.morvantileFolder() / "Logs"));
 }
 
-TEST(DayLogFolder, APromptTextNamesAFolderWithATrailingSeparator) {
+TEST(DayLogFolder, TheScreensWorkInTheChosenFolderElseTheDefaultOne) {
+  TestFolders folders;
+  machineState.logsFolder.clear();
+  EXPECT_EQ(logsFolderInUse(), (folders.morvantileFolder() / "Logs").string() + "/");
+  EXPECT_EQ(rootLogsFolder(), logsFolderInUse());
+  machineState.logsFolder = "/srv/logs/";
+  EXPECT_EQ(logsFolderInUse(), "/srv/logs/");
+  machineState.logsFolder.clear();
+}
+
+TEST(DayLogFolder, AFolderHoldsDayLogsWhenAnyWeekdaysLogIsThereInAnyCase) {
+  TestFolders folders;
+  const fs::path logs = folders.root() / "logs";
+  writeFile(logs / "Hopper03.log", "x");
+  writeFile(logs / "LOG7.LOG", "x");
+  writeFile(logs / "sub" / "LOG1.LOG", "x");
+  EXPECT_FALSE(holdsDayLogs(logs.string() + "/")) << "device traces, another name and a subfolder's log";
+  writeFile(logs / "log6.LOG", "x");
+  EXPECT_TRUE(holdsDayLogs(logs.string() + "/"));
+  EXPECT_FALSE(holdsDayLogs((folders.root() / "missing").string() + "/"));
+  EXPECT_EQ(dayLogName(0), "LOG0.log");
+  EXPECT_EQ(dayLogName(6), "LOG6.log");
+}
+
+TEST(DayLogFolder, APromptTextNamesAnAbsoluteFolderWithATrailingSeparator) {
   struct Row {
     wxString text;
     std::optional<std::string> folder;
@@ -25,7 +50,8 @@ TEST(DayLogFolder, APromptTextNamesAFolderWithATrailingSeparator) {
       {"/srv/logs", "/srv/logs/"},
       {"/srv/logs/", "/srv/logs/"},
       {wxString::FromUTF8("/srv/año"), "/srv/a\xC3\xB1o/"},
-      {"relative", "relative/"},
+      {"relative", std::nullopt},
+      {"./logs/", std::nullopt},
   };
   for (const Row& row : rows) EXPECT_EQ(logsFolderOf(row.text), row.folder) << row.text;
 }

@@ -12,6 +12,11 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "fakes"))
 from till_client import Till  # noqa: E402,F401  (re-exported for the tests)
 
+# Generous: the road runs under the sanitizers beside the whole suite, and these tests check what
+# it does, not how fast.
+TILL_REPLY_SECONDS = 120
+QUIT_SECONDS = 180
+
 
 class Road:
     """One payment-road process. Its program folder and Morvantile folder live in `folder` and
@@ -105,7 +110,7 @@ class Road:
         if self.process and self.alive():
             self.control("quit")
             try:
-                self.process.wait(timeout=60)
+                self.process.wait(timeout=QUIT_SECONDS)
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 raise AssertionError("payment-road did not quit; it printed %r" % self.lines[-10:])
@@ -114,7 +119,7 @@ class Road:
         return self.process.returncode
 
     def till(self):
-        return Till(self.port)
+        return Till(self.port, timeout=TILL_REPLY_SECONDS)
 
     def database(self):
         return sqlite3.connect(self.home / "Tessivan2.mdb", timeout=10)

@@ -1,0 +1,213 @@
+#include "suite/devlogs/pnlLogsSeleccio.h"
+
+#include "suite/controls/QZButton.h"
+#include "suite/controls/QZOption.h"
+#include "suite/devlogs/LogsStatusLine.h"
+#include "suite/links/machine/MachineState.h"
+#include "suite/screens/pnlPrincipal.h"
+#include "tests/devlogs/LogScreenFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMainMenu = static_cast<int>(ScreenId::Principal);
+constexpr int kLogsMenu = static_cast<int>(ScreenId::Logs);
+
+class LogDownloadTest : public LogScreenTest {
+ protected:
+  void openDownload(const char* scenarioName = "day-logs") {
+    connectTo(scenario(scenarioName));
+    sendClick(mainMenu()->LogsButton());
+    ASSERT_EQ(shownScreen(), static_cast<int>(ScreenId::LogsSeleccio));
+  }
+
+  // The toggles, Sunday first: '-' locked, 'L' locked and chosen, 'o' open, 'x' open and chosen.
+  std::string toggles() const {
+    std::string text;
+    for (int day = 0; day < 7; ++day) {
+      const QZOption* toggle = downloadScreen()->DayToggle(day);
+      EXPECT_EQ(toggle->IsEnabled(), !toggle->IsLocked()) << day;
+      text += toggle->IsLocked() ? (toggle->IsSelected() ? 'L' : '-') : (toggle->IsSelected() ? 'x' : 'o');
+    }
+    return text;
+  }
+
+  static std::string chosenDays() {
+    std::string text;
+    for (std::uint8_t flag : machineState.LogDaySelection) text += static_cast<char>('0' + flag);
+    return text;
+  }
+
+  // DESCARGAR: on and green, or off and dark grey.
+  bool downloadOn() const {
+    const QZButton* button = downloadScreen()->DownloadButton();
+    const Theme& theme = window->theme;
+    const bool on = button->IsButtonEnabled();
+    EXPECT_EQ(button->GetFaceColour(), theme.colour(on ? Colour::Green : Colour::GreyDeep));
+    EXPECT_EQ(button->GetPressedColour(), theme.colour(on ? Colour::GreenDark : Colour::GreyDeep));
+    return on;
+  }
+
+  static wxString folderText(const fs::path& folder) { return wxString::FromUTF8(folder.string()); }
+};
+
+}  // namespace
+
+TEST_F(LogDownloadTest, TheDaysTheControllerListsUnlockWhetherByNameOrByDigit) {
+  for (const char* scenarioName : {"day-logs", "day-logs-by-digit"}) {
+    machineState.LogDaySelection = {};
+    openDownload(scenarioName);
+    EXPECT_EQ(toggles(), "-xxxxx-") << scenarioName;
+    EXPECT_EQ(chosenDays(), "0111110") << scenarioName;
+    EXPECT_TRUE(downloadOn()) << scenarioName;
+    EXPECT_EQ(utf8(downloadScreen()->StatusLine().StateLabel()->GetLabelText()), "CONECTADO [v.2.109.3]");
+    EXPECT_EQ(utf8(downloadScreen()->StatusLine().SerialLabel()->GetLabelText()), "Nº SERIE M0A1B2C3");
+    sendClick(mainMenu()->DisconnectButton());
+  }
+}
+
+TEST_F(LogDownloadTest, TogglesAllAndNoneFollowTheLockedDays) {
+  openDownload();
+  sendClick(downloadScreen()->DayToggle(1));
+  sendClick(downloadScreen()->DayToggle(0));  // locked: no change
+  EXPECT_EQ(toggles(), "-oxxxx-");
+  EXPECT_EQ(chosenDays(), "0011110");
+  EXPECT_TRUE(downloadOn());
+  sendClick(downloadScreen()->NoneButton());
+  EXPECT_EQ(toggles(), "-ooooo-");
+  EXPECT_FALSE(downloadOn());
+  sendClick(downloadScreen()->DownloadButton());  // off: nothing is asked (an unexpected box fails)
+  sendClick(downloadScreen()->DayToggle(4));
+  EXPECT_EQ(chosenDays(), "0000100");
+  EXPECT_TRUE(downloadOn());
+  sendClick(downloadScreen()->DayToggle(4));
+  EXPECT_FALSE(downloadOn());
+  sendClick(downloadScreen()->AllButton());
+  EXPECT_EQ(toggles(), "-xxxxx-");
+  EXPECT_TRUE(downloadOn());
+
+  // Tuesday is gone on the next visit: locked, still chosen, and NINGUNO leaves it.
+  controller->script({.command = 84, .times = fakes::Reaction::kEveryTime, .reply = "$84|1|LOG1.LOG,LOG3.LOG#"});
+  window->ShowPanel(ScreenId::Principal, ScreenId::LogsSeleccio);
+  sendClick(mainMenu()->LogsButton());
+  EXPECT_EQ(toggles(), "-xLxLL-");
+  sendClick(downloadScreen()->NoneButton());
+  EXPECT_EQ(toggles(), "-oLoLL-");
+  EXPECT_EQ(chosenDays(), "0010110");
+  EXPECT_FALSE(downloadOn());
+  sendClick(downloadScreen()->DayToggle(1));
+  sendClick(downloadScreen()->DayToggle(1));
+  EXPECT_TRUE(downloadOn()) << "locked days still chosen";
+}
+
+TEST_F(LogDownloadTest, DownloadEmptiesTheFoldersOwnDayLogsAndFetchesTheChosenDays) {
+  openDownload();
+  const fs::path folder = folders.root() / "logs";
+  for (const char* name : {"LOG0.LOG", "LOG1.LOG", "LOG2.LOG", "LOG3.LOG", "LOG4.LOG", "LOG5.LOG", "LOG6.LOG",
+                           "log3.log", "trace.log", "Hopper03.log", "sub/a.log"}) {
+    writeFile(folder / name, "old");
+  }
+  sendClick(downloadScreen()->DayToggle(2));  // Tuesday is not fetched
+  wxString preset;
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Doing([&](pnlMessageBox& prompt) {
+                                preset = prompt.Field()->GetValue();
+                                answer(prompt, MessageBoxAnswer::Typing(folderText(folder)));
+                              }),
+                              MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait()});
+  sendClick(downloadScreen()->DownloadButton());
+
+  ASSERT_EQ(boxes.seen().size(), 3u);
+  EXPECT_EQ(boxes.seen()[0].mode, MessageBoxMode::FolderField);
+  EXPECT_EQ(utf8(boxes.seen()[0].title), "GUARDAR LOGS");
+  EXPECT_EQ(utf8(preset), (folders.morvantileFolder() / "Logs").string() + "/");
+  EXPECT_EQ(utf8(boxes.seen()[1].text),
+            "Se van a eliminar los archivos con extensión .LOG. Quiere seguir con la operación?");
+  EXPECT_EQ(boxes.seen()[2].mode, MessageBoxMode::Progress);
+  EXPECT_EQ(utf8(boxes.seen()[2].title), "DESCARGANDO LOGS");
+  EXPECT_EQ(machineState.logsFolder, folder.string() + "/");
+
+  for (const char* day : {"LOG1.LOG", "LOG3.LOG", "LOG4.LOG", "LOG5.LOG"}) {
+    int status = -1;
+    const fs::path served = folders.root() / (std::string("served-") + day);
+    writeFile(served, fakes::recordDayLogs().at(day));
+    runCommand("cmp '" + served.string() + "' '" + (folder / day).string() + "'", &status);
+    EXPECT_EQ(status, 0) << day;
+  }
+  for (const char* gone : {"LOG0.LOG", "LOG2.LOG", "LOG6.LOG", "log3.log"}) EXPECT_FALSE(fs::exists(folder / gone)) << gone;
+  for (const char* kept : {"trace.log", "Hopper03.log", "sub/a.log"}) EXPECT_EQ(readFile(folder / kept), "old") << kept;
+  EXPECT_EQ(shownScreen(), kLogsMenu);
+  EXPECT_EQ(window->previousScreen, kMainMenu);
+}
+
+TEST_F(LogDownloadTest, ANewFolderIsNotConfirmedAndACancelKeepsEverything) {
+  openDownload();
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Cancel()});
+    sendClick(downloadScreen()->DownloadButton());
+    EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::LogsSeleccio));
+    EXPECT_TRUE(machineState.logsFolder.empty());
+  }
+  const fs::path existing = folders.root() / "existing";
+  writeFile(existing / "LOG1.LOG", "old");
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(folderText(existing)), MessageBoxAnswer::Cancel()});
+    sendClick(downloadScreen()->DownloadButton());
+    EXPECT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(readFile(existing / "LOG1.LOG"), "old");
+    EXPECT_EQ(machineState.logsFolder, existing.string() + "/") << "the folder chosen stays in force";
+    EXPECT_TRUE(framesStartingWith("116").empty());
+  }
+  const fs::path fresh = folders.root() / "fresh";
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(folderText(fresh) + "/"), MessageBoxAnswer::Wait()});
+    sendClick(downloadScreen()->DownloadButton());
+    ASSERT_EQ(boxes.seen().size(), 2u) << "no confirmation";
+    EXPECT_EQ(boxes.seen()[1].mode, MessageBoxMode::Progress);
+    EXPECT_TRUE(fs::exists(fresh / "LOG5.LOG"));
+    EXPECT_EQ(shownScreen(), kLogsMenu);
+  }
+}
+
+TEST_F(LogDownloadTest, AFailedDownloadOrAFolderThatCannotTakeTheLogsShowsTheErrorThenTheMainMenu) {
+  openDownload();
+  const auto expectError = [&](const ScriptedMessageBoxes& boxes) {
+    ASSERT_FALSE(boxes.seen().empty());
+    EXPECT_EQ(utf8(boxes.seen().back().title), "DESCARGA DE LOGS");
+    EXPECT_EQ(utf8(boxes.seen().back().text), "Error en la descarga de los logs.");
+    EXPECT_EQ(shownScreen(), kMainMenu);
+  };
+  for (const wxString& unusable : {wxString("relative/logs"), folderText(folders.root() / "missing" / "logs")}) {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(unusable), MessageBoxAnswer::Ok()});
+    sendClick(mainMenu()->LogsButton());
+    sendClick(downloadScreen()->DownloadButton());
+    EXPECT_EQ(boxes.seen().size(), 2u) << unusable;
+    expectError(boxes);
+    EXPECT_TRUE(framesStartingWith("116").empty()) << "nothing fetched";
+  }
+  useReplyTimeout(std::chrono::milliseconds(300));
+  controller->script({.command = 116, .times = fakes::Reaction::kEveryTime, .noReply = true});
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(folderText(folders.root() / "silent")),
+                              MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+  sendClick(mainMenu()->LogsButton());
+  sendClick(downloadScreen()->DownloadButton());
+  EXPECT_EQ(boxes.seen().size(), 3u);
+  expectError(boxes);
+}
+
+TEST_F(LogDownloadTest, CancelAndDisconnectLeaveTheScreen) {
+  openDownload();
+  sendClick(downloadScreen()->CancelButton());
+  EXPECT_EQ(shownScreen(), kMainMenu);
+  EXPECT_EQ(window->previousScreen, static_cast<int>(ScreenId::LogsSeleccio));
+  sendClick(mainMenu()->LogsButton());
+  sendClick(downloadScreen()->StatusLine().DisconnectButton());
+  EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Inicial));
+  EXPECT_EQ(window->previousScreen, kLogsMenu);
+  EXPECT_FALSE(machineState.connected);
+  window->ShowPanel(ScreenId::LogsSeleccio, ScreenId::Inicial);
+  EXPECT_EQ(utf8(downloadScreen()->StatusLine().StateLabel()->GetLabelText()), "SIN CONEXIÓN");
+  EXPECT_EQ(toggles(), "-xxxxx-") << "nothing asked while not connected";
+  sendClick(downloadScreen()->CancelButton());
+  EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Inicial));
+}

@@ -1,0 +1,173 @@
+#include "suite/devlogs/pnlLogsAnalisis.h"
+
+#include <wx/listbox.h>
+
+#include "platform/Folders.h"
+#include "suite/controls/QZButton.h"
+#include "suite/controls/QZOption.h"
+#include "suite/devlogs/LogsStatusLine.h"
+#include "suite/links/machine/MachineState.h"
+#include "tests/devlogs/LogScreenFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMonday = 1, kTuesday = 2, kWednesday = 3, kFriday = 5;
+
+class WeekdayAnalysisTest : public LogScreenTest {
+ protected:
+  void showWeekdays() { window->ShowPanel(ScreenId::LogsAnalisis, ScreenId::Logs); }
+  void chooseDay(int day) { sendClick(weekdayScreen()->DayOption(day)); }
+  QZOption* option(DeviceSlot slot) const { return weekdayScreen()->DeviceButton(slot); }
+
+  // The weekdays, Sunday first: '-' locked, 'x' chosen, 'o' open.
+  std::string days() const {
+    std::string text;
+    for (int day = 0; day < 7; ++day) {
+      const QZOption* option = weekdayScreen()->DayOption(day);
+      text += option->IsLocked() ? '-' : option->IsSelected() ? 'x' : 'o';
+    }
+    return text;
+  }
+
+  // The device options shown, in slot order, by their labels.
+  std::string shownDevices() const {
+    std::string text;
+    for (std::size_t i = 0; i < kDeviceSlots; ++i) {
+      const QZOption* device = option(static_cast<DeviceSlot>(i));
+      if (device->IsShown()) text += utf8(device->GetLabelText()) + " ";
+    }
+    if (!text.empty()) text.pop_back();
+    return text;
+  }
+
+  std::vector<std::string> report() const { return linesOf(*weekdayScreen()->ReportList()); }
+
+  // Clicks the option and checks that the list holds what the analyser writes alone on the
+  // file the option stands for, and that its notices were shown.
+  void expectReportOf(DeviceSlot slot) {
+    const DeviceOptions& shown = weekdayScreen()->ShownDevices();
+    const std::optional<DeviceAnalysis> analysis = analysisOfDevice(
+        shown[slot].id, shown, platform::fileNames(weekdayScreen()->Folder()), selectedDay);
+    ASSERT_TRUE(analysis);
+    const Report alone = reportAlone(analysis->analyser, fs::path(weekdayScreen()->Folder()) / analysis->file);
+    std::vector<MessageBoxAnswer> answers(alone.notices.size(), MessageBoxAnswer::Ok());
+    ScriptedMessageBoxes boxes(answers);
+    sendClick(option(slot));
+    EXPECT_EQ(report(), alone.lines) << analysis->file;
+    ASSERT_EQ(boxes.seen().size(), alone.notices.size()) << analysis->file;
+    for (std::size_t i = 0; i < alone.notices.size(); ++i) EXPECT_EQ(utf8(boxes.seen()[i].text), alone.notices[i]);
+    EXPECT_TRUE(option(slot)->IsSelected());
+    EXPECT_FALSE(option(slot)->IsEnabled());
+  }
+
+  int selectedDay = 0;
+};
+
+}  // namespace
+
+TEST_F(WeekdayAnalysisTest, ChoosingADaySplitsItsLogAndShowsItsDevices) {
+  const fs::path folder = folderWithDayLogs();
+  machineState.logsFolder = folder.string() + "/";
+  writeFile(folder / "Bulk13.log", "an earlier split");
+  showWeekdays();
+  EXPECT_EQ(days(), "-ooooo-");
+  EXPECT_EQ(shownDevices(), "") << "no day chosen";
+  EXPECT_TRUE(report().empty());
+
+  struct Row {
+    int day;
+    const char* devices;
+    std::vector<const char*> files;
+  };
+  const Row rows[] = {
+      {kMonday, "GLOBAL VAL. REC. CI CI-2", {"dolm1.log", "Bulk11.log", "Hopper01.log", "SCR31.log", "SCR41.log"}},
+      {kTuesday, "GLOBAL MONEDERO BILLETERO", {"dolm2.log", "ZLT02.log", "Payout02.log"}},
+      {kWednesday, "GLOBAL VAL. REC. BILLETERO 3 BILLETERO 4",
+       {"dolm3.log", "Bulk23.log", "Hopper13.log", "NF33.log", "NF43.log"}},
+      {4, "GLOBAL MONEDERO BILLETERO", {"dolm4.log", "ZLT14.log", "UBA04.log"}},
+      {kFriday, "GLOBAL REC. BILLETERO", {"dolm5.log", "Hopper15.log", "UBA15.log"}},
+  };
+  for (const Row& row : rows) {
+    chooseDay(row.day);
+    for (const char* file : row.files) EXPECT_TRUE(fs::exists(folder / file)) << file;
+    EXPECT_EQ(shownDevices(), row.devices) << row.day;
+    const DeviceOptions expected = deviceOptionsFor(platform::fileNames(folder), row.day);
+    for (std::size_t i = 0; i < kDeviceSlots; ++i) {
+      EXPECT_EQ(weekdayScreen()->ShownDevices().options[i], expected.options[i]) << row.day << " slot " << i;
+      EXPECT_EQ(option(static_cast<DeviceSlot>(i))->GetSize().x, expected.options[i].width) << row.day;
+    }
+    std::string chosen = "-ooooo-";
+    chosen[row.day] = 'x';
+    EXPECT_EQ(days(), chosen);
+    EXPECT_FALSE(weekdayScreen()->DayOption(row.day)->IsEnabled());
+  }
+  EXPECT_EQ(readFile(folder / "Bulk13.log"), "an earlier split") << "no Tavorino record on Wednesday";
+}
+
+TEST_F(WeekdayAnalysisTest, EachOptionsReportIsWhatItsAnalyserWritesAlone) {
+  machineState.logsFolder = folderWithDayLogs().string() + "/";
+  showWeekdays();
+  for (int day : {kMonday, kTuesday, kWednesday, 4, kFriday}) {
+    selectedDay = day;
+    chooseDay(day);
+    for (std::size_t i = 0; i < kDeviceSlots; ++i) {
+      const auto slot = static_cast<DeviceSlot>(i);
+      if (!option(slot)->IsShown()) continue;
+      SCOPED_TRACE(testing::Message() << "day " << day << " slot " << i);
+      expectReportOf(slot);
+      for (std::size_t other = 0; other < kDeviceSlots; ++other) {
+        if (other == i) continue;
+        EXPECT_FALSE(option(static_cast<DeviceSlot>(other))->IsSelected());
+      }
+    }
+  }
+}
+
+TEST_F(WeekdayAnalysisTest, ANewDayReportsOnTheDeviceChosenBefore) {
+  const fs::path folder = folderWithDayLogs();
+  machineState.logsFolder = folder.string() + "/";
+  showWeekdays();
+  chooseDay(kMonday);
+  sendClick(option(DeviceSlot::CoinRecycler));
+  EXPECT_EQ(report(), reportAlone(AnalyserKind::SmartHopper, folder / "Hopper01.log").lines);
+  chooseDay(kWednesday);
+  EXPECT_EQ(report(), reportAlone(AnalyserKind::SmartHopper, folder / "Hopper13.log").lines)
+      << "no unit 0 that day: the unit that showed the option";
+  EXPECT_TRUE(option(DeviceSlot::CoinRecycler)->IsSelected());
+  chooseDay(kTuesday);
+  EXPECT_TRUE(report().empty()) << "no hopper on Tuesday";
+  EXPECT_FALSE(option(DeviceSlot::CoinRecycler)->IsShown());
+
+  showWeekdays();
+  EXPECT_TRUE(report().empty());
+  chooseDay(kMonday);
+  EXPECT_TRUE(report().empty()) << "a show forgets the device";
+}
+
+TEST_F(WeekdayAnalysisTest, StartedOnAFolderItWorksThereWhateverTheCurrentDirectory) {
+  const fs::path anadir = folderWithDayLogs("anadir");
+  machineState.logsFolder = (folders.root() / "elsewhere").string() + "/";
+  window->analysisPath = wxString::FromUTF8(anadir.string());
+  window->analysisPathIsFolder = true;
+  fs::current_path(folders.root());
+  window->ShowPanel(ScreenId::LogsAnalisis, ScreenId::LogsAnalisis);
+  EXPECT_FALSE(weekdayScreen()->BackButton()->IsShown());
+  EXPECT_FALSE(weekdayScreen()->StatusLine().DisconnectButton()->IsShown());
+  EXPECT_EQ(days(), "-ooooo-");
+  chooseDay(kTuesday);
+  EXPECT_TRUE(fs::exists(anadir / "Payout02.log"));
+  EXPECT_FALSE(fs::exists(folders.root() / "elsewhere"));
+  fs::current_path("/");
+  sendClick(option(DeviceSlot::Note1));
+  EXPECT_EQ(report(), reportAlone(AnalyserKind::SmartPayout, anadir / "Payout02.log").lines);
+  EXPECT_TRUE(fs::exists(anadir / ".txt" / "Payout02.txt")) << "the report file beside the trace";
+
+  window->analysisPathIsFolder = false;
+  window->ShowPanel(ScreenId::LogsAnalisis, ScreenId::Logs);
+  EXPECT_TRUE(weekdayScreen()->BackButton()->IsShown());
+  EXPECT_EQ(days(), "-------") << "the logs folder holds no day log";
+  sendClick(weekdayScreen()->BackButton());
+  EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Logs));
+}
