@@ -10,6 +10,8 @@ constexpr std::int32_t kLowLevel = 5;
 
 bool isCoin(std::int32_t value) { return value <= kLargestCoin; }
 
+bool isRecycled(std::int32_t value) { return value <= kLargestRecycledNote; }
+
 template <class Field>
 std::string joined(const std::vector<MachineStock::Denomination>& denominations, Field field) {
   std::string list;
@@ -25,7 +27,7 @@ std::string joined(const std::vector<MachineStock::Denomination>& denominations,
 MachineStock MachineStock::filled() {
   MachineStock stock;
   for (std::int32_t value : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000}) {
-    const std::int32_t change = value <= kLargestCoin ? 50 : value <= kLargestRecycledNote ? 20 : 0;
+    const std::int32_t change = isCoin(value) ? 50 : isRecycled(value) ? 20 : 0;
     stock.denominations_.push_back({value, change, 0});
   }
   return stock;
@@ -71,7 +73,7 @@ void MachineStock::takeIn(std::int32_t amount) {
   for (auto denomination = denominations_.rbegin(); denomination != denominations_.rend() && left > 0; ++denomination) {
     const std::int64_t pieces = left / denomination->value;
     if (pieces == 0) continue;
-    std::int32_t& place = denomination->value <= kLargestRecycledNote ? denomination->change : denomination->cashBox;
+    std::int32_t& place = isRecycled(denomination->value) ? denomination->change : denomination->cashBox;
     place += static_cast<std::int32_t>(pieces);
     left -= pieces * denomination->value;
   }
@@ -153,7 +155,10 @@ std::string MachineStock::levelList(std::int32_t kind) const {
       return joined(denominations_, [](const Denomination& denomination) { return denomination.cashBox; });
     default:
       return joined(denominations_, [](const Denomination& denomination) {
-        return denomination.change == 0 ? 0 : denomination.change < kLowLevel ? 1 : 2;
+        // The states the monitor's lights read: 2 critical (a recycled piece run out), 1 alert
+        // (running low), 0 fine. Large notes are never paid out, so they cannot run short.
+        if (!isRecycled(denomination.value)) return 0;
+        return denomination.change == 0 ? 2 : denomination.change < kLowLevel ? 1 : 0;
       });
   }
 }

@@ -50,7 +50,7 @@ class MachineStock {
   std::int64_t emptyCashBox(std::int32_t device);
 
   /// The lists of GetLevels: "," separated denominations, and the levels of kind 2 (change),
-  /// 3 (cash box) or 4 (states of the change: 0 empty, 1 low, 2 enough).
+  /// 3 (cash box) or 4 (states of the change: 0 enough, 1 low, 2 run out).
   std::string denominationList() const;
   std::string levelList(std::int32_t kind) const;
 

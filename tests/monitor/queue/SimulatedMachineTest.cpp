@@ -99,7 +99,22 @@ TEST(MachineStockTest, ClosingsMoveChangeToTheCashBoxWhichEmptiesByDrawer) {
   EXPECT_EQ(stock.emptyCashBox(1), notes);
   EXPECT_EQ(stock.cashBoxNotes(), 0);
   EXPECT_GT(stock.cashBoxCoins(), 0);
-  EXPECT_EQ(stock.levelList(4).substr(0, 2), "2,");
+  EXPECT_NE(stock.levelList(4).find('2'), std::string::npos) << "the notes kept as change have run out";
+}
+
+TEST(MachineStockTest, LevelStatesTellWhichPaidOutPiecesRunLowOrOut) {
+  const struct {
+    const char* stock;
+    const char* states;
+  } cases[] = {
+      {"100 5 0\n2000 20 0\n5000 0 3\n", "0,0,0"},  // large notes are never paid out: never short
+      {"100 4 0\n2000 20 0\n5000 0 0\n", "1,0,0"},
+      {"100 0 9\n2000 1 0\n5000 0 0\n", "2,1,0"},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(MachineStock::fromText(test.stock)->levelList(4), test.states) << test.stock;
+  }
+  EXPECT_EQ(MachineStock::filled().levelList(4).find_first_of("12"), std::string::npos);
 }
 
 TEST_F(SimulatedMachineTest, AChargeTakesTheMoneyGivesChangeAndWritesTheLedger) {

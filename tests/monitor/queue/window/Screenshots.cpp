@@ -1,6 +1,7 @@
 // main_window_screenshots FOLDER: writes PNGs of Tessivane's main window into FOLDER, on the
-// simulated machine and a fresh database: empty, with a mixed queue, during a grouping, and
-// disconnected (the red light). Messages are answered with their first button and printed.
+// simulated machine and a fresh database: empty and with a mixed queue (the machine full: the
+// green light), during a grouping, with a piece running low (orange), with one run out (red) and
+// disconnected (red). Messages are answered with their first button and printed.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +19,10 @@
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Program.h"
-#include "monitor/queue/MachineClients.h"
+#include "monitor/queue/MachineScript.h"
+#include "monitor/queue/MachineThread.h"
 #include "monitor/queue/ModTessivane.h"
+#include "monitor/queue/SimulatedMachine.h"
 #include "monitor/queue/WorkingMode.h"
 #include "monitor/queue/window/frmTessivane.h"
 #include "tests/support/WindowCapture.h"
@@ -59,11 +62,31 @@ class MainWindowScreenshots : public wxApp {
 
  private:
   bool shoot(const std::filesystem::path& folder);
+  void installMachine();
+  // The light the window shows after the machine answers its next level reading with `states`.
+  bool shootLight(frmTessivane& window, const char* states, const std::filesystem::path& file);
 
   PrintedMessages messages_;
   Arranque arranque_;
   WorkingMode mode_{GlobalVars::configuracio(), modTessivane::UltimoResultado};
+  SimulatedMachine* machine_ = nullptr;
 };
+
+// The simulated machine as the program runs it, kept at hand to script its level readings.
+void MainWindowScreenshots::installMachine() {
+  installMachineObjectFactory([this] {
+    auto machine = std::make_unique<SimulatedMachine>(monitor::programFolder() / "simulated_machine");
+    machine_ = machine.get();
+    return std::make_unique<MachineThread>(std::move(machine));
+  });
+}
+
+bool MainWindowScreenshots::shootLight(frmTessivane& window, const char* states, const std::filesystem::path& file) {
+  machine_->script(*parseScriptLine(std::string("GetLevels ok levels=") + states));
+  window.MostrarNivel();
+  runFor(200);
+  return capture(&window, file);
+}
 
 bool MainWindowScreenshots::OnInit() {
   if (argc != 2) {
@@ -75,7 +98,8 @@ bool MainWindowScreenshots::OnInit() {
   std::filesystem::create_directories(monitor::programFolder());
   std::ofstream(rutaConfiguracion()) << "[MORVANTILE]\r\nIP=127.0.0.1\r\n[TESSIVANE]\r\nMODO=MANUAL\r\n"
                                      << "COLTERMINAL=1\r\n[CONECTOR]\r\nzeViveActive=0\r\n";
-  if (!arranque_.ejecutar() || !installConfiguredMachine()) return false;
+  if (!arranque_.ejecutar()) return false;
+  installMachine();
   const bool taken = shoot(argv[1].ToStdString());
   ExitMainLoop();
   return taken;
@@ -101,6 +125,8 @@ bool MainWindowScreenshots::shoot(const std::filesystem::path& folder) {
   runFor(200);
   ok &= capture(window, folder / "main-grouping.png");
   window->boton_Click(9);
+  ok &= shootLight(*window, "0,0,1,0", folder / "main-alert.png");
+  ok &= shootLight(*window, "0,2,1,0", folder / "main-critical.png");
   window->Desconectar();
   window->MostrarNivel();
   runFor(200);
