@@ -22,8 +22,8 @@ class ConnectorScripts {
   /// Runs a script as the monitor would not: a process the monitor did not start.
   long startDecoy(const std::filesystem::path& file) const;
 
-  /// The pids the script `name` wrote, one line each, once it has written one (waiting up to
-  /// two seconds); empty when it never started.
+  /// The pids the script `name` wrote, one line each, once its last line is whole (waiting up
+  /// to two seconds); empty when it never started.
   std::string started(const std::string& name) const;
 
   /// The process runs and is not a zombie.
