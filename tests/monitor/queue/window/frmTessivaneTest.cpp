@@ -12,15 +12,21 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "monitor/foundation/CashBoxWindow.h"
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
+#include "monitor/foundation/dialogs/frmCash.h"
 #include "monitor/foundation/dialogs/frmTexto.h"
 #include "monitor/queue/QueueGridRules.h"
+#include "tests/fakes/RecordingRegistersWindow.h"
+#include "tests/fakes/ScriptedLoginPrompt.h"
+#include "tests/monitor/queue/ConnectorScripts.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
 
 namespace {
@@ -163,6 +169,31 @@ TEST_F(MainWindowTest, AnularAsksForTheCauseAndRefusesWithoutOne) {
   EXPECT_FALSE(window->estaBloqueada());
 }
 
+TEST_F(MainWindowTest, AnularWithoutTheCauseQuestionCancelsAtOnceAndRecordsTheOrder) {
+  writeSettings({"MODO=MANUAL", "PREGUNTARANULAR=0"});
+  queueOrder(1000, "T1");
+  const std::int32_t second = queueOrder(2000, "T2");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const std::size_t shownAtStart = dialogs.seen().size();
+  window->grdQZ_Click(2, queueGrid::kCancelColumn);
+  EXPECT_EQ(dialogs.seen().size(), shownAtStart) << "no cause is asked";
+  EXPECT_EQ(rows("SELECT id1, id2, idcaja, terminal, vendedor, formapago, importeVenta, cobrado, devuelto, saldoQZ, "
+                 "estado, error, idcola FROM Procesados"),
+            (Rows{{"T2", "A17", "3", "TPV1", "V02", "EFECTIVO", "2000", "0", "0", "0", "CANCEL", "Cobro Anulado",
+                   std::to_string(second)}}));
+  EXPECT_EQ(rows("SELECT id1 FROM Cola"), (Rows{{"T1"}}));
+  EXPECT_EQ(window->filasGrid(), 2);
+  EXPECT_EQ(cell(1, 3), "T1");
+  const std::vector<std::string> log = dayLogLines();
+  const auto begun = std::find(log.begin(), log.end(), "ANULARCOBRO_BEGINTRANS");
+  EXPECT_NE(std::find(begun, log.end(), "ANULARCOBRO_COMMIT"), log.end());
+  EXPECT_EQ(modRegistry::LeerClave(kSubkey, "Activo", ""), "0") << "the busy flag is off again";
+  EXPECT_FALSE(std::filesystem::exists(SimulatedMachine::ledgerFile(folders.programFolder() / "simulated_machine")))
+      << "nothing moved in the machine";
+  EXPECT_FALSE(window->estaBloqueada());
+}
+
 TEST_F(MainWindowTest, EnviarChargesAnOrderInManualMode) {
   writeSettings({"MODO=MANUAL"});
   queueOrder(1000, "T1");
@@ -216,6 +247,131 @@ TEST_F(MainWindowTest, ButtonsRunTheCashierOperationsOnTheMachine) {
             (Rows{{"COBRO_MANUAL", "850", "850", "OK"}}));
   EXPECT_FALSE(window->estaBloqueada());
   EXPECT_TRUE(window->controls().find("framePie")->IsEnabled());
+}
+
+namespace {
+
+// Where a guarded action is started: a footer button by its index, or a cell of the first order.
+constexpr int kSendCell = -1;
+constexpr int kCancelCell = -2;
+
+struct GuardedAction {
+  const char* what;
+  int button;
+  std::optional<LoginResult> login;     // who logs in; nothing: no login may be asked
+  const char* machine;                  // the machine's script line for the call ("" none)
+  const char* amount;                   // typed into the amount keypad, or nullptr: no keypad
+  bool refused;                         // "Usuario no autorizado" is shown
+  std::vector<std::string> moved;       // the machine's ledger: the operations that moved money
+  Rows recorded;                        // Procesados: id1, estado, cobrado, devuelto, usuario
+  Rows accesses;                        // Accesos: usuario, lugar
+  std::vector<std::string> registers;  // what the registers window was asked
+};
+
+}  // namespace
+
+// Users of every role stand in the database, so every guarded action asks for a login.
+class MainWindowLoginTest : public MainWindowTest {
+ protected:
+  MainWindowLoginTest() {
+    addUser("ana", "1234", 0);
+    addUser("berta", "1234", 1);
+    addUser("carlos", "1234", 2);
+  }
+
+  // The operations of the ledger's lines ("<n> <operation> amount=..."), in order.
+  std::vector<std::string> ledger() {
+    std::vector<std::string> operations;
+    std::ifstream in(SimulatedMachine::ledgerFile(folders.programFolder() / "simulated_machine"));
+    for (std::string number, operation, rest; in >> number >> operation && std::getline(in, rest);) {
+      operations.push_back(operation);
+    }
+    return operations;
+  }
+
+  // Each action starts from one queued order, nothing recorded and nobody identified.
+  void prepare(const GuardedAction& action, ScriptedDialogs& dialogs) {
+    modQZ::ConexionBD().execute("DELETE FROM Cola; DELETE FROM Procesados; DELETE FROM Accesos");
+    queueOrder(1000, "T1");
+    window->CargarCola();
+    GlobalVars::seguretat().BorrarNom();
+    registers.calls.clear();
+    if (*action.machine) script(action.machine);
+    if (action.login) logins.expectLogin(*action.login);
+    if (action.refused) dialogs.then(DialogAnswer::Button(1));
+    if (action.amount) {
+      dialogs.then(DialogAnswer::Doing([amount = action.amount](monitor::TessivaneDialog& keypad) {
+        auto* cash = dynamic_cast<frmCash*>(&keypad);
+        ASSERT_NE(cash, nullptr) << "the amount keypad was expected";
+        cash->amountBox()->ChangeValue(amount);
+        cash->teci(11)->Press();  // "Entrar"
+      }));
+    }
+  }
+
+  void perform(const GuardedAction& action) {
+    if (action.button == kSendCell) {
+      window->grdQZ_Click(1, queueGrid::kSendColumn);
+    } else if (action.button == kCancelCell) {
+      window->grdQZ_Click(1, queueGrid::kCancelColumn);
+    } else {
+      window->boton_Click(action.button);
+    }
+  }
+
+  ScriptedLoginPrompt logins;
+  RecordingRegistersWindow registers;
+};
+
+TEST_F(MainWindowLoginTest, EachGuardedActionLetsThroughOnlyARoleThatSuffices) {
+  writeSettings({"MODO=MANUAL", "PREGUNTARCTO=0", "PREGUNTARANULAR=0"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const LoginResult admin{"ana", 0};
+  const LoginResult authorised{"berta", 1};
+  const LoginResult plainUser{"carlos", 2};
+  const LoginResult nobody{};
+  const GuardedAction actions[] = {
+      {"Enviar, login cancelled", kSendCell, nobody, "", nullptr, false, {}, {}, {}, {}},
+      {"Enviar, plain user", kSendCell, plainUser, "", nullptr, false, {"Charge"},
+       {{"T1", "OK", "1000", "0", "ZEVive"}}, {{"carlos", "authCobroManual"}}, {}},
+      {"Anular, plain user", kCancelCell, plainUser, "", nullptr, true, {}, {}, {}, {}},
+      {"Anular, authorised", kCancelCell, authorised, "", nullptr, false, {},
+       {{"T1", "CANCEL", "0", "0", "berta"}}, {{"berta", "authRegistro"}}, {}},
+      {"Pago, plain user", 4, plainUser, "", nullptr, true, {}, {}, {}, {}},
+      {"Pago, authorised", 4, authorised, "", "20", false, {"Pay"}, {{"PAGO", "OK", "0", "2000", "berta"}},
+       {{"berta", "authPago"}}, {}},
+      {"Añadir cambio, login cancelled: paid back", 3, nobody, "AddChange ok paidIn=850", nullptr, false,
+       {"AddChange", "Pay"}, {{"PAGO_CAMBIO", "OK", "0", "850", ""}}, {}, {}},
+      {"Añadir cambio, plain user", 3, plainUser, "AddChange ok paidIn=850", nullptr, false, {"AddChange"},
+       {{"METER_CAMBIO", "OK", "850", "0", "carlos"}}, {{"carlos", "authCambio"}}, {}},
+      {"Dar cambio asks nobody", 2, std::nullopt, "Change ok paidIn=2000", nullptr, false, {"Change"},
+       {{"DAR_CAMBIO", "OK", "2000", "2000", ""}}, {}, {}},
+      {"Registro, plain user", 0, plainUser, "", nullptr, true, {}, {}, {}, {}},
+      {"Incidencias, authorised", 5, authorised, "", nullptr, true, {}, {}, {}, {}},
+      {"Incidencias, administrator", 5, admin, "", nullptr, false, {}, {}, {{"ana", "authIncidencias"}},
+       {"RellenaGrdQz 1", "MostrarModal"}},
+  };
+  for (const GuardedAction& action : actions) {
+    SCOPED_TRACE(action.what);
+    prepare(action, dialogs);
+    const std::size_t ledgerBefore = ledger().size();
+    const std::size_t shownBefore = dialogs.seen().size();
+    perform(action);
+    const std::vector<std::string> after = ledger();
+    EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<std::ptrdiff_t>(ledgerBefore), after.end()),
+              action.moved);
+    EXPECT_EQ(rows("SELECT id1, estado, cobrado, devuelto, usuario FROM Procesados ORDER BY idQZ"), action.recorded);
+    EXPECT_EQ(rows("SELECT usuario, lugar FROM Accesos"), action.accesses);
+    EXPECT_EQ(registers.calls, action.registers);
+    const bool orderTaken = !action.recorded.empty() && action.recorded[0][0] == "T1";
+    EXPECT_EQ(rows("SELECT id1 FROM Cola"), orderTaken ? Rows{} : Rows{{"T1"}});
+    if (action.refused) {
+      ASSERT_EQ(dialogs.seen().size(), shownBefore + 1);
+      EXPECT_EQ(dialogs.seen().back().text, "Usuario no autorizado");
+    }
+    EXPECT_FALSE(window->estaBloqueada());
+  }
 }
 
 namespace {
@@ -324,4 +480,48 @@ TEST_F(MainWindowSettingsTest, AChangedPortReopensTheListenerAndAChangedAddressR
   EXPECT_TRUE(window->Conectado());
   const std::vector<std::string> log = dayLogLines();
   EXPECT_EQ(std::count(log.begin(), log.end(), "QZCONNECT_CONECTARMORVA_CONNECT_OK"), 2);
+}
+
+TEST_F(MainWindowSettingsTest, AConnectorSetInTheSettingsWindowRunsOnceAndSwitchedOffEndsByItsId) {
+  ConnectorScripts scripts(folders.programFolder() / "conector");
+  const long decoy = scripts.startDecoy(scripts.script("xconector.sh"));
+  ASSERT_FALSE(scripts.started("xconector.sh").empty());
+  const std::string connector = scripts.script("conector.sh").string();
+  writeSettings({"MODO=MANUAL"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  EXPECT_EQ(window->connector().pid(), 0) << "switched off";
+
+  // The cashier's steps in the settings window, each ended by saving and saying yes.
+  const auto settingsSession = [&](std::function<void(monitor::TessivaneDialog&)> steps) {
+    dialogs.then(DialogAnswer::Doing([steps](monitor::TessivaneDialog& settings) {
+      steps(settings);
+      settings.controls().get<ZezurEvIveza>("boton", 1)->Press();
+    }));
+    dialogs.then(DialogAnswer::Button(6));  // "¿Desea guardar los cambios?"
+    window->boton_Click(12);
+  };
+  settingsSession([&connector](monitor::TessivaneDialog& settings) {
+    settings.controls().get<ZezurEvIveza>("btnConector", 1)->Press();
+    settings.controls().get<wxTextCtrl>("tbCfg", 2)->SetValue(wxString::FromUTF8(connector));
+  });
+  const long pid = window->connector().pid();
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(scripts.started("conector.sh"), std::to_string(pid) + "\n");
+  EXPECT_TRUE(GlobalVars::configuracio().ConectorActive);
+  EXPECT_EQ(GlobalVars::configuracio().pathConector, connector);
+
+  settingsSession([](monitor::TessivaneDialog& settings) {
+    settings.controls().get<ZezurEvIveza>("btnCol", 2)->Press();  // another setting changes
+  });
+  EXPECT_EQ(window->connector().pid(), pid);
+  EXPECT_EQ(scripts.started("conector.sh"), std::to_string(pid) + "\n") << "started once";
+
+  settingsSession([](monitor::TessivaneDialog& settings) {
+    settings.controls().get<ZezurEvIveza>("btnConector", 1)->Press();
+  });
+  EXPECT_FALSE(ConnectorScripts::alive(pid));
+  EXPECT_EQ(window->connector().pid(), 0);
+  EXPECT_TRUE(ConnectorScripts::alive(decoy)) << "the decoy's name contains the connector's";
+  EXPECT_EQ(scripts.started("conector.sh"), std::to_string(pid) + "\n") << "not started again";
 }

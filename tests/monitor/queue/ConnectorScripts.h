@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+/// Small shell scripts that stand in for the connector program, in a folder of their own. Each
+/// writes its pid to "<name>.started" in its working folder when it starts and runs until it is
+/// ended; whatever they started is killed when this object goes, so a failed test leaves
+/// nothing running.
+class ConnectorScripts {
+ public:
+  explicit ConnectorScripts(std::filesystem::path folder);
+  ~ConnectorScripts();
+  ConnectorScripts(const ConnectorScripts&) = delete;
+  ConnectorScripts& operator=(const ConnectorScripts&) = delete;
+
+  const std::filesystem::path& folder() const { return folder_; }
+
+  /// Writes the script `name`; with `stubborn` it ignores SIGTERM.
+  std::filesystem::path script(const std::string& name, bool stubborn = false);
+
+  /// Runs a script as the monitor would not: a process the monitor did not start.
+  long startDecoy(const std::filesystem::path& file) const;
+
+  /// The pids the script `name` wrote, one line each, once it has written one (waiting up to
+  /// two seconds); empty when it never started.
+  std::string started(const std::string& name) const;
+
+  /// The process runs and is not a zombie.
+  static bool alive(long pid);
+
+ private:
+  std::filesystem::path folder_;
+};
