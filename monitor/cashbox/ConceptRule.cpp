@@ -3,17 +3,12 @@
 #include <array>
 #include <stdexcept>
 
+#include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Texts.h"
 
 namespace {
 
-using Origin = ConceptLine::Origin;
-using Condition = ConceptLine::Condition;
-using Appended = ConceptLine::Appended;
-using Total = ConceptLine::Total;
-using Balance = ConceptLine::Balance;
-
-constexpr std::string_view kMachineTerminal = "QZ";
+using namespace concept_names;
 
 constexpr std::array kCashBoxConcepts{
     ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::Refund, "abonoManual", "Abono Manual - ", Appended::Error,
@@ -59,7 +54,7 @@ bool meets(Condition condition, const Movement& movement) {
 }
 
 bool takes(const ConceptLine& line, const Movement& movement) {
-  const Origin origin = movement.terminal == kMachineTerminal ? Origin::Machine : Origin::Till;
+  const Origin origin = movement.terminal == modQZ::kMachineTerminal ? Origin::Machine : Origin::Till;
   return line.origin == origin && (line.code.empty() || line.code == movement.id1) && meets(line.condition, movement);
 }
 

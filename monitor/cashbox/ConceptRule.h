@@ -68,6 +68,15 @@ struct ConceptLine {
   Balance balance;
 };
 
+/// The short names concept tables are written with.
+namespace concept_names {
+using Origin = ConceptLine::Origin;
+using Condition = ConceptLine::Condition;
+using Appended = ConceptLine::Appended;
+using Total = ConceptLine::Total;
+using Balance = ConceptLine::Balance;
+}  // namespace concept_names
+
 using ConceptTable = std::span<const ConceptLine>;
 
 /// The cash-box window's table: the open period's movements and its totals.

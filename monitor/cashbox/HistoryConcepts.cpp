@@ -4,11 +4,7 @@
 
 namespace {
 
-using Origin = ConceptLine::Origin;
-using Condition = ConceptLine::Condition;
-using Appended = ConceptLine::Appended;
-using Total = ConceptLine::Total;
-using Balance = ConceptLine::Balance;
+using namespace concept_names;
 using Field = MovementColumn::Field;
 
 constexpr std::array kHistoryConcepts{

@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int kYes = 6;
-constexpr std::string_view kMachineTerminal = "QZ";
-
 // The monitor's own operations that move money in a way no order of the till can repeat.
 constexpr std::array<std::string_view, 6> kOperationsNeverResent{"PAGO_CAMBIO",    "PAGO",         "DAR_CAMBIO",
                                                                  "CASHBOXCONTROL", "METER_CAMBIO", "VACIADO"};
@@ -88,7 +86,7 @@ bool refused(Database& database, const Incident& incident) {
     tell("operacionNoAutomatica", "Esta operación no puede ser enviada automáticamente");
     return true;
   }
-  if (incident.terminal == kMachineTerminal) return false;
+  if (incident.terminal == modQZ::kMachineTerminal) return false;
   const std::string queuedId1 = saleIdentifier(incident.id1, incident.id2);
   if (exists(database, "SELECT 1 FROM Cola WHERE id1 IN (?1, ?2) LIMIT 1", incident.id1, queuedId1)) {
     tell("operacionEnCola", "Esta operación está todavía en la cola de cobro");

@@ -50,7 +50,7 @@ modQZ::FilaProcesado machineRow(const std::string& code, std::int64_t importeVen
   row.devuelto = devuelto;
   row.estado = "OK";
   row.id1 = code;
-  row.terminal = "QZ";
+  row.terminal = modQZ::kMachineTerminal;
   row.saldoQZ = saldoQZ;
   return row;
 }

@@ -2,15 +2,11 @@
 
 #include <array>
 
+#include "monitor/foundation/RecordOperations.h"
+
 namespace {
 
-using Origin = ConceptLine::Origin;
-using Condition = ConceptLine::Condition;
-using Appended = ConceptLine::Appended;
-using Total = ConceptLine::Total;
-using Balance = ConceptLine::Balance;
-
-constexpr std::string_view kMachineTerminal = "QZ";
+using namespace concept_names;
 
 // The two last lines take grouped charges, which carry the terminals of their orders.
 constexpr std::array kRegisterConcepts{
@@ -70,7 +66,7 @@ std::string saleIdentifier(const std::string& id1, const std::string& id2) {
 }
 
 std::string registerConcept(const Movement& movement, const std::string& id2) {
-  const bool operation = movement.terminal == kMachineTerminal || isGroupedCharge(movement.id1);
+  const bool operation = movement.terminal == modQZ::kMachineTerminal || isGroupedCharge(movement.id1);
   if (!operation || isNumericText(movement.id1)) return saleIdentifier(movement.id1, id2);
   return conceptText(classify(registerConcepts(), movement), movement);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "monitor/foundation/Clock.h"
 
@@ -15,6 +16,10 @@ class DatabaseError;
 // back. Amounts are whole minor units; texts are cut by characters to their columns.
 namespace modQZ {
 
+/// The Terminal of the monitor's own machine-side operations (cashier operations, manual and
+/// grouped charges, closings), which carry their operation code in ID1.
+inline constexpr std::string_view kMachineTerminal = "QZ";
+
 /// One outcome to record in Procesados.
 struct FilaProcesado {
   monitor::DateTime fechaVenta;
@@ -25,7 +30,7 @@ struct FilaProcesado {
   std::string id1;     // the order's identifier, or the operation code of a machine-side operation
   std::string id2;
   std::int32_t idcaja = 0;
-  std::string terminal;  // "QZ" for a machine-side operation
+  std::string terminal;  // kMachineTerminal for a machine-side operation
   std::string vendedor;
   std::string formapago;
   std::optional<std::int64_t> saldoQZ;  // the machine's balance; nothing when unknown

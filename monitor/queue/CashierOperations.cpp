@@ -45,7 +45,7 @@ OutcomeRow machineRow(std::string tag, std::string operation, std::int64_t impor
   row.devuelto = devuelto;
   row.estado = std::move(estado);
   row.id1 = std::move(operation);
-  row.terminal = "QZ";
+  row.terminal = modQZ::kMachineTerminal;
   row.saldoQZ = balance;
   row.error = std::move(error);
   return {std::move(tag), std::move(row)};

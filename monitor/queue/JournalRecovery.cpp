@@ -25,7 +25,7 @@ void settleOperation(const monitor::JournalEntry& entry) {
   row.devuelto = outcome.paidOut;
   row.estado = "ERROR";
   row.id1 = entry.call.operation;
-  row.terminal = "QZ";
+  row.terminal = modQZ::kMachineTerminal;
   row.error = "Operación interrumpida: compruebe la máquina";
   Database& database = modQZ::ConexionBD();
   database.begin();

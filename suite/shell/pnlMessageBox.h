@@ -34,7 +34,7 @@ enum class MessageBoxMode : int {
 enum class MessageBoxButtons : int { OkOnly = 0, CancelOk = 1, CancelSecondOk = 2 };
 
 /// The job a progress dialog runs on its worker thread: the download of the chosen day logs
-/// (MachineState::downloadDeviceLogs), or their mail to support (the LogMailer of screen 9).
+/// (LogCommands::downloadDeviceLogs), or their mail to support (the LogMailer of screen 9).
 enum class ProgressJob : int { DownloadDayLogs = 0, MailDayLogs = 1 };
 
 /// The work of a progress dialog, run on its worker thread; true when it succeeded.

@@ -351,12 +351,9 @@ void frmCaja::exportar() { modQZ::ExportarCSV(cashBox_.grid(), "Caja"); }
 
 std::optional<std::int64_t> frmCaja::pedirImporte(const std::string& title, const std::string& prompt,
                                                   std::int64_t start) {
-  frmCash cash(this);
-  cash.prepare(title, prompt, start, false);
-  cash.ShowModal();
-  if (cash.cobroSinImporte) return std::nullopt;
-  const std::optional<std::int32_t> amount = cash.amount();
-  return amount ? std::optional<std::int64_t>(*amount) : std::nullopt;
+  const ImportePedido pedido = PedirImporte(this, title, prompt, start, false);
+  if (pedido.cancelado) return std::nullopt;
+  return pedido.importe;
 }
 
 namespace monitor {

@@ -75,12 +75,14 @@ frmListado::frmListado(wxWindow* owner) : TessivaneDialog(owner, conventions(), 
 
   pctScrollBar = controls().add(new wxPanel(this, wxID_ANY), "pctScrollBar");
   pctScrollBar->SetBackgroundColour(look::header());
-  btnTop = addButton(pctScrollBar, wxString::FromUTF8("▲▲"), "btnTop");
+  btnTop = addButton(pctScrollBar, wxString(), "btnTop");
   btnArriba = addButton(pctScrollBar, wxString(), "btnArriba");
   btnAbajo = addButton(pctScrollBar, wxString(), "btnAbajo");
-  btnBottom = addButton(pctScrollBar, wxString::FromUTF8("▼▼"), "btnBottom");
+  btnBottom = addButton(pctScrollBar, wxString(), "btnBottom");
+  showPicture(*btnTop, "TQPRIMERA", "▲▲");
   showPicture(*btnArriba, "TQARRIBA", "▲");
   showPicture(*btnAbajo, "TQABAJO", "▼");
+  showPicture(*btnBottom, "TQULTIMA", "▼▼");
   btnTop->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MarcarFila(1, false); });
   btnBottom->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MarcarFila(scroll().rows - 1, false); });
   btnAbajo->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { scrollTo(monitor::pageDown(scroll())); });

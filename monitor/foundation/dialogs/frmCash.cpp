@@ -113,3 +113,12 @@ void frmCash::OnAmountChar(wxKeyEvent& event) {
   }
   monitor::typeIntoFocusedBox(arriving);
 }
+
+ImportePedido PedirImporte(wxWindow* owner, const std::string& title, const std::string& prompt, std::int64_t start,
+                           bool offerNoAmount) {
+  frmCash cash(owner);
+  cash.prepare(title, prompt, start, offerNoAmount);
+  cash.ShowModal();
+  if (cash.cobroSinImporte) return {0, true};
+  return {cash.amount().value_or(0), false};
+}

@@ -43,3 +43,15 @@ class frmCash : public monitor::TessivaneDialog {
   wxTextCtrl* tbImporte_;
   std::vector<ZezurEvIveza*> teci_;
 };
+
+/// What the amount prompt gave: the amount accepted (minor units, 0 when none), and whether
+/// the keypad was left without one ("Cancelar", "Sin importe" or its close button).
+struct ImportePedido {
+  std::int32_t importe = 0;
+  bool cancelado = false;
+};
+
+/// Asks for an amount on the keypad, shown modally over `owner`, starting from `start`; the
+/// "Sin importe" key shows when `offerNoAmount`.
+ImportePedido PedirImporte(wxWindow* owner, const std::string& title, const std::string& prompt, std::int64_t start,
+                           bool offerNoAmount);

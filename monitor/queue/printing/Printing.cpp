@@ -1,6 +1,5 @@
 #include "monitor/queue/printing/Printing.h"
 
-#include <wx/dcscreen.h>
 #include <wx/settings.h>
 
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "monitor/foundation/NumberText.h"
 #include "monitor/foundation/Setting.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/queue/printing/FilePrintDestination.h"
 #include "monitor/queue/printing/PrinterDestination.h"
 
@@ -147,9 +147,7 @@ void ImprimirTexto(PrintJob& job, const PrintableGrid& grid, std::string_view ti
 
 float FactorPantalla() {
   const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X);
-  const wxSize dotsPerInch = wxScreenDC().GetPPI();
-  const int across = dotsPerInch.x > 0 ? dotsPerInch.x : 96;
-  return static_cast<float>(scrollBar) * 1440.0F / static_cast<float>(across);
+  return static_cast<float>(scrollBar) * 1440.0F / static_cast<float>(monitor::screenDpi().x);
 }
 
 }  // namespace modTessivane

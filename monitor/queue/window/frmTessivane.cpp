@@ -856,10 +856,7 @@ void frmTessivane::pago() {
         return;
       }
     }
-    frmCash cash(this);
-    cash.prepare("Pago", "Importe a pagar", 0, false);
-    cash.ShowModal();
-    const std::int32_t amount = cash.cobroSinImporte ? 0 : cash.amount().value_or(0);
+    const std::int32_t amount = PedirImporte(this, "Pago", "Importe a pagar", 0, false).importe;
     if (amount == 0) return;
     if (!operations_.Pago(amount, concepto)) return;
   } while (true);
@@ -881,12 +878,9 @@ void frmTessivane::cobroManual(const std::string& concepto) {
         return;
       }
     }
-    frmCash cash(this);
-    cash.prepare(ModIdi::TextoComun("cobroManual2", "Cobro manual"),
-                 ModIdi::TextoComun("introduzcaImporte", "Introduzca el importe"), 0, true);
-    cash.ShowModal();
-    const std::int32_t amount = cash.cobroSinImporte ? 0 : cash.amount().value_or(0);
-    if (amount != 0 || cash.cobroSinImporte) operations_.CobroManual(amount, amount == 0, texto);
+    const ImportePedido pedido = PedirImporte(this, ModIdi::TextoComun("cobroManual2", "Cobro manual"),
+                                              ModIdi::TextoComun("introduzcaImporte", "Introduzca el importe"), 0, true);
+    if (pedido.importe != 0 || pedido.cancelado) operations_.CobroManual(pedido.importe, pedido.cancelado, texto);
   });
   Desbloquear();
 }

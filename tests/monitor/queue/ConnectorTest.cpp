@@ -42,21 +42,23 @@ class ConnectorTest : public FoundationTest {
 }  // namespace
 
 TEST_F(ConnectorTest, TheConnectorIsStartedOnceAndEndedByItsIdWhileADecoyRuns) {
-  const long decoy = scripts.startDecoy(scripts.script("xconector.sh"));
-  ASSERT_FALSE(scripts.started("xconector.sh").empty());
-  EXPECT_FALSE(modTessivane::ProcesoActivo("conector.sh")) << "a longer name is another program";
-  EXPECT_TRUE(modTessivane::ProcesoActivo("xconector.sh"));
+  // Names of this run's own: the search looks at every process of the PC, and tests run in parallel.
+  const std::string name = "conector" + std::to_string(::getpid()) + ".sh";
+  const long decoy = scripts.startDecoy(scripts.script("x" + name));
+  ASSERT_FALSE(scripts.started("x" + name).empty());
+  EXPECT_FALSE(modTessivane::ProcesoActivo(name)) << "a longer name is another program";
+  EXPECT_TRUE(modTessivane::ProcesoActivo("x" + name));
 
   Connector connector(std::chrono::milliseconds(2000));
-  const Configuracio settings = settingsFor(scripts.script("conector.sh"));
+  const Configuracio settings = settingsFor(scripts.script(name));
   connector.IniciarConector(settings);
   const long pid = connector.pid();
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(scripts.started("conector.sh"), std::to_string(pid) + "\n");
-  EXPECT_TRUE(modTessivane::ProcesoActivo("conector.sh"));
+  EXPECT_EQ(scripts.started(name), std::to_string(pid) + "\n");
+  EXPECT_TRUE(modTessivane::ProcesoActivo(name));
   connector.IniciarConector(settings);
   EXPECT_EQ(connector.pid(), pid) << "one that runs is not started again";
-  EXPECT_EQ(scripts.started("conector.sh"), std::to_string(pid) + "\n");
+  EXPECT_EQ(scripts.started(name), std::to_string(pid) + "\n");
 
   connector.CerrarConector();
   EXPECT_FALSE(ConnectorScripts::alive(pid));
