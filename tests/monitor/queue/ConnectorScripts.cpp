@@ -1,6 +1,7 @@
 #include "tests/monitor/queue/ConnectorScripts.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -20,6 +21,8 @@ ConnectorScripts::~ConnectorScripts() {
     for (long pid = 0; in >> pid;) ::kill(static_cast<pid_t>(pid), SIGKILL);
   }
 }
+
+std::string ConnectorScripts::connectorName() { return "conector" + std::to_string(::getpid()) + ".sh"; }
 
 std::filesystem::path ConnectorScripts::script(const std::string& name, bool stubborn) {
   const std::filesystem::path file = folder_ / name;

@@ -16,6 +16,10 @@ class ConnectorScripts {
 
   const std::filesystem::path& folder() const { return folder_; }
 
+  /// A connector's file name of this process's own: the process search sees every process of the
+  /// PC, and other tests start connectors at the same time.
+  static std::string connectorName();
+
   /// Writes the script `name`; with `stubborn` it ignores SIGTERM.
   std::filesystem::path script(const std::string& name, bool stubborn = false);
 

@@ -42,8 +42,7 @@ class ConnectorTest : public FoundationTest {
 }  // namespace
 
 TEST_F(ConnectorTest, TheConnectorIsStartedOnceAndEndedByItsIdWhileADecoyRuns) {
-  // Names of this run's own: the search looks at every process of the PC, and tests run in parallel.
-  const std::string name = "conector" + std::to_string(::getpid()) + ".sh";
+  const std::string name = ConnectorScripts::connectorName();
   const long decoy = scripts.startDecoy(scripts.script("x" + name));
   ASSERT_FALSE(scripts.started("x" + name).empty());
   EXPECT_FALSE(modTessivane::ProcesoActivo(name)) << "a longer name is another program";

@@ -484,9 +484,10 @@ TEST_F(MainWindowSettingsTest, AChangedPortReopensTheListenerAndAChangedAddressR
 
 TEST_F(MainWindowSettingsTest, AConnectorSetInTheSettingsWindowRunsOnceAndSwitchedOffEndsByItsId) {
   ConnectorScripts scripts(folders.programFolder() / "conector");
-  const long decoy = scripts.startDecoy(scripts.script("xconector.sh"));
-  ASSERT_FALSE(scripts.started("xconector.sh").empty());
-  const std::string connector = scripts.script("conector.sh").string();
+  const std::string name = ConnectorScripts::connectorName();
+  const long decoy = scripts.startDecoy(scripts.script("x" + name));
+  ASSERT_FALSE(scripts.started("x" + name).empty());
+  const std::string connector = scripts.script(name).string();
   writeSettings({"MODO=MANUAL"});
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
@@ -507,7 +508,7 @@ TEST_F(MainWindowSettingsTest, AConnectorSetInTheSettingsWindowRunsOnceAndSwitch
   });
   const long pid = window->connector().pid();
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(scripts.started("conector.sh"), std::to_string(pid) + "\n");
+  EXPECT_EQ(scripts.started(name), std::to_string(pid) + "\n");
   EXPECT_TRUE(GlobalVars::configuracio().ConectorActive);
   EXPECT_EQ(GlobalVars::configuracio().pathConector, connector);
 
@@ -515,7 +516,7 @@ TEST_F(MainWindowSettingsTest, AConnectorSetInTheSettingsWindowRunsOnceAndSwitch
     settings.controls().get<ZezurEvIveza>("btnCol", 2)->Press();  // another setting changes
   });
   EXPECT_EQ(window->connector().pid(), pid);
-  EXPECT_EQ(scripts.started("conector.sh"), std::to_string(pid) + "\n") << "started once";
+  EXPECT_EQ(scripts.started(name), std::to_string(pid) + "\n") << "started once";
 
   settingsSession([](monitor::TessivaneDialog& settings) {
     settings.controls().get<ZezurEvIveza>("btnConector", 1)->Press();
@@ -523,5 +524,5 @@ TEST_F(MainWindowSettingsTest, AConnectorSetInTheSettingsWindowRunsOnceAndSwitch
   EXPECT_FALSE(ConnectorScripts::alive(pid));
   EXPECT_EQ(window->connector().pid(), 0);
   EXPECT_TRUE(ConnectorScripts::alive(decoy)) << "the decoy's name contains the connector's";
-  EXPECT_EQ(scripts.started("conector.sh"), std::to_string(pid) + "\n") << "not started again";
+  EXPECT_EQ(scripts.started(name), std::to_string(pid) + "\n") << "not started again";
 }
