@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
 
 #include "monitor/queue/printing/Printing.h"
 #include "monitor/queue/printing/Typesetter.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/monitor/queue/printing/PdfText.h"
 #include "tests/monitor/queue/printing/TableGrid.h"
 
 // Fontconfig, under Pango, keeps its caches for the life of the process.
@@ -16,29 +16,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-// A word as pdftotext -bbox places it, in points from the sheet's top left corner.
-struct Word {
-  int page = 0;
-  double xMin = 0;
-  double yMin = 0;
-  double xMax = 0;
-  std::string text;
-};
-
 constexpr double kMarginPoints = 18;  // the quarter inch every page keeps clear
 constexpr double kTwipsPerPoint = 20;
-
-const Word& word(const std::vector<Word>& words, const std::string& text) {
-  for (const Word& found : words)
-    if (found.text == text) return found;
-  static const Word missing;
-  ADD_FAILURE() << "no word " << text;
-  return missing;
-}
-
-bool has(const std::vector<Word>& words, const std::string& text) {
-  return std::any_of(words.begin(), words.end(), [&](const Word& found) { return found.text == text; });
-}
 
 class PrintToFileTest : public FoundationTest {
  protected:
@@ -63,41 +42,9 @@ class PrintToFileTest : public FoundationTest {
     return converted;
   }
 
-  std::vector<Word> words() const {
-    int status = -1;
-    const std::string html = runCommand("pdftotext -bbox '" + pdf().string() + "' - 2>&1", &status);
-    EXPECT_EQ(status, 0) << html;
-    static const std::regex pattern(
-        R"re(<page |<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="[-\d.]+">([^<]*)</word>)re");
-    std::vector<Word> found;
-    int page = -1;
-    for (auto match = std::sregex_iterator(html.begin(), html.end(), pattern); match != std::sregex_iterator();
-         ++match) {
-      if (!(*match)[1].matched) {
-        ++page;
-        continue;
-      }
-      found.push_back({page, std::stod((*match)[1]), std::stod((*match)[2]), std::stod((*match)[3]), (*match)[4]});
-    }
-    return found;
-  }
-
-  // pdfinfo's value for a key ("Pages", "Page size").
-  std::string info(const std::string& key) const {
-    const std::string text = runCommand("pdfinfo '" + pdf().string() + "'");
-    const std::size_t at = text.find(key + ":");
-    if (at == std::string::npos) return "";
-    const std::size_t start = text.find_first_not_of(' ', at + key.size() + 1);
-    return text.substr(start, text.find('\n', start) - start);
-  }
-
-  // pdfinfo's page size, width and height in points.
-  std::pair<double, double> pageSize() const {
-    double width = 0;
-    double height = 0;
-    EXPECT_EQ(std::sscanf(info("Page size").c_str(), "%lf x %lf", &width, &height), 2);
-    return {width, height};
-  }
+  std::vector<Word> words() const { return pdfWords(pdf()); }
+  std::string info(const std::string& key) const { return pdfInfo(pdf(), key); }
+  std::pair<double, double> pageSize() const { return pdfPageSize(pdf()); }
 
   std::filesystem::path file;
 };
