@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace {
 
@@ -81,8 +80,7 @@ void addAttachmentLines(MailRows& rows, std::string_view archive, TransferProgre
 
 std::string ArchiveName(std::string_view serial, const std::tm& localDate) {
   std::array<char, 16> date{};
-  std::snprintf(date.data(), date.size(), "%02d%02d%04d", localDate.tm_mday, localDate.tm_mon + 1,
-                localDate.tm_year + 1900);
+  std::strftime(date.data(), date.size(), "%d%m%Y", &localDate);
   return "Logs_" + std::string(serial) + "_" + date.data() + ".zip";
 }
 
