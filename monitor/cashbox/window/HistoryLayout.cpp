@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "monitor/cashbox/window/ListFrameLayout.h"
+
 using monitor::TwipRect;
 
 namespace {
 
 constexpr int kMargin = 120;
-constexpr int kButtonGap = 60;
 constexpr int kTerminalColumn = 2;
 constexpr int kVendedorColumn = 3;
-
-int orZero(int value) { return std::max(value, 0); }
 
 // An equal share, to the nearest twip (a half to the even one).
 int share(int width, int columns) {
@@ -26,17 +25,16 @@ HistoryLayout layOutHistory(const HistoryLayoutInput& input) {
   const int height = input.inner.height;
   HistoryLayout layout;
 
-  layout.frameCab = {0, 0, width, input.headerHeight};
-  layout.btnClose = {orZero(width - input.closeWidth), 0, input.closeWidth, input.headerHeight};
-
-  const int barHeight = input.button.height + 2 * kButtonGap;
-  layout.framePie = {0, orZero(height - barHeight), width, barHeight};
-  const auto buttonAt = [&](int left) { return TwipRect{left, kButtonGap, input.button.width, input.button.height}; };
-  layout.boton[0] = buttonAt(orZero(width - input.button.width - kButtonGap));
-  layout.boton[1] = buttonAt(kButtonGap);
-  layout.boton[3] = buttonAt(modQZ::Derecha(layout.boton[1]) + kButtonGap);
-  layout.boton[4] = buttonAt(modQZ::Derecha(layout.boton[3]) + kButtonGap);
-  layout.boton[2] = buttonAt(modQZ::Derecha(layout.boton[4]) + kButtonGap);
+  const ListFrameLayout frame(input.inner, input.headerHeight, input.closeWidth, input.button);
+  layout.frameCab = frame.frameCab;
+  layout.btnClose = frame.btnClose;
+  layout.framePie = frame.framePie;
+  layout.boton[0] = frame.lastButton();
+  layout.boton[1] = frame.firstButton();
+  layout.boton[3] = frame.buttonAfter(layout.boton[1]);
+  layout.boton[4] = frame.buttonAfter(layout.boton[3]);
+  layout.boton[2] = frame.buttonAfter(layout.boton[4]);
+  const int barHeight = frame.framePie.height;
 
   // Both lists share what the header, the bar and the three gaps leave; the movements list
   // takes an odd twip, so it always ends 120 above the bar.

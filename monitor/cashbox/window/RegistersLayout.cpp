@@ -1,18 +1,15 @@
 #include "monitor/cashbox/window/RegistersLayout.h"
 
-#include <algorithm>
 #include <cmath>
 
+#include "monitor/cashbox/window/ListFrameLayout.h"
 #include "monitor/queue/GridScrolling.h"
 
 using monitor::TwipRect;
 
 namespace {
 
-constexpr int kButtonGap = 60;
 constexpr int kGridGap = 10;
-
-int orZero(int value) { return std::max(value, 0); }
 
 int rounded(double value) { return static_cast<int>(std::nearbyint(value)); }
 
@@ -45,19 +42,18 @@ RegistersLayout layOutRegisters(const RegistersLayoutInput& input) {
   const int height = input.inner.height;
   RegistersLayout layout;
 
-  layout.frameCab = {0, 0, width, input.headerHeight};
-  layout.btnClose = {orZero(width - input.closeWidth), 0, input.closeWidth, input.headerHeight};
-
-  const int barHeight = input.button.height + 2 * kButtonGap;
-  layout.framePie = {0, orZero(height - barHeight), width, barHeight};
-  const auto buttonAt = [&](int left) { return TwipRect{left, kButtonGap, input.button.width, input.button.height}; };
-  layout.boton[1] = buttonAt(orZero(width - input.button.width - kButtonGap));
+  const ListFrameLayout frame(input.inner, input.headerHeight, input.closeWidth, input.button);
+  layout.frameCab = frame.frameCab;
+  layout.btnClose = frame.btnClose;
+  layout.framePie = frame.framePie;
+  const int barHeight = frame.framePie.height;
+  layout.boton[1] = frame.lastButton();
   layout.totalsLeft = orZero(layout.boton[1].left - input.totalWidth - 240);
   layout.totalCaptionsLeft = orZero(layout.totalsLeft - input.totalCaptionWidth - 120);
-  layout.boton[0] = buttonAt(kButtonGap);
-  layout.boton[3] = buttonAt(modQZ::Derecha(layout.boton[0]) + kButtonGap);
+  layout.boton[0] = frame.firstButton();
+  layout.boton[3] = frame.buttonAfter(layout.boton[0]);
   // In the charges register the clear button is hidden; it keeps its place.
-  layout.boton[2] = buttonAt(modQZ::Derecha(layout.boton[3]) + kButtonGap);
+  layout.boton[2] = frame.buttonAfter(layout.boton[3]);
 
   const int between = orZero(height - input.headerHeight - barHeight);
   const int panelWidth = input.scrollButton.width;
