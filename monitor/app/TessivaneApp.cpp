@@ -4,7 +4,6 @@
 #include <wx/utils.h>
 
 #include "monitor/foundation/InstalledService.h"
-#include "monitor/foundation/Texts.h"
 #include "monitor/queue/MachineClients.h"
 #include "monitor/queue/MachineThread.h"
 #include "monitor/queue/ModTessivane.h"
@@ -22,7 +21,7 @@ bool TessivaneApp::OnInit() {
     return false;  // the toolkit then ends the program with a failure status
   }
   if (!installConfiguredMachine(&error)) {
-    modQZ::Mensaje(ModIdi::TextoComun("errorDeInicio", "Error al iniciar la aplicación"), error, 0);
+    avisarFalloDeInicio(tituloErrorDeInicio(), error);
     OnExit();
     return false;
   }

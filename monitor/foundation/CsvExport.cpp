@@ -62,18 +62,6 @@ std::string safeFileName(std::string_view name) {
   return safe;
 }
 
-std::string csvText(const GridSource& grid) {
-  std::string text(kByteOrderMark);
-  for (int row = 0; row < grid.rowCount(); ++row) {
-    for (int column = 0; column < grid.columnCount(); ++column) {
-      if (column > 0) text += ';';
-      text += csvCell(grid.cellText(row, column));
-    }
-    text += "\r\n";
-  }
-  return text;
-}
-
 void showExportFailure(const std::string& reason) {
   Mensaje(ModIdi::TextoComun("exportar0", "Exportar datos"),
           ModIdi::TextoComun("errorExportar", "No se han podido exportar los datos.") + "\n" + reason, 0);
@@ -83,6 +71,18 @@ void showExportFailure(const std::string& reason) {
 
 std::string QuitarEuro(std::string& text) {
   text = monitor::replaceAll(std::move(text), "€", "");
+  return text;
+}
+
+std::string csvText(const GridSource& grid) {
+  std::string text(kByteOrderMark);
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    for (int column = 0; column < grid.columnCount(); ++column) {
+      if (column > 0) text += ';';
+      text += csvCell(grid.cellText(row, column));
+    }
+    text += "\r\n";
+  }
   return text;
 }
 

@@ -53,6 +53,9 @@ wxTextCtrl* newTextBox(wxWindow* parent, long style = 0);
 /// of ending the program.
 void guarded(const std::function<void()>& step);
 
+/// The same, the failure's message titled with the text of `titleKey` (section COMMON).
+void guarded(const std::function<void()>& step, std::string_view titleKey, std::string_view titleDefault);
+
 /// Types the keys into the program's focused text box as the keypads do
 /// (GlobalVars::EnviarTeclas): a character types itself over the selection, "\b" deletes.
 /// Nothing when no text box has the focus or the keys are refused.

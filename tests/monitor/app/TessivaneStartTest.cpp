@@ -1,13 +1,18 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <random>
 #include <thread>
 
 #include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/Program.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/support/Unprivileged.h"
 
 extern char** environ;
 
@@ -30,6 +35,56 @@ class RunningProgram {
   }
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
+
+  bool isRunning() const { return started_ && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+ private:
+  pid_t pid_ = 0;
+  bool started_ = false;
+};
+
+// The tessivane program run as the unprivileged user (see Unprivileged.h), so that file modes
+// hold, with its standard error kept in a file; ended with the test.
+class UnprivilegedProgram {
+ public:
+  UnprivilegedProgram(const fs::path& folder, const fs::path& errors) {
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) {
+      const std::string_view entry(*variable);
+      if (!entry.starts_with("HOME=") && !entry.starts_with("XAUTHORITY=") && !entry.starts_with("XDG_RUNTIME_DIR=")) {
+        environment.emplace_back(entry);
+      }
+    }
+    environment.push_back("HOME=" + folder.string());
+    if (const char* authority = std::getenv("XAUTHORITY")) {
+      fs::copy_file(authority, folder / "Xauthority", fs::copy_options::overwrite_existing);
+      environment.push_back("XAUTHORITY=" + (folder / "Xauthority").string());
+    }
+    fs::create_directories(folder / "run");
+    fs::permissions(folder / "run", fs::perms::owner_all);
+    environment.push_back("XDG_RUNTIME_DIR=" + (folder / "run").string());
+    handToUnprivilegedUser(folder);
+
+    const std::vector<std::string> command = unprivilegedCommand({TESSIVANE_PROGRAM});
+    std::vector<char*> arguments;
+    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    std::vector<char*> variables;
+    for (const std::string& variable : environment) variables.push_back(const_cast<char*>(variable.c_str()));
+    variables.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    started_ = posix_spawnp(&pid_, arguments[0], &files, nullptr, arguments.data(), variables.data()) == 0;
+    posix_spawn_file_actions_destroy(&files);
+  }
+  ~UnprivilegedProgram() {
+    if (!started_) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  UnprivilegedProgram(const UnprivilegedProgram&) = delete;
+  UnprivilegedProgram& operator=(const UnprivilegedProgram&) = delete;
 
   bool isRunning() const { return started_ && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
@@ -73,4 +128,54 @@ TEST_F(TessivaneStartTest, TheProgramStartsOnAFreshFolderAndASecondCopyEndsSilen
   Arranque secondCopy;
   EXPECT_FALSE(secondCopy.ejecutar());
   EXPECT_EQ(occurrences(realDayLog(), " - INICIADO\r\n"), 1u);
+}
+
+// A start that cannot go on says why, in its message box and on standard error, and waits on
+// that message having started nothing more.
+TEST_F(TessivaneStartTest, AStartThatCannotGoOnShowsOneMessageSayingWhyAndStartsNothing) {
+  monitor::setClock({});
+  const fs::path settingsFile = folders.programFolder() / "Tessivane.ini";
+  const std::string configured = "[TESSIVANE]\r\nMODO=MANUAL\r\n[CONECTOR]\r\nZEVivePort=17001\r\n";
+  std::mt19937 random(29);
+  std::string garbage;
+  for (int i = 0; i < 2048; ++i) garbage += static_cast<char>(random());
+  struct Row {
+    const char* name;
+    std::function<void()> prepare;
+    std::string told;
+    bool createsTheDatabase = false;
+  };
+  const Row rows[] = {
+      {"random bytes", [&] { writeFile(settingsFile, garbage); },
+       "Monitor - Error de configuración: El fichero de configuración no es válido: " + settingsFile.string() + "\nline "},
+      {"unreadable", [&] {
+         writeFile(settingsFile, configured);
+         chmod(settingsFile.c_str(), 0);
+       },
+       "Monitor - Error de configuración: No se puede leer el fichero de configuración: " + settingsFile.string() +
+           "\nPermission denied"},
+      {"a bad built-in number", [&] { writeFile(settingsFile, "[settings]\r\norder_server_max_connections=5,0\r\n"); },
+       "Monitor - Error de configuración: Valor no válido en la configuración: [settings] "
+       "order_server_max_connections = \"5,0\""},
+      {"an unknown machine client", [&] { writeFile(settingsFile, "[settings]\r\nmachine_client=otra\r\n"); },
+       "Monitor - Error al iniciar la aplicación: unknown cash machine client \"otra\"", true},
+      {"a program folder that cannot be written",
+       [&] { fs::permissions(folders.programFolder(), fs::perms::owner_read | fs::perms::owner_exec); },
+       "Monitor - Error al iniciar la aplicación: No se puede escribir en la carpeta del programa: " +
+           folders.programFolder().string() + "\nPermission denied"},
+  };
+  for (const Row& row : rows) {
+    fs::permissions(folders.programFolder(), fs::perms::owner_all);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folders.programFolder())) fs::remove_all(entry);
+    const fs::path errors = folders.root() / "errors";
+    row.prepare();
+    UnprivilegedProgram program(folders.root(), errors);
+    EXPECT_TRUE(waitUntil([&] { return readFile(errors).find(row.told) != std::string::npos; }))
+        << row.name << ": " << readFile(errors);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(program.isRunning()) << row.name << ": the program waits on its message";
+    EXPECT_EQ(fs::exists(databaseFile()), row.createsTheDatabase) << row.name;
+    EXPECT_EQ(occurrences(readFile(errors), "Monitor - "), 1u) << row.name << ": one message only\n" << readFile(errors);
+  }
+  fs::permissions(folders.programFolder(), fs::perms::owner_all);
 }

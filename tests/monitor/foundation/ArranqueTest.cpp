@@ -2,12 +2,18 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <random>
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DefaultFiles.h"
 #include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/Texts.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/support/Unprivileged.h"
 
 extern char** environ;
 
@@ -15,12 +21,55 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Answers every message with OK and keeps its title and text.
+class RecordingPrompt : public MessagePrompt {
+ public:
+  RecordingPrompt() : previous_(installService<MessagePrompt>(this)) {}
+  ~RecordingPrompt() override { installService<MessagePrompt>(previous_); }
+  RecordingPrompt(const RecordingPrompt&) = delete;
+  RecordingPrompt& operator=(const RecordingPrompt&) = delete;
+
+  int ask(const std::string& title, const std::string& text, int) override {
+    shown += title + "\n" + text + '\x1E';
+    return 1;
+  }
+  std::string shown;
+
+ private:
+  MessagePrompt* previous_;
+};
+
+struct StartRun {
+  bool started = false;
+  std::vector<std::string> messages;  // "title\ntext" each
+};
+
 class ArranqueTest : public FoundationTest {
  protected:
   std::size_t count(const std::string& text, const std::string& part) const {
     std::size_t found = 0;
     for (std::size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++found;
     return found;
+  }
+
+  // The start, run as the unprivileged user (see Unprivileged.h) so that file modes hold.
+  StartRun startUnprivileged() {
+    const fs::path record = folders.root() / "messages";
+    handToUnprivilegedUser(folders.root());
+    const int status = runUnprivileged([&] {
+      RecordingPrompt prompt;
+      Arranque start;
+      const bool started = start.ejecutar();
+      writeFile(record, prompt.shown);
+      return started ? 0 : 1;
+    });
+    StartRun run;
+    run.started = status == 0;
+    EXPECT_TRUE(status == 0 || status == 1) << "the start's process ended with " << status;
+    std::istringstream shown(readFile(record));
+    for (std::string message; std::getline(shown, message, '\x1E');) run.messages.push_back(message);
+    fs::remove(record);
+    return run;
   }
 };
 
@@ -93,4 +142,71 @@ TEST_F(ArranqueTest, ADatabaseThatCannotBeOpenedEndsTheStart) {
   Arranque start;
   EXPECT_FALSE(start.ejecutar());
   EXPECT_EQ(readFile(databaseFile()), "not a database at all");
+}
+
+TEST_F(ArranqueTest, TheInstalledTextsTitleAStartFailureAsOneAndNameABadValueApart) {
+  Arranque start;
+  ASSERT_TRUE(start.ejecutar());
+  EXPECT_EQ(tituloErrorDeInicio(), "Error al iniciar la aplicación");
+  EXPECT_EQ(ModIdi::TextoComun("valorConfiguracionNoValido", ""), "Valor no válido en la configuración:");
+}
+
+// Only a missing settings file is a first start: one that exists but cannot be read, or is
+// not a settings file, ends the start with a message naming it and why, and stays as it was.
+TEST_F(ArranqueTest, ASettingsFileThatCannotBeReadOrIsNoSettingsFileEndsTheStartUntouched) {
+  const fs::path file = folders.programFolder() / "Tessivane.ini";
+  const std::string configured = "[TESSIVANE]\r\nMODO=MANUAL\r\n[CONECTOR]\r\nZEVivePort=17001\r\n";
+  std::mt19937 random(33);
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>(random());
+  std::string loneSurrogate = "\xFF\xFE";
+  for (const char16_t unit : std::u16string(u"[TESSIVANE]\r\nMODO=\xD800\r\n")) {
+    loneSurrogate += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  }
+  const std::string unreadable = "No se puede leer el fichero de configuración: " + file.string() + "\n";
+  const std::string notSettings = "El fichero de configuración no es válido: " + file.string() + "\n";
+  struct Row {
+    const char* name;
+    std::function<void()> make;
+    std::string told;
+    bool modeZero = false;
+  };
+  const Row rows[] = {
+      {"unreadable", [&] { writeFile(file, configured); }, unreadable + "Permission denied", true},
+      {"a folder", [&] { fs::create_directory(file); }, unreadable + "Is a directory"},
+      {"a link to itself", [&] { fs::create_symlink("Tessivane.ini", file); },
+       unreadable + "Too many levels of symbolic links"},
+      {"random bytes", [&] { writeFile(file, garbage); }, notSettings + "line "},
+      {"words without keys", [&] { writeFile(file, "[TESSIVANE]\r\nMODO MANUAL\r\n"); },
+       notSettings + "line 2 is neither a section, a key nor a comment"},
+      {"a lone UTF-16 surrogate", [&] { writeFile(file, loneSurrogate); },
+       notSettings + "the UTF-16 text holds a lone surrogate at byte 38"},
+  };
+  for (const Row& row : rows) {
+    fs::remove_all(file);
+    row.make();
+    const std::string before = readFile(file);
+    if (row.modeZero) chmod(file.c_str(), 0);
+    const StartRun run = startUnprivileged();
+    EXPECT_FALSE(run.started) << row.name;
+    ASSERT_EQ(run.messages.size(), 1u) << row.name;
+    EXPECT_EQ(run.messages[0].rfind("Error de configuración\n" + row.told, 0), 0u) << row.name << ": " << run.messages[0];
+    EXPECT_FALSE(fs::exists(databaseFile())) << row.name;
+    std::error_code looped;
+    if (fs::is_regular_file(file, looped)) {
+      chmod(file.c_str(), 0600);
+      EXPECT_EQ(readFile(file), before) << row.name << ": nothing written over it";
+    }
+  }
+}
+
+TEST_F(ArranqueTest, AProgramFolderThatCannotBeWrittenEndsTheStartWithOneMessageNamingIt) {
+  fs::permissions(folders.programFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+  const StartRun run = startUnprivileged();
+  fs::permissions(folders.programFolder(), fs::perms::owner_all);
+  EXPECT_FALSE(run.started);
+  EXPECT_EQ(run.messages, std::vector<std::string>{"Error al iniciar la aplicación\nNo se puede escribir en la carpeta "
+                                                   "del programa: " + folders.programFolder().string() +
+                                                   "\nPermission denied"});
+  EXPECT_TRUE(fs::is_empty(folders.programFolder())) << "no lock, no day log, no database";
 }

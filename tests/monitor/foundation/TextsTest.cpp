@@ -72,6 +72,33 @@ TEST_F(TextsTest, ValuesAreReadWholeFromUtf8Cp1252AndUtf16Files) {
   EXPECT_EQ(ModIdi::TextoComun("envio", ""), "Envío €");
 }
 
+TEST_F(TextsTest, Utf16OfEitherByteOrderIsReadAndALoneSurrogateDoesNotGarbleItsValue) {
+  for (const bool bigEndian : {false, true}) {
+    const std::u16string text = u"[COMMON]\r\nenvio=Envío €\r\nroto=Envío \xD800 €/CRLF/fin\r\n";
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+      const char high = static_cast<char>(unit >> 8);
+      const char low = static_cast<char>(unit & 0xFF);
+      bytes += bigEndian ? high : low;
+      bytes += bigEndian ? low : high;
+    }
+    writeLanguageFile(bytes);
+    EXPECT_EQ(ModIdi::TextoComun("envio", ""), "Envío €") << bigEndian;
+    EXPECT_EQ(ModIdi::TextoComun("roto", ""), "Envío \uFFFD €\nfin") << bigEndian;
+  }
+}
+
+TEST_F(TextsTest, EveryLineBreakMarkOfALongValueBecomesALineBreak) {
+  std::string value;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    value += "x/CRLF/";
+    expected += "x\n";
+  }
+  writeLanguageFile("[COMMON]\r\nlargo=" + value + "fin\r\n");
+  EXPECT_EQ(ModIdi::TextoComun("largo", ""), expected + "fin");
+}
+
 TEST_F(TextsTest, AChangedFileTakesEffectAtTheNextLookup) {
   writeLanguageFile("[COMMON]\r\nk=uno\r\n");
   EXPECT_EQ(ModIdi::TextoComun("k", ""), "uno");

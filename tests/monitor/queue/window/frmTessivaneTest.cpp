@@ -16,6 +16,7 @@
 
 #include "monitor/foundation/CashBoxWindow.h"
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/DefaultFiles.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/Program.h"
@@ -24,6 +25,7 @@
 #include "monitor/foundation/dialogs/frmCash.h"
 #include "monitor/foundation/dialogs/frmTexto.h"
 #include "monitor/queue/QueueGridRules.h"
+#include "tests/fakes/FakeMachineObject.h"
 #include "tests/fakes/RecordingRegistersWindow.h"
 #include "tests/fakes/ScriptedLoginPrompt.h"
 #include "tests/monitor/queue/ConnectorScripts.h"
@@ -525,4 +527,48 @@ TEST_F(MainWindowSettingsTest, AConnectorSetInTheSettingsWindowRunsOnceAndSwitch
   EXPECT_EQ(window->connector().pid(), 0);
   EXPECT_TRUE(ConnectorScripts::alive(decoy)) << "the decoy's name contains the connector's";
   EXPECT_EQ(scripts.started(name), std::to_string(pid) + "\n") << "not started again";
+}
+
+// The failures of a start are told under their own titles: an order store that cannot be
+// prepared ends the start as a start failure; a queue or levels that cannot be read are told
+// as such, and the start goes on.
+TEST_F(MainWindowTest, AnOrderStoreThatCannotBePreparedEndsTheStartAsAStartFailure) {
+  writeFile(folders.programFolder() / "TQLang.ini", std::string(defaultFileBytes("TQLang.ini")));
+  writeSettings();
+  modQZ::ConexionBD().execute("ALTER TABLE Cola RENAME TO ColaAparte");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  EXPECT_FALSE(start());
+  ASSERT_EQ(dialogs.seen().size(), 1u);
+  EXPECT_EQ(dialogs.seen()[0].title, "Monitor - Error al iniciar la aplicación");
+  EXPECT_EQ(dialogs.seen()[0].text.rfind("Error nº ", 0), 0u) << dialogs.seen()[0].text;
+}
+
+TEST_F(MainWindowTest, AQueueThatCannotBeReadIsToldAsSuch) {
+  writeSettings({"MODO=MANUAL"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const std::size_t before = dialogs.seen().size();
+  window->Bloquear();
+  modQZ::ConexionBD().execute("ALTER TABLE Cola RENAME TO ColaAparte");
+  dialogs.then(DialogAnswer::Button(1));
+  window->CargarCola();
+  modQZ::ConexionBD().execute("ALTER TABLE ColaAparte RENAME TO Cola");
+  ASSERT_EQ(dialogs.seen().size(), before + 1);
+  EXPECT_EQ(dialogs.seen().back().title, "Monitor - Error al recuperar los datos");
+  EXPECT_EQ(dialogs.seen().back().text.rfind("Error nº ", 0), 0u) << dialogs.seen().back().text;
+}
+
+TEST_F(MainWindowTest, LevelsThatCannotBeReadAreToldAndTheStartGoesOn) {
+  installMachineObjectFactory([] {
+    auto machine = std::make_unique<FakeMachineObject>();
+    machine->levelErrors[4] = 31;
+    return machine;
+  });
+  writeSettings({"MODO=MANUAL"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  ASSERT_EQ(dialogs.seen().size(), 1u);
+  EXPECT_EQ(dialogs.seen().back().title, "Monitor - Error al recuperar los niveles del Morvantile");
+  EXPECT_EQ(dialogs.seen().back().text, "Error nº 31 - the machine gave no levels");
+  EXPECT_TRUE(window->Conectado());
 }
