@@ -7,6 +7,7 @@
 
 #include "platform/ProfileFile.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/Utf16File.h"
 #include "tests/support/Unprivileged.h"
 
 using namespace platform;
@@ -100,24 +101,10 @@ TEST_F(PrivateProfileTest, AWriteThatCannotBeMadeIsReported) {
   EXPECT_FALSE(writeProfileString(folders.root() / "plain" / "test.ini", "s", "k", "new"));
 }
 
-namespace {
-
-std::string utf16(std::u16string_view text, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const char16_t unit : text) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += bigEndian ? high : low;
-    bytes += bigEndian ? low : high;
-  }
-  return bytes;
-}
-
-}  // namespace
 
 TEST_F(PrivateProfileTest, Utf16OfEitherByteOrderIsReadAndALoneSurrogateSpoilsNothingElse) {
   for (const bool bigEndian : {false, true}) {
-    writeFile(file, utf16(u"[s]\r\nk=envío 😀 €\r\nlone=é\xD800x\r\n", bigEndian));
+    writeFile(file, utf16File(u"[s]\r\nk=envío 😀 €\r\nlone=é\xD800x\r\n", bigEndian));
     const ProfileFile profile = ProfileFile::read(file);
     EXPECT_EQ(profile.value("s", "k"), "env\xC3\xADo \xF0\x9F\x98\x80 \xE2\x82\xAC") << bigEndian;
     EXPECT_EQ(profile.value("s", "lone"), "\xC3\xA9\xEF\xBF\xBDx") << "é stays é beside the lone surrogate";
@@ -138,10 +125,10 @@ TEST_F(PrivateProfileTest, AWriteKeepsTheFilesEncodingAndMark) {
       {"UTF-8 with a mark", "\xEF\xBB\xBF[s]\nold=viejo\n", "\xEF\xBB\xBF[s]\nold=viejo\nnew=envío €\n"},
       {"UTF-8 mark before FF FE", "\xEF\xBB\xBF\xFF\xFE\r\n[s]\r\nold=viejo\r\n",
        "\xEF\xBB\xBF\xFF\xFE\r\n[s]\r\nold=viejo\r\nnew=envío €\r\n"},
-      {"UTF-16 little-endian", utf16(u"[s]\r\nold=viejo\r\n", false),
-       utf16(u"[s]\r\nold=viejo\r\nnew=envío €\r\n", false)},
-      {"UTF-16 big-endian", utf16(u"[s]\r\nold=viejo\r\n", true),
-       utf16(u"[s]\r\nold=viejo\r\nnew=envío €\r\n", true)},
+      {"UTF-16 little-endian", utf16File(u"[s]\r\nold=viejo\r\n", false),
+       utf16File(u"[s]\r\nold=viejo\r\nnew=envío €\r\n", false)},
+      {"UTF-16 big-endian", utf16File(u"[s]\r\nold=viejo\r\n", true),
+       utf16File(u"[s]\r\nold=viejo\r\nnew=envío €\r\n", true)},
   };
   for (const Row& row : rows) {
     writeFile(file, row.before);
@@ -191,8 +178,8 @@ TEST(ProfileFile, TellsWhatMakesATextNoFileOfSectionsAndKeys) {
       {"a lone CR", "[s]\rk=v\n", "line 1 holds the control character 0x0D"},
       {"DEL", "[s]\nk=\x7F\n", "line 2 holds the control character 0x7F"},
       {"Windows-1252 text", "[s]\r\nk=env\xEDo \x80\r\n", ""},
-      {"a lone UTF-16 surrogate", utf16(u"[s]\r\nk=\xDC00\r\n", false), "the UTF-16 text holds a lone surrogate at byte 16"},
-      {"half a UTF-16 character", utf16(u"[s]\r\n", true) + "x", "the UTF-16 text ends in half a character"},
+      {"a lone UTF-16 surrogate", utf16File(u"[s]\r\nk=\xDC00\r\n", false), "the UTF-16 text holds a lone surrogate at byte 16"},
+      {"half a UTF-16 character", utf16File(u"[s]\r\n", true) + "x", "the UTF-16 text ends in half a character"},
       {"UTF-16 without its mark", std::string("[\0s\0]\0", 6), "line 1 holds the control character 0x00"},
   };
   for (const Row& row : rows) EXPECT_EQ(ProfileFile(row.bytes).formProblem(), row.problem) << row.name;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -20,52 +21,41 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The tessivane program, started on the test's folders and ended with the test.
+std::vector<std::string> currentEnvironment() {
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
+  return environment;
+}
+
+// The environment of a program run as the unprivileged user (see Unprivileged.h): its home,
+// its runtime folder and a copy of the display's authority in `folder`, handed to that user.
+std::vector<std::string> unprivilegedEnvironment(const fs::path& folder) {
+  std::vector<std::string> environment;
+  for (const std::string& variable : currentEnvironment()) {
+    if (!variable.starts_with("HOME=") && !variable.starts_with("XAUTHORITY=") &&
+        !variable.starts_with("XDG_RUNTIME_DIR=")) {
+      environment.push_back(variable);
+    }
+  }
+  environment.push_back("HOME=" + folder.string());
+  if (const char* authority = std::getenv("XAUTHORITY")) {
+    fs::copy_file(authority, folder / "Xauthority", fs::copy_options::overwrite_existing);
+    environment.push_back("XAUTHORITY=" + (folder / "Xauthority").string());
+  }
+  fs::create_directories(folder / "run");
+  fs::permissions(folder / "run", fs::perms::owner_all);
+  environment.push_back("XDG_RUNTIME_DIR=" + (folder / "run").string());
+  handToUnprivilegedUser(folder);
+  return environment;
+}
+
+// The tessivane program, started on the test's folders and ended with the test; its standard
+// error goes to `errors` when one is given.
 class RunningProgram {
  public:
-  RunningProgram() {
-    char program[] = TESSIVANE_PROGRAM;
-    char* arguments[] = {program, nullptr};
-    started_ = posix_spawn(&pid_, program, nullptr, nullptr, arguments, environ) == 0;
-  }
-  ~RunningProgram() {
-    if (!started_) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  RunningProgram(const RunningProgram&) = delete;
-  RunningProgram& operator=(const RunningProgram&) = delete;
-
-  bool isRunning() const { return started_ && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
- private:
-  pid_t pid_ = 0;
-  bool started_ = false;
-};
-
-// The tessivane program run as the unprivileged user (see Unprivileged.h), so that file modes
-// hold, with its standard error kept in a file; ended with the test.
-class UnprivilegedProgram {
- public:
-  UnprivilegedProgram(const fs::path& folder, const fs::path& errors) {
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable) {
-      const std::string_view entry(*variable);
-      if (!entry.starts_with("HOME=") && !entry.starts_with("XAUTHORITY=") && !entry.starts_with("XDG_RUNTIME_DIR=")) {
-        environment.emplace_back(entry);
-      }
-    }
-    environment.push_back("HOME=" + folder.string());
-    if (const char* authority = std::getenv("XAUTHORITY")) {
-      fs::copy_file(authority, folder / "Xauthority", fs::copy_options::overwrite_existing);
-      environment.push_back("XAUTHORITY=" + (folder / "Xauthority").string());
-    }
-    fs::create_directories(folder / "run");
-    fs::permissions(folder / "run", fs::perms::owner_all);
-    environment.push_back("XDG_RUNTIME_DIR=" + (folder / "run").string());
-    handToUnprivilegedUser(folder);
-
-    const std::vector<std::string> command = unprivilegedCommand({TESSIVANE_PROGRAM});
+  explicit RunningProgram(const std::vector<std::string>& command = {TESSIVANE_PROGRAM},
+                          const std::vector<std::string>& environment = currentEnvironment(),
+                          const std::optional<fs::path>& errors = std::nullopt) {
     std::vector<char*> arguments;
     for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
@@ -74,17 +64,17 @@ class UnprivilegedProgram {
     variables.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (errors) posix_spawn_file_actions_addopen(&files, 2, errors->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     started_ = posix_spawnp(&pid_, arguments[0], &files, nullptr, arguments.data(), variables.data()) == 0;
     posix_spawn_file_actions_destroy(&files);
   }
-  ~UnprivilegedProgram() {
+  ~RunningProgram() {
     if (!started_) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
-  UnprivilegedProgram(const UnprivilegedProgram&) = delete;
-  UnprivilegedProgram& operator=(const UnprivilegedProgram&) = delete;
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
 
   bool isRunning() const { return started_ && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
@@ -131,7 +121,8 @@ TEST_F(TessivaneStartTest, TheProgramStartsOnAFreshFolderAndASecondCopyEndsSilen
 }
 
 // A start that cannot go on says why, in its message box and on standard error, and waits on
-// that message having started nothing more.
+// that message having started nothing more. The program runs as the unprivileged user, so
+// that file modes hold.
 TEST_F(TessivaneStartTest, AStartThatCannotGoOnShowsOneMessageSayingWhyAndStartsNothing) {
   monitor::setClock({});
   const fs::path settingsFile = folders.programFolder() / "Tessivane.ini";
@@ -169,7 +160,7 @@ TEST_F(TessivaneStartTest, AStartThatCannotGoOnShowsOneMessageSayingWhyAndStarts
     for (const fs::directory_entry& entry : fs::directory_iterator(folders.programFolder())) fs::remove_all(entry);
     const fs::path errors = folders.root() / "errors";
     row.prepare();
-    UnprivilegedProgram program(folders.root(), errors);
+    RunningProgram program(unprivilegedCommand({TESSIVANE_PROGRAM}), unprivilegedEnvironment(folders.root()), errors);
     EXPECT_TRUE(waitUntil([&] { return readFile(errors).find(row.told) != std::string::npos; }))
         << row.name << ": " << readFile(errors);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

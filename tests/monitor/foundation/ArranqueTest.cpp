@@ -14,6 +14,7 @@
 #include "monitor/foundation/Texts.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
 #include "tests/support/Unprivileged.h"
+#include "tests/support/Utf16File.h"
 
 extern char** environ;
 
@@ -159,10 +160,7 @@ TEST_F(ArranqueTest, ASettingsFileThatCannotBeReadOrIsNoSettingsFileEndsTheStart
   std::mt19937 random(33);
   std::string garbage;
   for (int i = 0; i < 4096; ++i) garbage += static_cast<char>(random());
-  std::string loneSurrogate = "\xFF\xFE";
-  for (const char16_t unit : std::u16string(u"[TESSIVANE]\r\nMODO=\xD800\r\n")) {
-    loneSurrogate += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-  }
+  const std::string loneSurrogate = utf16File(u"[TESSIVANE]\r\nMODO=\xD800\r\n");
   const std::string unreadable = "No se puede leer el fichero de configuración: " + file.string() + "\n";
   const std::string notSettings = "El fichero de configuración no es válido: " + file.string() + "\n";
   struct Row {

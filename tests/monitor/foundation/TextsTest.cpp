@@ -2,6 +2,7 @@
 
 #include "monitor/foundation/FormTranslation.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/support/Utf16File.h"
 
 namespace {
 
@@ -62,27 +63,13 @@ TEST_F(TextsTest, ValuesAreReadWholeFromUtf8Cp1252AndUtf16Files) {
   writeLanguageFile("[COMMON]\r\nenvio=Env\xEDo de \x80 5\r\n");
   EXPECT_EQ(ModIdi::TextoComun("envio", ""), "Envío de € 5");
 
-  const std::u16string utf16 = u"[COMMON]\r\nenvio=Envío €\r\n";
-  std::string bytes = "\xFF\xFE";
-  for (char16_t unit : utf16) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  writeLanguageFile(bytes);
+  writeLanguageFile(utf16File(u"[COMMON]\r\nenvio=Envío €\r\n"));
   EXPECT_EQ(ModIdi::TextoComun("envio", ""), "Envío €");
 }
 
 TEST_F(TextsTest, Utf16OfEitherByteOrderIsReadAndALoneSurrogateDoesNotGarbleItsValue) {
   for (const bool bigEndian : {false, true}) {
-    const std::u16string text = u"[COMMON]\r\nenvio=Envío €\r\nroto=Envío \xD800 €/CRLF/fin\r\n";
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : text) {
-      const char high = static_cast<char>(unit >> 8);
-      const char low = static_cast<char>(unit & 0xFF);
-      bytes += bigEndian ? high : low;
-      bytes += bigEndian ? low : high;
-    }
-    writeLanguageFile(bytes);
+    writeLanguageFile(utf16File(u"[COMMON]\r\nenvio=Envío €\r\nroto=Envío \xD800 €/CRLF/fin\r\n", bigEndian));
     EXPECT_EQ(ModIdi::TextoComun("envio", ""), "Envío €") << bigEndian;
     EXPECT_EQ(ModIdi::TextoComun("roto", ""), "Envío \uFFFD €\nfin") << bigEndian;
   }
