@@ -108,12 +108,24 @@ FileBytes readBytes(const std::filesystem::path& file) {
     return read;
   }
   read.exists = true;
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a pipe or a device at the path is refused below, never waited on.
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) {
     read.problem = std::strerror(errno);
     return read;
   }
-  if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) read.bytes.reserve(static_cast<std::size_t>(info.st_size));
+  if (::fstat(descriptor, &info) != 0) {
+    read.problem = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    read.problem = std::strerror(EISDIR);
+  } else if (!S_ISREG(info.st_mode)) {
+    read.problem = "not a regular file";
+  }
+  if (!read.problem.empty()) {
+    ::close(descriptor);
+    return read;
+  }
+  read.bytes.reserve(static_cast<std::size_t>(info.st_size));
   char chunk[65536];
   for (;;) {
     const ssize_t count = ::read(descriptor, chunk, sizeof chunk);

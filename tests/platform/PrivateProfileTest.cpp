@@ -148,6 +148,11 @@ TEST_F(PrivateProfileTest, AFileThatCannotBeReadIsNotWrittenOver) {
   EXPECT_TRUE(std::filesystem::is_symlink(file));
 
   std::filesystem::remove(file);
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  EXPECT_EQ(ProfileFile::read(file).readProblem(), "not a regular file") << "a pipe is not waited on";
+  EXPECT_FALSE(writeProfileString(file, "s", "k", "v"));
+
+  std::filesystem::remove(file);
   writeFile(file, "[s]\r\nk=guardado\r\n");
   chmod(file.c_str(), 0);
   handToUnprivilegedUser(folders.root());
