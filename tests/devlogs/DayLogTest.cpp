@@ -135,10 +135,11 @@ TEST_F(DayLogTest, LoadDayLogFindsTheLogInAnyCaseAndSplitsIntoTheLogsFolder) {
 // Whatever an earlier split of the weekday left, of this machine or another, goes before the
 // split; names compare without regard to letter case, and nothing else is touched.
 TEST_F(DayLogTest, LoadDayLogRemovesTheDeviceFilesAnEarlierSplitOfTheWeekdayLeft) {
-  const std::vector<std::string> earlier = {"Hopper03.log", "PAYOUT13.LOG", "scr123.log", "dolm3.log", "ICS153.log"};
+  const std::vector<std::string> earlier = {"PAYOUT13.LOG", "scr123.log", "dolm3.log", "ICS153.log"};
   const std::vector<std::string> kept = {"Hopper04.log", "Hopper03.txt", "Hopper3.log", "Payout03.log.bak",
                                          "sub/Hopper03.log"};
   for (const std::string& name : earlier) writeFile(logs() / name, "earlier");
+  writeFile(logs() / "Hopper03.log", "earlier");
   for (const std::string& name : kept) writeFile(logs() / name, "kept");
   writeFile(logs() / "LOG3.log", dayLogRecord(0x20, "new"));
   fs::create_directories(logs() / "NF03.log");
@@ -147,9 +148,7 @@ TEST_F(DayLogTest, LoadDayLogRemovesTheDeviceFilesAnEarlierSplitOfTheWeekdayLeft
   EXPECT_TRUE(result.error.empty());
   EXPECT_EQ(result.files, std::vector<std::string>{"Hopper03.log"});
   EXPECT_EQ(output("Hopper03.log"), "new");
-  for (const std::string& name : earlier) {
-    if (name != "Hopper03.log") EXPECT_FALSE(fs::exists(logs() / name)) << name;
-  }
+  for (const std::string& name : earlier) EXPECT_FALSE(fs::exists(logs() / name)) << name;
   for (const std::string& name : kept) EXPECT_EQ(output(name), "kept") << name;
   EXPECT_TRUE(fs::is_directory(logs() / "NF03.log")) << "a folder is never removed";
 }
