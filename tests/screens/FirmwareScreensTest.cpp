@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include <wx/textctrl.h>
@@ -45,28 +46,49 @@ MessageBoxAnswer readingField(std::string& text, MessageBoxAnswer then) {
   });
 }
 
-// Watches the progress dialog's gauge from the GUI thread while its job runs: the parts of
-// the gauge shown (in hundredths) at each tick of a timer, and the gauge's paints.
-struct GaugeWatch {
-  MessageBoxAnswer Watching() {
-    return MessageBoxAnswer::Doing([this](pnlMessageBox& dialog) {
-      gauge = dialog.Gauge();
+// Watches the gauge of a progress dialog from the GUI thread, from before the dialog exists:
+// at each tick of a timer, and at each paint of the gauge, the part of the gauge shown (in
+// hundredths) while the job has not ended.
+class GaugeWatch {
+ public:
+  GaugeWatch() {
+    timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
+    timer.Start(20);
+  }
+
+  std::set<int> ticked;
+  std::set<int> painted;
+
+ private:
+  void Tick() {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<pnlMessageBox*>(window);
+      if (dialog && dialog->GetMode() == MessageBoxMode::Progress && dialog->IsModal()) Watch(dialog->Gauge());
+    }
+  }
+  void Watch(QZGauge* shown) {
+    if (shown != gauge) {
+      gauge = shown;
       gauge->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-        ++paints;
+        Record(painted);
         event.Skip();
       });
-      timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (gauge) shown.insert(gauge->GetValue() * 100 / gauge->GetRange());
-      });
-      timer.Start(50);
-    });
+    }
+    Record(ticked);
+  }
+  void Record(std::set<int>& parts) const {
+    if (gauge) parts.insert(gauge->GetValue() * 100 / gauge->GetRange());
   }
 
   wxTimer timer;
   wxWeakRef<QZGauge> gauge;
-  std::set<int> shown;
-  int paints = 0;
 };
+
+/// How many of the parts lie strictly between an empty and a full gauge.
+std::size_t partsBetween(const std::set<int>& parts) {
+  const auto between = [](int part) { return part > 0 && part < 100; };
+  return static_cast<std::size_t>(std::count_if(parts.begin(), parts.end(), between));
+}
 
 class FirmwareScreensTest : public ScreenTest {
  protected:
@@ -355,23 +377,24 @@ TEST_F(FirmwareScreensTest, AFailedInstallationKeepsTheMenuWhoseStatusLineShowsT
   }
 }
 
+// Four bytes a second apart: the gauge is a quarter, a half and three quarters full in turn,
+// each for a second, while the window goes on serving its events; a watch that misses one
+// on a busy machine still sees two.
 TEST_F(FirmwareScreensTest, AnImageSentAByteASecondKeepsTheWindowPaintingAndTheGaugeMoving) {
   server.serve("/FW/lastVersion.php", "2.110.0");
-  server.serve(kImagePath, "abc");
+  server.serve(kImagePath, "abcd");
   server.answerTrickle(kImagePath);
   overrideSetting(settings::firmwareStallTimeout, "5000");  // slow, not stalled
-  GaugeWatch watch;
   ScriptedMessageBoxes boxes(
-      {MessageBoxAnswer::Typing(firmwareFolder().string()), watch.Watching(), MessageBoxAnswer::Ok()});
+      {MessageBoxAnswer::Typing(firmwareFolder().string()), MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+  GaugeWatch watch;
   sendClick(startScreen()->FirmwaresButton());
-  watch.timer.Stop();
   ASSERT_EQ(boxes.seen().size(), 3u);
   EXPECT_EQ(boxes.seen()[1].mode, MessageBoxMode::Progress);
   EXPECT_EQ(utf8(boxes.seen()[2].text), "Se ha descargado el firmware correctamente.");
-  EXPECT_TRUE(watch.shown.count(33) && watch.shown.count(66))
-      << "the gauge showed each byte as it came, while the window went on serving its events";
-  EXPECT_GE(watch.paints, 2);
-  EXPECT_EQ(readFile(firmwareFolder() / "ndxV2.110.0.bin"), "abc");
+  EXPECT_GE(partsBetween(watch.ticked), 2u) << "the gauge moved with the bytes while the window served its events";
+  EXPECT_GE(partsBetween(watch.painted), 2u) << "and was painted as it moved";
+  EXPECT_EQ(readFile(firmwareFolder() / "ndxV2.110.0.bin"), "abcd");
 }
 
 TEST_F(FirmwareScreensTest, TheStartScreenSaysWhenThereIsNoInternet) {
