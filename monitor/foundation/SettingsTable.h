@@ -67,8 +67,8 @@ inline constexpr TextSetting onscreenKeyboard{"settings", "onscreen_keyboard", "
     "the on-screen keyboard the text entry and the settings window start: a program and its arguments, run "
     "without a shell"};
 inline constexpr TextSetting printToFile{"settings", "print_to_file", "",
-    "a file ending `.pdf` or `.ps`: every print job is written there (each replacing the last) instead of going "
-    "to the default printer; another ending refuses to print"};
+    "a file ending `.pdf` or `.ps`: every print job is written there (each replacing the last, readable by its "
+    "owner only) instead of going to the default printer; another ending refuses to print"};
 inline constexpr TextSetting manualsUrl{"settings", "manuals_url",
     "https://manuals.morvantile.invalid/wp-content/uploads/2024/04/Tessivane-Manuals.zip",
     "the manuals the main window's manual button opens in the browser"};

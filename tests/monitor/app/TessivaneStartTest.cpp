@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -13,7 +14,6 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/Program.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
-#include "tests/support/Unprivileged.h"
 
 extern char** environ;
 
@@ -27,8 +27,31 @@ std::vector<std::string> currentEnvironment() {
   return environment;
 }
 
-// The environment of a program run as the unprivileged user (see Unprivileged.h): its home,
-// its runtime folder and a copy of the display's authority in `folder`, handed to that user.
+// File modes hold for every user but root, which the suite runs as in CI: there the program
+// runs as nobody, on folders handed to nobody. (The test itself cannot run as nobody, as
+// tests/support/UnprivilegedRun.h does, since it needs the display.)
+const passwd* unprivilegedUser() { return geteuid() == 0 ? getpwnam("nobody") : nullptr; }
+
+void handToUnprivilegedUser(const fs::path& folder) {
+  const passwd* user = unprivilegedUser();
+  if (!user) return;
+  const auto give = [&](const fs::path& path) {
+    if (lchown(path.c_str(), user->pw_uid, user->pw_gid) != 0) ADD_FAILURE() << "cannot hand " << path << " to nobody";
+  };
+  give(folder);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) give(entry.path());
+}
+
+// The command that runs the program as that user.
+std::vector<std::string> unprivilegedCommand() {
+  const passwd* user = unprivilegedUser();
+  if (!user) return {TESSIVANE_PROGRAM};
+  return {"setpriv", "--reuid=" + std::to_string(user->pw_uid), "--regid=" + std::to_string(user->pw_gid),
+          "--clear-groups", "--", TESSIVANE_PROGRAM};
+}
+
+// Its environment: its home, its runtime folder and a copy of the display's authority in
+// `folder`, handed to that user.
 std::vector<std::string> unprivilegedEnvironment(const fs::path& folder) {
   std::vector<std::string> environment;
   for (const std::string& variable : currentEnvironment()) {
@@ -121,8 +144,7 @@ TEST_F(TessivaneStartTest, TheProgramStartsOnAFreshFolderAndASecondCopyEndsSilen
 }
 
 // A start that cannot go on says why, in its message box and on standard error, and waits on
-// that message having started nothing more. The program runs as the unprivileged user, so
-// that file modes hold.
+// that message having started nothing more.
 TEST_F(TessivaneStartTest, AStartThatCannotGoOnShowsOneMessageSayingWhyAndStartsNothing) {
   monitor::setClock({});
   const fs::path settingsFile = folders.programFolder() / "Tessivane.ini";
@@ -160,7 +182,7 @@ TEST_F(TessivaneStartTest, AStartThatCannotGoOnShowsOneMessageSayingWhyAndStarts
     for (const fs::directory_entry& entry : fs::directory_iterator(folders.programFolder())) fs::remove_all(entry);
     const fs::path errors = folders.root() / "errors";
     row.prepare();
-    RunningProgram program(unprivilegedCommand({TESSIVANE_PROGRAM}), unprivilegedEnvironment(folders.root()), errors);
+    RunningProgram program(unprivilegedCommand(), unprivilegedEnvironment(folders.root()), errors);
     EXPECT_TRUE(waitUntil([&] { return readFile(errors).find(row.told) != std::string::npos; }))
         << row.name << ": " << readFile(errors);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

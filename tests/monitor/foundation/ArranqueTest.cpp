@@ -10,10 +10,9 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DefaultFiles.h"
 #include "monitor/foundation/GlobalVars.h"
-#include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/Texts.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
-#include "tests/support/Unprivileged.h"
+#include "tests/support/UnprivilegedRun.h"
 #include "tests/support/Utf16File.h"
 
 extern char** environ;
@@ -22,55 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Answers every message with OK and keeps its title and text.
-class RecordingPrompt : public MessagePrompt {
- public:
-  RecordingPrompt() : previous_(installService<MessagePrompt>(this)) {}
-  ~RecordingPrompt() override { installService<MessagePrompt>(previous_); }
-  RecordingPrompt(const RecordingPrompt&) = delete;
-  RecordingPrompt& operator=(const RecordingPrompt&) = delete;
-
-  int ask(const std::string& title, const std::string& text, int) override {
-    shown += title + "\n" + text + '\x1E';
-    return 1;
-  }
-  std::string shown;
-
- private:
-  MessagePrompt* previous_;
-};
-
-struct StartRun {
-  bool started = false;
-  std::vector<std::string> messages;  // "title\ntext" each
-};
-
 class ArranqueTest : public FoundationTest {
  protected:
   std::size_t count(const std::string& text, const std::string& part) const {
     std::size_t found = 0;
     for (std::size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++found;
     return found;
-  }
-
-  // The start, run as the unprivileged user (see Unprivileged.h) so that file modes hold.
-  StartRun startUnprivileged() {
-    const fs::path record = folders.root() / "messages";
-    handToUnprivilegedUser(folders.root());
-    const int status = runUnprivileged([&] {
-      RecordingPrompt prompt;
-      Arranque start;
-      const bool started = start.ejecutar();
-      writeFile(record, prompt.shown);
-      return started ? 0 : 1;
-    });
-    StartRun run;
-    run.started = status == 0;
-    EXPECT_TRUE(status == 0 || status == 1) << "the start's process ended with " << status;
-    std::istringstream shown(readFile(record));
-    for (std::string message; std::getline(shown, message, '\x1E');) run.messages.push_back(message);
-    fs::remove(record);
-    return run;
   }
 };
 
@@ -155,6 +111,7 @@ TEST_F(ArranqueTest, TheInstalledTextsTitleAStartFailureAsOneAndNameABadValueApa
 // Only a missing settings file is a first start: one that exists but cannot be read, or is
 // not a settings file, ends the start with a message naming it and why, and stays as it was.
 TEST_F(ArranqueTest, ASettingsFileThatCannotBeReadOrIsNoSettingsFileEndsTheStartUntouched) {
+  if (ranAsUnprivilegedUser()) return;  // root reads a file of mode 000
   const fs::path file = folders.programFolder() / "Tessivane.ini";
   const std::string configured = "[TESSIVANE]\r\nMODO=MANUAL\r\n[CONECTOR]\r\nZEVivePort=17001\r\n";
   std::mt19937 random(33);
@@ -185,10 +142,9 @@ TEST_F(ArranqueTest, ASettingsFileThatCannotBeReadOrIsNoSettingsFileEndsTheStart
     row.make();
     const std::string before = readFile(file);
     if (row.modeZero) chmod(file.c_str(), 0);
-    const StartRun run = startUnprivileged();
-    EXPECT_FALSE(run.started) << row.name;
-    ASSERT_EQ(run.messages.size(), 1u) << row.name;
-    EXPECT_EQ(run.messages[0].rfind("Error de configuración\n" + row.told, 0), 0u) << row.name << ": " << run.messages[0];
+    messages.expect("Error de configuración", row.told);
+    Arranque start;
+    EXPECT_FALSE(start.ejecutar()) << row.name;
     EXPECT_FALSE(fs::exists(databaseFile())) << row.name;
     std::error_code looped;
     if (fs::is_regular_file(file, looped)) {
@@ -199,12 +155,14 @@ TEST_F(ArranqueTest, ASettingsFileThatCannotBeReadOrIsNoSettingsFileEndsTheStart
 }
 
 TEST_F(ArranqueTest, AProgramFolderThatCannotBeWrittenEndsTheStartWithOneMessageNamingIt) {
+  if (ranAsUnprivilegedUser()) return;  // root writes to a read-only folder
   fs::permissions(folders.programFolder(), fs::perms::owner_read | fs::perms::owner_exec);
-  const StartRun run = startUnprivileged();
+  messages.expect("Error al iniciar la aplicación",
+                  "No se puede escribir en la carpeta del programa: " + folders.programFolder().string() +
+                      "\nPermission denied");
+  Arranque start;
+  EXPECT_FALSE(start.ejecutar());
   fs::permissions(folders.programFolder(), fs::perms::owner_all);
-  EXPECT_FALSE(run.started);
-  EXPECT_EQ(run.messages, std::vector<std::string>{"Error al iniciar la aplicación\nNo se puede escribir en la carpeta "
-                                                   "del programa: " + folders.programFolder().string() +
-                                                   "\nPermission denied"});
+  EXPECT_EQ(messages.shown().size(), 1u);
   EXPECT_TRUE(fs::is_empty(folders.programFolder())) << "no lock, no day log, no database";
 }
