@@ -460,6 +460,7 @@ void frmTessivane::AplicarConfiguracion() {
   const KeptSettings kept = KeptSettings::of(settings);
   monitor::configurarMonitor(this);
   readSettingsFile();
+  GlobalVars::rereadMonetaryConventions();
   mode_.settingsApplied(settings.qzModo);
   const SettingsActions actions = settingsActions(kept, settings);
   if (actions.reconnect) {
@@ -536,6 +537,7 @@ void frmTessivane::CargarCola() {
         "SELECT idQZ, fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual "
         "FROM Cola ORDER BY idQZ");
     const bool sinHora = GlobalVars::configuracio().qzSinHora == 1;
+    const GlobalVars::AmountFormat amount;
     while (select.step()) {
       const int row = grdQZ_->GetNumberRows();
       grdQZ_->AppendRows(1);
@@ -545,8 +547,8 @@ void frmTessivane::CargarCola() {
       grdQZ_->SetCellValue(row, 2, fecha ? wx(queueGrid::dateCell(*fecha, sinHora)) : wxString());
       for (int column = 3; column <= 8; ++column) grdQZ_->SetCellValue(row, column, wx(select.text(column)));
       grdQZ_->SetCellValue(row, queueGrid::kAmountColumn,
-                           wx(queueGrid::amountCell(importe, select.isNull(9) ? std::nullopt
-                                                                              : std::optional(select.integer(9)))));
+                           wx(queueGrid::amountCell(amount, importe,
+                                                    select.isNull(9) ? std::nullopt : std::optional(select.integer(9)))));
       grdQZ_->SetCellValue(row, queueGrid::kSendColumn, importe < 0 ? "-" : "+");
       if (importe < 0) ++numAbonos_;
       if (select.integer(10) != 0) {
