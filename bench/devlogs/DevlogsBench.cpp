@@ -66,28 +66,29 @@ void printHeading() {
 void measure(const std::string& name, const fs::path& input, const std::function<void()>& step, int runs) {
   const double megabytes = static_cast<double>(fs::file_size(input)) / kMegabyte;
   const fs::path copy = input.string() + ".copy";
-  const AlternatedRuns figures = alternate(
-      runs, [&] { return timedSide(step); },
-      [&] {
-        const SideFigures copied = timedSide([&] { copyFile(input, copy); });
-        fs::remove(copy);
-        return copied;
-      });
-  if (!figures.complete()) {
+  const SideRuns figures = alternate(runs, {[&] { return timedSide(step); },
+                                             [&] {
+                                               const SideFigures copied = timedSide([&] { copyFile(input, copy); });
+                                               fs::remove(copy);
+                                               return copied;
+                                             }});
+  if (!complete(figures)) {
     std::printf("  %-28s failed\n", name.c_str());
     return;
   }
-  const Spread stepSeconds = spreadOf(figure(figures.a, kSeconds));
-  const double stepCpu = spreadOf(figure(figures.a, kCpuSeconds)).median;
-  const Spread copySeconds = spreadOf(figure(figures.b, kSeconds));
-  const Spread ratio = spreadOf(ratios(figures, kSeconds));
+  const std::vector<SideFigures>& stepRuns = figures[0];
+  const std::vector<SideFigures>& copyRuns = figures[1];
+  const Spread stepSeconds = spreadOf(figure(stepRuns, kSeconds));
+  const double stepCpu = spreadOf(figure(stepRuns, kCpuSeconds)).median;
+  const Spread copySeconds = spreadOf(figure(copyRuns, kSeconds));
+  const Spread ratio = spreadOf(ratios(stepRuns, copyRuns, kSeconds));
   std::printf("  %-28s %7.2f %7.3f [%5.3f-%5.3f] %7.1f %6.3f %7.1f %7.3f [%5.3f-%5.3f] %7.1f %6.3f %6.2f [%4.2f-%4.2f] %8.2f "
               "%7.1f\n",
               name.c_str(), megabytes, stepSeconds.median, stepSeconds.low, stepSeconds.high,
               megabytes / stepSeconds.median, stepCpu, megabytes / stepCpu, copySeconds.median, copySeconds.low,
-              copySeconds.high, megabytes / copySeconds.median, spreadOf(figure(figures.b, kCpuSeconds)).median,
-              ratio.median, ratio.low, ratio.high, spreadOf(ratios(figures, kCpuSeconds)).median,
-              spreadOf(figure(figures.a, kPeak)).high);
+              copySeconds.high, megabytes / copySeconds.median, spreadOf(figure(copyRuns, kCpuSeconds)).median,
+              ratio.median, ratio.low, ratio.high, spreadOf(ratios(stepRuns, copyRuns, kCpuSeconds)).median,
+              spreadOf(figure(stepRuns, kPeak)).high);
   std::fflush(stdout);
 }
 
@@ -108,7 +109,7 @@ void benchDayLog(double megabytes, const fs::path& folder, int runs) {
     std::fwrite(log.data(), 1, log.size(), out);
     std::fclose(out);
   }
-  std::printf("day log of %.0f MB, %d runs\n", megabytes, runs);
+  std::printf("day log of %g MB, %d runs\n", megabytes, runs);
   printHeading();
   // The split's files stay on disk for the analysers after its process has ended.
   measure("split (LoadDayLog)", dayLog, [&] { LoadDayLog(dayLog.string(), logs.string()); }, runs);

@@ -35,23 +35,22 @@ SideFigures inFreshProcess(const std::function<SideFigures()>& side) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? figures : SideFigures{};
 }
 
-bool AlternatedRuns::complete() const {
-  const auto empty = [](const SideFigures& figures) { return figures.empty(); };
-  return std::none_of(a.begin(), a.end(), empty) && std::none_of(b.begin(), b.end(), empty);
-}
-
-AlternatedRuns alternate(int runs, const std::function<SideFigures()>& a, const std::function<SideFigures()>& b) {
-  AlternatedRuns result;
+SideRuns alternate(int runs, const std::vector<std::function<SideFigures()>>& sides) {
+  SideRuns figures(sides.size());
   for (int run = 0; run < runs; ++run) {
-    if (run % 2 == 0) {
-      result.a.push_back(inFreshProcess(a));
-      result.b.push_back(inFreshProcess(b));
-    } else {
-      result.b.push_back(inFreshProcess(b));
-      result.a.push_back(inFreshProcess(a));
+    for (std::size_t turn = 0; turn < sides.size(); ++turn) {
+      const std::size_t side = run % 2 == 0 ? turn : sides.size() - 1 - turn;
+      figures[side].push_back(inFreshProcess(sides[side]));
     }
   }
-  return result;
+  return figures;
+}
+
+bool complete(const SideRuns& runs) {
+  for (const std::vector<SideFigures>& side : runs) {
+    if (std::any_of(side.begin(), side.end(), [](const SideFigures& figures) { return figures.empty(); })) return false;
+  }
+  return true;
 }
 
 Spread spreadOf(std::vector<double> values) {
@@ -70,11 +69,12 @@ std::vector<double> figure(const std::vector<SideFigures>& runs, std::size_t ind
   return values;
 }
 
-std::vector<double> ratios(const AlternatedRuns& runs, std::size_t index) {
+std::vector<double> ratios(const std::vector<SideFigures>& side, const std::vector<SideFigures>& other,
+                           std::size_t index) {
   std::vector<double> values;
-  for (std::size_t run = 0; run < runs.a.size() && run < runs.b.size(); ++run) {
-    if (index < runs.a[run].size() && index < runs.b[run].size() && runs.b[run][index] != 0) {
-      values.push_back(runs.a[run][index] / runs.b[run][index]);
+  for (std::size_t run = 0; run < side.size() && run < other.size(); ++run) {
+    if (index < side[run].size() && index < other[run].size() && other[run][index] != 0) {
+      values.push_back(side[run][index] / other[run][index]);
     }
   }
   return values;

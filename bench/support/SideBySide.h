@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-// Two sides of a comparison timed fairly: each in a process of its own, so neither finds
-// pages, caches or a heap the other has warmed, and in an order that alternates from run to
-// run, so no figure depends on which side ran first.
+// The sides of a comparison timed fairly: each in a process of its own, so none finds pages,
+// caches or a heap another has warmed, and in an order that alternates from run to run, so no
+// figure depends on which side ran first.
 
 /// What one side measured in its process: a few numbers (seconds, sizes, ...).
 using SideFigures = std::vector<double>;
@@ -14,17 +14,15 @@ using SideFigures = std::vector<double>;
 /// Runs the side in a child process and returns what it measured; empty when the child failed.
 SideFigures inFreshProcess(const std::function<SideFigures()>& side);
 
-/// The figures of both sides, run after run.
-struct AlternatedRuns {
-  std::vector<SideFigures> a;
-  std::vector<SideFigures> b;
+/// Each side's figures, run after run: `[side][run]`.
+using SideRuns = std::vector<std::vector<SideFigures>>;
 
-  /// Whether every run of both sides gave its figures.
-  bool complete() const;
-};
+/// Runs every side `runs` times, each in a fresh process: in the given order in even runs, in
+/// the reverse order in odd ones.
+SideRuns alternate(int runs, const std::vector<std::function<SideFigures()>>& sides);
 
-/// Runs both sides `runs` times, each in a fresh process: A first in even runs, B first in odd ones.
-AlternatedRuns alternate(int runs, const std::function<SideFigures()>& a, const std::function<SideFigures()>& b);
+/// Whether every run of every side gave its figures.
+bool complete(const SideRuns& runs);
 
 /// The median of some figures and their range.
 struct Spread {
@@ -39,8 +37,9 @@ Spread spreadOf(std::vector<double> values);
 /// Figure `index` of every run.
 std::vector<double> figure(const std::vector<SideFigures>& runs, std::size_t index);
 
-/// Figure `index` of side A divided by the same figure of side B, run by run.
-std::vector<double> ratios(const AlternatedRuns& runs, std::size_t index);
+/// Figure `index` of one side divided by the same figure of another, run by run.
+std::vector<double> ratios(const std::vector<SideFigures>& side, const std::vector<SideFigures>& other,
+                           std::size_t index);
 
 /// The CPU time (user and system) the calling thread has used so far, in seconds.
 double threadCpuSeconds();
