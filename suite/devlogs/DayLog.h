@@ -34,7 +34,8 @@ DayLogSplit SplitDayLog(const std::filesystem::path& dayLog, std::string_view su
                         const std::filesystem::path& folder);
 
 /// Opens the day log at `path` (a name in another letter case is found too), makes the logs
-/// folder the current directory (unless it is empty or cannot be entered) and splits the log
-/// there, with the last five characters of the log's name as suffix ("LOG3.log" -> "3.log").
-/// A missing or empty day log changes nothing.
+/// folder the current directory (unless it is empty or cannot be entered), removes the
+/// per-device files an earlier split of that weekday left there and splits the log there, with
+/// the last five characters of the log's name as suffix ("LOG3.log" -> "3.log"). A missing or
+/// empty day log changes nothing.
 DayLogSplit LoadDayLog(const std::string& path, const std::string& logsFolder);
