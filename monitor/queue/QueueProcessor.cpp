@@ -8,6 +8,7 @@
 #include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MainWindowServices.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/NumberText.h"
@@ -50,7 +51,8 @@ bool QueueProcessor::connectorBusy() {
 }
 
 void QueueProcessor::ProcesarCola() {
-  if (connectorBusy()) return;
+  const MachineGate::Pass pass = machineGate().enter();
+  if (!pass || connectorBusy()) return;
   window_.Bloquear();
   try {
     if (modQZ::AbrirBD()) {
