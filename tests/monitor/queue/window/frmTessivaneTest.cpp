@@ -1,6 +1,7 @@
 #include "monitor/queue/window/frmTessivane.h"
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -123,6 +124,25 @@ TEST_F(MainWindowTest, ControlsFollowTheLayoutAtTwoWidths) {
     EXPECT_EQ(window->controls().find("boton", 4)->GetPosition(), monitor::pixelsOf(layout.footer.at(4)).GetPosition())
         << width;
     EXPECT_EQ(window->grid().GetPosition().y, monitor::pixelsOf(layout.grid).GetPosition().y) << width;
+  }
+}
+
+// The design (1348 x 703 pixels at 96 dpi) is wider than a 1280-pixel screen; the suite also runs
+// this test on an 800 x 600 screen, smaller both ways.
+TEST_F(MainWindowTest, TheWindowOpensWithinItsScreensWorkArea) {
+  writeSettings();
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  runFor(100);
+  const wxRect workArea = wxDisplay(window).GetClientArea();
+  const wxSize design = monitor::pixelsOf(monitor::kMainWindowDesign);
+  EXPECT_TRUE(workArea.Contains(window->GetScreenRect())) << "placed at " << window->GetScreenRect().x << ","
+                                                          << window->GetScreenRect().y;
+  EXPECT_EQ(window->GetClientSize(), wxSize(std::min(design.x, workArea.width), std::min(design.y, workArea.height)));
+  const std::vector<std::pair<const char*, std::optional<int>>> rightmost = {
+      {"btnW", 1}, {"boton", 12}, {"lbEstado", std::nullopt}, {"grdQZ", std::nullopt}};
+  for (const auto& [name, index] : rightmost) {
+    EXPECT_TRUE(workArea.Contains(window->controls().find(name, index)->GetScreenRect())) << name;
   }
 }
 
