@@ -4,6 +4,7 @@
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
+#include "monitor/foundation/Utf8Text.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ QueueRows::Row rowOf(const Statement& select, bool sinHora, const GlobalVars::Am
   row.cells[queueGrid::kIdColumn] = select.text(0);
   const std::optional<monitor::DateTime> fecha = monitor::parseStoredDate(select.text(1));
   if (fecha) row.cells[2] = queueGrid::dateCell(*fecha, sinHora);
-  for (int column = 3; column <= 8; ++column) row.cells[static_cast<std::size_t>(column)] = select.text(column);
+  for (int column = 3; column <= 8; ++column) {
+    row.cells[static_cast<std::size_t>(column)] = monitor::singleLine(select.text(column));
+  }
   row.cells[queueGrid::kAmountColumn] =
       queueGrid::amountCell(amount, importe, select.isNull(9) ? std::nullopt : std::optional(select.integer(9)));
   row.cells[queueGrid::kSendColumn] = importe < 0 ? "-" : "+";

@@ -26,15 +26,17 @@ struct QueueChange {
 
 }  // namespace
 
+// A till's text shows on one line.
 TEST_F(QueueRowsTest, RowsShowEveryOrderInIdOrderWithItsCells) {
   const std::int32_t first = queueOrder(1250, "A1");
   const std::int32_t refund = queueOrder(-300, "A2");
-  modQZ::ConexionBD().execute("UPDATE Cola SET creditoError = 500, manual = 1 WHERE id1 = 'A1'");
+  modQZ::ConexionBD().execute(
+      "UPDATE Cola SET creditoError = 500, manual = 1, vendedor = 'V' || char(13, 10) || '02' WHERE id1 = 'A1'");
   queue.load(modQZ::ConexionBD(), false);
   ASSERT_EQ(queue.size(), 2);
   EXPECT_EQ(queue.refunds(), 1);
   EXPECT_EQ(cellsOf(0), (std::vector<std::string>{"", std::to_string(first), "31/01/25 14:00:00", "A1", "A17",
-                                                  "3", "TPV1", "V02", "EFECTIVO",
+                                                  "3", "TPV1", "V 02", "EFECTIVO",
                                                   "! >>> " + GlobalVars::FormatoImporte(1250), "+"}));
   EXPECT_TRUE(queue[0].manual);
   EXPECT_EQ(queue[1].cells[queueGrid::kIdColumn], std::to_string(refund));
