@@ -20,6 +20,8 @@
 #include "monitor/queue/dades.h"
 #include "monitor/queue/window/MainWindowLayout.h"
 
+class QueueFileWatch;
+class QueueGridTable;
 class wxGrid;
 class wxPanel;
 class wxStaticText;
@@ -102,6 +104,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void buildFooter();
   void buildGrid();
   ZezurEvIveza* addButton(wxWindow* parent, const char* name, int index, const wxString& caption);
+  void fitToScreen();
   void layOut();
   void AjustarGrid(const monitor::MainWindowLayout& layout);
   void ConfigurarGrid();
@@ -120,6 +123,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void realizarCobroManual(const std::string& concepto);
   void ventanaNoConstruida();
   std::string pedirConcepto(const std::string& title, const std::string& prompt);
+  void wakeQueue();
   void onBlink();
   void onCaptionDoubleClick();
   void onKey(wxKeyEvent& event);
@@ -140,6 +144,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxPanel* framePie_ = nullptr;
   wxPanel* pctScrollBar_ = nullptr;
   wxGrid* grdQZ_ = nullptr;
+  QueueGridTable* queueTable_ = nullptr;  // the grid's, which owns it
   wxTextCtrl* TextIni_ = nullptr;
   wxStaticText* lbVer_ = nullptr;
   wxStaticText* lbContador_ = nullptr;
@@ -154,6 +159,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxWeakRef<frmBotonAcceso> botonAcceso_;
 
   wxTimer timerCola_;
+  std::unique_ptr<QueueFileWatch> fileWatch_;  // made at the first tick, in the running event loop
   wxTimer timerParpadeo_;
   wxTimer timerMaximitzat_;
   wxTimer esperaCodigo_;

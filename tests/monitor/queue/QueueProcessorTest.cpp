@@ -211,6 +211,35 @@ TEST_F(QueueProcessorTest, WhileTheConnectorIsBusyThePassOnlyLogsOnce) {
   EXPECT_EQ(charges(), 1);
 }
 
+// A pass queries and pauses the window only when the database or the connector's flag moved:
+// what another program writes is seen at the next pass all the same.
+TEST_F(QueueProcessorTest, AnotherProgramsWritesAreSeenAtTheNextPassAndIdlePassesLeaveTheWindowAlone) {
+  const auto idlePasses = [this] {
+    runPasses();  // the pass after a charge counts the queue again
+    window.calls.clear();
+    runPasses(20);
+    return window.count("Bloquear") == 0 && window.count("CargarCola") == 0;
+  };
+  otherProgramWrites("INSERT INTO Cola (fecha, importe, id1, manual) VALUES ('2025-01-31 14:00:00', 500, 'P1', 0)");
+  processor.ProcesarCola();
+  EXPECT_EQ(charges(), 1) << "a new order";
+  EXPECT_TRUE(idlePasses()) << "an empty queue";
+
+  otherProgramWrites("INSERT INTO Cola (fecha, importe, id1, manual) VALUES ('2025-01-31 14:00:00', 700, 'P2', 1)");
+  runPasses();
+  EXPECT_EQ(charges(), 1) << "a manual order";
+  EXPECT_TRUE(idlePasses()) << "a manual order only";
+
+  otherProgramWrites("UPDATE Cola SET manual = 0");  // the queue's count, total and highest id stay
+  processor.ProcesarCola();
+  EXPECT_EQ(charges(), 2) << "an order made sendable";
+
+  otherProgramWrites("INSERT INTO Cola (fecha, importe, id1, manual) VALUES ('2025-01-31 14:00:00', 900, 'P3', 0)");
+  writeFile(folders.morvantileFolder() / "registry" / "Software" / "Morvantile" / "DEDiraravez" / "Activo", "1");
+  runPasses();
+  EXPECT_EQ(charges(), 2) << "the connector's flag, written by the connector";
+}
+
 TEST_F(QueueProcessorTest, ADatabaseFailureEndsThePassLoggedAndUnblocked) {
   queueOrder(500);
   modQZ::ConexionBD().execute("ALTER TABLE Cola RENAME TO ColaAparte");
