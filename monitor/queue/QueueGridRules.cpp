@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/queue/GridScrolling.h"
 
@@ -60,8 +59,9 @@ std::string dateCell(const monitor::DateTime& fecha, bool sinHora) {
   return text;
 }
 
-std::string amountCell(std::int64_t importe, std::optional<std::int64_t> credit) {
-  const std::string amount = GlobalVars::FormatoImporte(importe);
+std::string amountCell(const GlobalVars::AmountFormat& format, std::int64_t importe,
+                       std::optional<std::int64_t> credit) {
+  const std::string amount = format(importe);
   return credit && *credit != 0 ? "! >>> " + amount : amount;
 }
 
@@ -87,8 +87,10 @@ int pageDown(int topRow, int page, int rows) { return monitor::pageDown({topRow,
 
 int pageUp(int topRow, int page) { return monitor::pageUp({topRow, 0, page}); }
 
-ConnectionButtons connectionButtons(bool connected, bool enable, bool paymentsBlocked, std::int32_t queued) {
-  return {!connected, connected, connected && !paymentsBlocked, connected, enable && queued >= 2};
+ConnectionButtons connectionButtons(bool connected, bool enable, bool paymentsBlocked, std::int32_t queued,
+                                    bool selecting) {
+  const bool operations = connected && !selecting;
+  return {!connected, connected, operations && !paymentsBlocked, operations, selecting || (enable && queued >= 2)};
 }
 
 bool toggleSelection(std::string& selection, const std::string& id) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Configuracio.h"
 
@@ -37,8 +38,9 @@ int filasPagina(int gridHeight, int rowHeight);
 /// The date cell: "dd/mm/yy hh:mm:ss", or "dd/mm/yy" with `sinHora`.
 std::string dateCell(const monitor::DateTime& fecha, bool sinHora);
 
-/// The amount cell: the formatted amount, after "! >>> " while a partial payment is held.
-std::string amountCell(std::int64_t importe, std::optional<std::int64_t> credit);
+/// The amount cell: the amount in `format`, after "! >>> " while a partial payment is held.
+std::string amountCell(const GlobalVars::AmountFormat& format, std::int64_t importe,
+                       std::optional<std::int64_t> credit);
 
 /// The counter line: "3 cobros", or "3 cobros / 1 abonos" with refunds among the orders.
 std::string counterLine(int orders, int refunds);
@@ -60,7 +62,8 @@ ScrollButtons scrollButtons(int topRow, int page, int rows);
 int pageDown(int topRow, int page, int rows);
 int pageUp(int topRow, int page);
 
-/// The action buttons that depend on the connection (MostrarConexion).
+/// The action buttons that depend on the connection (MostrarConexion). While a grouped
+/// selection is open the machine's operations are off and "Agrupar cobros" stays on to end it.
 struct ConnectionButtons {
   bool conectarVisible = false;
   bool desconectarVisible = false;
@@ -68,7 +71,8 @@ struct ConnectionButtons {
   bool machineOperationsEnabled = false;  // Dar Cambio, Añadir Cambio, Cobro Manual
   bool agruparEnabled = false;
 };
-ConnectionButtons connectionButtons(bool connected, bool enable, bool paymentsBlocked, std::int32_t queued);
+ConnectionButtons connectionButtons(bool connected, bool enable, bool paymentsBlocked, std::int32_t queued,
+                                    bool selecting);
 
 /// Toggles a queue id in a grouped selection ("," between ids, in click order): removed when
 /// there, else appended. Returns true when it was added.

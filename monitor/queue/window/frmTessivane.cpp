@@ -1,5 +1,6 @@
 #include "monitor/queue/window/frmTessivane.h"
 
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
@@ -18,12 +19,12 @@
 #include "monitor/foundation/IniFiles.h"
 #include "monitor/foundation/CashBoxWindow.h"
 #include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/RegistersWindow.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Texts.h"
-#include "monitor/foundation/Utf8Text.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
@@ -42,11 +43,15 @@
 #include "monitor/queue/SettingsChanges.h"
 #include "monitor/queue/printing/Printing.h"
 #include "monitor/queue/window/QueueCellPicture.h"
+#include "monitor/queue/window/QueueFileWatch.h"
+#include "monitor/queue/window/QueueGridTable.h"
 
 namespace {
 
 const char* const kSubkey = "Morvantile\\Tessivane";
 constexpr int kRowHeight = 450;  // twips
+constexpr int kQueuePassMs = 1;      // passes follow each other as fast as the event loop allows
+constexpr int kQueueRestMs = 1000;   // at rest, for what neither the watch nor a status update tells
 const wxColour kOrange(255, 190, 0);
 const wxColour kGreen(145, 207, 77);
 
@@ -78,24 +83,33 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   sizes_.scrollBar = static_cast<int>(modTessivane::FactorPantalla());
   SetBackgroundColour(look::background());
   build();
-  SetClientSize(monitor::pixelsOf(monitor::kMainWindowDesign));
+  fitToScreen();
   controls_.loaded();
   installService<MainWindowServices>(this);
-  timerCola_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onQueueTick(); });
+  timerCola_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { timerCola_Timer(); });
   timerParpadeo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onBlink(); });
   timerMaximitzat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { recienMaximizado_ = false; });
+  esperaCodigo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TextIni_->Clear(); });
+  // Right after the maximising double-click the caption does not move the window.
+  controls_.holdDragWhile([this] { return recienMaximizado_; });
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     layOut();
     event.Skip();
   });
   Bind(wxEVT_CHAR_HOOK, &frmTessivane::onKey, this);
-  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { cerrar(); });
+  // The barcode field takes the focus back at the next pass, even from a resting queue.
+  Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+    wakeQueue();
+    event.Skip();
+  });
+  Bind(wxEVT_CLOSE_WINDOW, &frmTessivane::onClose, this);
 }
 
 frmTessivane::~frmTessivane() {
   timerCola_.Stop();
   timerParpadeo_.Stop();
   timerMaximitzat_.Stop();
+  esperaCodigo_.Stop();
   if (botonAcceso_) botonAcceso_->Destroy();
   if (installedService<MainWindowServices>() == this) installService<MainWindowServices>(nullptr);
 }
@@ -130,6 +144,7 @@ void frmTessivane::buildCaption() {
     btnW_[index]->SetPicture(monitor::tessivanePicture(pictures[index]));
     btnW_[index]->SetFlat(true);
     btnW_[index]->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) {
+      if (index != 2 && machineGate().busy()) return;
       if (index == 0) {
         Iconize(true);
         Desbloquear();
@@ -163,6 +178,7 @@ void frmTessivane::buildStatus() {
   for (int index = 0; index < 3; ++index) {
     btnModo_[index] = addButton(frmEstado_, "btnModo", index, wx(modes[index]));
     btnModo_[index]->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) {
+      if (machineGate().busy()) return;
       monitor::guarded([&] { processor_.btnModo_Click(index); });
     });
   }
@@ -185,7 +201,8 @@ void frmTessivane::buildFooter() {
 
 void frmTessivane::buildGrid() {
   grdQZ_ = controls_.add(new wxGrid(this, wxID_ANY), "grdQZ");
-  grdQZ_->CreateGrid(0, queueGrid::kColumns);
+  queueTable_ = new QueueGridTable();
+  grdQZ_->SetTable(queueTable_, true);
   grdQZ_->HideRowLabels();
   grdQZ_->EnableEditing(false);
   grdQZ_->EnableDragColSize(false);
@@ -236,7 +253,6 @@ void frmTessivane::buildGrid() {
 
 void frmTessivane::ConfigurarGrid() {
   const wxGridUpdateLocker noRedraw(grdQZ_);
-  if (grdQZ_->GetNumberRows() > 0) grdQZ_->DeleteRows(0, grdQZ_->GetNumberRows());
   for (int column = 0; column < queueGrid::kColumns; ++column) {
     grdQZ_->SetColLabelValue(column, wx(queueGrid::headerText(column)));
     auto* attribute = new wxGridCellAttr();
@@ -251,6 +267,14 @@ void frmTessivane::ConfigurarGrid() {
     grdQZ_->SetColAttr(column, attribute);
   }
   grdQZ_->SetColSize(queueGrid::kIdColumn, 0);
+}
+
+// A shop PC's screen may be smaller than the design: the window then takes the work area's size
+// on that side, and the layout places the controls within it.
+void frmTessivane::fitToScreen() {
+  const int screen = wxDisplay::GetFromWindow(this);
+  const wxRect workArea = wxDisplay(screen == wxNOT_FOUND ? 0u : static_cast<unsigned>(screen)).GetClientArea();
+  SetSize(monitor::mainWindowOnScreen(monitor::pixelsOf(monitor::kMainWindowDesign), workArea));
 }
 
 void frmTessivane::layOut() {
@@ -347,12 +371,15 @@ bool frmTessivane::Cargar() {
   monitor::setLabelText(*lbVer_, "Monitor v" + wx(monitor::versionText()));
   layOut();
   Show();
-  try {
-    Conectar();
-  } catch (const std::exception& error) {
-    modQZ::EscribirLog(">>> Error Morvantile: " + std::string(error.what()));
+  {
+    const MachineGate::Pass pass = machineGate().enter();
+    try {
+      Conectar();
+    } catch (const std::exception& error) {
+      modQZ::EscribirLog(">>> Error Morvantile: " + std::string(error.what()));
+    }
+    MostrarNivel();
   }
-  MostrarNivel();
   CargarCola();
   ActualizarEstado(true);
   MostrarConexion(conectado_);
@@ -456,9 +483,11 @@ SettingsLoad frmTessivane::AplicarConfiguracion() {
   const KeptSettings kept = KeptSettings::of(settings);
   monitor::configurarMonitor(this);
   const SettingsLoad load = cargarConfiguracion();
+  GlobalVars::rereadMonetaryConventions();
   mode_.settingsApplied(settings.qzModo);
   const SettingsActions actions = settingsActions(kept, settings);
   if (actions.reconnect) {
+    const MachineGate::Pass pass = machineGate().enter();
     if (conectado_) Desconectar();
     Conectar();
   }
@@ -474,6 +503,20 @@ SettingsLoad frmTessivane::AplicarConfiguracion() {
   return load;
 }
 
+void frmTessivane::recuperarTrasFallo() {
+  mode_.unexpectedFailure();
+  // An operation still running (the failure came from a handler during its wait) resumes the
+  // window and clears the flag itself when it ends.
+  if (!machineGate().busy()) {
+    modQZ::ConexionBD().rollbackIfOpen();
+    GlobalVars::seguretat().ZEVive = false;
+    modQZ::MarcarActivo(false);
+    Desbloquear();
+  }
+  MostrarConexion(conectado_);
+  ActualizarEstado(false);
+}
+
 // ---- the queue processor's window -------------------------------------------------------
 
 void frmTessivane::Bloquear() {
@@ -485,8 +528,12 @@ void frmTessivane::Bloquear() {
 }
 
 void frmTessivane::Desbloquear() {
+  if (agrupando_) {
+    mostrarSeleccion();
+    return;
+  }
   bloqueada_ = false;
-  if (!timerCola_.IsRunning()) timerCola_.Start(1);
+  wakeQueue();
   framePie_->Enable(true);
   grdQZ_->Enable(true);
   if (botonAcceso_) modQZ::SiempreEncima(wxWeakRef<wxTopLevelWindow>(botonAcceso_.get()), true);
@@ -505,9 +552,21 @@ void frmTessivane::maximizar() {
   Show();
 }
 
-void frmTessivane::onQueueTick() {
+void frmTessivane::timerCola_Timer() {
   monitor::guarded([this] { processor_.ProcesarCola(); });
+  if (!fileWatch_) fileWatch_ = std::make_unique<QueueFileWatch>([this] { wakeQueue(); });
+  // A shop PC runs the monitor all day: while passes find nothing to do, the queue rests, and
+  // a write to the database, the connector's flag or a status update brings it back at once.
+  if (timerCola_.IsRunning() && processor_.idle() && fileWatch_->watching() &&
+      timerCola_.GetInterval() != kQueueRestMs) {
+    timerCola_.Start(kQueueRestMs);
+  }
   if (timerCola_.IsRunning() && TextIni_ && !TextIni_->HasFocus() && IsActive()) TextIni_->SetFocus();
+}
+
+void frmTessivane::wakeQueue() {
+  if (bloqueada_ || (timerCola_.IsRunning() && timerCola_.GetInterval() == kQueuePassMs)) return;
+  timerCola_.Start(kQueuePassMs);
 }
 
 int frmTessivane::filasGrid() const { return grdQZ_->GetNumberRows() + 1; }
@@ -525,38 +584,10 @@ void frmTessivane::setTopRow(int row) {
 }
 
 void frmTessivane::CargarCola() {
-  monitor::guarded([this] {
-    const wxGridUpdateLocker noRedraw(grdQZ_);
-    if (grdQZ_->GetNumberRows() > 0) grdQZ_->DeleteRows(0, grdQZ_->GetNumberRows());
-    numAbonos_ = 0;
-    Statement select = modQZ::ConexionBD().prepare(
-        "SELECT idQZ, fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual "
-        "FROM Cola ORDER BY idQZ");
-    const bool sinHora = GlobalVars::configuracio().qzSinHora == 1;
-    while (select.step()) {
-      const int row = grdQZ_->GetNumberRows();
-      grdQZ_->AppendRows(1);
-      const std::int64_t importe = select.integer(2);
-      grdQZ_->SetCellValue(row, queueGrid::kIdColumn, wx(select.text(0)));
-      const std::optional<monitor::DateTime> fecha = monitor::parseStoredDate(select.text(1));
-      grdQZ_->SetCellValue(row, 2, fecha ? wx(queueGrid::dateCell(*fecha, sinHora)) : wxString());
-      for (int column = 3; column <= 8; ++column) {
-        grdQZ_->SetCellValue(row, column, wx(monitor::singleLine(select.text(column))));
-      }
-      grdQZ_->SetCellValue(row, queueGrid::kAmountColumn,
-                           wx(queueGrid::amountCell(importe, select.isNull(9) ? std::nullopt
-                                                                              : std::optional(select.integer(9)))));
-      grdQZ_->SetCellValue(row, queueGrid::kSendColumn, importe < 0 ? "-" : "+");
-      if (importe < 0) ++numAbonos_;
-      if (select.integer(10) != 0) {
-        for (int column = 0; column < queueGrid::kColumns; ++column) {
-          grdQZ_->SetCellTextColour(row, column, wxColour(255, 0, 0));
-          grdQZ_->SetCellFont(row, column, look::font(10, true));
-        }
-      }
-    }
-    if (grdQZ_->GetNumberRows() > 0) setTopRow(1);
-  }, "errorRecuperarDatos", "Error al recuperar los datos");
+  monitor::guarded([this] { queueTable_->load(modQZ::ConexionBD(), GlobalVars::configuracio().qzSinHora == 1); },
+                   "errorRecuperarDatos", "Error al recuperar los datos");
+  numAbonos_ = queueTable_->rows().refunds();
+  if (grdQZ_->GetNumberRows() > 0) setTopRow(1);
 }
 
 void frmTessivane::setStatusText(const std::string& value) {
@@ -614,11 +645,13 @@ void frmTessivane::ActualizarEstado(bool allowAuto) {
   btnModo_[0]->SetValue(mode == "AUTO");
   btnModo_[1]->SetValue(mode == "MANUAL");
   btnModo_[2]->SetValue(mode == "SEMI");
+  wakeQueue();  // a status update may have changed what the next pass would do
 }
 
 void frmTessivane::MostrarConexion(bool enable) {
-  const queueGrid::ConnectionButtons buttons = queueGrid::connectionButtons(
-      conectado_, enable, GlobalVars::configuracio().qzBloquearPagos == 1, processor_.ColaCuenta());
+  const queueGrid::ConnectionButtons buttons =
+      queueGrid::connectionButtons(conectado_, enable, GlobalVars::configuracio().qzBloquearPagos == 1,
+                                   processor_.ColaCuenta(), agrupando_);
   boton_[7]->Show(buttons.conectarVisible);
   boton_[6]->Show(buttons.desconectarVisible);
   boton_[4]->Enable(buttons.pagoEnabled);
@@ -660,16 +693,7 @@ void frmTessivane::mostrarLuces() {
   lights_[2]->Show(light == queueGrid::Light::Critical);
 }
 
-void frmTessivane::ColorFilas(int row, bool on) {
-  const wxGridUpdateLocker noRedraw(grdQZ_);
-  for (int column = 0; column < queueGrid::kColumns; ++column) {
-    const bool button = column == queueGrid::kCancelColumn || column == queueGrid::kSendColumn;
-    grdQZ_->SetCellBackgroundColour(row - 1, column, on ? (button ? kGreen : kOrange) : look::background());
-    const bool manual = grdQZ_->GetCellFont(row - 1, column).GetWeight() == wxFONTWEIGHT_BOLD;
-    grdQZ_->SetCellTextColour(row - 1, column,
-                              on ? look::buttonOnCaption() : manual ? wxColour(255, 0, 0) : look::label());
-  }
-}
+void frmTessivane::ColorFilas(int row, bool on) { queueTable_->colourRow(row - 1, on); }
 
 // ---- window events ----------------------------------------------------------------------
 
@@ -691,6 +715,23 @@ void frmTessivane::onKey(wxKeyEvent& event) {
   }
 }
 
+// Closing always ends the program; a machine operation under way finishes and is recorded
+// first.
+void frmTessivane::onClose(wxCloseEvent& event) {
+  if (!machineGate().busy()) {
+    cerrar();
+    return;
+  }
+  if (event.CanVeto()) event.Veto();
+  const wxWeakRef<frmTessivane> window(this);
+  machineGate().whenFree([window] {
+    if (!window) return;
+    window->CallAfter([window] {
+      if (window) window->Close(true);
+    });
+  });
+}
+
 void frmTessivane::cerrar() {
   Bloquear();
   modQZ::MarcarActivo(false);
@@ -702,6 +743,8 @@ void frmTessivane::cerrar() {
 
 void frmTessivane::grdQZ_Click(int row, int column) {
   if (row < 1 || row > filasGrid() - 1) return;
+  const MachineGate::Pass pass = machineGate().enter();
+  if (!pass) return;
   const std::string id = grdQZ_->GetCellValue(row - 1, queueGrid::kIdColumn).ToStdString();
   if (agrupando_) {
     ColorFilas(row, queueGrid::toggleSelection(seleccionAgrupada_, id));
@@ -752,18 +795,12 @@ void frmTessivane::TextIni_Enter() {
     }
     monitor::queueBarcodeOrder(store_, std::get<Missatge>(*scan));
     Esperar(1);
-    TextIni_->Clear();
   });
 }
 
-// A nested event loop that a timer ends: the window's timers and the order server go on.
-void frmTessivane::Esperar(int seconds) {
-  wxEventLoop loop;
-  wxTimer end;
-  end.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
-  end.StartOnce(seconds * 1000);
-  loop.Run();
-}
+// No nested loop: the field keeps its text until the wait's timer empties it, while the
+// window goes on with its events.
+void frmTessivane::Esperar(int seconds) { esperaCodigo_.StartOnce(seconds * 1000); }
 
 // ---- action buttons ---------------------------------------------------------------------
 
@@ -779,6 +816,9 @@ void frmTessivane::ventanaNoConstruida() {
 }
 
 void frmTessivane::boton_Click(int index) {
+  if (machineGate().busy()) return;
+  // The cash box and the settings window reach the machine through their own buttons.
+  const MachineGate::Pass pass = index == 1 || index == 12 ? MachineGate::Pass() : machineGate().enter();
   framePie_->Enable(false);
   mode_.cashierOperation();
   monitor::guarded([this, index] {
@@ -801,6 +841,8 @@ void frmTessivane::boton_Click(int index) {
             AplicarConfiguracion();
           } else if (index == 1 && cashBox) {
             cashBox->MostrarModal();
+            if (const MachineGate::Pass levels = machineGate().enter()) MostrarNivel();
+            MostrarConexion(conectado_);
           } else if (index != 1 && registers) {
             registers->RellenaGrdQz(index == 0 ? 0 : 1);
             registers->MostrarModal();
@@ -817,13 +859,13 @@ void frmTessivane::boton_Click(int index) {
         operacionCajero(index);
         break;
       case 6:
-        Desconectar();
-        break;
       case 7:
-        Conectar();
+        Bloquear();
+        index == 6 ? Desconectar() : Conectar();
+        Desbloquear();
         break;
       case 8:
-        if (security.ValidarUsuari(2, "authCobro")) cobroManual("");
+        if (security.ValidarUsuari(2, "authCobro")) realizarCobroManual("");
         break;
       case 9:
         agrupar();
@@ -873,6 +915,10 @@ void frmTessivane::pago() {
 }
 
 void frmTessivane::cobroManual(const std::string& concepto) {
+  if (const MachineGate::Pass pass = machineGate().enter()) realizarCobroManual(concepto);
+}
+
+void frmTessivane::realizarCobroManual(const std::string& concepto) {
   if (bloqueada_) return;
   Bloquear();
   monitor::guarded([&] {
@@ -897,14 +943,9 @@ void frmTessivane::cobroManual(const std::string& concepto) {
 
 void frmTessivane::agrupar() {
   if (!agrupando_) {
-    Bloquear();
-    framePie_->Enable(true);
-    grdQZ_->Enable(true);
-    MostrarConexion(false);
-    boton_[9]->Enable(true);
-    boton_[9]->SetValue(true);
     agrupando_ = true;
     seleccionAgrupada_.clear();
+    mostrarSeleccion();
     CargarCola();
     return;
   }
@@ -914,8 +955,18 @@ void frmTessivane::agrupar() {
   }
   CargarCola();
   ActualizarEstado(true);
-  MostrarConexion(conectado_);
   agrupando_ = false;
+  MostrarConexion(conectado_);
   boton_[9]->SetValue(false);
   Desbloquear();
+}
+
+// While a selection is open the queue stays paused and the machine's operations off, whatever
+// ran meanwhile; the footer and the grid take the cashier's clicks.
+void frmTessivane::mostrarSeleccion() {
+  Bloquear();
+  framePie_->Enable(true);
+  grdQZ_->Enable(true);
+  MostrarConexion(false);
+  boton_[9]->SetValue(true);
 }

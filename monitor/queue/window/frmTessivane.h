@@ -21,6 +21,8 @@
 #include "monitor/queue/dades.h"
 #include "monitor/queue/window/MainWindowLayout.h"
 
+class QueueFileWatch;
+class QueueGridTable;
 class wxGrid;
 class wxPanel;
 class wxStaticText;
@@ -65,6 +67,11 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void MostrarNivel() override;
   bool IntentarReconnectar() override;
 
+  /// The last line of defence after a failure that no operation handled: the queue paused in
+  /// MANUAL and, once no machine operation runs, no transaction open, the busy flag off and
+  /// the window resumed.
+  void recuperarTrasFallo();
+
   void Conectar();
   void Desconectar();
   /// Shows the settings window, reloads the settings and applies what changed; what the
@@ -75,8 +82,12 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void grdQZ_Click(int row, int column);
   /// The barcode field's Enter.
   void TextIni_Enter();
-  /// Waits about `seconds`, the window going on with its events.
+  /// The barcode field keeps its text for `seconds`, then is emptied; the window goes on with
+  /// its events meanwhile.
   void Esperar(int seconds);
+  /// The queue timer's tick: a pass of the queue processor, unless a machine operation runs
+  /// (the next tick comes back); then the barcode field takes the keyboard.
+  void timerCola_Timer();
 
   monitor::WindowControls& controls() { return controls_; }
   wxGrid& grid() { return *grdQZ_; }
@@ -96,6 +107,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void buildFooter();
   void buildGrid();
   ZezurEvIveza* addButton(wxWindow* parent, const char* name, int index, const wxString& caption);
+  void fitToScreen();
   void layOut();
   void AjustarGrid(const monitor::MainWindowLayout& layout);
   void ConfigurarGrid();
@@ -110,12 +122,15 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void operacionCajero(int index);
   void pago();
   void agrupar();
+  void mostrarSeleccion();
+  void realizarCobroManual(const std::string& concepto);
   void ventanaNoConstruida();
   std::string pedirConcepto(const std::string& title, const std::string& prompt);
-  void onQueueTick();
+  void wakeQueue();
   void onBlink();
   void onCaptionDoubleClick();
   void onKey(wxKeyEvent& event);
+  void onClose(wxCloseEvent& event);
   void cerrar();
 
   WorkingMode& mode_;
@@ -132,6 +147,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxPanel* framePie_ = nullptr;
   wxPanel* pctScrollBar_ = nullptr;
   wxGrid* grdQZ_ = nullptr;
+  QueueGridTable* queueTable_ = nullptr;  // the grid's, which owns it
   wxTextCtrl* TextIni_ = nullptr;
   wxStaticText* lbVer_ = nullptr;
   wxStaticText* lbContador_ = nullptr;
@@ -146,8 +162,10 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxWeakRef<frmBotonAcceso> botonAcceso_;
 
   wxTimer timerCola_;
+  std::unique_ptr<QueueFileWatch> fileWatch_;  // made at the first tick, in the running event loop
   wxTimer timerParpadeo_;
   wxTimer timerMaximitzat_;
+  wxTimer esperaCodigo_;
 
   bool conectado_ = false;
   bool bloqueada_ = false;

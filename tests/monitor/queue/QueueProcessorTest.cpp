@@ -1,6 +1,9 @@
 #include "monitor/queue/QueueProcessor.h"
 
+#include <wx/timer.h>
+
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/Registry.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
@@ -208,6 +211,35 @@ TEST_F(QueueProcessorTest, WhileTheConnectorIsBusyThePassOnlyLogsOnce) {
   EXPECT_EQ(charges(), 1);
 }
 
+// A pass queries and pauses the window only when the database or the connector's flag moved:
+// what another program writes is seen at the next pass all the same.
+TEST_F(QueueProcessorTest, AnotherProgramsWritesAreSeenAtTheNextPassAndIdlePassesLeaveTheWindowAlone) {
+  const auto idlePasses = [this] {
+    runPasses();  // the pass after a charge counts the queue again
+    window.calls.clear();
+    runPasses(20);
+    return window.count("Bloquear") == 0 && window.count("CargarCola") == 0;
+  };
+  otherProgramWrites("INSERT INTO Cola (fecha, importe, id1, manual) VALUES ('2025-01-31 14:00:00', 500, 'P1', 0)");
+  processor.ProcesarCola();
+  EXPECT_EQ(charges(), 1) << "a new order";
+  EXPECT_TRUE(idlePasses()) << "an empty queue";
+
+  otherProgramWrites("INSERT INTO Cola (fecha, importe, id1, manual) VALUES ('2025-01-31 14:00:00', 700, 'P2', 1)");
+  runPasses();
+  EXPECT_EQ(charges(), 1) << "a manual order";
+  EXPECT_TRUE(idlePasses()) << "a manual order only";
+
+  otherProgramWrites("UPDATE Cola SET manual = 0");  // the queue's count, total and highest id stay
+  processor.ProcesarCola();
+  EXPECT_EQ(charges(), 2) << "an order made sendable";
+
+  otherProgramWrites("INSERT INTO Cola (fecha, importe, id1, manual) VALUES ('2025-01-31 14:00:00', 900, 'P3', 0)");
+  writeFile(folders.morvantileFolder() / "registry" / "Software" / "Morvantile" / "DEDiraravez" / "Activo", "1");
+  runPasses();
+  EXPECT_EQ(charges(), 2) << "the connector's flag, written by the connector";
+}
+
 TEST_F(QueueProcessorTest, ADatabaseFailureEndsThePassLoggedAndUnblocked) {
   queueOrder(500);
   modQZ::ConexionBD().execute("ALTER TABLE Cola RENAME TO ColaAparte");
@@ -228,4 +260,40 @@ TEST_F(QueueProcessorTest, AChargeThatCannotBeRecordedIsLeftToTheCashier) {
   EXPECT_EQ(charges(), 1);
   EXPECT_EQ(rows("SELECT manual FROM Cola"), (Rows{{"1"}}));
   EXPECT_EQ(mode.mode(), "AUTO");
+}
+
+TEST_F(QueueProcessorTest, APassWhileAnotherOperationHoldsTheMachineDoesNothing) {
+  queueOrder(500, "A1");
+  {
+    const MachineGate::Pass operation = machineGate().enter();
+    processor.ProcesarCola();
+    EXPECT_EQ(charges(), 0);
+    EXPECT_TRUE(window.calls.empty()) << "not even the window is paused";
+  }
+  processor.ProcesarCola();
+  EXPECT_EQ(charges(), 1);
+}
+
+// The queue timer's 1 ms passes go on while a charge waits in its nested loop, as they do
+// when an operation leaves the timer running: none of them reaches the machine.
+TEST_F(QueueProcessorTest, PassesDuringASlowChargeStartNoSecondCall) {
+  queueOrder(500, "A1");
+  queueOrder(700, "A2");
+  script("Charge ok delay_ms=300");
+  int passesDuringTheCharge = 0;
+  wxTimer ticks;
+  ticks.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!machineGate().busy()) return;
+    ++passesDuringTheCharge;
+    processor.ProcesarCola();
+  });
+  ticks.Start(1);
+  processor.ProcesarCola();
+  ticks.Stop();
+  EXPECT_GT(passesDuringTheCharge, 3);
+  EXPECT_EQ(ledger(), std::vector<std::string>{"1 Charge amount=500 paidIn=500 paidOut=0 ok=1 code=0"});
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"A1", "OK"}}));
+  runPasses();
+  EXPECT_EQ(charges(), 2);
+  EXPECT_EQ(queuedCount(), 0);
 }
