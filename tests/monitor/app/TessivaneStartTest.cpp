@@ -1,11 +1,9 @@
 #include <fcntl.h>
-#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
 #include <optional>
 #include <random>
 #include <thread>
@@ -14,6 +12,7 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/Program.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/support/UnprivilegedRun.h"
 
 extern char** environ;
 
@@ -21,74 +20,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> currentEnvironment() {
-  std::vector<std::string> environment;
-  for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
-  return environment;
-}
-
-// File modes hold for every user but root, which the suite runs as in CI: there the program
-// runs as nobody, on folders handed to nobody. (The test itself cannot run as nobody, as
-// tests/support/UnprivilegedRun.h does, since it needs the display.)
-const passwd* unprivilegedUser() { return geteuid() == 0 ? getpwnam("nobody") : nullptr; }
-
-void handToUnprivilegedUser(const fs::path& folder) {
-  const passwd* user = unprivilegedUser();
-  if (!user) return;
-  const auto give = [&](const fs::path& path) {
-    if (lchown(path.c_str(), user->pw_uid, user->pw_gid) != 0) ADD_FAILURE() << "cannot hand " << path << " to nobody";
-  };
-  give(folder);
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) give(entry.path());
-}
-
-// The command that runs the program as that user.
-std::vector<std::string> unprivilegedCommand() {
-  const passwd* user = unprivilegedUser();
-  if (!user) return {TESSIVANE_PROGRAM};
-  return {"setpriv", "--reuid=" + std::to_string(user->pw_uid), "--regid=" + std::to_string(user->pw_gid),
-          "--clear-groups", "--", TESSIVANE_PROGRAM};
-}
-
-// Its environment: its home, its runtime folder and a copy of the display's authority in
-// `folder`, handed to that user.
-std::vector<std::string> unprivilegedEnvironment(const fs::path& folder) {
-  std::vector<std::string> environment;
-  for (const std::string& variable : currentEnvironment()) {
-    if (!variable.starts_with("HOME=") && !variable.starts_with("XAUTHORITY=") &&
-        !variable.starts_with("XDG_RUNTIME_DIR=")) {
-      environment.push_back(variable);
-    }
-  }
-  environment.push_back("HOME=" + folder.string());
-  if (const char* authority = std::getenv("XAUTHORITY")) {
-    fs::copy_file(authority, folder / "Xauthority", fs::copy_options::overwrite_existing);
-    environment.push_back("XAUTHORITY=" + (folder / "Xauthority").string());
-  }
-  fs::create_directories(folder / "run");
-  fs::permissions(folder / "run", fs::perms::owner_all);
-  environment.push_back("XDG_RUNTIME_DIR=" + (folder / "run").string());
-  handToUnprivilegedUser(folder);
-  return environment;
-}
-
 // The tessivane program, started on the test's folders and ended with the test; its standard
 // error goes to `errors` when one is given.
 class RunningProgram {
  public:
-  explicit RunningProgram(const std::vector<std::string>& command = {TESSIVANE_PROGRAM},
-                          const std::vector<std::string>& environment = currentEnvironment(),
-                          const std::optional<fs::path>& errors = std::nullopt) {
-    std::vector<char*> arguments;
-    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    std::vector<char*> variables;
-    for (const std::string& variable : environment) variables.push_back(const_cast<char*>(variable.c_str()));
-    variables.push_back(nullptr);
+  explicit RunningProgram(const std::optional<fs::path>& errors = std::nullopt) {
+    char program[] = TESSIVANE_PROGRAM;
+    char* arguments[] = {program, nullptr};
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     if (errors) posix_spawn_file_actions_addopen(&files, 2, errors->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    started_ = posix_spawnp(&pid_, arguments[0], &files, nullptr, arguments.data(), variables.data()) == 0;
+    started_ = posix_spawn(&pid_, program, &files, nullptr, arguments, environ) == 0;
     posix_spawn_file_actions_destroy(&files);
   }
   ~RunningProgram() {
@@ -146,6 +88,7 @@ TEST_F(TessivaneStartTest, TheProgramStartsOnAFreshFolderAndASecondCopyEndsSilen
 // A start that cannot go on says why, in its message box and on standard error, and waits on
 // that message having started nothing more.
 TEST_F(TessivaneStartTest, AStartThatCannotGoOnShowsOneMessageSayingWhyAndStartsNothing) {
+  if (ranAsUnprivilegedUser()) return;  // root reads a file of mode 000 and writes to a read-only folder
   monitor::setClock({});
   const fs::path settingsFile = folders.programFolder() / "Tessivane.ini";
   const std::string configured = "[TESSIVANE]\r\nMODO=MANUAL\r\n[CONECTOR]\r\nZEVivePort=17001\r\n";
@@ -182,7 +125,7 @@ TEST_F(TessivaneStartTest, AStartThatCannotGoOnShowsOneMessageSayingWhyAndStarts
     for (const fs::directory_entry& entry : fs::directory_iterator(folders.programFolder())) fs::remove_all(entry);
     const fs::path errors = folders.root() / "errors";
     row.prepare();
-    RunningProgram program(unprivilegedCommand(), unprivilegedEnvironment(folders.root()), errors);
+    RunningProgram program(errors);
     EXPECT_TRUE(waitUntil([&] { return readFile(errors).find(row.told) != std::string::npos; }))
         << row.name << ": " << readFile(errors);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

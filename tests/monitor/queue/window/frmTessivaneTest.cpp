@@ -527,6 +527,37 @@ TEST_F(MainWindowSettingsTest, AChangedPortReopensTheListenerAndAChangedAddressR
   EXPECT_EQ(std::count(log.begin(), log.end(), "QZCONNECT_CONECTARMORVA_CONNECT_OK"), 2);
 }
 
+// The order server's limits are read with the other settings, at start and when the settings
+// window saves; a hand edit of the file in between changes nothing, and no request reads it.
+TEST_F(MainWindowSettingsTest, TheOrderServerKeepsItsLimitsFromTheStartUntilTheSettingsWindowSaves) {
+  const int port = freePort();
+  const auto limitTo = [](int bytes) {
+    std::string text = readFile(rutaConfiguracion());
+    text.replace(text.find("[settings]\r\n"), 12,
+                 "[settings]\r\norder_server_max_request_bytes=" + std::to_string(bytes) + "\r\n");
+    writeFile(rutaConfiguracion(), text);
+  };
+  writeSettings({"MODO=MANUAL"}, "[CONECTOR]\r\nzeViveActive=1\r\nZEVivePort=" + std::to_string(port) + "\r\n");
+  limitTo(64);
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const std::string request = "S|" + std::string(30, 'Z');
+
+  limitTo(8);
+  Till before(port, *this);
+  EXPECT_EQ(ask(before, request), "NOK|Not found") << "the limit read at start holds";
+
+  dialogs.then(DialogAnswer::Doing([](monitor::TessivaneDialog& settings) {
+    settings.controls().get<ZezurEvIveza>("btnCol", 2)->Press();
+    settings.controls().get<ZezurEvIveza>("boton", 1)->Press();
+  }));
+  dialogs.then(DialogAnswer::Button(6));  // "¿Desea guardar los cambios?"
+  window->boton_Click(12);
+  EXPECT_EQ(GlobalVars::configuracio().builtIn.orderServerMaxRequestBytes, 8);
+  Till after(port, *this);
+  EXPECT_EQ(ask(after, request), "") << "the saved settings' limit closes the longer request";
+}
+
 TEST_F(MainWindowSettingsTest, AConnectorSetInTheSettingsWindowRunsOnceAndSwitchedOffEndsByItsId) {
   ConnectorScripts scripts(folders.programFolder() / "conector");
   const std::string name = ConnectorScripts::connectorName();
