@@ -623,10 +623,17 @@ TEST_F(MainWindowTest, AQueueThatCannotBeReadIsToldAsSuch) {
   ASSERT_TRUE(start());
   const std::size_t before = dialogs.seen().size();
   window->Bloquear();
-  modQZ::ConexionBD().execute("ALTER TABLE Cola RENAME TO ColaAparte");
+  // Renamed through a connection of its own, as another program would: the window's
+  // connection sees that the file changed and reads the queue again.
+  const auto renameQueue = [this](const std::string& from, const std::string& to) {
+    Database other;
+    other.open(databaseFile(), Database::OpenMode::ExistingFile, std::chrono::seconds(5));
+    other.execute("ALTER TABLE " + from + " RENAME TO " + to);
+  };
+  renameQueue("Cola", "ColaAparte");
   dialogs.then(DialogAnswer::Button(1));
   window->CargarCola();
-  modQZ::ConexionBD().execute("ALTER TABLE ColaAparte RENAME TO Cola");
+  renameQueue("ColaAparte", "Cola");
   ASSERT_EQ(dialogs.seen().size(), before + 1);
   EXPECT_EQ(dialogs.seen().back().title, "Monitor - Error al recuperar los datos");
   EXPECT_EQ(dialogs.seen().back().text.rfind("Error nº ", 0), 0u) << dialogs.seen().back().text;
