@@ -6,7 +6,8 @@
 // - the CPU seconds per second of the idle monitor with an empty queue, then with `orders`
 //   (default 5,000) MANUAL orders queued, each over `seconds` (default 5);
 // - the charges per second with 20 orders queued, then with `orders` queued: 19 over the time
-//   between the first and the 20th charge, so that the start of the run is left out of both.
+//   between the first and the 20th charge, so that the start of the run is left out of both,
+//   and the monitor's CPU time per charge over the same span.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -84,6 +85,11 @@ double cpuSeconds(pid_t pid) {
   return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+struct ChargeFigures {
+  double perSecond;
+  double cpuMillisecondsEach;
+};
+
 class Monitor {
  public:
   explicit Monitor(const fs::path& program) : folder_(makeFolder()), port_(freeLoopbackPort()) {
@@ -140,17 +146,22 @@ class Monitor {
     database_.commit();
   }
 
-  /// Charges per second between the first and the `charges`th charge recorded from now on.
-  double chargeRate(int charges) {
+  /// Charges per second, and the monitor's CPU milliseconds per charge, between the first and
+  /// the `charges`th charge recorded from now on.
+  ChargeFigures charges(int charges) {
     const std::int64_t before = recorded();
     const Clock::time_point limit = Clock::now() + kChargeLimit;
     Clock::time_point first{};
+    double cpuAtFirst = 0;
     for (std::int64_t done = 0; done < charges; done = recorded() - before) {
-      if (done >= 1 && first == Clock::time_point{}) first = Clock::now();
+      if (done >= 1 && first == Clock::time_point{}) {
+        first = Clock::now();
+        cpuAtFirst = cpuSeconds(pid_);
+      }
       if (Clock::now() > limit) throw std::runtime_error("the monitor charged too slowly to measure");
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return (charges - 1) / seconds(Clock::now() - first);
+    return {(charges - 1) / seconds(Clock::now() - first), (cpuSeconds(pid_) - cpuAtFirst) * 1000 / (charges - 1)};
   }
 
  private:
@@ -224,11 +235,13 @@ int main(int argc, char** argv) {
     monitor.queue(orders, true);
     std::printf("idle, AUTO, %5d MANUAL orders:     %.4f CPU-s/s\n", orders, monitor.idleCpu(duration));
     monitor.queue(kShortQueue, false);
-    const double shortRate = monitor.chargeRate(kShortQueue);
-    std::printf("charges, %5d orders queued:        %.2f /s\n", kShortQueue, shortRate);
+    const ChargeFigures shortQueue = monitor.charges(kShortQueue);
+    std::printf("charges, %5d orders queued:        %.2f /s, %.1f CPU-ms each\n", kShortQueue, shortQueue.perSecond,
+                shortQueue.cpuMillisecondsEach);
     monitor.queue(orders, false);
-    const double longRate = monitor.chargeRate(kShortQueue);
-    std::printf("charges, %5d orders queued:        %.2f /s (%.2fx)\n", orders, longRate, longRate / shortRate);
+    const ChargeFigures longQueue = monitor.charges(kShortQueue);
+    std::printf("charges, %5d orders queued:        %.2f /s (%.2fx), %.1f CPU-ms each\n", orders, longQueue.perSecond,
+                longQueue.perSecond / shortQueue.perSecond, longQueue.cpuMillisecondsEach);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "monitor_idle_bench: %s\n", error.what());
     return 1;
