@@ -25,6 +25,7 @@
 #include "monitor/foundation/dialogs/frmCash.h"
 #include "monitor/foundation/dialogs/frmTexto.h"
 #include "monitor/queue/QueueGridRules.h"
+#include "monitor/queue/SimulatedMachine.h"
 #include "tests/fakes/RecordingRegistersWindow.h"
 #include "tests/fakes/ScriptedLoginPrompt.h"
 #include "tests/monitor/queue/ConnectorScripts.h"
@@ -269,7 +270,7 @@ TEST_F(MainWindowTest, AScannedTicketIsQueuedOnceAndARefusalEmptiesTheField) {
   field->ChangeValue("0012340012507");
   window->TextIni_Enter();
   EXPECT_EQ(rows("SELECT id1, importe FROM Cola"), (Rows{{"001234", "1250"}}));
-  EXPECT_EQ(field->GetValue(), "");
+  EXPECT_TRUE(runUntil([field] { return field->GetValue().empty(); })) << "emptied after the scan's wait";
   field->ChangeValue("0012340012507");
   window->TextIni_Enter();  // the same ticket again: silent
   EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (Rows{{"1"}}));
