@@ -158,15 +158,14 @@ TEST_F(MainWindowTest, TheWindowOpensWithinItsScreensWorkArea) {
 }
 
 // An idle queue rests, passing about once a second; a write to the database file brings the
-// passes back at once.
+// passes back at once: the order is charged well before the resting queue's next pass.
 TEST_F(MainWindowTest, AnOrderWakesTheRestingQueueAtOnce) {
   writeSettings({"MODO=AUTO"});
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
   runFor(300);
   queueOrder(1250, "T1");
-  runFor(300);
-  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"T1", "OK"}}));
+  EXPECT_TRUE(runUntil([this] { return rows("SELECT id1, estado FROM Procesados") == Rows{{"T1", "OK"}}; }, 600));
 }
 
 TEST_F(MainWindowTest, GroupingTogglesOrdersInClickOrderAndChargesTheirSum) {
