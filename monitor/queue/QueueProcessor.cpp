@@ -13,6 +13,7 @@
 #include "monitor/foundation/NumberText.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineBalance.h"
 #include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/QueueSend.h"
@@ -54,6 +55,7 @@ void QueueProcessor::ProcesarCola() {
   window_.Bloquear();
   try {
     if (modQZ::AbrirBD()) {
+      modTessivane::retryHeldCalls();
       if (ContarCola()) {
         window_.CargarCola();
         window_.ActualizarEstado(true);

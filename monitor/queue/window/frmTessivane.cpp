@@ -813,7 +813,7 @@ void frmTessivane::boton_Click(int index) {
         Conectar();
         break;
       case 8:
-        if (security.ValidarUsuari(2, "authCobro")) cobroManual("");
+        if (security.ValidarUsuari(2, "authCobro")) cobroManual("", ManualChargeOrigin::MainWindow);
         break;
       case 9:
         agrupar();
@@ -862,7 +862,7 @@ void frmTessivane::pago() {
   } while (true);
 }
 
-void frmTessivane::cobroManual(const std::string& concepto) {
+void frmTessivane::cobroManual(const std::string& concepto, ManualChargeOrigin origin) {
   if (bloqueada_) return;
   Bloquear();
   monitor::guarded([&] {
@@ -880,7 +880,9 @@ void frmTessivane::cobroManual(const std::string& concepto) {
     }
     const ImportePedido pedido = PedirImporte(this, ModIdi::TextoComun("cobroManual2", "Cobro manual"),
                                               ModIdi::TextoComun("introduzcaImporte", "Introduzca el importe"), 0, true);
-    if (pedido.importe != 0 || pedido.cancelado) operations_.CobroManual(pedido.importe, pedido.cancelado, texto);
+    if ((pedido.importe != 0 || pedido.cancelado) && cobroManualPermitido(pedido.importe, origin)) {
+      operations_.CobroManual(pedido.importe, pedido.cancelado, texto);
+    }
   });
   Desbloquear();
 }

@@ -45,7 +45,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   // MainWindowServices
   bool Conectado() const override { return conectado_; }
   void setConectado(bool conectado) override { conectado_ = conectado; }
-  void cobroManual(const std::string& concepto) override;
+  void cobroManual(const std::string& concepto, ManualChargeOrigin origin) override;
   bool estaMinimizada() const override { return IsIconized(); }
   void minimizar() override { Iconize(true); }
   void maximizar() override;

@@ -1,10 +1,12 @@
 #include "tests/monitor/queue/QueueFixture.h"
 
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineScript.h"
 
 QueueTest::QueueTest() {
   openDatabase();
+  modTessivane::settleInterruptedCalls();
   installMachineObjectFactory([this] {
     auto machine = std::make_unique<SimulatedMachine>(folders.programFolder() / "simulated_machine");
     simulated_ = machine.get();
