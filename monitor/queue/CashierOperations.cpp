@@ -163,13 +163,18 @@ std::vector<std::int32_t> selectedIds(const std::string& selection) {
   return ids;
 }
 
+// Queue ids in decimal, "," between them: a grouped charge's journal reference.
+std::string joinedIds(const std::vector<std::int32_t>& ids) {
+  std::string joined;
+  for (const std::int32_t id : ids) joined += (joined.empty() ? "" : ",") + text(id);
+  return joined;
+}
+
 // The grouped orders stay queued but turn manual, so nothing charges them again; the day log
 // names them.
 void markGroupManual(const GroupedOrders& orders) {
   modTessivane::marcarManual(orders.queued);
-  std::string names;
-  for (const std::int32_t id : orders.queued) names += (names.empty() ? "" : ",") + text(id);
-  modQZ::EscribirLog("AGR_MAN_MANUAL: " + names);
+  modQZ::EscribirLog("AGR_MAN_MANUAL: " + joinedIds(orders.queued));
 }
 
 // Records a charged group: its row and the orders closed, all or none. When an order cannot
@@ -426,10 +431,8 @@ bool CashierOperations::CobroAgrupado(const std::string& selection) {
       return false;
     }
     const std::int32_t sum = machineAmount(orders.sum);
-    std::string reference;
-    for (const std::int32_t id : orders.queued) reference += (reference.empty() ? "" : ",") + text(id);
     const monitor::JournalEntry call =
-        machineCall({monitor::kGroupedChargeOperation, 0, sum, reference}, "AGR_MAN",
+        machineCall({monitor::kGroupedChargeOperation, 0, sum, joinedIds(orders.queued)}, "AGR_MAN",
                     [this, sum](JournalOutcome& o) { machine_.Charge(sum, o.paidIn, o.paidOut, o.ok); });
     const JournalOutcome& outcome = *call.outcome;
     if (outcome.ok) {

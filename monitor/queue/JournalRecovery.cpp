@@ -57,15 +57,10 @@ void markHeld(const std::vector<monitor::JournalEntry>& calls, const std::vector
     for (const monitor::JournalEntry& call : calls) {
       if (call.outcome) monitor::keepOutcome(call.id, *call.outcome);
     }
-    Statement manual = database.prepare("UPDATE Cola SET manual = 1 WHERE idQZ = ?1");
-    std::string names;
-    for (const std::int32_t order : orders) {
-      manual.bind(1, order);
-      manual.run();
-      manual.reset();
-      names += (names.empty() ? "" : ",") + std::to_string(order);
-    }
+    marcarManual(orders);
     database.commit();
+    std::string names;
+    for (const std::int32_t order : orders) names += (names.empty() ? "" : ",") + std::to_string(order);
     modQZ::EscribirLog(family + "_SIN_REGISTRAR_MANUAL: " + names);
   } catch (const DatabaseError& error) {
     database.rollbackIfOpen();
