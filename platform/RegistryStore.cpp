@@ -92,6 +92,17 @@ int readValueFile(const fs::path& file, std::string& text) {
   return kRegistryOk;
 }
 
+// A missing key's folder is made for its owner only; an existing one keeps the modes its
+// owner gave it.
+bool createKeyFolder(const fs::path& folder) {
+  if (::mkdir(folder.c_str(), S_IRWXU) == 0) return true;
+  if (errno != EEXIST) return false;
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return true;
+  errno = ENOTDIR;
+  return false;
+}
+
 }  // namespace
 
 RegistryStore::RegistryStore() : root_(morvantileRoot() / "registry") {}
@@ -114,13 +125,13 @@ int RegistryStore::read(std::string_view keyPath, std::string_view name, std::st
 int RegistryStore::write(std::string_view keyPath, std::string_view name, std::string_view text) const {
   const std::optional<std::vector<std::string>> names = keyNames(keyPath);
   if (!names || !isPlainName(name)) return kRegistryInvalidName;
+  std::error_code error;
+  fs::create_directories(root_, error);
+  if (error) return statusOfErrno(error.value());
   fs::path folder = root_;
   for (const std::string& keyName : *names) {
     folder = findIgnoringCase(folder, keyName).value_or(folder / keyName);
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) return statusOfErrno(error.value());
-    fs::permissions(folder, fs::perms::owner_all, error);
+    if (!createKeyFolder(folder)) return statusOfErrno(errno);
   }
   const std::size_t end = text.find('\0');
   if (!replaceFileAtomically(valueFile(folder, name), text.substr(0, end))) return statusOfErrno(errno);

@@ -17,7 +17,8 @@ inline constexpr int kRegistryFailure = 1117;
 /// connector) share: a key path ("Software\Morvantile\Tessivane") is a folder under the
 /// store's root, one folder per key, and a value is a file of that folder holding the
 /// value's text (UTF-8, with no terminating NUL). Key and value names match without regard
-/// to letter case. A value is replaced atomically and is readable by its owner only.
+/// to letter case. A value is replaced atomically and is readable by its owner only; a key
+/// the store makes is its owner's only, and one that exists keeps its modes.
 class RegistryStore {
  public:
   /// The store of the machine: $MORVANTILE_ROOT/registry.

@@ -1,23 +1,20 @@
 #include "monitor/cashbox/CashBoxPrint.h"
 
-#include <exception>
 #include <string_view>
 
+#include "monitor/cashbox/GeneralDate.h"
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/queue/printing/PrintJob.h"
 #include "monitor/queue/printing/Printing.h"
-#include "platform/CLocaleFormat.h"
 
 namespace {
 
 const std::string kSeparator(50, '-');
 constexpr const char* kIndent = "     ";
 
-std::string printedDate(const monitor::DateTime& date) {
-  return platform::formatC("%02d/%02d/%04d %02d:%02d:%02d", date.day, date.month, date.year, date.hour, date.minute,
-                           date.second);
-}
+// Written as the movements' rows write their dates, so that a print holds one date order.
+std::string printedDate(const monitor::DateTime& date) { return monitor::GeneralDateFormat()(date); }
 
 // An amount as the window shows it: empty when the machine's reading failed.
 std::string shown(std::optional<std::int64_t> amount) {
@@ -89,16 +86,12 @@ void printSummary(monitor::PrintJob& job, const CashBox& cashBox, const CashBoxC
 
 bool printCashBox(monitor::PrintJob& job, CashBoxPrintChoice choice, const PrintableGrid& grid,
                   const CashBox& cashBox, const CashBoxCaptions& captions, const monitor::DateTime& now) {
-  try {
+  return monitor::printDocument(job, [&] {
     if (choice == CashBoxPrintChoice::Movements || choice == CashBoxPrintChoice::Both) {
       printMovements(job, grid, cashBox, captions, now);
     }
     if (choice == CashBoxPrintChoice::Summary || choice == CashBoxPrintChoice::Both) {
       printSummary(job, cashBox, captions, now);
     }
-  } catch (const std::exception& failure) {
-    monitor::reportPrintFailure(failure.what());
-    return false;
-  }
-  return job.EndDoc();
+  });
 }

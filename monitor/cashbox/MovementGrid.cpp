@@ -38,6 +38,8 @@ MovementGrid::MovementGrid(std::span<const MovementColumn> columns, const Period
 
 std::string MovementGrid::cellText(int row, int column) const {
   if (row == 0) return headings_[static_cast<std::size_t>(column)];
+  // A grid on screen may still ask for rows a reload of the period has just taken away.
+  if (row < 0 || row >= rowCount()) return {};
   const PeriodMovement& movement = period_->movements[static_cast<std::size_t>(row - 1)];
   switch (field(column)) {
     case Field::Fecha:

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::string_view kMonitorKey = "Software\\Morvantile\\Tessivane";
+constexpr std::string_view kMonitorKey = "Morvantile\\Tessivane";
 
 std::int64_t insertClosing(const PeriodClosing& closing, const monitor::DateTime& date) {
   const ClosingResult result = closingResult(closing.before, closing.after);
@@ -63,14 +63,14 @@ std::int64_t closePeriod(const PeriodClosing& closing) {
     throw std::runtime_error("no se ha podido guardar ULTCIERRE en " + rutaConfiguracion().string());
   }
   const std::string balance = std::to_string(closing.nuevoSaldoInicial);
-  if (modRegistry::EscribirValor("HKLM", kMonitorKey, "Saldo_Inicial", "S", balance) != 0) {
+  if (!modRegistry::GuardarClave(kMonitorKey, "Saldo_Inicial", balance)) {
     throw std::runtime_error("no se ha podido guardar Saldo_Inicial");
   }
   return idCierre;
 }
 
 std::optional<std::int64_t> leerSaldoInicial() {
-  const std::string text = modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Inicial", "0");
+  const std::string text = modRegistry::LeerClave(kMonitorKey, "Saldo_Inicial", "0");
   std::int64_t value = 0;
   const char* const end = text.data() + text.size();
   const std::from_chars_result read = std::from_chars(text.data(), end, value);

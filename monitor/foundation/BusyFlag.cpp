@@ -9,14 +9,12 @@
 
 namespace modQZ {
 
-void MarcarActivo(bool on) {
+bool MarcarActivo(bool on) {
   const std::string subkey = "Morvantile\\" + std::string(monitor::kProgramName);
-  if (on) {
-    modRegistry::GuardarClave(subkey, "Activo", "1");
-    return;
-  }
+  if (on) return modRegistry::GuardarClave(subkey, "Activo", "1");
   const std::optional<double> flag = monitor::parseNumber(modRegistry::LeerClave(subkey, "Activo", "0"));
-  if (!flag || *flag == 1.0) modRegistry::GuardarClave(subkey, "Activo", "0");
+  if (!flag || *flag == 1.0) return modRegistry::GuardarClave(subkey, "Activo", "0");
+  return true;
 }
 
 }  // namespace modQZ

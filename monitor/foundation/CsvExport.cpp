@@ -8,6 +8,7 @@
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/foundation/UserLocale.h"
 #include "monitor/foundation/Utf8Text.h"
 #include "platform/AtomicFile.h"
 #include "platform/CLocaleFormat.h"
@@ -22,11 +23,20 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A signed amount as the grids show it: a sign, then digits with separators and blanks only
+// A signed amount as the grids show it: a sign, the user's currency symbol where the amount
+// carries one ("-£12.50", "-12,50 zł"), then digits with separators and blanks only
 // (non-breaking ones too, which some locales group with).
-bool isSignedNumber(std::string_view text) {
-  if (text.size() < 2 || !isDigit(text[1])) return false;
-  const std::u32string rest = monitor::toCodePoints(text.substr(1));
+bool isSignedAmount(std::string_view text, std::string_view currencySymbol) {
+  std::string_view number = text.substr(1);
+  if (!currencySymbol.empty()) {
+    if (number.starts_with(currencySymbol)) {
+      number.remove_prefix(currencySymbol.size());
+    } else if (number.ends_with(currencySymbol)) {
+      number.remove_suffix(currencySymbol.size());
+    }
+  }
+  if (number.empty() || !isDigit(number.front())) return false;
+  const std::u32string rest = monitor::toCodePoints(number);
   for (char32_t c : rest) {
     if (!(c < 0x80 && isDigit(static_cast<char>(c))) && c != U'.' && c != U',' && c != U' ' && c != 0xA0 &&
         c != 0x202F) {
@@ -37,16 +47,16 @@ bool isSignedNumber(std::string_view text) {
 }
 
 // A cell a spreadsheet would run as a formula starts with one of these.
-bool startsLikeAFormula(std::string_view text) {
+bool startsLikeAFormula(std::string_view text, std::string_view currencySymbol) {
   if (text.empty()) return false;
   const char first = text.front();
   if (first == '=' || first == '@' || first == '\t' || first == '\r') return true;
-  return (first == '+' || first == '-') && !isSignedNumber(text);
+  return (first == '+' || first == '-') && !isSignedAmount(text, currencySymbol);
 }
 
-std::string csvCell(std::string text) {
+std::string csvCell(std::string text, std::string_view currencySymbol) {
   QuitarEuro(text);
-  if (startsLikeAFormula(text)) text.insert(text.begin(), '\'');
+  if (startsLikeAFormula(text, currencySymbol)) text.insert(text.begin(), '\'');
   if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
   std::string quoted(1, '"');
   quoted.append(monitor::replaceAll(text, "\"", "\"\"")).push_back('"');
@@ -63,11 +73,12 @@ std::string safeFileName(std::string_view name) {
 }
 
 std::string csvText(const GridSource& grid) {
+  const std::string currencySymbol = monitor::monetaryConventions().currencySymbol;
   std::string text(kByteOrderMark);
   for (int row = 0; row < grid.rowCount(); ++row) {
     for (int column = 0; column < grid.columnCount(); ++column) {
       if (column > 0) text += ';';
-      text += csvCell(grid.cellText(row, column));
+      text += csvCell(grid.cellText(row, column), currencySymbol);
     }
     text += "\r\n";
   }

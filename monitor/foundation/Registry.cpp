@@ -1,5 +1,6 @@
 #include "monitor/foundation/Registry.h"
 
+#include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/Utf8Text.h"
 #include "platform/RegistryStore.h"
 
@@ -44,8 +45,12 @@ int BorrarValor(std::string_view root, std::string_view keyPath, std::string_vie
   return status == platform::kRegistryNotFound ? platform::kRegistryOk : status;
 }
 
-void GuardarClave(std::string_view subkey, std::string_view name, std::string_view text) {
-  EscribirValor("HKLM", softwareKey(subkey), name, "S", text);
+bool GuardarClave(std::string_view subkey, std::string_view name, std::string_view text) {
+  const int status = EscribirValor("HKLM", softwareKey(subkey), name, "S", text);
+  if (status == platform::kRegistryOk) return true;
+  modQZ::EscribirLog("REGISTRO_ERROR_" + std::to_string(status) + " - no se ha podido guardar " + std::string(name) +
+                     " en " + std::string(subkey));
+  return false;
 }
 
 std::string LeerClave(std::string_view subkey, std::string_view name, std::string_view defaultText) {

@@ -23,8 +23,9 @@ int LeerValor(std::string_view root, std::string_view keyPath, std::string_view 
 /// Deletes a value; a missing key or value counts as done (0).
 int BorrarValor(std::string_view root, std::string_view keyPath, std::string_view name);
 
-/// Writes the text under HKLM\Software\<subkey>; a failure is not reported.
-void GuardarClave(std::string_view subkey, std::string_view name, std::string_view text);
+/// Writes the text under HKLM\Software\<subkey>. False when it could not be stored, which
+/// the day log then tells.
+bool GuardarClave(std::string_view subkey, std::string_view name, std::string_view text);
 
 /// The text under HKLM\Software\<subkey>, or the default when it is missing, unreadable or
 /// empty.

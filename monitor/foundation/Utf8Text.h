@@ -26,4 +26,7 @@ std::string fromCodePoints(std::u32string_view characters);
 /// Upper-cases the ASCII letters only.
 std::string asciiUpper(std::string_view text);
 
+/// The text on one line: each line break in it (CR LF, CR or LF) becomes one blank.
+std::string singleLine(std::string_view text);
+
 }  // namespace monitor

@@ -11,6 +11,7 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include "monitor/foundation/ConnectorProgram.h"
 #include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/IniFiles.h"
 #include "monitor/foundation/MessagePrompt.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr std::size_t kCommandNameLength = 15;  // the kernel keeps this much of a process's name
-constexpr const char* kConnectorExecutable = "DEDiraravez.exe";
 
 std::string readWhole(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -122,8 +122,7 @@ long Connector::pid() const { return *pid_; }
 
 void Connector::IniciarConector(const Configuracio& settings) {
   if (!settings.ConectorActive || settings.pathConector.empty()) return;
-  std::string file = settings.pathConector;
-  if (modQZ::ExisteCarpeta(file)) file = (std::filesystem::path(file) / kConnectorExecutable).string();
+  const std::string file = monitor::connectorProgram(settings.pathConector).string();
   if (modTessivane::ProcesoActivo(modTessivane::NombreFichero(file))) return;
   if (!modQZ::ExisteFichero(file)) {
     modQZ::Mensaje(ModIdi::TextoComun("conectorNoCargado", "Conector no cargado"),

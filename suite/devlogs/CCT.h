@@ -29,7 +29,7 @@ class CCT : public Ana {
   static std::array<std::int32_t, kChannels> PlaceholderValues();
 
   struct Counters {
-    std::array<std::uint32_t, 256> errorCounts{};
+    std::array<std::int64_t, 256> errorCounts{};
     std::array<std::int32_t, kChannels> channelValue = PlaceholderValues();  // cents
     std::array<std::string, kChannels> channelName = PlaceholderNames();
     std::string firmwareText;

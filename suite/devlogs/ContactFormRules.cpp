@@ -1,14 +1,13 @@
 #include "suite/devlogs/ContactFormRules.h"
 
 #include "suite/devlogs/LogMail.h"
-#include "suite/links/settings/TextChecks.h"
+#include "suite/devlogs/MailHeader.h"
 
 std::optional<ContactFormProblem> CheckContactForm(const ContactForm& form) {
   if (form.sender.empty()) return ContactFormProblem{"contacto0", "El campo remitente no puede estar vacio"};
-  // A line break in the address would end the mail's Reply-to header and start another.
-  if (form.replyAddress.empty() || !containsText(form.replyAddress, "@") || form.replyAddress == form.supportAddress ||
-      HasControlCharacter(form.replyAddress.utf8_string())) {
-    return ContactFormProblem{"contacto1", "El campo email debe de ser un correo electrónico vàlido"};
+  // The address stands alone in the mail's Reply-to header.
+  if (!IsSingleAddress(form.replyAddress.utf8_string()) || form.replyAddress == form.supportAddress) {
+    return ContactFormProblem{kAddressMessageKey, kAddressMessageText};
   }
   if (form.phone.empty()) return ContactFormProblem{"contacto2", "El campo teléfono no puede estar vacio"};
   if (!form.connected && form.serial.empty()) {

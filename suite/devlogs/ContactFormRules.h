@@ -28,7 +28,7 @@ struct ContactFormProblem {
 inline constexpr std::size_t kShortestDescription = 50;
 
 /// The first of the form's five checks that fails, in order: a sender; a reply address that
-/// holds "@", no control character and is not the support mailbox itself (letter case
+/// is a single mail address (IsSingleAddress) and not the support mailbox itself (letter case
 /// counts); a phone; a serial while no machine is connected; a description of at least 50
 /// characters. Nothing is trimmed, so blanks count. None when every check passes.
 std::optional<ContactFormProblem> CheckContactForm(const ContactForm& form);

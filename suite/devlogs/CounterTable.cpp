@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "suite/devlogs/SaturatingSum.h"
+
 namespace {
 
 constexpr std::size_t kLongestName = 3;
@@ -50,6 +52,6 @@ bool hasCurrencyCounterFor(const CounterTable& table, std::int64_t value, std::s
 
 std::int64_t countTotal(const CounterTable& table) {
   std::int64_t total = 0;
-  for (const auto& [key, entry] : table) total += entry.count;
+  for (const auto& [key, entry] : table) addSaturating(total, entry.count);
   return total;
 }

@@ -37,5 +37,5 @@ bool hasCounterFor(const CounterTable& table, std::int64_t value);
 /// Whether the table holds an entry for the value and name under the SSP-family key.
 bool hasCurrencyCounterFor(const CounterTable& table, std::int64_t value, std::string_view name);
 
-/// The sum of the counts of every entry.
+/// The sum of the counts of every entry, held at the 64-bit limits.
 std::int64_t countTotal(const CounterTable& table);

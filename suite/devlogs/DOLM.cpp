@@ -5,6 +5,7 @@
 
 #include "platform/CLocaleFormat.h"
 #include "suite/devlogs/DistinctList.h"
+#include "suite/devlogs/SaturatingSum.h"
 #include "suite/devlogs/TextLineReader.h"
 #include "suite/links/machine/FieldRecord.h"
 
@@ -244,7 +245,7 @@ void DOLM::StartOperation(std::int64_t ticks) {
 void DOLM::EndOperation(const std::string& line, std::int64_t ticks) {
   const std::int64_t duration = ticks - dolm.startTicks;
   dolm.busy = false;
-  dolm.totalTime += duration;
+  addSaturating(dolm.totalTime, duration);
   ++dolm.operationCount;
   const std::string stamp = line.substr(0, kStampLength);
   if (duration > dolm.maxTime) {
@@ -347,7 +348,7 @@ void DOLM::WriteOperationTimes() {
     const auto first = dolm.durations.begin() + kTrimmedOperations;
     const auto last = dolm.durations.end() - kTrimmedOperations;
     const auto kept = static_cast<long long>(last - first);
-    const double sum = static_cast<double>(std::accumulate(first, last, std::int64_t{0}));
+    const double sum = static_cast<double>(std::accumulate(first, last, std::int64_t{0}, saturatingSum));
     WriteLine(platform::formatC("    Time operacion percentile(10) = %0.2fs (%lld)", seconds(sum / kept), kept));
   }
   const double total = static_cast<double>(dolm.totalTime);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/Folders.h"
+#include "suite/devlogs/EarlierDeviceFiles.h"
 #include "suite/devlogs/OwnedFile.h"
 #include "suite/devlogs/WholeFile.h"
 
@@ -128,5 +129,9 @@ DayLogSplit LoadDayLog(const std::string& path, const std::string& logsFolder) {
   }
   const std::string name = given.filename().string();
   const std::string suffix = name.substr(name.size() > kSuffixLength ? name.size() - kSuffixLength : 0);
-  return SplitDayLog(data, suffix, ".");
+  // The weekday's devices are this log's alone, whatever machine an earlier split was of.
+  const std::string removal = RemoveEarlierDeviceFiles(".", suffix);
+  DayLogSplit split = SplitDayLog(data, suffix, ".");
+  if (split.error.empty()) split.error = removal;
+  return split;
 }

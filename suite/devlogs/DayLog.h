@@ -32,7 +32,8 @@ std::string DeviceFileName(std::uint8_t device, std::string_view suffix);
 DayLogSplit SplitDayLog(std::string_view data, std::string_view suffix, const std::filesystem::path& folder);
 
 /// Reads the day log at `path` (a name in another letter case is found too), makes the logs
-/// folder the current directory (unless it is empty or cannot be entered) and splits the log
-/// there, with the last five characters of the log's name as suffix ("LOG3.log" -> "3.log").
-/// A missing or empty day log changes nothing.
+/// folder the current directory (unless it is empty or cannot be entered), removes the
+/// per-device files an earlier split of that weekday left there and splits the log there, with
+/// the last five characters of the log's name as suffix ("LOG3.log" -> "3.log"). A missing or
+/// empty day log changes nothing.
 DayLogSplit LoadDayLog(const std::string& path, const std::string& logsFolder);

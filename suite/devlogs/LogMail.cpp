@@ -3,30 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "suite/devlogs/Base64.h"
+#include "suite/devlogs/MailHeader.h"
+
 namespace {
 
 constexpr std::string_view kBoundary = "XXXXXMyBoundry";
 constexpr std::size_t kArchiveBytesPerLine = 54;  // 72 base64 characters
 constexpr std::size_t kEncodedLineLimit = 76;
 constexpr std::string_view kLineBreak = "\r\n";
-
-constexpr std::string_view kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string base64(std::string_view bytes) {
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t at = 0; at < bytes.size(); at += 3) {
-    const std::size_t left = std::min<std::size_t>(3, bytes.size() - at);
-    std::uint32_t group = 0;
-    for (std::size_t i = 0; i < 3; ++i) {
-      group = group << 8 | (i < left ? static_cast<unsigned char>(bytes[at + i]) : 0u);
-    }
-    for (std::size_t i = 0; i < 4; ++i) {
-      text += i <= left ? kBase64Alphabet[(group >> (18 - 6 * i)) & 0x3F] : '=';
-    }
-  }
-  return text;
-}
 
 std::string hexEscape(unsigned char byte) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
@@ -64,7 +49,7 @@ std::string encodedLine(std::string_view line) {
 constexpr std::size_t kGaugeSteps = 400;
 
 void addAttachmentLines(MailRows& rows, std::string_view archive, TransferProgress& gauge) {
-  const std::string encoded = base64(archive);
+  const std::string encoded = Base64(archive);
   const std::size_t lines = archive.size() / kArchiveBytesPerLine + 1;
   constexpr std::size_t kLineCharacters = kArchiveBytesPerLine / 3 * 4;
   const std::size_t gaugeStep = std::max<std::size_t>(1, lines / kGaugeSteps);
@@ -84,11 +69,18 @@ std::string ArchiveName(std::string_view serial, const std::tm& localDate) {
   return "Logs_" + std::string(serial) + "_" + date.data() + ".zip";
 }
 
+// A C1 character, U+0080 to U+009F, is the bytes C2 80 to C2 9F in UTF-8.
 bool HasControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+    if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) return true;
+  }
+  return false;
+}
+
+MailOrigin MailOriginNow(std::string_view mailbox) {
+  return {std::string(mailbox), HeaderDate(std::time(nullptr)), NewMessageId(mailbox)};
 }
 
 std::string MailBodyText(const LogMailRequest& request) {
@@ -113,18 +105,22 @@ std::string QuotedPrintable(std::string_view text) {
   return encoded;
 }
 
-MailRows BuildLogMail(const LogMailRequest& request, std::string_view archiveName, std::string_view archive,
-                      TransferProgress& gauge) {
+MailRows BuildLogMail(const LogMailRequest& request, const MailOrigin& origin, std::string_view archiveName,
+                      std::string_view archive, TransferProgress& gauge) {
   const std::string delimiter = "--" + std::string(kBoundary) + "\r\n";
   MailRows rows;
-  rows.Add("To: Soporte\r\n");
-  rows.Add("From: Orbanex\r\n");
+  rows.Add("To: Soporte <" + request.recipient + ">\r\n");
+  rows.Add("From: Orbanex <" + origin.mailbox + ">\r\n");
   rows.Add("Reply-to: " + request.replyAddress + "\r\n");
-  rows.Add("Subject: LOGS Orbanex - " + (request.connected ? request.modelName : std::string()) + " " +
-           request.serial + "\r\n");
+  rows.Add("Subject: " +
+           HeaderText("LOGS Orbanex - " + (request.connected ? request.modelName : std::string()) + " " +
+                      request.serial) +
+           "\r\n");
+  rows.Add("Date: " + origin.date + "\r\n");
+  rows.Add("Message-ID: " + origin.messageId + "\r\n");
+  rows.Add("MIME-Version: 1.0\r\n");
   if (!request.staffMode) {
-    rows.Add("Content-Type: multipart/mixed;\r\n boundary=\"" + std::string(kBoundary) + "\"\r\n");
-    rows.Add("Mime-Version: 1.0\r\n\r\n");
+    rows.Add("Content-Type: multipart/mixed;\r\n boundary=\"" + std::string(kBoundary) + "\"\r\n\r\n");
     rows.Add("This is a multi-part message in MIME format.\r\n\r\n");
     rows.Add(delimiter);
     rows.Add("Content-Type: text/plain; charset=\"UTF-8\"\r\n");

@@ -1,11 +1,13 @@
 #include "suite/devlogs/LogMailJob.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "platform/Folders.h"
+#include "suite/devlogs/MailHeader.h"
 #include "suite/devlogs/WholeFile.h"
 #include "suite/devlogs/ZipArchive.h"
 #include "suite/links/cloud/CloudRequest.h"
@@ -22,11 +24,19 @@ std::tm localToday() {
   return today;
 }
 
-bool headerTextsAreSafe(const LogMailRequest& request) {
-  for (const std::string* text : {&request.replyAddress, &request.modelName, &request.recipient}) {
-    if (HasControlCharacter(*text)) return false;
+// The mailbox it is sent from, the recipient and the reply address each stand in the header
+// and in the SMTP dialogue.
+bool mailboxesAreAddresses(const LogMailRequest& request, const MailServer& server) {
+  for (const std::string* mailbox : {&server.sender, &request.recipient, &request.replyAddress}) {
+    if (!IsSingleAddress(*mailbox)) return false;
   }
   return true;
+}
+
+// libcurl's reason, on one line of the message.
+std::string oneLine(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return text;
 }
 
 // The day logs arrive as "LOG3.LOG" or "log3.log"; the archive names them in capitals.
@@ -50,7 +60,11 @@ bool SendLogMail(const LogMailRequest& request, const MailServer& server, Transf
     showMessage(GetText("pnlLogs", "envioLogs6", "El número de serie no es válido: solo letras y números."));
     return false;
   }
-  if (!headerTextsAreSafe(request)) {
+  if (!mailboxesAreAddresses(request, server)) {
+    showMessage(GetText("pnlMessageBox", kAddressMessageKey, kAddressMessageText));
+    return false;
+  }
+  if (HasControlCharacter(request.modelName)) {
     showMessage(GetText("pnlLogs", "envioLogs7", "Un dato del envío contiene caracteres no válidos."));
     return false;
   }
@@ -65,11 +79,12 @@ bool SendLogMail(const LogMailRequest& request, const MailServer& server, Transf
     showMessage(GetText("pnlLogs", "envioLogs5", "No se ha encontrado el archivo a enviar"));
     return false;
   }
-  const MailRows message = BuildLogMail(request, archiveName, archive, gauge);
+  const MailRows message = BuildLogMail(request, MailOriginNow(server.sender), archiveName, archive, gauge);
   std::string failure;
   if (!SubmitMail(server, request.recipient, message, failure)) {
     std::fprintf(stderr, "Orbanex: the log mail was not sent: %s\n", failure.c_str());
-    showMessage(GetText("pnlLogs", "envioLogs4", "Error en el envio de los logs."));
+    showMessage(GetText("pnlLogs", "envioLogs4", "Error en el envio de los logs.") + "\n" +
+                wxString::FromUTF8(oneLine(failure)));
     return false;
   }
   return true;

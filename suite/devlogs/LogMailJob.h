@@ -14,9 +14,10 @@ using LogMailMessage = std::function<void(const wxString& text)>;
 /// The log mail from start to end, on the progress dialog's worker thread: zips the day logs
 /// LOG0.LOG to LOG6.LOG of the request's logs folder into "Logs_<serial>_<ddmmyyyy>.zip" in
 /// that folder (missing days are left out), reads the archive back, builds the message and
-/// submits it to the request's recipient. A serial that is not ASCII letters and digits, or a
-/// header text with a control character, is refused before anything is written or sent. On
-/// a failure it shows its message and returns false; the archive stays in the folder either
-/// way.
+/// submits it to the request's recipient. A serial that is not ASCII letters and digits, a
+/// sender, recipient or reply address that is not a single address, or a model name with a
+/// control character, is refused before anything is written or sent. On a failure it shows
+/// one message, which names the server's refusal when there was one, and returns false; the
+/// archive stays in the folder either way. True only once the server took the message.
 bool SendLogMail(const LogMailRequest& request, const MailServer& server, TransferProgress& gauge,
                  const LogMailMessage& showMessage);

@@ -10,6 +10,7 @@ LogsStatusLine::LogsStatusLine(wxWindow* screen, Plantilla* mainWindow, Offline 
   line = std::make_unique<ConnectionStatusLine>(screen, mainWindow, Colour::Green);
   serialLabel = line->AddSerialLabel();
   disconnectButton = line->AddDisconnectButton(ScreenId::Logs);
+  line->FollowLinkWith([this] { Show(); });
 }
 
 LogsStatusLine::~LogsStatusLine() = default;

@@ -6,6 +6,7 @@
 
 #include "platform/CLocaleFormat.h"
 #include "suite/devlogs/DistinctList.h"
+#include "suite/devlogs/SaturatingSum.h"
 
 namespace {
 
@@ -294,7 +295,9 @@ void NV11::OnRevisionReply(const TraceRecord& reply) {
 // Five cycle counters; a shorter reply sums those it holds whole.
 void NV11::OnCountersReply(const TraceRecord& reply) {
   nv11.totalCycles = 0;
-  for (std::size_t at = 2; at <= 18 && reply.holds(at, 4); at += 4) nv11.totalCycles += reply.littleEndian(at, 4);
+  for (std::size_t at = 2; at <= 18 && reply.holds(at, 4); at += 4) {
+    addSaturating(nv11.totalCycles, reply.littleEndian(at, 4));
+  }
 }
 
 // The notes of the float at the first position report: a count, then a channel per note.
@@ -305,7 +308,7 @@ void NV11::ReadNotePositions(const TraceRecord& reply) {
     const std::optional<Note> note = NoteOfChannel(reply.byte(2 + i));
     AddNote(note, ssp.initialMap);
     AddNote(note, ssp.finalMap);
-    if (note) ssp.initialValue += note->value;
+    if (note) addSaturating(ssp.initialValue, note->value);
   }
 }
 
@@ -355,8 +358,9 @@ void NV11::WriteErrors() {
 void NV11::WriteDeviation() {
   WriteLine("");
   SumStoredValue();
-  const std::int64_t deviation = ssp.initialValue - ssp.storedValue - ssp.eventAmount[kStacked] -
-                                 ssp.eventAmount[kPayment] - ssp.eventAmount[kNoteStackedAtReset] -
-                                 ssp.eventAmount[kNoteToCashBox] + ssp.eventAmount[kCredit];
+  const auto& moved = ssp.eventAmount;
+  const std::int64_t deviation =
+      saturatingBalance({ssp.initialValue, moved[kCredit]}, {ssp.storedValue, moved[kStacked], moved[kPayment],
+                                                             moved[kNoteStackedAtReset], moved[kNoteToCashBox]});
   WriteLine(platform::formatC("\tDeviation %s", AmountText(deviation, 9).c_str()));
 }

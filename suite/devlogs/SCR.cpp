@@ -6,6 +6,7 @@
 
 #include "platform/CLocaleFormat.h"
 #include "suite/devlogs/DistinctList.h"
+#include "suite/devlogs/SaturatingSum.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ void SCR::OnNoteCountReply(const TraceRecord& command, const TraceRecord& reply)
 // Notes missing by type 1 to 7, in data bytes 8 to 14.
 void SCR::OnMissingNotes(const TraceRecord& reply) {
   for (std::size_t type = 1; type < kNoteTypes && reply.holds(7 + type, 1); ++type) {
-    scr.missingNotes[type] += reply.byte(7 + type);
+    addSaturating(scr.missingNotes[type], reply.byte(7 + type));
   }
 }
 
@@ -235,7 +236,7 @@ void SCR::OnUsageCounters(const TraceRecord& reply) {
   for (std::size_t at = 49; at <= 73 && reply.holds(at, 8); at += 8) {
     std::int64_t counter = 0;
     for (std::size_t i = 0; i < 8; ++i) counter = counter * 16 + reply.byte(at + i);
-    scr.totalNoteCycles += counter;
+    addSaturating(scr.totalNoteCycles, counter);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/CLocaleFormat.h"
 #include "suite/devlogs/DistinctList.h"
+#include "suite/devlogs/SaturatingSum.h"
 #include "suite/devlogs/TextLineReader.h"
 #include "suite/devlogs/TraceText.h"
 
@@ -126,14 +127,14 @@ void SSP::SetUnitType(const TraceRecord& reply) {
 void SSP::RecordLevel(const Denomination& denomination, std::int64_t level) {
   if (!hasCurrencyCounterFor(ssp.initialMap, denomination.value, denomination.currency)) {
     currencyCounterFor(ssp.initialMap, denomination.value, denomination.currency).count = level;
-    ssp.initialValue += level * denomination.value;
+    addSaturating(ssp.initialValue, saturatingProduct(level, denomination.value));
   }
   currencyCounterFor(ssp.finalMap, denomination.value, denomination.currency).count = level;
 }
 
 void SSP::CountEvent(std::uint8_t code, std::int64_t cents) {
   ++ssp.eventCount[code];
-  ssp.eventAmount[code] += cents;
+  addSaturating(ssp.eventAmount[code], cents);
 }
 
 SSP::Denomination SSP::DenominationAt(const TraceRecord& record, std::size_t first) {
@@ -211,5 +212,7 @@ void SSP::WriteDenominationLine(const CounterEntry& denomination, std::int64_t c
 
 void SSP::SumStoredValue() {
   ssp.storedValue = 0;
-  for (const auto& [key, entry] : ssp.finalMap) ssp.storedValue += entry.count * entry.value;
+  for (const auto& [key, entry] : ssp.finalMap) {
+    addSaturating(ssp.storedValue, saturatingProduct(entry.count, entry.value));
+  }
 }

@@ -6,6 +6,7 @@
 #include "platform/CLocaleFormat.h"
 #include "suite/devlogs/AnalysisNotifier.h"
 #include "suite/devlogs/DistinctList.h"
+#include "suite/devlogs/SaturatingSum.h"
 #include "suite/links/settings/DisplayTexts.h"
 
 namespace {
@@ -280,9 +281,9 @@ void SmartHopper::OnSetLevel(const TraceRecord& command) {
   if (!command.holds(1, 9)) return;
   const std::int64_t count = command.littleEndian(1, 2);
   const Denomination coin = DenominationAt(command, 3);
-  if (count > 0) currencyCounterFor(ssp.addedMap, coin.value, coin.currency).count += count;
+  if (count > 0) addSaturating(currencyCounterFor(ssp.addedMap, coin.value, coin.currency).count, count);
   CounterEntry& final = currencyCounterFor(ssp.finalMap, coin.value, coin.currency);
-  final.count = count == 0 ? 0 : final.count + count;
+  final.count = count == 0 ? 0 : saturatingSum(final.count, count);
   SumAddedValue();
   SumStoredValue();
 }
@@ -312,20 +313,22 @@ void SmartHopper::OnCashboxPayoutData(const TraceRecord& reply) {
     const std::int64_t quantity = reply.littleEndian(at, 2);
     if (quantity == 0) continue;
     const Denomination coin = DenominationAt(reply, at + 2);
-    currencyCounterFor(ssp.cashboxMap, coin.value, coin.currency).count += quantity;
-    currencyCounterFor(ssp.finalMap, coin.value, coin.currency).count -= quantity;
-    ssp.eventAmount[kCashboxPayoutData] += coin.value * quantity;
+    addSaturating(currencyCounterFor(ssp.cashboxMap, coin.value, coin.currency).count, quantity);
+    addSaturating(currencyCounterFor(ssp.finalMap, coin.value, coin.currency).count, -quantity);
+    addSaturating(ssp.eventAmount[kCashboxPayoutData], saturatingProduct(coin.value, quantity));
   }
   if (reply.holds(at, 4)) {
     const auto unknown = static_cast<std::int32_t>(reply.littleEndian(at, 4));
-    if (unknown > 0) hopper.unknownCoins += unknown;
+    if (unknown > 0) addSaturating(hopper.unknownCoins, unknown);
   }
   ++ssp.eventCount[kCashboxPayoutData];
 }
 
 void SmartHopper::SumAddedValue() {
   hopper.addedValue = 0;
-  for (const auto& [key, entry] : ssp.addedMap) hopper.addedValue += entry.count * entry.value;
+  for (const auto& [key, entry] : ssp.addedMap) {
+    addSaturating(hopper.addedValue, saturatingProduct(entry.count, entry.value));
+  }
 }
 
 // What the coins in the device should be worth, less what they are worth: zero while every
@@ -333,8 +336,9 @@ void SmartHopper::SumAddedValue() {
 std::int64_t SmartHopper::Deviation() {
   SumStoredValue();
   const auto& moved = ssp.eventAmount;
-  return ssp.initialValue + hopper.addedValue - ssp.storedValue - moved[kDispensed] - moved[kCashboxPayoutData] -
-         moved[kJammed] - moved[kTimeOut] - moved[kIncompletePayout] - moved[kFraudAttempt];
+  return saturatingBalance({ssp.initialValue, hopper.addedValue},
+                           {ssp.storedValue, moved[kDispensed], moved[kCashboxPayoutData], moved[kJammed],
+                            moved[kTimeOut], moved[kIncompletePayout], moved[kFraudAttempt]});
 }
 
 // One notice when the contents stop adding up, one when they add up again.
@@ -435,8 +439,8 @@ void SmartHopper::WriteDispensedCoins() {
   WriteLine("");
   WriteLine("Dispensed Coins...");
   for (const auto& [key, coin] : ssp.finalMap) {
-    const std::int64_t dispensed =
-        countOf(ssp.initialMap, key) + countOf(ssp.addedMap, key) - coin.count - countOf(ssp.cashboxMap, key);
+    const std::int64_t dispensed = saturatingBalance({countOf(ssp.initialMap, key), countOf(ssp.addedMap, key)},
+                                                     {coin.count, countOf(ssp.cashboxMap, key)});
     if (dispensed > 0) WriteDenominationLine(coin, dispensed);
   }
 }
@@ -446,7 +450,8 @@ void SmartHopper::WriteCashboxCoins() {
   WriteLine("Coins to CashBox...");
   for (const auto& [key, coin] : ssp.cashboxMap) {
     if (coin.count != 0) {
-      WriteDenominationLine(coin, coin.count, " = " + AmountText(coin.count * coin.value, 8) + " " + coin.name);
+      const std::string worth = AmountText(saturatingProduct(coin.count, coin.value), 8);
+      WriteDenominationLine(coin, coin.count, " = " + worth + " " + coin.name);
     }
   }
 }

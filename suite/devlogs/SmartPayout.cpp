@@ -1,10 +1,12 @@
 #include "suite/devlogs/SmartPayout.h"
 
+#include <limits>
 #include <map>
 #include <string_view>
 
 #include "platform/CLocaleFormat.h"
 #include "suite/devlogs/DistinctList.h"
+#include "suite/devlogs/SaturatingSum.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ constexpr std::size_t kLongestSerial = 9;
 constexpr std::size_t kValueEntrySize = 7;  // a 32-bit value and a currency
 constexpr std::size_t kLevelEntrySize = 9;  // a 16-bit level, a 32-bit value and a currency
 constexpr int kTimeWidth = 13;
+constexpr std::int64_t kLargestValue = std::numeric_limits<std::int32_t>::max();
 
 const std::map<std::uint8_t, std::string_view> kEventNames = {
     {kEnablePayout, "Enable Payout "},
@@ -146,7 +149,7 @@ PollEventExtent extentOf(const TraceRecord& reply, std::size_t at) {
 std::int64_t valuesOfEvent(const TraceRecord& reply, std::size_t at) {
   std::int64_t total = 0;
   for (std::size_t i = 0; i < reply.byte(at + 1); ++i) {
-    total += static_cast<std::int32_t>(reply.littleEndian(at + 2 + kValueEntrySize * i, 4));
+    addSaturating(total, static_cast<std::int32_t>(reply.littleEndian(at + 2 + kValueEntrySize * i, 4)));
   }
   return total;
 }
@@ -403,7 +406,7 @@ void SmartPayout::OnNoteStored(const Denomination& note) {
 // Unit type, firmware, country, value multiplier, n channels (their values and security
 // bytes), the real value multiplier (24-bit big-endian), the protocol version, then n
 // currencies and n 32-bit values. Only channels 1 to 23 are kept, and only those the reply
-// holds whole.
+// holds whole; a channel worth more than a 32-bit amount keeps its placeholder.
 void SmartPayout::OnSetupReply(const TraceRecord& reply) {
   ssp.setupFirmware = reply.text(2, 4);
   if (payout.channelsFixed) return;
@@ -415,7 +418,8 @@ void SmartPayout::OnSetupReply(const TraceRecord& reply) {
       const std::size_t currencyAt = 17 + 2 * channelCount + 3 * (c - 1);
       const std::size_t valueAt = 17 + 5 * channelCount + 4 * (c - 1);
       if (!reply.holds(currencyAt, 3) || !reply.holds(valueAt, 4)) break;
-      payout.channels[c] = {reply.littleEndian(valueAt, 4) * multiplier, reply.text(currencyAt, 3)};
+      const std::int64_t value = reply.littleEndian(valueAt, 4) * multiplier;
+      if (value <= kLargestValue) payout.channels[c] = {value, reply.text(currencyAt, 3)};
     }
   }
   FixChannelKeys();
@@ -456,8 +460,10 @@ void SmartPayout::MovePlaceholder(CounterTable& table, std::size_t channel, bool
   CounterEntry& moved = currencyCounterFor(table, real.value, real.currency);
   if (&moved == &found->second) return;
   const std::int64_t count = found->second.count;
-  moved.count += count;
-  if (correctsCredits) ssp.eventAmount[kCredit] += (real.value - placeholder.value) * count;
+  addSaturating(moved.count, count);
+  if (correctsCredits) {
+    addSaturating(ssp.eventAmount[kCredit], saturatingProduct(real.value - placeholder.value, count));
+  }
   table.erase(found);
 }
 
@@ -483,7 +489,9 @@ void SmartPayout::OnRevisionReply(const TraceRecord& reply) {
 // cycles counts.
 void SmartPayout::OnCountersReply(const TraceRecord& reply) {
   if (payout.totalCycles != 0) return;
-  for (std::size_t at = 2; at <= 18 && reply.holds(at, 4); at += 4) payout.totalCycles += reply.littleEndian(at, 4);
+  for (std::size_t at = 2; at <= 18 && reply.holds(at, 4); at += 4) {
+    addSaturating(payout.totalCycles, reply.littleEndian(at, 4));
+  }
 }
 
 // What the notes in the recycler should be worth, less what they are worth: zero while every
@@ -491,8 +499,9 @@ void SmartPayout::OnCountersReply(const TraceRecord& reply) {
 std::int64_t SmartPayout::Deviation() {
   SumStoredValue();
   const auto& moved = ssp.eventAmount;
-  return ssp.initialValue + moved[kCredit] + moved[kFraudAttempt] - ssp.storedValue - moved[kStacked] -
-         moved[kIncompletePayment] - moved[kDispensed] - moved[kNoteToCashbox] - moved[kErrorPayout];
+  return saturatingBalance({ssp.initialValue, moved[kCredit], moved[kFraudAttempt]},
+                           {ssp.storedValue, moved[kStacked], moved[kIncompletePayment], moved[kDispensed],
+                            moved[kNoteToCashbox], moved[kErrorPayout]});
 }
 
 void SmartPayout::WriteReport() {

@@ -1,8 +1,10 @@
 #include "suite/devlogs/TimeStats.h"
 
+#include "suite/devlogs/SaturatingSum.h"
+
 bool TimeStats::Add(std::int64_t milliseconds, const std::string& endTime) {
   ++count;
-  sum += milliseconds;
+  addSaturating(sum, milliseconds);
   if (min == 0 || milliseconds < min) {
     min = milliseconds;
     minTime = endTime;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/CLocaleFormat.h"
+#include "suite/devlogs/SaturatingSum.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ CounterEntry& UBA::EntryOf(CounterTable& table, std::size_t denomination) {
 void UBA::CountNote(CounterTable& table, std::size_t denomination) { ++EntryOf(table, denomination).count; }
 
 void UBA::AddLevel(CounterTable& table, std::size_t denomination, std::int64_t level) {
-  EntryOf(table, denomination).count += level;
+  addSaturating(EntryOf(table, denomination).count, level);
 }
 
 void UBA::WriteReport() {

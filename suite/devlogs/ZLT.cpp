@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/CLocaleFormat.h"
+#include "suite/devlogs/SaturatingSum.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ void ZLT::ReadState(const TraceRecord& reply) {
     if (state < kStates) ++zlt.stateCounts[state];
   }
   if (zlt.dispenseStart != 0 && state == kStateIdle) {
-    zlt.dispenseTotal += static_cast<std::int64_t>(reply.ticks) - zlt.dispenseStart;
+    addSaturating(zlt.dispenseTotal, static_cast<std::int64_t>(reply.ticks) - zlt.dispenseStart);
     ++zlt.dispenseCount;
     zlt.dispenseStart = 0;
   }
@@ -279,10 +280,10 @@ void ZLT::ReadHopperLevel(const TraceRecord& command, const TraceRecord& reply) 
 
 void ZLT::ReadCycles(const TraceRecord& reply) {
   if (reply.length < 4) {
-    zlt.cycles += bigEndian16(reply);
+    addSaturating(zlt.cycles, bigEndian16(reply));
   } else {
-    zlt.cycles +=
-        static_cast<std::uint32_t>(reply.byte(0)) << 24 | reply.byte(1) << 16 | reply.byte(2) << 8 | reply.byte(3);
+    addSaturating(zlt.cycles, static_cast<std::uint32_t>(reply.byte(0)) << 24 | reply.byte(1) << 16 |
+                                  reply.byte(2) << 8 | reply.byte(3));
   }
 }
 
@@ -353,9 +354,9 @@ void ZLT::OnAcceptorEvent(Event event) {
     if (!zlt.misroutePending) return;
     zlt.misroutePending = false;
     if (zlt.misrouteCount < b) {
-      cct.errorCounts[kMisrouteUnexpected] += b - zlt.misrouteCount;
+      addSaturating(cct.errorCounts[kMisrouteUnexpected], b - zlt.misrouteCount);
     } else {
-      cct.errorCounts[kMisrouteMissed] += zlt.misrouteCount - b;
+      addSaturating(cct.errorCounts[kMisrouteMissed], zlt.misrouteCount - b);
     }
   } else if (!isIgnoredAcceptorEvent(a, b)) {
     zlt.acceptorEvents.Add(a, b);
@@ -369,8 +370,8 @@ void ZLT::OnDispenserEvent(Event event) {
     const std::size_t hopper = a / 16u;
     if (hopper >= kHoppers) return;
     const std::uint8_t channel = zlt.hopperChannel[hopper];
-    counterFor(zlt.finalCoins, cct.channelValue[channel], cct.channelName[channel]).count -= b;
-    counterFor(zlt.dispensedCoins, cct.channelValue[channel], cct.channelName[channel]).count += b;
+    addSaturating(counterFor(zlt.finalCoins, cct.channelValue[channel], cct.channelName[channel]).count, -b);
+    addSaturating(counterFor(zlt.dispensedCoins, cct.channelValue[channel], cct.channelName[channel]).count, b);
   } else if (a == 0x2F && b < 16) {
     CountError(kHopperOptoBlocked + b);
   } else {
@@ -407,7 +408,7 @@ void ZLT::WriteIdentity() {
                                 static_cast<long long>(zlt.dispenseTotal / 1000 / zlt.dispenseCount),
                                 zlt.dispenseCount));
   }
-  if (zlt.cycles > 0) WriteLine(platform::formatC("Cicles %u", zlt.cycles));
+  if (zlt.cycles > 0) WriteLine(platform::formatC("Cicles %lld", static_cast<long long>(zlt.cycles)));
 }
 
 void ZLT::WriteCoinTotals() {
@@ -446,7 +447,7 @@ void ZLT::WriteErrors() {
 
 void ZLT::WriteEvents() {
   const unsigned events[] = {kRejectCoin, kRejectInhibited, kDeviceReset};
-  std::uint64_t total = 0;
+  std::int64_t total = 0;
   for (const unsigned code : events) total += cct.errorCounts[code];
   if (total == 0) return;
   WriteLine("Events...");

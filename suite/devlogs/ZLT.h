@@ -75,7 +75,7 @@ class ZLT : public CCT {
     std::int32_t nacks = 0;
     std::uint8_t misrouteCount = 0;
     bool misroutePending = false;
-    std::uint32_t cycles = 0;
+    std::int64_t cycles = 0;
     std::int32_t lastSysCounter = 0;
     std::int32_t lastAcceptorCounter = 0;
     std::int32_t lastDispenserCounter = 0;

@@ -20,6 +20,7 @@ constexpr std::size_t kTransferBufferSize = 16384;
 constexpr std::size_t kMaxNameCharacters = 255;
 constexpr std::size_t kMaxNameBytes = 259;
 constexpr std::uint64_t kMaxArchiveBytes = 0xFFFFFFFF;
+constexpr std::size_t kMaxEntries = 0xFFFF;  // the end record counts them in 16 bits
 
 constexpr std::array<std::string_view, 8> kStoredSuffixes = {".Z", ".zip", ".zoo", ".arc", ".lzh", ".arj", ".gz", ".tgz"};
 
@@ -89,7 +90,8 @@ std::unique_ptr<ZipHandle> ZipArchive::Create(const std::filesystem::path& path)
 
 std::uint32_t ZipArchive::AddFile(std::string_view name, const std::filesystem::path& source) {
   if (finished_) return kZipFinished;
-  if (name.empty() || characterCount(name) > kMaxNameCharacters || name.size() > kMaxNameBytes || source.empty()) {
+  if (name.empty() || characterCount(name) > kMaxNameCharacters || name.size() > kMaxNameBytes || source.empty() ||
+      entries_.size() >= kMaxEntries) {
     return kZipBadArgument;
   }
   ZipEntryRecord entry;

@@ -19,7 +19,8 @@ inline constexpr std::uint32_t kZipCannotOpen = 0x200;
 /// A header, entry data or the central directory was not written whole, the compressor
 /// failed, or the archive would pass 4 GiB.
 inline constexpr std::uint32_t kZipWriteFailed = 0x400;
-/// No handle, an empty or too long name, no source, or a source of 4 GiB or more.
+/// No handle, an empty or too long name, no source, a source of 4 GiB or more, or an archive
+/// that holds 65,535 entries already.
 inline constexpr std::uint32_t kZipBadArgument = 0x10000;
 inline constexpr std::uint32_t kZipFinished = 0x50000;
 /// The handle is not one of an archive being written.

@@ -39,7 +39,9 @@ void pnlAna::OnShowPanel() {
   } else {
     lblTitle->SetText("Unknown Device");
     lstReport->Append("This device is not implemented for this Orbanex.");
-    lstReport->Append("Contact with " + wxString::FromUTF8(settings::supportMailbox.value()) +
+    // The built-in mailbox, whatever the settings name: the one this build of Orbanex knows.
+    const std::string_view builtIn = settings::supportMailbox.defaultText;
+    lstReport->Append("Contact with " + wxString::FromUTF8(builtIn.data(), builtIn.size()) +
                       " for update this software.");
   }
   lblPath->SetText(path);

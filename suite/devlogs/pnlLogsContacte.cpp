@@ -131,8 +131,8 @@ bool pnlLogsContacte::MailTheLogs() {
   progress->ShowModal();
   const bool sent = progress->accepted;
   progress->Destroy();
-  ShowSendMessage(sent ? messageText("envioLogs3", "Logs enviados correctamente.")
-                       : messageText("envioLogs4", "Error en el envío de los logs."));
+  // A failed send has shown its own message, with its reason.
+  if (sent) ShowSendMessage(messageText("envioLogs3", "Logs enviados correctamente."));
   return sent;
 }
 

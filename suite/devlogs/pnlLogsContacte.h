@@ -34,7 +34,8 @@ class pnlLogsContacte : public ScreenPanel, public LogMailer {
   bool SendLogsByMail(ProgressJobContext& job) override;
 
   /// Mails the day logs with `serial` and `replyAddress` as they stand, in the progress
-  /// dialog, and says how it went; true when they were sent.
+  /// dialog, and says how it went (a failure in the mail's own message); true when they were
+  /// sent.
   bool MailTheLogs();
 
   /// The serial and reply address of the next log mail: set by the form's checks, or by the

@@ -20,6 +20,7 @@ namespace {
 constexpr std::string_view kSection = "pnlMessageBox";
 
 std::optional<std::vector<platform::NetworkAdapter>> fixedAdapters;
+std::optional<std::string> fixedComputerName;
 
 wxString text(std::string_view key, std::string_view defaultText) { return GetText(kSection, key, defaultText); }
 
@@ -75,6 +76,8 @@ std::vector<platform::NetworkAdapter> pcNetworkAdapters() {
   return fixedAdapters ? *fixedAdapters : platform::networkAdapters();
 }
 
+std::optional<std::string> pcComputerName() { return fixedComputerName ? fixedComputerName : platform::computerName(); }
+
 }  // namespace
 
 ConnectSequence::ConnectSequence(Prompts& prompts, bool supportMailboxIsDefault)
@@ -117,7 +120,7 @@ bool ConnectSequence::PassSerialGate() {
   if (!serialNeedsPrompt(machineState.serial, supportMailboxIsDefault)) return true;
   const std::optional<wxString> entry =
       prompts.AskSerial(text("assignarQZSerial", "ASIGNAR Nº QZSERIAL"), text("aceptar", "ACEPTAR"));
-  if (!entry) return mayGoOnWithoutSerial(machineState.serial, platform::computerName());
+  if (!entry) return mayGoOnWithoutSerial(machineState.serial, pcComputerName());
   if (!isAcceptableSerialEntry(*entry)) {
     TellMalformedSerial(prompts);
     return false;
@@ -177,6 +180,8 @@ bool openControllerLink(const ConnectionSettings& settings) {
   machineState.restartPending = false;
   machineState.settingsChanged = false;
   machineState.updateLookupDone = false;
+  machineState.AvailableLogDays.reset();
+  machineState.LogDaySelection = {};
   controllerLink = std::make_unique<UtilsSocket>(settings);
   return controllerLink->Connect();
 }
@@ -195,3 +200,5 @@ void AdoptPcGatewayIntoMachine() {
 void setPcNetworkAdapters(std::optional<std::vector<platform::NetworkAdapter>> adapters) {
   fixedAdapters = std::move(adapters);
 }
+
+void setPcComputerName(std::optional<std::string> name) { fixedComputerName = std::move(name); }

@@ -66,8 +66,8 @@ void TellMalformedSerial(Prompts& prompts);
 
 /// Starts a connection afresh: clears what an earlier connection left pending (a network
 /// record to write back, a restart), so that no failure from here on writes to or restarts
-/// another machine, and its firmware check, so that this machine gets its own; makes the new
-/// link in `controllerLink` and logs in.
+/// another machine, and its firmware check and day-log list and choice, so that this machine
+/// gets its own; makes the new link in `controllerLink` and logs in.
 bool openControllerLink(const ConnectionSettings& settings);
 
 /// Reads whether the controller waits for a restart (command 40), after clearing the mark

@@ -1,5 +1,7 @@
 #include "suite/screens/ConnectionStatusLine.h"
 
+#include <algorithm>
+
 #include "platform/Cp1252.h"
 #include "suite/controls/StyledControls.h"
 #include "suite/links/machine/MachineState.h"
@@ -10,6 +12,9 @@
 namespace {
 
 constexpr std::size_t kLongestStatusText = 255;
+// The serial label's place on the plate, and the room it leaves before the state text.
+const wxRect kSerialBox(12, 12, 1, 16);
+constexpr int kSerialGap = 8;
 
 wxString cut(wxString text) {
   if (text.length() > kLongestStatusText) text.Truncate(kLongestStatusText);
@@ -24,6 +29,7 @@ ConnectionStatusLine::ConnectionStatusLine(wxWindow* screen, Plantilla* mainWind
   shape = newPlate(screen, theme, QZShape::Kind::Raised, wxRect(31, 15, 738, 40), colour);
   stateLabel = newLabel(shape, theme, GetText("common", "sinConexion", "SIN CONEXIÓN"), wxRect(269, 8, 200, 30),
                         wxALIGN_CENTRE_HORIZONTAL, Colour::Face, FontSize::Largest);
+  shape->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) { FollowLink(); });
 }
 
 QZButton* ConnectionStatusLine::AddDisconnectButton(ScreenId from) {
@@ -35,20 +41,41 @@ QZButton* ConnectionStatusLine::AddDisconnectButton(ScreenId from) {
 }
 
 FittedLabel* ConnectionStatusLine::AddSerialLabel() {
-  // A box of no width: the label takes its text's natural size, growing rightwards only, so
-  // it never covers the state label in the middle.
-  serialLabel = newLabel(shape, mainWindow->theme, GetText("common", "numSerie", "Nº SERIE:"), wxRect(12, 12, 1, 16),
-                         wxALIGN_LEFT, Colour::Face, FontSize::Small);
+  serialLabel = newLabel(shape, mainWindow->theme, GetText("common", "numSerie", "Nº SERIE:"), kSerialBox,
+                         wxALIGN_LEFT, Colour::Face, FontSize::Small, FittedLabel::Overflow::Ellipsize);
+  FitSerialLabel();
   return serialLabel;
 }
 
 void ConnectionStatusLine::ShowConnectionState() {
-  if (!machineState.connected) {
+  const bool connected = machineState.connected;
+  shownConnected = connected;
+  if (!connected) {
     stateLabel->SetText(GetText("common", "sinConexion", "SIN CONEXIÓN"));
-    return;
+  } else {
+    stateLabel->SetText(ConnectedText());
+    if (serialLabel) serialLabel->SetText(SerialText());
   }
-  stateLabel->SetText(ConnectedText());
-  if (serialLabel) serialLabel->SetText(SerialText());
+  FitSerialLabel();
+}
+
+// The state text grows about its centre when it is wider than its box, so the serial's room
+// is measured from where the state text begins.
+void ConnectionStatusLine::FitSerialLabel() {
+  if (!serialLabel) return;
+  const int room = stateLabel->GetPosition().x - kSerialGap - kSerialBox.x;
+  serialLabel->SetBox(wxRect(kSerialBox.GetPosition(), wxSize(std::max(room, 1), kSerialBox.height)));
+}
+
+// The link may end while a screen stays (the controller restarts, a command finds it
+// closed); the bar of the shown screen then says so at the next idle moment.
+void ConnectionStatusLine::FollowLink() {
+  if (!shownConnected || *shownConnected == machineState.connected || !shape->IsShownOnScreen()) return;
+  if (showAnew) {
+    showAnew();
+  } else {
+    ShowConnectionState();
+  }
 }
 
 wxString ConnectedText() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <wx/string.h>
 
 #include "suite/controls/Theme.h"
@@ -24,22 +27,31 @@ class ConnectionStatusLine {
   /// the start screen, recording `from` as the screen it came from.
   QZButton* AddDisconnectButton(ScreenId from);
   /// Adds the serial label at (12, 12) of the plate, reading "Nº SERIE:" until a machine is
-  /// shown connected.
+  /// shown connected. It keeps left of the state text, a longer serial cut with an ellipsis.
   FittedLabel* AddSerialLabel();
   /// "CONECTADO [v.x.y.z]" while a machine is connected, else "SIN CONEXIÓN"; the serial
   /// label, where there is one, shows the connected machine's serial and keeps its text
-  /// while none is connected.
+  /// while none is connected. From then on the bar follows the link while its screen is
+  /// shown: a connection lost (or made) meanwhile shows the state anew.
   void ShowConnectionState();
+  /// What shows the state anew when the link changes under a shown screen; ShowConnectionState
+  /// unless set.
+  void FollowLinkWith(std::function<void()> show) { showAnew = std::move(show); }
 
   QZShape* Shape() const { return shape; }
   FittedLabel* StateLabel() const { return stateLabel; }
   FittedLabel* SerialLabel() const { return serialLabel; }
 
  private:
+  void FitSerialLabel();
+  void FollowLink();
+
   Plantilla* mainWindow;
   QZShape* shape;
   FittedLabel* stateLabel;
   FittedLabel* serialLabel = nullptr;
+  std::optional<bool> shownConnected;  // the link as the bar last showed it
+  std::function<void()> showAnew;
 };
 
 /// "CONECTADO [v.2.109.3]": the connected state and the controller's firmware version.

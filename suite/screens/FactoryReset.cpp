@@ -1,23 +1,14 @@
 #include "suite/screens/FactoryReset.h"
 
 #include "suite/links/controller/UtilsSocket.h"
-#include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
+#include "suite/shell/MachineDisconnect.h"
 
 namespace {
 
 constexpr std::uint8_t kFactoryResetCommand = 85;
 
 std::uint8_t valueIf(bool chosen, ResetPart part) { return chosen ? static_cast<std::uint8_t>(part) : 0; }
-
-// The controller restarts with its factory values: what this connection left pending for
-// it no longer applies, and the link it closes is closed on this side too.
-void endRestartedConnection() {
-  machineState.networkDirty = false;
-  machineState.restartPending = false;
-  machineState.settingsChanged = false;
-  UtilsSocket::Disconnect([] {});
-}
 
 }  // namespace
 
@@ -39,7 +30,7 @@ FactoryResetOutcome sendFactoryReset(std::uint8_t mask) {
     return FactoryResetOutcome::LinkFailed;
   }
   if (!replySucceeded(controllerLink->lastReply())) return FactoryResetOutcome::Refused;
-  if (factoryResetRestarts(mask)) endRestartedConnection();
+  if (factoryResetRestarts(mask)) EndRestartedConnection();
   return FactoryResetOutcome::Confirmed;
 }
 

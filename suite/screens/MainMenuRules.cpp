@@ -1,5 +1,6 @@
 #include "suite/screens/MainMenuRules.h"
 
+#include "suite/links/settings/DisplayTexts.h"
 #include "suite/screens/ModelChoice.h"
 
 MainMenuButtons mainMenuButtons(std::string_view serial, int modelId) {
@@ -16,4 +17,19 @@ std::optional<ScreenId> deviceScreenOfModel(int modelId) {
     case 9: return ScreenId::QZPlekP;
     default: return std::nullopt;
   }
+}
+
+wxString firmwarePathFaultText(FirmwarePathFault fault) {
+  switch (fault) {
+    case FirmwarePathFault::TooLong:
+      return GetText("pnlMessageBox", "rutaFWLarga",
+                     "La ruta del firmware es demasiado larga para enviarla al Morvantile.\n"
+                     "Copie el archivo a una carpeta de ruta más corta.");
+    case FirmwarePathFault::ReservedCharacter:
+      return GetText("pnlMessageBox", "rutaFWCaracteres",
+                     "La ruta del firmware contiene #, |, $ o caracteres de control, que no se pueden enviar al "
+                     "Morvantile.\nCambie el nombre del archivo o de su carpeta.");
+    case FirmwarePathFault::None: break;
+  }
+  return wxString();
 }

@@ -3,6 +3,9 @@
 #include <optional>
 #include <string_view>
 
+#include <wx/string.h>
+
+#include "suite/links/controller/FirmwareCommands.h"
 #include "suite/shell/ScreenId.h"
 
 /// Which of the main menu's buttons that depend on the machine are enabled.
@@ -19,3 +22,7 @@ MainMenuButtons mainMenuButtons(std::string_view serial, int modelId);
 /// The note-device screen of a model: 5 and 6 the multi-device screen, 3 the QZR740 screen,
 /// 9 the PLEK screen; nothing for the other models.
 std::optional<ScreenId> deviceScreenOfModel(int modelId);
+
+/// Why an image's path cannot be sent to the controller, as the technician reads it; empty
+/// for a path that can.
+wxString firmwarePathFaultText(FirmwarePathFault fault);

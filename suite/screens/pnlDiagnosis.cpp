@@ -116,7 +116,7 @@ void pnlDiagnosis::OnLogs(wxCommandEvent&) {
 // logs fails the fetch before anything is deleted.
 pnlDiagnosis::Preparation pnlDiagnosis::PrepareDayLogs() {
   if (!ChooseLogsFolder()) return Preparation::Stopped;
-  if (!machineState.connected || !ReadDayListOnce()) return Preparation::Failed;
+  if (!machineState.connected || !ReadDayList()) return Preparation::Failed;
   switch (prepareLogsFolder(machineState.logsFolder)) {
     case LogsFolderState::Created: return Preparation::Ready;
     case LogsFolderState::Unusable: return Preparation::Failed;
@@ -137,11 +137,11 @@ bool pnlDiagnosis::ChooseLogsFolder() {
   return true;
 }
 
-// The download needs the controller's list of day logs, which the log download screen reads
-// when shown: read here when it has not been in this run, and every listed day is marked.
-bool pnlDiagnosis::ReadDayListOnce() {
-  if (machineState.AvailableLogDays) return true;
+// The download takes the days the controller lists now: a list read earlier may be another
+// machine's, or older than a reset of this one's logs.
+bool pnlDiagnosis::ReadDayList() {
   if (!machineState.readAvailableLogDays()) return false;
+  machineState.LogDaySelection = {};
   machineState.selectAvailableLogDays();
   return true;
 }

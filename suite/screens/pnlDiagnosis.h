@@ -38,7 +38,7 @@ class pnlDiagnosis : public ScreenPanel {
   void ShowHistory();
   Preparation PrepareDayLogs();
   bool ChooseLogsFolder();
-  bool ReadDayListOnce();
+  bool ReadDayList();
   bool AskToClearLogsFolder();
   void ShowDownloadError();
 

@@ -12,6 +12,7 @@
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/resources/Pictures.h"
 #include "suite/screens/ConnectionStatusLine.h"
+#include "suite/screens/FirmwareDownloadJob.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/pnlMessageBox.h"
 
@@ -166,7 +167,8 @@ void pnlInicial::DownloadFirmware(wxCommandEvent&) {
   std::error_code error;
   if (std::filesystem::exists(target, error)) {
     ShowDownloadMessage("descargaFW5", "Ya dispone del último firmware disponible.");
-  } else if (server.DownloadImage(name, target)) {
+  } else if (DownloadFirmwareImage(mainWindow, GetText("pnlMessageBox", "descargaFW0", "DESCARGAR FIRMWARE"), server,
+                                   name, target)) {
     ShowDownloadMessage("descargaFW4", "Se ha descargado el firmware correctamente.");
   } else {
     ShowDownloadMessage("descargaFW1", "Ha ocurrido un problema al descargar el firmware del servidor.");

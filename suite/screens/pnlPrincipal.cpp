@@ -15,6 +15,7 @@
 #include "suite/resources/Pictures.h"
 #include "suite/screens/ConnectSequence.h"
 #include "suite/screens/ConnectionStatusLine.h"
+#include "suite/screens/FirmwareDownloadJob.h"
 #include "suite/screens/MainMenuRules.h"
 #include "suite/screens/PhoneAppRules.h"
 #include "suite/shell/MachineDisconnect.h"
@@ -189,14 +190,21 @@ void pnlPrincipal::ShowUpdateBanner() {
 }
 
 // The image is fetched only when the firmware folder has none of that name; one that cannot
-// be fetched whole is never offered for installation.
+// be fetched whole, or whose path the controller cannot be sent, is never offered for
+// installation.
 void pnlPrincipal::DownloadAndInstallFirmware(wxCommandEvent&) {
   if (!latestFirmware) return;
   const wxString title = messageText("actualizaFW0", "ACTUALIZAR FIRMWARE");
   const std::string name = firmwareImageName(*latestFirmware);
   const std::filesystem::path image = platform::morvantileFolder("Firmwares") / name;
+  const FirmwarePathFault fault = firmwarePathFault(image.native());
+  if (fault != FirmwarePathFault::None) {
+    showFirmwareMessage(mainWindow, title, firmwarePathFaultText(fault));
+    return;
+  }
   std::error_code error;
-  if (!std::filesystem::exists(image, error) && !FirmwareServer().DownloadImage(name, image)) {
+  if (!std::filesystem::exists(image, error) &&
+      !DownloadFirmwareImage(mainWindow, title, FirmwareServer(), name, image)) {
     showFirmwareMessage(mainWindow, title,
                         messageText("descargaFW1", "Ha ocurrido un problema al descargar el firmware del servidor."));
     return;
@@ -208,7 +216,8 @@ void pnlPrincipal::DownloadAndInstallFirmware(wxCommandEvent&) {
                   messageText("actualizaFW3", "Ha ocurrido un problema al actualizar el firmware"));
 }
 
-// A file that is no image the controller takes is refused, and the chooser opens again.
+// A file that is no image the controller takes, or whose path cannot be sent to it, is
+// refused with the reason, and the chooser opens again.
 void pnlPrincipal::OnLoadFirmwareFile(wxCommandEvent&) {
   const wxString title = messageText("actualitzaFW0", "ACTUALIZAR FIRMWARE");
   for (;;) {
@@ -218,9 +227,11 @@ void pnlPrincipal::OnLoadFirmwareFile(wxCommandEvent&) {
     if (!choice.accepted) return;
     const std::string path(choice.resultText.mb_str(*wxConvFileName));
     const std::optional<std::uintmax_t> size = installableImageSize(path);
-    if (!size) {
+    const FirmwarePathFault fault = firmwarePathFault(path);
+    if (!size || fault != FirmwarePathFault::None) {
       showFirmwareMessage(mainWindow, messageText("actualitzarFW0", "ACTUALIZAR FIRMWARE"),
-                          messageText("actualitzarFW4", "No ha seleccionado un firmware y/o un formato valido"));
+                          size ? firmwarePathFaultText(fault)
+                               : messageText("actualitzarFW4", "No ha seleccionado un firmware y/o un formato valido"));
       continue;
     }
     const wxString question = wxString::Format(
@@ -235,7 +246,7 @@ void pnlPrincipal::OnLoadFirmwareFile(wxCommandEvent&) {
 
 // The controller takes minutes to fetch an image, so it does so from the progress dialog's
 // worker while the window stays alive. It restarts by itself once installed, so the link is
-// closed and the technician connects again.
+// closed without writing to it or restarting it, and the technician connects again.
 void pnlPrincipal::InstallFirmware(const std::string& path, const wxString& title, const wxString& failureText) {
   const bool installed = RunProgressJob(mainWindow, title, [path](ProgressJobContext& job) {
     return machineState.uploadFirmware(path, job.Gauge());
@@ -248,7 +259,7 @@ void pnlPrincipal::InstallFirmware(const std::string& path, const wxString& titl
                       messageText("actualitzaFW2",
                                   "El firmware se esta actualizando.\nEl Morvantile se va a reiniciar automaticament "
                                   "al terminar."));
-  DisconnectMachine(mainWindow);
+  EndRestartedConnection();
   mainWindow->ShowPanel(ScreenId::Connectar, ScreenId::Principal);
 }
 

@@ -1,6 +1,7 @@
 #include "suite/shell/MachineDisconnect.h"
 
 #include "suite/links/controller/UtilsSocket.h"
+#include "suite/links/machine/MachineState.h"
 #include "suite/shell/LinkMessages.h"
 #include "suite/shell/WindowPrompts.h"
 
@@ -21,4 +22,11 @@ void DisconnectMachine(Prompts& prompts, const wxString& noticeTitle, const wxSt
 void DisconnectMachine(Plantilla* mainWindow, const wxString& noticeTitle, const wxString& noticeText) {
   WindowPrompts prompts(mainWindow);
   DisconnectMachine(prompts, noticeTitle, noticeText);
+}
+
+void EndRestartedConnection() {
+  machineState.networkDirty = false;
+  machineState.restartPending = false;
+  machineState.settingsChanged = false;
+  UtilsSocket::Disconnect([] {});
 }

@@ -16,3 +16,9 @@ void DisconnectMachine(Plantilla* mainWindow);
 /// The same with a notice of the caller's own (the network screen announces its save so).
 void DisconnectMachine(Prompts& prompts, const wxString& noticeTitle, const wxString& noticeText);
 void DisconnectMachine(Plantilla* mainWindow, const wxString& noticeTitle, const wxString& noticeText);
+
+/// Ends the connection of a controller that restarts by itself (after a factory reset or a
+/// firmware installation): what the connection left pending for it (a network record to
+/// write back, a restart) no longer applies, so nothing is sent and no notice shown; the link
+/// it closes is closed on this side too.
+void EndRestartedConnection();

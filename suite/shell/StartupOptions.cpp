@@ -36,11 +36,12 @@ StartupOptions parseCommandLine(const std::vector<wxString>& arguments) {
   return options;
 }
 
+// Settings are UTF-8, whatever the process locale says.
 wxString mailboxAddress(StartupOptions::Mailbox mailbox) {
   switch (mailbox) {
-    case StartupOptions::Mailbox::StaffA: return settings::staffMailboxA.value();
-    case StartupOptions::Mailbox::StaffB: return settings::staffMailboxB.value();
-    default: return settings::supportMailbox.value();
+    case StartupOptions::Mailbox::StaffA: return wxString::FromUTF8(settings::staffMailboxA.value());
+    case StartupOptions::Mailbox::StaffB: return wxString::FromUTF8(settings::staffMailboxB.value());
+    default: return wxString::FromUTF8(settings::supportMailbox.value());
   }
 }
 

@@ -133,18 +133,18 @@ TEST_F(ContactScreenTest, ASentMailThanksAndShowsTheLogsScreen) {
   EXPECT_EQ(form()->replyAddress, "tecnico@example.com");
 }
 
-TEST_F(ContactScreenTest, AFailedMailShowsBothMessagesAndKeepsTheForm) {
+TEST_F(ContactScreenTest, AFailedMailShowsItsReasonOnceAndKeepsTheForm) {
   SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
   smtp.applyProgramSettings(kUser, "not-the-password");
+  window->supportAddress = "support@morvantile.invalid";
   showForm();
   fillForm();
-  ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok(), MessageBoxAnswer::Ok()});
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
   sendClick(form()->SendButton());
 
-  ASSERT_EQ(boxes.seen().size(), 3u);
+  ASSERT_EQ(boxes.seen().size(), 2u);
   EXPECT_EQ(utf8(boxes.seen()[1].title), "ENVÍO DE LOGS");
-  EXPECT_EQ(utf8(boxes.seen()[1].text), "Error en el envio de los logs.");
-  EXPECT_EQ(utf8(boxes.seen()[2].text), "Error en el envío de los logs.");
+  EXPECT_EQ(utf8(boxes.seen()[1].text), "Error en el envio de los logs.\nLogin denied");
   EXPECT_EQ(shownScreen(), kContactScreen);
   EXPECT_EQ(utf8(form()->SenderField()->GetValue()), "Iñaki Peña");
   EXPECT_EQ(utf8(form()->SerialField()->GetValue()), "A1234");

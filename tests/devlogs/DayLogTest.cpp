@@ -132,6 +132,27 @@ TEST_F(DayLogTest, LoadDayLogFindsTheLogInAnyCaseAndSplitsIntoTheLogsFolder) {
   EXPECT_EQ(fs::current_path(), fs::canonical(logs())) << "the logs folder becomes the current directory";
 }
 
+// Whatever an earlier split of the weekday left, of this machine or another, goes before the
+// split; names compare without regard to letter case, and nothing else is touched.
+TEST_F(DayLogTest, LoadDayLogRemovesTheDeviceFilesAnEarlierSplitOfTheWeekdayLeft) {
+  const std::vector<std::string> earlier = {"PAYOUT13.LOG", "scr123.log", "dolm3.log", "ICS153.log"};
+  const std::vector<std::string> kept = {"Hopper04.log", "Hopper03.txt", "Hopper3.log", "Payout03.log.bak",
+                                         "sub/Hopper03.log"};
+  for (const std::string& name : earlier) writeFile(logs() / name, "earlier");
+  writeFile(logs() / "Hopper03.log", "earlier");
+  for (const std::string& name : kept) writeFile(logs() / name, "kept");
+  writeFile(logs() / "LOG3.log", dayLogRecord(0x20, "new"));
+  fs::create_directories(logs() / "NF03.log");
+
+  const DayLogSplit result = LoadDayLog((logs() / "LOG3.log").string(), logs().string());
+  EXPECT_TRUE(result.error.empty());
+  EXPECT_EQ(result.files, std::vector<std::string>{"Hopper03.log"});
+  EXPECT_EQ(output("Hopper03.log"), "new");
+  for (const std::string& name : earlier) EXPECT_FALSE(fs::exists(logs() / name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(output(name), "kept") << name;
+  EXPECT_TRUE(fs::is_directory(logs() / "NF03.log")) << "a folder is never removed";
+}
+
 TEST_F(DayLogTest, ARelativeDayLogIsTakenFromTheCurrentDirectory) {
   writeFile(logs() / "LOG5.LOG", dayLogRecord(0x52, "bulk"));
   fs::current_path(logs());

@@ -5,10 +5,15 @@
 
 #include <ctime>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "suite/devlogs/LogMailJob.h"
+#include "suite/devlogs/MailHeader.h"
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
+#include "suite/shell/StartupOptions.h"
 #include "tests/devlogs/MailReport.h"
 #include "tests/fakes/SmtpDouble.h"
 #include "tests/support/TestFolders.h"
@@ -65,6 +70,12 @@ class CapturedOutput {
   int savedErr_ = -1;
 };
 
+constexpr const char* kAddressMessage = "El campo email debe de ser un correo electr\xC3\xB3nico v\xC3\xA0lido";
+
+// What a server that takes nothing makes the technician read: the failure, then libcurl's
+// reason on one line.
+constexpr const char* kSendFailure = "Error en el envio de los logs.\n";
+
 std::string todaysArchive(const std::string& serial) {
   const std::time_t now = std::time(nullptr);
   std::tm today{};
@@ -101,6 +112,26 @@ class LogMailSendTest : public ::testing::Test {
     return SendLogMail(request, server, gauge, [this](const wxString& text) { shown.push_back(text.utf8_string()); });
   }
 
+  // The header a submission server and a mail program rely on: addresses python reads as
+  // such, the date of the send in local time, an identifier at the sender's domain, MIME 1.0,
+  // and nothing email.policy.SMTP finds fault with.
+  static void expectStandardHeader(const MailReport& mail, std::time_t sentFrom, std::time_t sentUntil) {
+    EXPECT_EQ(mail.strict, "ok");
+    EXPECT_TRUE(mail.defects.empty());
+    using Addresses = std::vector<MailReport::Address>;
+    EXPECT_EQ(mail.addresses.at("From"), (Addresses{{"Orbanex", kUser}}));
+    EXPECT_EQ(mail.addresses.at("To"), (Addresses{{"Soporte", "support@morvantile.invalid"}}));
+    bool dateOfTheSend = false;
+    for (std::time_t moment = sentFrom; moment <= sentUntil; ++moment) {
+      dateOfTheSend = dateOfTheSend || mail.header("Date") == HeaderDate(moment);
+    }
+    EXPECT_TRUE(dateOfTheSend) << mail.header("Date");
+    EXPECT_NE(mail.date.rfind("none", 0), 0u) << mail.date;
+    EXPECT_TRUE(std::regex_match(mail.header("Message-ID"), std::regex("<[0-9a-f]{32}@morvantile\\.test>")))
+        << mail.header("Message-ID");
+    EXPECT_EQ(mail.header("Mime-Version"), "1.0");
+  }
+
   TestFolders folders;
   LogMailRequest request;
   std::vector<std::string> shown;
@@ -111,7 +142,9 @@ class LogMailSendTest : public ::testing::Test {
 TEST_F(LogMailSendTest, FormModeMailReachesTheServerWithTheArchiveThatStaysBehind) {
   SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
   ASSERT_TRUE(smtp.started());
+  const std::time_t sentFrom = std::time(nullptr);
   ASSERT_TRUE(send(serverFor(smtp)));
+  const std::time_t sentUntil = std::time(nullptr);
   EXPECT_TRUE(shown.empty());
 
   const std::vector<SmtpDouble::Message> messages = smtp.messages();
@@ -123,6 +156,7 @@ TEST_F(LogMailSendTest, FormModeMailReachesTheServerWithTheArchiveThatStaysBehin
   ASSERT_TRUE(fs::exists(archive));
   const MailReport mail = readMail(messages[0].bytes, folders.root());
   EXPECT_TRUE(mail.defects.empty());
+  expectStandardHeader(mail, sentFrom, sentUntil);
   EXPECT_EQ(mail.header("Subject"), "LOGS Orbanex - PLEK A1234");
   EXPECT_EQ(mail.header("Reply-to"), "tecnico@example.com");
   EXPECT_TRUE(mail.attachment == readFile(archive));
@@ -132,7 +166,8 @@ TEST_F(LogMailSendTest, FormModeMailReachesTheServerWithTheArchiveThatStaysBehin
 
   // What the server took is the whole message, as long as announced.
   NoGauge gauge;
-  const MailRows expected = BuildLogMail(request, todaysArchive("A1234"), readFile(archive), gauge);
+  const MailOrigin origin{kUser, mail.header("Date"), mail.header("Message-ID")};
+  const MailRows expected = BuildLogMail(request, origin, todaysArchive("A1234"), readFile(archive), gauge);
   EXPECT_EQ(messages[0].bytes.size(), expected.Length());
   EXPECT_TRUE(messages[0].bytes == expected.Text());
 
@@ -144,10 +179,13 @@ TEST_F(LogMailSendTest, StaffModeMailCarriesOnlyTheArchive) {
   SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
   request.staffMode = true;
   request.connected = false;
+  const std::time_t sentFrom = std::time(nullptr);
   ASSERT_TRUE(send(serverFor(smtp)));
+  const std::time_t sentUntil = std::time(nullptr);
   const std::vector<SmtpDouble::Message> messages = smtp.messages();
   ASSERT_EQ(messages.size(), 1u);
   const MailReport mail = readMail(messages[0].bytes, folders.root());
+  expectStandardHeader(mail, sentFrom, sentUntil);
   EXPECT_FALSE(mail.multipart);
   EXPECT_EQ(mail.header("Subject"), "LOGS Orbanex - A1234");
   EXPECT_TRUE(mail.attachment == readFile(logs() / todaysArchive("A1234")));
@@ -160,7 +198,7 @@ TEST_F(LogMailSendTest, ServersThatCannotTakeTheMailFailCleanly) {
     const char* password;
     bool trusted;
     std::vector<std::string> events;  // what the server saw
-    const char* reason;               // in libcurl's words, on standard error
+    const char* reason;               // in libcurl's words, shown and on standard error
   };
   const std::vector<Case> cases = {
       {"no STARTTLS", SmtpDouble::Mode::NoStartTls, kPassword, true, {"connect"}, "STARTTLS"},
@@ -179,7 +217,11 @@ TEST_F(LogMailSendTest, ServersThatCannotTakeTheMailFailCleanly) {
     CapturedOutput output(folders.root() / "output.txt");
     EXPECT_FALSE(send(server)) << c.name;
     EXPECT_NE(output.text().find(c.reason), std::string::npos) << c.name;
-    EXPECT_EQ(shown, std::vector<std::string>{"Error en el envio de los logs."}) << c.name;
+    ASSERT_EQ(shown.size(), 1u) << c.name;
+    EXPECT_EQ(shown[0].rfind(kSendFailure, 0), 0u) << c.name << ": " << shown[0];
+    const std::string reason = shown[0].substr(std::string(kSendFailure).size());
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+    EXPECT_EQ(reason.find_first_of("\r\n"), std::string::npos) << c.name << ": one line";
     EXPECT_EQ(smtp.events(), c.events) << c.name;
     EXPECT_TRUE(smtp.messages().empty()) << c.name;
     EXPECT_TRUE(fs::exists(logs() / todaysArchive("A1234"))) << c.name;
@@ -195,11 +237,10 @@ TEST_F(LogMailSendTest, HeaderInjectionAndABadSerialAreRefusedBeforeAnyConnectio
   };
   const std::vector<Case> cases = {
       {"reply address", [](LogMailRequest& r) { r.replyAddress = "a@b.c\r\nBcc: everyone@example.com"; },
-       "Un dato del env\xC3\xADo contiene caracteres no v\xC3\xA1lidos."},
+       kAddressMessage},
       {"model", [](LogMailRequest& r) { r.modelName = "PLEK\nX-Injected: 1"; },
        "Un dato del env\xC3\xADo contiene caracteres no v\xC3\xA1lidos."},
-      {"recipient", [](LogMailRequest& r) { r.recipient = "support@x\r\nRCPT TO:<other@x>"; },
-       "Un dato del env\xC3\xADo contiene caracteres no v\xC3\xA1lidos."},
+      {"recipient", [](LogMailRequest& r) { r.recipient = "support@x\r\nRCPT TO:<other@x>"; }, kAddressMessage},
       {"serial path", [](LogMailRequest& r) { r.serial = "../x"; },
        "El n\xC3\xBAmero de serie no es v\xC3\xA1lido: solo letras y n\xC3\xBAmeros."},
       {"serial with a line break", [](LogMailRequest& r) { r.serial = "A1\r\n"; },
@@ -238,7 +279,51 @@ TEST_F(LogMailSendTest, ThePasswordAppearsInNoOutput) {
   EXPECT_TRUE(sent);
   EXPECT_TRUE(refused);
   EXPECT_NE(text.find("the log mail was not sent"), std::string::npos) << text;
+  ASSERT_EQ(shown.size(), 1u);
   for (const char* secret : {kPassword, kPasswordBase64, kPlainAuthBase64}) {
     EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(shown[0].find(secret), std::string::npos) << secret;
   }
+}
+
+// The mailboxes come from the settings (UTF-8) and the form; each stands alone in the header
+// and in the SMTP dialogue, so one that is not a single address, or that holds a letter
+// beyond ASCII or a control character, is refused before the archive is written or the
+// server reached.
+TEST_F(LogMailSendTest, MailboxesThatAreNotSingleAddressesAreRefusedBeforeAnyConnection) {
+  SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
+  const std::vector<std::string> mailboxes = {
+      "t\xC3\xA9" "cnico@example.com", "soporte\xC2\x85@example.com", "", "a@example.com, b@example.com",
+      "Soporte <support@example.com>",
+  };
+  const LogMailRequest good = request;
+  for (const std::string& mailbox : mailboxes) {
+    for (const StartupOptions::Mailbox setting :
+         {StartupOptions::Mailbox::Support, StartupOptions::Mailbox::StaffA, StartupOptions::Mailbox::StaffB}) {
+      overrideSetting(setting == StartupOptions::Mailbox::Support  ? settings::supportMailbox
+                      : setting == StartupOptions::Mailbox::StaffA ? settings::staffMailboxA
+                                                                   : settings::staffMailboxB,
+                      mailbox);
+      request = good;
+      request.recipient = mailboxAddress(setting).utf8_string();
+      request.replyAddress = request.recipient;  // as the staff-mode send sets it
+      shown.clear();
+      EXPECT_FALSE(send(serverFor(smtp))) << mailbox;
+      EXPECT_EQ(shown, std::vector<std::string>{kAddressMessage}) << mailbox;
+    }
+    request = good;
+    request.replyAddress = mailbox;
+    shown.clear();
+    EXPECT_FALSE(send(serverFor(smtp))) << "reply address " << mailbox;
+    EXPECT_EQ(shown, std::vector<std::string>{kAddressMessage}) << "reply address " << mailbox;
+
+    request = good;
+    MailServer server = serverFor(smtp);
+    server.sender = mailbox;
+    shown.clear();
+    EXPECT_FALSE(send(server)) << "sender " << mailbox;
+    EXPECT_EQ(shown, std::vector<std::string>{kAddressMessage}) << "sender " << mailbox;
+  }
+  EXPECT_TRUE(smtp.events().empty());
+  EXPECT_FALSE(fs::exists(logs() / todaysArchive("A1234")));
 }

@@ -41,6 +41,9 @@ LogMailRequest formRequest() {
   return request;
 }
 
+const MailOrigin kOrigin{"logs@morvantile.test", "Thu, 07 Mar 2024 10:00:00 +0100",
+                         "<0123456789abcdef0123456789abcdef@morvantile.test>"};
+
 std::string readAll(const MailRows& rows, std::size_t bufferSize) {
   MailRowReader reader{&rows, 0, 0};
   std::string text;
@@ -99,7 +102,7 @@ TEST(LogMailMessage, AnArchiveOfFiftyFourBytesTakesALineAndAnEmptyOne) {
   LogMailRequest request = formRequest();
   request.staffMode = true;
   const std::string archive = archiveBytes(54);
-  const std::string text = BuildLogMail(request, "Logs_A1234_07032024.zip", archive, gauge).Text();
+  const std::string text = BuildLogMail(request, kOrigin, "Logs_A1234_07032024.zip", archive, gauge).Text();
   const std::string header = "Content-Disposition: attachment; filename=Logs_A1234_07032024.zip\r\n\r\n";
   const std::string lines = text.substr(text.find(header) + header.size());
   EXPECT_EQ(lines.size(), 72u + 2 + 2);
@@ -107,7 +110,7 @@ TEST(LogMailMessage, AnArchiveOfFiftyFourBytesTakesALineAndAnEmptyOne) {
   EXPECT_EQ(gauge.calls, (std::vector<std::string>{"range 2", "value 0", "value 1"}));
 
   GaugeCalls empty;
-  const std::string none = BuildLogMail(request, "x.zip", "", empty).Text();
+  const std::string none = BuildLogMail(request, kOrigin, "x.zip", "", empty).Text();
   EXPECT_EQ(none.substr(none.rfind("x.zip\r\n\r\n")), "x.zip\r\n\r\n\r\n");
 }
 
@@ -116,12 +119,13 @@ TEST(LogMailMessage, FormModeIsTwoPartsThatPythonReadsBack) {
   GaugeCalls gauge;
   const LogMailRequest request = formRequest();
   const std::string archive = archiveBytes(5000);
-  const MailRows rows = BuildLogMail(request, "Logs_A1234_07032024.zip", archive, gauge);
+  const MailRows rows = BuildLogMail(request, kOrigin, "Logs_A1234_07032024.zip", archive, gauge);
   const MailReport mail = readMail(rows.Text(), folders.root());
 
   EXPECT_TRUE(mail.defects.empty());
-  EXPECT_EQ(mail.header("To"), "Soporte");
-  EXPECT_EQ(mail.header("From"), "Orbanex");
+  EXPECT_EQ(mail.strict, "ok");
+  EXPECT_EQ(mail.header("To"), "Soporte <support@morvantile.invalid>");
+  EXPECT_EQ(mail.header("From"), "Orbanex <logs@morvantile.test>");
   EXPECT_EQ(mail.header("Reply-to"), "tecnico@example.com");
   EXPECT_EQ(mail.header("Subject"), "LOGS Orbanex - PLEK PLUS A1234");
   EXPECT_EQ(mail.header("Mime-Version"), "1.0");
@@ -146,8 +150,8 @@ TEST(LogMailMessage, StaffModeCarriesOnlyTheArchiveAndTheSubjectWithoutAModel) {
   request.staffMode = true;
   request.connected = false;
   const std::string archive = archiveBytes(200);
-  const std::string text = BuildLogMail(request, "Logs_A1234_07032024.zip", archive, gauge).Text();
-  EXPECT_EQ(text.find("Mime-Version"), std::string::npos);
+  const std::string text = BuildLogMail(request, kOrigin, "Logs_A1234_07032024.zip", archive, gauge).Text();
+  EXPECT_NE(text.find("\r\nMIME-Version: 1.0\r\n"), std::string::npos);
   EXPECT_EQ(text.find("REMITENTE"), std::string::npos);
   EXPECT_NE(text.find("Subject: LOGS Orbanex -  A1234\r\n"), std::string::npos);
 
@@ -157,11 +161,26 @@ TEST(LogMailMessage, StaffModeCarriesOnlyTheArchiveAndTheSubjectWithoutAModel) {
   EXPECT_TRUE(mail.attachment == archive);
 }
 
+// The controller's model names are Windows-1252, so a subject can hold letters beyond ASCII.
+TEST(LogMailMessage, ASubjectBeyondAsciiTravelsInEncodedWords) {
+  TestFolders folders;
+  GaugeCalls gauge;
+  LogMailRequest request = formRequest();
+  request.modelName = "Mod\xC3\xA8le \xE2\x82\xAC " + std::string(60, 'x');
+  const MailReport mail = readMail(BuildLogMail(request, kOrigin, "a.zip", "", gauge).Text(), folders.root());
+  EXPECT_EQ(mail.strict, "ok");
+  EXPECT_EQ(mail.decoded.at("Subject"), "LOGS Orbanex - " + request.modelName + " A1234");
+  EXPECT_EQ(mail.header("Subject").find_first_not_of(
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=?- "),
+            std::string::npos)
+      << "only encoded words, in ASCII";
+}
+
 TEST(LogMailMessage, AnEmptyModelWhileConnectedAddsNothingToTheSubject) {
   GaugeCalls gauge;
   LogMailRequest request = formRequest();
   request.modelName.clear();
-  const std::string text = BuildLogMail(request, "a.zip", "", gauge).Text();
+  const std::string text = BuildLogMail(request, kOrigin, "a.zip", "", gauge).Text();
   EXPECT_NE(text.find("Subject: LOGS Orbanex -  A1234\r\n"), std::string::npos);
   request.description.clear();
   EXPECT_EQ(MailBodyText(request).find("DESCRIPCI"), std::string::npos);
@@ -177,4 +196,7 @@ TEST(LogMailMessage, ArchiveNamesCarryTheSerialAndTheLocalDate) {
   EXPECT_TRUE(HasControlCharacter(std::string("a\0b", 3)));
   EXPECT_TRUE(HasControlCharacter("tab\there"));
   EXPECT_FALSE(HasControlCharacter("t\xC3\xA9" "cnico@example.com"));
+  EXPECT_TRUE(HasControlCharacter("next line\xC2\x85")) << "C1, U+0085";
+  EXPECT_TRUE(HasControlCharacter("\xC2\x9F"));
+  EXPECT_FALSE(HasControlCharacter("no-break\xC2\xA0space"));
 }

@@ -128,7 +128,9 @@ TEST_F(LogsMenuTest, InStaffModeTheLogsGoAtOnceToTheStaffMailbox) {
     EXPECT_EQ(messages[0].recipients, std::vector<std::string>{kStaffMailbox});
     EXPECT_NE(messages[0].bytes.find(std::string("Reply-to: ") + kStaffMailbox + "\r\n"), std::string::npos);
     EXPECT_NE(messages[0].bytes.find("Subject: LOGS Orbanex -  A1234\r\n"), std::string::npos);
-    EXPECT_EQ(messages[0].bytes.find("Mime-Version"), std::string::npos) << "the archive alone";
+    EXPECT_NE(messages[0].bytes.find("\r\nMIME-Version: 1.0\r\nContent-Type: application/x-msdownload"),
+              std::string::npos)
+        << "the archive alone";
   }
 
   connectTo(scenario("day-logs"));
@@ -144,11 +146,11 @@ TEST_F(LogsMenuTest, InStaffModeTheLogsGoAtOnceToTheStaffMailbox) {
   }
   smtp.applyProgramSettings(kUser, "not-the-password");
   {
-    ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok(), MessageBoxAnswer::Ok()});
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
     window->ShowPanel(ScreenId::Logs, ScreenId::Inicial);
     sendClick(logsMenu()->SendButton());
-    ASSERT_EQ(boxes.seen().size(), 3u);
-    EXPECT_EQ(utf8(boxes.seen()[2].text), "Error en el envío de los logs.");
+    ASSERT_EQ(boxes.seen().size(), 2u) << "the failure's one message, with its reason";
+    EXPECT_EQ(utf8(boxes.seen()[1].text), "Error en el envio de los logs.\nLogin denied");
     EXPECT_EQ(shownScreen(), kLogsMenu);
     EXPECT_EQ(window->previousScreen, static_cast<int>(ScreenId::Inicial)) << "the screen stays as it was";
     EXPECT_EQ(smtp.messages().size(), 2u);

@@ -10,7 +10,18 @@
 
 /// A mail message as python's email module reads it (tests/devlogs/mail_report.py).
 struct MailReport {
-  std::map<std::string, std::string> headers;
+  /// One address of an address header, as email.utils.getaddresses reads it.
+  struct Address {
+    std::string displayName;
+    std::string address;
+    bool operator==(const Address&) const = default;
+  };
+
+  std::map<std::string, std::string> headers;  // as written
+  std::map<std::string, std::string> decoded;   // as a mail program shows them
+  std::map<std::string, std::vector<Address>> addresses;
+  std::string date;    // the Date header's moment in ISO 8601, "none: ..." when it has none
+  std::string strict;  // "ok" when email.policy.SMTP parses the message without a defect
   bool multipart = false;
   std::vector<std::string> parts;  // "type charset encoding filename", tab-separated
   std::string text;                // the decoded text part
@@ -49,8 +60,18 @@ inline MailReport readMail(const std::string& message, const std::filesystem::pa
     const std::size_t tab = line.find('\t');
     const std::string kind = line.substr(0, tab);
     const std::string rest = tab == std::string::npos ? "" : line.substr(tab + 1);
+    const std::string name = rest.substr(0, rest.find('\t'));
+    const std::string value = rest.substr(rest.find('\t') + 1);
     if (kind == "header") {
-      report.headers[rest.substr(0, rest.find('\t'))] = rest.substr(rest.find('\t') + 1);
+      report.headers[name] = value;
+    } else if (kind == "decoded") {
+      report.decoded[name] = value;
+    } else if (kind == "address") {
+      report.addresses[name].push_back({value.substr(0, value.find('\t')), value.substr(value.find('\t') + 1)});
+    } else if (kind == "date") {
+      report.date = rest;
+    } else if (kind == "strict") {
+      report.strict = rest;
     } else if (kind == "multipart") {
       report.multipart = rest == "yes";
     } else if (kind == "part") {

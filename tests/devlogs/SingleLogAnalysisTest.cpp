@@ -5,6 +5,8 @@
 #include "suite/controls/FittedLabel.h"
 #include "suite/devlogs/DayLog.h"
 #include "suite/devlogs/TraceKeywords.h"
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
 #include "tests/devlogs/LogScreenFixture.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +51,9 @@ TEST_F(SingleLogAnalysisTest, EveryKeywordShowsItsTitleAndItsAnalysersReport) {
   EXPECT_EQ(report(), reportAlone(AnalyserKind::SmartHopper, folder / "Hopper01.LOG").lines) << "one report, not two";
 }
 
+// The contact line names the built-in support mailbox, not the one the settings configure.
 TEST_F(SingleLogAnalysisTest, ANameWithoutKeywordIsAnUnknownDevice) {
+  overrideSetting(settings::supportMailbox, "configured@example.com");
   const fs::path hopperFolder = folders.root() / "Hopper";
   writeFile(hopperFolder / "report.txt", "C\x03");
   for (const fs::path& path : {hopperFolder / "report.txt", fs::path()}) {

@@ -291,3 +291,14 @@ TEST_F(SmartHopperTest, OutOfRangeAndCutShortDataCountNothing) {
     EXPECT_THAT(reportOf(trace.binary()), Not(Contains(HasSubstr(c.unexpected)))) << c.what;
   }
 }
+
+// Sums of trace values stop at the largest 64-bit number: here the value of the coins sent to
+// the cash box, 28 denominations at a time at the largest quantity and value, and the value
+// left in the device, which they take below the smallest.
+TEST_F(SmartHopperTest, SumsPastThe64BitRangeStopAtItsLimits) {
+  SspTrace trace;
+  for (int payout = 0; payout < 2400; ++payout) trace.exchange({0x53}, fullestLevelsReply());
+  const auto report = reportOf(trace.binary());
+  EXPECT_THAT(report, Contains("2400 Coin 2 CashBox\t(0x53) " + std::string(kLargestAmountText)));
+  EXPECT_EQ(report.back(), "\tDeviation      0.00") << "the value left and the value sent cancel out";
+}

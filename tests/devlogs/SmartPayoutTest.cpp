@@ -21,17 +21,21 @@ const Bytes kPoll = {0x07};
 const Bytes kAllLevels = {0x22};
 
 // The setup reply of a note validator with a payout module: unit type, firmware "0430", EUR,
-// one channel per note value in euros, real value multiplier 100, protocol 7, then the
-// channels' currencies and 32-bit values.
-Bytes setupReply(const Bytes& euros) {
-  Bytes reply{kOk, 0x06, '0', '4', '3', '0', 'E', 'U', 'R', 0, 0, 1, static_cast<std::uint8_t>(euros.size())};
-  reply.insert(reply.end(), euros.begin(), euros.end());
-  reply.insert(reply.end(), euros.size(), 2);
-  reply.insert(reply.end(), {0, 0, 100, 7});
-  for (std::size_t i = 0; i < euros.size(); ++i) reply.insert(reply.end(), {'E', 'U', 'R'});
-  for (const std::uint8_t value : euros) reply.insert(reply.end(), {value, 0, 0, 0});
+// one channel per value, the real value multiplier (24-bit), protocol 7, then the channels'
+// currencies and 32-bit values.
+Bytes setupReply(const std::vector<std::uint32_t>& values, std::uint32_t multiplier) {
+  Bytes reply{kOk, 0x06, '0', '4', '3', '0', 'E', 'U', 'R', 0, 0, 1, static_cast<std::uint8_t>(values.size())};
+  for (const std::uint32_t value : values) reply.push_back(static_cast<std::uint8_t>(value));
+  reply.insert(reply.end(), values.size(), 2);
+  reply.insert(reply.end(), {static_cast<std::uint8_t>(multiplier >> 16), static_cast<std::uint8_t>(multiplier >> 8),
+                             static_cast<std::uint8_t>(multiplier), 7});
+  for (std::size_t i = 0; i < values.size(); ++i) reply.insert(reply.end(), {'E', 'U', 'R'});
+  for (const std::uint32_t value : values) reply = join({reply, littleEndian32(static_cast<std::int32_t>(value))});
   return reply;
 }
+
+// Channels of note values in euros.
+Bytes setupReply(const Bytes& euros) { return setupReply(std::vector<std::uint32_t>(euros.begin(), euros.end()), 100); }
 
 // Channels 1 to 4: 5, 10, 20 and 50 euros.
 const Bytes kEuroNotes = setupReply({5, 10, 20, 50});
@@ -390,4 +394,37 @@ TEST_F(SmartPayoutTest, OnlyChannelsOneToTwentyThreeAreKeptAndOnlyWhole) {
   SspTrace manyLevels;
   manyLevels.exchange(kAllLevels, levels).exchange(kPoll, {kOk, 0xEE, 0x02});
   EXPECT_THAT(reportOf(manyLevels.binary()), Contains("   1 Credit        \t(0xee)       2.00"));
+}
+
+// A channel's value is the device's 32-bit value times its 24-bit multiplier; a channel worth
+// more than 2^31 - 1 cents is not taken, and keeps its placeholder.
+TEST_F(SmartPayoutTest, AChannelWorthMoreThanTheLargest32BitAmountIsIgnored) {
+  const std::uint32_t kLargestMultiplier = 0xFFFFFF;
+  SspTrace trace;
+  trace.exchange({0x05}, setupReply({21474836, 21474837}, 100));
+  for (int note = 0; note < 129; ++note) trace.exchange(kPoll, {kOk, 0xEE, 0x01, 0xEB, 0xEE, 0x02, 0xDB});
+  const auto report = reportOf(trace.binary());
+  EXPECT_THAT(report, Contains(" 258 Credit        \t(0xee) 2770253846.58")) << "129 x (21474836.00 + 0.02)";
+  EXPECT_EQ(section(report, "Final Notes...", "Inserted Notes..."),
+            (std::vector<std::string>{"Final Notes...", " 129      0.02 CAN", ""}));
+  EXPECT_EQ(section(report, "CashBox Notes...", ""),
+            (std::vector<std::string>{"CashBox Notes...", " 12921474836.00 EUR"}));
+
+  SspTrace largest;
+  largest.exchange({0x05}, setupReply({0xFFFFFFFF, 1}, kLargestMultiplier));
+  for (int note = 0; note < 129; ++note) largest.exchange(kPoll, {kOk, 0xEE, 0x01, 0xDB, 0xEE, 0x02, 0xDB});
+  const auto largestReport = reportOf(largest.binary());
+  EXPECT_THAT(largestReport, Contains(" 258 Note 2 Payout \t(0xdb) 21642608.64")) << "129 x (0.01 + 167772.15)";
+  EXPECT_EQ(largestReport.back(), "\tDeviation      0.00");
+}
+
+// Sums of trace values stop at the largest 64-bit number: here the value of every Smart
+// emptying, each of 28 denominations at the largest level and value.
+TEST_F(SmartPayoutTest, SumsPastTheLargest64BitNumberStopThere) {
+  SspTrace trace;
+  for (int emptying = 0; emptying < 2400; ++emptying) {
+    trace.exchange(kAllLevels, fullestLevelsReply()).exchange(kPoll, pollReply({notesEvent(0xB4, {})}));
+  }
+  EXPECT_THAT(reportOf(trace.binary()),
+              Contains("2400 Smart Emptied \t(0xb4) " + std::string(kLargestAmountText)));
 }

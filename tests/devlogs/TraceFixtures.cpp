@@ -1,5 +1,7 @@
 #include "tests/devlogs/TraceFixtures.h"
 
+#include <limits>
+
 #include "platform/CLocaleFormat.h"
 
 namespace {
@@ -49,6 +51,15 @@ Bytes levelsReply(std::initializer_list<std::pair<std::uint16_t, std::int32_t>> 
   Bytes reply{0xF0, static_cast<std::uint8_t>(levelsAndCents.size())};
   for (const auto& [level, cents] : levelsAndCents) {
     reply = join({reply, littleEndian16(level), sspDenomination(cents)});
+  }
+  return reply;
+}
+
+Bytes fullestLevelsReply() {
+  constexpr std::uint8_t kEntries = 28;  // 2 + 28 x 9 bytes of the 255 a record holds
+  Bytes reply{0xF0, kEntries};
+  for (std::int32_t i = 0; i < kEntries; ++i) {
+    reply = join({reply, littleEndian16(0xFFFF), sspDenomination(std::numeric_limits<std::int32_t>::max() - i)});
   }
   return reply;
 }

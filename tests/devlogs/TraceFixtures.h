@@ -33,6 +33,14 @@ Bytes textReply(std::string_view text);
 /// the denomination, in euro.
 Bytes levelsReply(std::initializer_list<std::pair<std::uint16_t, std::int32_t>> levelsAndCents);
 
+/// An OK SSP reply of as many level entries as a record holds (28), each of the largest 16-bit
+/// level and of its own value near the largest 32-bit one: levels, or coins sent to the cash
+/// box, at their limits.
+Bytes fullestLevelsReply();
+
+/// The report's text of the largest sum an analyser keeps, 2^63 - 1 cents.
+inline constexpr std::string_view kLargestAmountText = "92233720368547760.00";
+
 /// One record of a binary trace: 11-byte header (kind, status, seconds, ticks, length), data.
 std::string binaryRecord(char kind, std::uint8_t status, std::int32_t seconds, std::int32_t ticks, const Bytes& data);
 

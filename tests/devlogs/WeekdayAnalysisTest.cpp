@@ -103,7 +103,35 @@ TEST_F(WeekdayAnalysisTest, ChoosingADaySplitsItsLogAndShowsItsDevices) {
     EXPECT_EQ(days(), chosen);
     EXPECT_FALSE(weekdayScreen()->DayOption(row.day)->IsEnabled());
   }
-  EXPECT_EQ(readFile(folder / "Bulk13.log"), "an earlier split") << "no Tavorino record on Wednesday";
+  EXPECT_FALSE(fs::exists(folder / "Bulk13.log")) << "Wednesday's, from an earlier split: this log has no such unit";
+}
+
+// The folder held another machine's Wednesday: its device files go when Wednesday is split,
+// so the options and reports are this log's alone. Other weekdays' files, other names and
+// subfolders stay.
+TEST_F(WeekdayAnalysisTest, AnEarlierMachinesDeviceFilesOfTheDayAreNeitherOfferedNorAnalysed) {
+  const fs::path fresh = folderWithDayLogs("fresh");
+  const fs::path folder = folderWithDayLogs("reused");
+  const std::vector<const char*> earlierMachine = {"Hopper03.log", "PAYOUT13.LOG", "SCR123.log", "ZLT03.log",
+                                                   "ESSP03.log"};
+  const std::vector<const char*> kept = {"Hopper02.log", "Hopper03.txt", "notes.log", "old/Hopper03.log"};
+  for (const char* file : earlierMachine) writeFile(folder / file, "the earlier machine's trace");
+  for (const char* file : kept) writeFile(folder / file, "kept");
+  fs::create_directories(folder / "UBA03.log");
+  machineState.logsFolder = fresh.string() + "/";
+  showWeekdays();
+  chooseDay(kWednesday);
+  const std::string freshDevices = shownDevices();
+
+  machineState.logsFolder = folder.string() + "/";
+  showWeekdays();
+  chooseDay(kWednesday);
+  EXPECT_EQ(shownDevices(), freshDevices);
+  for (const char* file : earlierMachine) EXPECT_FALSE(fs::exists(folder / file)) << file;
+  for (const char* file : kept) EXPECT_EQ(readFile(folder / file), "kept") << file;
+  EXPECT_TRUE(fs::is_directory(folder / "UBA03.log"));
+  sendClick(option(DeviceSlot::CoinRecycler));
+  EXPECT_EQ(report(), reportAlone(AnalyserKind::SmartHopper, folder / "Hopper13.log").lines);
 }
 
 TEST_F(WeekdayAnalysisTest, EachOptionsReportIsWhatItsAnalyserWritesAlone) {

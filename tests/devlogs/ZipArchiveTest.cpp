@@ -15,6 +15,7 @@
 
 #include "suite/devlogs/ZipArchive.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TimeZone.h"
 
 namespace {
 
@@ -108,27 +109,6 @@ std::string randomBytes(std::size_t size) {
   for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
   return bytes;
 }
-
-// Sets TZ for the test's length, so that local time differs from UTC.
-class TimeZone {
- public:
-  explicit TimeZone(const char* zone) {
-    if (const char* previous = std::getenv("TZ")) previous_ = previous;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~TimeZone() {
-    if (previous_.empty()) {
-      unsetenv("TZ");
-    } else {
-      setenv("TZ", previous_.c_str(), 1);
-    }
-    tzset();
-  }
-
- private:
-  std::string previous_;
-};
 
 class ZipArchiveTest : public ::testing::Test {
  protected:
@@ -329,6 +309,32 @@ TEST_F(ZipArchiveTest, RefusedArgumentsAndSourcesWriteNothing) {
   EXPECT_TRUE(report.unzipAccepts);
   ASSERT_EQ(report.entries.size(), 1u);
   EXPECT_EQ(report.entries[0].name, std::string(255, 'n'));
+}
+
+// The end record counts the entries in 16 bits: the 65,536th is refused before anything of it
+// is written, and the archive holds the 65,535 whole.
+TEST_F(ZipArchiveTest, AnArchiveTakesAtMost65535Entries) {
+  const fs::path empty = source("empty.gz", "");  // stored, so each entry costs little
+  std::unique_ptr<ZipHandle> handle = ZipArchive::Create(archivePath());
+  ASSERT_TRUE(handle);
+  for (int entry = 0; entry < 65535; ++entry) {
+    ASSERT_EQ(ZipHandleAdd(handle.get(), std::to_string(entry) + ".gz", empty), kZipOk) << entry;
+  }
+  const auto size = fs::file_size(archivePath());
+  EXPECT_EQ(ZipHandleAdd(handle.get(), "65535.gz", empty), kZipBadArgument);
+  EXPECT_EQ(fs::file_size(archivePath()), size);
+  EXPECT_EQ(ZipHandleClose(std::move(handle)), kZipOk);
+  // Python's zipfile reads the directory (not each member: that would take seconds); unzip
+  // tests every member.
+  const std::string script =
+      "import sys, zipfile\n"
+      "names = zipfile.ZipFile(sys.argv[1]).namelist()\n"
+      "print(len(names), names[-1])\n";
+  EXPECT_EQ(runCommand(std::string(MORVANTILE_PYTHON) + " -c '" + script + "' '" + archivePath().string() + "'"),
+            "65535 65534.gz\n");
+  int status = -1;
+  runCommand("unzip -tqq '" + archivePath().string() + "'", &status);
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(ZipArchiveTest, HandlesThatWriteNoArchiveAnswerWithTheirCodes) {

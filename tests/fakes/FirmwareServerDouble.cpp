@@ -48,6 +48,8 @@ void FirmwareServerDouble::answerShortBody(const std::string& path) { script(pat
 
 void FirmwareServerDouble::answerStall(const std::string& path) { script(path + "\tstall"); }
 
+void FirmwareServerDouble::answerTrickle(const std::string& path) { script(path + "\ttrickle"); }
+
 void FirmwareServerDouble::answerText(const std::string& path, const std::string& text) {
   script(path + "\ttext\t" + escaped(text));
 }

@@ -12,6 +12,8 @@ Files in --folder:
                                         connection closes after half of the file
             "PATH<TAB>stall"            200 and the file's Content-Length, then half of the
                                         file, then nothing more for a long while
+            "PATH<TAB>trickle"          200 and the file's Content-Length, then the file one
+                                        byte a second
             "PATH<TAB>text<TAB>TEXT"    200 with TEXT as the body ("\\n", "\\r", "\\t" and "\\\\"
                                         are escapes)
   requests  one line per request: method and path, tab-separated
@@ -115,6 +117,14 @@ class FirmwareHandler(http.server.BaseHTTPRequestHandler):
             if with_body:
                 self.wfile.write(body[:len(body) // 2])
             self.close_connection = True
+        elif kind == "trickle":
+            self.begin(200, len(body))
+            if with_body:
+                for i in range(len(body)):
+                    if i > 0:
+                        time.sleep(1)
+                    self.wfile.write(body[i:i + 1])
+                    self.wfile.flush()
         elif kind == "stall":
             self.begin(200, len(body))
             if with_body:

@@ -64,3 +64,15 @@ TEST_F(RegistryStoreTest, NamesCannotLeaveTheStore) {
   for (const char* name : {"..", "a/b", "a\\b", ""}) EXPECT_EQ(store.write("Software", name, "1"), kRegistryInvalidName);
   EXPECT_FALSE(fs::exists(folders.root() / "v"));
 }
+
+TEST_F(RegistryStoreTest, NewKeysAreForTheirOwnerOnlyAndExistingOnesKeepTheirModes) {
+  const fs::path software = folders.root() / "registry" / "Software";
+  fs::create_directories(software / "Morvantile");
+  fs::permissions(software, fs::perms(0755));
+  fs::permissions(software / "Morvantile", fs::perms(0750));
+  ASSERT_EQ(store.write("Software\\Morvantile\\Tessivane", "Activo", "1"), kRegistryOk);
+  const auto mode = [](const fs::path& folder) { return static_cast<unsigned>(fs::status(folder).permissions()); };
+  EXPECT_EQ(mode(software), 0755u) << "a key an administrator opened stays open";
+  EXPECT_EQ(mode(software / "Morvantile"), 0750u);
+  EXPECT_EQ(mode(software / "Morvantile" / "Tessivane"), 0700u) << "a new key";
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/RefusedHostName.h"
+
 using namespace std::chrono_literals;
 
 TEST(Sockets, PortsOutsideTheRangeAreRefusedNotWrapped) {
@@ -51,5 +53,5 @@ TEST(Sockets, ARefusedConnectionGivesNoSocketAndAReason) {
   std::string reason;
   EXPECT_EQ(platform::connectTcp("127.0.0.1", 1, 2s, &reason), -1);
   EXPECT_FALSE(reason.empty());
-  EXPECT_EQ(platform::connectTcp("no-such-host.invalid", 8001, 2s, &reason), -1);
+  EXPECT_EQ(platform::connectTcp(kRefusedHostName, 8001, 2s, &reason), -1);
 }

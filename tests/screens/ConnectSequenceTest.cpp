@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ComputerName.h"
 #include "platform/PrivateProfile.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/SettingsForTests.h"
@@ -12,6 +11,7 @@
 #include "suite/screens/ConnectSequenceForTests.h"
 #include "tests/links/controller/ControllerFixture.h"
 #include "tests/screens/ScriptedPrompts.h"
+#include "tests/support/RefusedHostName.h"
 
 using namespace std::chrono_literals;
 
@@ -30,6 +30,7 @@ class ConnectSequenceTest : public ControllerTest {
   }
   ~ConnectSequenceTest() override {
     setPcNetworkAdapters(std::nullopt);
+    setPcComputerName(std::nullopt);
     machineState.networkDirty = machineState.restartPending = machineState.settingsChanged = false;
   }
 
@@ -73,7 +74,7 @@ TEST(ConnectSequenceSteps, AHostResolvesToItsDottedAddress) {
   EXPECT_EQ(resolvedAddress("127.0.0.9"), "127.0.0.9");
   EXPECT_EQ(resolvedAddress("localhost"), "127.0.0.1");
   EXPECT_EQ(resolvedAddress(""), std::nullopt);
-  EXPECT_EQ(resolvedAddress(wxString(63, 'a') + "b.invalid"), std::nullopt) << "a label of 64 characters";
+  EXPECT_EQ(resolvedAddress(kRefusedHostName), std::nullopt) << "a label of 64 characters";
 }
 
 TEST_F(ConnectSequenceTest, ANewConnectionForgetsWhatTheLastOneLeftPending) {
@@ -161,7 +162,6 @@ TEST_F(ConnectSequenceTest, AMachineWithoutDevicesLeadsToTheModelScreenAsFromThe
 TEST_F(ConnectSequenceTest, TypedSettingsThatCannotConnectTellTheirMessage) {
   startController();
   const wxString port = wxString::Format("%u", controller->port());
-  const wxString noName = wxString(63, 'a') + "b.invalid";  // a label DNS refuses without asking anyone
   struct Row {
     const char* name;
     wxString host, port, seed;
@@ -176,7 +176,7 @@ TEST_F(ConnectSequenceTest, TypedSettingsThatCannotConnectTellTheirMessage) {
       {"seed beyond 32 bits", "127.0.0.1", port, "4294967296", "La clave seed no es número válido."},
       {"port checked first", "127.0.0.1", "x", "y", "El puerto no es número válido."},
       {"empty address", "", port, "1234567", "La dirección de red es errónea."},
-      {"unknown host", noName, port, "1234567", "La dirección de red es errónea."},
+      {"unknown host", kRefusedHostName, port, "1234567", "La dirección de red es errónea."},
       {"login refused", "127.0.0.1", port, "7654321", "Tiempo de conexión con el Morvantile excedido."},
   };
   for (const Row& row : rows) {
@@ -269,13 +269,19 @@ TEST_F(ConnectSequenceTest, AnAcceptedSerialIsWrittenAsTyped) {
 }
 
 TEST_F(ConnectSequenceTest, ACancelledPromptWithoutSerialGoesOnOnlyOnAWorkshopPc) {
-  startMachineWithSerial("");
-  ScriptedPrompts prompts({std::nullopt});
-  const std::optional<std::string> name = platform::computerName();
-  const bool workshop = name && name->find("QZ") != std::string::npos;
-  EXPECT_EQ(connectTyped(prompts), workshop) << name.value_or("(no name)");
-  EXPECT_EQ(machineState.connected, workshop);
-  EXPECT_TRUE(prompts.told.empty()) << "no message of its own";
+  struct Row {
+    const char* computer;
+    bool goesOn;
+  };
+  const Row rows[] = {{"TALLER-QZ-01", true}, {"OFICINA-01", false}};
+  for (const Row& row : rows) {
+    setPcComputerName(row.computer);
+    startMachineWithSerial("");
+    ScriptedPrompts prompts({std::nullopt});
+    EXPECT_EQ(connectTyped(prompts), row.goesOn) << row.computer;
+    EXPECT_EQ(machineState.connected, row.goesOn) << row.computer;
+    EXPECT_TRUE(prompts.told.empty()) << row.computer << ": no message of its own";
+  }
 }
 
 TEST_F(ConnectSequenceTest, ACommandTimeOutTellsTheLinksErrorAndDisconnects) {

@@ -162,3 +162,40 @@ TEST_F(DiagnosisScreenTest, ADayListThatCannotBeReadFailsTheFetchBeforeAnythingI
   EXPECT_EQ(readFile(folder / "LOG1.LOG"), "old");
   EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Logs));
 }
+
+TEST_F(DiagnosisScreenTest, TheNextMachineIsFetchedByItsOwnDayList) {
+  struct Row {
+    std::map<std::string, std::string> firstDays;
+    const char* what;
+  };
+  const Row rows[] = {
+      {{}, "after a machine without day logs"},
+      {{{"LOG1.LOG", "1 10:00:00 DOLM the first machine\r\n"}}, "after a machine that kept another day"},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    fakes::DoubleMachine first = machineWithHistory(1);
+    first.dayLogs = row.firstDays;
+    openHistory(first);
+    fetchInto(folders.root() / ("first" + std::to_string(i)), {MessageBoxAnswer::Wait()});
+    window->ShowPanel(ScreenId::Principal, ScreenId::Logs);
+    sendClick(mainMenu()->DisconnectButton());
+
+    fakes::DoubleMachine second = machineWithHistory(1);
+    second.dayLogs = {{"LOG3.LOG", "3 11:00:00 DOLM the second machine\r\n"}};
+    openHistory(second);
+    const fs::path folder = folders.root() / ("second" + std::to_string(i));
+    for (const char* name : {"LOG1.LOG", "sub/LOG2.LOG", "notes.txt"}) writeFile(folder / name, "old");
+    const std::vector<SeenMessageBox> seen =
+        fetchInto(folder, {MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait()});
+    EXPECT_EQ(seen.size(), 3u) << row.what << ": no download error";
+    EXPECT_EQ(framesStartingWith("84").size(), 1u) << row.what << ": the second machine's own list";
+    EXPECT_EQ(framesStartingWith("116|"), std::vector<std::string>{"116|LOG3.LOG"}) << row.what;
+    EXPECT_EQ(readFile(folder / "LOG3.LOG"), second.dayLogs.at("LOG3.LOG")) << row.what;
+    EXPECT_FALSE(fs::exists(folder / "LOG1.LOG")) << row.what << ": the folder's own day log goes";
+    EXPECT_EQ(readFile(folder / "sub/LOG2.LOG"), "old") << row.what;
+    EXPECT_EQ(readFile(folder / "notes.txt"), "old") << row.what;
+    window->ShowPanel(ScreenId::Principal, ScreenId::Logs);
+    sendClick(mainMenu()->DisconnectButton());
+  }
+}

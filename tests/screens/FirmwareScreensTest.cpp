@@ -1,11 +1,18 @@
+#include <algorithm>
+#include <set>
+
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/QZButton.h"
+#include "suite/controls/QZGauge.h"
 #include "suite/controls/QZShape.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/SettingsForTests.h"
 #include "suite/links/settings/SettingsTable.h"
+#include "suite/screens/ConnectSequenceForTests.h"
 #include "suite/screens/pnlInicial.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "tests/fakes/FirmwareServerDouble.h"
@@ -39,6 +46,50 @@ MessageBoxAnswer readingField(std::string& text, MessageBoxAnswer then) {
   });
 }
 
+// Watches the gauge of a progress dialog from the GUI thread, from before the dialog exists:
+// at each tick of a timer, and at each paint of the gauge, the part of the gauge shown (in
+// hundredths) while the job has not ended.
+class GaugeWatch {
+ public:
+  GaugeWatch() {
+    timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
+    timer.Start(20);
+  }
+
+  std::set<int> ticked;
+  std::set<int> painted;
+
+ private:
+  void Tick() {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<pnlMessageBox*>(window);
+      if (dialog && dialog->GetMode() == MessageBoxMode::Progress && dialog->IsModal()) Watch(dialog->Gauge());
+    }
+  }
+  void Watch(QZGauge* shown) {
+    if (shown != gauge) {
+      gauge = shown;
+      gauge->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        Record(painted);
+        event.Skip();
+      });
+    }
+    Record(ticked);
+  }
+  void Record(std::set<int>& parts) const {
+    if (gauge) parts.insert(gauge->GetValue() * 100 / gauge->GetRange());
+  }
+
+  wxTimer timer;
+  wxWeakRef<QZGauge> gauge;
+};
+
+/// How many of the parts lie strictly between an empty and a full gauge.
+std::size_t partsBetween(const std::set<int>& parts) {
+  const auto between = [](int part) { return part > 0 && part < 100; };
+  return static_cast<std::size_t>(std::count_if(parts.begin(), parts.end(), between));
+}
+
 class FirmwareScreensTest : public ScreenTest {
  protected:
   void SetUp() override {
@@ -62,6 +113,13 @@ class FirmwareScreensTest : public ScreenTest {
     connectToMainMenu();
   }
   void disconnect() { sendClick(mainMenu()->DisconnectButton()); }
+  /// CARGAR FIRMWARE with `image` chosen and the question accepted; what the boxes showed.
+  std::vector<SeenMessageBox> installFile(const std::filesystem::path& image) {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(image.string()), MessageBoxAnswer::Ok(),
+                                MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+    sendClick(mainMenu()->FirmwareFileButton());
+    return boxes.seen();
+  }
 
   bool barShown() const { return mainMenu()->UpdateBar()->IsShown(); }
   std::filesystem::path firmwareFolder() const { return folders.morvantileFolder() / "Firmwares"; }
@@ -139,16 +197,21 @@ TEST_F(FirmwareScreensTest, ActualizarDownloadsTheImageAndTheControllerReceivesI
   const std::string image = imageBytes(300000);
   server.serve("/FW/lastVersion.php", "2.110.0");
   server.serve(kImagePath, image);
+  writeFile(firmwareFolder() / "ndxV2.109.0.bin.partQ1w2E3", "left by a download that never ended");
   connectTo("2.109.5");
   ASSERT_TRUE(barShown());
-  ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait(),
+                              MessageBoxAnswer::Ok()});
   boxes.setPatience(30s);
   sendClick(mainMenu()->UpdateButton());
-  ASSERT_EQ(boxes.seen().size(), 3u);
+  ASSERT_EQ(boxes.seen().size(), 4u);
+  EXPECT_EQ(boxes.seen()[0].mode, MessageBoxMode::Progress) << "the download";
   EXPECT_EQ(utf8(boxes.seen()[0].title), "ACTUALIZAR FIRMWARE");
-  EXPECT_EQ(utf8(boxes.seen()[0].text), "Se va a actualizar el firmware de la Nodrix.\n Desea continuar?");
-  EXPECT_EQ(boxes.seen()[1].mode, MessageBoxMode::Progress);
-  EXPECT_NE(utf8(boxes.seen()[2].text).find("El firmware se esta actualizando."), std::string::npos);
+  EXPECT_EQ(utf8(boxes.seen()[1].title), "ACTUALIZAR FIRMWARE");
+  EXPECT_EQ(utf8(boxes.seen()[1].text), "Se va a actualizar el firmware de la Nodrix.\n Desea continuar?");
+  EXPECT_EQ(boxes.seen()[2].mode, MessageBoxMode::Progress);
+  EXPECT_NE(utf8(boxes.seen()[3].text).find("El firmware se esta actualizando."), std::string::npos);
+  EXPECT_EQ(firmwareFolderEntries(), std::vector<std::string>{"ndxV2.110.0.bin"});
   EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Connectar));
   EXPECT_FALSE(machineState.connected);
 
@@ -180,11 +243,12 @@ TEST_F(FirmwareScreensTest, AFailedImageDownloadIsReportedAndNothingIsInstalled)
     const char* what = FirmwareServerDouble::describe(failure);
     server.answerWith(kImagePath, failure);
     connectTo("2.109.5");
-    ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
     sendClick(mainMenu()->UpdateButton());
-    ASSERT_EQ(boxes.seen().size(), 1u) << what << ": never the question";
-    EXPECT_EQ(utf8(boxes.seen()[0].title), "ACTUALIZAR FIRMWARE") << what;
-    EXPECT_EQ(utf8(boxes.seen()[0].text), "Ha ocurrido un problema al descargar el firmware del servidor.") << what;
+    ASSERT_EQ(boxes.seen().size(), 2u) << what << ": never the question";
+    EXPECT_EQ(boxes.seen()[0].mode, MessageBoxMode::Progress) << what;
+    EXPECT_EQ(utf8(boxes.seen()[1].title), "ACTUALIZAR FIRMWARE") << what;
+    EXPECT_EQ(utf8(boxes.seen()[1].text), "Ha ocurrido un problema al descargar el firmware del servidor.") << what;
     EXPECT_TRUE(framesStartingWith("55|").empty()) << what;
     EXPECT_TRUE(firmwareFolderEntries().empty()) << what << ": no file left behind";
     EXPECT_EQ(shownScreen(), kMainMenu) << what;
@@ -217,34 +281,120 @@ TEST_F(FirmwareScreensTest, CargarFirmwareRefusesWhatIsNoImageAndAsksWithTheDura
   EXPECT_EQ(shownScreen(), kMainMenu);
 }
 
+TEST_F(FirmwareScreensTest, CargarFirmwareRefusesAPathTheControllerCannotBeSent) {
+  struct Row {
+    std::filesystem::path image;
+    const char* text;
+  };
+  const std::filesystem::path folder = folders.root() / "fw";
+  const std::size_t nameLength = 250 - folder.string().size() - 1;
+  const Row rows[] = {
+      {folder / (std::string(nameLength - 4, 'f') + ".bin"),
+       "La ruta del firmware es demasiado larga para enviarla al Morvantile.\n"
+       "Copie el archivo a una carpeta de ruta más corta."},
+      {folders.root() / "fw#2" / "ndxV2.114.0.bin",
+       "La ruta del firmware contiene #, |, $ o caracteres de control, que no se pueden enviar al Morvantile.\n"
+       "Cambie el nombre del archivo o de su carpeta."},
+  };
+  connectTo("2.109.5");
+  for (const Row& row : rows) {
+    writeFile(row.image, imageBytes(5000));
+    ScriptedMessageBoxes boxes(
+        {MessageBoxAnswer::Typing(row.image.string()), MessageBoxAnswer::Ok(), MessageBoxAnswer::Cancel()});
+    sendClick(mainMenu()->FirmwareFileButton());
+    ASSERT_EQ(boxes.seen().size(), 3u) << row.image;
+    EXPECT_EQ(utf8(boxes.seen()[1].title), "ACTUALIZAR FIRMWARE") << row.image;
+    EXPECT_EQ(utf8(boxes.seen()[1].text), row.text) << row.image.string().size() << " " << row.image;
+    EXPECT_EQ(boxes.seen()[2].mode, MessageBoxMode::FirmwareFileField) << "the chooser again";
+  }
+  EXPECT_EQ(rows[0].image.string().size(), 250u);
+  EXPECT_TRUE(framesStartingWith("55").empty());
+  EXPECT_TRUE(framesStartingWith("56").empty());
+  EXPECT_EQ(shownScreen(), kMainMenu);
+  EXPECT_TRUE(machineState.connected);
+}
+
 TEST_F(FirmwareScreensTest, CargarFirmwareInstallsTheChosenFile) {
   const std::filesystem::path image = folders.root() / "fw" / "custom.cf1";
   writeFile(image, imageBytes(5000));
   connectTo("2.109.5");
-  ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(image.string()), MessageBoxAnswer::Ok(),
-                              MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
-  sendClick(mainMenu()->FirmwareFileButton());
-  ASSERT_EQ(boxes.seen().size(), 4u);
-  EXPECT_NE(utf8(boxes.seen()[1].text).find(" 1min.\n"), std::string::npos);
+  const std::vector<SeenMessageBox> seen = installFile(image);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_NE(utf8(seen[1].text).find(" 1min.\n"), std::string::npos);
   EXPECT_EQ(controller->machine().firmwareImage, readFile(image));
   EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Connectar));
 }
 
-TEST_F(FirmwareScreensTest, ARefusedInstallationKeepsTheMenuAndTheLink) {
+TEST_F(FirmwareScreensTest, AnInstallationEndsTheConnectionWithoutWritingToOrRestartingTheController) {
   const std::filesystem::path image = folders.root() / "fw" / "custom.bin";
   writeFile(image, imageBytes(5000));
+  setPcNetworkAdapters(std::vector<platform::NetworkAdapter>{{"eth0", true, "10.0.0.1"}});
   fakes::DoubleMachine machine = scenario("mirta-torve");
-  machine.firmwareVerdict = "0";
+  machine.network[1] = "1";  // by DHCP, so it takes over the PC's gateway
   useMachine(machine);
   showConnectScreen();
   connectToMainMenu();
-  ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(image.string()), MessageBoxAnswer::Ok(),
-                              MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
-  sendClick(mainMenu()->FirmwareFileButton());
-  ASSERT_EQ(boxes.seen().size(), 4u);
-  EXPECT_EQ(utf8(boxes.seen()[3].text), "Ha ocurrido un problema al actualizar el firmware.");
-  EXPECT_EQ(shownScreen(), kMainMenu);
-  EXPECT_TRUE(machineState.connected);
+  ASSERT_TRUE(machineState.networkDirty) << "the gateway was adopted";
+  machineState.editedDevices.modelSetting = machineState.currentDevices.modelSetting + 1;
+  ASSERT_TRUE(machineState.saveDeviceConfig());
+  ASSERT_TRUE(machineState.restartPending && machineState.settingsChanged) << "the model save waits for a restart";
+
+  ASSERT_EQ(installFile(image).size(), 4u) << "the installation's notice alone, no restart notice";
+  EXPECT_EQ(controller->machine().firmwareImage, readFile(image));
+  EXPECT_TRUE(framesStartingWith("83|").empty());
+  const std::vector<std::string> frames = controller->frames();
+  EXPECT_EQ(std::count(frames.begin(), frames.end(), "1|1"), 0);
+  EXPECT_FALSE(machineState.connected);
+  EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Connectar));
+}
+
+TEST_F(FirmwareScreensTest, AFailedInstallationKeepsTheMenuWhoseStatusLineShowsTheLinkAsItIs) {
+  struct Row {
+    const char* what;
+    std::optional<std::string> verdict;
+    bool closesOnPush;
+    bool connected;
+    const char* state;
+  };
+  const Row rows[] = {
+      {"a refused image", "0", false, true, "CONECTADO [v.2.109.3]"},
+      {"a link the controller closed during the push", "1", true, false, "SIN CONEXIÓN"},
+  };
+  const std::filesystem::path image = folders.root() / "fw" / "custom.bin";
+  writeFile(image, imageBytes(5000));
+  for (const Row& row : rows) {
+    fakes::DoubleMachine machine = scenario("mirta-torve");
+    machine.firmwareVerdict = row.verdict;
+    ScreenTest::connectTo(machine);
+    if (row.closesOnPush) controller->script({.command = 56, .close = true});
+    const std::vector<SeenMessageBox> seen = installFile(image);
+    ASSERT_EQ(seen.size(), 4u) << row.what;
+    EXPECT_EQ(utf8(seen[3].text), "Ha ocurrido un problema al actualizar el firmware.") << row.what;
+    EXPECT_EQ(shownScreen(), kMainMenu) << row.what;
+    EXPECT_EQ(machineState.connected, row.connected) << row.what;
+    EXPECT_TRUE(waitFor([&] { return utf8(mainMenu()->StateLabel()->GetLabelText()) == row.state; }))
+        << row.what << ": " << utf8(mainMenu()->StateLabel()->GetLabelText());
+  }
+}
+
+// Four bytes a second apart: the gauge is a quarter, a half and three quarters full in turn,
+// each for a second, while the window goes on serving its events; a watch that misses one
+// on a busy machine still sees two.
+TEST_F(FirmwareScreensTest, AnImageSentAByteASecondKeepsTheWindowPaintingAndTheGaugeMoving) {
+  server.serve("/FW/lastVersion.php", "2.110.0");
+  server.serve(kImagePath, "abcd");
+  server.answerTrickle(kImagePath);
+  overrideSetting(settings::firmwareStallTimeout, "5000");  // slow, not stalled
+  ScriptedMessageBoxes boxes(
+      {MessageBoxAnswer::Typing(firmwareFolder().string()), MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+  GaugeWatch watch;
+  sendClick(startScreen()->FirmwaresButton());
+  ASSERT_EQ(boxes.seen().size(), 3u);
+  EXPECT_EQ(boxes.seen()[1].mode, MessageBoxMode::Progress);
+  EXPECT_EQ(utf8(boxes.seen()[2].text), "Se ha descargado el firmware correctamente.");
+  EXPECT_GE(partsBetween(watch.ticked), 2u) << "the gauge moved with the bytes while the window served its events";
+  EXPECT_GE(partsBetween(watch.painted), 2u) << "and was painted as it moved";
+  EXPECT_EQ(readFile(firmwareFolder() / "ndxV2.110.0.bin"), "abcd");
 }
 
 TEST_F(FirmwareScreensTest, TheStartScreenSaysWhenThereIsNoInternet) {
@@ -263,12 +413,15 @@ TEST_F(FirmwareScreensTest, TheStartScreenDownloadsTheNewestImageIntoTheChosenFo
   const std::filesystem::path chosen = folders.root() / "chosen";
   std::filesystem::create_directories(chosen);
   std::string preset;
-  ScriptedMessageBoxes boxes({readingField(preset, MessageBoxAnswer::Typing(chosen.string())), MessageBoxAnswer::Ok()});
+  ScriptedMessageBoxes boxes({readingField(preset, MessageBoxAnswer::Typing(chosen.string())), MessageBoxAnswer::Wait(),
+                              MessageBoxAnswer::Ok()});
   sendClick(startScreen()->FirmwaresButton());
-  ASSERT_EQ(boxes.seen().size(), 2u);
+  ASSERT_EQ(boxes.seen().size(), 3u);
   EXPECT_EQ(preset, firmwareFolder().string() + "/");
   EXPECT_EQ(boxes.seen()[0].buttons.back(), "DESCARGAR");
-  EXPECT_EQ(utf8(boxes.seen()[1].text), "Se ha descargado el firmware correctamente.");
+  EXPECT_EQ(boxes.seen()[1].mode, MessageBoxMode::Progress);
+  EXPECT_EQ(utf8(boxes.seen()[1].title), "DESCARGAR FIRMWARE");
+  EXPECT_EQ(utf8(boxes.seen()[2].text), "Se ha descargado el firmware correctamente.");
   EXPECT_EQ(machineState.firmwareFolder, chosen.string() + "/") << "with a separator added";
   int status = -1;
   runCommand("cmp '" + (chosen / "ndxV2.110.0.bin").string() + "' '" + server.servedFile(kImagePath).string() + "'",
@@ -294,10 +447,11 @@ TEST_F(FirmwareScreensTest, TheStartScreenReportsAFailedVersionOrImage) {
   server.answerText("/FW/lastVersion.php", "2.110.0");
   server.answerStatus(kImagePath, 404);
   {
-    ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(firmwareFolder().string()), MessageBoxAnswer::Ok()});
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(firmwareFolder().string()), MessageBoxAnswer::Wait(),
+                                MessageBoxAnswer::Ok()});
     sendClick(startScreen()->FirmwaresButton());
-    ASSERT_EQ(boxes.seen().size(), 2u);
-    EXPECT_EQ(utf8(boxes.seen()[1].text), "Ha ocurrido un problema al descargar el firmware del servidor.");
+    ASSERT_EQ(boxes.seen().size(), 3u);
+    EXPECT_EQ(utf8(boxes.seen()[2].text), "Ha ocurrido un problema al descargar el firmware del servidor.");
     EXPECT_TRUE(firmwareFolderEntries().empty()) << "no file left behind";
   }
   {

@@ -8,6 +8,7 @@
 #include "suite/links/settings/SettingsForTests.h"
 #include "suite/links/settings/SettingsTable.h"
 #include "tests/fakes/KitDouble.h"
+#include "tests/support/RefusedHostName.h"
 #include "tests/support/TestFolders.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(KitConnectTest, AnAddressThatDoesNotResolveChangesNothing) {
   ASSERT_EQ(enterKit("127.0.0.1"), KitEntry::Entered);
   const NdxKitLink* link = g_ndxKitLink.get();
   const std::string stored = readFile(credentials());
-  for (const wxString& address : {wxString(std::string(64, 'a') + ".invalid"), wxString(""), wxString("300.1.1.1")}) {
+  for (const wxString& address : {wxString(kRefusedHostName), wxString(""), wxString("300.1.1.1")}) {
     EXPECT_EQ(enterKit(address), KitEntry::BadAddress) << address;
   }
   EXPECT_EQ(readFile(credentials()), stored);

@@ -11,6 +11,7 @@
 #include "suite/screens/pnlQZTactil.h"
 #include "tests/fakes/KitDouble.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tests/support/RefusedHostName.h"
 
 namespace {
 
@@ -144,8 +145,8 @@ TEST_F(KitScreensTest, ThePollingFormIsCheckedBeforeAnythingIsWritten) {
       {"127.0.0.1", "0", "8002", badPort},
       {"127.0.0.1", "-1", "8002", badPort},
       {"127.0.0.1", "8001", "65536", badPort},
-      {"no-such-host.invalid", "x", "y", badPort},
-      {"no-such-host.invalid", "8001", "8002",
+      {kRefusedHostName.c_str(), "x", "y", badPort},
+      {kRefusedHostName.c_str(), "8001", "8002",
        "La configuración del QZPoll no es correcta.\n La dirección de red es errónea."},
   };
   openPollScreen();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "suite/links/controller/NdxKitLink.h"
+#include "tests/support/RefusedHostName.h"
 #include "tests/support/TestFolders.h"
 
 namespace {
@@ -30,8 +31,8 @@ TEST(PollFormRules, PortsThenTheAddressAreChecked) {
       {"127.0.0.1", "8001a", "8002", PollFormCheck::BadPort, {}},
       {"127.0.0.1", "", "8002", PollFormCheck::BadPort, {}},
       {"127.0.0.1", "8001", "1234567", PollFormCheck::BadPort, {}},
-      {"no-such-host.invalid", "x", "8002", PollFormCheck::BadPort, {}},
-      {"no-such-host.invalid", "8001", "8002", PollFormCheck::BadAddress, {}},
+      {kRefusedHostName.c_str(), "x", "8002", PollFormCheck::BadPort, {}},
+      {kRefusedHostName.c_str(), "8001", "8002", PollFormCheck::BadAddress, {}},
       {"", "8001", "8002", PollFormCheck::BadAddress, {}},
   };
   for (const Row& row : rows) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
+
 using Mailbox = StartupOptions::Mailbox;
 
 TEST(StartupOptions, CommandLineTable) {
@@ -40,4 +43,18 @@ TEST(StartupOptions, CommandLineTable) {
     EXPECT_EQ(options.analysisPath, row.path) << label;
     EXPECT_EQ(options.analysisPathIsFolder, row.pathIsFolder) << label;
   }
+}
+
+// A settings value is UTF-8 whatever the process locale; a mailbox beyond ASCII arrives whole,
+// for the log mail to judge.
+TEST(StartupOptions, MailboxSettingsAreReadAsUtf8) {
+  const std::string withAccent = "t\xC3\xA9" "cnico@example.com";
+  const std::string withC1 = "soporte\xC2\x85@example.com";
+  overrideSetting(settings::staffMailboxA, withAccent);
+  overrideSetting(settings::supportMailbox, withC1);
+  EXPECT_EQ(mailboxAddress(Mailbox::StaffA).utf8_string(), withAccent);
+  EXPECT_EQ(mailboxAddress(Mailbox::Support).utf8_string(), withC1);
+  EXPECT_TRUE(isDefaultSupportMailbox(wxString::FromUTF8(withC1)));
+  forgetSetting(settings::staffMailboxA);
+  forgetSetting(settings::supportMailbox);
 }

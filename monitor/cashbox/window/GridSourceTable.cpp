@@ -1,5 +1,7 @@
 #include "monitor/cashbox/window/GridSourceTable.h"
 
+#include "monitor/foundation/Utf8Text.h"
+
 namespace {
 
 // What an empty grid shows: no columns, no rows.
@@ -47,7 +49,10 @@ int GridSourceTable::GetNumberRows() { return source_->rowCount() - 1; }
 
 int GridSourceTable::GetNumberCols() { return source_->columnCount(); }
 
-wxString GridSourceTable::GetValue(int row, int col) { return wxString::FromUTF8(source_->cellText(row + 1, col)); }
+// A till's text may hold line breaks; a row of the list shows one line.
+wxString GridSourceTable::GetValue(int row, int col) {
+  return wxString::FromUTF8(monitor::singleLine(source_->cellText(row + 1, col)));
+}
 
 // The lists are read-only.
 void GridSourceTable::SetValue(int, int, const wxString&) {}

@@ -4,7 +4,6 @@
 #include "monitor/cashbox/HistoryConcepts.h"
 #include "monitor/cashbox/window/HistoryLayout.h"
 #include "monitor/cashbox/window/ListGrid.h"
-#include "monitor/foundation/Clock.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/MessagePrompt.h"
@@ -134,7 +133,7 @@ void frmHistorial::boton_Click(int index) {
       hide(wxID_CANCEL);
       break;
     case 1:
-      imprimir();
+      monitor::guarded([this] { imprimir(); });
       break;
     case 2:
       limpiar();
@@ -171,26 +170,27 @@ void frmHistorial::imprimir() {
   }
   std::unique_ptr<monitor::PrintJob> job = monitor::startPrintJob("Historial");
   if (!job) return;
-  if (list && hasMovements) {
-    // The dates of the first and the last movement, from their records.
-    const std::string title = ModIdi::TextoComun("movimientosDeCajaDel", "MOVIMIENTOS DE CAJA DEL") + " " +
-                              monitor::formatListDate(period_.movements.front().fechaQZ, true) + " " +
-                              ModIdi::TextoComun("al", " AL") + " " +
-                              monitor::formatListDate(period_.movements.back().fechaQZ, true) + "\r\n";
-    modTessivane::ImprimirTexto(*job, WxGridSource(*grdHis), title, "5", 0);
-    modTessivane::ImprimirLinea(*job, "", true, -1, -1, "Arial", "10", true, false, false);
-  }
-  if (totals) {
-    const int row = std::max(grdCierres->GetGridCursorRow() + 1, 1);
-    const auto cell = [&](int column) { return closings_.cellText(row, column); };
-    printLine(*job, cashBoxCaption("lblCobros", "Cobros por ventas") + ": " + cell(3));
-    printLine(*job, cashBoxCaption("lblAbonos", "Abonos por ventas") + ": " + cell(4));
-    printLine(*job, cashBoxCaption("lblPagos", "Pagos") + ": " + cell(6));
-    printLine(*job, cashBoxCaption("lblIngresos", "Ingresos") + ": " + cell(5));
-    printLine(*job, "\r\n" + cashBoxCaption("lblSaldoFinal", "SALDO FINAL") + ": " + cell(7));
-    printLine(*job, std::string(50, '-'));
-  }
-  job->EndDoc();
+  monitor::printDocument(*job, [&] {
+    if (list && hasMovements) {
+      // The dates of the first and the last movement as their rows show them, so that the
+      // title and the rows write dates alike.
+      const std::string title = ModIdi::TextoComun("movimientosDeCajaDel", "MOVIMIENTOS DE CAJA DEL") + " " +
+                                movements_->cellText(1, 0) + " " + ModIdi::TextoComun("al", " AL") + " " +
+                                movements_->cellText(movements_->rowCount() - 1, 0) + "\r\n";
+      modTessivane::ImprimirTexto(*job, WxGridSource(*grdHis), title, "5", 0);
+      modTessivane::ImprimirLinea(*job, "", true, -1, -1, "Arial", "10", true, false, false);
+    }
+    if (totals) {
+      const int row = std::max(grdCierres->GetGridCursorRow() + 1, 1);
+      const auto cell = [&](int column) { return closings_.cellText(row, column); };
+      printLine(*job, cashBoxCaption("lblCobros", "Cobros por ventas") + ": " + cell(3));
+      printLine(*job, cashBoxCaption("lblAbonos", "Abonos por ventas") + ": " + cell(4));
+      printLine(*job, cashBoxCaption("lblPagos", "Pagos") + ": " + cell(6));
+      printLine(*job, cashBoxCaption("lblIngresos", "Ingresos") + ": " + cell(5));
+      printLine(*job, "\r\n" + cashBoxCaption("lblSaldoFinal", "SALDO FINAL") + ": " + cell(7));
+      printLine(*job, std::string(50, '-'));
+    }
+  });
 }
 
 void frmHistorial::limpiar() {

@@ -193,7 +193,7 @@ void frmListado::cellClicked(int row, int column) {
 void frmListado::boton_Click(int index) {
   switch (index) {
     case 0:
-      imprimir();
+      monitor::guarded([this] { imprimir(); });
       break;
     case 1:
       hide(wxID_CANCEL);
@@ -212,16 +212,19 @@ void frmListado::boton_Click(int index) {
 void frmListado::imprimir() {
   std::unique_ptr<monitor::PrintJob> job = monitor::startPrintJob(list_.title());
   if (!job) return;
-  modTessivane::ImprimirTexto(*job, WxGridSource(*grdQZ), list_.title(), list_.printExclusions(), 0);
-  if (list_.kind() == RegisterKind::Cobros) {
-    const auto total = [&](std::string_view key, std::string_view text, const wxStaticText& amount) {
-      modTessivane::ImprimirLinea(*job, "\r\n" + ModIdi::TextoComun(key, text) + " " + std::string(amount.GetLabel().utf8_str()),
-                                  true, -1, 10, "Arial", "10", true, false, false);
-    };
-    total("totalCobros", "TOTAL COBROS: ", *lbCobros);
-    total("totalAbonos", "TOTAL ABONOS: ", *lbPagos);
-  }
-  job->EndDoc();
+  monitor::printDocument(*job, [&] {
+    modTessivane::ImprimirTexto(*job, WxGridSource(*grdQZ), list_.title(), list_.printExclusions(), 0);
+    if (list_.kind() == RegisterKind::Cobros) {
+      const auto total = [&](std::string_view key, std::string_view text, const wxStaticText& amount) {
+        modTessivane::ImprimirLinea(*job,
+                                    "\r\n" + ModIdi::TextoComun(key, text) + " " +
+                                        std::string(amount.GetLabel().utf8_str()),
+                                    true, -1, 10, "Arial", "10", true, false, false);
+      };
+      total("totalCobros", "TOTAL COBROS: ", *lbCobros);
+      total("totalAbonos", "TOTAL ABONOS: ", *lbPagos);
+    }
+  });
 }
 
 void frmListado::limpiar() {

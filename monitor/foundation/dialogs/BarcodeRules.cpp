@@ -53,6 +53,7 @@ bool checkField(BarcodeForm& form, int index, std::uint8_t machineDecimals, bool
   const long ticketEnd = valueOf(form, kTicketEnd);
   const long amountStart = valueOf(form, kAmountStart);
   const long amountEnd = valueOf(form, kAmountEnd);
+  const bool negative = *number < 0;  // a byte member would wrap it round
   bool refused = false;
   int clearFrom = kBarcodeFields;
   switch (index) {
@@ -69,18 +70,18 @@ bool checkField(BarcodeForm& form, int index, std::uint8_t machineDecimals, bool
         form.texts[static_cast<std::size_t>(index)] = "0";
         clearFrom = index + 1;
       } else if (index == kTicketStart) {
-        refused = ticketStart > length || ticketStart == 0;
+        refused = negative || ticketStart > length || ticketStart == 0;
         clearFrom = kTicketEnd;
       } else {
-        refused = ticketStart > ticketEnd || ticketEnd > length;
+        refused = negative || ticketStart > ticketEnd || ticketEnd > length;
         clearFrom = kAmountStart;
       }
       break;
     case kAmountStart:
-      refused = amountStart <= ticketEnd || amountStart > length;
+      refused = negative || amountStart <= ticketEnd || amountStart > length;
       break;
     case kAmountEnd:
-      refused = amountStart > amountEnd || amountEnd > length;
+      refused = negative || amountStart > amountEnd || amountEnd > length;
       clearFrom = kDecimals;
       break;
     case kDecimals:
@@ -88,7 +89,7 @@ bool checkField(BarcodeForm& form, int index, std::uint8_t machineDecimals, bool
         modQZ::Mensaje("", "El numero de decimales tiene que ser inferior a " + std::to_string(machineDecimals), 0);
         refused = true;
       }
-      refused = refused || *number < 0;
+      refused = refused || negative;
       break;
   }
   if (refused) {

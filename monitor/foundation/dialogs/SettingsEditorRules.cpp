@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "monitor/foundation/ConnectorProgram.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/IniFiles.h"
 #include "monitor/foundation/InstalledService.h"
@@ -77,11 +78,11 @@ bool askYes(const std::string& title, const std::string& text) { return modQZ::M
 
 std::uint8_t flag(bool pressed) { return pressed ? 1 : 0; }
 
-// The connector file in the folder the connector's registry value names, when it is there.
+// The connector file the connector's registry value names, when it is there.
 std::optional<std::string> registeredConnector() {
-  const std::string folder = modRegistry::LeerClave(kConnectorKey, "Path", "");
-  if (folder.empty()) return std::nullopt;
-  const std::filesystem::path file = std::filesystem::path(folder) / kConnectorFileName;
+  const std::string registered = modRegistry::LeerClave(kConnectorKey, "Path", "");
+  if (registered.empty()) return std::nullopt;
+  const std::filesystem::path file = connectorProgram(registered);
   if (!modQZ::ExisteFichero(file)) return std::nullopt;
   return file.string();
 }
@@ -216,7 +217,7 @@ CfgMonitorEditor::SaveOutcome CfgMonitorEditor::save(const std::filesystem::path
     showSettingsError("errorConfiguracion5", "Falta el puerto del ZEVive", 48);
     return {false, Field::Port};
   }
-  if (fields_.btnConector[1] && !modQZ::ExisteFichero(fields_.tbCfg[2])) {
+  if (fields_.btnConector[1] && !modQZ::ExisteFichero(connectorProgram(fields_.tbCfg[2]))) {
     const std::string question =
         ModIdi::TextoComun("errorConfiguracion6", "No se encuentra el DEDiraravez.exe en la ubicación especificada") +
         "\n" + ModIdi::TextoComun("errorConfiguracion4", "¿Desea continuar igualmente?");

@@ -30,9 +30,6 @@ struct CfgMonitorFields {
 inline constexpr std::array<int, 6> kCfgFlagIndexes = {0, 1, 2, 3, 5, 6};
 inline constexpr std::array<int, 5> kColumnIndexes = {1, 2, 3, 4, 5};
 
-/// The connector program's file, in the folder its registry value "Path" names.
-inline constexpr std::string_view kConnectorFileName = "DEDiraravez.exe";
-
 /// The refresh period a text gives: a number in the user's format (sign, thousands
 /// separators, decimals, exponent), rounded to the nearest whole number; nothing when it is
 /// no number or lies outside -32768 to 32767.

@@ -5,6 +5,7 @@
 #include <wx/combobox.h>
 
 #include "monitor/foundation/dialogs/TessivaneDialog.h"
+#include "monitor/foundation/dialogs/UserAdminRules.h"
 
 /// The user administration: a name chosen from the list or typed, a password (never shown:
 /// choosing a user leaves the box empty, and an empty box keeps the stored password), and one
@@ -32,7 +33,7 @@ class frmUsuarios : public monitor::TessivaneDialog {
   std::array<ZezurEvIveza*, 3> btnAdmin_;
   ZezurEvIveza* btnGuardar_;
   ZezurEvIveza* btnEliminar_;
-  std::int16_t selectedRole_;
+  std::int16_t selectedRole_ = monitor::kNoRole;
 };
 
 namespace monitor {

@@ -8,7 +8,8 @@
 namespace monitor {
 
 /// Prints to a PDF or PostScript file (chosen by the name's ending, ".pdf" or ".ps") on A4
-/// sheets, replacing the file only once the whole document is written.
+/// sheets, replacing the file only once the whole document is written; the file is readable
+/// by its owner only.
 class FilePrintDestination : public PrintDestination {
  public:
   explicit FilePrintDestination(std::filesystem::path file);

@@ -3,11 +3,13 @@
 #include <wx/settings.h>
 
 #include <cmath>
+#include <exception>
 #include <vector>
 
 #include "monitor/foundation/NumberText.h"
 #include "monitor/foundation/Setting.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/foundation/Utf8Text.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/queue/printing/FilePrintDestination.h"
 #include "monitor/queue/printing/PrinterDestination.h"
@@ -30,6 +32,16 @@ std::unique_ptr<PrintJob> startPrintJob(std::string_view name) {
     return nullptr;
   }
   return std::make_unique<PrintJob>(std::string(name), std::make_unique<PrinterDestination>(*printer));
+}
+
+bool printDocument(PrintJob& job, const std::function<void()>& layOut) {
+  try {
+    layOut();
+  } catch (const std::exception& failure) {
+    reportPrintFailure(failure.what());
+    return false;
+  }
+  return job.EndDoc();
 }
 
 }  // namespace monitor
@@ -63,13 +75,18 @@ bool excluded(int column, std::string_view excludedColumns) {
   return false;
 }
 
+// A cell prints on its row's line, whatever line breaks a till put into its text.
+std::string cellLine(const PrintableGrid& grid, int row, int column) {
+  return monitor::singleLine(grid.cellText(row, column));
+}
+
 // Data rows are printed bold, so they are measured bold too: measured regular, the widest
 // text of a column would run into the next one.
 double widestText(PrintJob& job, const PrintableGrid& grid, int column) {
   double widest = 0;
   for (int row = 0; row < grid.rowCount(); ++row) {
     job.setFont(tableFont(true));
-    widest = std::max(widest, job.textWidth(grid.cellText(row, column)));
+    widest = std::max(widest, job.textWidth(cellLine(grid, row, column)));
   }
   return widest;
 }
@@ -98,7 +115,7 @@ void printHeaderRows(PrintJob& job, const PrintableGrid& grid, const std::vector
     for (int column = 0; column < grid.columnCount(); ++column) {
       const PrintedColumn& printed = columns[static_cast<std::size_t>(column)];
       if (!printed.printed) continue;
-      ImprimirLinea(job, grid.cellText(row, column), false, -1, printed.x, "Arial", "10", true, true, false);
+      ImprimirLinea(job, cellLine(grid, row, column), false, -1, printed.x, "Arial", "10", true, true, false);
     }
     endTableRow(job);
   }
@@ -109,7 +126,7 @@ void printDataRows(PrintJob& job, const PrintableGrid& grid, const std::vector<P
     for (int column = 0; column < grid.columnCount(); ++column) {
       const PrintedColumn& printed = columns[static_cast<std::size_t>(column)];
       if (!printed.printed) continue;
-      const std::string text = grid.cellText(row, column);
+      const std::string text = cellLine(grid, row, column);
       job.setFont(tableFont(true));
       const long x = grid.rightAligned(column)
                          ? wholeTwips(static_cast<double>(printed.x) + printed.width - job.textWidth(text))

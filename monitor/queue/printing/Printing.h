@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,11 @@ namespace monitor {
 /// after a message saying why, when there is no printer or the setting names no such file.
 /// The caller prints with the routines below and ends the job with one EndDoc().
 std::unique_ptr<PrintJob> startPrintJob(std::string_view name);
+
+/// Lays the document out on the job with `layOut`, then ends the job. A failure while it is
+/// laid out drops the job, which then prints nothing, and says why. False when nothing was
+/// printed.
+bool printDocument(PrintJob& job, const std::function<void()>& layOut);
 
 }  // namespace monitor
 

@@ -24,6 +24,7 @@
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Setting.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/foundation/Utf8Text.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
@@ -543,7 +544,9 @@ void frmTessivane::CargarCola() {
       grdQZ_->SetCellValue(row, queueGrid::kIdColumn, wx(select.text(0)));
       const std::optional<monitor::DateTime> fecha = monitor::parseStoredDate(select.text(1));
       grdQZ_->SetCellValue(row, 2, fecha ? wx(queueGrid::dateCell(*fecha, sinHora)) : wxString());
-      for (int column = 3; column <= 8; ++column) grdQZ_->SetCellValue(row, column, wx(select.text(column)));
+      for (int column = 3; column <= 8; ++column) {
+        grdQZ_->SetCellValue(row, column, wx(monitor::singleLine(select.text(column))));
+      }
       grdQZ_->SetCellValue(row, queueGrid::kAmountColumn,
                            wx(queueGrid::amountCell(importe, select.isNull(9) ? std::nullopt
                                                                               : std::optional(select.integer(9)))));

@@ -21,16 +21,21 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
   return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
+bool isVersionText(std::string_view text) {
+  const FieldRecord groups = FieldRecord::Of(text, '.');
+  if (groups.count() != 3) return false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!isVersionGroup(groups.field(i))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> versionFromAnswer(long httpStatus, std::string_view body) {
   if (httpStatus != kHttpOk) return std::nullopt;
   const std::string_view text = withoutTrailingBlanks(body);
-  const FieldRecord groups = FieldRecord::Of(text, '.');
-  if (groups.count() != 3) return std::nullopt;
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (!isVersionGroup(groups.field(i))) return std::nullopt;
-  }
+  if (!isVersionText(text)) return std::nullopt;
   return std::string(text);
 }
 
@@ -43,6 +48,15 @@ std::string firmwareImageName(const FirmwareVersion& version) {
 }
 
 std::string startScreenImageName(std::string_view versionText) { return "ndxV" + std::string(versionText) + ".bin"; }
+
+bool isDownloadedImageName(std::string_view name) {
+  if (!name.ends_with(".bin")) return false;
+  name.remove_suffix(4);
+  for (const std::string_view prefix : {"FWNDXV", "ndxV"}) {
+    if (name.starts_with(prefix)) return isVersionText(name.substr(prefix.size()));
+  }
+  return false;
+}
 
 bool hasFirmwareSuffix(std::string_view path) {
   return path.ends_with(".bin") || path.ends_with(".bv1") || path.ends_with(".cf1");

@@ -30,6 +30,10 @@ std::string firmwareImageName(const FirmwareVersion& version);
 /// The start screen's image name, "ndxV<version>.bin" whatever the major.
 std::string startScreenImageName(std::string_view versionText);
 
+/// The name of an image this program downloads: "FWNDXV" or "ndxV", a version as the server
+/// answers one (versionFromAnswer), ".bin".
+bool isDownloadedImageName(std::string_view name);
+
 /// The path names an image the controller installs: its last four characters are exactly
 /// ".bin", ".bv1" or ".cf1" (upper case does not match).
 bool hasFirmwareSuffix(std::string_view path);

@@ -1,9 +1,13 @@
 #include "suite/links/cloud/FirmwareServer.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
@@ -19,32 +23,47 @@ constexpr long kHttpOk = 200;
 // Far more than any version text; a longer answer is no version and is not read on.
 constexpr std::size_t kLongestVersionAnswer = 1024;
 constexpr long kDownloadBuffer = 32768;
+// Between an image's name and the six characters that make its temporary file's name unique.
+constexpr std::string_view kTemporaryMark = ".part";
 
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
 long milliseconds(std::chrono::milliseconds duration) { return static_cast<long>(duration.count()); }
 
-// Ends a transfer once no byte has come for the stall time. libcurl's own low-speed limit
-// averages over several seconds, so a stall after a fast start would go unnoticed as long.
-class StallWatch {
+// Watches an image as it arrives: tells its progress by hundredths, so a large image does not
+// flood the gauge, and ends the transfer once no byte has come for the stall time. libcurl's
+// own low-speed limit averages over several seconds, so a stall after a fast start would go
+// unnoticed as long.
+class TransferWatch {
  public:
-  explicit StallWatch(std::chrono::milliseconds stallTimeout)
-      : stallTimeout_(stallTimeout), lastByte_(std::chrono::steady_clock::now()) {}
+  TransferWatch(std::chrono::milliseconds stallTimeout, const FirmwareServer::Progress& progress)
+      : stallTimeout_(stallTimeout), progress_(progress), lastByte_(std::chrono::steady_clock::now()) {}
 
-  static int OnProgress(void* watch, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
-    auto& self = *static_cast<StallWatch*>(watch);
+  static int OnProgress(void* watch, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t) {
+    auto& self = *static_cast<TransferWatch*>(watch);
     const auto now = std::chrono::steady_clock::now();
     if (received != self.received_) {
       self.received_ = received;
       self.lastByte_ = now;
+      self.Tell(expected);
     }
     return now - self.lastByte_ > self.stallTimeout_ ? 1 : 0;
   }
 
  private:
+  void Tell(curl_off_t expected) {
+    if (!progress_ || expected <= 0) return;
+    const auto hundredths = static_cast<int>(std::min(received_, expected) * 100 / expected);
+    if (hundredths <= told_) return;
+    told_ = hundredths;
+    progress_(hundredths);
+  }
+
   std::chrono::milliseconds stallTimeout_;
+  const FirmwareServer::Progress& progress_;
   std::chrono::steady_clock::time_point lastByte_;
   curl_off_t received_ = 0;
+  int told_ = 0;
 };
 
 std::size_t appendVersionAnswer(char* data, std::size_t size, std::size_t count, void* answer) {
@@ -66,16 +85,22 @@ bool writeAll(int descriptor, const char* data, std::size_t size) {
 }
 
 // The image as it arrives, in a temporary file beside its target: it takes the target's
-// name only once whole, so no half image ever passes for a downloaded one.
+// name only once whole, so no half image ever passes for a downloaded one. The file is locked
+// while it is written, which tells it from one that a program ended during its download
+// left behind.
 class TemporaryImage {
  public:
   explicit TemporaryImage(const std::filesystem::path& target)
-      : target_(target), path_(target.string() + ".partXXXXXX"), descriptor_(::mkstemp(path_.data())) {
-    if (descriptor_ >= 0) ::fchmod(descriptor_, 0644);
+      : target_(target), path_(target.string() + std::string(kTemporaryMark) + "XXXXXX"),
+        descriptor_(::mkstemp(path_.data())) {
+    if (descriptor_ >= 0) {
+      ::fchmod(descriptor_, 0644);
+      ::flock(descriptor_, LOCK_EX);
+    }
   }
   ~TemporaryImage() {
-    if (descriptor_ >= 0) ::close(descriptor_);
     if (!kept_ && descriptor_ != kNoFile) std::filesystem::remove(path_, error_);
+    if (descriptor_ >= 0) ::close(descriptor_);
   }
   TemporaryImage(const TemporaryImage&) = delete;
   TemporaryImage& operator=(const TemporaryImage&) = delete;
@@ -94,14 +119,16 @@ class TemporaryImage {
     return size * count;
   }
 
-  /// Flushes and closes the file and gives it the target's name; false when any step failed.
+  /// Flushes the file, gives it the target's name and closes it, the lock held until it has
+  /// that name; false, and no file under either name, when any step failed.
   bool Keep() {
     const bool synced = ::fsync(descriptor_) == 0;
+    if (synced) std::filesystem::rename(path_, target_, error_);
+    const bool renamed = synced && !error_;
     const bool closed = ::close(descriptor_) == 0;
     descriptor_ = kClosed;
-    if (!synced || !closed) return false;
-    std::filesystem::rename(path_, target_, error_);
-    kept_ = !error_;
+    if (renamed && !closed) std::filesystem::remove(target_, error_);
+    kept_ = renamed && closed;
     return kept_;
   }
 
@@ -117,6 +144,35 @@ class TemporaryImage {
   bool kept_ = false;
   std::error_code error_;
 };
+
+// A temporary image of this program: a downloaded image's name, the mark, and the six letters
+// or digits mkstemp chose.
+bool isTemporaryImageName(std::string_view name) {
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos) return false;
+  const std::string_view chosen = name.substr(mark + kTemporaryMark.size());
+  const auto letterOrDigit = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  return chosen.size() == 6 && std::all_of(chosen.begin(), chosen.end(), letterOrDigit) &&
+         isDownloadedImageName(name.substr(0, mark));
+}
+
+// Nobody holds the lock of a file whose download ended with its program; one that is being
+// written keeps its lock, and its file.
+void removeIfAbandoned(const std::filesystem::path& file) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (descriptor < 0) return;
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) ::unlink(file.c_str());
+  ::close(descriptor);
+}
+
+void removeAbandonedImages(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file(error) && isTemporaryImageName(entry.path().filename().native())) {
+      removeIfAbandoned(entry.path());
+    }
+  }
+}
 
 CurlHandle newHandle() { return CurlHandle(initCurlOnce() ? curl_easy_init() : nullptr, curl_easy_cleanup); }
 
@@ -172,7 +228,9 @@ std::optional<std::string> FirmwareServer::LatestVersion(std::string_view path) 
   return versionFromAnswer(status, answer);
 }
 
-bool FirmwareServer::DownloadImage(std::string_view imageName, const std::filesystem::path& target) const {
+bool FirmwareServer::DownloadImage(std::string_view imageName, const std::filesystem::path& target,
+                                   const Progress& progress) const {
+  removeAbandonedImages(target.parent_path());
   TemporaryImage image(target);
   if (!image.opened()) {
     reportDownloadFailure("Error abriendo el archivo: %s\n", target.string());
@@ -182,9 +240,9 @@ bool FirmwareServer::DownloadImage(std::string_view imageName, const std::filesy
   if (!handle) return false;
   setCommonOptions(handle.get(), options_.url + "/FW/" + std::string(imageName), options_.connectTimeout);
   curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT_MS, milliseconds(options_.downloadTimeout));
-  StallWatch stallWatch(options_.stallTimeout);
-  curl_easy_setopt(handle.get(), CURLOPT_XFERINFOFUNCTION, StallWatch::OnProgress);
-  curl_easy_setopt(handle.get(), CURLOPT_XFERINFODATA, &stallWatch);
+  TransferWatch watch(options_.stallTimeout, progress);
+  curl_easy_setopt(handle.get(), CURLOPT_XFERINFOFUNCTION, TransferWatch::OnProgress);
+  curl_easy_setopt(handle.get(), CURLOPT_XFERINFODATA, &watch);
   curl_easy_setopt(handle.get(), CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle.get(), CURLOPT_BUFFERSIZE, kDownloadBuffer);
   curl_easy_setopt(handle.get(), CURLOPT_TCP_NODELAY, 1L);

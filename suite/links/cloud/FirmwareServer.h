@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,11 +31,17 @@ class FirmwareServer {
   /// The newest version the server names at `path` ("/FW/lastVersion.php"); nothing when
   /// the request failed or the answer is no version (FirmwareRules.h).
   std::optional<std::string> LatestVersion(std::string_view path) const;
+  /// What a download tells as the image arrives: the hundredths of the length the server
+  /// announced that have come, each time that number grows (nothing without a length).
+  using Progress = std::function<void(int hundredths)>;
+
   /// Downloads the image "/FW/<imageName>" to `target`. It is written to a temporary file
   /// beside the target, closed, and renamed only when the server answered 200 with the
   /// whole image of at least one byte; otherwise the temporary file is removed, the reason
-  /// goes to the standard error stream, and the result is false.
-  bool DownloadImage(std::string_view imageName, const std::filesystem::path& target) const;
+  /// goes to the standard error stream, and the result is false. Temporary files that an
+  /// earlier download, ended with its program, left beside the target are removed first.
+  bool DownloadImage(std::string_view imageName, const std::filesystem::path& target,
+                     const Progress& progress = {}) const;
 
  private:
   Options options_;

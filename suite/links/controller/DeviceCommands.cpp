@@ -49,7 +49,7 @@ bool holdsAny(std::string_view text, std::string_view characters) {
 }
 
 // The controller reads a record back field by field, so a record goes out only when no text
-// holds a separator of its own and the whole frame fits; a cut or shifted record would
+// holds a separator of its own and one frame carries it whole; a cut or shifted record would
 // corrupt the machine's configuration.
 bool isSendableIntact(const DeviceRecord& record, const std::string& command) {
   for (std::size_t i = 0; i < itemsOf(record); ++i) {
@@ -58,7 +58,7 @@ bool isSendableIntact(const DeviceRecord& record, const std::string& command) {
   for (std::size_t i = 0; i < pairsSentByType(record.type, itemsOf(record)); ++i) {
     if (holdsAny(record.pairs[i].first, "|,") || holdsAny(record.pairs[i].second, "|,")) return false;
   }
-  return command.size() + std::string_view("$93|#").size() <= UtilsSocket::kLongestFrame;
+  return UtilsSocket::CanCarry(kDeviceRecordCommand, command);
 }
 
 // Every record as command 93 carries it; nothing when one of them cannot be sent intact.

@@ -184,6 +184,8 @@ bool UtilsSocket::SendFirmware(const std::string& path, std::uint8_t uploadNumbe
   return confirmed;
 }
 
+bool UtilsSocket::CanCarry(std::uint8_t command, std::string_view data) { return frameOf(command, data).has_value(); }
+
 bool UtilsSocket::ConfigRequest(std::string_view text) { return impl_->kit && impl_->kit->request(text); }
 
 bool UtilsSocket::SendDatagram(std::string_view text) {

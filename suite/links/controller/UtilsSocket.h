@@ -119,6 +119,10 @@ class UtilsSocket {
   /// comes in time; true with a reply, also a refusal (its text is then errorMessage).
   bool ConfigRequest(std::string_view text);
 
+  /// True when one frame can carry the command with this data: nothing in the data ends or
+  /// cuts the frame ('$', '#', a zero byte), and the frame fits kLongestFrame. An operation
+  /// of several commands asks this of each before it sends the first.
+  static bool CanCarry(std::uint8_t command, std::string_view data);
   /// One UDP datagram to the maker's data host; false when it could not be sent.
   static bool SendDatagram(std::string_view text);
   /// The usual wait for a reply: 30 s unless set otherwise.

@@ -81,12 +81,13 @@ def plain_pairs():
     return out + record(b'C', 0, 9000, [0x11])
 
 
-def ssp_setup_reply(euros, protocol=7):
-    """An NV11 setup reply: channel values in euros, real value multiplier 100."""
-    n = len(euros)
-    reply = [0xF0, 0x07] + list(b'0404EUR') + [0, 0, 1, n] + euros + [2] * n + [0, 0, 100, protocol]
+def ssp_setup_reply(values, protocol=7, unit=0x07, firmware=b'0404', multiplier=100):
+    """An SSP setup reply: channel values (32-bit) and the real value multiplier (24-bit)."""
+    n = len(values)
+    reply = [unit] + list(firmware + b'EUR') + [0, 0, 1, n] + [v & 0xFF for v in values] + [2] * n
+    reply = [0xF0] + reply + list(struct.pack('>I', multiplier)[1:]) + [protocol]
     reply += list(b'EUR') * n
-    for value in euros:
+    for value in values:
         reply += list(struct.pack('<I', value))
     return reply
 
@@ -172,12 +173,7 @@ HOPPER_EXCHANGES = [
 
 def payout_setup_reply(euros):
     """A Smart Payout setup reply: channel values in euros, real value multiplier 100."""
-    n = len(euros)
-    reply = [0xF0, 0x06] + list(b'0430EUR') + [0, 0, 1, n] + euros + [2] * n + [0, 0, 100, 7]
-    reply += list(b'EUR') * n
-    for value in euros:
-        reply += le32(value)
-    return reply
+    return ssp_setup_reply(euros, unit=0x06, firmware=b'0430')
 
 
 NOTE_READ = [0xEF] + [0] * 7
@@ -209,6 +205,70 @@ PAYOUT_EXCHANGES = [
     ([0x6C, 0x04], [0xF0, 0x00, 0x05]),
     ([0x07], [0xF2]),
 ]
+
+
+LARGEST_32 = 0x7FFFFFFF
+LARGEST_24 = 0xFFFFFF
+
+
+def fullest_levels():
+    """As many level entries as a record holds, each of the largest level and of a value of its
+    own near the largest 32-bit one (levels replies, and coins sent to a cash box)."""
+    reply = [0xF0, 28]
+    for i in range(28):
+        reply += le16(0xFFFF) + coin(LARGEST_32 - i)
+    return reply
+
+
+def fullest_events(event):
+    """A poll reply holding the event as many times as a record holds."""
+    return [0xF0] + event * (254 // len(event))
+
+
+# Values and counts at their limits, repeated up to the fuzzers' input size: the largest channel
+# values and multiplier (some past a 32-bit amount), full levels, and poll replies full of
+# credits, stored notes and payouts of the largest values.
+NV11_EXTREMES = [
+    ([0x05], ssp_setup_reply([0xFFFFFFFF, 129, 128, 1], multiplier=LARGEST_24)),
+    ([0x41], [0xF0, 253] + [1, 2, 3, 4] * 63 + [1]),
+    ([0x58], [0xF0, 0] + [0xFF] * 20),
+    ([0x07], fullest_events([0xEE, 1, 0xDB])),
+    ([0x07], fullest_events([0xEE, 2, 0xEB])),
+    ([0x07], [0xF0] + [0xD2, 0, 1, 0, 0, 0] * 42 + [0xE8]),
+    ([0x07], [0xF0] + [0xB4] * 253 + [0xE8]),
+]
+
+HOPPER_EXTREMES = [
+    ([0x22], fullest_levels()),
+    ([0x53], fullest_levels()),
+    ([0x53], [0xF0, 1] + le16(0xFFFF) + coin(LARGEST_32) + le32(LARGEST_32)),
+    ([0x34] + le16(0xFFFF) + coin(LARGEST_32), [0xF0]),
+    ([0x35] + coin(LARGEST_32), [0xF0] + le16(0xFFFF)),
+    ([0x33] + coin(LARGEST_32), [0xF0]),
+    ([0x07], fullest_events([0xDF] + coin(LARGEST_32))),
+    ([0x07], fullest_events([0xD2, 1] + coin(LARGEST_32))),
+    ([0x07], fullest_events([0xDC, 1] + le32(-LARGEST_32 - 1) + le32(LARGEST_32) + list(b'EUR'))),
+    ([0x58], [0xF0] + [0xFF] * 4),
+]
+
+PAYOUT_EXTREMES = [
+    ([0x05], ssp_setup_reply([0xFFFFFFFF, 129, 128, 1], unit=0x06, firmware=b'0430', multiplier=LARGEST_24)),
+    ([0x22], fullest_levels()),
+    ([0x35] + coin(LARGEST_32), [0xF0] + le16(0xFFFF)),
+    ([0x58], [0xF0, 0] + [0xFF] * 20),
+    ([0x07], fullest_events([0xEE, 3, 0xDB])),
+    ([0x07], fullest_events([0xEE, 1, 0xEB])),
+    ([0x07], [0xF0, 0xD2, 35] + coin(LARGEST_32) * 35),
+    ([0x07], fullest_events([0xD9, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F])),
+    ([0x07], fullest_events([0xC9] + coin(LARGEST_32))),
+    ([0x07], [0xF0] + [0xB4, 0] * 126),
+]
+
+
+def at_limits(exchanges, good, size=65536):
+    """The exchanges' binary records, repeated while they fit in `size` bytes."""
+    once = plain_records(exchanges, good, bad_every=len(exchanges) + 1)
+    return once * (size // len(once))
 
 
 def plain_records(exchanges, good, bad_every=7):
@@ -327,9 +387,11 @@ def main():
         'ZLT': {'binary': cctalk_pairs(ZLT_EXCHANGES), 'text': cctalk_text('ZLT', ZLT_EXCHANGES)},
         'Tavorino': {'binary': cctalk_pairs(TAVORINO_EXCHANGES),
                      'text': cctalk_text('Bulk', TAVORINO_EXCHANGES, decimal=True)},
-        'NV11': trace_seeds(NV11_EXCHANGES, 'NV11 poll', 'Status=', 3),
-        'SmartHopper': trace_seeds(HOPPER_EXCHANGES, 'NV11 poll', 'Status=', 3),
-        'SmartPayout': trace_seeds(PAYOUT_EXCHANGES, 'NV11 poll', 'Status=', 3),
+        'NV11': dict(trace_seeds(NV11_EXCHANGES, 'NV11 poll', 'Status=', 3), limits=at_limits(NV11_EXTREMES, 3)),
+        'SmartHopper': dict(trace_seeds(HOPPER_EXCHANGES, 'NV11 poll', 'Status=', 3),
+                            limits=at_limits(HOPPER_EXTREMES, 3)),
+        'SmartPayout': dict(trace_seeds(PAYOUT_EXCHANGES, 'NV11 poll', 'Status=', 3),
+                            limits=at_limits(PAYOUT_EXTREMES, 3)),
         'SCR': dict(trace_seeds(SCR_EXCHANGES, 'SCR:', '=', 5), pairs=plain_pairs(), groups=marked_text('SCR:', '5')),
         'UBA': dict(trace_seeds(UBA_EXCHANGES, 'UBA:', '=', 6), pairs=plain_pairs(), groups=marked_text('UBA:', '6')),
         'DOLM': {'log': controller_log()},

@@ -54,6 +54,20 @@ TEST(FirmwareRules, ImagesOfMajor3AreTheNewerControllersImages) {
   EXPECT_EQ(startScreenImageName("3.1.7"), "ndxV3.1.7.bin");
 }
 
+TEST(FirmwareRules, ADownloadedImageIsNamedByItsPrefixAndAServersVersion) {
+  struct Row {
+    const char* name;
+    bool downloaded;
+  };
+  const Row rows[] = {
+      {"ndxV2.114.0.bin", true},  {"FWNDXV3.1.7.bin", true},   {"ndxV123456789.0.1.bin", true},
+      {"ndxV2.114.bin", false},   {"ndxV2.114.0.1.bin", false}, {"ndxV2.114.0 .bin", false},
+      {"ndxV2.114.0.BIN", false}, {"NDXV2.114.0.bin", false},   {"fwndxv3.1.7.bin", false},
+      {"ndxV.bin", false},        {"custom.bin", false},        {"ndxV1234567890.0.1.bin", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(isDownloadedImageName(row.name), row.downloaded) << row.name;
+}
+
 TEST(FirmwareRules, OnlyTheThreeLowerCaseSuffixesAreImages) {
   struct Row {
     const char* path;

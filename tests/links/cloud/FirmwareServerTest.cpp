@@ -1,5 +1,12 @@
 #include "suite/links/cloud/FirmwareServer.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tests/fakes/FirmwareServerDouble.h"
@@ -112,6 +119,40 @@ TEST_F(FirmwareServerTest, TheImageIsKeptWholeUnderItsName) {
   runCommand("cmp '" + target.string() + "' '" + server.servedFile(kImagePath).string() + "'", &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(downloadFolderEntries(), std::vector<std::string>{"ndxV2.110.0.bin"});
+}
+
+TEST_F(FirmwareServerTest, TheProgressGrowsByHundredthsToTheWholeImage) {
+  server.serve(kImagePath, imageBytes(300000));
+  std::vector<int> told;
+  ASSERT_TRUE(client().DownloadImage("ndxV2.110.0.bin", downloads / "ndxV2.110.0.bin",
+                                     [&told](int hundredths) { told.push_back(hundredths); }));
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(std::adjacent_find(told.begin(), told.end(), std::greater_equal<>()), told.end()) << "always growing";
+  EXPECT_GT(told.front(), 0);
+  EXPECT_EQ(told.back(), 100);
+}
+
+TEST_F(FirmwareServerTest, TemporaryImagesThatAnEndedProgramLeftAreRemovedBeforeADownload) {
+  server.serve(kImagePath, imageBytes(1000));
+  const std::vector<std::string> abandoned = {"ndxV2.110.0.bin.partAb12Cd", "FWNDXV3.1.7.bin.part000000"};
+  const std::string beingWritten = "ndxV2.109.0.bin.partLocked";
+  const std::vector<std::string> kept = {beingWritten,         "ndxV2.109.0.bin",           "custom.bin",
+                                         "ndxV2.110.0.bin.part", "ndxV2.110.0.bin.partAb12C", "notes.bin.partAb12Cd",
+                                         "ndxV2.110.0.bin.partAb12Cd.txt"};
+  for (const std::vector<std::string>* names : {&abandoned, &kept}) {
+    for (const std::string& name : *names) writeFile(downloads / name, "left");
+  }
+  const int writer = ::open((downloads / beingWritten).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+
+  ASSERT_TRUE(client().DownloadImage("ndxV2.110.0.bin", downloads / "ndxV2.110.0.bin"));
+  ::close(writer);
+  std::vector<std::string> expected = kept;
+  expected.push_back("ndxV2.110.0.bin");
+  std::vector<std::string> entries = downloadFolderEntries();
+  std::sort(expected.begin(), expected.end());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, expected);
 }
 
 TEST_F(FirmwareServerTest, AFailedImageLeavesNoFileBehind) {

@@ -21,6 +21,7 @@ ControllerTest::ControllerTest() {
   getsockname(dataHost_, reinterpret_cast<sockaddr*>(&address), &length);
   overrideSetting(settings::dataHost, "127.0.0.1");
   overrideSetting(settings::dataPort, std::to_string(ntohs(address.sin_port)));
+  overrideSetting(settings::cloudApiUrl, "https://127.0.0.1:" + std::to_string(noCloud_.port()));
 }
 
 ControllerTest::~ControllerTest() {
@@ -30,6 +31,7 @@ ControllerTest::~ControllerTest() {
   forgetSetting(settings::controllerReplyTimeout);
   forgetSetting(settings::dataHost);
   forgetSetting(settings::dataPort);
+  forgetSetting(settings::cloudApiUrl);
 }
 
 fakes::ControllerDouble& ControllerTest::startController(fakes::DoubleMachine machine) {

@@ -9,10 +9,12 @@
 
 #include "suite/links/controller/UtilsSocket.h"
 #include "tests/fakes/ControllerDouble.h"
+#include "tests/support/ClosedLoopbackPort.h"
 #include "tests/support/TestFolders.h"
 
 /// A controller double on loopback and a link to it in `controllerLink`. Replies are awaited
-/// for 5 s unless a test shortens the wait; the maker's data host is a local UDP socket.
+/// for 5 s unless a test shortens the wait; the maker's data host is a local UDP socket, and
+/// the cloud API a loopback port that refuses connections unless a test starts a cloud double.
 class ControllerTest : public testing::Test {
  protected:
   ControllerTest();
@@ -33,4 +35,5 @@ class ControllerTest : public testing::Test {
 
  private:
   int dataHost_ = -1;
+  ClosedLoopbackPort noCloud_;
 };

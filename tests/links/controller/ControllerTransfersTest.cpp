@@ -346,3 +346,31 @@ TEST_F(TransferTest, AnUnreadableImageIsAnsweredAsNoFileAndFails) {
   ASSERT_TRUE(controller->waitForFrames(6, 2s));
   EXPECT_EQ(controller->frames()[5], "80|0");
 }
+
+TEST_F(TransferTest, AnImagePathThatCannotTravelInBothCommandsSendsNothing) {
+  struct Row {
+    std::string path;
+    FirmwarePathFault fault;
+  };
+  // 56 carries the path and the upload number, up to "255": "$56|" path "|255#" is 9 more.
+  const std::vector<Row> rows = {
+      {"/" + std::string(241, 'f') + ".bin", FirmwarePathFault::None},
+      {"/" + std::string(242, 'f') + ".bin", FirmwarePathFault::TooLong},
+      {"/" + std::string(244, 'f') + ".bin", FirmwarePathFault::TooLong},
+      {"/fw/ndxV2#110.bin", FirmwarePathFault::ReservedCharacter},
+      {"/fw/ndxV2|110.bin", FirmwarePathFault::ReservedCharacter},
+      {"/fw/ndxV2$110.bin", FirmwarePathFault::ReservedCharacter},
+      {"/fw/ndxV2\t110.bin", FirmwarePathFault::ReservedCharacter},
+      {"/fw/ndxV2\x7f" "110.bin", FirmwarePathFault::ReservedCharacter},
+      {"/fw/ñandú 2.110.bin", FirmwarePathFault::None},
+  };
+  startController();
+  connectLink();
+  for (const Row& row : rows) {
+    EXPECT_EQ(firmwarePathFault(row.path), row.fault) << row.path.size() << " " << row.path;
+    if (row.fault != FirmwarePathFault::None) {
+      EXPECT_FALSE(machineState.uploadFirmware(row.path, gauge)) << row.path;
+    }
+  }
+  EXPECT_TRUE(framesAfterLogin().empty());
+}

@@ -177,6 +177,8 @@ TEST_F(SaveDeviceConfigTest, ARecordThatCannotTravelIntactIsNeverSent) {
   const std::vector<Row> rows = {
       {"a separator inside a text", [](DeviceTable& table) { table.devices[1].texts[0] = "3|9"; }},
       {"a comma inside a pair", [](DeviceTable& table) { table.devices[1].pairs[0].second = "EU,R"; }},
+      {"a frame's end inside a text", [](DeviceTable& table) { table.devices[1].texts[0] = "3#9"; }},
+      {"a frame's start inside a pair", [](DeviceTable& table) { table.devices[2].pairs[1].first = "$5"; }},
       {"a frame longer than the controller takes",
        [](DeviceTable& table) { table.devices[2].pairs[3].first = std::string(250, '9'); }},
   };

@@ -6,6 +6,7 @@
 #include "suite/links/settings/SettingsForTests.h"
 #include "suite/links/settings/SettingsTable.h"
 #include "tests/fakes/KitDouble.h"
+#include "tests/support/RefusedHostName.h"
 #include "tests/support/TestFolders.h"
 
 namespace {
@@ -144,7 +145,7 @@ TEST_F(KitLinkTest, TheAddressIsResolvedOnceToItsFirstIpv4Address) {
   EXPECT_TRUE(readControllerConfig()) << g_ndxKitLink->lastError;
   EXPECT_EQ(g_ndxKitLink->kitAddress, "localhost");
 
-  g_ndxKitLink = std::make_unique<NdxKitLink>("no-such-kit.invalid");
+  g_ndxKitLink = std::make_unique<NdxKitLink>(kRefusedHostName);
   EXPECT_FALSE(readControllerConfig());
   EXPECT_EQ(g_ndxKitLink->lastError, wxString::FromUTF8("Tiempo de conexión con el QZPoll excedido."));
 }

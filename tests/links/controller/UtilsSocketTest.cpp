@@ -8,6 +8,7 @@
 #include "suite/links/settings/SettingsForTests.h"
 #include "suite/links/settings/SettingsTable.h"
 #include "tests/links/controller/ControllerFixture.h"
+#include "tests/support/RefusedHostName.h"
 
 using namespace std::chrono_literals;
 
@@ -314,7 +315,7 @@ TEST_F(LinkTest, TheDatagramGoesToTheDataHost) {
   EXPECT_TRUE(UtilsSocket::SendDatagram("G|M0A1|M0A2"));
   EXPECT_EQ(receiveDatagram(), "G|M0A1|M0A2");
 
-  overrideSetting(settings::dataHost, "no-such-host.invalid");
+  overrideSetting(settings::dataHost, kRefusedHostName);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(UtilsSocket::SendDatagram("G||x"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error en getaddrinfo\n");

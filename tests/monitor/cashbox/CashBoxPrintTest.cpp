@@ -2,7 +2,9 @@
 // with poppler's pdftotext.
 #include "monitor/cashbox/CashBoxPrint.h"
 
+#include "monitor/cashbox/GeneralDate.h"
 #include "monitor/foundation/Amounts.h"
+#include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/queue/printing/Printing.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
@@ -31,6 +33,7 @@ class CashBoxPrintTest : public CashBoxMachineTest {
   }
 
   static bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  static std::string generalDate(const monitor::DateTime& date) { return monitor::GeneralDateFormat()(date); }
 };
 
 }  // namespace
@@ -42,7 +45,7 @@ TEST_F(CashBoxPrintTest, TheMovementsPrintTheGridWithoutItsBalanceThenThePeriods
   startMachine();
   cashBox().cargar();
   const std::string text = print(CashBoxPrintChoice::Movements);
-  EXPECT_TRUE(holds(text, "MOVIMIENTOS DE CAJA HASTA 31/01/2025 14:05:09")) << text;
+  EXPECT_TRUE(holds(text, "MOVIMIENTOS DE CAJA HASTA " + generalDate(currentTime()))) << text;
   EXPECT_TRUE(holds(text, "Concepto")) << text;
   EXPECT_TRUE(holds(text, "Abono Venta")) << text;
   EXPECT_FALSE(holds(text, "Saldo QZ")) << text;
@@ -53,6 +56,17 @@ TEST_F(CashBoxPrintTest, TheMovementsPrintTheGridWithoutItsBalanceThenThePeriods
   EXPECT_TRUE(holds(text, "SALDO FINAL: " + GlobalVars::FormatoImporte(1950))) << text;
   EXPECT_TRUE(holds(text, std::string(50, '-'))) << text;
   EXPECT_FALSE(holds(text, "Cambio:")) << text;
+}
+
+TEST_F(CashBoxPrintTest, TheTitleWritesItsDateAsTheRowsDoAndATillsLineBreaksStayOnTheRow) {
+  store(StoredRow::till("TPV1\r\nCaja 2", 1250, 2000, 750).at("2025-01-31 09:15:00"));
+  GlobalVars::configuracio().qzColTerminal = 1;
+  startMachine();
+  cashBox().cargar();
+  const std::string text = print(CashBoxPrintChoice::Movements);
+  EXPECT_TRUE(holds(text, "MOVIMIENTOS DE CAJA HASTA " + generalDate(currentTime()))) << text;
+  EXPECT_TRUE(holds(text, generalDate({2025, 1, 31, 9, 15, 0}))) << text;
+  EXPECT_TRUE(holds(text, "TPV1 Caja 2")) << text;
 }
 
 TEST_F(CashBoxPrintTest, TheBalanceSummaryLeavesOutAnEmptyCashBox) {
@@ -82,7 +96,7 @@ TEST_F(CashBoxPrintTest, AfterAClosingTheSummaryPrintsWhatThatClosingMade) {
   messages.expect("Morvantile", "Recuerde vaciar los cajones de recaudación:");
   cashBox().cerrar(CashBox::Closing::OptimalLevels);
   const std::string text = print(CashBoxPrintChoice::Both);
-  EXPECT_TRUE(holds(text, "CIERRE DE CAJA (31/01/2025 14:05:09)")) << text;
+  EXPECT_TRUE(holds(text, "CIERRE DE CAJA (" + generalDate(currentTime()) + ")")) << text;
   EXPECT_TRUE(holds(text, "Cambio: " + GlobalVars::FormatoImporte(600))) << text;
   EXPECT_TRUE(holds(text, "Cajones: " + GlobalVars::FormatoImporte(595))) << text;
   EXPECT_TRUE(holds(text, "Monedas:" + GlobalVars::FormatoImporte(45))) << text;

@@ -76,3 +76,17 @@ TEST_F(PeriodMovementsTest, TheGridShowsTheHeadingsThenEachMovementsCells) {
   EXPECT_EQ(grid.alignment(4), CellAlignment::Right);
   EXPECT_EQ(grid.alignment(2), CellAlignment::General);
 }
+
+TEST_F(PeriodMovementsTest, AGridAskedForRowsAReloadTookAwayShowsThemEmpty) {
+  store(StoredRow::till("TPV1", 1250, 2000, 750));
+  store(StoredRow::till("TPV2", 500, 500, 0));
+  PeriodMovements period = loadPeriodMovements(modQZ::ConexionBD());
+  const MovementGrid grid(cashBoxColumns(), period);
+  ASSERT_EQ(grid.rowCount(), 3);
+  modQZ::ConexionBD().execute("DELETE FROM Procesados");
+  period = loadPeriodMovements(modQZ::ConexionBD());
+  for (int column = 0; column < grid.columnCount(); ++column) {
+    EXPECT_EQ(grid.cellText(2, column), "") << "column " << column;
+    EXPECT_EQ(grid.cellText(1, column), "") << "column " << column;
+  }
+}

@@ -1,6 +1,8 @@
 #include "monitor/foundation/CsvExport.h"
 
+#include "monitor/foundation/Amounts.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/monitor/foundation/TestLocale.h"
 
 namespace fs = std::filesystem;
 
@@ -49,6 +51,29 @@ with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
             "[\"'=SUM(A1:A2)\", \"'@cmd\", \"'+1+2\"]\n"
             "[\"'-1+2\", \"'\\tTab\", '5']\n"
             "['+34 600', '', \"'- 3\"]\n");
+}
+
+TEST_F(CsvExportTest, AmountsWithTheUsersCurrencySymbolStayNumbersInEitherSign) {
+  TestLocale british("en_GB.UTF-8");
+  const std::string charge = GlobalVars::FormatoImporte(125050);
+  const std::string refund = GlobalVars::FormatoImporte(-125050);
+  ASSERT_EQ(refund, "-£1,250.50");
+  Grid grid;
+  grid.cells = {{"Importe", "Formula"}, {charge, "-£12.50+1"}, {refund, "-£A1"}, {"-12.50 £", "-$12.50"}};
+  expectSuccess();
+  const std::optional<fs::path> file = modQZ::ExportarCSV(grid, "Caja");
+  ASSERT_TRUE(file);
+  const std::string output = runPython(R"py(
+import csv, sys
+with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
+    for row in csv.reader(f, delimiter=";"):
+        print("|".join(row))
+)py", file->string());
+  EXPECT_EQ(output,
+            "Importe|Formula\n"
+            "£1,250.50|'-£12.50+1\n"
+            "-£1,250.50|'-£A1\n"
+            "-12.50 £|'-$12.50\n");
 }
 
 TEST_F(CsvExportTest, AnEmptyGridGivesItsHeadingAndTheNameCannotLeaveTheFolder) {

@@ -1,13 +1,13 @@
 #include "monitor/foundation/DatabaseSchema.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <thread>
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/support/UnprivilegedRun.h"
 
 namespace fs = std::filesystem;
 
@@ -194,7 +194,7 @@ TEST_F(DatabaseSchemaTest, AnOpenConnectionIsNotOpenedAgain) {
 }
 
 TEST_F(DatabaseSchemaTest, AWriteProtectedFileFails) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes to a write-protected file";
+  if (ranAsUnprivilegedUser()) return;  // root writes to a write-protected file
   modQZ::CrearBD();
   fs::permissions(databaseFile(), fs::perms::owner_read);
   expectCreationFailsLeavingTheFileAlone("8 - the database file is write-protected");

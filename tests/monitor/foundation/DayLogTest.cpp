@@ -4,6 +4,7 @@
 
 #include "monitor/foundation/Program.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/support/UnprivilegedRun.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +70,7 @@ TEST_F(DayLogTest, CleanupWithoutALogFolderDoesNothing) {
 }
 
 TEST_F(DayLogTest, ACleanupThatCannotDeleteShowsItsError) {
-  if (geteuid() == 0) GTEST_SKIP() << "root deletes from a read-only folder";
+  if (ranAsUnprivilegedUser()) return;  // root deletes from a read-only folder
   setNow({2024, 3, 15, 9, 0, 0});
   writeFile(logFolder() / "Tessivane20240101.log", "x");
   fs::permissions(logFolder(), fs::perms::owner_read | fs::perms::owner_exec);

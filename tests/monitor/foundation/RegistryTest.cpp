@@ -1,5 +1,8 @@
 #include "monitor/foundation/Registry.h"
 
+#include <functional>
+
+#include "monitor/foundation/BusyFlag.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
 
 namespace fs = std::filesystem;
@@ -42,4 +45,24 @@ TEST_F(RegistryTest, AValueFromAnotherProgramLosesItsTerminatingNul) {
   writeFile(folders.morvantileFolder() / "registry" / "SOFTWARE" / "Morvantile" / "DEDiraravez" / "Path",
             std::string("/opt/conector/DEDiraravez.exe\0", 30));
   EXPECT_EQ(modRegistry::LeerClave("Morvantile\\DEDiraravez", "Path", ""), "/opt/conector/DEDiraravez.exe");
+}
+
+TEST_F(RegistryTest, AValueThatCannotBeStoredIsLoggedAndReported) {
+  struct Case {
+    const char* value;
+    std::function<bool()> write;
+  };
+  const std::vector<Case> cases = {
+      {"Saldo_Exit", [] { return modRegistry::GuardarClave("Morvantile\\Tessivane", "Saldo_Exit", "1250"); }},
+      {"Saldo_Inicial", [] { return modRegistry::GuardarClave("Morvantile\\Tessivane", "Saldo_Inicial", "0"); }},
+      {"Activo", [] { return modQZ::MarcarActivo(true); }},
+  };
+  writeFile(folders.morvantileFolder() / "registry" / "Software", "a file where the key's folder goes");
+  for (const Case& row : cases) {
+    EXPECT_FALSE(row.write()) << row.value;
+    const std::string line =
+        std::string("REGISTRO_ERROR_2 - no se ha podido guardar ") + row.value + " en Morvantile\\\\Tessivane";
+    const std::vector<std::string> lines = dayLogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << row.value << "\n" << dayLog();
+  }
 }

@@ -3,6 +3,7 @@
 // scroll buttons and keys, resend and discard.
 #include <wx/grid.h>
 
+#include "monitor/cashbox/GeneralDate.h"
 #include "monitor/cashbox/PeriodClose.h"
 #include "monitor/cashbox/window/frmHistorial.h"
 #include "monitor/cashbox/window/frmListado.h"
@@ -104,8 +105,8 @@ TEST_F(ListWindowsTest, TheHistoryShowsTheLastClosingAndFollowsTheSelection) {
     historial.boton_Click(1);
   }
   const std::string text = printedText();
-  EXPECT_NE(text.find("MOVIMIENTOS DE CAJA DEL 30/01/2025 09:00:00 AL 30/01/2025 09:00:00"), std::string::npos)
-      << text;
+  const std::string movementDate = monitor::GeneralDateFormat()(monitor::DateTime{2025, 1, 30, 9, 0, 0});
+  EXPECT_NE(text.find("MOVIMIENTOS DE CAJA DEL " + movementDate + " AL " + movementDate), std::string::npos) << text;
   EXPECT_EQ(text.find("Saldo QZ"), std::string::npos) << text;
   for (const char* line : {"Cobros por ventas:", "Abonos por ventas:", "Pagos:", "Ingresos:", "SALDO FINAL:",
                            "--------------------------------------------------"}) {

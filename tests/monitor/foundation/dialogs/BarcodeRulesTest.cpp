@@ -60,6 +60,11 @@ TEST_F(BarcodeRulesTest, EachFieldsRuleRefusesMovesOrClearsTheFieldsAfterIt) {
       {"decimals equal to the machine's", {"13", "1", "6", "7", "12", "2"}, true, 5, K::Enter, 5, {"13", "1", "6", "7", "12", "2"}, -1},
       {"negative decimals", {"13", "1", "6", "7", "12", "-1"}, true, 5, K::Enter, 5, {"13", "1", "6", "7", "12", ""}, 5},
       {"decimals, up", {"13", "1", "6", "7", "12", "0"}, true, 5, K::Up, 4, {"13", "1", "6", "7", "12", "0"}, -1},
+      {"negative ticket start", {"13", "-5", "6", "7", "12", "2"}, true, 1, K::Enter, 1, {"13", "", "6", "7", "12", "2"}, 1},
+      {"negative ticket end", {"13", "-5", "-3", "7", "12", "2"}, true, 2, K::Enter, 2, {"13", "-5", "", "7", "12", "2"}, 2},
+      {"negative amount start", {"13", "-5", "-3", "-2", "12", "2"}, true, 3, K::Enter, 3, {"13", "-5", "-3", "", "12", "2"}, 3},
+      {"negative amount end", {"13", "1", "6", "-9", "-2", "2"}, true, 4, K::Enter, 4, {"13", "1", "6", "-9", "", "2"}, 4},
+      {"ticket start over 255", {"13", "256", "6", "7", "12", "2"}, true, 1, K::Enter, 1, {"13", "", "6", "7", "12", "2"}, 1},
   };
   for (const Case& row : cases) {
     BarcodeForm edited = form(row.texts, row.ticketCode);
@@ -117,6 +122,16 @@ TEST_F(BarcodeRulesTest, TheStoreRunsTheRulesOverEveryFieldAndStoresOnlyWhenAllP
   EXPECT_EQ(monitor::storeBarcode(negative, untouched, 2), 0);
   EXPECT_EQ(negative.texts[0], "0");
   EXPECT_EQ(untouched.EAN, 0);
+}
+
+TEST_F(BarcodeRulesTest, NegativePositionsAreRefusedByTheStoreNotWrappedIntoBytes) {
+  Configuracio settings;
+  BarcodeForm edited = form({"13", "-5", "-3", "-2", "-1", "0"});
+  EXPECT_EQ(monitor::storeBarcode(edited, settings, 2), 1);
+  EXPECT_TRUE(edited.refused[1]);
+  EXPECT_EQ(edited.texts[1], "");
+  EXPECT_EQ(settings.EAN, 0) << "nothing is stored";
+  EXPECT_EQ(settings.CodTicketIni, 0);
 }
 
 TEST_F(BarcodeRulesTest, ALengthOfZeroStoresZerosEverywhere) {

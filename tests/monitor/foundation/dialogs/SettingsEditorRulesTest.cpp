@@ -202,6 +202,32 @@ TEST_F(SettingsEditorRulesTest, WithTheOrderServerOffAnEmptyPortDoesNotStopTheSa
   EXPECT_TRUE(editor.save(file()).closes);
 }
 
+TEST_F(SettingsEditorRulesTest, TheSaveLooksForTheConnectorWhereTheMainWindowStartsIt) {
+  const std::filesystem::path installed = installConnector();
+  const std::filesystem::path empty = folders.root() / "empty";
+  std::filesystem::create_directories(empty);
+  struct Case {
+    std::string path;
+    bool asks;
+  };
+  const Case cases[] = {
+      {installed.parent_path().string(), false},  // the registry's folder
+      {installed.string(), false},
+      {empty.string(), true},
+      {(empty / "DEDiraravez.exe").string(), true},
+  };
+  program.ConectorActive = true;
+  for (const Case& row : cases) {
+    program.pathConector = row.path;
+    CfgMonitorEditor editor(program);
+    expectSaveQuestion();
+    if (row.asks) {
+      messages.expect("Error de configuración", "No se encuentra el DEDiraravez.exe en la ubicación especificada", 7);
+    }
+    EXPECT_EQ(editor.save(file()).closes, !row.asks) << row.path;
+  }
+}
+
 TEST_F(SettingsEditorRulesTest, GuardarCambiosKeepsTheModeBeforeAndAnUnchosenWord) {
   program.qzModoConfig = "SEMIAUTO";
   program.qzModo = "SEMIAUTO";

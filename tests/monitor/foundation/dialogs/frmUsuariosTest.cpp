@@ -82,3 +82,22 @@ TEST_F(frmUsuariosTest, AChosenUserShowsTheRoleButNoPassword) {
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"Pau", ""}));
 }
+
+TEST_F(frmUsuariosTest, AfterAFailedLoadASaveStillAsksForARole) {
+  addUser("Ana", "1234", 0);
+  modQZ::ConexionBD().execute("ALTER TABLE Usuarios RENAME TO UsuariosAparte");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1), DialogAnswer::Doing([&](TessivaneDialog& shown) {
+                             auto& dialog = dynamic_cast<frmUsuarios&>(shown);
+                             modQZ::ConexionBD().execute("ALTER TABLE UsuariosAparte RENAME TO Usuarios");
+                             typeInto(dialog.names(), "Pau");
+                             typeInto(dialog.password(), "5678");
+                             simulateClick(dialog.saveButton());
+                             dialog.controls().get<ZezurEvIveza>("btnSortir")->Press();
+                           })});
+  dialogs.then(DialogAnswer::Button(1));
+  monitor::gestionarUsuarios(nullptr);
+  ASSERT_EQ(dialogs.seen().size(), 3u);
+  EXPECT_NE(dialogs.seen().at(0).text.find("no such table"), std::string::npos) << dialogs.seen().at(0).text;
+  EXPECT_EQ(dialogs.seen().at(2).text, "Debes seleccionar un tipo de rol");
+  EXPECT_EQ(users(), std::vector<std::string>{"Ana:0"});
+}

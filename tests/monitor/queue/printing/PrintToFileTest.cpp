@@ -2,8 +2,11 @@
 // pdftotext and pdfinfo (a PostScript file through ghostscript's ps2pdf first).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "monitor/queue/printing/Printing.h"
 #include "monitor/queue/printing/Typesetter.h"
@@ -200,6 +203,49 @@ TEST_F(PrintToFileTest, AFileThatCannotBeWrittenFailsTheJobWithAMessage) {
   messages.expect("Error de impresión", "no-such-folder/caja.pdf");
   EXPECT_FALSE(job->EndDoc());
   EXPECT_FALSE(std::filesystem::exists(folders.root() / "no-such-folder"));
+}
+
+TEST_F(PrintToFileTest, ThePrintedFileIsReadableByItsOwnerOnly) {
+  const mode_t previousMask = umask(022);
+  for (const char* name : {"caja.pdf", "caja.ps", "old.pdf"}) {
+    printTo(name);
+    if (std::string(name) == "old.pdf") {
+      writeFile(file, "an earlier print");
+      std::filesystem::permissions(file, std::filesystem::perms(0644));
+    }
+    std::unique_ptr<monitor::PrintJob> job = start();
+    ASSERT_NE(job, nullptr);
+    modTessivane::ImprimirLinea(*job, "texto", true, -1, -1, "Arial", "10", false, false, false);
+    ASSERT_TRUE(job->EndDoc()) << name;
+    EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(file).permissions()), 0600u) << name;
+    EXPECT_TRUE(has(words(), "texto")) << name;
+  }
+  umask(previousMask);
+}
+
+TEST_F(PrintToFileTest, AFailureWhileTheDocumentIsLaidOutPrintsNothingAndSaysWhy) {
+  printTo("caja.pdf");
+  std::unique_ptr<monitor::PrintJob> job = start();
+  ASSERT_NE(job, nullptr);
+  messages.expect("Error de impresión", "No se ha podido imprimir:\nla tabla no se puede leer");
+  EXPECT_FALSE(monitor::printDocument(*job, [&] {
+    modTessivane::ImprimirLinea(*job, "texto", true, -1, -1, "Arial", "10", false, false, false);
+    throw std::runtime_error("la tabla no se puede leer");
+  }));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(PrintToFileTest, ATillsLineBreaksStayOnTheirRow) {
+  printTo("caja.pdf");
+  std::unique_ptr<monitor::PrintJob> job = start();
+  ASSERT_NE(job, nullptr);
+  modTessivane::ImprimirTexto(*job, TableGrid({{"Terminal", "Importe"}, {"TPV1\r\nmesa", "1,00"}, {"TPV2\nbarra", "2,00"}}),
+                              "", "", 0);
+  ASSERT_TRUE(job->EndDoc());
+  const std::vector<Word> printed = words();
+  EXPECT_NEAR(word(printed, "mesa").yMin, word(printed, "1,00").yMin, 0.5);
+  EXPECT_NEAR(word(printed, "barra").yMin, word(printed, "2,00").yMin, 0.5);
+  EXPECT_GT(word(printed, "mesa").xMin, word(printed, "TPV1").xMax);
 }
 
 TEST_F(PrintToFileTest, ASettingThatNamesNeitherPdfNorPostScriptPrintsNothing) {

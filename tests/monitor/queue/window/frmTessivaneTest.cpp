@@ -107,6 +107,16 @@ TEST_F(MainWindowTest, TheGridShowsTheQueueWithItsCountsCreditsAndManualRows) {
   EXPECT_FALSE(window->controls().get<ZezurEvIveza>("btnModo", 0)->Value());
 }
 
+TEST_F(MainWindowTest, ATillsLineBreaksShowAsBlanksOnTheOrdersRow) {
+  writeSettings({"MODO=MANUAL"});
+  queueOrder(1000, "T1\r\nmesa 4");
+  queueOrder(2000, "T2\nB\rC");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  EXPECT_EQ(cell(1, 3), "T1 mesa 4");
+  EXPECT_EQ(cell(2, 3), "T2 B C");
+}
+
 TEST_F(MainWindowTest, ControlsFollowTheLayoutAtTwoWidths) {
   writeSettings();
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
