@@ -150,4 +150,17 @@ int RegistryStore::remove(std::string_view keyPath, std::string_view name) const
   return kRegistryOk;
 }
 
+fs::path RegistryStore::location(std::string_view keyPath, std::string_view name) const {
+  const std::optional<std::vector<std::string>> names = keyNames(keyPath);
+  if (!names || !isPlainName(name)) return root_;
+  fs::path folder = root_;
+  for (const std::string& keyName : *names) {
+    const std::optional<fs::path> found = findIgnoringCase(folder, keyName);
+    std::error_code error;
+    if (!found || !fs::is_directory(*found, error)) return folder;
+    folder = *found;
+  }
+  return findIgnoringCase(folder, name).value_or(folder);
+}
+
 }  // namespace platform

@@ -36,6 +36,10 @@ class RegistryStore {
   /// Deletes a value; kRegistryNotFound when the key or the value does not exist.
   int remove(std::string_view keyPath, std::string_view name) const;
 
+  /// Where a value is kept now: its file when it exists, else the deepest folder of its key
+  /// that exists (the root when none does), whose entries change when the value appears.
+  std::filesystem::path location(std::string_view keyPath, std::string_view name) const;
+
   const std::filesystem::path& root() const { return root_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -93,7 +94,9 @@ void Database::open(const std::filesystem::path& file, OpenMode mode, std::chron
     sqlite3_close(database);
     throw error;
   }
+  static std::atomic<std::uint64_t> openings{0};
   database_ = database;
+  opening_ = ++openings;
   sqlite3_extended_result_codes(database_, 1);
   sqlite3_busy_timeout(database_, static_cast<int>(busyTimeout.count()));
   try {
@@ -105,6 +108,7 @@ void Database::open(const std::filesystem::path& file, OpenMode mode, std::chron
 }
 
 void Database::close() {
+  dataVersion_.reset();
   sqlite3_close_v2(database_);
   database_ = nullptr;
   afterTransaction_.clear();
@@ -131,6 +135,16 @@ void Database::execute(std::string_view sql) {
 }
 
 std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(database_); }
+
+std::optional<DatabaseVersion> Database::version() {
+  if (!database_) throw DatabaseError(SQLITE_MISUSE, "the database is not open");
+  if (inTransaction()) return std::nullopt;
+  if (!dataVersion_) dataVersion_.emplace(database_, "PRAGMA data_version");
+  dataVersion_->step();
+  const std::int64_t othersCommits = dataVersion_->integer(0);
+  dataVersion_->reset();
+  return DatabaseVersion{opening_, othersCommits, sqlite3_total_changes64(database_)};
+}
 
 bool Database::inTransaction() const { return database_ && sqlite3_get_autocommit(database_) == 0; }
 

@@ -67,6 +67,15 @@ class Statement {
   sqlite3_stmt* statement_;
 };
 
+/// Where a database file's contents stand, as one connection sees them: equal versions mean
+/// nothing was written in between.
+struct DatabaseVersion {
+  std::uint64_t opening = 0;       // which opening of the connection: counts start again at each
+  std::int64_t othersCommits = 0;  // SQLite's data_version: moved by other connections' commits
+  std::int64_t ownChanges = 0;     // the rows this connection changed
+  bool operator==(const DatabaseVersion&) const = default;
+};
+
 /// A connection to an SQLite file, synchronous=FULL. Every failure throws DatabaseError.
 class Database {
  public:
@@ -88,6 +97,10 @@ class Database {
   /// transaction is left afterwards, the actions waiting for its end run.
   void execute(std::string_view sql);
   std::int64_t lastInsertId() const;
+
+  /// The contents' version, cheap enough for a poll every millisecond. None inside a
+  /// transaction, whose end may still undo what it shows.
+  std::optional<DatabaseVersion> version();
 
   /// A transaction is open (the connection is not in autocommit mode).
   bool inTransaction() const;
@@ -112,6 +125,8 @@ class Database {
   void check(int result) const;
 
   sqlite3* database_ = nullptr;
+  std::uint64_t opening_ = 0;
+  std::optional<Statement> dataVersion_;  // prepared once: version() runs at every poll
   std::vector<std::function<void()>> afterTransaction_;
 };
 

@@ -61,4 +61,12 @@ std::string LeerClave(std::string_view subkey, std::string_view name, std::strin
 
 void BorrarClave(std::string_view subkey, std::string_view name) { BorrarValor("HKLM", softwareKey(subkey), name); }
 
+std::filesystem::path UbicacionClave(std::string_view subkey, std::string_view name) {
+  return platform::RegistryStore().location(softwareKey(subkey), name);
+}
+
+platform::RegistryValueWatch VigilarClave(std::string_view subkey, std::string_view name) {
+  return platform::RegistryValueWatch(platform::RegistryStore(), softwareKey(subkey), std::string(name));
+}
+
 }  // namespace modRegistry

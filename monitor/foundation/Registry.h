@@ -1,7 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/RegistryValueWatch.h"
 
 // String values under HKEY_LOCAL_MACHINE\Software, kept by platform::RegistryStore. Each
 // operation opens, uses and leaves its key; the connector program shares the values.
@@ -33,5 +36,13 @@ std::string LeerClave(std::string_view subkey, std::string_view name, std::strin
 
 /// Deletes the value under HKLM\Software\<subkey>; a failure is not reported.
 void BorrarClave(std::string_view subkey, std::string_view name);
+
+/// Where the value under HKLM\Software\<subkey> is kept now: its file, or while it is missing
+/// the deepest folder of its key that exists.
+std::filesystem::path UbicacionClave(std::string_view subkey, std::string_view name);
+
+/// A watch of the value under HKLM\Software\<subkey>: whether it may have changed since the
+/// last look, without reading it.
+platform::RegistryValueWatch VigilarClave(std::string_view subkey, std::string_view name);
 
 }  // namespace modRegistry

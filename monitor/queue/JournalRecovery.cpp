@@ -1,5 +1,7 @@
 #include "monitor/queue/JournalRecovery.h"
 
+#include <chrono>
+
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/RecordOperations.h"
@@ -42,9 +44,19 @@ void settle(const monitor::JournalEntry& entry) {
   }
 }
 
-std::vector<monitor::JournalEntry>& heldCalls() {
-  static std::vector<monitor::JournalEntry> calls;
-  return calls;
+// A database that refused a recording is asked again at the next pass, then at this pace
+// while it refuses: passes come every millisecond while the window is busy.
+constexpr std::chrono::seconds kRetryInterval{2};
+
+// The calls whose recording the database refused, and when they are next tried.
+struct HeldCalls {
+  std::vector<monitor::JournalEntry> calls;
+  std::chrono::steady_clock::time_point due;
+};
+
+HeldCalls& held() {
+  static HeldCalls heldCalls;
+  return heldCalls;
 }
 
 // The orders a held call covers stay queued but turn manual, and the call keeps its outcome,
@@ -71,7 +83,7 @@ void markHeld(const std::vector<monitor::JournalEntry>& calls, const std::vector
 }  // namespace
 
 void settleInterruptedCalls() {
-  heldCalls().clear();
+  held().calls.clear();
   Database& database = modQZ::ConexionBD();
   std::vector<monitor::JournalEntry> entries;
   try {
@@ -94,19 +106,24 @@ void holdUnrecordedCalls(const std::vector<monitor::JournalEntry>& calls, const 
                          const std::string& family, const DatabaseError& failure) {
   logFailure(family + "_SIN_REGISTRAR", failure);
   markHeld(calls, orders, family);
-  heldCalls().insert(heldCalls().end(), calls.begin(), calls.end());
+  held().calls.insert(held().calls.end(), calls.begin(), calls.end());
+  held().due = std::chrono::steady_clock::now();
 }
 
+bool heldCallsDue() { return !held().calls.empty() && std::chrono::steady_clock::now() >= held().due; }
+
 void retryHeldCalls() {
-  std::vector<monitor::JournalEntry>& calls = heldCalls();
-  for (auto call = calls.begin(); call != calls.end();) {
+  if (!heldCallsDue()) return;
+  std::vector<monitor::JournalEntry> calls;
+  calls.swap(held().calls);
+  for (const monitor::JournalEntry& call : calls) {
     try {
-      if (monitor::isUnresolved(call->id)) settle(*call);
-      call = calls.erase(call);
+      if (monitor::isUnresolved(call.id)) settle(call);
     } catch (const DatabaseError& error) {
       modQZ::ConexionBD().rollbackIfOpen();
-      logFailure("REINTENTAR_DIARIO_" + std::to_string(call->id), error);
-      ++call;
+      logFailure("REINTENTAR_DIARIO_" + std::to_string(call.id), error);
+      held().calls.push_back(call);
+      held().due = std::chrono::steady_clock::now() + kRetryInterval;
     }
   }
 }

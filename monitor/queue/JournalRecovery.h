@@ -31,8 +31,12 @@ void settleInterruptedCalls();
 void holdUnrecordedCalls(const std::vector<monitor::JournalEntry>& calls, const std::vector<std::int32_t>& orders,
                          const std::string& family, const DatabaseError& failure);
 
-/// Settles the held calls as the start-up settles a call of known outcome; one that fails again
-/// stays held. Costs nothing while none is held.
+/// Some call is held and due for another try: at the first pass after it was held, then every
+/// two seconds while the database refuses it.
+bool heldCallsDue();
+
+/// Settles the held calls, when due, as the start-up settles a call of known outcome; one that
+/// fails again stays held. Costs nothing while none is held.
 void retryHeldCalls();
 
 }  // namespace modTessivane

@@ -60,8 +60,9 @@ std::string dateCell(const monitor::DateTime& fecha, bool sinHora) {
   return text;
 }
 
-std::string amountCell(std::int64_t importe, std::optional<std::int64_t> credit) {
-  const std::string amount = GlobalVars::FormatoImporte(importe);
+std::string amountCell(const GlobalVars::AmountFormat& format, std::int64_t importe,
+                       std::optional<std::int64_t> credit) {
+  const std::string amount = format(importe);
   return credit && *credit != 0 ? "! >>> " + amount : amount;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Configuracio.h"
 
@@ -37,8 +38,9 @@ int filasPagina(int gridHeight, int rowHeight);
 /// The date cell: "dd/mm/yy hh:mm:ss", or "dd/mm/yy" with `sinHora`.
 std::string dateCell(const monitor::DateTime& fecha, bool sinHora);
 
-/// The amount cell: the formatted amount, after "! >>> " while a partial payment is held.
-std::string amountCell(std::int64_t importe, std::optional<std::int64_t> credit);
+/// The amount cell: the amount in `format`, after "! >>> " while a partial payment is held.
+std::string amountCell(const GlobalVars::AmountFormat& format, std::int64_t importe,
+                       std::optional<std::int64_t> credit);
 
 /// The counter line: "3 cobros", or "3 cobros / 1 abonos" with refunds among the orders.
 std::string counterLine(int orders, int refunds);

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr std::chrono::minutes kConnectorBusyLogInterval{1};
+const char* const kConnectorKey = "Morvantile\\DEDiraravez";
 constexpr int kAccepted = 1;
 
 // The refund notice: the customer takes the change of the operation before, then the refund.
@@ -33,12 +34,15 @@ std::string refundNotice(std::int64_t amount) {
 
 }  // namespace
 
-QueueProcessor::QueueProcessor(QueueWindow& window, WorkingMode& mode) : window_(window), mode_(mode) {}
+QueueProcessor::QueueProcessor(QueueWindow& window, WorkingMode& mode)
+    : window_(window), mode_(mode), connectorFlagWatch_(modRegistry::VigilarClave(kConnectorKey, "Activo")) {}
 
 bool QueueProcessor::connectorBusy() {
-  const std::optional<double> flag =
-      monitor::parseNumber(modRegistry::LeerClave("Morvantile\\DEDiraravez", "Activo", "0"));
-  if (!flag || *flag != 1.0) {
+  if (connectorFlagWatch_.changed()) {
+    const std::optional<double> flag = monitor::parseNumber(modRegistry::LeerClave(kConnectorKey, "Activo", "0"));
+    connectorActive_ = flag && *flag == 1.0;
+  }
+  if (!connectorActive_) {
     connectorBusyLogged_.reset();
     return false;
   }
@@ -51,7 +55,13 @@ bool QueueProcessor::connectorBusy() {
 }
 
 void QueueProcessor::ProcesarCola() {
+  idle_ = true;
   if (connectorBusy()) return;
+  if (nothingToDo()) {
+    window_.MostrarConexion(modTessivane::Conectado());
+    return;
+  }
+  idle_ = false;
   window_.Bloquear();
   try {
     if (modQZ::AbrirBD()) {
@@ -61,9 +71,7 @@ void QueueProcessor::ProcesarCola() {
         window_.ActualizarEstado(true);
         applyWindowRules();
       }
-      const bool sends = mode_.sendsByItself(window_.filasGrid() - 1) && modTessivane::Conectado() &&
-                         modTessivane::UltimoResultado == 0;
-      if (sends) sendOldestOrder();
+      if (sendRuleHolds()) sendOldestOrder();
     }
   } catch (const DatabaseError& error) {
     modQZ::MarcarActivo(false);
@@ -74,6 +82,25 @@ void QueueProcessor::ProcesarCola() {
   }
   window_.Desbloquear();
   window_.MostrarConexion(modTessivane::Conectado());
+}
+
+// Such a pass would only pause the window and resume it: the queue is as the last pass found
+// it, no order can go by itself and no held recording is due. Passes come every millisecond
+// while the window is busy.
+bool QueueProcessor::nothingToDo() {
+  Database& database = modQZ::ConexionBD();
+  if (!database.isOpen() || modTessivane::heldCallsDue()) return false;
+  try {
+    const std::optional<DatabaseVersion> version = database.version();
+    return version && version == countedAt_ && (!sendRuleHolds() || version == nothingToSendAt_);
+  } catch (const DatabaseError&) {
+    return false;  // the whole pass meets the failure again, and logs it
+  }
+}
+
+bool QueueProcessor::sendRuleHolds() const {
+  return mode_.sendsByItself(window_.filasGrid() - 1) && modTessivane::Conectado() &&
+         modTessivane::UltimoResultado == 0;
 }
 
 void QueueProcessor::applyWindowRules() {
@@ -91,6 +118,8 @@ void QueueProcessor::applyWindowRules() {
 
 bool QueueProcessor::ContarCola() {
   if (!modQZ::AbrirBD()) return false;
+  const std::optional<DatabaseVersion> version = modQZ::ConexionBD().version();
+  if (version && version == countedAt_) return false;
   Statement signature = modQZ::ConexionBD().prepare("SELECT max(idQZ), count(idQZ), sum(importe) FROM Cola");
   signature.step();
   const bool noId = signature.isNull(0);
@@ -102,6 +131,7 @@ bool QueueProcessor::ContarCola() {
   colaMaxId_ = id;
   colaCuenta_ = count;
   colaSuma_ = sum;
+  countedAt_ = version;
   return changed;
 }
 
@@ -109,9 +139,13 @@ void QueueProcessor::sendOldestOrder() {
   std::int32_t idQZ = 0;
   std::int64_t amount = 0;
   {
+    const std::optional<DatabaseVersion> version = modQZ::ConexionBD().version();
     Statement oldest =
         modQZ::ConexionBD().prepare("SELECT idQZ, importe FROM Cola WHERE NOT manual ORDER BY idQZ LIMIT 1");
-    if (!oldest.step()) return;
+    if (!oldest.step()) {
+      nothingToSendAt_ = version;
+      return;
+    }
     idQZ = static_cast<std::int32_t>(oldest.integer(0));
     amount = oldest.integer(1);
   }

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "monitor/foundation/Database.h"
 #include "monitor/queue/QueueWindow.h"
 #include "monitor/queue/WorkingMode.h"
+#include "platform/RegistryValueWatch.h"
 
 /// The engine of the payment monitor. The main window's queue timer runs a pass over and over:
 /// it notices whether the queue changed, refreshes the window when it did, brings the window
@@ -16,17 +18,24 @@ class QueueProcessor {
   QueueProcessor(QueueWindow& window, WorkingMode& mode);
 
   /// One pass. While the connector program's busy flag is 1 the pass only logs it (when it
-  /// turns to 1, then at most once a minute). A database failure ends the pass, which is
-  /// logged; the window is always unblocked.
+  /// turns to 1, then at most once a minute). A pass first books, when due, the machine calls
+  /// whose recording the database refused. A database failure ends the pass, which is
+  /// logged; the window is always unblocked. A pass that finds the database as the last one
+  /// left it, and no order to send by itself, neither queries nor pauses the window.
   void ProcesarCola();
 
-  /// True when the queue's highest id, row count or amount total changed since the last call.
+  /// True when the queue's highest id, row count or amount total changed since the last call;
+  /// the totals are queried only when the database was written since.
   bool ContarCola();
 
   /// Charges the order (outcome 0 gives true). After a lost link (code 1 with outcome 2) it
   /// reconnects and sends the same order again, at most kMaxResends times. A cancelled or
   /// failed send switches to MANUAL and brings the window forward.
   bool EnviarCola(std::int32_t idQZ);
+
+  /// The last pass found nothing to do: the connector busy, or the queue as the pass before
+  /// left it with no order to send by itself.
+  bool idle() const { return idle_; }
 
   /// The mode buttons: 0 "AUTO", 1 "MANUAL", 2 "SEMI".
   void btnModo_Click(int index);
@@ -39,6 +48,8 @@ class QueueProcessor {
 
  private:
   bool connectorBusy();
+  bool nothingToDo();
+  bool sendRuleHolds() const;
   void applyWindowRules();
   void sendOldestOrder();
   void sendRefund(std::int32_t idQZ, std::int64_t amount);
@@ -49,5 +60,10 @@ class QueueProcessor {
   std::int32_t colaMaxId_ = 0;
   std::int32_t colaCuenta_ = 0;
   std::int64_t colaSuma_ = 0;
+  std::optional<DatabaseVersion> countedAt_;        // the database as ContarCola queried it last
+  std::optional<DatabaseVersion> nothingToSendAt_;  // the database when no order could go by itself
+  platform::RegistryValueWatch connectorFlagWatch_;
+  bool connectorActive_ = false;
+  bool idle_ = false;
   std::optional<std::chrono::steady_clock::time_point> connectorBusyLogged_;
 };

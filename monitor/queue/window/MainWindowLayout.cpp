@@ -1,5 +1,7 @@
 #include "monitor/queue/window/MainWindowLayout.h"
 
+#include <algorithm>
+
 namespace monitor {
 
 namespace {
@@ -64,6 +66,12 @@ MainWindowLayout layOutMainWindow(TwipSize inner, const MainWindowSizes& sizes) 
     layout.grid = {0, gridTop, 0, 0};
   }
   return layout;
+}
+
+wxRect mainWindowOnScreen(wxSize design, const wxRect& workArea) {
+  const int width = std::min(design.x, workArea.width);
+  const int height = std::min(design.y, workArea.height);
+  return {workArea.x + (workArea.width - width) / 2, workArea.y + (workArea.height - height) / 2, width, height};
 }
 
 }  // namespace monitor

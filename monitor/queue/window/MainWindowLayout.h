@@ -3,6 +3,8 @@
 #include <array>
 #include <map>
 
+#include <wx/gdicmn.h>
+
 #include "monitor/foundation/dialogs/Twips.h"
 
 // The main window's arrangement, restored on every resize, as a plain function of its inner
@@ -47,5 +49,10 @@ struct MainWindowLayout {
 /// Places every control for the inner size; a rectangle whose width or height comes out
 /// negative (a window too small) is to be skipped by the window.
 MainWindowLayout layOutMainWindow(TwipSize inner, const MainWindowSizes& sizes);
+
+/// Where the main window opens, in pixels: centred in its screen's work area at the design's
+/// size, each side cut to the work area's where the design is larger, so that no control
+/// lies off the screen.
+wxRect mainWindowOnScreen(wxSize design, const wxRect& workArea);
 
 }  // namespace monitor

@@ -12,13 +12,22 @@ void QueueCellPicture::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const 
   const char* const name = cancelColumn_                                ? "TQANULAR"
                            : grid.GetCellValue(row, col).StartsWith("-") ? "TQABONO"
                                                                         : "TQCOBRO";
-  const wxBitmap picture = monitor::tessivanePicture(name);
-  if (!picture.IsOk()) return;
-  const int side = std::min(rect.height - 4, picture.GetHeight());
-  const wxBitmap scaled =
-      side == picture.GetHeight() ? picture : wxBitmap(picture.ConvertToImage().Scale(side, side, wxIMAGE_QUALITY_HIGH));
-  dc.DrawBitmap(scaled, rect.x + (rect.width - scaled.GetWidth()) / 2, rect.y + (rect.height - scaled.GetHeight()) / 2,
+  const wxBitmap& shown = picture(name, rect.height);
+  if (!shown.IsOk()) return;
+  dc.DrawBitmap(shown, rect.x + (rect.width - shown.GetWidth()) / 2, rect.y + (rect.height - shown.GetHeight()) / 2,
                 true);
 }
 
 wxSize QueueCellPicture::GetBestSize(wxGrid&, wxGridCellAttr&, wxDC&, int, int) { return {40, 30}; }
+
+// The picture fits the cell with two pixels to spare above and below.
+const wxBitmap& QueueCellPicture::picture(const char* name, int cellHeight) {
+  const auto key = std::make_pair(std::string(name), cellHeight);
+  if (const auto found = pictures_.find(key); found != pictures_.end()) return found->second;
+  wxBitmap bitmap = monitor::tessivanePicture(name);
+  const int side = cellHeight - 4;
+  if (bitmap.IsOk() && side < bitmap.GetHeight()) {
+    bitmap = side > 0 ? wxBitmap(bitmap.ConvertToImage().Scale(side, side, wxIMAGE_QUALITY_HIGH)) : wxNullBitmap;
+  }
+  return pictures_.emplace(key, bitmap).first->second;
+}

@@ -1,5 +1,6 @@
 #include "monitor/queue/window/frmTessivane.h"
 
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
@@ -24,7 +25,6 @@
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Setting.h"
 #include "monitor/foundation/Texts.h"
-#include "monitor/foundation/Utf8Text.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
@@ -43,11 +43,15 @@
 #include "monitor/queue/SettingsChanges.h"
 #include "monitor/queue/printing/Printing.h"
 #include "monitor/queue/window/QueueCellPicture.h"
+#include "monitor/queue/window/QueueFileWatch.h"
+#include "monitor/queue/window/QueueGridTable.h"
 
 namespace {
 
 const char* const kSubkey = "Morvantile\\Tessivane";
 constexpr int kRowHeight = 450;  // twips
+constexpr int kQueuePassMs = 1;      // passes follow each other as fast as the event loop allows
+constexpr int kQueueRestMs = 1000;   // at rest, for what neither the watch nor a status update tells
 const wxColour kOrange(255, 190, 0);
 const wxColour kGreen(145, 207, 77);
 
@@ -79,7 +83,7 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   sizes_.scrollBar = static_cast<int>(modTessivane::FactorPantalla());
   SetBackgroundColour(look::background());
   build();
-  SetClientSize(monitor::pixelsOf(monitor::kMainWindowDesign));
+  fitToScreen();
   controls_.loaded();
   installService<MainWindowServices>(this);
   timerCola_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onQueueTick(); });
@@ -90,6 +94,11 @@ frmTessivane::frmTessivane(WorkingMode& mode)
     event.Skip();
   });
   Bind(wxEVT_CHAR_HOOK, &frmTessivane::onKey, this);
+  // The barcode field takes the focus back at the next pass, even from a resting queue.
+  Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+    wakeQueue();
+    event.Skip();
+  });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { cerrar(); });
 }
 
@@ -187,7 +196,8 @@ void frmTessivane::buildFooter() {
 
 void frmTessivane::buildGrid() {
   grdQZ_ = controls_.add(new wxGrid(this, wxID_ANY), "grdQZ");
-  grdQZ_->CreateGrid(0, queueGrid::kColumns);
+  queueTable_ = new QueueGridTable();
+  grdQZ_->SetTable(queueTable_, true);
   grdQZ_->HideRowLabels();
   grdQZ_->EnableEditing(false);
   grdQZ_->EnableDragColSize(false);
@@ -238,7 +248,6 @@ void frmTessivane::buildGrid() {
 
 void frmTessivane::ConfigurarGrid() {
   const wxGridUpdateLocker noRedraw(grdQZ_);
-  if (grdQZ_->GetNumberRows() > 0) grdQZ_->DeleteRows(0, grdQZ_->GetNumberRows());
   for (int column = 0; column < queueGrid::kColumns; ++column) {
     grdQZ_->SetColLabelValue(column, wx(queueGrid::headerText(column)));
     auto* attribute = new wxGridCellAttr();
@@ -253,6 +262,14 @@ void frmTessivane::ConfigurarGrid() {
     grdQZ_->SetColAttr(column, attribute);
   }
   grdQZ_->SetColSize(queueGrid::kIdColumn, 0);
+}
+
+// A shop PC's screen may be smaller than the design: the window then takes the work area's size
+// on that side, and the layout places the controls within it.
+void frmTessivane::fitToScreen() {
+  const int screen = wxDisplay::GetFromWindow(this);
+  const wxRect workArea = wxDisplay(screen == wxNOT_FOUND ? 0u : static_cast<unsigned>(screen)).GetClientArea();
+  SetSize(monitor::mainWindowOnScreen(monitor::pixelsOf(monitor::kMainWindowDesign), workArea));
 }
 
 void frmTessivane::layOut() {
@@ -490,7 +507,7 @@ void frmTessivane::Bloquear() {
 
 void frmTessivane::Desbloquear() {
   bloqueada_ = false;
-  if (!timerCola_.IsRunning()) timerCola_.Start(1);
+  wakeQueue();
   framePie_->Enable(true);
   grdQZ_->Enable(true);
   if (botonAcceso_) modQZ::SiempreEncima(wxWeakRef<wxTopLevelWindow>(botonAcceso_.get()), true);
@@ -511,7 +528,19 @@ void frmTessivane::maximizar() {
 
 void frmTessivane::onQueueTick() {
   monitor::guarded([this] { processor_.ProcesarCola(); });
+  if (!fileWatch_) fileWatch_ = std::make_unique<QueueFileWatch>([this] { wakeQueue(); });
+  // A shop PC runs the monitor all day: while passes find nothing to do, the queue rests, and
+  // a write to the database, the connector's flag or a status update brings it back at once.
+  if (timerCola_.IsRunning() && processor_.idle() && fileWatch_->watching() &&
+      timerCola_.GetInterval() != kQueueRestMs) {
+    timerCola_.Start(kQueueRestMs);
+  }
   if (timerCola_.IsRunning() && TextIni_ && !TextIni_->HasFocus() && IsActive()) TextIni_->SetFocus();
+}
+
+void frmTessivane::wakeQueue() {
+  if (bloqueada_ || (timerCola_.IsRunning() && timerCola_.GetInterval() == kQueuePassMs)) return;
+  timerCola_.Start(kQueuePassMs);
 }
 
 int frmTessivane::filasGrid() const { return grdQZ_->GetNumberRows() + 1; }
@@ -529,38 +558,9 @@ void frmTessivane::setTopRow(int row) {
 }
 
 void frmTessivane::CargarCola() {
-  monitor::guarded([this] {
-    const wxGridUpdateLocker noRedraw(grdQZ_);
-    if (grdQZ_->GetNumberRows() > 0) grdQZ_->DeleteRows(0, grdQZ_->GetNumberRows());
-    numAbonos_ = 0;
-    Statement select = modQZ::ConexionBD().prepare(
-        "SELECT idQZ, fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual "
-        "FROM Cola ORDER BY idQZ");
-    const bool sinHora = GlobalVars::configuracio().qzSinHora == 1;
-    while (select.step()) {
-      const int row = grdQZ_->GetNumberRows();
-      grdQZ_->AppendRows(1);
-      const std::int64_t importe = select.integer(2);
-      grdQZ_->SetCellValue(row, queueGrid::kIdColumn, wx(select.text(0)));
-      const std::optional<monitor::DateTime> fecha = monitor::parseStoredDate(select.text(1));
-      grdQZ_->SetCellValue(row, 2, fecha ? wx(queueGrid::dateCell(*fecha, sinHora)) : wxString());
-      for (int column = 3; column <= 8; ++column) {
-        grdQZ_->SetCellValue(row, column, wx(monitor::singleLine(select.text(column))));
-      }
-      grdQZ_->SetCellValue(row, queueGrid::kAmountColumn,
-                           wx(queueGrid::amountCell(importe, select.isNull(9) ? std::nullopt
-                                                                              : std::optional(select.integer(9)))));
-      grdQZ_->SetCellValue(row, queueGrid::kSendColumn, importe < 0 ? "-" : "+");
-      if (importe < 0) ++numAbonos_;
-      if (select.integer(10) != 0) {
-        for (int column = 0; column < queueGrid::kColumns; ++column) {
-          grdQZ_->SetCellTextColour(row, column, wxColour(255, 0, 0));
-          grdQZ_->SetCellFont(row, column, look::font(10, true));
-        }
-      }
-    }
-    if (grdQZ_->GetNumberRows() > 0) setTopRow(1);
-  });
+  monitor::guarded([this] { queueTable_->load(modQZ::ConexionBD(), GlobalVars::configuracio().qzSinHora == 1); });
+  numAbonos_ = queueTable_->rows().refunds();
+  if (grdQZ_->GetNumberRows() > 0) setTopRow(1);
 }
 
 void frmTessivane::setStatusText(const std::string& value) {
@@ -618,6 +618,7 @@ void frmTessivane::ActualizarEstado(bool allowAuto) {
   btnModo_[0]->SetValue(mode == "AUTO");
   btnModo_[1]->SetValue(mode == "MANUAL");
   btnModo_[2]->SetValue(mode == "SEMI");
+  wakeQueue();  // a status update may have changed what the next pass would do
 }
 
 void frmTessivane::MostrarConexion(bool enable) {
@@ -653,16 +654,7 @@ void frmTessivane::MostrarNivel() {
   lights_[2]->Show(light == queueGrid::Light::Critical);
 }
 
-void frmTessivane::ColorFilas(int row, bool on) {
-  const wxGridUpdateLocker noRedraw(grdQZ_);
-  for (int column = 0; column < queueGrid::kColumns; ++column) {
-    const bool button = column == queueGrid::kCancelColumn || column == queueGrid::kSendColumn;
-    grdQZ_->SetCellBackgroundColour(row - 1, column, on ? (button ? kGreen : kOrange) : look::background());
-    const bool manual = grdQZ_->GetCellFont(row - 1, column).GetWeight() == wxFONTWEIGHT_BOLD;
-    grdQZ_->SetCellTextColour(row - 1, column,
-                              on ? look::buttonOnCaption() : manual ? wxColour(255, 0, 0) : look::label());
-  }
-}
+void frmTessivane::ColorFilas(int row, bool on) { queueTable_->colourRow(row - 1, on); }
 
 // ---- window events ----------------------------------------------------------------------
 

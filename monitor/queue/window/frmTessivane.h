@@ -20,6 +20,8 @@
 #include "monitor/queue/dades.h"
 #include "monitor/queue/window/MainWindowLayout.h"
 
+class QueueFileWatch;
+class QueueGridTable;
 class wxGrid;
 class wxPanel;
 class wxStaticText;
@@ -93,6 +95,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void buildFooter();
   void buildGrid();
   ZezurEvIveza* addButton(wxWindow* parent, const char* name, int index, const wxString& caption);
+  void fitToScreen();
   void layOut();
   void AjustarGrid(const monitor::MainWindowLayout& layout);
   void ConfigurarGrid();
@@ -110,6 +113,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void ventanaNoConstruida();
   std::string pedirConcepto(const std::string& title, const std::string& prompt);
   void onQueueTick();
+  void wakeQueue();
   void onBlink();
   void onCaptionDoubleClick();
   void onKey(wxKeyEvent& event);
@@ -129,6 +133,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxPanel* framePie_ = nullptr;
   wxPanel* pctScrollBar_ = nullptr;
   wxGrid* grdQZ_ = nullptr;
+  QueueGridTable* queueTable_ = nullptr;  // the grid's, which owns it
   wxTextCtrl* TextIni_ = nullptr;
   wxStaticText* lbVer_ = nullptr;
   wxStaticText* lbContador_ = nullptr;
@@ -143,6 +148,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxWeakRef<frmBotonAcceso> botonAcceso_;
 
   wxTimer timerCola_;
+  std::unique_ptr<QueueFileWatch> fileWatch_;  // made at the first tick, in the running event loop
   wxTimer timerParpadeo_;
   wxTimer timerMaximitzat_;
 

@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/TestFolders.h"
@@ -97,4 +101,37 @@ TEST_F(DatabaseTest, WritesAreSyncedFully) {
   Statement synchronous = database.prepare("PRAGMA synchronous");
   ASSERT_TRUE(synchronous.step());
   EXPECT_EQ(synchronous.integer(0), 2);
+}
+
+TEST_F(DatabaseTest, TheVersionMovesWithEveryWriterAndOnlyWithWriters) {
+  const std::filesystem::path file = folders.root() / "test.db";
+  Database other;
+  other.open(file, Database::OpenMode::ExistingFile, std::chrono::milliseconds(100));
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    bool moves;
+  };
+  const std::vector<Step> steps = {
+      {"nothing", [] {}, false},
+      {"a read of this connection", [&] { rows(); }, false},
+      {"a read of another connection", [&] { other.prepare("SELECT count(*) FROM t").step(); }, false},
+      {"a write of this connection", [&] { database.execute("INSERT INTO t (name) VALUES ('own')"); }, true},
+      {"a commit of another connection", [&] { other.execute("INSERT INTO t (name) VALUES ('other')"); }, true},
+      {"a commit of another program",
+       [&] {
+         runCommand(std::string(MORVANTILE_PYTHON) + " -c \"import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); " +
+                    "c.execute('UPDATE t SET name = name || 1'); c.commit()\" " + file.string());
+       },
+       true},
+  };
+  for (const Step& step : steps) {
+    const std::optional<DatabaseVersion> before = database.version();
+    step.act();
+    EXPECT_EQ(database.version() != before, step.moves) << step.name;
+  }
+  EXPECT_EQ(rows(), 2);
+  database.begin();
+  EXPECT_EQ(database.version(), std::nullopt) << "inside a transaction";
+  database.rollback();
 }

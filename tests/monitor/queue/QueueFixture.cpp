@@ -39,6 +39,11 @@ std::int32_t QueueTest::queueOrder(std::int64_t amount, const std::string& id1) 
   return static_cast<std::int32_t>(modQZ::ConexionBD().lastInsertId());
 }
 
+void QueueTest::otherProgramWrites(const std::string& sql) {
+  runPython("import sqlite3, sys\nc = sqlite3.connect(sys.argv[1])\nc.execute(sys.argv[2])\nc.commit()\n",
+            databaseFile().string() + " \"" + sql + "\"");
+}
+
 std::int64_t QueueTest::scalar(const std::string& sql) {
   Statement query = modQZ::ConexionBD().prepare(sql);
   return query.step() ? query.integer(0) : 0;

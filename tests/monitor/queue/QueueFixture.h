@@ -27,6 +27,10 @@ class QueueTest : public FoundationTest {
   /// Queues an order as a till's request would; its idQZ.
   std::int32_t queueOrder(std::int64_t amount, const std::string& id1 = "T1");
 
+  /// Commits one statement from another program (python3's sqlite3), as any other writer of
+  /// the database would.
+  void otherProgramWrites(const std::string& sql);
+
   /// The first column of the first row of a query; 0 when it has none.
   std::int64_t scalar(const std::string& sql);
   /// Every row of a query, its columns as text ("NULL" for a null).

@@ -99,9 +99,10 @@ class QueueGridTextsTest : public FoundationTest {};
 TEST_F(QueueGridTextsTest, CounterAndAmountTexts) {
   EXPECT_EQ(queueGrid::counterLine(0, 0), "0 cobros");
   EXPECT_EQ(queueGrid::counterLine(4, 1), "3 cobros / 1 abonos");
-  EXPECT_EQ(queueGrid::amountCell(1250, 300).rfind("! >>> ", 0), 0u);
-  EXPECT_EQ(queueGrid::amountCell(1250, 300), "! >>> " + queueGrid::amountCell(1250, 0));
-  EXPECT_EQ(queueGrid::amountCell(1250, std::nullopt), queueGrid::amountCell(1250, 0));
+  const GlobalVars::AmountFormat format;
+  EXPECT_EQ(queueGrid::amountCell(format, 1250, 300).rfind("! >>> ", 0), 0u);
+  EXPECT_EQ(queueGrid::amountCell(format, 1250, 300), "! >>> " + queueGrid::amountCell(format, 1250, 0));
+  EXPECT_EQ(queueGrid::amountCell(format, 1250, std::nullopt), queueGrid::amountCell(format, 1250, 0));
   EXPECT_EQ(queueGrid::headerText(4), "Id. Venta 2");
   EXPECT_EQ(queueGrid::headerText(5), "Id. Caja");
 }

@@ -1,5 +1,9 @@
 #include "monitor/queue/QueueProcessor.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/Registry.h"
 #include "tests/monitor/queue/QueueFixture.h"
@@ -208,6 +212,35 @@ TEST_F(QueueProcessorTest, WhileTheConnectorIsBusyThePassOnlyLogsOnce) {
   EXPECT_EQ(charges(), 1);
 }
 
+// A pass queries and pauses the window only when the database or the connector's flag moved:
+// what another program writes is seen at the next pass all the same.
+TEST_F(QueueProcessorTest, AnotherProgramsWritesAreSeenAtTheNextPassAndIdlePassesLeaveTheWindowAlone) {
+  const auto idlePasses = [this] {
+    runPasses();  // the pass after a charge counts the queue again
+    window.calls.clear();
+    runPasses(20);
+    return window.count("Bloquear") == 0 && window.count("CargarCola") == 0;
+  };
+  otherProgramWrites("INSERT INTO Cola (fecha, importe, id1, manual) VALUES ('2025-01-31 14:00:00', 500, 'P1', 0)");
+  processor.ProcesarCola();
+  EXPECT_EQ(charges(), 1) << "a new order";
+  EXPECT_TRUE(idlePasses()) << "an empty queue";
+
+  otherProgramWrites("INSERT INTO Cola (fecha, importe, id1, manual) VALUES ('2025-01-31 14:00:00', 700, 'P2', 1)");
+  runPasses();
+  EXPECT_EQ(charges(), 1) << "a manual order";
+  EXPECT_TRUE(idlePasses()) << "a manual order only";
+
+  otherProgramWrites("UPDATE Cola SET manual = 0");  // the queue's count, total and highest id stay
+  processor.ProcesarCola();
+  EXPECT_EQ(charges(), 2) << "an order made sendable";
+
+  otherProgramWrites("INSERT INTO Cola (fecha, importe, id1, manual) VALUES ('2025-01-31 14:00:00', 900, 'P3', 0)");
+  writeFile(folders.morvantileFolder() / "registry" / "Software" / "Morvantile" / "DEDiraravez" / "Activo", "1");
+  runPasses();
+  EXPECT_EQ(charges(), 2) << "the connector's flag, written by the connector";
+}
+
 TEST_F(QueueProcessorTest, ADatabaseFailureEndsThePassLoggedAndUnblocked) {
   queueOrder(500);
   modQZ::ConexionBD().execute("ALTER TABLE Cola RENAME TO ColaAparte");
@@ -228,4 +261,27 @@ TEST_F(QueueProcessorTest, AChargeThatCannotBeRecordedIsLeftToTheCashier) {
   EXPECT_EQ(charges(), 1);
   EXPECT_EQ(rows("SELECT manual FROM Cola"), (Rows{{"1"}}));
   EXPECT_EQ(mode.mode(), "AUTO");
+}
+
+TEST_F(QueueProcessorTest, ARecordingTheDatabaseRefusesIsBookedByALaterPassAndChargedOnce) {
+  queueOrder(1250);
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  messages.expect("", "Error al procesar la operación, consulte con el técnico");
+  runPasses(10);
+  EXPECT_EQ(charges(), 1);
+  EXPECT_EQ(rows("SELECT manual FROM Cola"), (Rows{{"1"}})) << "held, the order waits for its record";
+  EXPECT_EQ(scalar("SELECT count(*) FROM MachineJournal WHERE state = 'returned'"), 1);
+  const std::string log = dayLog();
+  EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 60) << "a refused retry waits before the next: " << log;
+
+  modQZ::ConexionBD().execute("DROP TRIGGER refused");
+  for (int pass = 0; pass < 5000 && scalar("SELECT count(*) FROM Cola") != 0; ++pass) {
+    processor.ProcesarCola();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(rows("SELECT id1, estado, cobrado, usuario FROM Procesados"), (Rows{{"T1", "OK", "1250", "ZEVive"}}));
+  EXPECT_EQ(scalar("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'"), 0);
+  runPasses();
+  EXPECT_EQ(charges(), 1);
 }

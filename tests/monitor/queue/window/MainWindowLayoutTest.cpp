@@ -55,4 +55,24 @@ TEST(MainWindowLayoutTest, AMinimisedWindowLeavesTheGridEmpty) {
   EXPECT_EQ(layout.scrollStrip, TwipRect{});
 }
 
+struct ScreenCase {
+  const char* name;
+  wxRect workArea;
+  wxRect expected;
+};
+
+TEST(MainWindowLayoutTest, TheWindowOpensCentredInTheWorkAreaAndNeverLargerThanIt) {
+  const wxSize design{1348, 703};
+  const std::vector<ScreenCase> cases = {
+      {"a screen larger both ways", {0, 0, 1920, 1080}, {286, 188, 1348, 703}},
+      {"a narrower screen", {0, 0, 1280, 1024}, {0, 160, 1280, 703}},
+      {"a lower screen", {0, 0, 1600, 600}, {126, 0, 1348, 600}},
+      {"a smaller screen both ways", {0, 0, 1024, 768}, {0, 32, 1024, 703}},
+      {"a work area below a panel, on a second screen", {1920, 40, 800, 560}, {1920, 40, 800, 560}},
+  };
+  for (const ScreenCase& row : cases) {
+    EXPECT_EQ(monitor::mainWindowOnScreen(design, row.workArea), row.expected) << row.name;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "monitor/queue/window/frmTessivane.h"
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -136,6 +137,37 @@ TEST_F(MainWindowTest, ControlsFollowTheLayoutAtTwoWidths) {
         << width;
     EXPECT_EQ(window->grid().GetPosition().y, monitor::pixelsOf(layout.grid).GetPosition().y) << width;
   }
+}
+
+// The design (1348 x 703 pixels at 96 dpi) is wider than a 1280-pixel screen; the suite also runs
+// this test on an 800 x 600 screen, smaller both ways.
+TEST_F(MainWindowTest, TheWindowOpensWithinItsScreensWorkArea) {
+  writeSettings();
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  runFor(100);
+  const wxRect workArea = wxDisplay(window).GetClientArea();
+  const wxSize design = monitor::pixelsOf(monitor::kMainWindowDesign);
+  EXPECT_TRUE(workArea.Contains(window->GetScreenRect())) << "placed at " << window->GetScreenRect().x << ","
+                                                          << window->GetScreenRect().y;
+  EXPECT_EQ(window->GetClientSize(), wxSize(std::min(design.x, workArea.width), std::min(design.y, workArea.height)));
+  const std::vector<std::pair<const char*, std::optional<int>>> rightmost = {
+      {"btnW", 1}, {"boton", 12}, {"lbEstado", std::nullopt}, {"grdQZ", std::nullopt}};
+  for (const auto& [name, index] : rightmost) {
+    EXPECT_TRUE(workArea.Contains(window->controls().find(name, index)->GetScreenRect())) << name;
+  }
+}
+
+// An idle queue rests, passing about once a second; a write to the database file brings the
+// passes back at once.
+TEST_F(MainWindowTest, AnOrderWakesTheRestingQueueAtOnce) {
+  writeSettings({"MODO=AUTO"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  runFor(300);
+  queueOrder(1250, "T1");
+  runFor(300);
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"T1", "OK"}}));
 }
 
 TEST_F(MainWindowTest, GroupingTogglesOrdersInClickOrderAndChargesTheirSum) {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "monitor/foundation/Database.h"
+#include "monitor/queue/QueueGridRules.h"
+
+/// The queue as the main window's grid shows it: a row of cell texts per order of Cola, in id
+/// order. The grid reloads after every charge, so a reading costs no query while the database
+/// is as the last complete reading found it, and formats only the orders whose stored values
+/// changed since.
+class QueueRows {
+ public:
+  struct Row {
+    std::array<std::string, queueGrid::kColumns> cells;
+    bool manual = false;
+    bool refund = false;
+  };
+
+  /// Reads the queue again. A failure throws DatabaseError and leaves the rows read until then.
+  void load(Database& database, bool sinHora);
+
+  int size() const { return static_cast<int>(orders_.size()); }
+  /// Row `index`, from 0.
+  const Row& operator[](int index) const { return orders_[static_cast<std::size_t>(index)].row; }
+  /// The refunds (amount below 0) among the rows.
+  int refunds() const { return refunds_; }
+
+ private:
+  struct Order {
+    std::int64_t id = 0;
+    std::string stored;  // its stored values as read, to tell whether its cells still hold
+    Row row;
+  };
+
+  // What the cells' texts depend on beside the stored values.
+  struct Forms {
+    bool sinHora = false;
+    std::uint8_t amountFactor = 0;
+    bool operator==(const Forms&) const = default;
+  };
+
+  std::vector<Order> orders_;
+  int refunds_ = 0;
+  std::optional<Forms> forms_;
+  std::optional<DatabaseVersion> readAt_;  // the database the rows show, while they are complete
+};

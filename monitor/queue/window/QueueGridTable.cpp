@@ -1,0 +1,87 @@
+#include "monitor/queue/window/QueueGridTable.h"
+
+#include "monitor/foundation/dialogs/Look.h"
+
+namespace {
+
+const wxColour kManualText(255, 0, 0);
+const wxColour kSelectedButton(145, 207, 77);
+const wxColour kSelectedCell(255, 190, 0);
+
+void tell(wxGridTableBase& table, wxGridTableMessage change) {
+  if (table.GetView()) table.GetView()->ProcessTableMessage(change);
+}
+
+}  // namespace
+
+void QueueGridTable::load(Database& database, bool sinHora) {
+  try {
+    rows_.load(database, sinHora);
+  } catch (const DatabaseError&) {
+    showRows();
+    throw;
+  }
+  showRows();
+}
+
+void QueueGridTable::showRows() {
+  selected_.assign(static_cast<std::size_t>(rows_.size()), false);
+  wxGrid* grid = GetView();
+  if (!grid) return;
+  // Every row goes and comes back: the grid keeps no cell of its own, and the message also
+  // drops the attribute it cached for the last cell it drew.
+  const int shown = grid->GetNumberRows();
+  if (shown > 0) tell(*this, wxGridTableMessage(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, 0, shown));
+  if (rows_.size() > 0) tell(*this, wxGridTableMessage(this, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, rows_.size()));
+  grid->ForceRefresh();
+}
+
+void QueueGridTable::colourRow(int row, bool selected) {
+  if (row < 0 || row >= static_cast<int>(selected_.size())) return;
+  selected_[static_cast<std::size_t>(row)] = selected;
+  wxGrid* grid = GetView();
+  if (!grid) return;
+  for (int column = 0; column < queueGrid::kColumns; ++column) grid->RefreshAttr(row, column);
+  grid->RefreshBlock(row, 0, row, queueGrid::kColumns - 1);
+}
+
+int QueueGridTable::GetNumberRows() { return rows_.size(); }
+
+int QueueGridTable::GetNumberCols() { return queueGrid::kColumns; }
+
+wxString QueueGridTable::GetValue(int row, int col) {
+  if (row < 0 || row >= rows_.size() || col < 0 || col >= queueGrid::kColumns) return {};
+  return wxString::FromUTF8(rows_[row].cells[static_cast<std::size_t>(col)]);
+}
+
+// The queue is read-only on the screen.
+void QueueGridTable::SetValue(int, int, const wxString&) {}
+
+wxString QueueGridTable::GetColLabelValue(int col) {
+  return col >= 0 && col < queueGrid::kColumns ? labels_[static_cast<std::size_t>(col)] : wxString();
+}
+
+void QueueGridTable::SetColLabelValue(int col, const wxString& label) {
+  if (col >= 0 && col < queueGrid::kColumns) labels_[static_cast<std::size_t>(col)] = label;
+}
+
+wxGridCellAttr* QueueGridTable::GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) {
+  wxGridCellAttr* columnAttr = wxGridTableBase::GetAttr(row, col, kind);
+  const bool manual = row >= 0 && row < rows_.size() && rows_[row].manual;
+  if (!manual && !selected(row)) return columnAttr;
+  wxGridCellAttr* attr = columnAttr ? columnAttr->Clone() : new wxGridCellAttr();
+  if (columnAttr) columnAttr->DecRef();
+  if (manual) attr->SetFont(look::font(10, true));
+  if (selected(row)) {
+    const bool button = col == queueGrid::kCancelColumn || col == queueGrid::kSendColumn;
+    attr->SetBackgroundColour(button ? kSelectedButton : kSelectedCell);
+    attr->SetTextColour(look::buttonOnCaption());
+  } else {
+    attr->SetTextColour(kManualText);
+  }
+  return attr;
+}
+
+bool QueueGridTable::selected(int row) const {
+  return row >= 0 && row < static_cast<int>(selected_.size()) && selected_[static_cast<std::size_t>(row)];
+}

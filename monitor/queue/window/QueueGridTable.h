@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <wx/grid.h>
+
+#include "monitor/queue/QueueRows.h"
+
+/// The queue grid's table, holding the queue as read last: the grid asks for a cell only when
+/// it draws it, so showing a reading costs the same with 20 orders as with thousands. A manual
+/// order's cells are red and bold; a row of the grouped selection is coloured as a pressed button.
+class QueueGridTable : public wxGridTableBase {
+ public:
+  /// Reads the queue again and shows it, without the grouped selection's colours; a failure
+  /// throws DatabaseError, the rows read until then shown.
+  void load(Database& database, bool sinHora);
+  const QueueRows& rows() const { return rows_; }
+  /// Colours row `row` (from 0) as part of the grouped selection, or gives it back its own.
+  void colourRow(int row, bool selected);
+
+  int GetNumberRows() override;
+  int GetNumberCols() override;
+  wxString GetValue(int row, int col) override;
+  void SetValue(int row, int col, const wxString& value) override;
+  wxString GetColLabelValue(int col) override;
+  void SetColLabelValue(int col, const wxString& label) override;
+  wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) override;
+
+ private:
+  void showRows();
+  bool selected(int row) const;
+
+  QueueRows rows_;
+  std::vector<bool> selected_;
+  std::array<wxString, queueGrid::kColumns> labels_;
+};

@@ -1,0 +1,88 @@
+#include "monitor/queue/QueueRows.h"
+
+#include <functional>
+
+#include "monitor/foundation/Amounts.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "tests/monitor/queue/QueueFixture.h"
+
+namespace {
+
+class QueueRowsTest : public QueueTest {
+ protected:
+  std::vector<std::string> cellsOf(int row) {
+    const QueueRows::Row& shown = queue[row];
+    return {shown.cells.begin(), shown.cells.end()};
+  }
+
+  QueueRows queue;
+};
+
+struct QueueChange {
+  const char* name;
+  std::function<void(bool& sinHora)> change;
+  std::function<void()> check;
+};
+
+}  // namespace
+
+// A till's text shows on one line.
+TEST_F(QueueRowsTest, RowsShowEveryOrderInIdOrderWithItsCells) {
+  const std::int32_t first = queueOrder(1250, "A1");
+  const std::int32_t refund = queueOrder(-300, "A2");
+  modQZ::ConexionBD().execute(
+      "UPDATE Cola SET creditoError = 500, manual = 1, vendedor = 'V' || char(13, 10) || '02' WHERE id1 = 'A1'");
+  queue.load(modQZ::ConexionBD(), false);
+  ASSERT_EQ(queue.size(), 2);
+  EXPECT_EQ(queue.refunds(), 1);
+  EXPECT_EQ(cellsOf(0), (std::vector<std::string>{"", std::to_string(first), "31/01/25 14:00:00", "A1", "A17",
+                                                  "3", "TPV1", "V 02", "EFECTIVO",
+                                                  "! >>> " + GlobalVars::FormatoImporte(1250), "+"}));
+  EXPECT_TRUE(queue[0].manual);
+  EXPECT_EQ(queue[1].cells[queueGrid::kIdColumn], std::to_string(refund));
+  EXPECT_EQ(queue[1].cells[queueGrid::kAmountColumn], GlobalVars::FormatoImporte(-300));
+  EXPECT_EQ(queue[1].cells[queueGrid::kSendColumn], "-");
+  EXPECT_FALSE(queue[1].manual);
+}
+
+// A reading is skipped while nothing was written: each change, whoever makes it, shows.
+TEST_F(QueueRowsTest, AReloadShowsEveryChangeWhoeverMadeIt) {
+  queueOrder(1250, "A1");
+  queueOrder(700, "A2");
+  const auto nothing = [](bool&) {};
+  const std::vector<QueueChange> changes = {
+      {"nothing changed", nothing, [this] { EXPECT_EQ(queue.size(), 2); }},
+      {"this program's amount edit",
+       [](bool&) { modQZ::ConexionBD().execute("UPDATE Cola SET importe = 1300 WHERE id1 = 'A1'"); },
+       [this] {
+         EXPECT_EQ(queue[0].cells[queueGrid::kAmountColumn], GlobalVars::FormatoImporte(1300));
+       }},
+      {"another program's manual flag",
+       [this](bool&) { otherProgramWrites("UPDATE Cola SET manual = 1 WHERE id1 = 'A2'"); },
+       [this] { EXPECT_TRUE(queue[1].manual); }},
+      {"another program's new order",
+       [this](bool&) {
+         otherProgramWrites("INSERT INTO Cola (fecha, importe, id1) VALUES ('2025-02-01 10:00:00', 50, 'B1')");
+       },
+       [this] {
+         ASSERT_EQ(queue.size(), 3);
+         EXPECT_EQ(queue[2].cells[3], "B1");
+       }},
+      {"another program's removal",
+       [this](bool&) { otherProgramWrites("DELETE FROM Cola WHERE id1 = 'A1'"); },
+       [this] {
+         ASSERT_EQ(queue.size(), 2);
+         EXPECT_EQ(queue[0].cells[3], "A2");
+       }},
+      {"dates without the time", [](bool& sinHora) { sinHora = true; },
+       [this] { EXPECT_EQ(queue[0].cells[2], "31/01/25"); }},
+  };
+  bool sinHora = false;
+  queue.load(modQZ::ConexionBD(), sinHora);
+  for (const QueueChange& row : changes) {
+    SCOPED_TRACE(row.name);
+    row.change(sinHora);
+    queue.load(modQZ::ConexionBD(), sinHora);
+    row.check();
+  }
+}
