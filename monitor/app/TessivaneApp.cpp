@@ -1,14 +1,14 @@
 #include "monitor/app/TessivaneApp.h"
 
 #include <wx/image.h>
-#include <wx/utils.h>
 
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/foundation/UnexpectedFailure.h"
+#include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/queue/MachineClients.h"
 #include "monitor/queue/MachineThread.h"
 #include "monitor/queue/ModTessivane.h"
-#include "monitor/queue/window/frmTessivane.h"
 
 bool TessivaneApp::OnInit() {
   wxInitAllImageHandlers();
@@ -26,15 +26,26 @@ bool TessivaneApp::OnInit() {
     OnExit();
     return false;
   }
-  // While the machine works every window is off, so nothing calls it again meanwhile; the
-  // order server and the timers go on.
-  MachineThread::setWaitGuard([] { return std::make_shared<wxWindowDisabler>(); });
-  auto* window = new frmTessivane(mode_);
-  if (!window->Cargar()) {
-    window->Destroy();
+  // While the machine works every window is off; the order server and the timers go on, and
+  // whatever a timer starts meanwhile finds the machine's gate busy.
+  MachineThread::setWaitGuard(monitor::allWindowsOff);
+  window_ = new frmTessivane(mode_);
+  if (!window_->Cargar()) {
+    window_->Destroy();
     OnExit();
     return false;
   }
+  return true;
+}
+
+bool TessivaneApp::OnExceptionInMainLoop() {
+  const std::exception_ptr failure = std::current_exception();
+  try {
+    if (window_) window_->recuperarTrasFallo();
+  } catch (...) {
+    modQZ::informarFallo(std::current_exception());
+  }
+  modQZ::informarFallo(failure);
   return true;
 }
 

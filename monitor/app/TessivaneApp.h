@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include "monitor/cashbox/window/frmCaja.h"
 #include "monitor/cashbox/window/frmListado.h"
@@ -10,6 +11,7 @@
 #include "monitor/foundation/dialogs/frmMensaje.h"
 #include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/WorkingMode.h"
+#include "monitor/queue/window/frmTessivane.h"
 
 /// Tessivane's application object: installs the program's message box, login, registers
 /// window and cash-box window, runs the start, installs the configured machine and opens the main window.
@@ -17,6 +19,9 @@ class TessivaneApp : public wxApp {
  public:
   bool OnInit() override;
   int OnExit() override;
+  /// The last line of defence: a failure that escaped a window's handler is logged and shown,
+  /// the main window goes back to a safe state, and the program goes on.
+  bool OnExceptionInMainLoop() override;
 
  private:
   MensajeDialogs messages_;
@@ -25,4 +30,5 @@ class TessivaneApp : public wxApp {
   monitor::CashBoxLauncher cashBox_;
   Arranque arranque_;
   WorkingMode mode_{GlobalVars::configuracio(), modTessivane::UltimoResultado};
+  wxWeakRef<frmTessivane> window_;
 };

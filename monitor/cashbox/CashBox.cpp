@@ -101,7 +101,8 @@ struct CashBox::MachineCall {
   // The call as the journal keeps it: what the machine reported handing over, also before a
   // failure, counts as paid out.
   monitor::JournalEntry entry() const {
-    return {journalId, "", journaled, monitor::JournalOutcome{ok, 0, static_cast<std::int32_t>(contents()), code, description}};
+    const monitor::JournalOutcome outcome{ok, 0, static_cast<std::int32_t>(contents()), code, description};
+    return {journalId, "", journaled, outcome};
   }
 
   // Journals the call before it is made.

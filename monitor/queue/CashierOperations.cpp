@@ -466,7 +466,8 @@ bool cobroManualPermitido(std::int32_t amount, ManualChargeOrigin origin) {
   if (amount >= 0) return true;
   if (origin == ManualChargeOrigin::AccessButton) {
     modQZ::Mensaje(ModIdi::TextoComun("cobroManualAnulado", "Cobro manual anulado"),
-                   ModIdi::TextoComun("botonAccesoSoloCobra", "El botón de acceso solo cobra importes de 0 o más"), 0);
+                   ModIdi::TextoComun("botonAccesoSoloCobra", "El botón de acceso solo cobra importes de 0 o más"),
+                   0);
     return false;
   }
   if (GlobalVars::configuracio().qzBloquearPagos == 1) {

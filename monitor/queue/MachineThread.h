@@ -17,8 +17,10 @@ class wxEventLoopBase;
 /// would make it wait, but in a nested event loop, so the order server and the timers keep
 /// running during a charge. The properties (ErrorCode, ErrorDescription, IsConnected,
 /// Decimals, AmountFactor) answer at once with what the worker read after the last call, so
-/// reading them never waits, not even while a call runs. Without a running wxWidgets
-/// application the caller simply blocks.
+/// reading them never waits, not even while a call runs. A call always waits for the machine
+/// to finish: an exception that another handler raises meanwhile is reported (day log and
+/// message) and the wait goes on. Without a running wxWidgets application the caller simply
+/// blocks.
 class MachineThread : public MachineObject {
  public:
   explicit MachineThread(std::unique_ptr<MachineObject> client);
@@ -59,12 +61,29 @@ class MachineThread : public MachineObject {
     std::uint8_t amountFactor = 100;
   };
 
+  // The out values of one operation.
+  struct Results {
+    std::int32_t paidIn = 0;
+    std::int32_t paidOut = 0;
+    std::int32_t coins = 0;
+    std::int32_t notes = 0;
+    std::int32_t remaining = 0;
+    std::int32_t value = 0;
+    std::string denominations;
+    std::string levels;
+    bool ok = false;
+  };
+  using Job = std::function<void(MachineObject&, Results&)>;
+  struct Call;
+
   enum class Wait { InEventLoop, Blocking };
 
-  // Runs the operation on the worker and waits for it; its exception is raised here. A call
-  // while another runs is a programming error (std::logic_error).
-  void call(const std::function<void(MachineObject&)>& operation, Wait wait = Wait::InEventLoop);
-  void waitInEventLoop();
+  // Runs the operation on the worker and waits for it; its exception is raised here. The
+  // operation's inputs and results live in the call, which the worker shares, so nothing of
+  // the caller's stack is touched from the worker. A call while another runs is a
+  // programming error (std::logic_error).
+  Results call(Job job, Wait wait = Wait::InEventLoop);
+  void waitInEventLoop(Call& call);
   void work();
   void readProperties();
   Properties properties();
@@ -72,14 +91,9 @@ class MachineThread : public MachineObject {
   std::unique_ptr<MachineObject> client_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::function<void(MachineObject&)> job_;  // the call waiting for the worker
-  bool jobReleasesLoop_ = false;             // its caller waits in a nested event loop
-  bool jobDone_ = false;
+  std::shared_ptr<Call> pending_;  // the call waiting for the worker
   bool stopping_ = false;
-  std::exception_ptr failure_;
   Properties properties_;
   bool calling_ = false;  // the caller's thread only
-  wxEventLoopBase* loop_ = nullptr;
-  bool loopReleased_ = false;
   std::thread worker_;
 };

@@ -88,8 +88,10 @@ int pageDown(int topRow, int page, int rows) { return monitor::pageDown({topRow,
 
 int pageUp(int topRow, int page) { return monitor::pageUp({topRow, 0, page}); }
 
-ConnectionButtons connectionButtons(bool connected, bool enable, bool paymentsBlocked, std::int32_t queued) {
-  return {!connected, connected, connected && !paymentsBlocked, connected, enable && queued >= 2};
+ConnectionButtons connectionButtons(bool connected, bool enable, bool paymentsBlocked, std::int32_t queued,
+                                    bool selecting) {
+  const bool operations = connected && !selecting;
+  return {!connected, connected, operations && !paymentsBlocked, operations, selecting || (enable && queued >= 2)};
 }
 
 bool toggleSelection(std::string& selection, const std::string& id) {

@@ -62,7 +62,8 @@ ScrollButtons scrollButtons(int topRow, int page, int rows);
 int pageDown(int topRow, int page, int rows);
 int pageUp(int topRow, int page);
 
-/// The action buttons that depend on the connection (MostrarConexion).
+/// The action buttons that depend on the connection (MostrarConexion). While a grouped
+/// selection is open the machine's operations are off and "Agrupar cobros" stays on to end it.
 struct ConnectionButtons {
   bool conectarVisible = false;
   bool desconectarVisible = false;
@@ -70,7 +71,8 @@ struct ConnectionButtons {
   bool machineOperationsEnabled = false;  // Dar Cambio, Añadir Cambio, Cobro Manual
   bool agruparEnabled = false;
 };
-ConnectionButtons connectionButtons(bool connected, bool enable, bool paymentsBlocked, std::int32_t queued);
+ConnectionButtons connectionButtons(bool connected, bool enable, bool paymentsBlocked, std::int32_t queued,
+                                    bool selecting);
 
 /// Toggles a queue id in a grouped selection ("," between ids, in click order): removed when
 /// there, else appended. Returns true when it was added.

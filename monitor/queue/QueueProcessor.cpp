@@ -8,6 +8,7 @@
 #include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MainWindowServices.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/NumberText.h"
@@ -55,6 +56,11 @@ bool QueueProcessor::connectorBusy() {
 }
 
 void QueueProcessor::ProcesarCola() {
+  const MachineGate::Pass pass = machineGate().enter();
+  if (!pass) {
+    idle_ = false;  // the operation under way ends soon: the next pass comes at the usual pace
+    return;
+  }
   idle_ = true;
   if (connectorBusy()) return;
   if (nothingToDo()) {

@@ -145,7 +145,8 @@ std::int32_t recordFailure(const std::string& tag, const QueuedOrder& order, con
   Recording recording(chargeTag + "_BEGINTRANS", false);
   if (error || kept != 0) EditarColaCredito(order.idQZ, kept);
   const std::string codeAndText = std::to_string(outcome.code) + " - " + outcome.text;
-  LogCharge(chargeTag, amount, outcome.paidIn, outcome.paidOut, error ? "ERROR_" + std::to_string(outcome.code) : "CANCEL");
+  LogCharge(chargeTag, amount, outcome.paidIn, outcome.paidOut,
+            error ? "ERROR_" + std::to_string(outcome.code) : "CANCEL");
   recording.add(tag + (error ? "_ERRORQZ" : "_CANCEL"),
                 incidentRow(order, amount, outcome, error ? "ERROR" : "CANCEL",
                             error ? codeAndText : amount > 0 ? "Cobro cancelado" : "Abono cancelado", balance));

@@ -21,8 +21,8 @@
 /// order; an operation without a scripted line does its normal work: a cash-box control (mode 0)
 /// and the closings (7 to the optimal levels, 15 keeping the change asked for) report the cash
 /// box's coins and notes and hand it over empty. A failing control or emptying whose line names
-/// coins, notes or value handed the cash box over before it failed, and reports those figures. Called from one thread at a time; `script` may
-/// be called from any thread.
+/// coins, notes or value handed the cash box over before it failed, and reports those figures.
+/// Called from one thread at a time; `script` may be called from any thread.
 class SimulatedMachine : public MachineObject {
  public:
   explicit SimulatedMachine(std::filesystem::path folder, std::vector<ScriptedCall> script = {});

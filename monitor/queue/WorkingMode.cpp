@@ -46,6 +46,11 @@ void WorkingMode::manualChargeEnded(std::int32_t outcome) {
   if (outcome != 0) lastOutcome_ = outcome;
 }
 
+void WorkingMode::unexpectedFailure() {
+  lastOutcome_ = 2;
+  if (settings_.qzModo != kManual) switchTo(kManual);
+}
+
 WorkingMode::Status WorkingMode::statusUpdate(bool allowAuto, std::int32_t queueCount, int machineErrorCode,
                                               const std::string& configuredMode) {
   switch (lastOutcome_) {

@@ -40,6 +40,10 @@ class WorkingMode {
   void cashierOperation();
   /// A manual or grouped charge ended: a cancelled or failed one keeps its outcome.
   void manualChargeEnded(std::int32_t outcome);
+  /// An operation was abandoned after a failure that nothing handled: MANUAL, outcome 2, so
+  /// that (without a machine error code to show) nothing is sent by itself until the cashier
+  /// has seen to it.
+  void unexpectedFailure();
   /// The status update's rules, on the outcome as it stands: `allowAuto` (false for the mode
   /// buttons), the orders counted in the queue, the machine's error code, and the mode that the
   /// settings file holds at this moment.

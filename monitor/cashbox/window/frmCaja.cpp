@@ -13,6 +13,7 @@
 #include "monitor/foundation/Configuracio.h"
 #include "monitor/foundation/CsvExport.h"
 #include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MachineObject.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/dialogs/Look.h"
@@ -296,6 +297,8 @@ void frmCaja::AjustarGrid(const CashBoxLayout& layout) {
 }
 
 void frmCaja::onBoton(int index) {
+  const MachineGate::Pass pass = machineGate().enter();
+  if (!pass) return;
   monitor::guarded([this, index] {
     switch (index) {
       case boton::kCerrar:
@@ -359,8 +362,14 @@ std::optional<std::int64_t> frmCaja::pedirImporte(const std::string& title, cons
 namespace monitor {
 
 void abrirCaja(wxWindow* owner) {
-  frmCaja caja(owner);
-  caja.ShowModal();
+  std::unique_ptr<frmCaja> caja;
+  {
+    // Its load reads the machine's balances; its buttons pass the gate each on their own.
+    const MachineGate::Pass loading = machineGate().enter();
+    if (!loading) return;
+    caja = std::make_unique<frmCaja>(owner);
+  }
+  caja->ShowModal();
 }
 
 void CashBoxLauncher::MostrarModal() { abrirCaja(activeOwner()); }

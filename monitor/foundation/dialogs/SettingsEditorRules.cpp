@@ -6,6 +6,7 @@
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/IniFiles.h"
 #include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MachineObject.h"
 #include "monitor/foundation/MainWindowServices.h"
 #include "monitor/foundation/MessagePrompt.h"
@@ -183,6 +184,8 @@ CfgMonitorEditor::Field CfgMonitorEditor::enterInRefresh() {
 CfgMonitorEditor::Field CfgMonitorEditor::testConnection() {
   const std::string& address = fields_.tbCfg[0];
   if (address.empty()) return Field::None;
+  const MachineGate::Pass pass = machineGate().enter();
+  if (!pass) return Field::None;
   MainWindowServices* mainWindow = installedService<MainWindowServices>();
   Field focus = Field::None;
   try {

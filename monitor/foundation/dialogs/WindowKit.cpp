@@ -7,6 +7,7 @@
 #include <wx/iconbndl.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/FormTranslation.h"
@@ -84,6 +85,8 @@ void guarded(const std::function<void()>& step) {
     modQZ::Mensaje("", modQZ::textoError(error), 0);
   }
 }
+
+std::shared_ptr<void> allWindowsOff() { return std::make_shared<wxWindowDisabler>(); }
 
 void typeIntoFocusedBox(std::string_view keys) {
   auto* box = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
@@ -177,7 +180,7 @@ void WindowControls::dragBy(wxWindow& control) {
   });
   control.Bind(wxEVT_MOTION, [this, onlyDragButton](wxMouseEvent& event) {
     event.Skip();
-    if (!onlyDragButton(event)) return;
+    if (!onlyDragButton(event) || (dragHeld_ && dragHeld_())) return;
     modQZ::MoverVentana(window_, pixelsToTwips(event.GetX(), screenDpi().x),
                         pixelsToTwips(event.GetY(), screenDpi().y));
   });

@@ -53,6 +53,10 @@ wxTextCtrl* newTextBox(wxWindow* parent, long style = 0);
 /// of ending the program.
 void guarded(const std::function<void()>& step);
 
+/// Turns every window of the program off while the result lives: what the program holds
+/// while the machine works, so that no click or key reaches a handler meanwhile.
+std::shared_ptr<void> allWindowsOff();
+
 /// Types the keys into the program's focused text box as the keypads do
 /// (GlobalVars::EnviarTeclas): a character types itself over the selection, "\b" deletes.
 /// Nothing when no text box has the focus or the keys are refused.
@@ -100,6 +104,8 @@ class WindowControls : public TranslatableForm {
 
   /// Makes any window drag this one, by the conventions' button.
   void dragBy(wxWindow& control);
+  /// No drag moves the window while `held` says so.
+  void holdDragWhile(std::function<bool()> held) { dragHeld_ = std::move(held); }
 
   /// The window has loaded: it translates when the conventions say so.
   void loaded();
@@ -118,6 +124,7 @@ class WindowControls : public TranslatableForm {
   wxTopLevelWindow& window_;
   WindowConventions conventions_;
   std::vector<std::unique_ptr<Named>> named_;
+  std::function<bool()> dragHeld_;
 };
 
 }  // namespace monitor

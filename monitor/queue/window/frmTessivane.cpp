@@ -19,6 +19,7 @@
 #include "monitor/foundation/IniFiles.h"
 #include "monitor/foundation/CashBoxWindow.h"
 #include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/RegistersWindow.h"
@@ -86,9 +87,12 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   fitToScreen();
   controls_.loaded();
   installService<MainWindowServices>(this);
-  timerCola_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onQueueTick(); });
+  timerCola_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { timerCola_Timer(); });
   timerParpadeo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onBlink(); });
   timerMaximitzat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { recienMaximizado_ = false; });
+  esperaCodigo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TextIni_->Clear(); });
+  // Right after the maximising double-click the caption does not move the window.
+  controls_.holdDragWhile([this] { return recienMaximizado_; });
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     layOut();
     event.Skip();
@@ -99,13 +103,14 @@ frmTessivane::frmTessivane(WorkingMode& mode)
     wakeQueue();
     event.Skip();
   });
-  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { cerrar(); });
+  Bind(wxEVT_CLOSE_WINDOW, &frmTessivane::onClose, this);
 }
 
 frmTessivane::~frmTessivane() {
   timerCola_.Stop();
   timerParpadeo_.Stop();
   timerMaximitzat_.Stop();
+  esperaCodigo_.Stop();
   if (botonAcceso_) botonAcceso_->Destroy();
   if (installedService<MainWindowServices>() == this) installService<MainWindowServices>(nullptr);
 }
@@ -140,6 +145,7 @@ void frmTessivane::buildCaption() {
     btnW_[index]->SetPicture(monitor::tessivanePicture(pictures[index]));
     btnW_[index]->SetFlat(true);
     btnW_[index]->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) {
+      if (index != 2 && machineGate().busy()) return;
       if (index == 0) {
         Iconize(true);
         Desbloquear();
@@ -174,6 +180,7 @@ void frmTessivane::buildStatus() {
   for (int index = 0; index < 3; ++index) {
     btnModo_[index] = addButton(frmEstado_, "btnModo", index, wx(modes[index]));
     btnModo_[index]->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) {
+      if (machineGate().busy()) return;
       monitor::guarded([&] { processor_.btnModo_Click(index); });
     });
   }
@@ -369,12 +376,15 @@ bool frmTessivane::Cargar() {
   monitor::setLabelText(*lbVer_, "Monitor v" + wx(monitor::versionText()));
   layOut();
   Show();
-  try {
-    Conectar();
-  } catch (const std::exception& error) {
-    modQZ::EscribirLog(">>> Error Morvantile: " + std::string(error.what()));
+  {
+    const MachineGate::Pass pass = machineGate().enter();
+    try {
+      Conectar();
+    } catch (const std::exception& error) {
+      modQZ::EscribirLog(">>> Error Morvantile: " + std::string(error.what()));
+    }
+    MostrarNivel();
   }
-  MostrarNivel();
   CargarCola();
   ActualizarEstado(true);
   MostrarConexion(conectado_);
@@ -481,6 +491,7 @@ void frmTessivane::AplicarConfiguracion() {
   mode_.settingsApplied(settings.qzModo);
   const SettingsActions actions = settingsActions(kept, settings);
   if (actions.reconnect) {
+    const MachineGate::Pass pass = machineGate().enter();
     if (conectado_) Desconectar();
     Conectar();
   }
@@ -495,6 +506,20 @@ void frmTessivane::AplicarConfiguracion() {
   ActualizarEstado(true);
 }
 
+void frmTessivane::recuperarTrasFallo() {
+  mode_.unexpectedFailure();
+  // An operation still running (the failure came from a handler during its wait) resumes the
+  // window and clears the flag itself when it ends.
+  if (!machineGate().busy()) {
+    modQZ::ConexionBD().rollbackIfOpen();
+    GlobalVars::seguretat().ZEVive = false;
+    modQZ::MarcarActivo(false);
+    Desbloquear();
+  }
+  MostrarConexion(conectado_);
+  ActualizarEstado(false);
+}
+
 // ---- the queue processor's window -------------------------------------------------------
 
 void frmTessivane::Bloquear() {
@@ -506,6 +531,10 @@ void frmTessivane::Bloquear() {
 }
 
 void frmTessivane::Desbloquear() {
+  if (agrupando_) {
+    mostrarSeleccion();
+    return;
+  }
   bloqueada_ = false;
   wakeQueue();
   framePie_->Enable(true);
@@ -526,7 +555,7 @@ void frmTessivane::maximizar() {
   Show();
 }
 
-void frmTessivane::onQueueTick() {
+void frmTessivane::timerCola_Timer() {
   monitor::guarded([this] { processor_.ProcesarCola(); });
   if (!fileWatch_) fileWatch_ = std::make_unique<QueueFileWatch>([this] { wakeQueue(); });
   // A shop PC runs the monitor all day: while passes find nothing to do, the queue rests, and
@@ -622,8 +651,9 @@ void frmTessivane::ActualizarEstado(bool allowAuto) {
 }
 
 void frmTessivane::MostrarConexion(bool enable) {
-  const queueGrid::ConnectionButtons buttons = queueGrid::connectionButtons(
-      conectado_, enable, GlobalVars::configuracio().qzBloquearPagos == 1, processor_.ColaCuenta());
+  const queueGrid::ConnectionButtons buttons =
+      queueGrid::connectionButtons(conectado_, enable, GlobalVars::configuracio().qzBloquearPagos == 1,
+                                   processor_.ColaCuenta(), agrupando_);
   boton_[7]->Show(buttons.conectarVisible);
   boton_[6]->Show(buttons.desconectarVisible);
   boton_[4]->Enable(buttons.pagoEnabled);
@@ -676,6 +706,23 @@ void frmTessivane::onKey(wxKeyEvent& event) {
   }
 }
 
+// Closing always ends the program; a machine operation under way finishes and is recorded
+// first.
+void frmTessivane::onClose(wxCloseEvent& event) {
+  if (!machineGate().busy()) {
+    cerrar();
+    return;
+  }
+  if (event.CanVeto()) event.Veto();
+  const wxWeakRef<frmTessivane> window(this);
+  machineGate().whenFree([window] {
+    if (!window) return;
+    window->CallAfter([window] {
+      if (window) window->Close(true);
+    });
+  });
+}
+
 void frmTessivane::cerrar() {
   Bloquear();
   modQZ::MarcarActivo(false);
@@ -687,6 +734,8 @@ void frmTessivane::cerrar() {
 
 void frmTessivane::grdQZ_Click(int row, int column) {
   if (row < 1 || row > filasGrid() - 1) return;
+  const MachineGate::Pass pass = machineGate().enter();
+  if (!pass) return;
   const std::string id = grdQZ_->GetCellValue(row - 1, queueGrid::kIdColumn).ToStdString();
   if (agrupando_) {
     ColorFilas(row, queueGrid::toggleSelection(seleccionAgrupada_, id));
@@ -737,18 +786,12 @@ void frmTessivane::TextIni_Enter() {
     }
     monitor::queueBarcodeOrder(store_, std::get<Missatge>(*scan));
     Esperar(1);
-    TextIni_->Clear();
   });
 }
 
-// A nested event loop that a timer ends: the window's timers and the order server go on.
-void frmTessivane::Esperar(int seconds) {
-  wxEventLoop loop;
-  wxTimer end;
-  end.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
-  end.StartOnce(seconds * 1000);
-  loop.Run();
-}
+// No nested loop: the field keeps its text until the wait's timer empties it, while the
+// window goes on with its events.
+void frmTessivane::Esperar(int seconds) { esperaCodigo_.StartOnce(seconds * 1000); }
 
 // ---- action buttons ---------------------------------------------------------------------
 
@@ -764,6 +807,9 @@ void frmTessivane::ventanaNoConstruida() {
 }
 
 void frmTessivane::boton_Click(int index) {
+  if (machineGate().busy()) return;
+  // The cash box and the settings window reach the machine through their own buttons.
+  const MachineGate::Pass pass = index == 1 || index == 12 ? MachineGate::Pass() : machineGate().enter();
   framePie_->Enable(false);
   mode_.cashierOperation();
   monitor::guarded([this, index] {
@@ -786,6 +832,8 @@ void frmTessivane::boton_Click(int index) {
             AplicarConfiguracion();
           } else if (index == 1 && cashBox) {
             cashBox->MostrarModal();
+            if (const MachineGate::Pass levels = machineGate().enter()) MostrarNivel();
+            MostrarConexion(conectado_);
           } else if (index != 1 && registers) {
             registers->RellenaGrdQz(index == 0 ? 0 : 1);
             registers->MostrarModal();
@@ -802,13 +850,13 @@ void frmTessivane::boton_Click(int index) {
         operacionCajero(index);
         break;
       case 6:
-        Desconectar();
-        break;
       case 7:
-        Conectar();
+        Bloquear();
+        index == 6 ? Desconectar() : Conectar();
+        Desbloquear();
         break;
       case 8:
-        if (security.ValidarUsuari(2, "authCobro")) cobroManual("", ManualChargeOrigin::MainWindow);
+        if (security.ValidarUsuari(2, "authCobro")) realizarCobroManual("", ManualChargeOrigin::MainWindow);
         break;
       case 9:
         agrupar();
@@ -858,6 +906,10 @@ void frmTessivane::pago() {
 }
 
 void frmTessivane::cobroManual(const std::string& concepto, ManualChargeOrigin origin) {
+  if (const MachineGate::Pass pass = machineGate().enter()) realizarCobroManual(concepto, origin);
+}
+
+void frmTessivane::realizarCobroManual(const std::string& concepto, ManualChargeOrigin origin) {
   if (bloqueada_) return;
   Bloquear();
   monitor::guarded([&] {
@@ -884,14 +936,9 @@ void frmTessivane::cobroManual(const std::string& concepto, ManualChargeOrigin o
 
 void frmTessivane::agrupar() {
   if (!agrupando_) {
-    Bloquear();
-    framePie_->Enable(true);
-    grdQZ_->Enable(true);
-    MostrarConexion(false);
-    boton_[9]->Enable(true);
-    boton_[9]->SetValue(true);
     agrupando_ = true;
     seleccionAgrupada_.clear();
+    mostrarSeleccion();
     CargarCola();
     return;
   }
@@ -901,8 +948,18 @@ void frmTessivane::agrupar() {
   }
   CargarCola();
   ActualizarEstado(true);
-  MostrarConexion(conectado_);
   agrupando_ = false;
+  MostrarConexion(conectado_);
   boton_[9]->SetValue(false);
   Desbloquear();
+}
+
+// While a selection is open the queue stays paused and the machine's operations off, whatever
+// ran meanwhile; the footer and the grid take the cashier's clicks.
+void frmTessivane::mostrarSeleccion() {
+  Bloquear();
+  framePie_->Enable(true);
+  grdQZ_->Enable(true);
+  MostrarConexion(false);
+  boton_[9]->SetValue(true);
 }

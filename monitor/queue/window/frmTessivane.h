@@ -66,6 +66,11 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void MostrarNivel() override;
   bool IntentarReconnectar() override;
 
+  /// The last line of defence after a failure that no operation handled: the queue paused in
+  /// MANUAL and, once no machine operation runs, no transaction open, the busy flag off and
+  /// the window resumed.
+  void recuperarTrasFallo();
+
   void Conectar();
   void Desconectar();
   void AplicarConfiguracion();
@@ -74,8 +79,12 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void grdQZ_Click(int row, int column);
   /// The barcode field's Enter.
   void TextIni_Enter();
-  /// Waits about `seconds`, the window going on with its events.
+  /// The barcode field keeps its text for `seconds`, then is emptied; the window goes on with
+  /// its events meanwhile.
   void Esperar(int seconds);
+  /// The queue timer's tick: a pass of the queue processor, unless a machine operation runs
+  /// (the next tick comes back); then the barcode field takes the keyboard.
+  void timerCola_Timer();
 
   monitor::WindowControls& controls() { return controls_; }
   wxGrid& grid() { return *grdQZ_; }
@@ -110,13 +119,15 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void operacionCajero(int index);
   void pago();
   void agrupar();
+  void mostrarSeleccion();
+  void realizarCobroManual(const std::string& concepto, ManualChargeOrigin origin);
   void ventanaNoConstruida();
   std::string pedirConcepto(const std::string& title, const std::string& prompt);
-  void onQueueTick();
   void wakeQueue();
   void onBlink();
   void onCaptionDoubleClick();
   void onKey(wxKeyEvent& event);
+  void onClose(wxCloseEvent& event);
   void cerrar();
 
   WorkingMode& mode_;
@@ -151,6 +162,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   std::unique_ptr<QueueFileWatch> fileWatch_;  // made at the first tick, in the running event loop
   wxTimer timerParpadeo_;
   wxTimer timerMaximitzat_;
+  wxTimer esperaCodigo_;
 
   bool conectado_ = false;
   bool bloqueada_ = false;

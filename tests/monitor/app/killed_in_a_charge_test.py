@@ -4,9 +4,6 @@ started again on the same folder: its start-up settles the interrupted charge be
 can reach the machine, turning the order manual with an incident, and charges nothing again.
 Another program holding the database across the charge's return loses nothing either."""
 
-import signal
-import socket
-import subprocess
 import sys
 import tempfile
 import threading
@@ -14,59 +11,13 @@ import time
 import unittest
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 from lock_across_return import hold_across_return  # noqa: E402
 from reconciliation import reconcile  # noqa: E402
-from road import Road  # noqa: E402
+from running_monitor import Monitor  # noqa: E402
 
 PROGRAM = None
-# The denominations of the simulated machine, each with no piece: the balance read at start-up
-# then equals the one stored at the last exit (none yet), so no message waits for an answer.
-EMPTY_MACHINE = "".join("%d 0 0\n" % value for value in
-                        (1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000))
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-class Monitor(Road):
-    """The real program with its main window, in AUTO, on the road's folder layout; its order
-    server listens on a port of the test's choosing."""
-
-    def __init__(self, program, folder):
-        super().__init__(program, folder, mode="AUTO")
-        self.port = free_port()
-        with (self.home / "Tessivane.ini").open("a", encoding="utf-8", newline="") as ini:
-            ini.write("[CONECTOR]\r\nZEVivePort=%d\r\n" % self.port)
-        machine = self.home / "simulated_machine"
-        machine.mkdir(exist_ok=True)
-        (machine / "stock").write_text(EMPTY_MACHINE)
-
-    def start(self):
-        self.process = subprocess.Popen([self.program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT, env=self.environment(), text=True, bufsize=1)
-        self.lines = []
-        self._ended = threading.Event()
-        threading.Thread(target=self._read, args=(self.process, self.lines, self._ended), daemon=True).start()
-        self.wait_until(self.listening, what="the order server listening")
-        return self
-
-    def listening(self):
-        if self._ended.is_set():
-            raise AssertionError("tessivane ended; it printed %r" % self.lines[-20:])
-        try:
-            socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
-            return True
-        except OSError:
-            return False
-
-    def end(self):
-        self.process.send_signal(signal.SIGTERM)
-        self.process.wait(timeout=60)
-        self.process.stdin.close()
 
 
 class KilledInAChargeTest(unittest.TestCase):

@@ -2,7 +2,6 @@
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/MachineObject.h"
-#include "monitor/queue/MachineScript.h"
 #include "monitor/queue/MachineStock.h"
 #include "monitor/queue/SimulatedMachine.h"
 
@@ -71,20 +70,23 @@ std::filesystem::path CashBoxMachineTest::machineFolder() const {
   return folders.programFolder() / "simulated_machine";
 }
 
-void CashBoxMachineTest::startMachine(const std::string& stock) {
+CashBoxMachineTest::~CashBoxMachineTest() {
+  cashBox_.reset();
+  machine_.reset();
+}
+
+void CashBoxMachineTest::startMachine(const std::string& stock, std::function<std::shared_ptr<void>()> waitGuard) {
+  cashBox_.reset();
+  machine_.reset();  // the machine made afresh on the new stock
   std::filesystem::create_directories(machineFolder());
   writeFile(SimulatedMachine::stockFile(machineFolder()), stock);
-  installMachineObjectFactory([this] {
-    auto simulated = std::make_unique<SimulatedMachine>(machineFolder());
-    simulated_ = simulated.get();
-    return simulated;
-  });
+  machine_ = std::make_unique<ProgramMachine>(folders.programFolder(), std::move(waitGuard));
   machineObject().Connect("127.0.0.1");
   window.conectado = true;
   cashBox_ = std::make_unique<CashBox>(machineObject(), prompts);
 }
 
-void CashBoxMachineTest::script(const std::string& line) { simulated_->script(*parseScriptLine(line)); }
+void CashBoxMachineTest::script(const std::string& line) { machine_->script(line); }
 
 void CashBoxMachineTest::failLevelReading(int n) {
   for (int i = 0; i < n; ++i) script("GetLevels ok");

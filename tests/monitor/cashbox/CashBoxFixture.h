@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,9 +10,8 @@
 
 #include "monitor/cashbox/CashBox.h"
 #include "tests/fakes/RecordingMainWindow.h"
+#include "tests/monitor/queue/ProgramMachine.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
-
-class SimulatedMachine;
 
 /// One row of Procesados as a test writes it.
 struct StoredRow {
@@ -72,8 +72,8 @@ class CashBoxTest : public FoundationTest {
   std::string readBack(const std::string& sql);
 };
 
-/// A cash box whose program runs the simulated machine (called directly, without its worker
-/// thread), connected, with a main window that counts as connected.
+/// A cash box whose program runs the simulated machine as the program installs it (on its
+/// worker thread), connected, with a main window that counts as connected.
 class CashBoxMachineTest : public CashBoxTest {
  protected:
   /// A machine whose change holds 300 in coins (3 × 100, optimal level 3) and 600 in notes
@@ -81,8 +81,12 @@ class CashBoxMachineTest : public CashBoxTest {
   /// (1 × 250): the worked example of the closing.
   static constexpr const char* kWorkedExample = "5 0 9\n100 3 0 3\n250 0 1\n300 2 0 1\n";
 
-  /// Starts the machine on that stock ("value change cashBox [optimal]" lines) and connects it.
-  void startMachine(const std::string& stock = kWorkedExample);
+  ~CashBoxMachineTest() override;
+
+  /// Starts the machine on that stock ("value change cashBox [optimal]" lines), as the program
+  /// installs it with the wait guard given (window tests: the program's), and connects it.
+  void startMachine(const std::string& stock = kWorkedExample,
+                    std::function<std::shared_ptr<void>()> waitGuard = {});
   /// Scripts the simulated machine with one line of a machine script.
   void script(const std::string& line);
   /// The next `n` level readings succeed, the one after them is refused (cancelled).
@@ -103,6 +107,6 @@ class CashBoxMachineTest : public CashBoxTest {
  private:
   std::filesystem::path machineFolder() const;
 
-  SimulatedMachine* simulated_ = nullptr;
+  std::unique_ptr<ProgramMachine> machine_;
   std::unique_ptr<CashBox> cashBox_;
 };

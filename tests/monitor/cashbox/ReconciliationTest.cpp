@@ -7,12 +7,12 @@
 #include "monitor/foundation/Registry.h"
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/JournalRecovery.h"
-#include "monitor/queue/MachineScript.h"
 #include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/QueueProcessor.h"
 #include "monitor/queue/SimulatedMachine.h"
 #include "tests/fakes/RecordingQueueWindow.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
+#include "tests/monitor/queue/ProgramMachine.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +21,17 @@ namespace {
 const fs::path kQueueTests = fs::path(MORVANTILE_SOURCE_DIR) / "tests/monitor/queue";
 
 // Each machine operation of the monitor, as the cashier or the queue starts it.
-enum class Operation { QueueCharge, GroupedCharge, ManualCharge, GiveChange, AddChange, Payment, Control, Closing, Emptying };
+enum class Operation {
+  QueueCharge,
+  GroupedCharge,
+  ManualCharge,
+  GiveChange,
+  AddChange,
+  Payment,
+  Control,
+  Closing,
+  Emptying
+};
 
 // The moment something goes wrong around the operation's machine call.
 enum class Moment { ReadLockAcrossReturn, WriteLockAcrossReturn, LostLinkWithMoneyComesBack, RecordingRefused };
@@ -72,8 +82,9 @@ constexpr const char* kStock = "100 50 0 50\n200 20 0 20\n500 20 0 20\n1000 20 0
 class LockAcrossReturn {
  public:
   LockAcrossReturn(const fs::path& database, const fs::path& ledger, const char* kind) {
-    const std::string command = std::string(MORVANTILE_PYTHON) + " " + (kQueueTests / "lock_across_return.py").string() +
-                                " " + database.string() + " " + ledger.string() + " " + kind;
+    const std::string command = std::string(MORVANTILE_PYTHON) + " " +
+                                (kQueueTests / "lock_across_return.py").string() + " " + database.string() + " " +
+                                ledger.string() + " " + kind;
     pipe_ = popen(command.c_str(), "r");
     // The call may start once the holder knows the ledger as it stands before it.
     const std::string waiting = line();
@@ -116,11 +127,7 @@ class ReconciliationTest : public CashBoxTest,
     messages.answerOthersWith(1);
     fs::create_directories(machineFolder());
     writeFile(SimulatedMachine::stockFile(machineFolder()), kStock);
-    installMachineObjectFactory([this] {
-      auto simulated = std::make_unique<SimulatedMachine>(machineFolder());
-      simulated_ = simulated.get();
-      return simulated;
-    });
+    programMachine.emplace(folders.programFolder());
     machineObject().Connect("127.0.0.1");
     window.conectado = true;
     modTessivane::UltimoResultado = 0;
@@ -130,7 +137,7 @@ class ReconciliationTest : public CashBoxTest,
 
   fs::path machineFolder() const { return folders.programFolder() / "simulated_machine"; }
   fs::path ledgerFile() const { return SimulatedMachine::ledgerFile(machineFolder()); }
-  void script(const std::string& line) { simulated_->script(*parseScriptLine(line)); }
+  void script(const std::string& line) { programMachine->script(line); }
 
   std::int32_t queueOrder(std::int64_t amount, const std::string& id1) {
     Statement insert = modQZ::ConexionBD().prepare(
@@ -147,7 +154,8 @@ class ReconciliationTest : public CashBoxTest,
         processor.EnviarCola(queueOrder(1250, "K1"));
         break;
       case Operation::GroupedCharge:
-        operations->CobroAgrupado(std::to_string(queueOrder(1000, "K1")) + "," + std::to_string(queueOrder(2000, "K2")));
+        operations->CobroAgrupado(std::to_string(queueOrder(1000, "K1")) + "," +
+                                  std::to_string(queueOrder(2000, "K2")));
         break;
       case Operation::ManualCharge:
         operations->CobroManual(1000, false, "VENTA");
@@ -199,15 +207,13 @@ class ReconciliationTest : public CashBoxTest,
     return (last.title + last.text).find("Error") != std::string::npos;
   }
 
+  std::optional<ProgramMachine> programMachine;
   WorkingMode mode{GlobalVars::configuracio(), modTessivane::UltimoResultado};
   RecordingQueueWindow window{mode};
   QueueProcessor processor{window, mode};
   ScriptedCashBoxPrompts prompts;
   std::optional<CashierOperations> operations;
   std::optional<CashBox> cashBox;
-
- private:
-  SimulatedMachine* simulated_ = nullptr;
 };
 
 }  // namespace

@@ -344,7 +344,8 @@ TEST_F(CashierOperationsTest, StartUpCompletesAGroupedChargeKnownChargedAndOther
 
 TEST_F(CashierOperationsTest, AManualChargeOfANegativeAmountIsAPaymentOut) {
   ScriptedLoginPrompt login;
-  modQZ::ConexionBD().execute("INSERT INTO Usuarios (nombre, password, rol) VALUES ('berta', '', 1), ('carlos', '', 2)");
+  modQZ::ConexionBD().execute(
+      "INSERT INTO Usuarios (nombre, password, rol) VALUES ('berta', '', 1), ('carlos', '', 2)");
   const struct {
     const char* what;
     std::int32_t amount;

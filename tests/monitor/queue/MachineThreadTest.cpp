@@ -6,11 +6,14 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "tests/fakes/FakeMachineObject.h"
+#include "tests/monitor/foundation/FoundationFixture.h"
 
 namespace {
 
@@ -114,4 +117,31 @@ TEST(MachineThreadTest, ACallThatEndsUnderAMessageBoxReturnsOnceTheBoxCloses) {
   opener.Stop();
   EXPECT_TRUE(boxShown);
   EXPECT_TRUE(chargeEndedUnderTheBox);
+}
+
+// A handler that raises while a charge waits is the last line of defence's business: the
+// failure is logged and shown, the charge's outcome still reaches its caller, and the machine
+// takes the next call.
+class MachineThreadFailureTest : public FoundationTest {};
+
+TEST_F(MachineThreadFailureTest, AHandlersFailureDuringTheWaitIsReportedAndTheCallStillCompletes) {
+  auto client = std::make_unique<SlowMachine>();
+  SlowMachine& slow = *client;
+  MachineThread machine(std::move(client));
+  bool raised = false;
+  wxTimer failing;
+  failing.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (raised || !slow.charging) return;
+    raised = true;
+    throw std::runtime_error("a handler failed");
+  });
+  failing.Start(20);
+  messages.expect("Error inesperado", "a handler failed");
+  EXPECT_EQ(charged(machine, 1250), 1250);
+  failing.Stop();
+  EXPECT_TRUE(raised);
+  EXPECT_FALSE(slow.charging) << "the caller waited for the machine";
+  EXPECT_EQ(charged(machine, 300), 300) << "the next call is no second call";
+  const std::vector<std::string> log = dayLogLines();
+  EXPECT_NE(std::find(log.begin(), log.end(), ">>> Error inesperado: a handler failed"), log.end());
 }

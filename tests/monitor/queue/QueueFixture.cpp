@@ -2,33 +2,18 @@
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/queue/JournalRecovery.h"
-#include "monitor/queue/MachineScript.h"
 
 QueueTest::QueueTest() {
   openDatabase();
   modTessivane::settleInterruptedCalls();
-  installMachineObjectFactory([this] {
-    auto machine = std::make_unique<SimulatedMachine>(folders.programFolder() / "simulated_machine");
-    simulated_ = machine.get();
-    return machine;
-  });
   machineObject().Connect("127.0.0.1");
   window.conectado = true;
   modTessivane::UltimoResultado = 0;
 }
 
-void QueueTest::script(const std::string& line) { simulated().script(*parseScriptLine(line)); }
+void QueueTest::script(const std::string& line) { programMachine.script(line); }
 
-std::vector<std::string> QueueTest::ledger() const {
-  std::vector<std::string> lines;
-  const std::string text = readFile(SimulatedMachine::ledgerFile(folders.programFolder() / "simulated_machine"));
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+std::vector<std::string> QueueTest::ledger() const { return programMachine.ledger(); }
 
 std::int32_t QueueTest::queueOrder(std::int64_t amount, const std::string& id1) {
   Statement insert = modQZ::ConexionBD().prepare(

@@ -6,19 +6,18 @@
 
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/queue/ModTessivane.h"
-#include "monitor/queue/SimulatedMachine.h"
+#include "tests/monitor/queue/ProgramMachine.h"
 #include "monitor/queue/WorkingMode.h"
 #include "tests/fakes/RecordingQueueWindow.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
 
-/// The payment road on a fresh Tessivane: the database created and open, a simulated machine
-/// (called directly, without its worker thread) connected as the program's machine, the
+/// The payment road on a fresh Tessivane: the database created and open, the simulated machine
+/// as the program installs it (on its worker thread) connected as the program's machine, the
 /// working mode and a recording main window that counts as connected, nothing pending.
 class QueueTest : public FoundationTest {
  protected:
   QueueTest();
 
-  SimulatedMachine& simulated() { return *simulated_; }
   /// Scripts the simulated machine with one line of a machine script.
   void script(const std::string& line);
   /// The simulated machine's ledger lines.
@@ -36,9 +35,7 @@ class QueueTest : public FoundationTest {
   /// Every row of a query, its columns as text ("NULL" for a null).
   std::vector<std::vector<std::string>> rows(const std::string& sql);
 
+  ProgramMachine programMachine{folders.programFolder()};
   WorkingMode mode{GlobalVars::configuracio(), modTessivane::UltimoResultado};
   RecordingQueueWindow window{mode};
-
- private:
-  SimulatedMachine* simulated_ = nullptr;
 };

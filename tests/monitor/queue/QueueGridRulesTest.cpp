@@ -61,15 +61,24 @@ TEST(QueueGridRulesTest, LevelsLightTheirColour) {
 }
 
 TEST(QueueGridRulesTest, ConnectionDecidesTheActionButtons) {
-  const queueGrid::ConnectionButtons off = queueGrid::connectionButtons(false, true, false, 5);
+  const queueGrid::ConnectionButtons off = queueGrid::connectionButtons(false, true, false, 5, false);
   EXPECT_TRUE(off.conectarVisible);
   EXPECT_FALSE(off.desconectarVisible || off.pagoEnabled || off.machineOperationsEnabled);
   EXPECT_TRUE(off.agruparEnabled) << "grouping depends on the queue, not the connection";
-  const queueGrid::ConnectionButtons blocked = queueGrid::connectionButtons(true, true, true, 1);
+  const queueGrid::ConnectionButtons blocked = queueGrid::connectionButtons(true, true, true, 1, false);
   EXPECT_TRUE(blocked.desconectarVisible && blocked.machineOperationsEnabled);
   EXPECT_FALSE(blocked.pagoEnabled);
   EXPECT_FALSE(blocked.agruparEnabled) << "fewer than two orders";
-  EXPECT_FALSE(queueGrid::connectionButtons(true, false, false, 4).agruparEnabled);
+  EXPECT_FALSE(queueGrid::connectionButtons(true, false, false, 4, false).agruparEnabled);
+}
+
+TEST(QueueGridRulesTest, AnOpenSelectionTurnsTheMachinesOperationsOffButNotItsOwnButton) {
+  for (const bool enable : {true, false}) {
+    const queueGrid::ConnectionButtons selecting = queueGrid::connectionButtons(true, enable, false, 1, true);
+    EXPECT_FALSE(selecting.pagoEnabled || selecting.machineOperationsEnabled) << enable;
+    EXPECT_TRUE(selecting.agruparEnabled) << "the selection must be endable " << enable;
+    EXPECT_TRUE(selecting.desconectarVisible) << enable;
+  }
 }
 
 TEST(QueueGridRulesTest, SelectionTogglesInClickOrder) {

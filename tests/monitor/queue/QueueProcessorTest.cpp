@@ -1,10 +1,13 @@
 #include "monitor/queue/QueueProcessor.h"
 
+#include <wx/timer.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/Registry.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
@@ -284,4 +287,40 @@ TEST_F(QueueProcessorTest, ARecordingTheDatabaseRefusesIsBookedByALaterPassAndCh
   EXPECT_EQ(scalar("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'"), 0);
   runPasses();
   EXPECT_EQ(charges(), 1);
+}
+
+TEST_F(QueueProcessorTest, APassWhileAnotherOperationHoldsTheMachineDoesNothing) {
+  queueOrder(500, "A1");
+  {
+    const MachineGate::Pass operation = machineGate().enter();
+    processor.ProcesarCola();
+    EXPECT_EQ(charges(), 0);
+    EXPECT_TRUE(window.calls.empty()) << "not even the window is paused";
+  }
+  processor.ProcesarCola();
+  EXPECT_EQ(charges(), 1);
+}
+
+// The queue timer's 1 ms passes go on while a charge waits in its nested loop, as they do
+// when an operation leaves the timer running: none of them reaches the machine.
+TEST_F(QueueProcessorTest, PassesDuringASlowChargeStartNoSecondCall) {
+  queueOrder(500, "A1");
+  queueOrder(700, "A2");
+  script("Charge ok delay_ms=300");
+  int passesDuringTheCharge = 0;
+  wxTimer ticks;
+  ticks.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!machineGate().busy()) return;
+    ++passesDuringTheCharge;
+    processor.ProcesarCola();
+  });
+  ticks.Start(1);
+  processor.ProcesarCola();
+  ticks.Stop();
+  EXPECT_GT(passesDuringTheCharge, 3);
+  EXPECT_EQ(ledger(), std::vector<std::string>{"1 Charge amount=500 paidIn=500 paidOut=0 ok=1 code=0"});
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"A1", "OK"}}));
+  runPasses();
+  EXPECT_EQ(charges(), 2);
+  EXPECT_EQ(queuedCount(), 0);
 }

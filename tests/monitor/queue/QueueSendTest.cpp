@@ -3,7 +3,9 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/MachineScript.h"
 #include "monitor/queue/MachineStock.h"
+#include "monitor/queue/SimulatedMachine.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
 namespace {

@@ -45,6 +45,7 @@ Status run(WorkingMode& mode, const std::string& trigger) {
   if (name == "sent") mode.sendEnded(value);
   if (name == "cashier") mode.cashierOperation();
   if (name == "manual") mode.manualChargeEnded(value);
+  if (name == "failure") mode.unexpectedFailure();
   return Status::Unchanged;
 }
 
@@ -58,6 +59,8 @@ TEST(WorkingModeTest, EveryTriggerMovesTheModeAndTheOutcomeAsTheTableSays) {
       {"button 1", "AUTO", "", 1, "MANUAL", "AUTO", 0},
       {"button 2", "AUTO", "", 0, "SEMI", "AUTO", 0},
       {"button 7", "AUTO", "SEMI", 2, "AUTO", "SEMI", 0},
+      {"failure", "AUTO", "SEMI", 0, "MANUAL", "AUTO", 2},
+      {"failure", "MANUAL", "AUTO", 1, "MANUAL", "AUTO", 2},
       {"declined", "AUTO", "", 0, "MANUAL", "AUTO", 1},
       {"sent 0", "AUTO", "SEMI", 0, "AUTO", "SEMI", 0},
       {"sent 1", "AUTO", "", 0, "MANUAL", "AUTO", 1},

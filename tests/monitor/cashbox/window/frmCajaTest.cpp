@@ -4,13 +4,17 @@
 #include <regex>
 #include <string>
 
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "monitor/cashbox/PeriodClose.h"
 #include "monitor/cashbox/window/frmHistorial.h"
+#include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
+#include "platform/gui/ButtonClick.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 #include "tests/monitor/foundation/dialogs/DialogAnswers.h"
 #include "tests/support/GuiTestHelpers.h"
@@ -24,7 +28,7 @@ class frmCajaTest : public CashBoxMachineTest {
  protected:
   frmCajaTest() : previous_(installService<MessagePrompt>(&boxes)) {
     writeFile(folders.programFolder() / "Tessivane.ini", "[settings]\r\nprint_to_file=" + printed().string() + "\r\n");
-    startMachine();
+    startMachine(kWorkedExample, monitor::allWindowsOff);
     store(StoredRow::till("TPV1", 1250, 2000, 750).by("Ana"));
     store(StoredRow::till("TPV2", -300, 0, 300).at("2025-01-31 11:30:00"));
     store(StoredRow::machine("METER_CAMBIO", 1000, 1000, 0));
@@ -162,4 +166,31 @@ TEST_F(frmCajaTest, HistoricoOpensTheHistoryOverTheCashBox) {
   EXPECT_EQ(first, 2);
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(movements, 3);
+}
+
+// While the machine closes the period, the cash box's buttons (pressed as their events, the
+// window being off) start nothing: one call, one closing.
+TEST_F(frmCajaTest, ItsButtonsDuringASlowClosingStartNoSecondCall) {
+  script("CashBoxControl ok delay_ms=500");
+  const std::size_t callsBefore = ledger().size();
+  bool fired = false;
+  withWindow(
+      [&](frmCaja& caja) {
+        wxTimer during;
+        during.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+          Statement calling =
+              modQZ::ConexionBD().prepare("SELECT count(*) FROM MachineJournal WHERE state = 'calling'");
+          if (fired || !calling.step() || calling.integer(0) == 0) return;
+          fired = true;
+          for (int index = 0; index < boton::kCount; ++index) platform::sendButtonClick(*caja.boton(index));
+        });
+        during.Start(10);
+        caja.boton(boton::kCierreNiveles)->Press();
+        during.Stop();
+      },
+      {DialogAnswer::Button(1), DialogAnswer::Button(1)});
+  EXPECT_TRUE(fired);
+  EXPECT_EQ(ledger().size(), callsBefore + 1);
+  EXPECT_EQ(readBack("SELECT count(*) FROM Cierres"), "(1,)\n");
+  EXPECT_EQ(readBack("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'"), "(0,)\n");
 }

@@ -9,18 +9,9 @@
 
 #include "monitor/foundation/Configuracio.h"
 #include "monitor/foundation/DatabaseConnection.h"
-#include "monitor/queue/MachineScript.h"
 #include "tests/support/GuiTestHelpers.h"
 
-MainWindowTest::MainWindowTest() {
-  installMachineObjectFactory([this] {
-    auto machine = std::make_unique<SimulatedMachine>(folders.programFolder() / "simulated_machine");
-    simulated_ = machine.get();
-    return machine;
-  });
-  machineObject();
-  modTessivane::UltimoResultado = 0;
-}
+MainWindowTest::MainWindowTest() { modTessivane::UltimoResultado = 0; }
 
 MainWindowTest::~MainWindowTest() {
   if (window) {
@@ -28,7 +19,6 @@ MainWindowTest::~MainWindowTest() {
     window->Destroy();
     wxTheApp->ProcessIdle();
   }
-  installMachineObjectFactory({});
 }
 
 void MainWindowTest::writeSettings(const std::vector<std::string>& lines, const std::string& sections) {
@@ -53,12 +43,16 @@ bool MainWindowTest::start() {
 void MainWindowTest::runFor(int milliseconds) {
   wxEventLoop loop;
   wxTimer end;
-  end.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+  // Ends this loop even when a machine call's loop runs above it, once that one ends.
+  end.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.ScheduleExit(); });
   end.StartOnce(milliseconds);
   loop.Run();
 }
 
-void MainWindowTest::script(const std::string& line) { simulated().script(*parseScriptLine(line)); }
+bool MainWindowTest::runUntil(const std::function<bool()>& done, int milliseconds) {
+  for (int waited = 0; waited < milliseconds && !done(); waited += 20) runFor(20);
+  return done();
+}
 
 std::int32_t MainWindowTest::queueOrder(std::int64_t amount, const std::string& id1, bool manual,
                                         std::int64_t credit) {

@@ -1,18 +1,21 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/queue/ModTessivane.h"
-#include "monitor/queue/SimulatedMachine.h"
 #include "monitor/queue/WorkingMode.h"
 #include "monitor/queue/window/frmTessivane.h"
 #include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"
+#include "tests/monitor/queue/ProgramMachine.h"
 
-/// A fresh Tessivane with a settings file, the simulated machine (called directly) as its
-/// machine and the real message box; `start()` opens the main window as the program does.
+/// A fresh Tessivane with a settings file, the simulated machine as the program installs it
+/// (on its worker thread, every window off while a call waits) and the real message box;
+/// `start()` opens the main window as the program does.
 class MainWindowTest : public DialogWindowTest {
  protected:
   MainWindowTest();
@@ -26,6 +29,8 @@ class MainWindowTest : public DialogWindowTest {
   /// Lets the window run its timers for a while.
  public:
   void runFor(int milliseconds);
+  /// Lets the window run until `done` holds, at most `milliseconds`; whether it holds.
+  bool runUntil(const std::function<bool()>& done, int milliseconds = 10000);
 
  protected:
   std::int32_t queueOrder(std::int64_t amount, const std::string& id1, bool manual = false,
@@ -33,12 +38,9 @@ class MainWindowTest : public DialogWindowTest {
   std::vector<std::vector<std::string>> rows(const std::string& sql);
   std::string cell(int row, int column);
 
-  SimulatedMachine& simulated() { return *simulated_; }
-  void script(const std::string& line);
+  void script(const std::string& line) { programMachine.script(line); }
 
+  ProgramMachine programMachine{folders.programFolder(), monitor::allWindowsOff};
   WorkingMode mode{GlobalVars::configuracio(), modTessivane::UltimoResultado};
   frmTessivane* window = nullptr;
-
- private:
-  SimulatedMachine* simulated_ = nullptr;
 };

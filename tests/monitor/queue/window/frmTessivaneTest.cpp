@@ -26,11 +26,11 @@
 #include "monitor/foundation/dialogs/frmCash.h"
 #include "monitor/foundation/dialogs/frmTexto.h"
 #include "monitor/queue/QueueGridRules.h"
+#include "monitor/queue/SimulatedMachine.h"
 #include "tests/fakes/RecordingRegistersWindow.h"
 #include "tests/fakes/ScriptedLoginPrompt.h"
 #include "tests/monitor/queue/ConnectorScripts.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
-#include "tests/support/GuiTestHelpers.h"
 
 namespace {
 
@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, AScannedTicketIsQueuedOnceAndARefusalEmptiesTheField) {
   field->ChangeValue("0012340012507");
   window->TextIni_Enter();
   EXPECT_EQ(rows("SELECT id1, importe FROM Cola"), (Rows{{"001234", "1250"}}));
-  EXPECT_EQ(field->GetValue(), "");
+  EXPECT_TRUE(runUntil([field] { return field->GetValue().empty(); })) << "emptied after the scan's wait";
   field->ChangeValue("0012340012507");
   window->TextIni_Enter();  // the same ticket again: silent
   EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (Rows{{"1"}}));
@@ -464,7 +464,7 @@ TEST_F(MainWindowLoginTest, APlainUserWithPaymentsBlockedTakesNoMoneyOutThroughA
     dialogs.then(typeAmount("-50"));
     dialogs.then(DialogAnswer::Button(1));
     way.press();
-    EXPECT_TRUE(waitFor([&] { return dialogs.seen().size() == shownBefore + 2; }));
+    EXPECT_TRUE(runUntil([&] { return dialogs.seen().size() == shownBefore + 2; }));
     ASSERT_EQ(dialogs.seen().size(), shownBefore + 2);
     EXPECT_NE(dialogs.seen().back().text.find(way.refusal), std::string::npos) << dialogs.seen().back().text;
     EXPECT_EQ(ledger(), std::vector<std::string>{});

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""The real tessivane under Xvfb, driven through its main window as a cashier would: connecting
+while orders wait in AUTO charges each once after the balance check, with no false incident;
+a scanned ticket whose charge takes 3 s, then the close button, ends the program with status 0
+and frees its folder for the next start."""
+
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from running_monitor import Monitor  # noqa: E402
+
+PROGRAM = None
+BARCODE = "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n"
+# Every level reading takes a while, so a queue pass would have time to reach the machine
+# during the balance check.
+SLOW_LEVELS = "GetLevels ok delay_ms=300\n" * 12
+
+
+class OneCallAtATimeTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="tessivane-")
+        self.monitor = Monitor(PROGRAM, self.folder.name, ini=BARCODE)
+
+    def tearDown(self):
+        if self.monitor.process and self.monitor.alive():
+            self.monitor.kill()
+        self.folder.cleanup()
+
+    def charged(self):
+        return self.monitor.query("SELECT id1, estado FROM Procesados ORDER BY idQZ")
+
+    def exited(self):
+        """The program ends with status 0 (else what it printed shows)."""
+        status = self.monitor.process.wait(timeout=60)
+        self.assertEqual(status, 0, "\n".join(self.monitor.lines[-30:]))
+
+    def unsettled(self):
+        return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'")[0][0]
+
+    def test_connecting_with_orders_waiting_in_auto_charges_each_once(self):
+        self.monitor.set_machine_script(SLOW_LEVELS)
+        self.monitor.start().started()
+        self.monitor.click_connection_button(lambda: "DESCONECTARMORVA_DISCONNECT_OK" in self.monitor.day_log(),
+                                             "the machine disconnected")
+        with self.monitor.till() as till:
+            self.assertEqual(till.add("K1", 1250), "OK|Added")
+            self.assertEqual(till.add("K2", 800), "OK|Added")
+        connections = self.monitor.day_log().count("CONECTARMORVA_CONNECT_OK")
+        self.monitor.click_connection_button(
+            lambda: self.monitor.day_log().count("CONECTARMORVA_CONNECT_OK") > connections, "the machine connected")
+        self.monitor.wait_until(lambda: len(self.charged()) == 2, what="both orders charged")
+        self.assertTrue(self.monitor.alive(), self.monitor.lines[-20:])
+        self.assertEqual(self.charged(), [("K1", "OK"), ("K2", "OK")])
+        self.assertEqual([row[0] for row in self.monitor.ledger()], ["Charge", "Charge"])
+        self.assertEqual(self.unsettled(), 0)
+        self.monitor.close()
+        self.exited()
+
+    def test_a_scan_in_auto_with_a_slow_charge_then_the_close_button_ends_the_program(self):
+        self.monitor.set_machine_script("Charge ok delay_ms=3000\n")
+        self.monitor.start().started()
+        self.monitor.scan("0012340012507")
+        self.monitor.wait_until(lambda: self.charged() == [("001234", "OK")], what="the scanned ticket charged")
+        self.monitor.close()
+        self.exited()
+        self.assertEqual(self.unsettled(), 0)
+
+        self.monitor.set_machine_script("")
+        self.monitor.start().started()
+        self.assertNotIn("ya se está ejecutando", "\n".join(self.monitor.lines))
+        self.monitor.close()
+        self.exited()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: %s TESSIVANE [unittest arguments]" % sys.argv[0])
+    PROGRAM = sys.argv.pop(1)
+    unittest.main()

@@ -1,0 +1,47 @@
+#include "tests/monitor/queue/ProgramMachine.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "monitor/foundation/MachineObject.h"
+#include "monitor/queue/MachineScript.h"
+#include "monitor/queue/MachineThread.h"
+#include "monitor/queue/SimulatedMachine.h"
+
+ProgramMachine::ProgramMachine(const std::filesystem::path& programFolder,
+                               std::function<std::shared_ptr<void>()> waitGuard)
+    : folder_(programFolder / "simulated_machine") {
+  MachineThread::setWaitGuard(std::move(waitGuard));
+  installMachineObjectFactory([this] {
+    auto simulated = std::make_unique<SimulatedMachine>(folder_);
+    simulated_ = simulated.get();
+    return std::make_unique<MachineThread>(std::move(simulated));
+  });
+  machineObject();
+}
+
+ProgramMachine::~ProgramMachine() {
+  installMachineObjectFactory({});
+  MachineThread::setWaitGuard({});
+}
+
+void ProgramMachine::script(const std::string& line) { simulated_->script(*parseScriptLine(line)); }
+
+std::vector<std::string> ProgramMachine::ledger() const {
+  std::vector<std::string> lines;
+  std::ifstream in(SimulatedMachine::ledgerFile(folder_));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> ProgramMachine::ledgerOperations() const {
+  std::vector<std::string> operations;
+  for (const std::string& line : ledger()) {
+    std::istringstream fields(line);
+    std::string number;
+    std::string operation;
+    fields >> number >> operation;
+    operations.push_back(operation);
+  }
+  return operations;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SimulatedMachine;
+
+/// The cash machine as the program installs it, for every test of the payment road, the main
+/// window and the cash box: the simulated machine of the program's folder run by MachineThread
+/// on its worker thread, each caller waiting in a nested event loop under `waitGuard` (window
+/// tests pass the program's own, monitor::allWindowsOff). It is the program's machine object
+/// while this lives; a test scripts it between calls.
+class ProgramMachine {
+ public:
+  explicit ProgramMachine(const std::filesystem::path& programFolder,
+                          std::function<std::shared_ptr<void>()> waitGuard = {});
+  ~ProgramMachine();
+  ProgramMachine(const ProgramMachine&) = delete;
+  ProgramMachine& operator=(const ProgramMachine&) = delete;
+
+  /// The simulated machine's folder (its stock and ledger).
+  const std::filesystem::path& folder() const { return folder_; }
+  /// Scripts the machine with one line of a machine script.
+  void script(const std::string& line);
+  /// The ledger's lines, one per call that moved money.
+  std::vector<std::string> ledger() const;
+  /// The ledger's operations ("Charge", "Pay", ...), in order.
+  std::vector<std::string> ledgerOperations() const;
+
+ private:
+  std::filesystem::path folder_;
+  SimulatedMachine* simulated_ = nullptr;
+};

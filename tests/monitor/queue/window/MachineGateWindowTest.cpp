@@ -1,0 +1,304 @@
+#include <wx/app.h>
+#include <wx/grid.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <functional>
+
+#include "monitor/foundation/BusyFlag.h"
+#include "monitor/foundation/CashBoxWindow.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MachineGate.h"
+#include "monitor/foundation/Registry.h"
+#include "monitor/foundation/dialogs/ZezurEvIveza.h"
+#include "monitor/queue/QueueGridRules.h"
+#include "platform/gui/ButtonClick.h"
+#include "tests/monitor/queue/window/MainWindowFixture.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+const char* const kBarcodeSettings =
+    "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n";
+
+// A machine call of the journal is under way.
+bool machineCalling() {
+  Statement calling = modQZ::ConexionBD().prepare("SELECT count(*) FROM MachineJournal WHERE state = 'calling'");
+  return calling.step() && calling.integer(0) > 0;
+}
+
+// A click as the control's own event, whether the control is on or off.
+void click(wxWindow* control) { platform::sendButtonClick(*control); }
+
+}  // namespace
+
+// The main window on a machine whose charges take a while, in AUTO.
+class MachineGateWindowTest : public MainWindowTest {
+ protected:
+  MachineGateWindowTest() {
+    during_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (!action_ || !machineCalling()) return;
+      const std::function<void()> action = std::move(action_);
+      action_ = nullptr;
+      action();
+    });
+  }
+
+  void startInAuto() {
+    writeSettings({"MODO=AUTO", "PREGUNTARCTO=0", "PREGUNTARANULAR=0"}, kBarcodeSettings);
+    ScriptedDialogs balance({DialogAnswer::Button(1)});
+    ASSERT_TRUE(start());
+  }
+
+  // Runs `action` once, from a timer's tick, while the machine is in a call.
+  void duringTheCall(std::function<void()> action) {
+    action_ = std::move(action);
+    during_.Start(10);
+  }
+  bool fired() const { return !action_; }
+
+  // Lets the window run until the queue is empty and no operation holds the machine.
+  bool queueSettled() {
+    return runUntil([this] { return rows("SELECT count(*) FROM Cola") == Rows{{"0"}} && !machineGate().busy(); });
+  }
+
+  Rows unsettledJournal() { return rows("SELECT operation, state FROM MachineJournal WHERE state <> 'resolved'"); }
+
+ private:
+  std::function<void()> action_;
+  wxTimer during_;
+};
+
+namespace {
+
+struct EntryPoint {
+  std::string what;
+  std::function<void(frmTessivane&)> fire;
+  Rows charged;  // Procesados once the queue is empty: id1, estado
+};
+
+const Rows kOnlyTheCharge{{"T1", "OK"}};
+
+std::vector<EntryPoint> entryPoints() {
+  std::vector<EntryPoint> entries{
+      {"queue tick", [](frmTessivane& window) { window.timerCola_Timer(); }, kOnlyTheCharge},
+      {"Enviar", [](frmTessivane& window) { window.grdQZ_Click(1, queueGrid::kSendColumn); }, kOnlyTheCharge},
+      {"Anular", [](frmTessivane& window) { window.grdQZ_Click(1, queueGrid::kCancelColumn); }, kOnlyTheCharge},
+      {"barcode Enter",
+       [](frmTessivane& window) {
+         window.controls().get<wxTextCtrl>("TextIni")->ChangeValue("0012340012507");
+         window.TextIni_Enter();
+       },
+       {{"T1", "OK"}, {"001234", "OK"}}},
+      {"access button",
+       [](frmTessivane& window) { window.cobroManual("VENTA", ManualChargeOrigin::AccessButton); },
+       kOnlyTheCharge},
+      {"mode button", [](frmTessivane& window) { click(window.controls().find("btnModo", 1)); }, kOnlyTheCharge},
+      {"close button", [](frmTessivane& window) { click(window.controls().find("btnW", 1)); }, kOnlyTheCharge},
+      {"minimise button", [](frmTessivane& window) { click(window.controls().find("btnW", 0)); }, kOnlyTheCharge},
+  };
+  // Every action button: the cashier's operations, connect and disconnect, the registers, the
+  // cash box, the password and the settings.
+  for (const int index : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) {
+    entries.push_back({"boton " + std::to_string(index),
+                       [index](frmTessivane& window) { window.boton_Click(index); }, kOnlyTheCharge});
+  }
+  return entries;
+}
+
+}  // namespace
+
+TEST_F(MachineGateWindowTest, EveryWayInDuringASlowChargeLeavesTheMachineToIt) {
+  startInAuto();
+  for (const EntryPoint& entry : entryPoints()) {
+    SCOPED_TRACE(entry.what);
+    modQZ::ConexionBD().execute("DELETE FROM Procesados");
+    const std::size_t callsBefore = programMachine.ledgerOperations().size();
+    script("Charge ok delay_ms=400");
+    duringTheCall([this, &entry] { entry.fire(*window); });
+    queueOrder(1250, "T1");
+    ASSERT_TRUE(queueSettled());
+    EXPECT_TRUE(fired());
+    const std::vector<std::string> calls = programMachine.ledgerOperations();
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end()),
+              std::vector<std::string>(entry.charged.size(), "Charge"));
+    EXPECT_EQ(rows("SELECT id1, estado FROM Procesados ORDER BY idQZ"), entry.charged);
+    EXPECT_EQ(unsettledJournal(), Rows{});
+    EXPECT_EQ(GlobalVars::configuracio().qzModo, "AUTO");
+    EXPECT_FALSE(window->estaBloqueada());
+    EXPECT_FALSE(window->agrupando());
+  }
+}
+
+// Conectar and Desconectar read the machine's levels: the queue waits meanwhile, and the
+// orders that waited are charged once the link is up, each once, with no incident.
+TEST_F(MachineGateWindowTest, ConnectingWithOrdersWaitingInAutoChargesEachOnceAfterTheBalanceCheck) {
+  startInAuto();
+  window->boton_Click(6);
+  ASSERT_FALSE(window->Conectado());
+  queueOrder(1250, "K1");
+  queueOrder(800, "K2");
+  runFor(100);
+  EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (Rows{{"2"}})) << "nothing is charged while disconnected";
+  script("GetLevels ok delay_ms=300");
+  script("GetLevels ok delay_ms=300");
+  window->boton_Click(7);
+  EXPECT_TRUE(window->Conectado());
+  ASSERT_TRUE(queueSettled());
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados ORDER BY idQZ"), (Rows{{"K1", "OK"}, {"K2", "OK"}}));
+  EXPECT_EQ(unsettledJournal(), Rows{});
+
+  queueOrder(500, "K3");
+  script("GetLevels ok delay_ms=300");
+  window->boton_Click(6);  // before any pass has seen K3
+  EXPECT_FALSE(window->Conectado());
+  runFor(100);
+  EXPECT_EQ(rows("SELECT id1 FROM Cola"), (Rows{{"K3"}}));
+  EXPECT_EQ(rows("SELECT count(*) FROM Procesados WHERE estado <> 'OK'"), (Rows{{"0"}}));
+  EXPECT_EQ(unsettledJournal(), Rows{});
+}
+
+// The scan's one-second wait needs no loop of its own, so a charge that AUTO starts within it
+// takes its time; a close asked during the charge ends the window once it is recorded.
+TEST_F(MachineGateWindowTest, AScanInAutoWhoseChargeIsSlowThenACloseDuringItEndsTheWindowAfterTheRecord) {
+  startInAuto();
+  script("Charge ok delay_ms=1500");
+  const wxWeakRef<frmTessivane> open(window);
+  auto* field = window->controls().get<wxTextCtrl>("TextIni");
+  bool openAfterTheClose = false;
+  bool fieldEmptiedDuringTheCharge = false;
+  duringTheCall([&] {
+    runUntil([&] { return field->GetValue().empty(); }, 1400);
+    fieldEmptiedDuringTheCharge = field->GetValue().empty() && machineCalling();
+    window->Close();
+    openAfterTheClose = open;
+  });
+  field->ChangeValue("0012340012507");
+  window->TextIni_Enter();
+  EXPECT_EQ(field->GetValue(), "0012340012507") << "kept for the wait";
+  ASSERT_TRUE(runUntil([&] { return !open; }, 15000));
+  window = nullptr;
+  EXPECT_TRUE(fieldEmptiedDuringTheCharge);
+  EXPECT_TRUE(openAfterTheClose) << "the close waits for the call";
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"001234", "OK"}}));
+  EXPECT_EQ(unsettledJournal(), Rows{});
+  EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Activo", ""), "0");
+}
+
+// While a grouped selection is open the queue stays paused and the machine's operations off,
+// whatever runs meanwhile (here the registers, which pause and resume the window): AUTO
+// pressed during the selection charges nothing until the group is charged.
+TEST_F(MachineGateWindowTest, AGroupedSelectionKeepsTheQueuePausedAndTheOperationsOff) {
+  writeSettings({"MODO=MANUAL", "PREGUNTARCTO=0"});
+  queueOrder(1000, "T1");
+  queueOrder(2000, "T2");
+  queueOrder(500, "T3");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  runFor(100);
+  window->boton_Click(9);
+  ASSERT_TRUE(window->agrupando());
+  const auto operationsOff = [this] {
+    for (const int index : {2, 3, 4, 8}) {
+      if (window->controls().find("boton", index)->IsEnabled()) return false;
+    }
+    return window->controls().find("boton", 9)->IsEnabled();
+  };
+  EXPECT_TRUE(operationsOff());
+  window->grdQZ_Click(1, 2);
+  window->grdQZ_Click(2, 2);
+  click(window->controls().find("btnModo", 0));  // AUTO
+  dialogs.then(DialogAnswer::Button(1));          // "Esta ventana aún no está disponible"
+  window->boton_Click(0);
+  EXPECT_TRUE(operationsOff());
+  EXPECT_TRUE(window->agrupando());
+  runFor(300);
+  EXPECT_EQ(programMachine.ledgerOperations(), std::vector<std::string>{}) << "the queue stayed paused";
+  window->boton_Click(9);
+  EXPECT_FALSE(window->agrupando());
+  EXPECT_EQ(rows("SELECT id1, importeVenta, estado FROM Procesados WHERE estado = 'OK'"),
+            (Rows{{"T1/A17 + T2/A17", "3000", "OK"}}));
+  ASSERT_TRUE(queueSettled());
+  EXPECT_EQ(programMachine.ledgerOperations(), (std::vector<std::string>{"Charge", "Charge"}))
+      << "the group, then T3 in AUTO";
+  EXPECT_TRUE(window->controls().find("boton", 2)->IsEnabled());
+}
+
+namespace {
+
+// The cash-box window as the program installs it, in which the link drops.
+class LinkDroppingCashBox : public CashBoxWindow {
+ public:
+  void MostrarModal() override {
+    machineObject().Disconnect();
+    if (MainWindowServices* mainWindow = installedService<MainWindowServices>()) mainWindow->setConectado(false);
+  }
+};
+
+}  // namespace
+
+TEST_F(MachineGateWindowTest, AfterTheCashBoxTheLightAndTheButtonsFollowTheLink) {
+  writeSettings({"MODO=MANUAL"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(window->controls().find("ShapeOK")->IsShown() || window->controls().find("ShapeAlert")->IsShown());
+  LinkDroppingCashBox cashBox;
+  CashBoxWindow* previous = installService<CashBoxWindow>(&cashBox);
+  window->boton_Click(1);
+  installService<CashBoxWindow>(previous);
+  EXPECT_TRUE(window->controls().find("ShapeCritico")->IsShown());
+  EXPECT_FALSE(window->controls().find("ShapeOK")->IsShown());
+  EXPECT_TRUE(window->controls().find("boton", 7)->IsShown());
+  EXPECT_FALSE(window->controls().find("boton", 2)->IsEnabled());
+}
+
+TEST_F(MachineGateWindowTest, RightAfterTheMaximisingDoubleClickADragDoesNotMoveTheWindow) {
+  writeSettings({"MODO=MANUAL"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  window->Move(40, 40);
+  runFor(100);
+  wxWindow* caption = window->controls().find("frameCab");
+  const wxPoint start = caption->GetScreenPosition() + wxPoint(400, 20);
+  const auto drag = [&] {
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(start);
+    runFor(50);
+    mouse.MouseDown();
+    runFor(50);
+    mouse.MouseMove(start + wxPoint(60, 40));
+    runFor(100);
+    mouse.MouseUp();
+    runFor(100);
+  };
+  wxUIActionSimulator().MouseMove(start);
+  runFor(50);
+  wxUIActionSimulator().MouseDblClick();
+  runFor(100);
+  ASSERT_TRUE(window->recienMaximizado());
+  const wxPoint maximised = window->GetPosition();
+  drag();
+  EXPECT_EQ(window->GetPosition(), maximised);
+  ASSERT_TRUE(runUntil([this] { return !window->recienMaximizado(); }, 3000));
+}
+
+// The last line of defence leaves nothing paused, set or open, and the queue in MANUAL.
+TEST_F(MachineGateWindowTest, AfterAnUnhandledFailureTheWindowGoesBackToASafeState) {
+  startInAuto();
+  window->Bloquear();
+  modQZ::MarcarActivo(true);
+  modQZ::ConexionBD().begin();
+  modQZ::ConexionBD().execute("INSERT INTO Cola (fecha, importe, id1) VALUES ('2025-01-31 14:00:00', 100, 'X')");
+  window->recuperarTrasFallo();
+  EXPECT_FALSE(window->estaBloqueada());
+  EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Activo", ""), "0");
+  EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (Rows{{"0"}})) << "the open transaction was rolled back";
+  EXPECT_EQ(GlobalVars::configuracio().qzModo, "MANUAL");
+  queueOrder(1250, "T1");
+  runFor(300);
+  EXPECT_EQ(rows("SELECT id1 FROM Cola"), (Rows{{"T1"}})) << "nothing is charged by itself";
+}
