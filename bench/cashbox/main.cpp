@@ -5,7 +5,7 @@
 // - the open period's load (the bound query, concepts, totals and running balance);
 // - the texts of every cell of its grid, as the export and the print read them;
 // - the closing history: every closing listed, and one closing's movements (load and cells);
-// - the incidents register of the open period (load and cells), and the charges register's load;
+// - the incidents and the charges registers of the open period (load and cells);
 // - a plain SELECT count(*) over Procesados, for scale.
 
 #include <stdlib.h>
@@ -146,16 +146,19 @@ int main(int argc, char** argv) {
            sink += incidents.records.size();
          }));
   report("every cell's text of the incidents register", timed(5, [&] { sink += cellsOf(incidents); }));
+  RegisterList charges;
   report("charges register of the open period loaded", timed(5, [&] {
-           sink += loadRegister(database, RegisterKind::Cobros).records.size();
+           charges = loadRegister(database, RegisterKind::Cobros);
+           sink += charges.records.size();
          }));
+  report("every cell's text of the charges register", timed(5, [&] { sink += cellsOf(charges); }));
   report("SELECT count(*) FROM Procesados", timed(20, [&] {
            Statement count = database.prepare("SELECT count(*) FROM Procesados");
            count.step();
            sink += static_cast<std::size_t>(count.integer(0));
          }));
-  std::printf("open period: %zu movements listed, %zu incidents; one closing: %zu movements\n",
-              period.movements.size(), incidents.records.size(), closed.movements.size());
+  std::printf("open period: %zu movements listed, %zu incidents, %zu charges; one closing: %zu movements\n",
+              period.movements.size(), incidents.records.size(), charges.records.size(), closed.movements.size());
   if (argc <= 1) fs::remove_all(folder);
   return sink == 0 ? 1 : 0;
 }

@@ -1,39 +1,33 @@
 // Compresses the same inputs with our deflate compressor and with zlib's raw deflate at level
 // 8, in the same run: text day logs, binary device traces, random bytes and one repeated
 // byte, each of the sizes given in MB (default 1 16 64). Prints both compressed sizes, their
-// difference in %, and both speeds in MB/s of input. Each stream is inflated again with
-// zlib, so the figures are for streams that decode to their input.
+// difference in %, and both speeds in MB/s of input (medians of the runs, with their range).
+// Each side compresses in a fresh process, with a fresh compressor state as an archive's first
+// entry has, their order alternating from run to run (3 runs unless --runs says otherwise).
+// Each stream is inflated again with zlib, so the figures are for streams that decode to
+// their input.
 //
-// usage: deflate_bench [MB ...]
+// usage: deflate_bench [--runs N] [MB ...]
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/devlogs/DayLogGenerator.h"
+#include "bench/support/SideBySide.h"
 #include "tests/devlogs/MemoryDeflate.h"
 
 namespace {
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
-
-struct Run {
-  std::string stream;
-  double seconds = 0;
-};
-
-Run timed(const std::function<std::string()>& compress) {
-  const auto start = std::chrono::steady_clock::now();
-  Run run{compress(), 0};
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return run;
-}
 
 std::string zlibDeflate(const std::string& input) {
   z_stream stream{};
@@ -69,37 +63,63 @@ std::string randomBytes(std::size_t size) {
   return bytes;
 }
 
-void compare(const char* name, double megabytes, const std::string& input, DeflateState& state) {
-  const Run ours = timed([&] { return deflateText(input, &state); });
-  const Run zlib = timed([&] { return zlibDeflate(input); });
-  if (!inflatesTo(ours.stream, input) || !inflatesTo(zlib.stream, input)) {
+// The side's figures: seconds to compress the input and the stream's size; none when the
+// stream does not inflate to the input.
+enum Figure : std::size_t { kSeconds, kBytes };
+
+SideFigures compressed(const std::string& input, const std::function<std::string(const std::string&)>& compress) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string stream = compress(input);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!inflatesTo(stream, input)) return {};
+  return {seconds, static_cast<double>(stream.size())};
+}
+
+void compare(const char* name, double megabytes, const std::string& input, int runs) {
+  const SideRuns figures = alternate(
+      runs, {[&] {
+               DeflateState state;
+               return compressed(input, [&state](const std::string& text) { return deflateText(text, &state); });
+             },
+             [&] { return compressed(input, zlibDeflate); }});
+  if (!complete(figures)) {
     std::printf("%-14s %6.1f  a stream does not inflate to its input\n", name, megabytes);
     std::exit(1);
   }
-  const double difference = 100.0 * (static_cast<double>(ours.stream.size()) - static_cast<double>(zlib.stream.size())) /
-                            static_cast<double>(zlib.stream.size());
-  std::printf("%-14s %6.1f %12zu %12zu %+8.2f %10.1f %10.1f\n", name, megabytes, ours.stream.size(),
-              zlib.stream.size(), difference, input.size() / kMegabyte / ours.seconds,
-              input.size() / kMegabyte / zlib.seconds);
+  const double ours = figures[0].front()[kBytes];
+  const double zlib = figures[1].front()[kBytes];
+  const double inputMegabytes = static_cast<double>(input.size()) / kMegabyte;
+  const Spread oursSeconds = spreadOf(figure(figures[0], kSeconds));
+  const Spread zlibSeconds = spreadOf(figure(figures[1], kSeconds));
+  std::printf("%-14s %6.1f %12.0f %12.0f %+8.2f %8.1f [%6.1f-%6.1f] %8.1f [%6.1f-%6.1f]\n", name, megabytes, ours, zlib,
+              100.0 * (ours - zlib) / zlib, inputMegabytes / oursSeconds.median, inputMegabytes / oursSeconds.high,
+              inputMegabytes / oursSeconds.low, inputMegabytes / zlibSeconds.median, inputMegabytes / zlibSeconds.high,
+              inputMegabytes / zlibSeconds.low);
   std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  int runs = 3;
   std::vector<double> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atof(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      sizes.push_back(std::atof(argv[i]));
+    }
+  }
   if (sizes.empty()) sizes = {1, 16, 64};
 
-  DeflateState state;  // reused, as an archive reuses it for its entries
-  std::printf("%-14s %6s %12s %12s %8s %10s %10s\n", "input", "MB", "ours bytes", "zlib bytes", "diff %",
-              "ours MB/s", "zlib MB/s");
+  std::printf("%-14s %6s %12s %12s %8s %24s %24s\n", "input", "MB", "ours bytes", "zlib bytes", "diff %",
+              "ours MB/s [range]", "zlib MB/s [range]");
   for (const double megabytes : sizes) {
     const auto size = static_cast<std::size_t>(megabytes * kMegabyte);
-    compare("day logs", megabytes, DayLogGenerator(1).generate(size).substr(0, size), state);
-    compare("binary traces", megabytes, DayLogGenerator(2).generateBinaryTraces(size).substr(0, size), state);
-    compare("random bytes", megabytes, randomBytes(size), state);
-    compare("one byte", megabytes, std::string(size, 'x'), state);
+    compare("day logs", megabytes, DayLogGenerator(1).generate(size).substr(0, size), runs);
+    compare("binary traces", megabytes, DayLogGenerator(2).generateBinaryTraces(size).substr(0, size), runs);
+    compare("random bytes", megabytes, randomBytes(size), runs);
+    compare("one byte", megabytes, std::string(size, 'x'), runs);
   }
   return 0;
 }

@@ -1,22 +1,23 @@
 // Times the day-log split and the analysers over the traces it writes, on synthetic day logs
-// of the sizes given in MB (default 1 16 64), beside a plain copy of the same bytes in the
-// same run. Each step runs in a child process of its own, so its peak memory is its own.
+// of the sizes given in MB (default 1 16 64), each step beside a plain copy of its input (read
+// whole, written in one piece). Step and copy run in processes of their own, their order
+// alternating from run to run (3 runs unless --runs says otherwise), so neither finds pages or
+// a heap the other has warmed; each figure is the median of the runs, with their range.
 //
-// usage: devlogs_bench [MB ...]
+// usage: devlogs_bench [--runs N] [MB ...]
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/devlogs/DayLogGenerator.h"
+#include "bench/support/SideBySide.h"
 #include "suite/devlogs/DOLM.h"
 #include "suite/devlogs/DayLog.h"
 #include "suite/devlogs/NV11.h"
@@ -34,16 +35,15 @@ namespace {
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
-double secondsOf(const std::function<void()>& work) {
+// The figures of one side: wall seconds, CPU seconds, peak memory in MB.
+enum Figure : std::size_t { kSeconds, kCpuSeconds, kPeak };
+
+SideFigures timedSide(const std::function<void()>& work) {
+  const double cpuBefore = threadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {seconds, threadCpuSeconds() - cpuBefore, peakMegabytes()};
 }
 
 // Reads the file whole and writes it out again: what the step costs at the least.
@@ -56,24 +56,40 @@ void copyFile(const fs::path& from, const fs::path& to) {
   std::fclose(out);
 }
 
-// Runs one step in a child process and prints its line: size, time and speed of the step,
-// time and speed of a plain copy of its input, and the child's peak memory during the step.
-void measure(const std::string& name, const fs::path& input, const std::function<void()>& step) {
-  std::fflush(stdout);
-  const pid_t child = fork();
-  if (child == 0) {
-    const double megabytes = static_cast<double>(fs::file_size(input)) / kMegabyte;
-    const double stepSeconds = secondsOf(step);
-    const double peak = peakMegabytes();
-    const double copySeconds = secondsOf([&input] { copyFile(input, input.string() + ".copy"); });
-    fs::remove(input.string() + ".copy");
-    std::printf("  %-28s %8.2f %8.3f %9.1f %8.3f %9.1f %9.1f\n", name.c_str(), megabytes, stepSeconds,
-                megabytes / stepSeconds, copySeconds, megabytes / copySeconds, peak);
-    std::fflush(stdout);
-    _exit(0);
+void printHeading() {
+  std::printf("  %-28s %7s %21s %7s %6s %7s %21s %7s %6s %18s %8s %7s\n", "step", "MB", "s [range]", "MB/s", "cpu s",
+              "cpuMB/s", "copy s [range]", "MB/s", "cpu s", "step/copy [range]", "cpu s/s", "peak MB");
+}
+
+// Times the step and the copy of its input, and prints their line: wall and CPU time of each
+// side, and the ratios of the step's to the copy's.
+void measure(const std::string& name, const fs::path& input, const std::function<void()>& step, int runs) {
+  const double megabytes = static_cast<double>(fs::file_size(input)) / kMegabyte;
+  const fs::path copy = input.string() + ".copy";
+  const SideRuns figures = alternate(runs, {[&] { return timedSide(step); },
+                                             [&] {
+                                               const SideFigures copied = timedSide([&] { copyFile(input, copy); });
+                                               fs::remove(copy);
+                                               return copied;
+                                             }});
+  if (!complete(figures)) {
+    std::printf("  %-28s failed\n", name.c_str());
+    return;
   }
-  int status = 0;
-  waitpid(child, &status, 0);
+  const std::vector<SideFigures>& stepRuns = figures[0];
+  const std::vector<SideFigures>& copyRuns = figures[1];
+  const Spread stepSeconds = spreadOf(figure(stepRuns, kSeconds));
+  const double stepCpu = spreadOf(figure(stepRuns, kCpuSeconds)).median;
+  const Spread copySeconds = spreadOf(figure(copyRuns, kSeconds));
+  const Spread ratio = spreadOf(ratios(stepRuns, copyRuns, kSeconds));
+  std::printf("  %-28s %7.2f %7.3f [%5.3f-%5.3f] %7.1f %6.3f %7.1f %7.3f [%5.3f-%5.3f] %7.1f %6.3f %6.2f [%4.2f-%4.2f] %8.2f "
+              "%7.1f\n",
+              name.c_str(), megabytes, stepSeconds.median, stepSeconds.low, stepSeconds.high,
+              megabytes / stepSeconds.median, stepCpu, megabytes / stepCpu, copySeconds.median, copySeconds.low,
+              copySeconds.high, megabytes / copySeconds.median, spreadOf(figure(copyRuns, kCpuSeconds)).median,
+              ratio.median, ratio.low, ratio.high, spreadOf(ratios(stepRuns, copyRuns, kCpuSeconds)).median,
+              spreadOf(figure(stepRuns, kPeak)).high);
+  std::fflush(stdout);
 }
 
 template <class Analyser>
@@ -83,7 +99,7 @@ void analyse(const fs::path& trace) {
   analyser.Report(lines);
 }
 
-void benchDayLog(double megabytes, const fs::path& folder) {
+void benchDayLog(double megabytes, const fs::path& folder, int runs) {
   const fs::path dayLog = folder / "LOG3.log";
   const fs::path logs = folder / "Logs";
   fs::create_directories(logs);
@@ -93,37 +109,55 @@ void benchDayLog(double megabytes, const fs::path& folder) {
     std::fwrite(log.data(), 1, log.size(), out);
     std::fclose(out);
   }
-  std::printf("day log of %.0f MB\n  %-28s %8s %8s %9s %8s %9s %9s\n", megabytes, "step", "MB", "s", "MB/s", "copy s",
-              "copy MB/s", "peak MB");
-  // The split's files stay on disk for the analysers after its child has ended.
-  measure("split (LoadDayLog)", dayLog, [&] { LoadDayLog(dayLog.string(), logs.string()); });
-  measure("ZLT, binary ZLT03.log", logs / "ZLT03.log", [&] { analyse<ZLT>(logs / "ZLT03.log"); });
-  measure("ZLT, text ZLT13.log", logs / "ZLT13.log", [&] { analyse<ZLT>(logs / "ZLT13.log"); });
-  measure("Tavorino, binary Bulk13.log", logs / "Bulk13.log", [&] { analyse<Tavorino>(logs / "Bulk13.log"); });
-  measure("Tavorino, text Bulk23.log", logs / "Bulk23.log", [&] { analyse<Tavorino>(logs / "Bulk23.log"); });
-  measure("NV11, binary NF33.log", logs / "NF33.log", [&] { analyse<NV11>(logs / "NF33.log"); });
-  measure("NV11, text NF43.log", logs / "NF43.log", [&] { analyse<NV11>(logs / "NF43.log"); });
-  measure("SmartHopper, binary Hopper03", logs / "Hopper03.log", [&] { analyse<SmartHopper>(logs / "Hopper03.log"); });
-  measure("SmartHopper, text Hopper13", logs / "Hopper13.log", [&] { analyse<SmartHopper>(logs / "Hopper13.log"); });
-  measure("SmartPayout, binary Payout03", logs / "Payout03.log", [&] { analyse<SmartPayout>(logs / "Payout03.log"); });
-  measure("SmartPayout, text Payout13", logs / "Payout13.log", [&] { analyse<SmartPayout>(logs / "Payout13.log"); });
-  measure("SCR, binary SCR23.log", logs / "SCR23.log", [&] { analyse<SCR>(logs / "SCR23.log"); });
-  measure("SCR, text SCR33.log", logs / "SCR33.log", [&] { analyse<SCR>(logs / "SCR33.log"); });
-  measure("UBA, binary UBA13.log", logs / "UBA13.log", [&] { analyse<UBA>(logs / "UBA13.log"); });
-  measure("UBA, text UBA03.log", logs / "UBA03.log", [&] { analyse<UBA>(logs / "UBA03.log"); });
-  measure("DOLM, dolm3.log", logs / "dolm3.log", [&] { analyse<DOLM>(logs / "dolm3.log"); });
+  std::printf("day log of %g MB, %d runs\n", megabytes, runs);
+  printHeading();
+  // The split's files stay on disk for the analysers after its process has ended.
+  measure("split (LoadDayLog)", dayLog, [&] { LoadDayLog(dayLog.string(), logs.string()); }, runs);
+  struct Analysis {
+    const char* name;
+    const char* trace;
+    void (*analyse)(const fs::path&);
+  };
+  const Analysis analyses[] = {
+      {"ZLT, binary ZLT03.log", "ZLT03.log", analyse<ZLT>},
+      {"ZLT, text ZLT13.log", "ZLT13.log", analyse<ZLT>},
+      {"Tavorino, binary Bulk13.log", "Bulk13.log", analyse<Tavorino>},
+      {"Tavorino, text Bulk23.log", "Bulk23.log", analyse<Tavorino>},
+      {"NV11, binary NF33.log", "NF33.log", analyse<NV11>},
+      {"NV11, text NF43.log", "NF43.log", analyse<NV11>},
+      {"SmartHopper, binary Hopper03", "Hopper03.log", analyse<SmartHopper>},
+      {"SmartHopper, text Hopper13", "Hopper13.log", analyse<SmartHopper>},
+      {"SmartPayout, binary Payout03", "Payout03.log", analyse<SmartPayout>},
+      {"SmartPayout, text Payout13", "Payout13.log", analyse<SmartPayout>},
+      {"SCR, binary SCR23.log", "SCR23.log", analyse<SCR>},
+      {"SCR, text SCR33.log", "SCR33.log", analyse<SCR>},
+      {"UBA, binary UBA13.log", "UBA13.log", analyse<UBA>},
+      {"UBA, text UBA03.log", "UBA03.log", analyse<UBA>},
+      {"DOLM, dolm3.log", "dolm3.log", analyse<DOLM>},
+  };
+  for (const Analysis& analysis : analyses) {
+    const fs::path trace = logs / analysis.trace;
+    measure(analysis.name, trace, [&] { analysis.analyse(trace); }, runs);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  int runs = 3;
   std::vector<double> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atof(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      sizes.push_back(std::atof(argv[i]));
+    }
+  }
   if (sizes.empty()) sizes = {1, 16, 64};
   std::string pattern = (fs::temp_directory_path() / "devlogs-bench-XXXXXX").string();
   const fs::path folder = mkdtemp(pattern.data());
   for (const double megabytes : sizes) {
-    benchDayLog(megabytes, folder / std::to_string(static_cast<int>(megabytes * 1000)));
+    benchDayLog(megabytes, folder / std::to_string(static_cast<int>(megabytes * 1000)), runs);
   }
   fs::remove_all(folder);
   return 0;

@@ -1,10 +1,12 @@
-// link_roundtrip [round trips per command]
+// link_roundtrip [round trips per command] [runs]
 // Times command/reply round trips of the controller link against the controller double on
 // loopback, beside, in the same run: a raw socket ping-pong of the same request and reply
 // sizes; the same ping-pong with its replies read by a second thread and handed to the
 // caller, as the link's receive thread does; and the same frames sent to the controller
 // double over a raw socket. So the link's own cost reads apart from the loopback's, the
-// hand-off's and the double's.
+// hand-off's and the double's. Each side runs in a fresh process with peers of its own, the
+// sides' order reversed from run to run (3 runs unless told); each figure is the median over
+// the runs.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -24,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/SideBySide.h"
 #include "suite/links/controller/UtilsSocket.h"
 #include "tests/fakes/ControllerDouble.h"
 
@@ -37,29 +40,24 @@ struct Command {
   std::string data;  // empty: the number alone
 };
 
-struct Figures {
-  double median;
-  double p99;
-};
+// One side's figures: the median and the 99th percentile of its round trips, in microseconds;
+// none when a round trip failed.
+enum Figure : std::size_t { kMedian, kP99 };
 
-Figures figuresOf(std::vector<double> micros) {
-  std::sort(micros.begin(), micros.end());
-  const auto at = [&](double share) { return micros[static_cast<std::size_t>(share * static_cast<double>(micros.size() - 1))]; };
-  return {at(0.5), at(0.99)};
-}
-
-std::vector<double> timed(int rounds, const std::function<bool()>& roundTrip) {
+SideFigures timed(int rounds, const std::function<bool()>& roundTrip) {
   std::vector<double> micros;
   micros.reserve(static_cast<std::size_t>(rounds));
   for (int i = 0; i < rounds; ++i) {
     const Clock::time_point start = Clock::now();
     if (!roundTrip()) {
       std::fprintf(stderr, "round trip %d failed\n", i);
-      std::exit(1);
+      return {};
     }
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
-  return micros;
+  std::sort(micros.begin(), micros.end());
+  const auto at = [&](double share) { return micros[static_cast<std::size_t>(share * static_cast<double>(micros.size() - 1))]; };
+  return {at(0.5), at(0.99)};
 }
 
 // The length of the frame that carried the record: its fields, the bars, '$' and '#'.
@@ -206,17 +204,32 @@ class RawDoubleClient {
   int socket_ = -1;
 };
 
+// The command as the link sends it; false when it gets no reply.
+bool sendCommand(UtilsSocket& link, const Command& command) {
+  return command.data.empty() ? link.SendCommand(command.number)
+                              : link.SendCommandData(command.number, command.data, UtilsSocket::replyTimeout());
+}
+
+// Runs `work` on a link logged in to a double of its own; no figures when the login fails.
+SideFigures onLink(const std::function<SideFigures(UtilsSocket&)>& work) {
+  fakes::ControllerDouble controller(*fakes::scenarioMachine("karn-vosk"));
+  UtilsSocket link(ConnectionSettings{"127.0.0.1", controller.port(), controller.machine().seed});
+  if (!link.Connect()) {
+    std::fprintf(stderr, "login failed: %s\n", link.errorMessage().utf8_str().data());
+    return {};
+  }
+  return work(link);
+}
+
+void printSide(const std::vector<SideFigures>& runs) {
+  std::printf(" | %6.1f %6.1f", spreadOf(figure(runs, kMedian)).median, spreadOf(figure(runs, kP99)).median);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 5000;
-  fakes::ControllerDouble controller(*fakes::scenarioMachine("karn-vosk"));
-  fakes::ControllerDouble rawDouble(*fakes::scenarioMachine("karn-vosk"));  // serves one connection at a time
-  UtilsSocket link(ConnectionSettings{"127.0.0.1", controller.port(), controller.machine().seed});
-  if (!link.Connect()) {
-    std::fprintf(stderr, "login failed: %s\n", link.errorMessage().utf8_str().data());
-    return 1;
-  }
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   const std::vector<Command> commands = {
       {"40 (status)", 40, ""},
       {"1|8 (serial)", 1, "8"},
@@ -224,31 +237,46 @@ int main(int argc, char** argv) {
       {"82 (network)", 82, ""},
   };
 
-  std::printf("%d round trips per command on loopback; microseconds, median / p99\n", rounds);
+  std::printf("%d round trips per command on loopback, %d runs; microseconds, median / p99\n", rounds, runs);
   std::printf("%-15s %7s %7s | %13s | %13s | %13s | %13s\n", "command", "request", "reply", "link", "raw",
               "raw hand-off", "raw to double");
   for (const Command& command : commands) {
-    const auto send = [&] {
-      return command.data.empty() ? link.SendCommand(command.number)
-                                  : link.SendCommandData(command.number, command.data, UtilsSocket::replyTimeout());
-    };
-    send();
-    const std::size_t replyBytes = frameBytes(link.lastReply());
+    const SideFigures reply = inFreshProcess([&] {
+      return onLink([&](UtilsSocket& link) {
+        return sendCommand(link, command) ? SideFigures{static_cast<double>(frameBytes(link.lastReply()))} : SideFigures{};
+      });
+    });
+    if (reply.empty()) return 1;
+    const auto replyBytes = static_cast<std::size_t>(reply.front());
     std::string request = "$";
     request += std::to_string(command.number);
     if (!command.data.empty()) request += "|" + command.data;
     request += "#";
 
-    const Figures linkFigures = figuresOf(timed(rounds, send));
-    PingPongPeer peer(request.size(), replyBytes);
-    const Figures rawFigures = figuresOf(timed(rounds, [&] { return peer.roundTrip(request, replyBytes); }));
-    HandOffPingPong handOff(request.size(), replyBytes);
-    const Figures handOffFigures = figuresOf(timed(rounds, [&] { return handOff.roundTrip(request); }));
-    RawDoubleClient rawClient(rawDouble.port(), rawDouble.machine().seed);
-    const Figures doubleFigures = figuresOf(timed(rounds, [&] { return rawClient.roundTrip(request); }));
-    std::printf("%-15s %7zu %7zu | %6.1f %6.1f | %6.1f %6.1f | %6.1f %6.1f | %6.1f %6.1f\n", command.name,
-                request.size(), replyBytes, linkFigures.median, linkFigures.p99, rawFigures.median, rawFigures.p99,
-                handOffFigures.median, handOffFigures.p99, doubleFigures.median, doubleFigures.p99);
+    const SideRuns figures = alternate(
+        runs, {[&] {
+                 return onLink([&](UtilsSocket& link) {
+                   sendCommand(link, command);
+                   return timed(rounds, [&] { return sendCommand(link, command); });
+                 });
+               },
+               [&] {
+                 PingPongPeer peer(request.size(), replyBytes);
+                 return timed(rounds, [&] { return peer.roundTrip(request, replyBytes); });
+               },
+               [&] {
+                 HandOffPingPong handOff(request.size(), replyBytes);
+                 return timed(rounds, [&] { return handOff.roundTrip(request); });
+               },
+               [&] {
+                 fakes::ControllerDouble rawDouble(*fakes::scenarioMachine("karn-vosk"));
+                 RawDoubleClient rawClient(rawDouble.port(), rawDouble.machine().seed);
+                 return timed(rounds, [&] { return rawClient.roundTrip(request); });
+               }});
+    if (!complete(figures)) return 1;
+    std::printf("%-15s %7zu %7zu", command.name, request.size(), replyBytes);
+    for (const std::vector<SideFigures>& side : figures) printSide(side);
+    std::printf("\n");
   }
   return 0;
 }

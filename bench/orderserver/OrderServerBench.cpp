@@ -1,10 +1,12 @@
-// orderserver_bench [tills] [orders per till]
+// orderserver_bench [tills] [orders per till] [runs]
 // Tessivane's order server end to end: tills on loopback each send their orders one after the
 // other, waiting for each reply, while the queue processor runs its passes with the machine
 // disconnected. An order counts once its "OK|Added" is back, which comes only after its row was
-// committed. Beside it, in the same run and on the same file system, SQLite's own rate of
-// one-row inserts each committed on its own with synchronous=FULL, on the same schema: the
-// floor the server stands on.
+// committed. Beside it, SQLite's own rate of as many one-row inserts, each committed on its own
+// with synchronous=FULL, on the same schema and file system: the floor the server stands on.
+// Each side runs in a fresh process and a fresh folder, their order alternating from run to
+// run (3 runs unless told); besides the rates, each prints the CPU time its serving thread
+// spent per order, which the disk's syncs do not blur.
 #include <sys/socket.h>
 
 #include <atomic>
@@ -19,6 +21,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "bench/support/SideBySide.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DatabaseSchema.h"
@@ -55,13 +58,37 @@ bool sendOrders(std::uint16_t port, int till, int orders) {
   return allAdded;
 }
 
-// SQLite alone: `rows` one-row inserts into Cola, each its own committed transaction.
-double sqliteRowsPerSecond(int rows) {
-  const std::filesystem::path folder = std::filesystem::path(std::getenv("TESSIVANE_HOME")) / "plain";
-  std::filesystem::create_directories(folder);
+// A fresh program folder under the system's temporary folder while it lives.
+class FreshFolder {
+ public:
+  FreshFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orderserver-bench-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    setenv("TESSIVANE_HOME", folder_.c_str(), 1);
+    setenv("MORVANTILE_ROOT", (folder_ / "Morvantile").c_str(), 1);
+  }
+  ~FreshFolder() { std::filesystem::remove_all(folder_); }
+  FreshFolder(const FreshFolder&) = delete;
+  FreshFolder& operator=(const FreshFolder&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// The figures of one side: rows (orders) per second, and CPU milliseconds per row of the
+// thread that served them.
+enum Figure : std::size_t { kRowsPerSecond, kCpuMillisecondsPerRow };
+
+// SQLite alone: `rows` one-row inserts into Cola, each its own committed transaction, in a
+// database beside the program's, whose schema it copies.
+SideFigures sqliteAlone(int rows) {
+  const FreshFolder folder;
+  modQZ::CrearBD();
+  if (!modQZ::AbrirBD()) return {};
+  const std::filesystem::path plain = std::filesystem::path(std::getenv("TESSIVANE_HOME")) / "plain";
+  std::filesystem::create_directories(plain);
   Database database;
-  const std::filesystem::path file = folder / "plain.db";
-  database.open(file, Database::OpenMode::CreateWhenMissing, std::chrono::seconds(1));
+  database.open(plain / "plain.db", Database::OpenMode::CreateWhenMissing, std::chrono::seconds(1));
   Statement schema = modQZ::ConexionBD().prepare("SELECT sql FROM sqlite_schema WHERE name = 'Cola' COLLATE NOCASE");
   schema.step();
   database.execute(schema.text(0));
@@ -69,6 +96,7 @@ double sqliteRowsPerSecond(int rows) {
   Statement insert = database.prepare(
       "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError) "
       "VALUES ('2025-01-31 14:05:09', ?1, ?2, 'x', 1, 'TPV', '', '', 0)");
+  const double cpuBefore = threadCpuSeconds();
   const Clock::time_point start = Clock::now();
   for (int row = 0; row < rows; ++row) {
     database.begin();
@@ -77,24 +105,22 @@ double sqliteRowsPerSecond(int rows) {
     insert.reset();
     database.commit();
   }
-  return rows / seconds(Clock::now() - start);
+  const double elapsed = seconds(Clock::now() - start);
+  const double cpu = threadCpuSeconds() - cpuBefore;
+  modQZ::ConexionBD().close();
+  return {rows / elapsed, cpu * 1000.0 / rows};
 }
 
 class OrderServerBench : public wxAppConsole {
  public:
-  bool OnInit() override;
+  OrderServerBench(int tills, int orders, SideFigures& figures) : tills_(tills), orders_(orders), figures_(figures) {}
   int OnRun() override;
 
  private:
-  int tills_ = 8;
-  int orders_ = 250;
+  int tills_;
+  int orders_;
+  SideFigures& figures_;
 };
-
-bool OrderServerBench::OnInit() {
-  if (argc > 1) tills_ = std::atoi(argv[1].c_str());
-  if (argc > 2) orders_ = std::atoi(argv[2].c_str());
-  return tills_ > 0 && orders_ > 0;
-}
 
 int OrderServerBench::OnRun() {
   modQZ::CrearBD();
@@ -116,6 +142,7 @@ int OrderServerBench::OnRun() {
   const std::uint16_t port = server.listeningPort();
   std::atomic<int> failedTills{0};
   std::vector<std::thread> tills;
+  const double cpuBefore = threadCpuSeconds();
   const Clock::time_point start = Clock::now();
   for (int till = 0; till < tills_; ++till) {
     tills.emplace_back([&, till] {
@@ -129,26 +156,60 @@ int OrderServerBench::OnRun() {
   MainLoop();
   watcher.join();
   const double elapsed = seconds(Clock::now() - start);
+  const double cpu = threadCpuSeconds() - cpuBefore;
   const int orders = tills_ * orders_;
-  const double plain = sqliteRowsPerSecond(orders);
-  std::printf("order server: %d tills x %d orders in %.2f s: %.0f orders/s end to end%s\n", tills_, orders_, elapsed,
-              orders / elapsed, failedTills ? " (some replies were not OK|Added)" : "");
-  std::printf("SQLite alone: %.0f one-row commits/s (synchronous=FULL, same schema and file system)\n", plain);
   modQZ::ConexionBD().close();
   installMachineObjectFactory({});
-  return failedTills == 0 ? 0 : 1;
+  if (failedTills != 0) {
+    std::fprintf(stderr, "some replies were not OK|Added\n");
+    return 1;
+  }
+  figures_ = {orders / elapsed, cpu * 1000.0 / orders};
+  return 0;
+}
+
+// The order server in this process, on a fresh folder.
+SideFigures orderServer(int tills, int orders) {
+  const FreshFolder folder;
+  SideFigures figures;
+  wxApp::SetInstance(new OrderServerBench(tills, orders, figures));
+  char name[] = "orderserver_bench";
+  char* arguments[] = {name, nullptr};
+  int count = 1;
+  return wxEntry(count, arguments) == 0 ? figures : SideFigures{};
+}
+
+void printRun(int run, const SideFigures& server, const SideFigures& sqlite) {
+  std::printf("run %d (%s first): order server %6.1f orders/s, %5.2f ms CPU an order; SQLite alone %6.1f commits/s, "
+              "%5.2f ms CPU a commit; ratio %4.2f\n",
+              run + 1, run % 2 == 0 ? "server" : "SQLite", server[kRowsPerSecond], server[kCpuMillisecondsPerRow],
+              sqlite[kRowsPerSecond], sqlite[kCpuMillisecondsPerRow], server[kRowsPerSecond] / sqlite[kRowsPerSecond]);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The program's folder is a fresh one under the system's temporary folder.
-  std::string pattern = (std::filesystem::temp_directory_path() / "orderserver-bench-XXXXXX").string();
-  const std::filesystem::path folder = mkdtemp(pattern.data());
-  setenv("TESSIVANE_HOME", folder.c_str(), 1);
-  setenv("MORVANTILE_ROOT", (folder / "Morvantile").c_str(), 1);
-  wxApp::SetInstance(new OrderServerBench);
-  const int status = wxEntry(argc, argv);
-  std::filesystem::remove_all(folder);
-  return status;
+  const int tills = argc > 1 ? std::atoi(argv[1]) : 8;
+  const int orders = argc > 2 ? std::atoi(argv[2]) : 250;
+  const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+  if (tills <= 0 || orders <= 0 || runs <= 0) {
+    std::fprintf(stderr, "usage: orderserver_bench [tills] [orders per till] [runs]\n");
+    return 2;
+  }
+  std::printf("%d tills x %d orders, %d runs, each side in a fresh process\n", tills, orders, runs);
+  const SideRuns figures =
+      alternate(runs, {[&] { return orderServer(tills, orders); }, [&] { return sqliteAlone(tills * orders); }});
+  if (!complete(figures)) {
+    std::fprintf(stderr, "a run failed\n");
+    return 1;
+  }
+  const std::vector<SideFigures>& server = figures[0];
+  const std::vector<SideFigures>& sqlite = figures[1];
+  for (int run = 0; run < runs; ++run) printRun(run, server[run], sqlite[run]);
+  const Spread ratio = spreadOf(ratios(server, sqlite, kRowsPerSecond));
+  const Spread cpuRatio = spreadOf(ratios(server, sqlite, kCpuMillisecondsPerRow));
+  std::printf("order server / SQLite alone: rate %4.2f [%4.2f-%4.2f], CPU an order %4.2f [%4.2f-%4.2f] (medians "
+              "[ranges])\n",
+              ratio.median, ratio.low, ratio.high, cpuRatio.median, cpuRatio.low, cpuRatio.high);
+  return 0;
 }

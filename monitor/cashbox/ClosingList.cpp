@@ -1,7 +1,6 @@
 #include "monitor/cashbox/ClosingList.h"
 
 #include "monitor/cashbox/HistoryConcepts.h"
-#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Database.h"
 #include "monitor/foundation/Texts.h"
@@ -76,7 +75,7 @@ std::string ClosingList::cellText(int row, int column) const {
   const ClosingRecord& closing = record(row);
   if (column == 0) return std::to_string(closing.idCierre);
   if (column == 1) return monitor::formatListDate(closing.fecha);
-  return GlobalVars::FormatoImporte(amountOf(closing, column));
+  return amount_(amountOf(closing, column));
 }
 
 ClosingList loadClosings(Database& database) {

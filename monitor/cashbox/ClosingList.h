@@ -7,6 +7,7 @@
 
 #include "monitor/cashbox/MovementGrid.h"
 #include "monitor/cashbox/PeriodMovements.h"
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/CsvExport.h"
 
 class Database;
@@ -32,7 +33,7 @@ struct ClosingRecord {
 /// cells per closing, the first its id (a column the window hides but the export keeps).
 class ClosingList : public GridSource {
  public:
-  /// An empty list; the headings are looked up.
+  /// An empty list; the headings are looked up, the amounts' format read.
   ClosingList();
 
   int rowCount() const override { return static_cast<int>(records.size()) + 1; }
@@ -49,6 +50,7 @@ class ClosingList : public GridSource {
 
  private:
   std::array<std::string, kColumns> headings_;
+  GlobalVars::AmountFormat amount_;
 };
 
 /// Reads every closing in id order. Throws DatabaseError.

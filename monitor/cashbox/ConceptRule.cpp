@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "monitor/foundation/RecordOperations.h"
-#include "monitor/foundation/Texts.h"
 
 namespace {
 
@@ -67,10 +66,6 @@ const ConceptLine& classify(ConceptTable table, const Movement& movement) {
     if (takes(line, movement)) return line;
   }
   throw std::logic_error("a concept table must end with lines that take every row");
-}
-
-std::string conceptText(const ConceptLine& line, const Movement& movement) {
-  return conceptText(line, ModIdi::TextoComun(line.key, line.defaultText), movement);
 }
 
 std::string conceptText(const ConceptLine& line, const std::string& lookedUp, const Movement& movement) {

@@ -86,9 +86,7 @@ ConceptTable cashBoxConcepts();
 /// row of either origin.
 const ConceptLine& classify(ConceptTable table, const Movement& movement);
 
-/// The line's text looked up (key and default), followed by its appended field.
-std::string conceptText(const ConceptLine& line, const Movement& movement);
-/// The same with the line's text already looked up.
+/// The line's text, as looked up (key and default), followed by its appended field.
 std::string conceptText(const ConceptLine& line, const std::string& lookedUp, const Movement& movement);
 
 /// Adds what the row contributes to the totals.

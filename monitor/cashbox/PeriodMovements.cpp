@@ -1,31 +1,13 @@
 #include "monitor/cashbox/PeriodMovements.h"
 
-#include <optional>
-
+#include "monitor/cashbox/ConceptTexts.h"
 #include "monitor/foundation/Database.h"
-#include "monitor/foundation/Texts.h"
 
 namespace {
 
 constexpr std::string_view kSelect =
     "SELECT idQZ, fechaQZ, terminal, id1, cobrado, devuelto, error, formapago, importeVenta, vendedor, estado "
     "FROM Procesados WHERE idCierre = ?1 AND (estado = 'OK' COLLATE BINARY";
-
-// Each line's text is looked up once per load, not once per row.
-class LookedUpTexts {
- public:
-  explicit LookedUpTexts(ConceptTable table) : table_(table), texts_(table.size()) {}
-
-  const std::string& of(const ConceptLine& line) {
-    std::optional<std::string>& text = texts_[static_cast<std::size_t>(&line - table_.data())];
-    if (!text) text = ModIdi::TextoComun(line.key, line.defaultText);
-    return *text;
-  }
-
- private:
-  ConceptTable table_;
-  std::vector<std::optional<std::string>> texts_;
-};
 
 }  // namespace
 
@@ -34,7 +16,7 @@ PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query
   sql += query.includeErrors ? " OR instr(estado, 'ERROR') > 0) ORDER BY idQZ" : ") ORDER BY idQZ";
   Statement rows = database.prepare(sql);
   rows.bind(1, query.idCierre);
-  LookedUpTexts texts(query.table);
+  ConceptTexts texts(query.table);
   PeriodMovements period;
   while (rows.step()) {
     Movement movement;
@@ -52,7 +34,7 @@ PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query
     PeriodMovement listed;
     listed.idQZ = rows.integer(0);
     listed.fechaQZ = rows.text(1);
-    listed.concepto = conceptText(line, texts.of(line), movement);
+    listed.concepto = texts.conceptOf(line, movement);
     const std::string estado = rows.text(10);
     if (estado != "OK") listed.concepto.append(" [").append(estado).append("]");
     listed.vendedor = rows.text(9);

@@ -65,8 +65,8 @@ std::string saleIdentifier(const std::string& id1, const std::string& id2) {
   return id2.empty() ? id1 : id1 + "/" + id2;
 }
 
-std::string registerConcept(const Movement& movement, const std::string& id2) {
+std::string registerConcept(const Movement& movement, const std::string& id2, ConceptTexts& texts) {
   const bool operation = movement.terminal == modQZ::kMachineTerminal || isGroupedCharge(movement.id1);
   if (!operation || isNumericText(movement.id1)) return saleIdentifier(movement.id1, id2);
-  return conceptText(classify(registerConcepts(), movement), movement);
+  return texts.conceptOf(classify(registerConcepts(), movement), movement);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "monitor/cashbox/ConceptRule.h"
+#include "monitor/cashbox/ConceptTexts.h"
 
 // Column 3 of the charges and incidents registers: the sale's identifier for an order of the
 // till, the concept of the operation for the monitor's own machine operations and for grouped
@@ -22,5 +23,5 @@ bool isGroupedCharge(std::string_view id1);
 /// when ID2 is not empty.
 std::string saleIdentifier(const std::string& id1, const std::string& id2);
 
-/// Column 3's text for the row (ID2 as stored).
-std::string registerConcept(const Movement& movement, const std::string& id2);
+/// Column 3's text for the row (ID2 as stored), with the texts of registerConcepts' lines.
+std::string registerConcept(const Movement& movement, const std::string& id2, ConceptTexts& texts);

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "monitor/cashbox/RegisterConcepts.h"
-#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Database.h"
 #include "monitor/foundation/Texts.h"
@@ -64,6 +63,7 @@ void loadOperations(Database& database, RegisterList& list) {
   std::string sql(kSelectOperations);
   sql += list.kind() == RegisterKind::Incidencias ? kIncidentsState : kChargesState;
   Statement rows = database.prepare(sql);
+  ConceptTexts texts(registerConcepts());
   while (rows.step()) {
     RegisterRecord record;
     record.id = rows.integer(0);
@@ -80,7 +80,7 @@ void loadOperations(Database& database, RegisterList& list) {
     record.error = rows.text(10);
     const Movement movement{record.terminal, rows.text(11), record.error, record.formapago,
                             record.cobrado,  record.devuelto, record.importeVenta};
-    record.concepto = registerConcept(movement, rows.text(12));
+    record.concepto = registerConcept(movement, rows.text(12), texts);
     if (record.cobrado > 0) {
       list.totalCobros += record.cobrado;
     } else {
@@ -163,11 +163,11 @@ std::string RegisterList::cellText(int row, int column) const {
     case 7:
       return shown.formapago;
     case 8:
-      return GlobalVars::FormatoImporte(shown.importeVenta);
+      return amount_(shown.importeVenta);
     case 9:
-      return GlobalVars::FormatoImporte(shown.cobrado);
+      return amount_(shown.cobrado);
     case 10:
-      return GlobalVars::FormatoImporte(shown.devuelto);
+      return amount_(shown.devuelto);
     case 11:
       return kind_ == RegisterKind::Incidencias ? shown.estado : std::string();
     case 12:

@@ -6,6 +6,7 @@
 
 #include "monitor/cashbox/MovementGrid.h"
 #include "monitor/cashbox/RegisterKind.h"
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/CsvExport.h"
 
 class Database;
@@ -33,7 +34,7 @@ struct RegisterRecord {
 /// a cell is asked for.
 class RegisterList : public GridSource {
  public:
-  /// An empty register of that kind; the headings are looked up.
+  /// An empty register of that kind; the headings are looked up, the amounts' format read.
   explicit RegisterList(RegisterKind kind = RegisterKind::Cobros);
 
   RegisterKind kind() const { return kind_; }
@@ -66,6 +67,7 @@ class RegisterList : public GridSource {
  private:
   RegisterKind kind_;
   std::vector<std::string> headings_;
+  GlobalVars::AmountFormat amount_;
 };
 
 /// Reads the register with one bound query: the open period's operations whose state is "OK"

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <mutex>
 
 #include "monitor/foundation/MachineObject.h"
 #include "platform/CLocaleFormat.h"
@@ -15,7 +16,32 @@ namespace {
 
 constexpr std::uint8_t kDefaultFactor = 100;
 
+// The user's monetary conventions as the process keeps them: loading a locale costs a
+// hundred times more than formatting an amount with it.
+struct KeptConventions {
+  std::mutex mutex;
+  std::shared_ptr<const monitor::UserLocale> monetary;
+};
+
+KeptConventions& keptConventions() {
+  static KeptConventions kept;
+  return kept;
+}
+
+std::shared_ptr<const monitor::UserLocale> userMonetaryConventions() {
+  KeptConventions& kept = keptConventions();
+  const std::lock_guard lock(kept.mutex);
+  if (!kept.monetary) kept.monetary = std::make_shared<const monitor::UserLocale>(LC_MONETARY_MASK);
+  return kept.monetary;
+}
+
 }  // namespace
+
+void rereadMonetaryConventions() {
+  KeptConventions& kept = keptConventions();
+  const std::lock_guard lock(kept.mutex);
+  kept.monetary.reset();
+}
 
 std::uint8_t amountFactor() {
   try {
@@ -41,14 +67,14 @@ double roundedToCurrency(double units, locale_t locale) {
   return std::round(tenThousandths / step) * step / 10000.0;
 }
 
-AmountFormat::AmountFormat() : monetary_(LC_MONETARY_MASK), factor_(amountFactor()) {}
+AmountFormat::AmountFormat() : monetary_(userMonetaryConventions()), factor_(amountFactor()) {}
 
 std::string AmountFormat::operator()(std::int64_t amount) const {
   double units = importeEnUnidades(amount, factor_);
   char text[128];
-  if (monetary_.get()) {
-    units = roundedToCurrency(units, monetary_.get());
-    const ssize_t length = strfmon_l(text, sizeof text, monetary_.get(), "%n", units);
+  if (const locale_t monetary = monetary_->get()) {
+    units = roundedToCurrency(units, monetary);
+    const ssize_t length = strfmon_l(text, sizeof text, monetary, "%n", units);
     if (length >= 0) return std::string(text, static_cast<std::size_t>(length));
   }
   return platform::formatC("%.2f", units);

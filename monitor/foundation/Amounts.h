@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "monitor/foundation/UserLocale.h"
 
 namespace GlobalVars {
 
-/// Amounts as FormatoImporte writes them, with the user's currency form and the machine's
-/// amount factor as they stood when it was made: a grid or a print of many amounts reads
-/// them once.
+/// Amounts as FormatoImporte writes them, with the user's currency form as the process keeps
+/// it and the machine's amount factor as it stood when the format was made: a grid or a
+/// print of many amounts asks the machine once.
 class AmountFormat {
  public:
   AmountFormat();
@@ -17,15 +18,20 @@ class AmountFormat {
   std::string operator()(std::int64_t amount) const;
 
  private:
-  monitor::UserLocale monetary_;
+  std::shared_ptr<const monitor::UserLocale> monetary_;
   std::uint8_t factor_;
 };
 
 /// The amount, in whole minor units of the machine's currency, as the user's regional
-/// currency text (LC_MONETARY: 1.234,56 € in Spain, £1,234.56 in Britain). The machine's
-/// amount factor is asked at every call; a machine that cannot give one, or gives 0, counts
-/// as 100. Never fails.
+/// currency text (LC_MONETARY: 1.234,56 € in Spain, £1,234.56 in Britain). The user's
+/// conventions are read once and kept until rereadMonetaryConventions; the machine's amount
+/// factor is asked at every call; a machine that cannot give one, or gives 0, counts as 100.
+/// Never fails.
 std::string FormatoImporte(std::int64_t amount);
+
+/// Has FormatoImporte and the formats made from now on read the user's monetary conventions
+/// anew, as after the settings window saved; formats already made keep theirs.
+void rereadMonetaryConventions();
 
 /// The machine's amount factor, asked now; 100 when the machine cannot give one or gives 0.
 std::uint8_t amountFactor();

@@ -1,14 +1,9 @@
 #include "monitor/queue/OrderServer.h"
 
-#include <time.h>
-
-#include <cstdio>
 #include <limits>
 
 #include <wx/socket.h>
 
-#include "monitor/foundation/Clock.h"
-#include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/Setting.h"
 #include "monitor/foundation/Utf8Text.h"
@@ -24,14 +19,6 @@ long maxConnections() { return monitor::SettingNumber("order_server_max_connecti
 
 std::size_t maxRequestBytes() {
   return static_cast<std::size_t>(monitor::SettingNumber("order_server_max_request_bytes", 4096, 1, 1 << 20));
-}
-
-// The system's millisecond tick, as a signed 32-bit number that wraps.
-std::int32_t tickCount() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const auto milliseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(milliseconds));
 }
 
 // All the bytes received so far, or up to one byte more than `limit`.
@@ -220,13 +207,4 @@ void OrderServer::send(const Request& request, const std::string& reply) {
   WS_Close(request.message.Canal);
 }
 
-void OrderServer::LogFast(std::string_view text) {
-  const monitor::DateTime moment = monitor::now();
-  const std::filesystem::path file = modQZ::carpetaLog() / (monitor::formatCompactDate(moment) + "_Fast.log");
-  const std::string line =
-      monitor::formatTimeOfDay(moment) + "-" + std::to_string(tickCount()) + " " + modQZ::escapeLogText(text) + "\r\n";
-  if (FILE* out = std::fopen(file.c_str(), "ab")) {
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fclose(out);
-  }
-}
+void OrderServer::LogFast(std::string_view text) { fastLog_.Write(text); }

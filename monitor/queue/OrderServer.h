@@ -9,6 +9,7 @@
 
 #include <wx/event.h>
 
+#include "monitor/queue/FastLog.h"
 #include "monitor/queue/Missatge.h"
 #include "monitor/queue/dades.h"
 
@@ -42,11 +43,6 @@ class OrderServer : public wxEvtHandler {
   /// The port listened on; 0 while not listening.
   std::uint16_t listeningPort() const;
 
-  /// Appends one line to the order server's day log: "HH:mm:ss-<milliseconds since the
-  /// system started> <text>", the text's control characters and '\' escaped. A line that
-  /// cannot be written is lost.
-  static void LogFast(std::string_view text);
-
  private:
   struct Slot {
     wxSocketBase* socket = nullptr;
@@ -67,6 +63,8 @@ class OrderServer : public wxEvtHandler {
   std::int16_t freeSlot();
   int connectedTills() const;
   void closeListener();
+  /// Appends one line to the order server's day log.
+  void LogFast(std::string_view text);
 
   dades& store_;
   wxSocketServer* listener_ = nullptr;
@@ -75,4 +73,5 @@ class OrderServer : public wxEvtHandler {
   bool servingScheduled_ = false;
   std::uint64_t connections_ = 0;
   std::optional<std::uint16_t> fixedPort_;
+  FastLog fastLog_;
 };

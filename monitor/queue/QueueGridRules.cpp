@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/queue/GridScrolling.h"
 

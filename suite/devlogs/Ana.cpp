@@ -5,7 +5,7 @@
 
 #include "platform/CLocaleFormat.h"
 #include "suite/devlogs/OwnedFile.h"
-#include "suite/devlogs/WholeFile.h"
+#include "suite/devlogs/ReadAheadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -36,9 +36,8 @@ void Ana::ParseBinaryLog() {
 void Ana::Reset() { ana = {}; }
 
 void Ana::ReadBinaryTrace(BinaryTraceReader::Layout layout, const std::function<void()>& onUnansweredCommand) {
-  std::string bytes;
-  ReadWholeFile(path, bytes);  // an unreadable trace is read as an empty one
-  BinaryTraceReader reader(bytes, layout);
+  ReadAheadFile file(path);  // an unreadable trace is read as an empty one
+  BinaryTraceReader reader(file, layout);
   TraceRecord command;
   TraceRecord reply;
   for (auto step = reader.next(command, reply); step != BinaryTraceReader::Step::End; step = reader.next(command, reply)) {
@@ -55,6 +54,7 @@ void Ana::Report(ReportSink& sink) {
   output = &sink;
   WriteReport();
   output = nullptr;
+  reportFile_.reset();
 }
 
 fs::path Ana::ReportFileOf(const std::string& tracePath) {
@@ -68,15 +68,18 @@ fs::path Ana::ReportFileOf(const std::string& tracePath) {
 void Ana::WriteLine(const std::string& text) {
   if (output) output->AddLine(text);
   if (path.empty()) return;
+  if (!reportFile_) OpenReportFile();  // after a failure, each line tries again
+  if (!reportFile_) return;
+  std::fwrite(text.data(), 1, text.size(), reportFile_.get());
+  std::fputc('\n', reportFile_.get());
+}
+
+void Ana::OpenReportFile() {
   const fs::path file = ReportFileOf(path);
   std::error_code ignored;  // an unwritable report folder shows as a file that does not open
   fs::create_directory(file.parent_path(), ignored);
-  std::FILE* report = std::fopen(file.c_str(), reportStarted_ ? "a" : "w");
-  if (!report) return;
-  std::fwrite(text.data(), 1, text.size(), report);
-  std::fputc('\n', report);
-  std::fclose(report);
-  reportStarted_ = true;
+  reportFile_.reset(std::fopen(file.c_str(), reportStarted_ ? "a" : "w"));
+  if (reportFile_) reportStarted_ = true;
 }
 
 void Ana::WriteCountLine(std::int64_t count, const std::string& text, int width) {

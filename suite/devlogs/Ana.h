@@ -6,6 +6,7 @@
 #include <string>
 
 #include "suite/devlogs/BinaryTraceReader.h"
+#include "suite/devlogs/OwnedFile.h"
 #include "suite/devlogs/ReportSink.h"
 #include "suite/devlogs/TraceRecord.h"
 
@@ -87,5 +88,10 @@ class Ana {
   Counters ana;
 
  private:
+  // Opens the report file for the lines of one report: anew for this analyser's first line,
+  // else to append.
+  void OpenReportFile();
+
   bool reportStarted_ = false;
+  OwnedFile reportFile_;  // open while a report is written
 };

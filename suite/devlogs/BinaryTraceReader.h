@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "suite/devlogs/ReadAheadFile.h"
 #include "suite/devlogs/TraceRecord.h"
 
-/// Walks the binary form of a trace held in memory. A record is kind ('C' or 'R'), status,
+/// Walks the binary form of a trace, read ahead from its file. A record is kind ('C' or 'R'), status,
 /// seconds and ticks (32-bit little-endian), length L, then L data bytes: 11 + L bytes, or
 /// 12 + L in the ccTalk layout, whose header byte stands before the data. A command is
 /// paired with the reply record right after it; a byte that starts no record is garbage.
@@ -15,7 +16,8 @@ class BinaryTraceReader {
   enum class Layout { Plain, CcTalk };
   enum class Step { Pair, UnansweredCommand, End };
 
-  BinaryTraceReader(std::string_view bytes, Layout layout);
+  /// Reads the trace from the file's start; a file that is not open reads as an empty trace.
+  BinaryTraceReader(ReadAheadFile& file, Layout layout);
 
   /// The next command and its reply (Pair), a command followed by something other than a
   /// reply (UnansweredCommand), or End. A command that ends the trace, or whose reply is cut
@@ -27,10 +29,10 @@ class BinaryTraceReader {
   std::int64_t garbage() const { return garbage_; }
 
  private:
-  bool readRecord(std::size_t& position, TraceRecord& record) const;
+  bool readRecord(std::string_view bytes, std::size_t& position, TraceRecord& record) const;
 
-  std::string_view bytes_;
+  ReadAheadFile& file_;
   std::size_t headerSize_;
-  std::size_t position_ = 0;
+  std::uint64_t position_ = 0;
   std::int64_t garbage_ = 0;
 };

@@ -77,14 +77,14 @@ void DOLM::ParseTextLog() {
       inLongLine = cut;
       continue;
     }
-    ParseLine(std::move(line));
+    ParseLine(line);
   }
 }
 
 // The payload follows the time stamp and its blank; a line without a blank is all payload,
 // less a leading '='. The payload is upper-cased in the line itself, so the rules that cut
 // the whole line see it upper-cased too.
-void DOLM::ParseLine(std::string line) {
+void DOLM::ParseLine(std::string& line) {
   const std::size_t blank = line.find(' ');
   const std::size_t payloadAt = blank != std::string::npos ? blank + 1 : line.starts_with('=') ? 1 : 0;
   std::transform(line.begin() + static_cast<std::ptrdiff_t>(payloadAt), line.end(),

@@ -49,7 +49,7 @@ class DOLM : public Ana {
   static constexpr int kNodrix = 3;
   static constexpr std::int64_t kNoMinimumYet = 1073741823;
 
-  void ParseLine(std::string line);
+  void ParseLine(std::string& line);
   void OnReceivedCommand(const FieldRecord& tokens);
   void OnCommandResponse(const std::string& line);
   void OnResponse(const FieldRecord& tokens, const std::string& line);

@@ -3,12 +3,13 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "platform/Folders.h"
 #include "suite/devlogs/EarlierDeviceFiles.h"
 #include "suite/devlogs/OwnedFile.h"
-#include "suite/devlogs/WholeFile.h"
+#include "suite/devlogs/ReadAheadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -17,6 +18,9 @@ namespace {
 constexpr std::size_t kLongestFileName = 255;
 constexpr std::size_t kSuffixLength = 5;
 constexpr std::uint16_t kLongestRecord = 255;
+// Each device file's writes gather in a buffer of this size: one write a few hundred records.
+// Even a day log of every possible device stays within a few MB.
+constexpr std::size_t kDeviceFileBuffer = std::size_t{1} << 16;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::array<std::string_view, 10> kKindWords = {"dolm", "ESSP", "Hopper", "Payout", "NF",
                                                          "Bulk", "ZLT",  "SCR",    "ICS",    "UBA"};
@@ -57,6 +61,7 @@ class DeviceFiles {
       failWith(name);
       return nullptr;
     }
+    std::setvbuf(stream.get(), nullptr, _IOFBF, kDeviceFileBuffer);
     DeviceFile& file = byName_.emplace(name, DeviceFile{name, std::move(stream)}).first->second;
     if (kind == static_cast<int>(DayLogKind::dolm)) write(file, kUtf8ByteOrderMark);
     result_.files.push_back(name);
@@ -76,6 +81,50 @@ class DeviceFiles {
 
 std::uint8_t byteAt(std::string_view data, std::size_t index) { return static_cast<std::uint8_t>(data[index]); }
 
+// The offset of the first zero byte from `offset` on. The search keeps the byte before each
+// piece it reads in view, since reading resumes there.
+std::optional<std::uint64_t> nextZeroByte(ReadAheadFile& data, std::uint64_t offset) {
+  for (std::uint64_t before = offset - 1;;) {
+    const std::string_view ahead = data.from(before, 2);
+    if (ahead.size() < 2) return std::nullopt;
+    const std::size_t zero = ahead.find('\0', 1);
+    if (zero != std::string_view::npos) return before + zero;
+    before += ahead.size() - 1;
+  }
+}
+
+// The split of the day log's records from its start (see SplitDayLog); a day log that cannot
+// be read to its end is reported under the name it was given by.
+DayLogSplit splitRecords(ReadAheadFile& data, const std::string& name, std::string_view suffix, const fs::path& folder) {
+  DayLogSplit result;
+  DeviceFiles files(folder, suffix, result);
+  std::uint64_t position = 0;
+  while (true) {
+    // A record's length bytes, its device byte and its data: all that one step looks at.
+    const std::string_view ahead = data.from(position, 2 + kLongestRecord);
+    if (ahead.size() < 3) break;
+    const std::uint16_t length = static_cast<std::uint16_t>(byteAt(ahead, 0) | byteAt(ahead, 1) << 8);
+    if (length == 0) {
+      position += 2;
+      continue;
+    }
+    if (length > kLongestRecord) {
+      // Out of step: the byte before the next zero byte is taken as the low byte of a length.
+      const std::optional<std::uint64_t> zero = nextZeroByte(data, position + 2);
+      if (!zero) break;
+      position = *zero - 1;
+      continue;
+    }
+    const std::uint8_t device = byteAt(ahead, 2);
+    if ((device >> 4) >= kKindWords.size()) break;  // kinds 10 to 15 end the log
+    if (DeviceFile* file = files.fileOf(device)) files.write(*file, ahead.substr(3, length - 1u));
+    position += 2 + length;
+  }
+  files.closeAll();
+  if (result.error.empty() && (!data.isOpen() || data.failed())) result.error = "Cannot read " + name;
+  return result;
+}
+
 }  // namespace
 
 std::string DeviceFileName(std::uint8_t device, std::string_view suffix) {
@@ -87,29 +136,9 @@ std::string DeviceFileName(std::uint8_t device, std::string_view suffix) {
   return name.substr(0, kLongestFileName);
 }
 
-DayLogSplit SplitDayLog(std::string_view data, std::string_view suffix, const fs::path& folder) {
-  DayLogSplit result;
-  DeviceFiles files(folder, suffix, result);
-  std::size_t position = 0;
-  while (position + 2 < data.size()) {
-    const std::size_t start = position;
-    const std::uint16_t length = static_cast<std::uint16_t>(byteAt(data, start) | byteAt(data, start + 1) << 8);
-    position = start + 2;
-    if (length == 0) continue;
-    const std::uint8_t device = byteAt(data, start + 2);
-    if (length > kLongestRecord) {
-      // Out of step: the byte before the next zero byte is taken as the low byte of a length.
-      const std::size_t zero = data.find('\0', start + 2);
-      if (zero == std::string_view::npos) break;
-      position = zero - 1;
-      continue;
-    }
-    if ((device >> 4) >= kKindWords.size()) break;  // kinds 10 to 15 end the log
-    if (DeviceFile* file = files.fileOf(device)) files.write(*file, data.substr(start + 3, length - 1u));
-    position = start + 2 + length;
-  }
-  files.closeAll();
-  return result;
+DayLogSplit SplitDayLog(const fs::path& dayLog, std::string_view suffix, const fs::path& folder) {
+  ReadAheadFile data(dayLog);
+  return splitRecords(data, dayLog.string(), suffix, folder);
 }
 
 DayLogSplit LoadDayLog(const std::string& path, const std::string& logsFolder) {
@@ -117,12 +146,11 @@ DayLogSplit LoadDayLog(const std::string& path, const std::string& logsFolder) {
   const fs::path given(path);
   const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
   const auto found = platform::findIgnoringCase(folder, given.filename().string());
-  std::string data;
-  if (!ReadWholeFile(found.value_or(given), data)) {
-    result.error = "Cannot read " + path;
+  ReadAheadFile data(found.value_or(given));
+  if (data.from(0, 1).empty()) {
+    if (!data.isOpen() || data.failed()) result.error = "Cannot read " + path;
     return result;
   }
-  if (data.empty()) return result;
   if (!logsFolder.empty()) {
     std::error_code ignored;  // the split then writes into the current directory, as before
     fs::current_path(logsFolder, ignored);
@@ -131,7 +159,7 @@ DayLogSplit LoadDayLog(const std::string& path, const std::string& logsFolder) {
   const std::string suffix = name.substr(name.size() > kSuffixLength ? name.size() - kSuffixLength : 0);
   // The weekday's devices are this log's alone, whatever machine an earlier split was of.
   const std::string removal = RemoveEarlierDeviceFiles(".", suffix);
-  DayLogSplit split = SplitDayLog(data, suffix, ".");
+  DayLogSplit split = splitRecords(data, path, suffix, ".");
   if (split.error.empty()) split.error = removal;
   return split;
 }

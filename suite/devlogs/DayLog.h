@@ -24,14 +24,16 @@ struct DayLogSplit {
 /// own log) and the suffix, e.g. "Hopper03.log" or "dolm3.log"; empty for kinds 10 to 15.
 std::string DeviceFileName(std::uint8_t device, std::string_view suffix);
 
-/// Writes each device's records of the day log into its file in `folder`, made anew by the
-/// first record of its device byte; files of devices without records stay as they were.
-/// Several devices that name one file (units of the controller's log) share one stream. A
-/// record of kind 10 to 15 ends the split; a length above 255 resynchronises at the next zero
-/// byte; the split never reads past the data, and a record cut short writes what is there.
-DayLogSplit SplitDayLog(std::string_view data, std::string_view suffix, const std::filesystem::path& folder);
+/// Writes each device's records of the day log at `dayLog` into its file in `folder`, made
+/// anew by the first record of its device byte; files of devices without records stay as they
+/// were. Several devices that name one file (units of the controller's log) share one stream.
+/// A record of kind 10 to 15 ends the split; a length above 255 resynchronises at the next
+/// zero byte; the split never reads past the data, and a record cut short writes what is
+/// there. The day log is read as the split goes, in the same memory whatever its size.
+DayLogSplit SplitDayLog(const std::filesystem::path& dayLog, std::string_view suffix,
+                        const std::filesystem::path& folder);
 
-/// Reads the day log at `path` (a name in another letter case is found too), makes the logs
+/// Opens the day log at `path` (a name in another letter case is found too), makes the logs
 /// folder the current directory (unless it is empty or cannot be entered), removes the
 /// per-device files an earlier split of that weekday left there and splits the log there, with
 /// the last five characters of the log's name as suffix ("LOG3.log" -> "3.log"). A missing or

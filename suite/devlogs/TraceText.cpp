@@ -1,5 +1,6 @@
 #include "suite/devlogs/TraceText.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -7,11 +8,35 @@ namespace {
 
 constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
 
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
+// Each character's value as a hexadecimal digit, 99 for a character that is none: one look-up
+// per character of a trace's numbers.
+constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(99);
+  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::uint8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+  return values;
+}();
+
+int digitValue(char c) { return kDigitValues[static_cast<unsigned char>(c)]; }
+
+// The largest value to which any digit of the base can be added without overflowing: numbers
+// below it, nearly all of a trace's, need no division to be checked.
+constexpr std::int64_t safeLimit(int base) {
+  switch (base) {
+    case 16:
+      return (kLargest - 15) / 16;
+    case 10:
+      return (kLargest - 9) / 10;
+    default:
+      return (kLargest - 7) / 8;
+  }
+}
+
+// The next value with a digit added, held at kLargest instead of overflowing.
+std::int64_t saturatingStep(std::int64_t value, int digit, int base) {
+  return value > (kLargest - digit) / base ? kLargest : value * base + digit;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -34,17 +59,26 @@ std::int64_t readInteger(std::string_view text, int base) {
       }
     }
   }
+  const std::int64_t safe = safeLimit(base);
   std::int64_t value = 0;
-  for (; pos < text.size() && digitValue(text[pos]) < base; ++pos) {
+  for (; pos < text.size(); ++pos) {
     const int digit = digitValue(text[pos]);
-    value = value > (kLargest - digit) / base ? kLargest : value * base + digit;
+    if (digit >= base) break;
+    value = value <= safe ? value * base + digit : saturatingStep(value, digit, base);
   }
   return negative ? -value : value;
 }
 
-// One field of the time stamp: a decimal number at `column`, one leading '0' passed over.
+bool isDecimal(char c) { return c >= '0' && c <= '9'; }
+
+// One field of the time stamp: a decimal number at `column`, one leading '0' passed over. Two
+// digits and a separator, as nearly every stamp has, read directly.
 std::int64_t timeField(std::string_view line, std::size_t column) {
   if (column >= line.size()) return 0;
+  if (column + 2 < line.size() && isDecimal(line[column]) && isDecimal(line[column + 1]) &&
+      !isDecimal(line[column + 2])) {
+    return (line[column] - '0') * 10 + (line[column + 1] - '0');
+  }
   if (line[column] == '0') ++column;
   return readInteger(line.substr(column), 10);
 }
@@ -96,4 +130,4 @@ TraceRecord TextLineRecord(char kind, std::uint8_t status, std::string_view line
   return record;
 }
 
-bool BeginsWithDigit(std::string_view line) { return !line.empty() && line[0] >= '0' && line[0] <= '9'; }
+bool BeginsWithDigit(std::string_view line) { return !line.empty() && isDecimal(line[0]); }

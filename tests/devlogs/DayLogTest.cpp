@@ -21,9 +21,12 @@ class DayLogTest : public testing::Test {
 
   fs::path logs() const { return folders.root() / "Logs"; }
 
+  // The data as a day log beside the logs folder, split into it.
   DayLogSplit split(const std::string& data, std::string_view suffix = "4.log") {
-    return SplitDayLog(data, suffix, logs());
+    writeFile(dayLog(), data);
+    return SplitDayLog(dayLog(), suffix, logs());
   }
+  fs::path dayLog() const { return folders.root() / "LOG.LOG"; }
   std::string output(const std::string& name) const { return readFile(logs() / name); }
 
   TestFolders folders;
@@ -91,6 +94,26 @@ TEST_F(DayLogTest, ALengthAbove255ResynchronisesAtTheNextZeroByte) {
   EXPECT_EQ(output("ZLT14.log"), "C") << "the bytes 02 00 are the length, 61 the device";
 }
 
+// The day log is read ahead in pieces of 64 KiB: the zero byte lands before, on and after the
+// first piece's end, and far beyond it.
+TEST_F(DayLogTest, AResynchronisationFindsItsZeroByteInAnyPieceOfTheDayLog) {
+  for (const std::size_t filler : {std::size_t{65531}, std::size_t{65532}, std::size_t{65533}, std::size_t{200000}}) {
+    // The byte before the zero, 03, is the length's low byte; the zero its high byte.
+    const std::string bad = lengthBytes(0x0120) + "\x60" + std::string(filler, 'x') + "\x03";
+    split(bad + std::string(1, '\0') + "\x60" "ok" + dayLogRecord(0x60, "!"));
+    EXPECT_EQ(output("ZLT04.log"), "ok!") << filler;
+  }
+}
+
+TEST_F(DayLogTest, ADayLogThatCannotBeReadIsReported) {
+  const fs::path missing = folders.root() / "LOG9.LOG";
+  const DayLogSplit result = SplitDayLog(missing, "9.log", logs());
+  EXPECT_EQ(result.error, "Cannot read " + missing.string());
+  EXPECT_TRUE(result.files.empty());
+  EXPECT_EQ(SplitDayLog(folders.root(), "9.log", logs()).error, "Cannot read " + folders.root().string())
+      << "a folder is no day log";
+}
+
 TEST_F(DayLogTest, AKindAbove9EndsTheSplit) {
   const DayLogSplit result = split(dayLogRecord(0x60, "before") + dayLogRecord(0xA0, "end") + dayLogRecord(0x61, "after"));
   EXPECT_EQ(output("ZLT04.log"), "before");
@@ -117,7 +140,8 @@ TEST_F(DayLogTest, TheSplitNeverReadsPastTheData) {
 }
 
 TEST_F(DayLogTest, AFolderThatCannotBeWrittenIsReportedAndNothingIsLost) {
-  const DayLogSplit result = SplitDayLog(dayLogRecord(0x60, "x"), "4.log", folders.root() / "missing");
+  writeFile(dayLog(), dayLogRecord(0x60, "x"));
+  const DayLogSplit result = SplitDayLog(dayLog(), "4.log", folders.root() / "missing");
   EXPECT_TRUE(result.files.empty());
   EXPECT_EQ(result.error, "Cannot write " + (folders.root() / "missing" / "ZLT04.log").string());
 }

@@ -26,12 +26,38 @@ TEST(TraceText, TimeOfDayComesFromFixedColumns) {
       {"08:0", 28800, 0},
       {"", 0, 0},
       {"99999999999999999999:99:99-99999999999999999999", -53333581, 1215752191},
+      {"1:02:03-5", 3723, 0},
+      {"123:45:06-7", 442800, -7},
+      {"08:5x:1a-9", 29101, 9},
+      {"08: 7:-3-1", 29217, 1},
+      {"0a:0b:0c-1", 0, 1},
   };
   for (const Row& row : rows) {
     TraceRecord record;
     ParseTimeOfDay(record, row.line);
     EXPECT_EQ(record.seconds, row.seconds) << row.line;
     EXPECT_EQ(record.ticks, row.ticks) << row.line;
+  }
+}
+
+// Numbers are read into 64 bits and held at the largest instead of overflowing; the record
+// keeps their low 32 bits.
+TEST(TraceText, TicksNearTheLimitOf64BitsAreExactUpToItAndHeldAtItBeyond) {
+  struct Row {
+    std::string ticks;
+    std::int32_t low32;
+  };
+  const std::vector<Row> rows = {
+      {"922337203685477580", -858993460},     {"9223372036854775806", -2},
+      {"9223372036854775807", -1},            {"9223372036854775808", -1},
+      {"123456789012345678901234", -1},       {"-9223372036854775808", 1},
+      {"0x7ffffffffffffffe", -2},             {"0x8000000000000000", -1},
+      {"0777777777777777777776", -2},         {"01000000000000000000000", -1},
+  };
+  for (const Row& row : rows) {
+    TraceRecord record;
+    ParseTimeOfDay(record, "00:00:00-" + row.ticks);
+    EXPECT_EQ(record.ticks, row.low32) << row.ticks;
   }
 }
 

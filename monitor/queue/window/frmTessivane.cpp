@@ -488,6 +488,7 @@ void frmTessivane::AplicarConfiguracion() {
   const KeptSettings kept = KeptSettings::of(settings);
   monitor::configurarMonitor(this);
   readSettingsFile();
+  GlobalVars::rereadMonetaryConventions();
   mode_.settingsApplied(settings.qzModo);
   const SettingsActions actions = settingsActions(kept, settings);
   if (actions.reconnect) {

@@ -30,16 +30,17 @@ Digits readDigits(std::string_view text) {
 void FieldRecord::Split(std::string_view text, char separator) {
   text = text.substr(0, text.find('\0'));
   if (text.size() > kLongestText) return;
-  copy_.assign(text);
+  text.copy(copy_.data(), text.size());
+  size_ = static_cast<std::uint16_t>(text.size());
   count_ = 1;
   start_[0] = 0;
-  for (std::size_t pos = 0; pos < copy_.size() && count_ < kMostFields; ++pos) {
+  for (std::size_t pos = 0; pos < size_ && count_ < kMostFields; ++pos) {
     if (copy_[pos] != separator) continue;
     end_[count_ - 1] = static_cast<std::uint16_t>(pos);
     start_[count_] = static_cast<std::uint16_t>(pos + 1);
     ++count_;
   }
-  end_[count_ - 1] = static_cast<std::uint16_t>(copy_.size());
+  end_[count_ - 1] = size_;
 }
 
 FieldRecord FieldRecord::SplitString(const wxString& text, char separator) {
@@ -54,7 +55,7 @@ FieldRecord FieldRecord::Of(std::string_view text, char separator) {
 
 std::string_view FieldRecord::field(std::size_t index) const {
   if (!has(index)) return {};
-  return std::string_view(copy_).substr(start_[index], end_[index] - start_[index]);
+  return std::string_view(copy_.data() + start_[index], end_[index] - start_[index]);
 }
 
 std::uint64_t nonNegativeValue(std::string_view text) {

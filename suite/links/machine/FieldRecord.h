@@ -42,7 +42,10 @@ class FieldRecord {
   std::uint32_t unsignedNumber(std::size_t index) const;
 
  private:
-  std::string copy_;
+  // A private copy held in place: logs are split line by line, and an allocation per line
+  // would cost more than the split.
+  std::array<char, kLongestText> copy_{};
+  std::uint16_t size_ = 0;
   std::uint8_t count_ = 0;
   std::array<std::uint16_t, kMostFields> start_{};
   std::array<std::uint16_t, kMostFields> end_{};

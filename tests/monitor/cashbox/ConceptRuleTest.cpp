@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "monitor/cashbox/ConceptTexts.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
 
 namespace {
@@ -50,11 +51,12 @@ TEST_F(ConceptRuleTest, EachRowGetsItsLinesTextTotalsAndBalance) {
       {"a grouped charge carries the tills' terminals", ofTheTill("TPV1 + TPV2", 3000, 3000, 0), "Cobro Venta",
        {3000, 0, 0, 0}, 3000},
   };
+  ConceptTexts texts(cashBoxConcepts());
   for (const Case& row : cases) {
     const ConceptLine& line = classify(cashBoxConcepts(), row.movement);
     PeriodTotals totals;
     addToTotals(totals, line, row.movement);
-    EXPECT_EQ(conceptText(line, row.movement), row.text) << row.what;
+    EXPECT_EQ(texts.conceptOf(line, row.movement), row.text) << row.what;
     EXPECT_EQ(totals, row.totals) << row.what;
     EXPECT_EQ(balanceAmount(line, row.movement), row.balance) << row.what;
   }
@@ -62,8 +64,9 @@ TEST_F(ConceptRuleTest, EachRowGetsItsLinesTextTotalsAndBalance) {
 
 TEST_F(ConceptRuleTest, TheLanguageFileGivesTheTexts) {
   writeFile(folders.programFolder() / "TQLang.ini", "[COMMON]\npago=Payment: \nvaciado=Emptied \n");
-  EXPECT_EQ(conceptText(classify(cashBoxConcepts(), machineSide("PAGO", 0, 1)), machineSide("PAGO", 0, 1)),
+  ConceptTexts texts(cashBoxConcepts());
+  EXPECT_EQ(texts.conceptOf(classify(cashBoxConcepts(), machineSide("PAGO", 0, 1)), machineSide("PAGO", 0, 1)),
             "Payment:concepto");
-  EXPECT_EQ(conceptText(classify(cashBoxConcepts(), machineSide("VACIADO", 0, 1)), machineSide("VACIADO", 0, 1)),
+  EXPECT_EQ(texts.conceptOf(classify(cashBoxConcepts(), machineSide("VACIADO", 0, 1)), machineSide("VACIADO", 0, 1)),
             "EmptiedMONEDAS");
 }

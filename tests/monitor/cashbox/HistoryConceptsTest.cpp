@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "monitor/cashbox/ConceptTexts.h"
 #include "monitor/cashbox/RegisterConcepts.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
 
@@ -49,9 +50,10 @@ TEST_F(HistoryConceptsTest, EveryLineHasItsTextAndBalance) {
       {"a sale of 0 that paid out", ofTheTill("T0001", 0, 0, 300), "Abono venta", -300},
       {"no terminal is the till", ofTheTill("T0001", 500, 500, 0, ""), "Cobro venta", 500},
   };
+  ConceptTexts texts(historyConcepts());
   for (const Case& row : cases) {
     const ConceptLine& line = classify(historyConcepts(), row.movement);
-    EXPECT_EQ(conceptText(line, row.movement), row.text) << row.what;
+    EXPECT_EQ(texts.conceptOf(line, row.movement), row.text) << row.what;
     EXPECT_EQ(balanceAmount(line, row.movement), row.balance) << row.what;
   }
 }
@@ -59,10 +61,11 @@ TEST_F(HistoryConceptsTest, EveryLineHasItsTextAndBalance) {
 TEST_F(HistoryConceptsTest, TheHistoryAndTheCashBoxShareTheLanguageFile) {
   writeFile(folders.programFolder() / "TQLang.ini", "[COMMON]\npago=Payment: \ncobroVenta=Sale\n");
   for (ConceptTable table : {historyConcepts(), cashBoxConcepts()}) {
+    ConceptTexts texts(table);
     const Movement payment = machineSide("PAGO", 0, 1);
-    EXPECT_EQ(conceptText(classify(table, payment), payment), "Payment:concepto");
+    EXPECT_EQ(texts.conceptOf(classify(table, payment), payment), "Payment:concepto");
     const Movement sale = ofTheTill("T0001", 500, 500, 0);
-    EXPECT_EQ(conceptText(classify(table, sale), sale), "Sale");
+    EXPECT_EQ(texts.conceptOf(classify(table, sale), sale), "Sale");
   }
 }
 
@@ -93,7 +96,8 @@ TEST_F(HistoryConceptsTest, RegistersShowTheSaleOfTheTillAndTheConceptOfOperatio
       {"another code", machineSide("ENVIO", 0, 0), "", "Cobro agrupado"},
       {"a number on the machine's side", machineSide("-12,5", 0, 0), "", "-12,5"},
   };
-  for (const Case& row : cases) EXPECT_EQ(registerConcept(row.movement, row.id2), row.text) << row.what;
+  ConceptTexts texts(registerConcepts());
+  for (const Case& row : cases) EXPECT_EQ(registerConcept(row.movement, row.id2, texts), row.text) << row.what;
 }
 
 TEST(RegisterConcepts, NumericMeansASignAndDigitsWithOneSeparatorInside) {

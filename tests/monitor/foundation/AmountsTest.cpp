@@ -60,3 +60,14 @@ TEST_F(AmountsTest, AMachineWithoutAFactorCountsAsCents) {
   installMachineObjectFactory({});
   EXPECT_EQ(GlobalVars::FormatoImporte(1999), "19,99 €");
 }
+
+TEST_F(AmountsTest, TheUsersConventionsAreKeptUntilARereadIsAsked) {
+  TestLocale spanish("es_ES.UTF-8");
+  const GlobalVars::AmountFormat madeInSpain;
+  EXPECT_EQ(GlobalVars::FormatoImporte(1999), "19,99 €");
+  setenv("LC_ALL", "en_GB.UTF-8", 1);
+  EXPECT_EQ(GlobalVars::FormatoImporte(1999), "19,99 €") << "kept";
+  GlobalVars::rereadMonetaryConventions();
+  EXPECT_EQ(GlobalVars::FormatoImporte(1999), "£19.99");
+  EXPECT_EQ(madeInSpain(1999), "19,99 €") << "a format keeps what it was made with";
+}

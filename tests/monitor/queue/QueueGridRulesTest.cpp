@@ -112,6 +112,7 @@ TEST_F(QueueGridTextsTest, CounterAndAmountTexts) {
   EXPECT_EQ(queueGrid::amountCell(format, 1250, 300).rfind("! >>> ", 0), 0u);
   EXPECT_EQ(queueGrid::amountCell(format, 1250, 300), "! >>> " + queueGrid::amountCell(format, 1250, 0));
   EXPECT_EQ(queueGrid::amountCell(format, 1250, std::nullopt), queueGrid::amountCell(format, 1250, 0));
+  EXPECT_EQ(queueGrid::amountCell(format, 1250, 0), GlobalVars::FormatoImporte(1250));
   EXPECT_EQ(queueGrid::headerText(4), "Id. Venta 2");
   EXPECT_EQ(queueGrid::headerText(5), "Id. Caja");
 }

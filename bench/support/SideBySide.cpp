@@ -1,0 +1,94 @@
+#include "bench/support/SideBySide.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+SideFigures inFreshProcess(const std::function<SideFigures()>& side) {
+  int channel[2];
+  if (pipe(channel) != 0) return {};
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    close(channel[0]);
+    close(channel[1]);
+    return {};
+  }
+  if (child == 0) {
+    close(channel[0]);
+    const SideFigures figures = side();
+    const auto bytes = static_cast<ssize_t>(figures.size() * sizeof(double));
+    const bool sent = write(channel[1], figures.data(), static_cast<std::size_t>(bytes)) == bytes;
+    std::fflush(nullptr);
+    _exit(sent ? 0 : 1);
+  }
+  close(channel[1]);
+  SideFigures figures;
+  double value = 0;
+  while (read(channel[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) figures.push_back(value);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? figures : SideFigures{};
+}
+
+SideRuns alternate(int runs, const std::vector<std::function<SideFigures()>>& sides) {
+  SideRuns figures(sides.size());
+  for (int run = 0; run < runs; ++run) {
+    for (std::size_t turn = 0; turn < sides.size(); ++turn) {
+      const std::size_t side = run % 2 == 0 ? turn : sides.size() - 1 - turn;
+      figures[side].push_back(inFreshProcess(sides[side]));
+    }
+  }
+  return figures;
+}
+
+bool complete(const SideRuns& runs) {
+  for (const std::vector<SideFigures>& side : runs) {
+    if (std::any_of(side.begin(), side.end(), [](const SideFigures& figures) { return figures.empty(); })) return false;
+  }
+  return true;
+}
+
+Spread spreadOf(std::vector<double> values) {
+  if (values.empty()) return {};
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  const double median = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+  return {median, values.front(), values.back()};
+}
+
+std::vector<double> figure(const std::vector<SideFigures>& runs, std::size_t index) {
+  std::vector<double> values;
+  for (const SideFigures& run : runs) {
+    if (index < run.size()) values.push_back(run[index]);
+  }
+  return values;
+}
+
+std::vector<double> ratios(const std::vector<SideFigures>& side, const std::vector<SideFigures>& other,
+                           std::size_t index) {
+  std::vector<double> values;
+  for (std::size_t run = 0; run < side.size() && run < other.size(); ++run) {
+    if (index < side[run].size() && index < other[run].size() && other[run][index] != 0) {
+      values.push_back(side[run][index] / other[run][index]);
+    }
+  }
+  return values;
+}
+
+double threadCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}

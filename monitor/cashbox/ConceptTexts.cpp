@@ -1,0 +1,11 @@
+#include "monitor/cashbox/ConceptTexts.h"
+
+#include "monitor/foundation/Texts.h"
+
+ConceptTexts::ConceptTexts(ConceptTable table) : table_(table), texts_(table.size()) {}
+
+std::string ConceptTexts::conceptOf(const ConceptLine& line, const Movement& movement) {
+  std::optional<std::string>& text = texts_[static_cast<std::size_t>(&line - table_.data())];
+  if (!text) text = ModIdi::TextoComun(line.key, line.defaultText);
+  return conceptText(line, *text, movement);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "monitor/cashbox/ConceptRule.h"
+
+/// The texts of a concept table's lines for one list: each is looked up once, not once per
+/// row, since a lookup reads the language file.
+class ConceptTexts {
+ public:
+  explicit ConceptTexts(ConceptTable table);
+
+  /// The concept of a row the table put on `line`: the line's text, followed by its appended field.
+  std::string conceptOf(const ConceptLine& line, const Movement& movement);
+
+ private:
+  ConceptTable table_;
+  std::vector<std::optional<std::string>> texts_;
+};
