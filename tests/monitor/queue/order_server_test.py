@@ -46,6 +46,10 @@ class OrderServerTest(RoadTest):
             ("C|A4|12,50", "NOK|Amount too big"),
             ("C|A5|13.00", "OK|Added"),
             ("C|A6|1.250", "NOK|Amount too big"),
+            ("C|A6|1.000", "NOK|Amount too big"),
+            ("C|A6|1,000", "NOK|Amount too big"),
+            ("C|A6|12.00", "OK|Added"),
+            ("C|A8|12,0", "OK|Added"),
             ("s|A9", "OK|NOT FOUND"),
             ("S|A9", "NOK|Not found"),
             ("X|A1", "NOK|Unknown command"),
@@ -64,6 +68,7 @@ class OrderServerTest(RoadTest):
         rows = self.road.query("SELECT id1, importe, id2, idcaja, terminal, vendedor, formapago FROM Cola ORDER BY idQZ")
         self.assertEqual(rows, [("A1", 500, "", 0, "", "", ""), ("A2", 0, "", 0, "", "", ""),
                                 ("A3", -250, "", 0, "", "", ""), ("A5", 13, "", 0, "", "", ""),
+                                ("A6", 12, "", 0, "", "", ""), ("A8", 12, "", 0, "", "", ""),
                                 ("A7", 100, "B", 7, "TPV2", "Ana", "TARJETA"), ("L" * 50, 100, "", 0, "", "", ""),
                                 ("Café", 100, "x", 0, "", "", "")])
 
