@@ -1,12 +1,15 @@
-// monitor_idle_bench [seconds] [orders] [program]
-// The real tessivane program (this build's, or `program`) as a shop runs it all day: its main window on the X display of the
-// environment (run it under xvfb-run), the simulated machine, AUTO, the order server listening,
-// on a fresh folder of its own. Orders are written into its queue table by another connection,
-// as any writer of the table may. Measures, in one run:
-// - the CPU seconds per second of the idle monitor with an empty queue, then with `orders`
-//   (default 5,000) MANUAL orders queued, each over `seconds` (default 5);
-// - the charges per second with 20 orders queued, then with `orders` queued: 19 over the time
-//   between the first and the 20th charge, so that the start of the run is left out of both.
+// monitor_idle_bench [seconds] [orders] [runs] [program]
+// The real tessivane program (this build's, or `program`) as a shop runs it all day: its main
+// window on the X display of the environment (run it under xvfb-run), the simulated machine,
+// AUTO, the order server listening, on a fresh folder of its own. Orders are written into its
+// queue table by another connection, as any writer of the table may. Two sides, each a fresh
+// monitor, their order alternating from run to run (3 runs unless told):
+// - the short queue: the monitor idle with an empty queue, then 20 orders queued and charged;
+// - the long queue: the monitor idle with `orders` (default 5,000) MANUAL orders queued, then
+//   `orders` orders queued and charged.
+// Each gives the idle monitor's CPU seconds per second over `seconds` (default 5), and its
+// charges per second, 19 over the time from the first to the 20th charge (so that the start is
+// left out), with its CPU milliseconds per charge over the same span.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -27,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/SideBySide.h"
 #include "monitor/foundation/Database.h"
 #include "platform/Sockets.h"
 
@@ -42,6 +46,12 @@ constexpr std::chrono::seconds kStartLimit{60};
 constexpr std::chrono::seconds kSettle{2};
 constexpr std::chrono::seconds kChargeLimit{300};
 constexpr int kShortQueue = 20;
+constexpr int kTimedCharges = 20;
+
+// A side's figures.
+constexpr std::size_t kIdleCpu = 0;
+constexpr std::size_t kChargesPerSecond = 1;
+constexpr std::size_t kCpuMillisecondsPerCharge = 2;
 
 // Every denomination of the simulated machine without a piece: the balance read at the
 // connection equals the one stored at the last exit (none), so no message waits for a click.
@@ -140,17 +150,22 @@ class Monitor {
     database_.commit();
   }
 
-  /// Charges per second between the first and the `charges`th charge recorded from now on.
-  double chargeRate(int charges) {
+  /// Charges per second, and the monitor's CPU milliseconds per charge, between the first and
+  /// the `charges`th charge recorded from now on.
+  std::pair<double, double> charges(int charges) {
     const std::int64_t before = recorded();
     const Clock::time_point limit = Clock::now() + kChargeLimit;
     Clock::time_point first{};
+    double cpuAtFirst = 0;
     for (std::int64_t done = 0; done < charges; done = recorded() - before) {
-      if (done >= 1 && first == Clock::time_point{}) first = Clock::now();
+      if (done >= 1 && first == Clock::time_point{}) {
+        first = Clock::now();
+        cpuAtFirst = cpuSeconds(pid_);
+      }
       if (Clock::now() > limit) throw std::runtime_error("the monitor charged too slowly to measure");
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return (charges - 1) / seconds(Clock::now() - first);
+    return {(charges - 1) / seconds(Clock::now() - first), (cpuSeconds(pid_) - cpuAtFirst) * 1000 / (charges - 1)};
   }
 
  private:
@@ -208,30 +223,56 @@ class Monitor {
   Database database_;
 };
 
+// One side: a fresh monitor idle beside `manual` MANUAL orders, then charging from a queue of
+// `queued` orders.
+SideFigures side(const fs::path& program, std::chrono::seconds measured, int manual, int queued) {
+  try {
+    Monitor monitor{program};
+    monitor.queue(manual, true);
+    const double idle = monitor.idleCpu(measured);
+    monitor.queue(queued, false);
+    const auto [perSecond, cpuEach] = monitor.charges(kTimedCharges);
+    return {idle, perSecond, cpuEach};
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "monitor_idle_bench: %s\n", error.what());
+    return {};
+  }
+}
+
+void printSide(const char* name, const std::vector<SideFigures>& runs) {
+  const Spread idle = spreadOf(figure(runs, kIdleCpu));
+  const Spread rate = spreadOf(figure(runs, kChargesPerSecond));
+  const Spread cpu = spreadOf(figure(runs, kCpuMillisecondsPerCharge));
+  std::printf("%-36s idle %6.4f [%6.4f-%6.4f] CPU-s/s; %5.2f [%5.2f-%5.2f] charges/s, "
+              "%5.1f [%5.1f-%5.1f] CPU-ms each\n",
+              name, idle.median, idle.low, idle.high, rate.median, rate.low, rate.high, cpu.median, cpu.low, cpu.high);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int measured = argc > 1 ? std::atoi(argv[1]) : 5;
   const int orders = argc > 2 ? std::atoi(argv[2]) : 5000;
-  if (measured <= 0 || orders < kShortQueue) {
-    std::fprintf(stderr, "usage: %s [seconds] [orders, at least %d] [program]\n", argv[0], kShortQueue);
+  const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+  const fs::path program = argc > 4 ? argv[4] : TESSIVANE_PROGRAM;
+  if (measured <= 0 || orders < kTimedCharges || runs <= 0) {
+    std::fprintf(stderr, "usage: %s [seconds] [orders, at least %d] [runs] [program]\n", argv[0], kTimedCharges);
     return 2;
   }
-  try {
-    Monitor monitor{argc > 3 ? argv[3] : TESSIVANE_PROGRAM};
-    const std::chrono::seconds duration{measured};
-    std::printf("idle, AUTO, empty queue:            %.4f CPU-s/s\n", monitor.idleCpu(duration));
-    monitor.queue(orders, true);
-    std::printf("idle, AUTO, %5d MANUAL orders:     %.4f CPU-s/s\n", orders, monitor.idleCpu(duration));
-    monitor.queue(kShortQueue, false);
-    const double shortRate = monitor.chargeRate(kShortQueue);
-    std::printf("charges, %5d orders queued:        %.2f /s\n", kShortQueue, shortRate);
-    monitor.queue(orders, false);
-    const double longRate = monitor.chargeRate(kShortQueue);
-    std::printf("charges, %5d orders queued:        %.2f /s (%.2fx)\n", orders, longRate, longRate / shortRate);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "monitor_idle_bench: %s\n", error.what());
+  std::printf("%d runs, each side a fresh monitor (medians [ranges])\n", runs);
+  const std::chrono::seconds span{measured};
+  const SideRuns figures = alternate(runs, {[&] { return side(program, span, 0, kShortQueue); },
+                                            [&] { return side(program, span, orders, orders); }});
+  if (!complete(figures)) {
+    std::fprintf(stderr, "a run failed\n");
     return 1;
   }
+  const std::string longName = std::to_string(orders) + " MANUAL, then " + std::to_string(orders) + " queued:";
+  printSide("empty queue, then 20 queued:", figures[0]);
+  printSide(longName.c_str(), figures[1]);
+  const Spread rate = spreadOf(ratios(figures[1], figures[0], kChargesPerSecond));
+  const Spread cpu = spreadOf(ratios(figures[1], figures[0], kCpuMillisecondsPerCharge));
+  std::printf("long queue / short queue: charges/s %4.2f [%4.2f-%4.2f], CPU a charge %4.2f [%4.2f-%4.2f]\n",
+              rate.median, rate.low, rate.high, cpu.median, cpu.low, cpu.high);
   return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "monitor/cashbox/Recording.h"
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
@@ -15,8 +14,10 @@
 #include "monitor/foundation/Texts.h"
 #include "monitor/queue/MachineBalance.h"
 #include "monitor/queue/MachineCallLog.h"
+#include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/ModTessivane.h"
+#include "monitor/queue/Recording.h"
 
 namespace {
 
@@ -79,19 +80,13 @@ void showMachineRefusal(int code) {
                  kOkStyle);
 }
 
-// Settles a machine call that recorded nothing.
-void settleAlone(std::int64_t journalId) {
-  Recording recording("", false);
-  recording.settle(journalId);
-  recording.commit("");
-}
-
 std::string errorOutcome(int code) { return "ERROR_" + std::to_string(code); }
 
 }  // namespace
 
 // One journaled call of the cash box's machine operations and what it gave back.
 struct CashBox::MachineCall {
+  monitor::JournalCall journaled;
   std::int64_t journalId = 0;
   bool ok = false;
   std::int32_t coins = 0;      // CashBoxControl: coin value in the cash box; EmptyCashBox: the value emptied
@@ -99,13 +94,25 @@ struct CashBox::MachineCall {
   std::int32_t remaining = 0;  // CashBoxControl: the change left
   int code = 0;
   std::string description;
+  bool settled = false;  // its journal row is settled
 
   std::int64_t contents() const { return std::int64_t{coins} + notes; }
 
-  // Commits what the call gave back, before anything is recorded from it.
-  void journalOutcome() const {
-    monitor::journalOutcome(journalId, {ok, 0, ok ? static_cast<std::int32_t>(contents()) : 0, code, description});
+  // The call as the journal keeps it: what the machine reported handing over, also before a
+  // failure, counts as paid out.
+  monitor::JournalEntry entry() const {
+    const monitor::JournalOutcome outcome{ok, 0, static_cast<std::int32_t>(contents()), code, description};
+    return {journalId, "", journaled, outcome};
   }
+
+  // Journals the call before it is made.
+  void journal(const std::string& operation, const std::string& reference) {
+    journaled = {operation, 0, 0, reference};
+    journalId = monitor::journalCall(journaled);
+  }
+
+  // Commits what the call gave back, before anything is recorded from it.
+  void journalReturn(const std::string& family) const { monitor::journalReturn(entry(), family); }
 };
 
 std::optional<std::int64_t> MachineBalances::contenido() const {
@@ -193,7 +200,7 @@ std::optional<std::int64_t> CashBox::saldoInicialForClosing() {
 CashBox::MachineCall CashBox::callCashBoxControl(std::int32_t mode, std::int32_t remainingChange,
                                                  const std::string& operation, const std::string& reference) {
   MachineCall call;
-  call.journalId = monitor::journalCall({operation, 0, 0, reference});
+  call.journal(operation, reference);
   call.remaining = remainingChange;
   machine_.CashBoxControl(mode, call.coins, call.notes, call.remaining, call.ok);
   call.code = call.ok ? 0 : machine_.ErrorCode();
@@ -250,6 +257,8 @@ void CashBox::cerrar(Closing closing) {
   bool balanceRead = true;
   try {
     recordClosing(kindWord, mode, call, saldoInicial, before, balanceRead);
+  } catch (const DatabaseError& failure) {
+    recordingFailed(call, "CIERRE_" + kindWord, failure);
   } catch (const std::exception& failure) {
     showRunTimeFailure(failure);
   }
@@ -266,13 +275,13 @@ void CashBox::cerrar(Closing closing) {
 
 // What a closing's machine call made: the cash count, then the period close. `balanceRead`
 // turns false when the balance could not be read after the call.
-void CashBox::recordClosing(const std::string& kindWord, std::int32_t mode, const MachineCall& call,
+void CashBox::recordClosing(const std::string& kindWord, std::int32_t mode, MachineCall& call,
                             std::int64_t saldoInicial, const MachineLevels& before, bool& balanceRead) {
   const std::string tag = "CIERRE_" + kindWord;
-  call.journalOutcome();
+  call.journalReturn(tag);
   if (!call.ok) {
     modTessivane::LogCashBoxControl(tag, mode, call.coins, call.notes, call.remaining, errorOutcome(call.code));
-    settleAlone(call.journalId);
+    settleCall(call, failureIncident(call, ""));
     showMachineRefusal(call.code);
     return;
   }
@@ -287,8 +296,9 @@ void CashBox::recordClosing(const std::string& kindWord, std::int32_t mode, cons
     cashCount.add("ARQUEOCAJA", machineRow("ARQUEOCAJA", -call.contents(), 0, call.contents(),
                                            after ? std::optional(after->total()) : std::nullopt));
   }
-  cashCount.settle(call.journalId);
+  cashCount.settle(call.entry());
   cashCount.commit("");
+  call.settled = true;
   if (!balanceRead) {
     showBalanceUnreadAfter();
     return;
@@ -335,6 +345,8 @@ void CashBox::controlCaja() {
   }
   try {
     recordControl(call, before, saldoInicial, levelsBefore);
+  } catch (const DatabaseError& failure) {
+    recordingFailed(call, "CASHBOXCONTROL", failure);
   } catch (const std::exception& failure) {
     showRunTimeFailure(failure);
   }
@@ -343,13 +355,13 @@ void CashBox::controlCaja() {
 
 // What the control's machine call made: a booked discrepancy when the cashier wants one, the
 // cash box's contents, and a period close when the machine's total changed.
-void CashBox::recordControl(const MachineCall& call, std::int64_t before, std::int64_t saldoInicial,
+void CashBox::recordControl(MachineCall& call, std::int64_t before, std::int64_t saldoInicial,
                             const MachineLevels& levelsBefore) {
   const std::string tag = "CASHBOXCONTROL";
-  call.journalOutcome();
+  call.journalReturn(tag);
   if (!call.ok) {
     modTessivane::LogCashBoxControl(tag, kControlMode, call.coins, call.notes, call.remaining, errorOutcome(call.code));
-    settleAlone(call.journalId);
+    settleCall(call, failureIncident(call, ""));
     showMachineRefusal(call.code);
     if (call.code == kLostLink) desconnectar();
     return;
@@ -386,8 +398,9 @@ void CashBox::recordControl(const MachineCall& call, std::int64_t before, std::i
   if (booksContents) {
     contents.add("VACIADOCAJONES", machineRow("VACIADOCAJONES", -call.contents(), 0, call.contents(), saldoQZ));
   }
-  contents.settle(call.journalId);
+  contents.settle(call.entry());
   contents.commit(booksContents ? tag + "_COMMIT" : "");
+  call.settled = true;
 
   if (!balanceRead) {
     showBalanceUnreadAfter();
@@ -426,7 +439,7 @@ void CashBox::vaciar(Drawer drawer) {
       modQZ::Mensaje(kMorvantile, "No hay " + kind + " en el cajón de recaudación", kOkStyle);
       return;
     }
-    call.journalId = monitor::journalCall({"VACIADO", 0, 0, "VACIAR_" + word});
+    call.journal("VACIADO", "VACIAR_" + word);
     machine_.EmptyCashBox(device, call.coins, call.ok);
     call.code = call.ok ? 0 : machine_.ErrorCode();
     if (!call.ok) call.description = machine_.ErrorDescription();
@@ -436,6 +449,9 @@ void CashBox::vaciar(Drawer drawer) {
   }
   try {
     recordEmptying(device, which, word, before, call);
+  } catch (const DatabaseError& failure) {
+    recordingFailed(call, "VACIAR_" + word, failure);
+    cargarMovimientos();
   } catch (const std::exception& failure) {
     showRunTimeFailure(failure);
     cargarMovimientos();
@@ -445,12 +461,12 @@ void CashBox::vaciar(Drawer drawer) {
 // What an emptying's machine call made: one row for the drawer emptied, unless its level did
 // not change.
 void CashBox::recordEmptying(std::int32_t device, std::int32_t which, const std::string& word, std::int64_t before,
-                             const MachineCall& call) {
+                             MachineCall& call) {
   const std::string tag = "VACIAR_" + word;
-  call.journalOutcome();
+  call.journalReturn(tag);
   if (!call.ok) {
     modTessivane::LogEmptyCB(tag, device, call.coins, errorOutcome(call.code));
-    settleAlone(call.journalId);
+    settleCall(call, failureIncident(call, word));
     modQZ::Mensaje("Morvantile: Error de vaciado",
                    "Error al marcar como vaciado el cajón de " + std::string(device == 0 ? "monedas" : "billetes") +
                        ": " + std::to_string(call.code) + ": " + call.description,
@@ -461,7 +477,7 @@ void CashBox::recordEmptying(std::int32_t device, std::int32_t which, const std:
   modTessivane::LogEmptyCB(tag, device, call.coins, "OK");
   const std::optional<std::int32_t> after = modTessivane::ObtenerSaldoCompleto("VACIARPOST", which);
   if (after && *after == before) {
-    settleAlone(call.journalId);
+    settleCall(call, std::nullopt);
     modTessivane::GuardaSaldoExit();
     return;
   }
@@ -475,14 +491,37 @@ void CashBox::recordEmptying(std::int32_t device, std::int32_t which, const std:
     row.formapago = word;
     recording.add("VACIAR_CAJON", row);
   }
-  recording.settle(call.journalId);
+  recording.settle(call.entry());
   recording.commit(books ? "VACIARCAJON_COMMIT" : "");
+  call.settled = true;
   cargarMovimientos();
   if (whole) {
     modTessivane::GuardaSaldoExit();
   } else {
     showBalanceUnreadAfter();
   }
+}
+
+void CashBox::settleCall(MachineCall& call, const std::optional<modQZ::FilaProcesado>& incident) {
+  Recording recording("", false);
+  if (incident) recording.add(call.journaled.operation + "_ERRORQZ", *incident);
+  recording.settle(call.entry());
+  recording.commit("");
+  call.settled = true;
+}
+
+std::optional<modQZ::FilaProcesado> CashBox::failureIncident(const MachineCall& call, const std::string& formapago) {
+  if (call.contents() == 0) return std::nullopt;
+  modQZ::FilaProcesado row = machineRow(call.journaled.operation, -call.contents(), 0, call.contents(), std::nullopt);
+  row.estado = "ERROR";
+  row.error = std::to_string(call.code) + " - " + call.description;
+  row.formapago = formapago;
+  return row;
+}
+
+void CashBox::recordingFailed(const MachineCall& call, const std::string& family, const DatabaseError& failure) {
+  if (!call.settled) modTessivane::holdUnrecordedCalls({call.entry()}, {}, family, failure);
+  showRunTimeFailure(failure);
 }
 
 void CashBox::configuracion() {

@@ -8,7 +8,9 @@
 #include "monitor/cashbox/MovementGrid.h"
 #include "monitor/cashbox/PeriodClose.h"
 #include "monitor/cashbox/PeriodMovements.h"
+#include "monitor/foundation/RecordOperations.h"
 
+class DatabaseError;
 class MachineObject;
 
 /// What the cash box asks the cashier besides messages (which go through modQZ::Mensaje).
@@ -101,12 +103,20 @@ class CashBox {
 
   MachineCall callCashBoxControl(std::int32_t mode, std::int32_t remainingChange, const std::string& operation,
                                  const std::string& reference);
-  void recordClosing(const std::string& kindWord, std::int32_t mode, const MachineCall& call,
-                     std::int64_t saldoInicial, const MachineLevels& before, bool& balanceRead);
-  void recordControl(const MachineCall& call, std::int64_t before, std::int64_t saldoInicial,
+  void recordClosing(const std::string& kindWord, std::int32_t mode, MachineCall& call, std::int64_t saldoInicial,
+                     const MachineLevels& before, bool& balanceRead);
+  void recordControl(MachineCall& call, std::int64_t before, std::int64_t saldoInicial,
                      const MachineLevels& levelsBefore);
   void recordEmptying(std::int32_t device, std::int32_t which, const std::string& word, std::int64_t before,
-                      const MachineCall& call);
+                      MachineCall& call);
+  // Settles the call in a transaction of its own, booked by the incident when there is one.
+  void settleCall(MachineCall& call, const std::optional<modQZ::FilaProcesado>& incident);
+  // The incident of a failed call that reported money handed over before it failed; nothing
+  // when it reported none.
+  static std::optional<modQZ::FilaProcesado> failureIncident(const MachineCall& call, const std::string& formapago);
+  // The database refused what books the call: a call not yet settled is held for a later
+  // pass, and the failure is shown.
+  void recordingFailed(const MachineCall& call, const std::string& family, const DatabaseError& failure);
 
   MachineObject& machine_;
   CashBoxPrompts& prompts_;

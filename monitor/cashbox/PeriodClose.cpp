@@ -3,12 +3,12 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "monitor/cashbox/Recording.h"
 #include "monitor/foundation/Configuracio.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/IniFiles.h"
 #include "monitor/foundation/Registry.h"
+#include "monitor/queue/Recording.h"
 #include "platform/CLocaleFormat.h"
 
 namespace {

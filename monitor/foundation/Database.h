@@ -59,6 +59,8 @@ class Statement {
   std::int64_t integer(int column) const;
   /// A column's value as text; NULL reads as "".
   std::string text(int column) const;
+  /// The same without a copy, valid until the statement steps or is reset.
+  std::string_view textView(int column) const;
 
  private:
   void check(int result) const;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "monitor/foundation/DatabaseSchema.h"
 #include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/IniFiles.h"
 #include "monitor/foundation/MessagePrompt.h"
@@ -12,11 +13,12 @@ namespace modQZ {
 
 namespace {
 
-// Reads the schema, so that a file that is not a database, is damaged or is locked fails
-// here; a connection that could not write fails too.
+// Reads the schema, so that a file that is not a database, is damaged, is locked or lacks a
+// table of the program fails here; a connection that could not write fails too.
 void checkUsable(Database& database) {
-  Statement schema = database.prepare("SELECT count(*) FROM sqlite_schema");
-  schema.step();
+  if (const std::optional<std::string_view> missing = TablaQueFalta(database)) {
+    throw DatabaseError(SQLITE_ERROR, "no such table: " + std::string(*missing));
+  }
   if (database.isReadOnly()) throw DatabaseError(SQLITE_READONLY, "the database file is write-protected");
 }
 

@@ -22,7 +22,8 @@ Database& ConexionBD();
 std::string CadenaConexion();
 
 /// Opens ConexionBD when it is not open yet. The file must exist (it is never created here),
-/// be a database whose schema can be read, and be writable. False after a message and a
+/// be a database whose schema can be read and holds every table of the program (a file that
+/// CrearBD could not complete is refused), and be writable. False after a message and a
 /// day-log line saying why.
 bool AbrirBD();
 

@@ -92,6 +92,8 @@ const std::vector<SchemaStep>& schemaSteps() {
        "text VARCHAR(255) COLLATE NOCASE)"},
       {SchemaStep::Index, "MachineJournal", "state",
        "CREATE INDEX MachineJournal_state ON MachineJournal (state, queueId)"},
+      // The keys of the Procesados rows that book what the call moved, "," between them.
+      {SchemaStep::Column, "MachineJournal", "booked", "ALTER TABLE MachineJournal ADD COLUMN booked TEXT"},
   };
   return steps;
 }
@@ -129,6 +131,12 @@ void createEmptyFile(const fs::path& file) {
   ::close(fd);
 }
 
+void removeCreatedFile(const fs::path& file) {
+  std::error_code ignored;
+  fs::remove(file, ignored);
+  fs::remove(fs::path(file).concat("-journal"), ignored);
+}
+
 void completeSchema(Database& database) {
   database.begin();
   for (const SchemaStep& step : schemaSteps()) {
@@ -138,6 +146,13 @@ void completeSchema(Database& database) {
 }
 
 }  // namespace
+
+std::optional<std::string_view> TablaQueFalta(Database& database) {
+  for (const SchemaStep& step : schemaSteps()) {
+    if (step.kind == SchemaStep::Table && !ExisteTabla(database, step.name)) return step.name;
+  }
+  return std::nullopt;
+}
 
 bool ExisteTabla(Database& database, std::string_view name) {
   Statement query = database.prepare(
@@ -164,11 +179,13 @@ bool ExisteColumna(Database& database, std::string_view table, std::string_view 
 void CrearBD() {
   const fs::path file = rutaBaseDatos();
   Database catalogue;
+  bool created = false;
   try {
     if (ExisteFichero(file)) {
       checkIsDatabase(file);
     } else {
       createEmptyFile(file);
+      created = true;
     }
     catalogue.open(file, Database::OpenMode::ExistingFile, kBusyTimeout);
     if (catalogue.isReadOnly()) throw DatabaseError(SQLITE_READONLY, "the database file is write-protected");
@@ -182,6 +199,9 @@ void CrearBD() {
       }
     }
     catalogue.close();
+    // A file made here and left without its schema would be taken for a database at the
+    // next start; an existing file stays as it was.
+    if (created) removeCreatedFile(file);
     EscribirLog("CREARBD_ERROR_" + std::to_string(error.code()) + " - " + error.description() + ": " + file.string());
     Mensaje(ModIdi::TextoComun("errorDeConfiguracion", "Error de configuración"),
             ModIdi::TextoComun("errorMDB", "Error al crear el fichero MDB, el archivo ya esta en uso"), 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "monitor/foundation/Database.h"
@@ -8,10 +9,13 @@ namespace modQZ {
 
 /// Creates the database file (mode 0600) when it is missing, or completes an existing one in
 /// place: every missing table, index, view and column is added, nothing is dropped or
-/// changed. All in one transaction, so a failure leaves the file as it was; the failure is
-/// shown ("errorMDB") and logged with SQLite's code and text. A file that is not an SQLite
-/// database is never written to.
+/// changed. All in one transaction, so a failure leaves an existing file as it was and
+/// removes a file it created; the failure is shown ("errorMDB") and logged with SQLite's code
+/// and text. A file that is not an SQLite database is never written to.
 void CrearBD();
+
+/// The first table or view of the schema that the database lacks; nothing when it has them all.
+std::optional<std::string_view> TablaQueFalta(Database& database);
 
 /// A table or a view of that name exists (names compared without regard to case).
 bool ExisteTabla(Database& database, std::string_view name);

@@ -5,16 +5,18 @@
 #include <limits>
 
 #include "monitor/foundation/BusyFlag.h"
-#include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Database.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineBalance.h"
 #include "monitor/queue/MachineCallLog.h"
 #include "monitor/queue/ModTessivane.h"
+#include "monitor/queue/QueueSend.h"
+#include "monitor/queue/Recording.h"
 
 namespace {
 
@@ -35,18 +37,11 @@ std::string codeAndText(const JournalOutcome& outcome) { return text(outcome.cod
 bool movedMoney(const JournalOutcome& outcome) { return outcome.paidIn != 0 || outcome.paidOut != 0; }
 
 // A row of the monitor's own machine operation.
-OutcomeRow machineRow(std::string tag, std::string operation, std::int64_t importe, std::int64_t cobrado,
+OutcomeRow outcomeRow(std::string tag, const std::string& operation, std::int64_t importe, std::int64_t cobrado,
                       std::int64_t devuelto, std::string estado, std::string error,
                       std::optional<std::int64_t> balance) {
-  modQZ::FilaProcesado row;
-  row.fechaVenta = monitor::now();
-  row.importeVenta = importe;
-  row.cobrado = cobrado;
-  row.devuelto = devuelto;
+  modQZ::FilaProcesado row = machineRow(operation, importe, cobrado, devuelto, balance);
   row.estado = std::move(estado);
-  row.id1 = std::move(operation);
-  row.terminal = modQZ::kMachineTerminal;
-  row.saldoQZ = balance;
   row.error = std::move(error);
   return {std::move(tag), std::move(row)};
 }
@@ -57,24 +52,39 @@ void showProcessingFailure() {
                  0);
 }
 
-// Writes the rows of one operation and settles its journal rows in one transaction; the log
-// lines "<family>_COMMIT" or "<family>_ROLLBACK" close it. A row that cannot be written rolls
-// everything back and leaves the journal for the next start to settle as an incident.
-bool recordRows(const std::string& family, const std::vector<std::int64_t>& journalIds, const OutcomeRows& rows) {
-  Database& database = modQZ::ConexionBD();
-  database.begin();
-  for (const OutcomeRow& row : rows) {
-    if (modQZ::AñadirProcesado(row.tag, row.row) == 0) {
-      database.rollbackIfOpen();
-      modQZ::EscribirLog(family + "_ROLLBACK");
-      showProcessingFailure();
-      return false;
+void showFailure(int number, const std::string& description) {
+  modQZ::Mensaje(ModIdi::TextoComun("errorAlProcesarOperacion", "Error al procesar la operación"),
+                 "Error nº " + text(number) + " - " + description, 0);
+}
+
+// The rows that book what one machine call moved.
+struct Booking {
+  monitor::JournalEntry call;
+  OutcomeRows rows;
+};
+
+// Writes the rows of one operation and settles its calls in one transaction; the log lines
+// "<family>_COMMIT" or "<family>_ROLLBACK" close it. When the database refuses, nothing is
+// written and the calls are held, with the queued `orders` they cover turned manual, until a
+// later pass books them. True when committed.
+bool recordRows(const std::string& family, const std::vector<Booking>& bookings,
+                const std::vector<std::int32_t>& orders = {}) {
+  try {
+    Recording recording("", false);
+    for (const Booking& booking : bookings) {
+      for (const OutcomeRow& row : booking.rows) recording.add(row.tag, row.row);
+      recording.settle(booking.call);
     }
+    recording.commit(family + "_COMMIT");
+    return true;
+  } catch (const DatabaseError& failure) {
+    modQZ::EscribirLog(family + "_ROLLBACK");
+    std::vector<monitor::JournalEntry> calls;
+    for (const Booking& booking : bookings) calls.push_back(booking.call);
+    modTessivane::holdUnrecordedCalls(calls, orders, family, failure);
+    showFailure(failure.code(), failure.description());
+    return false;
   }
-  for (const std::int64_t id : journalIds) monitor::resolveJournal(id);
-  database.commit();
-  modQZ::EscribirLog(family + "_COMMIT");
-  return true;
 }
 
 // The end of every operation that set the busy flag.
@@ -83,14 +93,37 @@ void finishOperation() {
   modTessivane::GuardaSaldoExit();
 }
 
+// The outcome word of a change, added change or payment call's log line.
+std::string callResult(const JournalOutcome& outcome) {
+  if (outcome.ok) return "OK";
+  return outcome.code == 0 ? "CANCEL" : "ERRORQZ" + text(outcome.code);
+}
+
+// A call whose lost link came back has nothing to book when it moved no money.
+bool lostWithNothingMoved(const JournalOutcome& outcome, bool cameBack) { return cameBack && !movedMoney(outcome); }
+
+// The end of give change, add change and payment once their rows are recorded. True when the
+// link was lost and came back and what the call moved is booked: the operation starts again.
+// Otherwise the operation ends, and a failure that is not a cancel is told under `title`.
+bool endOperation(const JournalOutcome& outcome, bool cameBack, bool recorded, const std::string& title) {
+  if (cameBack && recorded) {
+    modQZ::MarcarActivo(false);
+    return true;
+  }
+  finishOperation();
+  if (!cameBack && !outcome.ok && outcome.code != 0) {
+    modQZ::Mensaje(title, text(outcome.code) + ": " + outcome.text, 0);
+  }
+  return false;
+}
+
 // An unexpected failure (database or machine client) leaves nothing open or set; it is
 // logged and shown.
 void abandonOperation(const std::string& family, int number, const std::string& description) {
   modQZ::ConexionBD().rollbackIfOpen();
   modQZ::MarcarActivo(false);
   modQZ::EscribirLog(family + "_ROLLBACK_ERROR_" + text(number) + " - " + description);
-  modQZ::Mensaje(ModIdi::TextoComun("errorAlProcesarOperacion", "Error al procesar la operación"),
-                 "Error nº " + text(number) + " - " + description, 0);
+  showFailure(number, description);
 }
 
 template <typename Operation>
@@ -130,50 +163,59 @@ std::vector<std::int32_t> selectedIds(const std::string& selection) {
   return ids;
 }
 
+// Queue ids in decimal, "," between them: a grouped charge's journal reference.
+std::string joinedIds(const std::vector<std::int32_t>& ids) {
+  std::string joined;
+  for (const std::int32_t id : ids) joined += (joined.empty() ? "" : ",") + text(id);
+  return joined;
+}
+
 // The grouped orders stay queued but turn manual, so nothing charges them again; the day log
 // names them.
 void markGroupManual(const GroupedOrders& orders) {
-  Statement manual = modQZ::ConexionBD().prepare("UPDATE Cola SET manual = 1 WHERE idQZ = ?1");
-  std::string names;
-  for (const std::int32_t id : orders.queued) {
-    manual.bind(1, id);
-    manual.run();
-    manual.reset();
-    if (!names.empty()) names += ',';
-    names += text(id);
-  }
-  modQZ::EscribirLog("AGR_MAN_MANUAL: " + names);
+  modTessivane::marcarManual(orders.queued);
+  modQZ::EscribirLog("AGR_MAN_MANUAL: " + joinedIds(orders.queued));
 }
 
 // Records a charged group: its row and the orders closed, all or none. When an order cannot
 // be closed the row is recorded with the orders turned manual instead. True when closed.
-bool recordGroupedCharge(const GroupedOrders& orders, std::int64_t journalId, const JournalOutcome& outcome,
+// Throws DatabaseError when the database refuses.
+bool recordGroupedCharge(const GroupedOrders& orders, const monitor::JournalEntry& call,
                          std::optional<std::int64_t> balance) {
-  Database& database = modQZ::ConexionBD();
-  const OutcomeRow row = cashierRows::cobroAgrupado(orders, outcome, balance).front();
-  database.begin();
-  modQZ::EscribirLog("AGR_MAN_BEGINTRANS");
-  bool closed = modQZ::AñadirProcesado(row.tag, row.row) > 0;
-  for (const std::int32_t id : orders.queued) {
-    if (!closed) break;
-    closed = modQZ::BorrarColaGrupo("AGR_MAN", id, "MANUAL") > 0;
+  const OutcomeRow row = cashierRows::cobroAgrupado(orders, *call.outcome, balance).front();
+  {
+    Recording recording("AGR_MAN_BEGINTRANS", false);
+    recording.add(row.tag, row.row);
+    bool closed = true;
+    for (const std::int32_t id : orders.queued) {
+      if (closed) closed = modQZ::BorrarColaGrupo("AGR_MAN", id, "MANUAL") > 0;
+    }
+    if (closed) {
+      recording.settle(call);
+      recording.commit("AGR_MAN_COMMIT");
+      return true;
+    }
   }
-  if (closed) {
-    monitor::resolveJournal(journalId);
-    database.commit();
-    modQZ::EscribirLog("AGR_MAN_COMMIT");
-    return true;
-  }
-  database.rollbackIfOpen();
   modQZ::EscribirLog("AGR_MAN_ROLLBACK");
-  database.begin();
+  Recording recording("", false);
   markGroupManual(orders);
-  modQZ::AñadirProcesado(row.tag, row.row);
-  monitor::resolveJournal(journalId);
-  database.commit();
-  modQZ::EscribirLog("AGR_MAN_COMMIT");
+  recording.add(row.tag, row.row);
+  recording.settle(call);
+  recording.commit("AGR_MAN_COMMIT");
   showProcessingFailure();
   return false;
+}
+
+// Tells the cashier which orders keep a grouped charge from going ahead.
+void showRefusedGroup(const std::vector<std::string>& refused) {
+  std::string names;
+  for (const std::string& name : refused) names += (names.empty() ? "" : ", ") + name;
+  modQZ::EscribirLog("AGR_MAN_PENDIENTES: " + names);
+  modQZ::Mensaje(ModIdi::TextoComun("cobroAgrupadoAnulado", "Cobro agrupado anulado"),
+                 ModIdi::TextoComun("cobrosPendientesDeRevision",
+                                    "Estos cobros están pendientes de revisión y no se pueden agrupar:") +
+                     " " + names,
+                 0);
 }
 
 }  // namespace
@@ -181,17 +223,19 @@ bool recordGroupedCharge(const GroupedOrders& orders, std::int64_t journalId, co
 GroupedOrders readGroupedOrders(const std::string& selection) {
   GroupedOrders orders;
   Statement select = modQZ::ConexionBD().prepare(
-      "SELECT importe, coalesce(creditoError, 0), id1, id2, terminal FROM Cola WHERE idQZ = ?1");
+      "SELECT importe, coalesce(creditoError, 0), id1, id2, terminal, manual FROM Cola WHERE idQZ = ?1");
   for (const std::int32_t id : selectedIds(selection)) {
     select.bind(1, id);
     if (select.step()) {
       orders.sum += select.integer(0) - select.integer(1);
       const std::string id2 = select.text(3);
-      orders.ids += (orders.ids.empty() ? "" : " + ") + select.text(2) + (id2.empty() ? "" : "/" + id2);
+      const std::string name = select.text(2) + (id2.empty() ? "" : "/" + id2);
+      orders.ids += (orders.ids.empty() ? "" : " + ") + name;
       const std::string terminal = select.text(4);
       const bool known = (", " + orders.terminals + ", ").find(", " + terminal + ", ") != std::string::npos;
       if (!known) orders.terminals += (orders.terminals.empty() ? "" : ", ") + terminal;
       orders.queued.push_back(id);
+      if (select.integer(5) != 0 || monitor::hasUnresolvedCall(id)) orders.refused.push_back(name);
     }
     select.reset();
   }
@@ -204,7 +248,7 @@ void settleInterruptedGroupedCharge(const monitor::JournalEntry& entry) {
   if (entry.outcome && entry.outcome->ok) {
     modQZ::EscribirLog(head + "_COBRADO: PAIDINVALUE=" + text(entry.outcome->paidIn) +
                        " PAIDOUTVALUE=" + text(entry.outcome->paidOut));
-    recordGroupedCharge(orders, entry.id, *entry.outcome, std::nullopt);
+    recordGroupedCharge(orders, entry, std::nullopt);
     return;
   }
   const JournalOutcome outcome = entry.outcome.value_or(JournalOutcome{});
@@ -213,43 +257,40 @@ void settleInterruptedGroupedCharge(const monitor::JournalEntry& entry) {
   row.row.importeVenta = entry.call.amount;
   row.row.estado = "ERROR";
   row.row.error = "Cobro agrupado interrumpido: compruebe la máquina";
-  Database& database = modQZ::ConexionBD();
-  database.begin();
+  Recording recording("", false);
   markGroupManual(orders);
-  modQZ::AñadirProcesado("RECUPERAR_AGR_MAN", row.row);
-  monitor::resolveJournal(entry.id);
-  database.commit();
+  recording.add("RECUPERAR_AGR_MAN", row.row);
+  recording.settle(entry);
+  recording.commit("");
 }
 
 CashierOperations::CashierOperations(MachineObject& machine, std::function<bool()> reconnect, WorkingMode& mode)
     : machine_(machine), reconnect_(std::move(reconnect)), mode_(mode) {}
 
 // Journals the call, makes it and journals what it gave back (the error's code and text on a
-// failure). Returns the journal row's id.
-std::int64_t CashierOperations::machineCall(const monitor::JournalCall& call, JournalOutcome& outcome,
-                                            const std::function<void(JournalOutcome&)>& operation) {
-  const std::int64_t id = monitor::journalCall(call);
+// failure); the call with its outcome.
+monitor::JournalEntry CashierOperations::machineCall(const monitor::JournalCall& call, const std::string& family,
+                                                     const std::function<void(JournalOutcome&)>& operation) {
+  monitor::JournalEntry entry;
+  entry.call = call;
+  entry.id = monitor::journalCall(call);
+  JournalOutcome outcome;
   operation(outcome);
   if (!outcome.ok) {
     outcome.code = machine_.ErrorCode();
     outcome.text = machine_.ErrorDescription();
   }
-  monitor::journalOutcome(id, outcome);
-  return id;
+  entry.outcome = outcome;
+  monitor::journalReturn(entry, family);
+  return entry;
 }
 
-// After a failed call: true when the link had been lost and came back, so the operation
-// starts again (its journal row settled, nothing to record). Otherwise a lost link's outcome
-// takes the code the machine reports after the attempt.
-bool CashierOperations::linkCameBack(JournalOutcome& outcome, std::int64_t journalId) {
+// After a failed call: true when the link had been lost and came back, so the operation starts
+// again once what the call moved is booked. A link that stays down leaves the outcome with the
+// code the machine reports after the attempt.
+bool CashierOperations::linkCameBack(JournalOutcome& outcome) {
   if (outcome.ok || outcome.code != kLinkLost) return false;
-  if (reconnect_()) {
-    Database& database = modQZ::ConexionBD();
-    database.begin();
-    monitor::resolveJournal(journalId);
-    database.commit();
-    return true;
-  }
+  if (reconnect_()) return true;
   outcome.code = machine_.ErrorCode();
   outcome.text = machine_.ErrorDescription();
   return false;
@@ -259,29 +300,19 @@ bool CashierOperations::DarCambio() {
   return guardedOperation("DARCAMBIO", [this] {
     modQZ::MarcarActivo(true);
     modQZ::EscribirLog("DARCAMBIO_BEGINTRANS");
-    JournalOutcome outcome;
-    const std::int64_t journalId = machineCall({"DAR_CAMBIO", 0, 0, ""}, outcome, [this](JournalOutcome& o) {
+    monitor::JournalEntry call = machineCall({"DAR_CAMBIO", 0, 0, ""}, "DARCAMBIO", [this](JournalOutcome& o) {
       machine_.Change(o.paidIn, o.paidOut, o.ok);
     });
-    if (linkCameBack(outcome, journalId)) {
-      modQZ::MarcarActivo(false);
-      return true;
-    }
-    const bool nothingToRecord = outcome.ok && outcome.paidIn == 0;
+    JournalOutcome& outcome = *call.outcome;
+    const bool cameBack = linkCameBack(outcome);
+    const bool nothingToRecord = outcome.ok ? outcome.paidIn == 0 : lostWithNothingMoved(outcome, cameBack);
+    OutcomeRows rows;
     if (!nothingToRecord) {
-      modTessivane::LogChange("DARCAMBIO", outcome.paidIn, outcome.paidOut,
-                              outcome.ok            ? "OK"
-                              : outcome.code == 0   ? "CANCEL"
-                                                    : "ERRORQZ" + text(outcome.code));
+      modTessivane::LogChange("DARCAMBIO", outcome.paidIn, outcome.paidOut, callResult(outcome));
+      rows = cashierRows::darCambio(outcome, modTessivane::ObtenerSaldo("DARCAMBIO", 0));
     }
-    const std::int64_t balance = nothingToRecord ? 0 : modTessivane::ObtenerSaldo("DARCAMBIO", 0);
-    recordRows("DARCAMBIO", {journalId}, cashierRows::darCambio(outcome, balance));
-    finishOperation();
-    if (!outcome.ok && outcome.code != 0) {
-      modQZ::Mensaje(ModIdi::TextoComun("darCambioAnulado", "Dar cambio anulado"),
-                     text(outcome.code) + ": " + outcome.text, 0);
-    }
-    return false;
+    const bool recorded = recordRows("DARCAMBIO", {{call, rows}});
+    return endOperation(outcome, cameBack, recorded, ModIdi::TextoComun("darCambioAnulado", "Dar cambio anulado"));
   });
 }
 
@@ -289,44 +320,35 @@ bool CashierOperations::AñadirCambio() {
   return guardedOperation("AÑADIRCAMBIO", [this] {
     modQZ::MarcarActivo(true);
     modQZ::EscribirLog("AÑADIRCAMBIO_BEGINTRANS");
-    JournalOutcome outcome;
-    const std::int64_t journalId = machineCall({"METER_CAMBIO", 0, 0, ""}, outcome, [this](JournalOutcome& o) {
+    monitor::JournalEntry call = machineCall({"METER_CAMBIO", 0, 0, ""}, "AÑADIRCAMBIO", [this](JournalOutcome& o) {
       machine_.AddChange(o.paidIn, o.ok);
     });
-    if (linkCameBack(outcome, journalId)) {
-      modQZ::MarcarActivo(false);
-      return true;
-    }
-    std::vector<std::int64_t> journalIds{journalId};
-    OutcomeRows rows;
+    JournalOutcome& outcome = *call.outcome;
+    const bool cameBack = linkCameBack(outcome);
+    std::vector<Booking> bookings{{call, {}}};
     if (outcome.ok && outcome.paidIn != 0) {
       if (GlobalVars::seguretat().ValidarUsuari(2, "authCambio")) {
         modTessivane::LogAddChange("AÑADIRCAMBIO", outcome.paidIn, "OK");
-        rows = cashierRows::cambioAutorizado(outcome.paidIn, modTessivane::ObtenerSaldo("AÑADIRCAMBIO", 0));
+        bookings.front().rows =
+            cashierRows::cambioAutorizado(outcome.paidIn, modTessivane::ObtenerSaldo("AÑADIRCAMBIO", 0));
       } else {
-        JournalOutcome payBack;
         const std::int32_t paidIn = outcome.paidIn;
-        journalIds.push_back(machineCall({"PAGO_CAMBIO", 0, paidIn, ""}, payBack, [this, paidIn](JournalOutcome& o) {
-          machine_.Pay(paidIn, o.paidOut, o.ok);
-        }));
-        modTessivane::LogPay("AÑADIRCAMBIO_NOAUTH", paidIn, payBack.paidOut,
-                             payBack.ok            ? "OK"
-                             : payBack.code == 0   ? "CANCEL"
-                                                   : "ERRORQZ" + text(payBack.code));
-        rows = cashierRows::cambioDevuelto(paidIn, payBack, modTessivane::ObtenerSaldo("AÑADIRCAMBIO", 0));
+        const monitor::JournalEntry payCall =
+            machineCall({"PAGO_CAMBIO", 0, paidIn, ""}, "AÑADIRCAMBIO",
+                        [this, paidIn](JournalOutcome& o) { machine_.Pay(paidIn, o.paidOut, o.ok); });
+        const JournalOutcome& payBack = *payCall.outcome;
+        modTessivane::LogPay("AÑADIRCAMBIO_NOAUTH", paidIn, payBack.paidOut, callResult(payBack));
+        const std::int64_t balance = modTessivane::ObtenerSaldo("AÑADIRCAMBIO", 0);
+        bookings.front().rows = cashierRows::cambioRecibido(paidIn, balance + payBack.paidOut);
+        bookings.push_back({payCall, cashierRows::cambioDevuelto(paidIn, payBack, balance)});
       }
-    } else if (!outcome.ok) {
-      modTessivane::LogAddChange("AÑADIRCAMBIO", outcome.paidIn,
-                                 outcome.code == 0 ? "CANCEL" : "ERRORQZ" + text(outcome.code));
-      rows = cashierRows::cambioNoAñadido(outcome, modTessivane::ObtenerSaldo("AÑADIRCAMBIO", 0));
+    } else if (!outcome.ok && !lostWithNothingMoved(outcome, cameBack)) {
+      modTessivane::LogAddChange("AÑADIRCAMBIO", outcome.paidIn, callResult(outcome));
+      bookings.front().rows = cashierRows::cambioNoAñadido(outcome, modTessivane::ObtenerSaldo("AÑADIRCAMBIO", 0));
     }
-    recordRows("AÑADIRCAMBIO", journalIds, rows);
-    finishOperation();
-    if (!outcome.ok && outcome.code != 0) {
-      modQZ::Mensaje(ModIdi::TextoComun("añadirCambioAnulado", "Añadir cambio anulado"),
-                     text(outcome.code) + ": " + outcome.text, 0);
-    }
-    return false;
+    const bool recorded = recordRows("AÑADIRCAMBIO", bookings);
+    return endOperation(outcome, cameBack, recorded,
+                        ModIdi::TextoComun("añadirCambioAnulado", "Añadir cambio anulado"));
   });
 }
 
@@ -334,26 +356,19 @@ bool CashierOperations::Pago(std::int32_t amount, const std::string& concepto) {
   return guardedOperation("PAGO", [this, amount, &concepto] {
     modQZ::MarcarActivo(true);
     modQZ::EscribirLog("PAGO_BEGINTRANS (" + text(amount) + ")");
-    JournalOutcome outcome;
-    const std::int64_t journalId = machineCall({"PAGO", 0, amount, ""}, outcome, [this, amount](JournalOutcome& o) {
+    monitor::JournalEntry call = machineCall({"PAGO", 0, amount, ""}, "PAGO", [this, amount](JournalOutcome& o) {
       machine_.Pay(amount, o.paidOut, o.ok);
     });
-    if (linkCameBack(outcome, journalId)) {
-      modQZ::MarcarActivo(false);
-      return true;
+    JournalOutcome& outcome = *call.outcome;
+    const bool cameBack = linkCameBack(outcome);
+    OutcomeRows rows;
+    if (!lostWithNothingMoved(outcome, cameBack)) {
+      modTessivane::LogPay("PAGO", amount, outcome.paidOut, callResult(outcome));
+      rows = cashierRows::pago(amount, concepto, outcome, 0);
+      if (!rows.empty()) rows = cashierRows::pago(amount, concepto, outcome, modTessivane::ObtenerSaldo("PAGO", 0));
     }
-    modTessivane::LogPay("PAGO", amount, outcome.paidOut,
-                         outcome.ok            ? "OK"
-                         : outcome.code == 0   ? "CANCEL"
-                                               : "ERRORQZ" + text(outcome.code));
-    const OutcomeRows rows = cashierRows::pago(amount, concepto, outcome, 0);
-    recordRows("PAGO", {journalId},
-               rows.empty() ? rows : cashierRows::pago(amount, concepto, outcome, modTessivane::ObtenerSaldo("PAGO", 0)));
-    finishOperation();
-    if (!outcome.ok && outcome.code != 0) {
-      modQZ::Mensaje(ModIdi::TextoComun("pagoAnulado", "Pago anulado"), text(outcome.code) + ": " + outcome.text, 0);
-    }
-    return false;
+    const bool recorded = recordRows("PAGO", {{call, rows}});
+    return endOperation(outcome, cameBack, recorded, ModIdi::TextoComun("pagoAnulado", "Pago anulado"));
   });
 }
 
@@ -361,55 +376,76 @@ void CashierOperations::CobroManual(std::int32_t amount, bool withoutAmount, con
   guardedOperation("COBROMAN", [this, amount, withoutAmount, &concepto] {
     modQZ::MarcarActivo(true);
     modQZ::EscribirLog("COBROMAN_BEGINTRANS");
-    while (chargeManually(amount, withoutAmount, concepto)) modQZ::EscribirLog("COBROMAN_ROLLBACK");
+    std::int32_t rest = amount;
+    while (const std::optional<std::int32_t> kept = chargeManually(rest, withoutAmount, concepto)) {
+      modQZ::EscribirLog("COBROMAN_ROLLBACK");
+      if (withoutAmount) continue;
+      rest -= *kept;
+      if (rest == 0) break;
+    }
     finishOperation();
     return 0;
   });
 }
 
-// One manual charge at the machine and its record; true when the link was lost and came back.
-bool CashierOperations::chargeManually(std::int32_t amount, bool withoutAmount, const std::string& concepto) {
-  JournalOutcome outcome;
-  const std::int64_t journalId =
-      machineCall({"COBRO_MANUAL", 0, amount, ""}, outcome, [this, amount, withoutAmount](JournalOutcome& o) {
+// One manual charge at the machine and its record. When the link was lost and came back: what
+// the lost call kept (paid in less paid out), once booked, so the charge starts again for the
+// rest; nothing otherwise.
+std::optional<std::int32_t> CashierOperations::chargeManually(std::int32_t amount, bool withoutAmount,
+                                                              const std::string& concepto) {
+  monitor::JournalEntry call =
+      machineCall({"COBRO_MANUAL", 0, amount, ""}, "COBROMAN", [this, amount, withoutAmount](JournalOutcome& o) {
         if (withoutAmount) {
           machine_.AddChange(o.paidIn, o.ok);
         } else {
           machine_.Charge(amount, o.paidIn, o.paidOut, o.ok);
         }
       });
-  if (linkCameBack(outcome, journalId)) return true;
-  const std::int64_t asked = withoutAmount ? outcome.paidIn : amount;
-  const std::string result = outcome.ok          ? "OK"
-                             : outcome.code <= 0 ? "CANCEL"
-                                                 : "ERROR_" + text(outcome.code);
-  modTessivane::LogCharge("COBROMAN", asked, outcome.paidIn, outcome.paidOut, result);
-  if (!outcome.ok && outcome.code > 0) modQZ::EscribirLog(">>> Error en Morvantile: " + codeAndText(outcome));
+  JournalOutcome& outcome = *call.outcome;
+  const bool cameBack = linkCameBack(outcome);
+  if (!lostWithNothingMoved(outcome, cameBack)) {
+    const std::int64_t asked = withoutAmount ? outcome.paidIn : amount;
+    const std::string result = outcome.ok          ? "OK"
+                               : outcome.code <= 0 ? "CANCEL"
+                                                   : "ERROR_" + text(outcome.code);
+    modTessivane::LogCharge("COBROMAN", asked, outcome.paidIn, outcome.paidOut, result);
+    if (!outcome.ok && outcome.code > 0) modQZ::EscribirLog(">>> Error en Morvantile: " + codeAndText(outcome));
+  }
   const std::int32_t rowAmount = withoutAmount ? 0 : amount;
-  const OutcomeRows rows = cashierRows::cobroManual(rowAmount, concepto, outcome, 0);
-  recordRows("COBROMAN", {journalId},
-             rows.empty() ? rows
-                          : cashierRows::cobroManual(rowAmount, concepto, outcome,
-                                                     modTessivane::ObtenerSaldo("COBROMAN", 0)));
+  OutcomeRows rows = cashierRows::cobroManual(rowAmount, concepto, outcome, 0);
+  if (!rows.empty()) {
+    rows = cashierRows::cobroManual(rowAmount, concepto, outcome, modTessivane::ObtenerSaldo("COBROMAN", 0));
+  }
+  const bool recorded = recordRows("COBROMAN", {{call, rows}});
+  if (cameBack) return recorded ? std::optional<std::int32_t>(outcome.paidIn - outcome.paidOut) : std::nullopt;
   if (!outcome.ok) mode_.manualChargeEnded(outcome.code <= 0 ? kCancelled : kFailed);
-  return false;
+  return std::nullopt;
 }
 
 bool CashierOperations::CobroAgrupado(const std::string& selection) {
   return guardedOperation("AGR_MAN", [this, &selection] {
     const GroupedOrders orders = readGroupedOrders(selection);
     if (!modTessivane::Conectado()) return false;
+    if (!orders.refused.empty()) {
+      showRefusedGroup(orders.refused);
+      return false;
+    }
     const std::int32_t sum = machineAmount(orders.sum);
-    std::string reference;
-    for (const std::int32_t id : orders.queued) reference += (reference.empty() ? "" : ",") + text(id);
-    JournalOutcome outcome;
-    const std::int64_t journalId =
-        machineCall({kGroupedChargeOperation, 0, sum, reference}, outcome,
+    const monitor::JournalEntry call =
+        machineCall({monitor::kGroupedChargeOperation, 0, sum, joinedIds(orders.queued)}, "AGR_MAN",
                     [this, sum](JournalOutcome& o) { machine_.Charge(sum, o.paidIn, o.paidOut, o.ok); });
+    const JournalOutcome& outcome = *call.outcome;
     if (outcome.ok) {
       modTessivane::LogCharge("AGR_MAN", sum, outcome.paidIn, outcome.paidOut, "OK");
-      const bool done =
-          recordGroupedCharge(orders, journalId, outcome, modTessivane::ObtenerSaldo("PROCESARAGRUPADAS", 0));
+      const std::int64_t balance = modTessivane::ObtenerSaldo("PROCESARAGRUPADAS", 0);
+      bool done = false;
+      try {
+        done = recordGroupedCharge(orders, call, balance);
+      } catch (const DatabaseError& failure) {
+        modQZ::EscribirLog("AGR_MAN_ROLLBACK");
+        modTessivane::holdUnrecordedCalls({call}, orders.queued, "AGR_MAN", failure);
+        showFailure(failure.code(), failure.description());
+      }
       modTessivane::GuardaSaldoExit();
       return done;
     }
@@ -419,18 +455,34 @@ bool CashierOperations::CobroAgrupado(const std::string& selection) {
     modTessivane::LogCharge("AGR_MAN", sum, outcome.paidIn, outcome.paidOut,
                             error ? "ERROR_" + text(outcome.code) : "CANCEL");
     modQZ::EscribirLog((error ? "AGR_MAN_ERRORQZ_" : "AGR_MAN_CANCEL_") + codeAndText(outcome));
-    recordRows("AGR_MAN", {journalId}, cashierRows::cobroAgrupado(orders, outcome, balance));
+    recordRows("AGR_MAN", {{call, cashierRows::cobroAgrupado(orders, outcome, balance)}}, orders.queued);
     mode_.manualChargeEnded(error ? kFailed : kCancelled);
     modTessivane::GuardaSaldoExit();
     return false;
   });
 }
 
+bool cobroManualPermitido(std::int32_t amount, ManualChargeOrigin origin) {
+  if (amount >= 0) return true;
+  if (origin == ManualChargeOrigin::AccessButton) {
+    modQZ::Mensaje(ModIdi::TextoComun("cobroManualAnulado", "Cobro manual anulado"),
+                   ModIdi::TextoComun("botonAccesoSoloCobra", "El botón de acceso solo cobra importes de 0 o más"),
+                   0);
+    return false;
+  }
+  if (GlobalVars::configuracio().qzBloquearPagos == 1) {
+    modQZ::Mensaje(ModIdi::TextoComun("pagoAnulado", "Pago anulado"),
+                   ModIdi::TextoComun("pagosBloqueados", "Los pagos están bloqueados en la configuración"), 0);
+    return false;
+  }
+  return GlobalVars::seguretat().ValidarUsuari(1, "authPago");
+}
+
 namespace cashierRows {
 
 OutcomeRows darCambio(const JournalOutcome& outcome, std::int64_t balance) {
   const auto row = [&](std::string tag, std::string estado, std::string error) {
-    return OutcomeRows{machineRow(std::move(tag), "DAR_CAMBIO", outcome.paidIn, outcome.paidIn, outcome.paidOut,
+    return OutcomeRows{outcomeRow(std::move(tag), "DAR_CAMBIO", outcome.paidIn, outcome.paidIn, outcome.paidOut,
                                   std::move(estado), std::move(error), balance)};
   };
   if (outcome.ok) return outcome.paidIn == 0 ? OutcomeRows{} : row("DARCAMBIO", "OK", "");
@@ -439,12 +491,16 @@ OutcomeRows darCambio(const JournalOutcome& outcome, std::int64_t balance) {
 }
 
 OutcomeRows cambioAutorizado(std::int32_t paidIn, std::int64_t balance) {
-  return {machineRow("AÑADIRCAMBIO_OK", "METER_CAMBIO", paidIn, paidIn, 0, "OK", "", balance)};
+  return {outcomeRow("AÑADIRCAMBIO_OK", "METER_CAMBIO", paidIn, paidIn, 0, "OK", "", balance)};
+}
+
+OutcomeRows cambioRecibido(std::int32_t paidIn, std::int64_t balance) {
+  return {outcomeRow("AÑADIRCAMBIO_NOAUTH", "METER_CAMBIO", paidIn, paidIn, 0, "OK", "", balance)};
 }
 
 OutcomeRows cambioDevuelto(std::int32_t paidIn, const JournalOutcome& payBack, std::int64_t balance) {
   const auto row = [&](std::string tag, std::string operation, std::string estado, std::string error) {
-    return OutcomeRows{machineRow(std::move(tag), std::move(operation), -std::int64_t{paidIn}, 0, payBack.paidOut,
+    return OutcomeRows{outcomeRow(std::move(tag), std::move(operation), -std::int64_t{paidIn}, 0, payBack.paidOut,
                                   std::move(estado), std::move(error), balance)};
   };
   if (payBack.ok) {
@@ -459,18 +515,18 @@ OutcomeRows cambioDevuelto(std::int32_t paidIn, const JournalOutcome& payBack, s
 OutcomeRows cambioNoAñadido(const JournalOutcome& outcome, std::int64_t balance) {
   const std::int64_t paidIn = outcome.paidIn;
   if (outcome.code != 0) {
-    return {machineRow("AÑADIRCAMBIO_ERRORQZ", "METER_CAMBIO", paidIn, paidIn, 0, "ERROR",
+    return {outcomeRow("AÑADIRCAMBIO_ERRORQZ", "METER_CAMBIO", paidIn, paidIn, 0, "ERROR",
                        "Error al añadir cambio: " + codeAndText(outcome), balance)};
   }
-  if (paidIn == 0) return {machineRow("AÑADIRCAMBIO_CANCEL", "METER_CAMBIO", 0, 0, 0, "OK", "", balance)};
-  return {machineRow("AÑADIRCAMBIO_CANCEL", "METER_CAMBIO", paidIn, paidIn, 0, "OK", "", balance + paidIn),
-          machineRow("AÑADIRCAMBIO_CANCEL", "PAGO_CAMBIO", -paidIn, 0, paidIn, "OK", "Cambio cancelado", balance)};
+  if (paidIn == 0) return {outcomeRow("AÑADIRCAMBIO_CANCEL", "METER_CAMBIO", 0, 0, 0, "OK", "", balance)};
+  return {outcomeRow("AÑADIRCAMBIO_CANCEL", "METER_CAMBIO", paidIn, paidIn, 0, "OK", "", balance + paidIn),
+          outcomeRow("AÑADIRCAMBIO_CANCEL", "PAGO_CAMBIO", -paidIn, 0, paidIn, "OK", "Cambio cancelado", balance)};
 }
 
 OutcomeRows pago(std::int32_t amount, const std::string& concepto, const JournalOutcome& outcome,
                  std::int64_t balance) {
   const auto row = [&](std::string tag, std::string estado, std::string error) {
-    return OutcomeRows{machineRow(std::move(tag), "PAGO", -std::int64_t{amount}, 0, outcome.paidOut, std::move(estado),
+    return OutcomeRows{outcomeRow(std::move(tag), "PAGO", -std::int64_t{amount}, 0, outcome.paidOut, std::move(estado),
                                   std::move(error), balance)};
   };
   if (outcome.ok) return row("PAGO", "OK", concepto);
@@ -485,7 +541,7 @@ OutcomeRows cobroManual(std::int32_t amount, const std::string& concepto, const 
   const std::int64_t importe = withoutAmount ? outcome.paidIn : amount;
   const std::int64_t devuelto = withoutAmount ? 0 : outcome.paidOut;
   const auto row = [&](std::string tag, std::string estado, std::string error) {
-    return OutcomeRows{machineRow(std::move(tag), "COBRO_MANUAL", importe, outcome.paidIn, devuelto,
+    return OutcomeRows{outcomeRow(std::move(tag), "COBRO_MANUAL", importe, outcome.paidIn, devuelto,
                                   std::move(estado), std::move(error), balance)};
   };
   if (outcome.ok) return row("COBROMAN_OK", "OK", concepto);
@@ -498,7 +554,7 @@ OutcomeRows cobroManual(std::int32_t amount, const std::string& concepto, const 
 
 OutcomeRows cobroAgrupado(const GroupedOrders& orders, const JournalOutcome& outcome,
                           std::optional<std::int64_t> balance) {
-  OutcomeRow row = machineRow("AGR_MAN", orders.ids, orders.sum, outcome.paidIn, outcome.paidOut, "OK",
+  OutcomeRow row = outcomeRow("AGR_MAN", orders.ids, orders.sum, outcome.paidIn, outcome.paidOut, "OK",
                               "Cobro agrupado", balance);
   row.row.terminal = orders.terminals;
   if (!outcome.ok && outcome.code > 0) {

@@ -7,26 +7,26 @@
 #include <vector>
 
 #include "monitor/foundation/MachineObject.h"
+#include "monitor/foundation/MainWindowServices.h"
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/WorkingMode.h"
 
 /// The queued orders of a grouped charge, as they stand: their identifiers joined by " + "
 /// (ID1, and "/" ID2 when there is one), their terminals each once, the sum of their amounts
-/// less their credits, and the ids of those still queued, in queue order.
+/// less their credits, the ids of those still queued, in queue order, and the identifiers of
+/// those no charge may take: turned manual by a recovery, or covered by an unsettled call.
 struct GroupedOrders {
   std::string ids;
   std::string terminals;
   std::int64_t sum = 0;
   std::vector<std::int32_t> queued;
+  std::vector<std::string> refused;
 };
 
 /// Reads the orders that `selection` names (queue ids in decimal, "," between them); a part
 /// that is no whole number is ignored.
 GroupedOrders readGroupedOrders(const std::string& selection);
-
-/// The journal's name of a grouped charge (its reference holds the selection).
-inline constexpr const char* kGroupedChargeOperation = "AGR_MAN";
 
 /// Settles at start-up a grouped charge that a crash interrupted, without a machine call: one
 /// known to have been charged is recorded and its orders closed; otherwise its orders turn
@@ -45,32 +45,41 @@ class CashierOperations {
   /// window's IntentarReconnectar); true when the link is back.
   CashierOperations(MachineObject& machine, std::function<bool()> reconnect, WorkingMode& mode);
 
-  /// Gives change. True when the link was lost and came back: the caller starts again.
+  /// Gives change. True when the link was lost and came back, once what the lost call moved
+  /// is booked: the caller starts again.
   bool DarCambio();
   /// Adds change; once money went in, asks the "authCambio" login and pays it back when
-  /// refused. True when the link was lost and came back.
+  /// refused. True when the link was lost and came back, once what it moved is booked.
   bool AñadirCambio();
-  /// Pays `amount` out with the concepto. True when the link was lost and came back: the caller
-  /// asks for the authorisation, the concepto and the amount again.
+  /// Pays `amount` out with the concepto. True when the link was lost and came back, once what
+  /// it paid is booked: the caller asks for the authorisation, the concepto and the amount
+  /// again.
   bool Pago(std::int32_t amount, const std::string& concepto);
   /// Charges `amount` (negative: a refund), or, with `withoutAmount`, whatever the customer
-  /// puts in. A lost link that comes back charges again. A cancel or error sets the last
-  /// outcome (1 or 2).
+  /// puts in. A lost link that comes back books what the lost call kept and charges the rest.
+  /// A cancel or error sets the last outcome (1 or 2).
   void CobroManual(std::int32_t amount, bool withoutAmount, const std::string& concepto);
   /// Charges the selected queue ids (decimal, "," between them) as one sum less their credits
-  /// and closes them in the queue. True when charged, recorded and the orders closed.
+  /// and closes them in the queue. True when charged, recorded and the orders closed. A
+  /// selection holding an order that no charge may take is refused with a message naming it.
   bool CobroAgrupado(const std::string& selection);
 
  private:
-  std::int64_t machineCall(const monitor::JournalCall& call, monitor::JournalOutcome& outcome,
-                           const std::function<void(monitor::JournalOutcome&)>& operation);
-  bool linkCameBack(monitor::JournalOutcome& outcome, std::int64_t journalId);
-  bool chargeManually(std::int32_t amount, bool withoutAmount, const std::string& concepto);
+  monitor::JournalEntry machineCall(const monitor::JournalCall& call, const std::string& family,
+                                    const std::function<void(monitor::JournalOutcome&)>& operation);
+  bool linkCameBack(monitor::JournalOutcome& outcome);
+  std::optional<std::int32_t> chargeManually(std::int32_t amount, bool withoutAmount, const std::string& concepto);
 
   MachineObject& machine_;
   std::function<bool()> reconnect_;
   WorkingMode& mode_;
 };
+
+/// Whether the manual charge of `amount` typed at `origin` may go to the machine; a refusal is
+/// shown. A negative amount pays money out: from the main window only while payments are not
+/// blocked and for a user with the payment's right ("authPago"), as a payment; never from the
+/// access button, which only charges.
+bool cobroManualPermitido(std::int32_t amount, ManualChargeOrigin origin);
 
 // The rows of each outcome, as the tables of the cashier's operations give them, each with the
 // tag it is logged under; `balance` is the machine's total balance read after the call.
@@ -86,6 +95,8 @@ using OutcomeRows = std::vector<OutcomeRow>;
 OutcomeRows darCambio(const monitor::JournalOutcome& outcome, std::int64_t balance);
 /// Add change let through by the login: one "METER_CAMBIO" row.
 OutcomeRows cambioAutorizado(std::int32_t paidIn, std::int64_t balance);
+/// Add change refused by the login: the row of the money that went in, before its pay-back.
+OutcomeRows cambioRecibido(std::int32_t paidIn, std::int64_t balance);
 /// Add change refused by the login: the row of the pay-back of `paidIn`.
 OutcomeRows cambioDevuelto(std::int32_t paidIn, const monitor::JournalOutcome& payBack, std::int64_t balance);
 /// Add change cancelled or failed: one row, or two when a cancel gave back money that went in.

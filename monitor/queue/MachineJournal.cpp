@@ -4,6 +4,7 @@
 
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/Utf8Text.h"
 
 namespace monitor {
@@ -16,6 +17,20 @@ void requireNoTransaction(Database& database) {
   if (database.inTransaction()) {
     throw DatabaseError(SQLITE_MISUSE, "a machine call's journal row must be committed on its own");
   }
+}
+
+// A row still open turns "returned"; a settled one keeps its state.
+void writeOutcome(std::int64_t id, const JournalOutcome& outcome) {
+  Statement update = modQZ::ConexionBD().prepare(
+      "UPDATE MachineJournal SET state = CASE state WHEN 'resolved' THEN state ELSE 'returned' END, ok = ?2, "
+      "paidIn = ?3, paidOut = ?4, code = ?5, text = ?6 WHERE id = ?1");
+  update.bind(1, id)
+      .bind(2, outcome.ok ? 1 : 0)
+      .bind(3, outcome.paidIn)
+      .bind(4, outcome.paidOut)
+      .bind(5, outcome.code)
+      .bind(6, firstCharacters(outcome.text, kTextColumn));
+  update.run();
 }
 
 }  // namespace
@@ -36,30 +51,44 @@ std::int64_t journalCall(const JournalCall& call) {
 }
 
 void journalOutcome(std::int64_t id, const JournalOutcome& outcome) {
-  Database& database = modQZ::ConexionBD();
-  requireNoTransaction(database);
-  Statement update = database.prepare(
-      "UPDATE MachineJournal SET state = 'returned', ok = ?2, paidIn = ?3, paidOut = ?4, code = ?5, text = ?6 "
-      "WHERE id = ?1");
-  update.bind(1, id)
-      .bind(2, outcome.ok ? 1 : 0)
-      .bind(3, outcome.paidIn)
-      .bind(4, outcome.paidOut)
-      .bind(5, outcome.code)
-      .bind(6, firstCharacters(outcome.text, kTextColumn));
-  update.run();
+  requireNoTransaction(modQZ::ConexionBD());
+  writeOutcome(id, outcome);
 }
 
-void resolveJournal(std::int64_t id) {
-  Statement update = modQZ::ConexionBD().prepare("UPDATE MachineJournal SET state = 'resolved' WHERE id = ?1");
-  update.bind(1, id);
+void journalReturn(const JournalEntry& call, const std::string& family) {
+  try {
+    journalOutcome(call.id, call.outcome.value());
+  } catch (const DatabaseError& error) {
+    modQZ::EscribirLog(family + "_DIARIO_ERROR_" + std::to_string(error.code()) + " - " + error.description());
+  }
+}
+
+void keepOutcome(std::int64_t id, const JournalOutcome& outcome) { writeOutcome(id, outcome); }
+
+void resolveJournal(std::int64_t id, const std::optional<JournalOutcome>& outcome,
+                    const std::vector<std::int64_t>& booked) {
+  std::string keys;
+  for (const std::int64_t key : booked) keys += (keys.empty() ? "" : ",") + std::to_string(key);
+  Statement update = modQZ::ConexionBD().prepare(
+      "UPDATE MachineJournal SET state = 'resolved', booked = ?2 WHERE id = ?1");
+  update.bind(1, id).bind(2, keys);
   update.run();
+  if (outcome) writeOutcome(id, *outcome);
 }
 
 bool hasUnresolvedCall(std::int32_t queueId) {
+  if (queueId <= 0) return false;
   Statement query = modQZ::ConexionBD().prepare(
-      "SELECT 1 FROM MachineJournal WHERE state IN ('calling', 'returned') AND queueId = ?1");
-  query.bind(1, queueId);
+      "SELECT 1 FROM MachineJournal WHERE state IN ('calling', 'returned') AND (queueId = ?1 OR "
+      "(operation = ?2 AND instr(',' || reference || ',', ',' || ?1 || ',') > 0))");
+  query.bind(1, queueId).bind(2, kGroupedChargeOperation);
+  return query.step();
+}
+
+bool isUnresolved(std::int64_t id) {
+  Statement query =
+      modQZ::ConexionBD().prepare("SELECT 1 FROM MachineJournal WHERE id = ?1 AND state IN ('calling', 'returned')");
+  query.bind(1, id);
   return query.step();
 }
 

@@ -44,11 +44,11 @@ std::optional<std::int32_t> readOrderAmount(std::string_view field) {
     if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
   }
   if (position == 0) return std::nullopt;
-  if (position < field.size()) {
-    if (field[position] != '.' && field[position] != ',') return std::nullopt;
-    for (++position; position < field.size(); ++position) {
-      if (field[position] != '0') return std::nullopt;
-    }
+  // A till that writes decimals of a whole minor unit writes one or two zeros after the
+  // separator; three digits after it are a thousands group ("1.000"), never one unit.
+  const std::string_view decimals = field.substr(position);
+  if (!decimals.empty() && decimals != ".0" && decimals != ".00" && decimals != ",0" && decimals != ",00") {
+    return std::nullopt;
   }
   return static_cast<std::int32_t>(negative ? -value : value);
 }

@@ -25,7 +25,7 @@ struct Missatge {
 /// when it holds fewer than two fields. An IDcaja that is not a number, or does not fit, is 0.
 std::optional<Missatge> readMissatge(std::string_view received, std::int16_t canal);
 
-/// An amount field: blanks, an optional sign, digits, and optionally '.' or ',' followed only
-/// by zeros, blanks again; within ±(2^31 − 1). Nothing otherwise: an amount that is not whole
-/// minor units is refused, never rounded.
+/// An amount field: blanks, an optional sign, digits, and optionally '.' or ',' followed by one
+/// or two zeros, blanks again; within ±(2^31 − 1). Nothing otherwise: an amount that is not
+/// whole minor units, or holds a thousands separator ("1.000"), is refused, never rounded.
 std::optional<std::int32_t> readOrderAmount(std::string_view field);

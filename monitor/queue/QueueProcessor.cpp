@@ -14,6 +14,7 @@
 #include "monitor/foundation/NumberText.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineBalance.h"
 #include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/QueueSend.h"
@@ -70,6 +71,7 @@ void QueueProcessor::ProcesarCola() {
   window_.Bloquear();
   try {
     if (modQZ::AbrirBD()) {
+      modTessivane::retryHeldCalls();
       if (ContarCola()) {
         window_.CargarCola();
         window_.ActualizarEstado(true);
@@ -89,10 +91,11 @@ void QueueProcessor::ProcesarCola() {
 }
 
 // Such a pass would only pause the window and resume it: the queue is as the last pass found
-// it, and no order can go by itself. Passes come every millisecond while the window is busy.
+// it, no order can go by itself and no held recording is due. Passes come every millisecond
+// while the window is busy.
 bool QueueProcessor::nothingToDo() {
   Database& database = modQZ::ConexionBD();
-  if (!database.isOpen()) return false;
+  if (!database.isOpen() || modTessivane::heldCallsDue()) return false;
   try {
     const std::optional<DatabaseVersion> version = database.version();
     return version && version == countedAt_ && (!sendRuleHolds() || version == nothingToSendAt_);

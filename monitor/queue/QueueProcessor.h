@@ -19,7 +19,8 @@ class QueueProcessor {
 
   /// One pass, unless a machine operation holds the machine's gate (the next pass comes
   /// back). While the connector program's busy flag is 1 the pass only logs it (when it turns
-  /// to 1, then at most once a minute). A database failure ends the pass, which is logged; the
+  /// to 1, then at most once a minute). A pass first books, when due, the machine calls whose
+  /// recording the database refused. A database failure ends the pass, which is logged; the
   /// window is always unblocked. A pass that finds the database as the last one left it, and
   /// no order to send by itself, neither queries nor pauses the window.
   void ProcesarCola();

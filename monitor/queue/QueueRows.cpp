@@ -10,14 +10,13 @@ namespace {
 
 constexpr int kStoredColumns = 11;
 
-// An order's stored values as one text: equal texts give equal cells.
-std::string storedValues(const Statement& select) {
-  std::string values;
+// An order's stored values as one text, into `values`: equal texts give equal cells.
+void readStoredValues(const Statement& select, std::string& values) {
+  values.clear();
   for (int column = 0; column < kStoredColumns; ++column) {
-    values += select.isNull(column) ? std::string("\x1e") : select.text(column);
+    values += select.isNull(column) ? std::string_view("\x1e") : select.textView(column);
     values += '\x1f';
   }
-  return values;
 }
 
 QueueRows::Row rowOf(const Statement& select, bool sinHora, const GlobalVars::AmountFormat& amount) {
@@ -52,15 +51,17 @@ void QueueRows::load(Database& database, bool sinHora) {
   Statement select = database.prepare(
       "SELECT idQZ, fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual "
       "FROM Cola ORDER BY idQZ");
+  orders_.reserve(previous.size());
   auto kept = previous.begin();  // both readings go up by id
+  std::string stored;
   while (select.step()) {
     const std::int64_t id = select.integer(0);
-    std::string stored = storedValues(select);
+    readStoredValues(select, stored);
     while (kept != previous.end() && kept->id < id) ++kept;
     if (kept != previous.end() && kept->id == id && kept->stored == stored) {
       orders_.push_back(std::move(*kept));
     } else {
-      orders_.push_back({id, std::move(stored), rowOf(select, sinHora, amount)});
+      orders_.push_back({id, stored, rowOf(select, sinHora, amount)});
     }
     if (orders_.back().row.refund) ++refunds_;
   }

@@ -14,8 +14,10 @@
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineBalance.h"
 #include "monitor/queue/MachineCallLog.h"
+#include "monitor/queue/Recording.h"
 
 namespace modTessivane {
 
@@ -59,14 +61,14 @@ QueuedOrder readQueuedOrder(std::int32_t idQZ) {
 std::string id(std::int32_t idQZ) { return std::to_string(idQZ); }
 
 // The incident row of a charge that did not go through.
-std::int32_t addIncident(const std::string& tag, const QueuedOrder& order, std::int64_t amount, std::int64_t paidIn,
-                         std::int64_t paidOut, const std::string& estado, const std::string& error,
-                         std::optional<std::int64_t> balance) {
+modQZ::FilaProcesado incidentRow(const QueuedOrder& order, std::int64_t amount, const monitor::JournalOutcome& outcome,
+                                 const std::string& estado, const std::string& error,
+                                 std::optional<std::int64_t> balance) {
   modQZ::FilaProcesado row;
   row.fechaVenta = monitor::now();
   row.importeVenta = amount;
-  row.cobrado = paidIn;
-  row.devuelto = paidOut;
+  row.cobrado = outcome.paidIn;
+  row.devuelto = outcome.paidOut;
   row.estado = estado;
   row.id1 = order.id1;
   row.id2 = order.id2;
@@ -76,7 +78,7 @@ std::int32_t addIncident(const std::string& tag, const QueuedOrder& order, std::
   row.formapago = order.formapago;
   row.saldoQZ = balance;
   row.error = error;
-  return modQZ::AñadirProcesado(tag, row);
+  return row;
 }
 
 void showProcessingFailure() {
@@ -85,82 +87,73 @@ void showProcessingFailure() {
                  0);
 }
 
-// The money was taken but its record was rolled back: the order stays queued, marked manual so
-// nothing charges it again, with an incident holding what the machine took; the journal row
-// is settled with it. When this fails too the journal row stays, and the next start settles it.
-void keepUnrecordedCharge(const std::string& tag, std::int32_t idQZ, std::int64_t journalId, std::int64_t amount,
-                          std::int64_t paidIn, std::int64_t paidOut, std::optional<std::int64_t> balance) {
-  Database& database = modQZ::ConexionBD();
-  try {
-    database.begin();
-    Statement manual = database.prepare("UPDATE Cola SET manual = 1 WHERE idQZ = ?1");
-    manual.bind(1, idQZ);
-    manual.run();
-    addIncident(tag + "_NOREGISTRADO", readQueuedOrder(idQZ), amount, paidIn, paidOut, "ERROR",
-                "Cobrado sin registrar: revise la operación " + id(idQZ), balance);
-    monitor::resolveJournal(journalId);
-    database.commit();
-    modQZ::EscribirLog("ENVIARQZ1_" + id(idQZ) + "_MANUAL: PAIDINVALUE=" + std::to_string(paidIn) +
-                       " PAIDOUTVALUE=" + std::to_string(paidOut));
-  } catch (const DatabaseError& error) {
-    database.rollbackIfOpen();
-    modQZ::EscribirLog("ENVIARQZ1_" + id(idQZ) + "_MANUAL_ERROR_" + std::to_string(error.code()) + " - " +
-                       error.description());
-  }
+// The money was taken but the order could not be moved: it stays queued, marked manual so
+// nothing charges it again, with an incident holding what the machine took, which settles the
+// call. Throws DatabaseError when the database refuses this too.
+void keepUnrecordedCharge(const std::string& tag, const monitor::JournalEntry& call,
+                          std::optional<std::int64_t> balance) {
+  const std::int32_t idQZ = call.call.queueId;
+  const monitor::JournalOutcome& outcome = *call.outcome;
+  Recording recording("", false);
+  marcarManual({idQZ});
+  recording.add(tag + "_NOREGISTRADO", incidentRow(readQueuedOrder(idQZ), call.call.amount, outcome, "ERROR",
+                                                   "Cobrado sin registrar: revise la operación " + id(idQZ), balance));
+  recording.settle(call);
+  recording.commit("ENVIARQZ1_" + id(idQZ) + "_MANUAL: PAIDINVALUE=" + std::to_string(outcome.paidIn) +
+                   " PAIDOUTVALUE=" + std::to_string(outcome.paidOut));
 }
 
-// Moves the charged order to Procesados as "OK" with the journal row settled in the same
-// transaction. Outcome 0 either way.
-void recordCharge(const std::string& tag, std::int32_t idQZ, std::int64_t journalId, std::int64_t amount,
-                  std::int64_t paidIn, std::int64_t paidOut, std::optional<std::int64_t> balance) {
-  Database& database = modQZ::ConexionBD();
+// The charged order moves to Procesados as "OK", recorded under "ZEVive"; its key, 0 when it
+// could not be moved.
+std::int32_t moveChargedOrder(const std::string& tag, std::int32_t idQZ, const monitor::JournalOutcome& outcome,
+                              std::optional<std::int64_t> balance) {
   Seguretat& security = GlobalVars::seguretat();
-  database.begin();
-  modQZ::EscribirLog("ENVIARQZ1_" + id(idQZ) + "_BEGINTRANS");
   security.ZEVive = true;
-  const std::int32_t key = modQZ::AñadirColaProcesada(tag, idQZ, "OK", paidIn, paidOut, balance, "");
-  if (key == 0) {
-    database.rollback();
-    modQZ::EscribirLog("ENVIARQZ1_" + id(idQZ) + "_ROLLBACK");
-    security.ZEVive = false;
-    keepUnrecordedCharge(tag, idQZ, journalId, amount, paidIn, paidOut, balance);
-    showProcessingFailure();
-    return;
-  }
-  monitor::resolveJournal(journalId);
-  database.commit();
-  modQZ::EscribirLog("ENVIARQZ1_" + id(idQZ) + "_COMMIT");
+  const std::int32_t key = modQZ::AñadirColaProcesada(tag, idQZ, "OK", outcome.paidIn, outcome.paidOut, balance, "");
   security.ZEVive = false;
+  return key;
+}
+
+// Records the charge with its call settled in the same transaction; an order that cannot be
+// moved is kept as an unrecorded charge. Throws DatabaseError when the database refuses.
+void recordCharge(const std::string& tag, const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
+  const std::int32_t idQZ = call.call.queueId;
+  {
+    Recording recording("ENVIARQZ1_" + id(idQZ) + "_BEGINTRANS", false);
+    if (const std::int32_t key = moveChargedOrder(tag, idQZ, *call.outcome, balance)) {
+      recording.booked(key);
+      recording.settle(call);
+      recording.commit("ENVIARQZ1_" + id(idQZ) + "_COMMIT");
+      return;
+    }
+  }
+  modQZ::EscribirLog("ENVIARQZ1_" + id(idQZ) + "_ROLLBACK");
+  keepUnrecordedCharge(tag, call, balance);
+  showProcessingFailure();
 }
 
 // Records a cancelled or failed charge: the order stays queued with what the machine kept
-// added to its credit, and an incident row. Returns the outcome, 1 or 2.
-std::int32_t recordFailure(const std::string& tag, const QueuedOrder& order, std::int64_t journalId,
-                           std::int64_t amount, const monitor::JournalOutcome& outcome,
+// added to its credit, and an incident row. Returns the outcome, 1 or 2. Throws DatabaseError
+// when the database refuses.
+std::int32_t recordFailure(const std::string& tag, const QueuedOrder& order, const monitor::JournalEntry& call,
                            std::optional<std::int64_t> balance) {
-  Database& database = modQZ::ConexionBD();
+  const monitor::JournalOutcome& outcome = *call.outcome;
+  const std::int64_t amount = call.call.amount;
   const std::string chargeTag = "ENVIARQZ2_" + id(order.idQZ);
-  database.begin();
-  modQZ::EscribirLog(chargeTag + "_BEGINTRANS");
+  const bool error = outcome.code > 0;
   const std::int64_t kept = std::int64_t{outcome.paidIn} - outcome.paidOut;
-  std::int32_t result = kFailed;
-  if (outcome.code > 0) {
-    EditarColaCredito(order.idQZ, kept);
-    LogCharge(chargeTag, amount, outcome.paidIn, outcome.paidOut, "ERROR_" + std::to_string(outcome.code));
-    addIncident(tag + "_ERRORQZ", order, amount, outcome.paidIn, outcome.paidOut, "ERROR",
-                std::to_string(outcome.code) + " - " + outcome.text, balance);
-    modQZ::EscribirLog(">>> Error en Morvantile: " + std::to_string(outcome.code) + " - " + outcome.text);
-  } else {
-    if (kept != 0) EditarColaCredito(order.idQZ, kept);
-    LogCharge(chargeTag, amount, outcome.paidIn, outcome.paidOut, "CANCEL");
-    addIncident(tag + "_CANCEL", order, amount, outcome.paidIn, outcome.paidOut, "CANCEL",
-                amount > 0 ? "Cobro cancelado" : "Abono cancelado", balance);
-    result = kCancelled;
-  }
-  monitor::resolveJournal(journalId);
-  database.commit();
-  modQZ::EscribirLog(chargeTag + "_COMMIT");
-  return result;
+  Recording recording(chargeTag + "_BEGINTRANS", false);
+  if (error || kept != 0) EditarColaCredito(order.idQZ, kept);
+  const std::string codeAndText = std::to_string(outcome.code) + " - " + outcome.text;
+  LogCharge(chargeTag, amount, outcome.paidIn, outcome.paidOut,
+            error ? "ERROR_" + std::to_string(outcome.code) : "CANCEL");
+  recording.add(tag + (error ? "_ERRORQZ" : "_CANCEL"),
+                incidentRow(order, amount, outcome, error ? "ERROR" : "CANCEL",
+                            error ? codeAndText : amount > 0 ? "Cobro cancelado" : "Abono cancelado", balance));
+  if (error) modQZ::EscribirLog(">>> Error en Morvantile: " + codeAndText);
+  recording.settle(call);
+  recording.commit(chargeTag + "_COMMIT");
+  return error ? kFailed : kCancelled;
 }
 
 // Nothing left to charge: the order is closed without a machine call.
@@ -201,10 +194,30 @@ std::int32_t machineAmount(std::int64_t amount) {
   return static_cast<std::int32_t>(amount);
 }
 
+// Records what the charge did. When the database refuses, the call is held with the order
+// turned manual and the outcome is 2: nothing is reported charged that was not recorded.
+std::int32_t recordSend(const std::string& tag, const QueuedOrder& order, const monitor::JournalEntry& call) {
+  modQZ::MarcarActivo(true);
+  const std::int64_t balance = ObtenerSaldo(tag, 0);
+  try {
+    if (!call.outcome->ok) return recordFailure(tag, order, call, balance);
+    recordCharge(tag, call, balance);
+    return 0;
+  } catch (const DatabaseError& failure) {
+    holdUnrecordedCalls({call}, {order.idQZ}, "ENVIARQZ_" + id(order.idQZ), failure);
+    showProcessingFailure();
+    return kFailed;
+  }
+}
+
 // `idQZ` comes in as asked (0: the oldest) and leaves as the order read.
 std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& idQZ) {
   const QueuedOrder order = readQueuedOrder(idQZ);
   idQZ = order.idQZ;
+  if (monitor::hasUnresolvedCall(idQZ)) {
+    modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_DIARIO_PENDIENTE: no se cobra hasta resolver la llamada anterior");
+    return kFailed;
+  }
   std::int64_t amount = order.importe;
   if (order.credit != 0) {
     if (amount != 0 && !confirmRestAfterCredit(amount, order.credit)) return kCancelled;
@@ -215,28 +228,21 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
     closeWithoutCharge(tag, idQZ, ObtenerSaldo(tag, 0));
     return 0;
   }
-  if (monitor::hasUnresolvedCall(idQZ)) {
-    modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_DIARIO_PENDIENTE: no se cobra hasta resolver la llamada anterior");
-    return kFailed;
-  }
   const std::int32_t charged = machineAmount(amount);
   modQZ::EscribirLog("ENVIARQZ_INICIO_CHARGE: " + std::to_string(amount));
-  const std::int64_t journalId = monitor::journalCall({kQueueChargeOperation, idQZ, amount, ""});
+  monitor::JournalEntry call;
+  call.call = {kQueueChargeOperation, idQZ, amount, ""};
+  call.id = monitor::journalCall(call.call);
   monitor::JournalOutcome outcome;
   machine.Charge(charged, outcome.paidIn, outcome.paidOut, outcome.ok);
   if (!outcome.ok) {
     outcome.code = machine.ErrorCode();
     outcome.text = machine.ErrorDescription();
   }
-  monitor::journalOutcome(journalId, outcome);
-  if (outcome.ok) {
-    LogCharge("ENVIARQZ_" + id(idQZ), amount, outcome.paidIn, outcome.paidOut, "OK");
-    modQZ::MarcarActivo(true);
-    recordCharge(tag, idQZ, journalId, amount, outcome.paidIn, outcome.paidOut, ObtenerSaldo(tag, 0));
-    return 0;
-  }
-  modQZ::MarcarActivo(true);
-  return recordFailure(tag, order, journalId, amount, outcome, ObtenerSaldo(tag, 0));
+  call.outcome = outcome;
+  monitor::journalReturn(call, "ENVIARQZ_" + id(idQZ));
+  if (outcome.ok) LogCharge("ENVIARQZ_" + id(idQZ), amount, outcome.paidIn, outcome.paidOut, "OK");
+  return recordSend(tag, order, call);
 }
 
 // Ends a send that failed unexpectedly: nothing stays open or set.
@@ -275,32 +281,38 @@ void EditarColaCredito(std::int32_t idQZ, std::int64_t credit) {
   modQZ::EscribirLog("EDIT_COLA_CREDITO_" + id(idQZ) + "_OK");
 }
 
+void marcarManual(const std::vector<std::int32_t>& orders) {
+  Statement manual = modQZ::ConexionBD().prepare("UPDATE Cola SET manual = 1 WHERE idQZ = ?1");
+  for (const std::int32_t order : orders) {
+    manual.bind(1, order);
+    manual.run();
+    manual.reset();
+  }
+}
+
 void settleInterruptedQueueCharge(const monitor::JournalEntry& entry) {
   const std::string tag = "RECUPERAR";
   const std::int32_t idQZ = entry.call.queueId;
   const std::string head = "RECUPERAR_DIARIO_" + std::to_string(entry.id) + "_" + id(idQZ);
   if (!entry.outcome) {
     modQZ::EscribirLog(head + "_INTERRUMPIDO: VALUEINCENTS=" + std::to_string(entry.call.amount));
-    Database& database = modQZ::ConexionBD();
-    database.begin();
-    Statement manual = database.prepare("UPDATE Cola SET manual = 1 WHERE idQZ = ?1");
-    manual.bind(1, idQZ);
-    manual.run();
-    addIncident(tag + "_INTERRUMPIDO", readQueuedOrder(idQZ), entry.call.amount, 0, 0, "ERROR",
-                "Cobro interrumpido: compruebe la máquina", std::nullopt);
-    monitor::resolveJournal(entry.id);
-    database.commit();
+    Recording recording("", false);
+    marcarManual({idQZ});
+    recording.add(tag + "_INTERRUMPIDO", incidentRow(readQueuedOrder(idQZ), entry.call.amount, {}, "ERROR",
+                                                     "Cobro interrumpido: compruebe la máquina", std::nullopt));
+    recording.settle(entry);
+    recording.commit("");
     return;
   }
   const monitor::JournalOutcome& outcome = *entry.outcome;
   if (outcome.ok) {
     modQZ::EscribirLog(head + "_COBRADO: PAIDINVALUE=" + std::to_string(outcome.paidIn) +
                        " PAIDOUTVALUE=" + std::to_string(outcome.paidOut));
-    recordCharge(tag, idQZ, entry.id, entry.call.amount, outcome.paidIn, outcome.paidOut, std::nullopt);
+    recordCharge(tag, entry, std::nullopt);
     return;
   }
   modQZ::EscribirLog(head + "_FALLIDO: ERROR_" + std::to_string(outcome.code));
-  recordFailure(tag, readQueuedOrder(idQZ), entry.id, entry.call.amount, outcome, std::nullopt);
+  recordFailure(tag, readQueuedOrder(idQZ), entry, std::nullopt);
 }
 
 }  // namespace modTessivane

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "monitor/foundation/MachineObject.h"
 #include "monitor/queue/MachineJournal.h"
@@ -17,13 +18,19 @@ inline constexpr const char* kQueueChargeOperation = "ENVIARQZ";
 /// the partial-credit question declined); 2 machine error or unexpected failure. No
 /// transaction is open while the machine, a message or the balance reading runs; an order with
 /// an unsettled journal row is never charged (outcome 2, no call). A failed or cancelled charge
-/// adds what it kept (paid in less paid out) to the order's credit. A charge that cannot be
-/// recorded leaves the order queued but manual, with an incident row holding the money taken.
+/// adds what it kept (paid in less paid out) to the order's credit. An order that cannot be
+/// moved once charged stays queued but manual, with an incident row holding the money taken;
+/// when the database refuses the recording itself, the order turns manual, the call is held
+/// for a later pass and the outcome is 2.
 std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32_t idQZ);
 
 /// Adds `credit` to the order's creditoError (Null counting as 0) and logs it; a missing order
 /// changes nothing and logs nothing.
 void EditarColaCredito(std::int32_t idQZ, std::int64_t credit);
+
+/// Turns the queued orders manual, inside the caller's transaction: the queue leaves them to
+/// the cashier.
+void marcarManual(const std::vector<std::int32_t>& orders);
 
 /// Settles, without calling the machine, a queue charge that a crash interrupted: a known
 /// outcome is recorded as the send would have recorded it; an unknown one turns the order

@@ -105,6 +105,18 @@ SimulatedMachine::Result SimulatedMachine::scriptedFailure(const ScriptedCall& c
   return result;
 }
 
+bool SimulatedMachine::failsBeforeHandingOver(const ScriptedCall& call) {
+  const bool reportsHandedOver = call.coins || call.notes || call.value;
+  return call.outcome != ScriptedCall::Outcome::Success && !reportsHandedOver;
+}
+
+SimulatedMachine::Result SimulatedMachine::failureAfterHandingOver(const ScriptedCall& call,
+                                                                   std::int32_t handedOver) {
+  Result result = scriptedFailure(call, 0);
+  result.paidOut += handedOver;
+  return result;
+}
+
 bool SimulatedMachine::finish(std::string_view operation, std::int64_t amount, const Result& result,
                               bool movedInside) {
   errorCode_ = result.code;
@@ -229,7 +241,7 @@ void SimulatedMachine::CashBoxControl(std::int32_t mode, std::int32_t& coins, st
   if (refuseWhenDisconnected(ok)) return;
   const ScriptedCall call = nextCall("CashBoxControl");
   Result result;
-  if (call.outcome != ScriptedCall::Outcome::Success) {
+  if (failsBeforeHandingOver(call)) {
     result = scriptedFailure(call, 0);
   } else if (mode != 0 && mode != 7 && mode != 15) {
     result = machineFailure(kUnknownControlMode, "Modo de control desconocido");
@@ -241,6 +253,7 @@ void SimulatedMachine::CashBoxControl(std::int32_t mode, std::int32_t& coins, st
     // The cash box is counted and handed over: its levels start again from nothing.
     if (!call.still) result.paidOut = static_cast<std::int32_t>(stock_.emptyCashBox(0) + stock_.emptyCashBox(1));
     remainingChange = call.remaining.value_or(static_cast<std::int32_t>(stock_.changeValue()));
+    if (call.outcome != ScriptedCall::Outcome::Success) result = failureAfterHandingOver(call, result.paidOut);
   }
   ok = finish("CashBoxControl", mode, result, result.ok && mode != 0 && !call.still);
 }
@@ -256,12 +269,13 @@ void SimulatedMachine::EmptyCashBox(std::int32_t device, std::int32_t& value, bo
   if (refuseWhenDisconnected(ok)) return;
   const ScriptedCall call = nextCall("EmptyCashBox");
   Result result;
-  if (call.outcome != ScriptedCall::Outcome::Success) {
+  if (failsBeforeHandingOver(call)) {
     result = scriptedFailure(call, 0);
   } else {
     const std::int64_t held = device == 0 ? stock_.cashBoxCoins() : stock_.cashBoxNotes();
     if (!call.still) result.paidOut = static_cast<std::int32_t>(stock_.emptyCashBox(device));
     value = call.value.value_or(static_cast<std::int32_t>(held));
+    if (call.outcome != ScriptedCall::Outcome::Success) result = failureAfterHandingOver(call, result.paidOut);
   }
   ok = finish("EmptyCashBox", device, result);
 }

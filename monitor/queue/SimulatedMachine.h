@@ -20,8 +20,9 @@
 /// as paidOut). Calls answer from the script, one line per call of the line's operation, in
 /// order; an operation without a scripted line does its normal work: a cash-box control (mode 0)
 /// and the closings (7 to the optimal levels, 15 keeping the change asked for) report the cash
-/// box's coins and notes and hand it over empty. Called from one thread at a time; `script` may
-/// be called from any thread.
+/// box's coins and notes and hand it over empty. A failing control or emptying whose line names
+/// coins, notes or value handed the cash box over before it failed, and reports those figures.
+/// Called from one thread at a time; `script` may be called from any thread.
 class SimulatedMachine : public MachineObject {
  public:
   explicit SimulatedMachine(std::filesystem::path folder, std::vector<ScriptedCall> script = {});
@@ -66,6 +67,11 @@ class SimulatedMachine : public MachineObject {
   static Result machineFailure(int code, const char* text);
   // A failing outcome's result: the script's amounts (given defaults), taken into the stock.
   Result scriptedFailure(const ScriptedCall& call, std::int32_t defaultPaidIn);
+  // A failing cash-box control or emptying whose line names the figures it reports (coins,
+  // notes, value) handed the cash box over before it failed; any other fails before.
+  static bool failsBeforeHandingOver(const ScriptedCall& call);
+  // The failure of such a call: what left the cash box stays paid out.
+  Result failureAfterHandingOver(const ScriptedCall& call, std::int32_t handedOver);
   // Sets the error fields, writes the ledger line when money moved and saves the stock.
   bool finish(std::string_view operation, std::int64_t amount, const Result& result, bool movedInside = false);
   bool refuseWhenDisconnected(bool& ok);

@@ -25,7 +25,7 @@ class HeadlessMainWindow : public MainWindowServices, public QueueWindow {
 
   bool Conectado() const override { return conectado_; }
   void setConectado(bool conectado) override { conectado_ = conectado; }
-  void cobroManual(const std::string&) override {}
+  void cobroManual(const std::string&, ManualChargeOrigin) override {}
   bool estaMinimizada() const override { return minimizada_; }
   void minimizar() override { minimizada_ = true; }
   void maximizar() override { minimizada_ = false; }

@@ -11,7 +11,9 @@ void RecordingMainWindow::setConectado(bool value) {
   conectado = value;
 }
 
-void RecordingMainWindow::cobroManual(const std::string& concepto) { calls.push_back("cobroManual " + concepto); }
+void RecordingMainWindow::cobroManual(const std::string& concepto, ManualChargeOrigin) {
+  calls.push_back("cobroManual " + concepto);
+}
 
 void RecordingMainWindow::minimizar() {
   calls.push_back("minimizar");

@@ -23,7 +23,7 @@ class RecordingMainWindow : public MainWindowServices {
 
   bool Conectado() const override { return conectado; }
   void setConectado(bool value) override;
-  void cobroManual(const std::string& concepto) override;
+  void cobroManual(const std::string& concepto, ManualChargeOrigin origin) override;
   bool estaBloqueada() const override { return bloqueada; }
   bool estaMinimizada() const override { return minimizada; }
   void minimizar() override;

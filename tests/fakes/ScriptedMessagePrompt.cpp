@@ -19,6 +19,7 @@ void ScriptedMessagePrompt::expect(std::string title, std::string textPart, int 
 
 int ScriptedMessagePrompt::ask(const std::string& title, const std::string& text, int style) {
   shown_.push_back({title, text, style});
+  if (script_.empty() && othersAnswer_) return *othersAnswer_;
   if (script_.empty()) {
     ADD_FAILURE() << "unexpected message: \"" << title << "\" / \"" << text << "\" (style " << style << ")";
     return 2;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ class ScriptedMessagePrompt : public MessagePrompt {
   /// with `answer`.
   void expect(std::string title, std::string textPart, int answer = 1);
 
+  /// Answers a message it was not told to expect with `answer` instead of failing the test:
+  /// for tests whose runs show messages they do not check.
+  void answerOthersWith(int answer) { othersAnswer_ = answer; }
+
   /// Every message shown so far.
   const std::vector<Message>& shown() const { return shown_; }
 
@@ -39,5 +44,6 @@ class ScriptedMessagePrompt : public MessagePrompt {
   };
   std::deque<Expected> script_;
   std::vector<Message> shown_;
+  std::optional<int> othersAnswer_;
   MessagePrompt* previous_;
 };

@@ -9,7 +9,7 @@ void pressAccessButton(MainWindowServices& mainWindow, Seguretat& security) {
   if (mainWindow.estaBloqueada()) return;
   if (!security.ValidarUsuari(2, "authCobro")) return;
   if (mainWindow.estaMinimizada()) mainWindow.maximizar();
-  mainWindow.cobroManual("VENTA");
+  mainWindow.cobroManual("VENTA", ManualChargeOrigin::AccessButton);
 }
 
 }  // namespace monitor

@@ -865,7 +865,7 @@ void frmTessivane::boton_Click(int index) {
         Desbloquear();
         break;
       case 8:
-        if (security.ValidarUsuari(2, "authCobro")) realizarCobroManual("");
+        if (security.ValidarUsuari(2, "authCobro")) realizarCobroManual("", ManualChargeOrigin::MainWindow);
         break;
       case 9:
         agrupar();
@@ -914,11 +914,11 @@ void frmTessivane::pago() {
   } while (true);
 }
 
-void frmTessivane::cobroManual(const std::string& concepto) {
-  if (const MachineGate::Pass pass = machineGate().enter()) realizarCobroManual(concepto);
+void frmTessivane::cobroManual(const std::string& concepto, ManualChargeOrigin origin) {
+  if (const MachineGate::Pass pass = machineGate().enter()) realizarCobroManual(concepto, origin);
 }
 
-void frmTessivane::realizarCobroManual(const std::string& concepto) {
+void frmTessivane::realizarCobroManual(const std::string& concepto, ManualChargeOrigin origin) {
   if (bloqueada_) return;
   Bloquear();
   monitor::guarded([&] {
@@ -936,7 +936,9 @@ void frmTessivane::realizarCobroManual(const std::string& concepto) {
     }
     const ImportePedido pedido = PedirImporte(this, ModIdi::TextoComun("cobroManual2", "Cobro manual"),
                                               ModIdi::TextoComun("introduzcaImporte", "Introduzca el importe"), 0, true);
-    if (pedido.importe != 0 || pedido.cancelado) operations_.CobroManual(pedido.importe, pedido.cancelado, texto);
+    if ((pedido.importe != 0 || pedido.cancelado) && cobroManualPermitido(pedido.importe, origin)) {
+      operations_.CobroManual(pedido.importe, pedido.cancelado, texto);
+    }
   });
   Desbloquear();
 }

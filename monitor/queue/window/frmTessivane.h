@@ -48,7 +48,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   // MainWindowServices
   bool Conectado() const override { return conectado_; }
   void setConectado(bool conectado) override { conectado_ = conectado; }
-  void cobroManual(const std::string& concepto) override;
+  void cobroManual(const std::string& concepto, ManualChargeOrigin origin) override;
   bool estaMinimizada() const override { return IsIconized(); }
   void minimizar() override { Iconize(true); }
   void maximizar() override;
@@ -123,7 +123,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void pago();
   void agrupar();
   void mostrarSeleccion();
-  void realizarCobroManual(const std::string& concepto);
+  void realizarCobroManual(const std::string& concepto, ManualChargeOrigin origin);
   void ventanaNoConstruida();
   std::string pedirConcepto(const std::string& title, const std::string& prompt);
   void wakeQueue();

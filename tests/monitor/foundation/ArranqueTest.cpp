@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -51,6 +52,28 @@ class LockHolder {
 
  private:
   pid_t pid_ = 0;
+};
+
+// A full disk while it lives: this process cannot write a file beyond `bytes`, and such a
+// write fails (EFBIG) instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    savedAction_ = signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, savedAction_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t savedAction_;
 };
 
 }  // namespace
@@ -165,4 +188,20 @@ TEST_F(ArranqueTest, AProgramFolderThatCannotBeWrittenEndsTheStartWithOneMessage
   fs::permissions(folders.programFolder(), fs::perms::owner_all);
   EXPECT_EQ(messages.shown().size(), 1u);
   EXPECT_TRUE(fs::is_empty(folders.programFolder())) << "no lock, no day log, no database";
+}
+
+TEST_F(ArranqueTest, ADiskFilledWhileTheDatabaseIsCreatedLeavesNoFileAndEndsTheStart) {
+  writeFile(folders.programFolder() / "TQLang.ini", std::string(defaultFileBytes("TQLang.ini")));
+  messages.expect("Error de configuración", "Error al crear el fichero MDB");
+  messages.expect("Error de configuración", "No se encuentra la base de datos de Tessivane");
+  messages.expect("Error de configuración", "Revise el fichero LOG de la aplicación");
+  Arranque start;
+  {
+    const FileSizeLimit fullDisk(16 * 1024);
+    EXPECT_FALSE(start.ejecutar());
+  }
+  EXPECT_FALSE(fs::exists(databaseFile()));
+  EXPECT_FALSE(fs::exists(databaseFile().string() + "-journal"));
+  EXPECT_NE(dayLog().find("CREARBD_ERROR_"), std::string::npos) << dayLog();
+  EXPECT_FALSE(modQZ::ConexionBD().isOpen());
 }

@@ -156,6 +156,28 @@ TEST_F(DatabaseSchemaTest, AFileLockedByAnotherProgramIsLeftAlone) {
   expectCreationFailsLeavingTheFileAlone("5 - database is locked");
 }
 
+TEST_F(DatabaseSchemaTest, AFileWithoutTheProgramsTablesIsNotOpened) {
+  const struct {
+    const char* name;
+    const char* sql;
+    const char* error;
+  } cases[] = {
+      {"another program's database", "CREATE TABLE Usuarios (x); CREATE TABLE Accesos (x);", "1 - no such table: cola"},
+      {"an empty file", "", "1 - no such table: Usuarios"},
+  };
+  for (const auto& file : cases) {
+    fs::remove(databaseFile());
+    runPython("import sqlite3, sys\nsqlite3.connect(sys.argv[1]).executescript(sys.argv[2])\n",
+              "'" + databaseFile().string() + "' '" + file.sql + "'");
+    messages.expect("Error de configuración", "Error al crear el fichero MDB, el archivo ya esta en uso");
+    EXPECT_FALSE(modQZ::AbrirBD()) << file.name;
+    EXPECT_FALSE(modQZ::ConexionBD().isOpen()) << file.name;
+    EXPECT_NE(dayLog().find(" - ERROR_" + std::string(file.error) + ": "), std::string::npos) << file.name;
+  }
+  modQZ::CrearBD();
+  EXPECT_TRUE(modQZ::AbrirBD()) << "the next start's creation completes the empty file";
+}
+
 TEST_F(DatabaseSchemaTest, AMissingFileIsNotCreatedByOpening) {
   messages.expect("Error de configuración", "No se encuentra la base de datos de Tessivane");
   EXPECT_FALSE(modQZ::AbrirBD());

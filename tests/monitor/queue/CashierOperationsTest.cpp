@@ -35,7 +35,7 @@ struct RowCase {
 };
 
 TEST(CashierRowsTest, EachOutcomeWritesTheRowsOfItsTable) {
-  GroupedOrders group{"T1 + T2/A", "CAJA1, CAJA2", 2500, {4, 5}};
+  GroupedOrders group{"T1 + T2/A", "CAJA1, CAJA2", 2500, {4, 5}, {}};
   const std::vector<RowCase> cases = {
       {"change given", cashierRows::darCambio(done(2000, 2000), 9000),
        {{"DARCAMBIO", "DAR_CAMBIO", "2000", "2000", "2000", "OK", "", "9000"}}},
@@ -46,6 +46,8 @@ TEST(CashierRowsTest, EachOutcomeWritesTheRowsOfItsTable) {
        {{"DARCAMBIO_ERRORQZ", "DAR_CAMBIO", "0", "0", "0", "ERROR", "Error al dar cambio QZ: -3 - Atasco", "9000"}}},
       {"added change authorised", cashierRows::cambioAutorizado(3000, 9000),
        {{"AÑADIRCAMBIO_OK", "METER_CAMBIO", "3000", "3000", "0", "OK", "", "9000"}}},
+      {"added change received before its pay-back", cashierRows::cambioRecibido(3000, 12000),
+       {{"AÑADIRCAMBIO_NOAUTH", "METER_CAMBIO", "3000", "3000", "0", "OK", "", "12000"}}},
       {"added change paid back", cashierRows::cambioDevuelto(3000, done(0, 3000), 9000),
        {{"AÑADIRCAMBIO_AUTH", "PAGO_CAMBIO", "-3000", "0", "3000", "OK", "Añadir Cambio Devuelto por no autorización",
          "9000"}}},
@@ -150,6 +152,49 @@ TEST_F(CashierOperationsTest, ALostLinkThatComesBackStartsAgainWithNothingRecord
   EXPECT_EQ(processed().size(), 1u);
 }
 
+TEST_F(CashierOperationsTest, ALostLinkThatComesBackBooksWhatWasPaidBeforeStartingAgain) {
+  // Error texts are cut to their column's 50 characters.
+  const std::string lost = "1 - Se ha perdido la conexión con la máquina";
+  const struct {
+    const char* what;
+    std::vector<const char*> script;
+    std::function<void(CashierOperations&)> run;
+    Rows rows;
+  } cases[] = {
+      {"give change", {"Change lost paidIn=2000", "Change ok paidIn=500"},
+       [](CashierOperations& operations) { while (operations.DarCambio()) {} },
+       {{"DAR_CAMBIO", "2000", "2000", "0", "ERROR", "Error al dar cambio QZ: 1 - Se ha perdido la conex", "QZ"},
+        {"DAR_CAMBIO", "500", "500", "500", "OK", "", "QZ"}}},
+      {"add change", {"AddChange lost paidIn=1000", "AddChange ok paidIn=700"},
+       [](CashierOperations& operations) { while (operations.AñadirCambio()) {} },
+       {{"METER_CAMBIO", "1000", "1000", "0", "ERROR", "Error al añadir cambio: 1 - Se ha perdido la conex", "QZ"},
+        {"METER_CAMBIO", "700", "700", "0", "OK", "", "QZ"}}},
+      {"payment", {"Pay lost paidOut=500"},
+       [](CashierOperations& operations) { while (operations.Pago(1500, "Proveedor")) {} },
+       {{"PAGO", "-1500", "0", "500", "ERROR", "Error en el pago: 1 - Se ha perdido la conexión co", "QZ"},
+        {"PAGO", "-1500", "0", "1500", "OK", "Proveedor", "QZ"}}},
+      {"manual charge: the rest is charged", {"Charge lost paidIn=500"},
+       [](CashierOperations& operations) { operations.CobroManual(1000, false, "VENTA"); },
+       {{"COBRO_MANUAL", "1000", "500", "0", "ERROR", lost, "QZ"},
+        {"COBRO_MANUAL", "500", "500", "0", "OK", "VENTA", "QZ"}}},
+      {"manual charge without amount", {"AddChange lost paidIn=300", "AddChange ok paidIn=850"},
+       [](CashierOperations& operations) { operations.CobroManual(0, true, "VENTA"); },
+       {{"COBRO_MANUAL", "300", "300", "0", "ERROR", lost, "QZ"},
+        {"COBRO_MANUAL", "850", "850", "0", "OK", "VENTA", "QZ"}}},
+  };
+  for (const auto& lostLink : cases) {
+    SCOPED_TRACE(lostLink.what);
+    modQZ::ConexionBD().execute("DELETE FROM Procesados");
+    const int reconnections = window.count("IntentarReconnectar");
+    for (const char* line : lostLink.script) script(line);
+    lostLink.run(operations());
+    EXPECT_EQ(window.count("IntentarReconnectar"), reconnections + 1);
+    EXPECT_EQ(processed(), lostLink.rows);
+    EXPECT_EQ(unresolvedJournal(), 0);
+    EXPECT_EQ(busyFlag(), "0");
+  }
+}
+
 TEST_F(CashierOperationsTest, ALostLinkThatStaysDownIsAnErrorWithAMessage) {
   window.reconnectAnswer = false;
   script("AddChange lost");
@@ -170,8 +215,9 @@ TEST_F(CashierOperationsTest, UnauthorisedAddedChangeIsPaidBack) {
   operations().AñadirCambio();
   EXPECT_EQ(login.logins(), std::vector<bool>{true});
   EXPECT_EQ(processed(),
-            (Rows{{"PAGO_CAMBIO", "-3000", "0", "3000", "OK", "Añadir Cambio Devuelto por no autorización", "QZ"}}));
-  EXPECT_EQ(ledger().size(), 2u) << "the money went in and came out again";
+            (Rows{{"METER_CAMBIO", "3000", "3000", "0", "OK", "", "QZ"},
+                  {"PAGO_CAMBIO", "-3000", "0", "3000", "OK", "Añadir Cambio Devuelto por no autorización", "QZ"}}));
+  EXPECT_EQ(ledger().size(), 2u) << "the money went in and came out again, and both are booked";
   EXPECT_EQ(unresolvedJournal(), 0);
 }
 
@@ -259,6 +305,19 @@ TEST_F(CashierOperationsTest, AGroupedChargeWhoseMoveFailsKeepsEveryOrderQueuedA
   EXPECT_EQ(unresolvedJournal(), 0);
 }
 
+TEST_F(CashierOperationsTest, AGroupedChargeRefusesOrdersThatNoChargeMayTakeAndNamesThem) {
+  const std::int32_t first = queueOrder(1000, "T1");
+  queueOrder(2000, "T2");
+  queueOrder(500, "T3");
+  monitor::journalCall({"ENVIARQZ", first, 1000, ""});
+  modQZ::ConexionBD().execute("UPDATE Cola SET manual = 1 WHERE id1 = 'T3'");
+  messages.expect("Cobro agrupado anulado", "no se pueden agrupar: T1/A17, T3/A17");
+  EXPECT_FALSE(operations().CobroAgrupado("1,2,3"));
+  EXPECT_TRUE(ledger().empty());
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 3);
+  EXPECT_TRUE(processed().empty());
+}
+
 TEST_F(CashierOperationsTest, AFailedGroupedChargeLeavesItsOrdersQueuedWithAnIncident) {
   queueOrder(1000, "T1");
   script("Charge error code=12 text=Atasco");
@@ -271,9 +330,9 @@ TEST_F(CashierOperationsTest, AFailedGroupedChargeLeavesItsOrdersQueuedWithAnInc
 TEST_F(CashierOperationsTest, StartUpCompletesAGroupedChargeKnownChargedAndOtherwiseTurnsItsOrdersManual) {
   queueOrder(1000, "T1");
   queueOrder(2000, "T2");
-  const std::int64_t charged = monitor::journalCall({kGroupedChargeOperation, 0, 1000, "1"});
+  const std::int64_t charged = monitor::journalCall({monitor::kGroupedChargeOperation, 0, 1000, "1"});
   monitor::journalOutcome(charged, done(1000, 0));
-  monitor::journalCall({kGroupedChargeOperation, 0, 2000, "2"});
+  monitor::journalCall({monitor::kGroupedChargeOperation, 0, 2000, "2"});
   modTessivane::settleInterruptedCalls();
   EXPECT_EQ(rows("SELECT idQZ, manual FROM Cola"), (Rows{{"2", "1"}}));
   EXPECT_EQ(rows("SELECT id1, importeVenta, estado, error FROM Procesados WHERE estado <> 'CANCEL' ORDER BY idQZ"),
@@ -281,6 +340,45 @@ TEST_F(CashierOperationsTest, StartUpCompletesAGroupedChargeKnownChargedAndOther
                   {"T2/A17", "2000", "ERROR", "Cobro agrupado interrumpido: compruebe la máquina"}}));
   EXPECT_EQ(unresolvedJournal(), 0);
   EXPECT_TRUE(ledger().empty());
+}
+
+TEST_F(CashierOperationsTest, AManualChargeOfANegativeAmountIsAPaymentOut) {
+  ScriptedLoginPrompt login;
+  modQZ::ConexionBD().execute(
+      "INSERT INTO Usuarios (nombre, password, rol) VALUES ('berta', '', 1), ('carlos', '', 2)");
+  const struct {
+    const char* what;
+    std::int32_t amount;
+    ManualChargeOrigin origin;
+    bool paymentsBlocked;
+    std::optional<LoginResult> login;
+    bool allowed;
+    const char* refusalTitle;  // "": no refusal is shown
+    const char* refusalText;
+  } cases[] = {
+      {"a charge from the access button", 500, ManualChargeOrigin::AccessButton, true, {}, true, "", ""},
+      {"no amount from the access button", 0, ManualChargeOrigin::AccessButton, true, {}, true, "", ""},
+      {"a refund from the access button", -500, ManualChargeOrigin::AccessButton, false, {}, false,
+       "Cobro manual anulado", "El botón de acceso solo cobra"},
+      {"a refund while payments are blocked", -500, ManualChargeOrigin::MainWindow, true, {}, false, "Pago anulado",
+       "Los pagos están bloqueados"},
+      {"a refund by a plain user", -500, ManualChargeOrigin::MainWindow, false, LoginResult{"carlos", 2}, false,
+       "Usuarios", "Usuario no autorizado"},
+      {"a refund by an authorised user", -500, ManualChargeOrigin::MainWindow, false, LoginResult{"berta", 1}, true,
+       "", ""},
+  };
+  for (const auto& charge : cases) {
+    SCOPED_TRACE(charge.what);
+    GlobalVars::configuracio().qzBloquearPagos = charge.paymentsBlocked ? 1 : 0;
+    GlobalVars::seguretat().TornarCalcularValidar = true;
+    if (charge.login) login.expectLogin(*charge.login);
+    const bool refused = *charge.refusalTitle != '\0';
+    if (refused) messages.expect(charge.refusalTitle, charge.refusalText);
+    const std::size_t shown = messages.shown().size();
+    EXPECT_EQ(cobroManualPermitido(charge.amount, charge.origin), charge.allowed);
+    EXPECT_EQ(messages.shown().size(), shown + (refused ? 1 : 0));
+  }
+  EXPECT_EQ(rows("SELECT usuario, lugar FROM Accesos"), (Rows{{"berta", "authPago"}}));
 }
 
 TEST_F(CashierOperationsTest, ACancelledOrderLeavesTheQueueWithItsCause) {

@@ -1,9 +1,11 @@
 #include "tests/monitor/queue/QueueFixture.h"
 
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/queue/JournalRecovery.h"
 
 QueueTest::QueueTest() {
   openDatabase();
+  modTessivane::settleInterruptedCalls();
   machineObject().Connect("127.0.0.1");
   window.conectado = true;
   modTessivane::UltimoResultado = 0;

@@ -2,6 +2,10 @@
 
 #include <wx/timer.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/Registry.h"
@@ -260,6 +264,29 @@ TEST_F(QueueProcessorTest, AChargeThatCannotBeRecordedIsLeftToTheCashier) {
   EXPECT_EQ(charges(), 1);
   EXPECT_EQ(rows("SELECT manual FROM Cola"), (Rows{{"1"}}));
   EXPECT_EQ(mode.mode(), "AUTO");
+}
+
+TEST_F(QueueProcessorTest, ARecordingTheDatabaseRefusesIsBookedByALaterPassAndChargedOnce) {
+  queueOrder(1250);
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  messages.expect("", "Error al procesar la operación, consulte con el técnico");
+  runPasses(10);
+  EXPECT_EQ(charges(), 1);
+  EXPECT_EQ(rows("SELECT manual FROM Cola"), (Rows{{"1"}})) << "held, the order waits for its record";
+  EXPECT_EQ(scalar("SELECT count(*) FROM MachineJournal WHERE state = 'returned'"), 1);
+  const std::string log = dayLog();
+  EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 60) << "a refused retry waits before the next: " << log;
+
+  modQZ::ConexionBD().execute("DROP TRIGGER refused");
+  for (int pass = 0; pass < 5000 && scalar("SELECT count(*) FROM Cola") != 0; ++pass) {
+    processor.ProcesarCola();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(rows("SELECT id1, estado, cobrado, usuario FROM Procesados"), (Rows{{"T1", "OK", "1250", "ZEVive"}}));
+  EXPECT_EQ(scalar("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'"), 0);
+  runPasses();
+  EXPECT_EQ(charges(), 1);
 }
 
 TEST_F(QueueProcessorTest, APassWhileAnotherOperationHoldsTheMachineDoesNothing) {

@@ -199,12 +199,15 @@ TEST_F(QueueSendTest, AnUnexpectedFailureLeavesNothingOpenAndTheOrderIsNotCharge
   modQZ::ConexionBD().execute(
       "CREATE TEMP TRIGGER no_resolve BEFORE UPDATE ON MachineJournal WHEN NEW.state = 'resolved' "
       "BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  expectProcessingFailure();
   EXPECT_EQ(send(), 2);
   EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
   EXPECT_FALSE(GlobalVars::seguretat().ZEVive);
   EXPECT_EQ(busyFlag(), "0");
-  EXPECT_EQ(dayLogLines().back(), ">>> Error nº 1811 al procesar operación nº 1 - injected");
-  EXPECT_EQ(queued(), (Rows{{"1", "1250", "0", "0"}}));
+  const std::vector<std::string> lines = dayLogLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "ENVIARQZ_1_SIN_REGISTRAR_ERROR_1811 - injected"), lines.end());
+  EXPECT_EQ(lines.back(), "ENVIARQZ_1_SIN_REGISTRAR_MANUAL: 1");
+  EXPECT_EQ(queued(), (Rows{{"1", "1250", "0", "1"}})) << "the charged order turns manual until it is recorded";
   EXPECT_TRUE(processed().empty());
 
   EXPECT_EQ(send(), 2);
@@ -214,6 +217,17 @@ TEST_F(QueueSendTest, AnUnexpectedFailureLeavesNothingOpenAndTheOrderIsNotCharge
   modTessivane::settleInterruptedCalls();
   EXPECT_EQ(processed(), (Rows{{"1250", "1250", "0", "OK", "T1", "", "1", "ZEVive"}}));
   EXPECT_EQ(unresolvedJournal(), 0);
+}
+
+TEST_F(QueueSendTest, AnOrderInAnUnsettledGroupedChargeIsNotChargedAlone) {
+  queueOrder(1000, "T1");
+  queueOrder(2000, "T2");
+  monitor::journalCall({monitor::kGroupedChargeOperation, 0, 2000, "2,12"});
+  EXPECT_EQ(send(2), 2);
+  EXPECT_EQ(dayLogLines().back(), "ENVIARQZ_2_DIARIO_PENDIENTE: no se cobra hasta resolver la llamada anterior");
+  EXPECT_TRUE(ledger().empty());
+  EXPECT_EQ(send(1), 0) << "the group covers orders 2 and 12, not 1";
+  EXPECT_EQ(ledger().size(), 1u);
 }
 
 TEST_F(QueueSendTest, AnOrderNoLongerQueuedIsReportedAndNothingIsCharged) {

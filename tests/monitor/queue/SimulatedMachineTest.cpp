@@ -209,6 +209,37 @@ TEST_F(SimulatedMachineTest, TheStockAndTheLedgerOutliveTheMachineObject) {
             "2 EmptyCashBox amount=1 paidIn=0 paidOut=5000 ok=1 code=0\n");
 }
 
+TEST_F(SimulatedMachineTest, ACashBoxCallThatFailsAfterHandingOverReportsWhatLeft) {
+  std::int32_t paidIn = 0;
+  std::int32_t paidOut = 0;
+  bool ok = false;
+  machine.Charge(5000, paidIn, paidOut, ok);
+  machine.Charge(10000, paidIn, paidOut, ok);
+  script("CashBoxControl lost notes=5000");
+  script("EmptyCashBox lost value=10000");
+  script("EmptyCashBox error code=9");
+  std::int32_t coins = -1;
+  std::int32_t notes = -1;
+  std::int32_t remaining = 0;
+  machine.CashBoxControl(0, coins, notes, remaining, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(machine.ErrorCode(), 1);
+  EXPECT_EQ(notes, 5000) << "the figure the line names";
+  EXPECT_EQ(coins, 0);
+  machine.Connect("127.0.0.1");
+  std::int32_t value = -1;
+  machine.EmptyCashBox(1, value, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(value, 10000);
+  machine.EmptyCashBox(1, value, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(value, 0) << "a failure naming no figure hands nothing over";
+  EXPECT_EQ(ledger(),
+            "1 Charge amount=5000 paidIn=5000 paidOut=0 ok=1 code=0\n"
+            "2 Charge amount=10000 paidIn=10000 paidOut=0 ok=1 code=0\n"
+            "3 CashBoxControl amount=0 paidIn=0 paidOut=15000 ok=0 code=1\n");
+}
+
 TEST_F(SimulatedMachineTest, ARepeatedLineAnswersEveryCallAndConnectCanFail) {
   script("Pay error code=9 repeat");
   std::int32_t paidOut = 0;

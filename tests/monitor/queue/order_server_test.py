@@ -2,6 +2,7 @@
 """The order server of payment-road, spoken to by the python till client."""
 
 import socket
+import sqlite3
 import tempfile
 import unittest
 
@@ -46,6 +47,10 @@ class OrderServerTest(RoadTest):
             ("C|A4|12,50", "NOK|Amount too big"),
             ("C|A5|13.00", "OK|Added"),
             ("C|A6|1.250", "NOK|Amount too big"),
+            ("C|A6|1.000", "NOK|Amount too big"),
+            ("C|A6|1,000", "NOK|Amount too big"),
+            ("C|A6|12.00", "OK|Added"),
+            ("C|A8|12,0", "OK|Added"),
             ("s|A9", "OK|NOT FOUND"),
             ("S|A9", "NOK|Not found"),
             ("X|A1", "NOK|Unknown command"),
@@ -64,6 +69,7 @@ class OrderServerTest(RoadTest):
         rows = self.road.query("SELECT id1, importe, id2, idcaja, terminal, vendedor, formapago FROM Cola ORDER BY idQZ")
         self.assertEqual(rows, [("A1", 500, "", 0, "", "", ""), ("A2", 0, "", 0, "", "", ""),
                                 ("A3", -250, "", 0, "", "", ""), ("A5", 13, "", 0, "", "", ""),
+                                ("A6", 12, "", 0, "", "", ""), ("A8", 12, "", 0, "", "", ""),
                                 ("A7", 100, "B", 7, "TPV2", "Ana", "TARJETA"), ("L" * 50, 100, "", 0, "", "", ""),
                                 ("Café", 100, "x", 0, "", "", "")])
 
@@ -158,6 +164,20 @@ class OrderServerWithChargesTest(RoadTest):
             self.road.wait_until(lambda: till.state("A1") == "OK|OK", what="A1 charged")
             self.assertEqual(till.add("A1", 500), "NOK|Already exists")
         self.assertEqual([row[:3] for row in self.road.ledger()], [("Charge", 500, 500)])
+
+    def test_a_database_held_beyond_its_time_out_fails_the_order_and_keeps_nothing(self):
+        with self.road.till() as till:
+            holder = sqlite3.connect(self.road.home / "Tessivan2.mdb", isolation_level=None)
+            holder.execute("BEGIN IMMEDIATE")
+            try:
+                self.assertEqual(till.add("B1", 700), "NOK|Failed")
+            finally:
+                holder.execute("COMMIT")
+                holder.close()
+            self.assertEqual(till.state("B1"), "NOK|Not found")
+            self.assertEqual(till.add("B1", 700), "OK|Added")
+            self.road.wait_until(lambda: till.state("B1") == "OK|OK", what="B1 charged")
+        self.assertEqual([row[:3] for row in self.road.ledger()], [("Charge", 700, 700)])
 
 
 if __name__ == "__main__":

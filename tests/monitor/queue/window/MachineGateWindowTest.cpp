@@ -94,7 +94,9 @@ std::vector<EntryPoint> entryPoints() {
          window.TextIni_Enter();
        },
        {{"T1", "OK"}, {"001234", "OK"}}},
-      {"access button", [](frmTessivane& window) { window.cobroManual("VENTA"); }, kOnlyTheCharge},
+      {"access button",
+       [](frmTessivane& window) { window.cobroManual("VENTA", ManualChargeOrigin::AccessButton); },
+       kOnlyTheCharge},
       {"mode button", [](frmTessivane& window) { click(window.controls().find("btnModo", 1)); }, kOnlyTheCharge},
       {"close button", [](frmTessivane& window) { click(window.controls().find("btnW", 1)); }, kOnlyTheCharge},
       {"minimise button", [](frmTessivane& window) { click(window.controls().find("btnW", 0)); }, kOnlyTheCharge},

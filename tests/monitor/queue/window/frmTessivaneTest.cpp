@@ -23,6 +23,7 @@
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
+#include "monitor/foundation/dialogs/frmBotonAcceso.h"
 #include "monitor/foundation/dialogs/frmCash.h"
 #include "monitor/foundation/dialogs/frmTexto.h"
 #include "monitor/queue/QueueGridRules.h"
@@ -160,15 +161,14 @@ TEST_F(MainWindowTest, TheWindowOpensWithinItsScreensWorkArea) {
 }
 
 // An idle queue rests, passing about once a second; a write to the database file brings the
-// passes back at once.
+// passes back at once: the order is charged well before the resting queue's next pass.
 TEST_F(MainWindowTest, AnOrderWakesTheRestingQueueAtOnce) {
   writeSettings({"MODO=AUTO"});
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
   runFor(300);
   queueOrder(1250, "T1");
-  runFor(300);
-  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"T1", "OK"}}));
+  EXPECT_TRUE(runUntil([this] { return rows("SELECT id1, estado FROM Procesados") == Rows{{"T1", "OK"}}; }, 600));
 }
 
 TEST_F(MainWindowTest, GroupingTogglesOrdersInClickOrderAndChargesTheirSum) {
@@ -387,7 +387,7 @@ TEST_F(MainWindowLoginTest, EachGuardedActionLetsThroughOnlyARoleThatSuffices) {
       {"Pago, authorised", 4, authorised, "", "20", false, {"Pay"}, {{"PAGO", "OK", "0", "2000", "berta"}},
        {{"berta", "authPago"}}, {}},
       {"Añadir cambio, login cancelled: paid back", 3, nobody, "AddChange ok paidIn=850", nullptr, false,
-       {"AddChange", "Pay"}, {{"PAGO_CAMBIO", "OK", "0", "850", ""}}, {}, {}},
+       {"AddChange", "Pay"}, {{"METER_CAMBIO", "OK", "850", "0", ""}, {"PAGO_CAMBIO", "OK", "0", "850", ""}}, {}, {}},
       {"Añadir cambio, plain user", 3, plainUser, "AddChange ok paidIn=850", nullptr, false, {"AddChange"},
        {{"METER_CAMBIO", "OK", "850", "0", "carlos"}}, {{"carlos", "authCambio"}}, {}},
       {"Dar cambio asks nobody", 2, std::nullopt, "Change ok paidIn=2000", nullptr, false, {"Change"},
@@ -415,6 +415,61 @@ TEST_F(MainWindowLoginTest, EachGuardedActionLetsThroughOnlyARoleThatSuffices) {
       ASSERT_EQ(dialogs.seen().size(), shownBefore + 1);
       EXPECT_EQ(dialogs.seen().back().text, "Usuario no autorizado");
     }
+    EXPECT_FALSE(window->estaBloqueada());
+  }
+}
+
+namespace {
+
+// Types the amount into the amount keypad and presses "Entrar".
+DialogAnswer typeAmount(const char* amount) {
+  return DialogAnswer::Doing([amount](monitor::TessivaneDialog& keypad) {
+    auto* cash = dynamic_cast<frmCash*>(&keypad);
+    ASSERT_NE(cash, nullptr) << "the amount keypad was expected";
+    cash->amountBox()->ChangeValue(amount);
+    cash->teci(11)->Press();
+  });
+}
+
+// A left press on the floating access button that the main window shows.
+void pressAccessButton() {
+  for (wxWindow* shown : wxTopLevelWindows) {
+    if (auto* button = dynamic_cast<frmBotonAcceso*>(shown)) {
+      wxMouseEvent press(wxEVT_LEFT_DOWN);
+      press.SetEventObject(button);
+      button->GetEventHandler()->ProcessEvent(press);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no access button is shown";
+}
+
+}  // namespace
+
+TEST_F(MainWindowLoginTest, APlainUserWithPaymentsBlockedTakesNoMoneyOutThroughAManualCharge) {
+  writeSettings({"MODO=MANUAL", "PREGUNTARCTO=0", "BLOQUEARPAGOS=1", "BOTONACCESO=1"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const struct {
+    const char* what;
+    std::function<void()> press;
+    const char* refusal;
+  } ways[] = {
+      {"Cobro Manual", [this] { window->boton_Click(8); }, "Los pagos están bloqueados"},
+      {"the access button", [] { pressAccessButton(); }, "El botón de acceso solo cobra"},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    const std::size_t shownBefore = dialogs.seen().size();
+    logins.expectLogin({"carlos", 2});
+    dialogs.then(typeAmount("-50"));
+    dialogs.then(DialogAnswer::Button(1));
+    way.press();
+    EXPECT_TRUE(runUntil([&] { return dialogs.seen().size() == shownBefore + 2; }));
+    ASSERT_EQ(dialogs.seen().size(), shownBefore + 2);
+    EXPECT_NE(dialogs.seen().back().text.find(way.refusal), std::string::npos) << dialogs.seen().back().text;
+    EXPECT_EQ(ledger(), std::vector<std::string>{});
+    EXPECT_EQ(rows("SELECT id1, cobrado, devuelto FROM Procesados"), Rows{});
     EXPECT_FALSE(window->estaBloqueada());
   }
 }

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "monitor/foundation/RecordOperations.h"
+#include "monitor/queue/MachineJournal.h"
 
-/// One transaction of the shared connection that records what the cash box did: begun with
-/// its day-log line (and the busy flag when asked), its Procesados rows added, the machine
-/// call's journal row settled, committed with its day-log line. Left without a commit, it
-/// rolls back and clears the busy flag, so no failure leaves either behind.
+/// One transaction of the shared connection that records what a machine operation did: begun
+/// with its day-log line (and the busy flag when asked), its Procesados rows added, each
+/// machine call settled with the rows that book what it moved, committed with its day-log
+/// line. Left without a commit, it rolls back and clears the busy flag, so no failure leaves
+/// either behind.
 class Recording {
  public:
   /// An empty line logs nothing.
@@ -19,13 +23,18 @@ class Recording {
 
   /// Adds the row; its key. Throws DatabaseError when the row could not be stored.
   std::int64_t add(const std::string& tag, const modQZ::FilaProcesado& row);
-  /// Marks the machine call as recorded.
-  void settle(std::int64_t journalId);
+  /// Counts a row that another writer stored in this transaction (a charged order moved to
+  /// Procesados) as booking the next call settled.
+  void booked(std::int64_t key) { booking_.push_back(key); }
+  /// Settles the machine call with its outcome; the rows added since the last call was settled
+  /// book what it moved.
+  void settle(const monitor::JournalEntry& call);
   void commit(const std::string& commitLine);
 
  private:
   bool busyFlag_;
   bool committed_ = false;
+  std::vector<std::int64_t> booking_;
 };
 
 /// A Procesados row of the monitor's own machine operations: Terminal "QZ", the operation

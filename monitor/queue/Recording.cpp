@@ -1,11 +1,10 @@
-#include "monitor/cashbox/Recording.h"
+#include "monitor/queue/Recording.h"
 
 #include <sqlite3.h>
 
 #include "monitor/foundation/BusyFlag.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
-#include "monitor/queue/MachineJournal.h"
 
 Recording::Recording(const std::string& beginLine, bool busyFlag) : busyFlag_(busyFlag) {
   if (busyFlag_) modQZ::MarcarActivo(true);
@@ -26,10 +25,14 @@ Recording::~Recording() {
 std::int64_t Recording::add(const std::string& tag, const modQZ::FilaProcesado& row) {
   const std::int32_t id = modQZ::AñadirProcesado(tag, row);
   if (id == 0) throw DatabaseError(SQLITE_ERROR, "no se ha podido guardar el movimiento " + tag);
+  booking_.push_back(id);
   return id;
 }
 
-void Recording::settle(std::int64_t journalId) { monitor::resolveJournal(journalId); }
+void Recording::settle(const monitor::JournalEntry& call) {
+  monitor::resolveJournal(call.id, call.outcome, booking_);
+  booking_.clear();
+}
 
 void Recording::commit(const std::string& commitLine) {
   modQZ::ConexionBD().commit();
