@@ -3,7 +3,9 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <thread>
@@ -20,17 +22,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kHandedProgram = "TESSIVANE_TEST_PROGRAM";
+
+// Root opens the program and leaves it open, so that the test run again as nobody starts it
+// through that descriptor: the build folder may be closed to that user.
+void handProgramDown() {
+  if (geteuid() != 0 || std::getenv(kHandedProgram)) return;
+  const int program = ::open(TESSIVANE_PROGRAM, O_RDONLY);  // inherited by the run as nobody
+  if (program >= 0) setenv(kHandedProgram, ("/proc/self/fd/" + std::to_string(program)).c_str(), 1);
+}
+
+std::string programPath() {
+  const char* handed = std::getenv(kHandedProgram);
+  return handed ? handed : TESSIVANE_PROGRAM;
+}
+
 // The tessivane program, started on the test's folders and ended with the test; its standard
 // error goes to `errors` when one is given.
 class RunningProgram {
  public:
   explicit RunningProgram(const std::optional<fs::path>& errors = std::nullopt) {
-    char program[] = TESSIVANE_PROGRAM;
-    char* arguments[] = {program, nullptr};
+    std::string program = programPath();
+    char* arguments[] = {program.data(), nullptr};
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     if (errors) posix_spawn_file_actions_addopen(&files, 2, errors->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    started_ = posix_spawn(&pid_, program, &files, nullptr, arguments, environ) == 0;
+    started_ = posix_spawn(&pid_, program.c_str(), &files, nullptr, arguments, environ) == 0;
     posix_spawn_file_actions_destroy(&files);
   }
   ~RunningProgram() {
@@ -88,6 +105,7 @@ TEST_F(TessivaneStartTest, TheProgramStartsOnAFreshFolderAndASecondCopyEndsSilen
 // A start that cannot go on says why, in its message box and on standard error, and waits on
 // that message having started nothing more.
 TEST_F(TessivaneStartTest, AStartThatCannotGoOnShowsOneMessageSayingWhyAndStartsNothing) {
+  handProgramDown();
   if (ranAsUnprivilegedUser()) return;  // root reads a file of mode 000 and writes to a read-only folder
   monitor::setClock({});
   const fs::path settingsFile = folders.programFolder() / "Tessivane.ini";
