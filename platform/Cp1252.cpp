@@ -27,36 +27,36 @@ char byteOf(char32_t codePoint) {
   return '?';
 }
 
-// Decodes one well-formed UTF-8 sequence at `pos`; 0 bytes used when it is not one.
-std::size_t decodeUtf8(std::string_view s, std::size_t pos, char32_t& out) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+}  // namespace
+
+std::size_t readUtf8Character(std::string_view bytes, std::size_t pos, char32_t& codePoint) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const unsigned char lead = byte(pos);
   std::size_t length;
   char32_t min;
   if (lead < 0x80) {
-    out = lead;
+    codePoint = lead;
     return 1;
   } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, min = 0x80, out = lead & 0x1F;
+    length = 2, min = 0x80, codePoint = lead & 0x1F;
   } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, min = 0x800, out = lead & 0x0F;
+    length = 3, min = 0x800, codePoint = lead & 0x0F;
   } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, min = 0x10000, out = lead & 0x07;
+    length = 4, min = 0x10000, codePoint = lead & 0x07;
   } else {
     return 0;
   }
-  if (pos + length > s.size()) return 0;
+  if (pos + length > bytes.size()) return 0;
   for (std::size_t i = 1; i < length; ++i) {
     if ((byte(pos + i) & 0xC0) != 0x80) return 0;
-    out = (out << 6) | (byte(pos + i) & 0x3F);
+    codePoint = (codePoint << 6) | (byte(pos + i) & 0x3F);
   }
-  if (out < min || out > 0x10FFFF || (out >= 0xD800 && out <= 0xDFFF)) return 0;
+  if (codePoint < min || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
   return length;
 }
 
-}  // namespace
-
 void appendUtf8(std::string& out, char32_t c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;  // no UTF-8 form exists for these
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -100,7 +100,7 @@ std::string utf8ToCp1252(std::string_view utf8) {
   out.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
     char32_t c;
-    const std::size_t used = decodeUtf8(utf8, pos, c);
+    const std::size_t used = readUtf8Character(utf8, pos, c);
     out += used ? byteOf(c) : '?';
     pos += used ? used : 1;
   }
@@ -110,7 +110,7 @@ std::string utf8ToCp1252(std::string_view utf8) {
 bool isValidUtf8(std::string_view bytes) {
   char32_t ignored;
   for (std::size_t pos = 0; pos < bytes.size();) {
-    const std::size_t used = decodeUtf8(bytes, pos, ignored);
+    const std::size_t used = readUtf8Character(bytes, pos, ignored);
     if (used == 0) return false;
     pos += used;
   }

@@ -21,10 +21,16 @@ std::string toCp1252(const wxString& text);
 std::string cp1252ToUtf8(std::string_view bytes);
 std::string utf8ToCp1252(std::string_view utf8);
 
-/// Appends one code point as UTF-8.
+/// Appends one code point as UTF-8; a surrogate or a number above U+10FFFF, which have no
+/// UTF-8 form, becomes U+FFFD.
 void appendUtf8(std::string& out, char32_t codePoint);
 
-/// True when the bytes form well-formed UTF-8 (no overlongs, no surrogates).
+/// The length of the well-formed UTF-8 character (RFC 3629: no overlong form, no surrogate,
+/// nothing above U+10FFFF) that starts at `pos`, its code point going to `codePoint`; 0 when
+/// the bytes there start none.
+std::size_t readUtf8Character(std::string_view bytes, std::size_t pos, char32_t& codePoint);
+
+/// True when the bytes form well-formed UTF-8 (RFC 3629).
 bool isValidUtf8(std::string_view bytes);
 
 /// UTF-8 bytes when they are valid, else the bytes read as Windows-1252.

@@ -7,19 +7,20 @@
 
 namespace platform {
 
-namespace {
-
-std::string environmentName(std::string_view prefix, std::string_view key) {
-  std::string name(prefix);
+std::string builtInValueVariable(std::string_view environmentPrefix, std::string_view key) {
+  std::string name(environmentPrefix);
   for (char c : key) name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(c)) : '_';
   return name;
 }
 
-}  // namespace
+std::optional<std::string> builtInValueFromEnvironment(std::string_view environmentPrefix, std::string_view key) {
+  const char* value = std::getenv(builtInValueVariable(environmentPrefix, key).c_str());
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
 
-std::string programSetting(std::string_view environmentPrefix, const std::filesystem::path& settingsFile,
-                           std::string_view key, std::string_view defaultValue) {
-  if (const char* value = std::getenv(environmentName(environmentPrefix, key).c_str())) return value;
+std::string builtInValue(std::string_view environmentPrefix, const std::filesystem::path& settingsFile,
+                         std::string_view key, std::string_view defaultValue) {
+  if (std::optional<std::string> value = builtInValueFromEnvironment(environmentPrefix, key)) return *value;
   return readProfileString(settingsFile, "settings", key, defaultValue);
 }
 

@@ -11,11 +11,9 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -101,16 +99,7 @@ void compare(const char* name, double megabytes, const std::string& input, int r
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 3;
-  std::vector<double> sizes;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else {
-      sizes.push_back(std::atof(argv[i]));
-    }
-  }
-  if (sizes.empty()) sizes = {1, 16, 64};
+  const auto [runs, sizes] = sizedRuns(argc, argv, {1, 16, 64});
 
   std::printf("%-14s %6s %12s %12s %8s %24s %24s\n", "input", "MB", "ours bytes", "zlib bytes", "diff %",
               "ours MB/s [range]", "zlib MB/s [range]");

@@ -6,11 +6,9 @@
 //
 // usage: devlogs_bench [--runs N] [MB ...]
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -144,16 +142,7 @@ void benchDayLog(double megabytes, const fs::path& folder, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 3;
-  std::vector<double> sizes;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else {
-      sizes.push_back(std::atof(argv[i]));
-    }
-  }
-  if (sizes.empty()) sizes = {1, 16, 64};
+  const auto [runs, sizes] = sizedRuns(argc, argv, {1, 16, 64});
   std::string pattern = (fs::temp_directory_path() / "devlogs-bench-XXXXXX").string();
   const fs::path folder = mkdtemp(pattern.data());
   for (const double megabytes : sizes) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 SideFigures inFreshProcess(const std::function<SideFigures()>& side) {
   int channel[2];
@@ -91,4 +93,17 @@ double peakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+SizedRuns sizedRuns(int argc, char** argv, std::vector<double> megabytes) {
+  SizedRuns given;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      given.runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      given.megabytes.push_back(std::atof(argv[i]));
+    }
+  }
+  if (given.megabytes.empty()) given.megabytes = std::move(megabytes);
+  return given;
 }

@@ -41,6 +41,15 @@ std::vector<double> figure(const std::vector<SideFigures>& runs, std::size_t ind
 std::vector<double> ratios(const std::vector<SideFigures>& side, const std::vector<SideFigures>& other,
                            std::size_t index);
 
+/// The command line of a benchmark of sizes: `[--runs N] [MB ...]`.
+struct SizedRuns {
+  int runs = 3;
+  std::vector<double> megabytes;
+};
+
+/// Reads that command line; `megabytes` are the sizes when none is given.
+SizedRuns sizedRuns(int argc, char** argv, std::vector<double> megabytes);
+
 /// The CPU time (user and system) the calling thread has used so far, in seconds.
 double threadCpuSeconds();
 

@@ -3,7 +3,6 @@
 #include <wx/image.h>
 
 #include "monitor/foundation/InstalledService.h"
-#include "monitor/foundation/Texts.h"
 #include "monitor/foundation/UnexpectedFailure.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/queue/MachineClients.h"
@@ -22,7 +21,7 @@ bool TessivaneApp::OnInit() {
     return false;  // the toolkit then ends the program with a failure status
   }
   if (!installConfiguredMachine(&error)) {
-    modQZ::Mensaje(ModIdi::TextoComun("errorDeInicio", "Error al iniciar la aplicación"), error, 0);
+    avisarFalloDeInicio(tituloErrorDeInicio(), error);
     OnExit();
     return false;
   }

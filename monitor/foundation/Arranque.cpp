@@ -1,5 +1,11 @@
 #include "monitor/foundation/Arranque.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "monitor/foundation/Configuracio.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DatabaseSchema.h"
@@ -22,27 +28,58 @@ void installLanguageFile() {
 
 std::string configurationTitle() { return ModIdi::TextoComun("errorDeConfiguracion", "Error de configuración"); }
 
-bool loadSettings() {
-  try {
-    GlobalVars::configuracio().LeerCfgIni(rutaConfiguracion());
-    return true;
-  } catch (const SettingsError& error) {
-    modQZ::EscribirLog("ERROR_CONFIGURACION [" + error.section() + "] " + error.key());
-    modQZ::Mensaje(configurationTitle(),
-                   ModIdi::TextoComun("errorDeInicio", "Valor no válido en la configuración:") + " [" + error.section() +
-                       "] " + error.key() + " = \"" + error.value() + "\"",
-                   0);
-    return false;
-  }
+// Everything the program keeps (database, day logs, lock, exports) lives in its folder.
+bool programFolderIsWritable() {
+  const std::filesystem::path folder = monitor::programFolder();
+  if (access(folder.c_str(), W_OK | X_OK) == 0) return true;
+  avisarFalloDeInicio(tituloErrorDeInicio(),
+                      ModIdi::TextoComun("carpetaNoEscribible", "No se puede escribir en la carpeta del programa:") +
+                          " " + folder.string() + "\n" + std::strerror(errno));
+  return false;
 }
 
+std::string settingsFileProblem(const SettingsFileError& error) {
+  const std::string told =
+      error.reason() == SettingsFileError::Reason::Unreadable
+          ? ModIdi::TextoComun("errorLeerConfiguracion", "No se puede leer el fichero de configuración:")
+          : ModIdi::TextoComun("configuracionNoValida", "El fichero de configuración no es válido:");
+  return told + " " + error.file().string() + "\n" + error.detail();
+}
+
+// A fault that stops the program or a load of its settings is told in the message box, in
+// the day log when one can be written, and on standard error for whoever started the program.
+void tell(const std::string& logTag, const std::string& title, const std::string& text) {
+  modQZ::EscribirLog(logTag + " " + title + ": " + text);
+  std::fprintf(stderr, "%s: %s\n", messageCaption(title).c_str(), text.c_str());
+  modQZ::Mensaje(title, text, 0);
+}
+
+void refuseSettings(const std::string& text) { tell("ERROR_CONFIGURACION", configurationTitle(), text); }
+
 }  // namespace
+
+SettingsLoad cargarConfiguracion() {
+  try {
+    return GlobalVars::configuracio().LeerCfgIni(rutaConfiguracion()) ? SettingsLoad::Loaded : SettingsLoad::Missing;
+  } catch (const SettingsFileError& error) {
+    refuseSettings(settingsFileProblem(error));
+  } catch (const SettingsError& error) {
+    refuseSettings(ModIdi::TextoComun("valorConfiguracionNoValido", "Valor no válido en la configuración:") + " " +
+                   error.place() + " = \"" + error.value() + "\"");
+  }
+  return SettingsLoad::Refused;
+}
+
+std::string tituloErrorDeInicio() { return ModIdi::TextoComun("errorDeInicio", "Error al iniciar la aplicación"); }
+
+void avisarFalloDeInicio(const std::string& title, const std::string& text) { tell("ERROR_INICIO", title, text); }
 
 Arranque::Arranque() = default;
 
 Arranque::~Arranque() = default;
 
 bool Arranque::ejecutar() {
+  if (!programFolderIsWritable()) return false;
   installLanguageFile();
   modQZ::LimpiarLogs();
   instancia_ = std::make_unique<SingleInstance>(monitor::programFolder());
@@ -51,7 +88,7 @@ bool Arranque::ejecutar() {
     return false;
   }
   modQZ::EscribirLog("INICIADO");
-  if (!loadSettings()) return false;
+  if (cargarConfiguracion() == SettingsLoad::Refused) return false;
   modQZ::CrearBD();
   if (!modQZ::AbrirBD()) {
     modQZ::Mensaje(configurationTitle(),

@@ -72,6 +72,18 @@ std::string safeFileName(std::string_view name) {
   return safe;
 }
 
+void showExportFailure(const std::string& reason) {
+  Mensaje(ModIdi::TextoComun("exportar0", "Exportar datos"),
+          ModIdi::TextoComun("errorExportar", "No se han podido exportar los datos.") + "\n" + reason, 0);
+}
+
+}  // namespace
+
+std::string QuitarEuro(std::string& text) {
+  text = monitor::replaceAll(std::move(text), "€", "");
+  return text;
+}
+
 std::string csvText(const GridSource& grid) {
   const std::string currencySymbol = monitor::monetaryConventions().currencySymbol;
   std::string text(kByteOrderMark);
@@ -82,18 +94,6 @@ std::string csvText(const GridSource& grid) {
     }
     text += "\r\n";
   }
-  return text;
-}
-
-void showExportFailure(const std::string& reason) {
-  Mensaje(ModIdi::TextoComun("exportar0", "Exportar datos"),
-          ModIdi::TextoComun("errorExportar", "No se han podido exportar los datos.") + "\n" + reason, 0);
-}
-
-}  // namespace
-
-std::string QuitarEuro(std::string& text) {
-  text = monitor::replaceAll(std::move(text), "€", "");
   return text;
 }
 

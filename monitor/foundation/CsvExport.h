@@ -20,11 +20,14 @@ namespace modQZ {
 /// Removes every euro sign from the text, in place, and returns it.
 std::string QuitarEuro(std::string& text);
 
-/// Writes the grid to exports/<name>_<YYYYMMDD_HHMMSS>.csv in the program's folder, made when
-/// missing: UTF-8 with a byte-order mark, cells without euro signs joined by ";", lines ending
-/// CR LF. A cell holding ';', '"' or a line break is quoted; one a spreadsheet would read as a
-/// formula gets a leading apostrophe. The outcome is shown; a failure leaves no file. The
-/// file's path, or nothing after a failure.
+/// The export's text of the grid: UTF-8 with a byte-order mark, cells without euro signs
+/// joined by ";", lines ending CR LF; a cell holding ';', '"' or a line break is quoted, and
+/// one a spreadsheet would read as a formula gets a leading apostrophe.
+std::string csvText(const GridSource& grid);
+
+/// Writes the grid's csvText to exports/<name>_<YYYYMMDD_HHMMSS>.csv in the program's folder,
+/// made when missing. The outcome is shown; a failure leaves no file. The file's path, or
+/// nothing after a failure.
 std::optional<std::filesystem::path> ExportarCSV(const GridSource& grid, std::string_view nombre);
 
 }  // namespace modQZ

@@ -1,5 +1,7 @@
 #include "monitor/foundation/Utf8Text.h"
 
+#include <algorithm>
+
 #include "platform/Cp1252.h"
 
 namespace monitor {
@@ -7,15 +9,10 @@ namespace monitor {
 namespace {
 
 // Length of the character that starts at `pos`: 1 for ASCII and for any byte that does
-// not start a complete sequence.
+// not start a well-formed UTF-8 character.
 std::size_t characterLength(std::string_view text, std::size_t pos) {
-  const unsigned char lead = static_cast<unsigned char>(text[pos]);
-  const std::size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 1;
-  if (length == 1 || pos + length > text.size()) return 1;
-  for (std::size_t i = pos + 1; i < pos + length; ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
-  }
-  return length;
+  char32_t ignored;
+  return std::max<std::size_t>(platform::readUtf8Character(text, pos, ignored), 1);
 }
 
 }  // namespace
@@ -35,12 +32,10 @@ std::size_t characterCount(std::string_view text) {
 std::u32string toCodePoints(std::string_view text) {
   std::u32string characters;
   for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t length = characterLength(text, pos);
-    const unsigned char lead = static_cast<unsigned char>(text[pos]);
-    char32_t c = length == 1 ? (lead < 0x80 ? lead : 0xFFFD) : lead & (0xFF >> (length + 1));
-    for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
-    characters += c;
-    pos += length;
+    char32_t c;
+    const std::size_t length = platform::readUtf8Character(text, pos, c);
+    characters += length > 0 ? c : 0xFFFD;
+    pos += std::max<std::size_t>(length, 1);
   }
   return characters;
 }
@@ -53,10 +48,14 @@ std::string fromCodePoints(std::u32string_view characters) {
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
   if (from.empty()) return text;
-  for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
-    text.replace(pos, from.size(), to);
+  std::string replaced;
+  std::size_t copied = 0;
+  for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, copied)) {
+    replaced.append(text, copied, pos - copied).append(to);
+    copied = pos + from.size();
   }
-  return text;
+  if (copied == 0) return text;
+  return replaced.append(text, copied, std::string::npos);
 }
 
 std::string asciiUpper(std::string_view text) {

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "monitor/foundation/DayLog.h"
+#include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/Program.h"
-#include "monitor/foundation/Setting.h"
 #include "monitor/queue/MachineThread.h"
 #include "monitor/queue/SimulatedMachine.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 // The script's lines; lines that cannot be read are logged and left out.
 std::vector<ScriptedCall> simulatedMachineScript() {
-  const std::string file = monitor::Setting("simulated_machine_script", "");
+  const std::string file = GlobalVars::configuracio().builtIn.simulatedMachineScript;
   if (file.empty()) return {};
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -31,7 +31,7 @@ std::vector<ScriptedCall> simulatedMachineScript() {
 }  // namespace
 
 MachineObjectFactory configuredMachineFactory(std::string* error) {
-  const std::string client = monitor::Setting("machine_client", "simulated");
+  const std::string client = GlobalVars::configuracio().builtIn.machineClient;
   if (client != "simulated") {
     if (error) *error = "unknown cash machine client \"" + client + "\" (setting machine_client)";
     return {};

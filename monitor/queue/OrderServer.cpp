@@ -5,7 +5,6 @@
 #include <wx/socket.h>
 
 #include "monitor/foundation/GlobalVars.h"
-#include "monitor/foundation/Setting.h"
 #include "monitor/foundation/Utf8Text.h"
 #include "platform/Cp1252.h"
 #include "platform/Sockets.h"
@@ -15,10 +14,12 @@ namespace {
 constexpr int kListenerId = 0;
 constexpr std::size_t kReadChunk = 4096;
 
-long maxConnections() { return monitor::SettingNumber("order_server_max_connections", 64, 1, 100000); }
+// The limits are read with the other settings: at start, and again when the settings window
+// saves.
+long maxConnections() { return GlobalVars::configuracio().builtIn.orderServerMaxConnections; }
 
 std::size_t maxRequestBytes() {
-  return static_cast<std::size_t>(monitor::SettingNumber("order_server_max_request_bytes", 4096, 1, 1 << 20));
+  return static_cast<std::size_t>(GlobalVars::configuracio().builtIn.orderServerMaxRequestBytes);
 }
 
 // All the bytes received so far, or up to one byte more than `limit`.
@@ -59,7 +60,7 @@ bool OrderServer::AbrirFast(std::string* error) {
   const Configuracio& settings = GlobalVars::configuracio();
   if (!settings.zeViveActive) return true;
   const std::optional<std::uint16_t> port = fixedPort_ ? fixedPort_ : platform::parsePort(settings.qzZEVivePort);
-  const std::string address = monitor::Setting("order_server_bind_address", "127.0.0.1");
+  const std::string& address = settings.builtIn.orderServerBindAddress;
   if (!port) {
     if (error) *error = "ZEVivePort \"" + settings.qzZEVivePort + "\" is not a port (1 to 65535)";
     return false;

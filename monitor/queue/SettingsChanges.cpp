@@ -7,13 +7,14 @@ KeptSettings KeptSettings::of(const Configuracio& settings) {
     columnas += std::to_string(flag);
   }
   return {settings.qzIP, settings.ConectorActive, settings.pathConector, settings.zeViveActive,
-          settings.qzZEVivePort, columnas};
+          settings.qzZEVivePort, settings.builtIn.orderServerBindAddress, columnas};
 }
 
 SettingsActions settingsActions(const KeptSettings& before, const Configuracio& after) {
   const KeptSettings now = KeptSettings::of(after);
   return {now.qzIP != before.qzIP && !now.qzIP.empty(),
-          now.zeViveActive != before.zeViveActive || now.qzZEVivePort != before.qzZEVivePort,
+          now.zeViveActive != before.zeViveActive || now.qzZEVivePort != before.qzZEVivePort ||
+              now.orderServerBindAddress != before.orderServerBindAddress,
           now.ConectorActive != before.ConectorActive || now.pathConector != before.pathConector,
           now.columnas != before.columnas, after.qzBotonAcceso == 1};
 }

@@ -12,6 +12,7 @@ struct KeptSettings {
   std::string pathConector;
   bool zeViveActive = true;
   std::string qzZEVivePort;
+  std::string orderServerBindAddress;
   std::string columnas;  // the five grid-column flags as digits, "10100"
 
   static KeptSettings of(const Configuracio& settings);
@@ -20,7 +21,7 @@ struct KeptSettings {
 /// What applying the reread settings does.
 struct SettingsActions {
   bool reconnect = false;         // a new, non-empty machine address
-  bool reopenListener = false;    // the order server switched or its port changed
+  bool reopenListener = false;    // the order server switched, or its port or address changed
   bool restartConnector = false;  // the connector switched or its path changed
   bool relayoutGrid = false;      // a grid column shown or hidden
   bool showAccessButton = false;  // the floating access button is wanted

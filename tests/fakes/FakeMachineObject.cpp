@@ -52,6 +52,9 @@ void FakeMachineObject::EmptyCashBox(std::int32_t device, std::int32_t& value, b
 }
 
 void FakeMachineObject::GetLevels(std::int32_t type, std::string& denominations, std::string& levelList, bool& ok) {
+  if (const auto error = levelErrors.find(type); error != levelErrors.end()) {
+    throw MachineError(error->second, "the machine gave no levels");
+  }
   const auto answer = levels.find(type);
   denominations = answer == levels.end() ? "" : answer->second.first;
   levelList = answer == levels.end() ? "" : answer->second.second;

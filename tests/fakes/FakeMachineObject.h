@@ -24,6 +24,8 @@ class FakeMachineObject : public MachineObject {
   int errorCode = 0;
   /// GetLevels' answer by kind: the denominations and the levels. A kind without one fails.
   std::map<int, std::pair<std::string, std::string>> levels;
+  /// GetLevels of a kind listed here raises its error number, as a failing client does.
+  std::map<int, int> levelErrors;
   std::vector<std::string> calls;
 
   int ErrorCode() override { return errorCode; }

@@ -30,9 +30,10 @@ std::string_view trimmedBlanks(std::string_view text) {
   return text;
 }
 
-// The number in the "C" locale's spelling: the user's thousands separators (between digits)
-// dropped, the user's decimal separator made a point. Nothing when the text holds anything
-// but a sign, digits, separators and an exponent.
+// The number in the "C" locale's spelling: the user's thousands separators dropped, the
+// user's decimal separator made a point. Nothing when the text holds anything but a sign,
+// digits, separators and an exponent, or a thousands separator stands elsewhere than between
+// groups of three digits (the first group one to three).
 std::optional<std::string> plainNumber(std::string_view text, const NumericConventions& conventions) {
   text = trimmedBlanks(text);
   std::string plain;
@@ -40,25 +41,31 @@ std::optional<std::string> plainNumber(std::string_view text, const NumericConve
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) plain += text[pos++];
   bool digits = false;
   bool point = false;
+  bool grouped = false;       // a thousands separator was seen
+  std::size_t groupDigits = 0;  // digits since the start, or since the last thousands separator
+  const auto groupEnds = [&] { return grouped ? groupDigits == 3 : groupDigits <= 3; };
   while (pos < text.size()) {
     const std::string_view rest = text.substr(pos);
     if (isDigit(text[pos])) {
       plain += text[pos++];
       digits = true;
+      ++groupDigits;
     } else if (!point && rest.substr(0, conventions.decimalSeparator.size()) == conventions.decimalSeparator) {
+      if (grouped && groupDigits != 3) return std::nullopt;
       plain += '.';
       point = true;
       pos += conventions.decimalSeparator.size();
     } else if (!point && digits && !conventions.thousandsSeparator.empty() &&
-               rest.substr(0, conventions.thousandsSeparator.size()) == conventions.thousandsSeparator &&
-               pos + conventions.thousandsSeparator.size() < text.size() &&
-               isDigit(text[pos + conventions.thousandsSeparator.size()])) {
+               rest.substr(0, conventions.thousandsSeparator.size()) == conventions.thousandsSeparator) {
+      if (!groupEnds()) return std::nullopt;
+      grouped = true;
+      groupDigits = 0;
       pos += conventions.thousandsSeparator.size();
     } else {
       break;
     }
   }
-  if (!digits) return std::nullopt;
+  if (!digits || (grouped && !point && groupDigits != 3)) return std::nullopt;
   if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
     plain += text[pos++];
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) plain += text[pos++];

@@ -13,6 +13,7 @@
 #include "monitor/foundation/FormTranslation.h"
 #include "monitor/foundation/KeySending.h"
 #include "monitor/foundation/MessagePrompt.h"
+#include "monitor/foundation/Texts.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
@@ -78,11 +79,14 @@ wxTextCtrl* newTextBox(wxWindow* parent, long style) {
   return box;
 }
 
-void guarded(const std::function<void()>& step) {
+void guarded(const std::function<void()>& step) { guarded(step, {}, {}); }
+
+void guarded(const std::function<void()>& step, std::string_view titleKey, std::string_view titleDefault) {
   try {
     step();
   } catch (const DatabaseError& error) {
-    modQZ::Mensaje("", modQZ::textoError(error), 0);
+    modQZ::Mensaje(titleKey.empty() ? std::string() : ModIdi::TextoComun(titleKey, titleDefault),
+                   modQZ::textoError(error), 0);
   }
 }
 

@@ -53,6 +53,9 @@ wxTextCtrl* newTextBox(wxWindow* parent, long style = 0);
 /// of ending the program.
 void guarded(const std::function<void()>& step);
 
+/// The same, the failure's message titled with the text of `titleKey` (section COMMON).
+void guarded(const std::function<void()>& step, std::string_view titleKey, std::string_view titleDefault);
+
 /// Turns every window of the program off while the result lives: what the program holds
 /// while the machine works, so that no click or key reaches a handler meanwhile.
 std::shared_ptr<void> allWindowsOff();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "monitor/foundation/NumberText.h"
-#include "monitor/foundation/Setting.h"
+#include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/Utf8Text.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
@@ -17,7 +17,7 @@
 namespace monitor {
 
 std::unique_ptr<PrintJob> startPrintJob(std::string_view name) {
-  const std::string file = Setting("print_to_file", "");
+  const std::string file = GlobalVars::configuracio().builtIn.printToFile;
   if (!file.empty()) {
     if (FilePrintDestination::writes(file))
       return std::make_unique<PrintJob>(std::string(name), std::make_unique<FilePrintDestination>(file));

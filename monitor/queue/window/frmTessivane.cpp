@@ -24,7 +24,6 @@
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/RegistersWindow.h"
 #include "monitor/foundation/Registry.h"
-#include "monitor/foundation/Setting.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
@@ -156,8 +155,7 @@ void frmTessivane::buildCaption() {
           Close();
         }
       } else {
-        wxLaunchDefaultBrowser(wx(monitor::Setting(
-            "manuals_url", "https://manuals.morvantile.invalid/wp-content/uploads/2024/04/Tessivane-Manuals.zip")));
+        wxLaunchDefaultBrowser(wx(GlobalVars::configuracio().builtIn.manualsUrl));
       }
     });
   }
@@ -323,28 +321,20 @@ void frmTessivane::AjustarGrid(const monitor::MainWindowLayout& layout) {
 
 std::filesystem::path frmTessivane::FicheroIni() const { return rutaConfiguracion(); }
 
-bool frmTessivane::readSettingsFile() {
-  try {
-    return GlobalVars::configuracio().LeerCfgIni(FicheroIni());
-  } catch (const SettingsError& error) {
-    modQZ::Mensaje(ModIdi::TextoComun("errorDeConfiguracion", "Error de configuración"),
-                   "[" + error.section() + "] " + error.key() + " = \"" + error.value() + "\"", 0);
-    return true;
-  }
-}
-
 // Without a settings file the settings window opens first; closed without saving, the program
 // cannot run.
 bool frmTessivane::primerUso() {
   if (modQZ::ExisteFichero(FicheroIni())) return true;
   modQZ::Mensaje(ModIdi::TextoComun("iniciando", "Iniciando..."),
                  ModIdi::TextoComun("primerUso", "Configura la aplicación para su primer uso"), 0);
-  AplicarConfiguracion();
-  if (readSettingsFile()) return true;
-  modQZ::Mensaje(ModIdi::TextoComun("errorDeConfiguracion", "Error de configuración"),
-                 ModIdi::TextoComun("errorDeConfiguracion",
-                                    "No se han encontrado los datos de configuración de Tessivane"),
-                 0);
+  const SettingsLoad load = AplicarConfiguracion();
+  if (load == SettingsLoad::Loaded) return true;
+  if (load == SettingsLoad::Missing) {
+    modQZ::Mensaje(ModIdi::TextoComun("errorDeConfiguracion", "Error de configuración"),
+                   ModIdi::TextoComun("errorDeConfiguracion",
+                                      "No se han encontrado los datos de configuración de Tessivane"),
+                   0);
+  }
   return false;
 }
 
@@ -352,7 +342,7 @@ void frmTessivane::abrirServidor() {
   std::string error;
   if (!server_->AbrirFast(&error)) {
     modQZ::EscribirLog("ZEVIVE_ERROR: " + error);
-    modQZ::Mensaje(ModIdi::TextoComun("errorDeInicio", "Error al iniciar la aplicación"), error, 0);
+    modQZ::Mensaje(tituloErrorDeInicio(), error, 0);
   }
 }
 
@@ -365,7 +355,12 @@ bool frmTessivane::Cargar() {
   monitor::guarded([] {
     modTessivane::settleInterruptedCalls();
   });
-  store_.Inicialitza();
+  try {
+    store_.Inicialitza();
+  } catch (const DatabaseError& error) {
+    avisarFalloDeInicio(tituloErrorDeInicio(), modQZ::textoError(error));
+    return false;
+  }
   abrirServidor();
   connector_.IniciarConector(settings);
   mode_.started();
@@ -483,11 +478,11 @@ bool frmTessivane::IntentarReconnectar() {
 
 // ---- settings -------------------------------------------------------------------------
 
-void frmTessivane::AplicarConfiguracion() {
+SettingsLoad frmTessivane::AplicarConfiguracion() {
   Configuracio& settings = GlobalVars::configuracio();
   const KeptSettings kept = KeptSettings::of(settings);
   monitor::configurarMonitor(this);
-  readSettingsFile();
+  const SettingsLoad load = cargarConfiguracion();
   GlobalVars::rereadMonetaryConventions();
   mode_.settingsApplied(settings.qzModo);
   const SettingsActions actions = settingsActions(kept, settings);
@@ -505,6 +500,7 @@ void frmTessivane::AplicarConfiguracion() {
   mostrarBotonAcceso(actions.showAccessButton);
   MostrarConexion(conectado_);
   ActualizarEstado(true);
+  return load;
 }
 
 void frmTessivane::recuperarTrasFallo() {
@@ -588,7 +584,8 @@ void frmTessivane::setTopRow(int row) {
 }
 
 void frmTessivane::CargarCola() {
-  monitor::guarded([this] { queueTable_->load(modQZ::ConexionBD(), GlobalVars::configuracio().qzSinHora == 1); });
+  monitor::guarded([this] { queueTable_->load(modQZ::ConexionBD(), GlobalVars::configuracio().qzSinHora == 1); },
+                   "errorRecuperarDatos", "Error al recuperar los datos");
   numAbonos_ = queueTable_->rows().refunds();
   if (grdQZ_->GetNumberRows() > 0) setTopRow(1);
 }
@@ -663,6 +660,17 @@ void frmTessivane::MostrarConexion(bool enable) {
 }
 
 void frmTessivane::MostrarNivel() {
+  try {
+    mostrarLuces();
+  } catch (const MachineError& error) {
+    modQZ::Mensaje(ModIdi::TextoComun("errorRecuperarNiveles", "Error al recuperar los niveles del Morvantile"),
+                   "Error nº " + text(error.number()) + " - " + error.what(), 0);
+  }
+}
+
+// The level light of the machine's level states; a refused reading is only logged and leaves
+// the lights as they are.
+void frmTessivane::mostrarLuces() {
   std::string denominations;
   std::string levels;
   bool ok = conectado_;

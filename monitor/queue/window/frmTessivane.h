@@ -9,6 +9,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/MainWindowServices.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/queue/CashierOperations.h"
@@ -73,7 +74,9 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
 
   void Conectar();
   void Desconectar();
-  void AplicarConfiguracion();
+  /// Shows the settings window, reloads the settings and applies what changed; what the
+  /// reload found.
+  SettingsLoad AplicarConfiguracion();
   void boton_Click(int index);
   /// A click on a grid cell (row 1 the first order, as the grid shows them).
   void grdQZ_Click(int row, int column);
@@ -111,11 +114,11 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void ColorFilas(int row, bool on);
   void setTopRow(int row);
   void setStatusText(const std::string& text);
-  bool readSettingsFile();
   bool primerUso();
   void abrirServidor();
   void mostrarBotonAcceso(bool show);
   void comprobarSaldo();
+  void mostrarLuces();
   void operacionCajero(int index);
   void pago();
   void agrupar();

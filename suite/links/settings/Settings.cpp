@@ -19,7 +19,7 @@ std::string cachedSetting(const SettingDefinition& setting) {
   auto found = cache.find(setting.key);
   if (found == cache.end()) {
     const std::string value =
-        platform::programSetting("ORBANEX_", appDir() / kSettingsFile, setting.key, setting.defaultValue());
+        platform::builtInValue("ORBANEX_", appDir() / kSettingsFile, setting.key, setting.defaultValue());
     found = cache.emplace(std::string(setting.key), value).first;
   }
   return found->second;

@@ -1,13 +1,18 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <optional>
+#include <random>
 #include <thread>
 
 #include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/Program.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/support/UnprivilegedRun.h"
 
 extern char** environ;
 
@@ -15,13 +20,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The tessivane program, started on the test's folders and ended with the test.
+// The tessivane program, started on the test's folders and ended with the test; its standard
+// error goes to `errors` when one is given.
 class RunningProgram {
  public:
-  RunningProgram() {
+  explicit RunningProgram(const std::optional<fs::path>& errors = std::nullopt) {
     char program[] = TESSIVANE_PROGRAM;
     char* arguments[] = {program, nullptr};
-    started_ = posix_spawn(&pid_, program, nullptr, nullptr, arguments, environ) == 0;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (errors) posix_spawn_file_actions_addopen(&files, 2, errors->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    started_ = posix_spawn(&pid_, program, &files, nullptr, arguments, environ) == 0;
+    posix_spawn_file_actions_destroy(&files);
   }
   ~RunningProgram() {
     if (!started_) return;
@@ -73,4 +83,55 @@ TEST_F(TessivaneStartTest, TheProgramStartsOnAFreshFolderAndASecondCopyEndsSilen
   Arranque secondCopy;
   EXPECT_FALSE(secondCopy.ejecutar());
   EXPECT_EQ(occurrences(realDayLog(), " - INICIADO\r\n"), 1u);
+}
+
+// A start that cannot go on says why, in its message box and on standard error, and waits on
+// that message having started nothing more.
+TEST_F(TessivaneStartTest, AStartThatCannotGoOnShowsOneMessageSayingWhyAndStartsNothing) {
+  if (ranAsUnprivilegedUser()) return;  // root reads a file of mode 000 and writes to a read-only folder
+  monitor::setClock({});
+  const fs::path settingsFile = folders.programFolder() / "Tessivane.ini";
+  const std::string configured = "[TESSIVANE]\r\nMODO=MANUAL\r\n[CONECTOR]\r\nZEVivePort=17001\r\n";
+  std::mt19937 random(29);
+  std::string garbage;
+  for (int i = 0; i < 2048; ++i) garbage += static_cast<char>(random());
+  struct Row {
+    const char* name;
+    std::function<void()> prepare;
+    std::string told;
+    bool createsTheDatabase = false;
+  };
+  const Row rows[] = {
+      {"random bytes", [&] { writeFile(settingsFile, garbage); },
+       "Monitor - Error de configuración: El fichero de configuración no es válido: " + settingsFile.string() + "\nline "},
+      {"unreadable", [&] {
+         writeFile(settingsFile, configured);
+         chmod(settingsFile.c_str(), 0);
+       },
+       "Monitor - Error de configuración: No se puede leer el fichero de configuración: " + settingsFile.string() +
+           "\nPermission denied"},
+      {"a bad built-in number", [&] { writeFile(settingsFile, "[settings]\r\norder_server_max_connections=5,0\r\n"); },
+       "Monitor - Error de configuración: Valor no válido en la configuración: [settings] "
+       "order_server_max_connections = \"5,0\""},
+      {"an unknown machine client", [&] { writeFile(settingsFile, "[settings]\r\nmachine_client=otra\r\n"); },
+       "Monitor - Error al iniciar la aplicación: unknown cash machine client \"otra\"", true},
+      {"a program folder that cannot be written",
+       [&] { fs::permissions(folders.programFolder(), fs::perms::owner_read | fs::perms::owner_exec); },
+       "Monitor - Error al iniciar la aplicación: No se puede escribir en la carpeta del programa: " +
+           folders.programFolder().string() + "\nPermission denied"},
+  };
+  for (const Row& row : rows) {
+    fs::permissions(folders.programFolder(), fs::perms::owner_all);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folders.programFolder())) fs::remove_all(entry);
+    const fs::path errors = folders.root() / "errors";
+    row.prepare();
+    RunningProgram program(errors);
+    EXPECT_TRUE(waitUntil([&] { return readFile(errors).find(row.told) != std::string::npos; }))
+        << row.name << ": " << readFile(errors);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(program.isRunning()) << row.name << ": the program waits on its message";
+    EXPECT_EQ(fs::exists(databaseFile()), row.createsTheDatabase) << row.name;
+    EXPECT_EQ(occurrences(readFile(errors), "Monitor - "), 1u) << row.name << ": one message only\n" << readFile(errors);
+  }
+  fs::permissions(folders.programFolder(), fs::perms::owner_all);
 }

@@ -17,7 +17,7 @@ namespace {
 class CashBoxPrintTest : public CashBoxMachineTest {
  protected:
   CashBoxPrintTest() {
-    writeFile(folders.programFolder() / "Tessivane.ini", "[settings]\r\nprint_to_file=" + printed().string() + "\r\n");
+    writeSettingsFile("[settings]\r\nprint_to_file=" + printed().string() + "\r\n");
     modRegistry::GuardarClave("Morvantile\\Tessivane", "Saldo_Inicial", "0");
   }
 
@@ -106,8 +106,7 @@ TEST_F(CashBoxPrintTest, AfterAClosingTheSummaryPrintsWhatThatClosingMade) {
 }
 
 TEST_F(CashBoxPrintTest, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
-  writeFile(folders.programFolder() / "Tessivane.ini",
-            "[settings]\r\nprint_to_file=" + (folders.root() / "missing" / "caja.pdf").string() + "\r\n");
+  writeSettingsFile("[settings]\r\nprint_to_file=" + (folders.root() / "missing" / "caja.pdf").string() + "\r\n");
   startMachine();
   cashBox().cargar();
   std::unique_ptr<monitor::PrintJob> job = monitor::startPrintJob("Caja");

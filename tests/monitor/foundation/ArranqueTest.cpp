@@ -3,12 +3,18 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <random>
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DefaultFiles.h"
 #include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/Texts.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/support/UnprivilegedRun.h"
+#include "tests/support/Utf16File.h"
 
 extern char** environ;
 
@@ -116,6 +122,72 @@ TEST_F(ArranqueTest, ADatabaseThatCannotBeOpenedEndsTheStart) {
   Arranque start;
   EXPECT_FALSE(start.ejecutar());
   EXPECT_EQ(readFile(databaseFile()), "not a database at all");
+}
+
+TEST_F(ArranqueTest, TheInstalledTextsTitleAStartFailureAsOneAndNameABadValueApart) {
+  Arranque start;
+  ASSERT_TRUE(start.ejecutar());
+  EXPECT_EQ(tituloErrorDeInicio(), "Error al iniciar la aplicación");
+  EXPECT_EQ(ModIdi::TextoComun("valorConfiguracionNoValido", ""), "Valor no válido en la configuración:");
+}
+
+// Only a missing settings file is a first start: one that exists but cannot be read, or is
+// not a settings file, ends the start with a message naming it and why, and stays as it was.
+TEST_F(ArranqueTest, ASettingsFileThatCannotBeReadOrIsNoSettingsFileEndsTheStartUntouched) {
+  if (ranAsUnprivilegedUser()) return;  // root reads a file of mode 000
+  const fs::path file = folders.programFolder() / "Tessivane.ini";
+  const std::string configured = "[TESSIVANE]\r\nMODO=MANUAL\r\n[CONECTOR]\r\nZEVivePort=17001\r\n";
+  std::mt19937 random(33);
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>(random());
+  const std::string loneSurrogate = utf16File(u"[TESSIVANE]\r\nMODO=\xD800\r\n");
+  const std::string unreadable = "No se puede leer el fichero de configuración: " + file.string() + "\n";
+  const std::string notSettings = "El fichero de configuración no es válido: " + file.string() + "\n";
+  struct Row {
+    const char* name;
+    std::function<void()> make;
+    std::string told;
+    bool modeZero = false;
+  };
+  const Row rows[] = {
+      {"unreadable", [&] { writeFile(file, configured); }, unreadable + "Permission denied", true},
+      {"a folder", [&] { fs::create_directory(file); }, unreadable + "Is a directory"},
+      {"a link to itself", [&] { fs::create_symlink("Tessivane.ini", file); },
+       unreadable + "Too many levels of symbolic links"},
+      {"random bytes", [&] { writeFile(file, garbage); }, notSettings + "line "},
+      {"words without keys", [&] { writeFile(file, "[TESSIVANE]\r\nMODO MANUAL\r\n"); },
+       notSettings + "line 2 is neither a section, a key nor a comment"},
+      {"a lone UTF-16 surrogate", [&] { writeFile(file, loneSurrogate); },
+       notSettings + "the UTF-16 text holds a lone surrogate at byte 38"},
+  };
+  for (const Row& row : rows) {
+    fs::remove_all(file);
+    row.make();
+    const std::string before = readFile(file);
+    if (row.modeZero) chmod(file.c_str(), 0);
+    messages.expect("Error de configuración", row.told);
+    Arranque start;
+    EXPECT_FALSE(start.ejecutar()) << row.name;
+    EXPECT_FALSE(fs::exists(databaseFile())) << row.name;
+    std::error_code looped;
+    if (fs::is_regular_file(file, looped)) {
+      chmod(file.c_str(), 0600);
+      EXPECT_EQ(readFile(file), before) << row.name << ": nothing written over it";
+    }
+  }
+}
+
+TEST_F(ArranqueTest, AProgramFolderThatCannotBeWrittenEndsTheStartWithOneMessageNamingIt) {
+  if (ranAsUnprivilegedUser()) return;  // root writes to a read-only folder
+  fs::permissions(folders.programFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+  messages.expect("Error al iniciar la aplicación",
+                  "No se puede escribir en la carpeta del programa: " + folders.programFolder().string() +
+                      "\nPermission denied");
+  Arranque start;
+  EXPECT_FALSE(start.ejecutar());
+  fs::permissions(folders.programFolder(), fs::perms::owner_all);
+  EXPECT_EQ(messages.shown().size(), 1u);
+  EXPECT_TRUE(fs::is_empty(folders.programFolder())) << "no lock, no day log, no database";
 }
 
 TEST_F(ArranqueTest, ADiskFilledWhileTheDatabaseIsCreatedLeavesNoFileAndEndsTheStart) {

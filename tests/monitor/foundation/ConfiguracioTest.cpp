@@ -82,8 +82,7 @@ TEST_F(ConfiguracioTest, ANumberThatCannotBeReadStopsTheLoadAndNamesItsKey) {
       loaded.LeerCfgIni(file());
       ADD_FAILURE() << "REFRESCO=" << value << " was read";
     } catch (const SettingsError& error) {
-      EXPECT_EQ(error.section(), "TESSIVANE");
-      EXPECT_EQ(error.key(), "REFRESCO");
+      EXPECT_EQ(error.place(), "[TESSIVANE] REFRESCO");
       EXPECT_EQ(error.value(), value);
     }
     EXPECT_EQ(loaded.qzIP, "10.0.0.7") << "read before the bad value";

@@ -22,6 +22,11 @@ void FoundationTest::openDatabase() {
   ASSERT_TRUE(modQZ::AbrirBD());
 }
 
+void FoundationTest::writeSettingsFile(const std::string& text) {
+  writeFile(rutaConfiguracion(), text);
+  GlobalVars::configuracio().LeerCfgIni(rutaConfiguracion());
+}
+
 std::string FoundationTest::dayLog() const {
   return readFile(modQZ::carpetaLog() / ("Tessivane" + monitor::formatCompactDate(now_) + ".log"));
 }

@@ -26,6 +26,9 @@ class FoundationTest : public testing::Test {
   /// Creates the database and opens the program's connection on it.
   void openDatabase();
 
+  /// Writes Tessivane.ini and loads it into the program's settings, as a start does.
+  void writeSettingsFile(const std::string& text);
+
   /// The day log of the clock's day, as bytes.
   std::string dayLog() const;
 

@@ -2,6 +2,7 @@
 
 #include "monitor/foundation/FormTranslation.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/support/Utf16File.h"
 
 namespace {
 
@@ -62,14 +63,27 @@ TEST_F(TextsTest, ValuesAreReadWholeFromUtf8Cp1252AndUtf16Files) {
   writeLanguageFile("[COMMON]\r\nenvio=Env\xEDo de \x80 5\r\n");
   EXPECT_EQ(ModIdi::TextoComun("envio", ""), "Envío de € 5");
 
-  const std::u16string utf16 = u"[COMMON]\r\nenvio=Envío €\r\n";
-  std::string bytes = "\xFF\xFE";
-  for (char16_t unit : utf16) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  writeLanguageFile(bytes);
+  writeLanguageFile(utf16File(u"[COMMON]\r\nenvio=Envío €\r\n"));
   EXPECT_EQ(ModIdi::TextoComun("envio", ""), "Envío €");
+}
+
+TEST_F(TextsTest, Utf16OfEitherByteOrderIsReadAndALoneSurrogateDoesNotGarbleItsValue) {
+  for (const bool bigEndian : {false, true}) {
+    writeLanguageFile(utf16File(u"[COMMON]\r\nenvio=Envío €\r\nroto=Envío \xD800 €/CRLF/fin\r\n", bigEndian));
+    EXPECT_EQ(ModIdi::TextoComun("envio", ""), "Envío €") << bigEndian;
+    EXPECT_EQ(ModIdi::TextoComun("roto", ""), "Envío \uFFFD €\nfin") << bigEndian;
+  }
+}
+
+TEST_F(TextsTest, EveryLineBreakMarkOfALongValueBecomesALineBreak) {
+  std::string value;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    value += "x/CRLF/";
+    expected += "x\n";
+  }
+  writeLanguageFile("[COMMON]\r\nlargo=" + value + "fin\r\n");
+  EXPECT_EQ(ModIdi::TextoComun("largo", ""), expected + "fin");
 }
 
 TEST_F(TextsTest, AChangedFileTakesEffectAtTheNextLookup) {

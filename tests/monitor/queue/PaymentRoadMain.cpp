@@ -29,6 +29,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 
+#include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/Configuracio.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DatabaseSchema.h"
@@ -188,7 +189,7 @@ bool PaymentRoad::startRoad() {
   installService<MessagePrompt>(&prompt_);
   modQZ::LimpiarLogs();
   modQZ::EscribirLog("INICIADO");
-  GlobalVars::configuracio().LeerCfgIni(rutaConfiguracion());
+  if (cargarConfiguracion() == SettingsLoad::Refused) return false;
   modQZ::CrearBD();
   if (!modQZ::AbrirBD()) return false;
   std::string error;

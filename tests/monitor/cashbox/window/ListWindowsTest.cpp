@@ -19,7 +19,7 @@ constexpr int kYes = 6;
 
 class ListWindowsTest : public DialogWindowTest {
  protected:
-  ListWindowsTest() { writeFile(folders.programFolder() / "Tessivane.ini", "[settings]\r\nprint_to_file=" + printed().string() + "\r\n"); }
+  ListWindowsTest() { writeSettingsFile("[settings]\r\nprint_to_file=" + printed().string() + "\r\n"); }
 
   std::filesystem::path printed() const { return folders.root() / "printed.pdf"; }
 

@@ -27,7 +27,7 @@ namespace {
 class frmCajaTest : public CashBoxMachineTest {
  protected:
   frmCajaTest() : previous_(installService<MessagePrompt>(&boxes)) {
-    writeFile(folders.programFolder() / "Tessivane.ini", "[settings]\r\nprint_to_file=" + printed().string() + "\r\n");
+    writeSettingsFile("[settings]\r\nprint_to_file=" + printed().string() + "\r\n");
     startMachine(kWorkedExample, monitor::allWindowsOff);
     store(StoredRow::till("TPV1", 1250, 2000, 750).by("Ana"));
     store(StoredRow::till("TPV2", -300, 0, 300).at("2025-01-31 11:30:00"));

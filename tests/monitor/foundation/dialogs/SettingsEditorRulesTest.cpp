@@ -118,8 +118,12 @@ TEST_F(SettingsEditorRulesTest, TheRefreshPeriodIsANumberInTheUsersFormat) {
       {"C", "5", 5},          {"C", " -12 ", -12},       {"C", "2.5", 2},       {"C", "3.5", 4},
       {"C", "1e2", 100},      {"C", "32767", 32767},     {"C", "32768", {}},    {"C", "-32769", {}},
       {"C", "abc", {}},       {"C", "", {}},             {"C", "5s", {}},       {"C", "1e", {}},
-      {"es_ES.UTF-8", "2,6", 3}, {"es_ES.UTF-8", "1.000", 1000}, {"es_ES.UTF-8", "2.6", 26},
-      {"en_GB.UTF-8", "2.6", 3}, {"en_GB.UTF-8", "1,000", 1000}, {"en_GB.UTF-8", "2,6", 26},
+      {"es_ES.UTF-8", "2,6", 3}, {"es_ES.UTF-8", "1.000", 1000}, {"es_ES.UTF-8", "2.6", {}},
+      {"en_GB.UTF-8", "2.6", 3}, {"en_GB.UTF-8", "1,000", 1000}, {"en_GB.UTF-8", "2,6", {}},
+      // Thousands separators stand only between groups of three digits.
+      {"es_ES.UTF-8", "2.5", {}},   {"en_GB.UTF-8", "1,5", {}},    {"es_ES.UTF-8", "1.0000", {}},
+      {"es_ES.UTF-8", "1000.000", {}}, {"es_ES.UTF-8", "12.345", 12345}, {"es_ES.UTF-8", "-1.000,5", -1000},
+      {"en_GB.UTF-8", "1,000.5", 1000}, {"en_GB.UTF-8", "1,00,0", {}}, {"en_GB.UTF-8", "1,000,", {}},
   };
   for (const Case& row : cases) {
     TestLocale user(row.locale);

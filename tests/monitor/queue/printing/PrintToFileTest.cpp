@@ -26,7 +26,7 @@ class PrintToFileTest : public FoundationTest {
  protected:
   void printTo(const std::string& fileName) {
     file = folders.root() / fileName;
-    writeFile(folders.programFolder() / "Tessivane.ini", "[settings]\r\nprint_to_file=" + file.string() + "\r\n");
+    writeSettingsFile("[settings]\r\nprint_to_file=" + file.string() + "\r\n");
   }
 
   std::unique_ptr<monitor::PrintJob> start() {

@@ -50,7 +50,7 @@ TEST_F(WxGridSourceTest, TheLabelsAreTheHeaderRowAndTheCellsFollow) {
 
 TEST_F(WxGridSourceTest, APrintedGridLeavesItsHiddenColumnOut) {
   const std::filesystem::path file = folders.root() / "grid.pdf";
-  writeFile(folders.programFolder() / "Tessivane.ini", "[settings]\r\nprint_to_file=" + file.string() + "\r\n");
+  writeSettingsFile("[settings]\r\nprint_to_file=" + file.string() + "\r\n");
   std::unique_ptr<monitor::PrintJob> job = monitor::startPrintJob("Registro");
   ASSERT_NE(job, nullptr);
   modTessivane::ImprimirTexto(*job, WxGridSource(*grid), "REGISTRO", "", 0);

@@ -17,6 +17,7 @@
 
 #include "monitor/foundation/CashBoxWindow.h"
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/DefaultFiles.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/Program.h"
@@ -27,6 +28,7 @@
 #include "monitor/foundation/dialogs/frmTexto.h"
 #include "monitor/queue/QueueGridRules.h"
 #include "monitor/queue/SimulatedMachine.h"
+#include "tests/fakes/FakeMachineObject.h"
 #include "tests/fakes/RecordingRegistersWindow.h"
 #include "tests/fakes/ScriptedLoginPrompt.h"
 #include "tests/monitor/queue/ConnectorScripts.h"
@@ -580,6 +582,37 @@ TEST_F(MainWindowSettingsTest, AChangedPortReopensTheListenerAndAChangedAddressR
   EXPECT_EQ(std::count(log.begin(), log.end(), "QZCONNECT_CONECTARMORVA_CONNECT_OK"), 2);
 }
 
+// The order server's limits are read with the other settings, at start and when the settings
+// window saves; a hand edit of the file in between changes nothing, and no request reads it.
+TEST_F(MainWindowSettingsTest, TheOrderServerKeepsItsLimitsFromTheStartUntilTheSettingsWindowSaves) {
+  const int port = freePort();
+  const auto limitTo = [](int bytes) {
+    std::string text = readFile(rutaConfiguracion());
+    text.replace(text.find("[settings]\r\n"), 12,
+                 "[settings]\r\norder_server_max_request_bytes=" + std::to_string(bytes) + "\r\n");
+    writeFile(rutaConfiguracion(), text);
+  };
+  writeSettings({"MODO=MANUAL"}, "[CONECTOR]\r\nzeViveActive=1\r\nZEVivePort=" + std::to_string(port) + "\r\n");
+  limitTo(64);
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const std::string request = "S|" + std::string(30, 'Z');
+
+  limitTo(8);
+  Till before(port, *this);
+  EXPECT_EQ(ask(before, request), "NOK|Not found") << "the limit read at start holds";
+
+  dialogs.then(DialogAnswer::Doing([](monitor::TessivaneDialog& settings) {
+    settings.controls().get<ZezurEvIveza>("btnCol", 2)->Press();
+    settings.controls().get<ZezurEvIveza>("boton", 1)->Press();
+  }));
+  dialogs.then(DialogAnswer::Button(6));  // "¿Desea guardar los cambios?"
+  window->boton_Click(12);
+  EXPECT_EQ(GlobalVars::configuracio().builtIn.orderServerMaxRequestBytes, 8);
+  Till after(port, *this);
+  EXPECT_EQ(ask(after, request), "") << "the saved settings' limit closes the longer request";
+}
+
 TEST_F(MainWindowSettingsTest, AConnectorSetInTheSettingsWindowRunsOnceAndSwitchedOffEndsByItsId) {
   ConnectorScripts scripts(folders.programFolder() / "conector");
   const std::string name = ConnectorScripts::connectorName();
@@ -623,4 +656,55 @@ TEST_F(MainWindowSettingsTest, AConnectorSetInTheSettingsWindowRunsOnceAndSwitch
   EXPECT_EQ(window->connector().pid(), 0);
   EXPECT_TRUE(ConnectorScripts::alive(decoy)) << "the decoy's name contains the connector's";
   EXPECT_EQ(scripts.started(name), std::to_string(pid) + "\n") << "not started again";
+}
+
+// The failures of a start are told under their own titles: an order store that cannot be
+// prepared ends the start as a start failure; a queue or levels that cannot be read are told
+// as such, and the start goes on.
+TEST_F(MainWindowTest, AnOrderStoreThatCannotBePreparedEndsTheStartAsAStartFailure) {
+  writeFile(folders.programFolder() / "TQLang.ini", std::string(defaultFileBytes("TQLang.ini")));
+  writeSettings();
+  modQZ::ConexionBD().execute("ALTER TABLE Cola RENAME TO ColaAparte");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  EXPECT_FALSE(start());
+  ASSERT_EQ(dialogs.seen().size(), 1u);
+  EXPECT_EQ(dialogs.seen()[0].title, "Monitor - Error al iniciar la aplicación");
+  EXPECT_EQ(dialogs.seen()[0].text.rfind("Error nº ", 0), 0u) << dialogs.seen()[0].text;
+}
+
+TEST_F(MainWindowTest, AQueueThatCannotBeReadIsToldAsSuch) {
+  writeSettings({"MODO=MANUAL"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const std::size_t before = dialogs.seen().size();
+  window->Bloquear();
+  // Renamed through a connection of its own, as another program would: the window's
+  // connection sees that the file changed and reads the queue again.
+  const auto renameQueue = [this](const std::string& from, const std::string& to) {
+    Database other;
+    other.open(databaseFile(), Database::OpenMode::ExistingFile, std::chrono::seconds(5));
+    other.execute("ALTER TABLE " + from + " RENAME TO " + to);
+  };
+  renameQueue("Cola", "ColaAparte");
+  dialogs.then(DialogAnswer::Button(1));
+  window->CargarCola();
+  renameQueue("ColaAparte", "Cola");
+  ASSERT_EQ(dialogs.seen().size(), before + 1);
+  EXPECT_EQ(dialogs.seen().back().title, "Monitor - Error al recuperar los datos");
+  EXPECT_EQ(dialogs.seen().back().text.rfind("Error nº ", 0), 0u) << dialogs.seen().back().text;
+}
+
+TEST_F(MainWindowTest, LevelsThatCannotBeReadAreToldAndTheStartGoesOn) {
+  installMachineObjectFactory([] {
+    auto machine = std::make_unique<FakeMachineObject>();
+    machine->levelErrors[4] = 31;
+    return machine;
+  });
+  writeSettings({"MODO=MANUAL"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  ASSERT_EQ(dialogs.seen().size(), 1u);
+  EXPECT_EQ(dialogs.seen().back().title, "Monitor - Error al recuperar los niveles del Morvantile");
+  EXPECT_EQ(dialogs.seen().back().text, "Error nº 31 - the machine gave no levels");
+  EXPECT_TRUE(window->Conectado());
 }
