@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -93,13 +94,21 @@ void ParseTimeOfDay(TraceRecord& record, std::string_view line) {
 }
 
 void ParseHexBytes(std::string_view line, TraceRecord& record) {
-  for (std::size_t pos = 0; pos + 3 < line.size(); ++pos) {
-    if (line[pos] != '0' || line[pos + 1] != 'x') continue;
+  // A token is found by its 'x', which the time stamp and the words around the tokens do not
+  // hold: the search passes the stamp's many zeros without a guess at each of them.
+  std::size_t from = 0;  // the first column a token may begin at
+  while (from + 3 < line.size()) {
+    const auto* x = static_cast<const char*>(std::memchr(line.data() + from + 1, 'x', line.size() - from - 3));
+    if (!x) return;
+    const auto pos = static_cast<std::size_t>(x - line.data()) - 1;
     const int high = digitValue(line[pos + 2]);
     const int low = digitValue(line[pos + 3]);
-    if (high >= 16 || low >= 16) continue;
-    record.append(static_cast<std::uint8_t>(high * 16 + low));
-    pos += 3;
+    if (line[pos] == '0' && high < 16 && low < 16) {
+      record.append(static_cast<std::uint8_t>(high * 16 + low));
+      from = pos + 4;
+    } else {
+      from = pos + 1;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "platform/Cp1252.h"
@@ -34,11 +35,15 @@ void FieldRecord::Split(std::string_view text, char separator) {
   size_ = static_cast<std::uint16_t>(text.size());
   count_ = 1;
   start_[0] = 0;
-  for (std::size_t pos = 0; pos < size_ && count_ < kMostFields; ++pos) {
-    if (copy_[pos] != separator) continue;
-    end_[count_ - 1] = static_cast<std::uint16_t>(pos);
+  const char* const begin = copy_.data();
+  for (const char* at = begin; count_ < kMostFields;) {
+    at = static_cast<const char*>(std::memchr(at, separator, size_ - static_cast<std::size_t>(at - begin)));
+    if (!at) break;
+    const auto pos = static_cast<std::uint16_t>(at - begin);
+    end_[count_ - 1] = pos;
     start_[count_] = static_cast<std::uint16_t>(pos + 1);
     ++count_;
+    ++at;
   }
   end_[count_ - 1] = size_;
 }

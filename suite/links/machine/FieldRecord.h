@@ -43,10 +43,11 @@ class FieldRecord {
 
  private:
   // A private copy held in place: logs are split line by line, and an allocation per line
-  // would cost more than the split.
-  std::array<char, kLongestText> copy_{};
+  // would cost more than the split. The arrays are not cleared: only the first `size_`
+  // characters and `count_` fields are ever read, and clearing them cost more than the split.
+  std::array<char, kLongestText> copy_;
   std::uint16_t size_ = 0;
   std::uint8_t count_ = 0;
-  std::array<std::uint16_t, kMostFields> start_{};
-  std::array<std::uint16_t, kMostFields> end_{};
+  std::array<std::uint16_t, kMostFields> start_;
+  std::array<std::uint16_t, kMostFields> end_;
 };
