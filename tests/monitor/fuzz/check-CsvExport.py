@@ -14,18 +14,22 @@ ALWAYS_GUARDED = ("=", "@", "\t", "\r")
 SIGNS = ("+", "-")  # guarded unless the cell is a signed amount
 
 
+def shown(written):
+    return written.replace("\u20ac", "")
+
+
 def cell_matches(read, written):
-    shown = written.replace("\u20ac", "")
-    if shown.startswith(ALWAYS_GUARDED):
-        return read == "'" + shown
-    if shown.startswith(SIGNS):
-        return read in (shown, "'" + shown)
-    return read == shown
+    shown_text = shown(written)
+    if shown_text.startswith(ALWAYS_GUARDED):
+        return read == "'" + shown_text
+    if shown_text.startswith(SIGNS):
+        return read in (shown_text, "'" + shown_text)
+    return read == shown_text
 
 
 def row_matches(read, written):
-    if read == [] and written == [""]:
-        return True  # a row of one empty cell is an empty line
+    if read == [] and len(written) == 1 and shown(written[0]) == "":
+        return True  # a row of one cell with nothing to show is an empty line
     return len(read) == len(written) and all(cell_matches(r, w) for r, w in zip(read, written))
 
 
