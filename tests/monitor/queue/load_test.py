@@ -18,6 +18,8 @@ class LoadTest(unittest.TestCase):
     def test_every_acknowledged_order_has_exactly_one_row(self):
         with tempfile.TemporaryDirectory(prefix="payment-road-") as folder:
             road = Road(PROGRAM, folder, mode="AUTO").start()
+            # A road left running would hold the suite's output open long after the test failed.
+            self.addCleanup(road.kill)
             replies = collections.defaultdict(list)  # ID1 -> replies
             amounts = {}
             start = threading.Barrier(TILLS)
@@ -45,7 +47,7 @@ class LoadTest(unittest.TestCase):
                 thread.start()
             for thread in threads:
                 thread.join()
-            self.assertEqual(failures, [])
+            self.assertEqual(failures, [], "payment-road's last lines: %r" % road.lines[-20:])
             self.assertTrue(road.alive())
             self.assertEqual(road.stop(), 0)
 
