@@ -179,18 +179,33 @@ std::string OrderServer::answer(const Missatge& request) {
   const std::string command = monitor::asciiUpper(request.Comanda);
   std::string state;
   try {
-    if (command == "C") {
-      if (request.BigAmount) return "NOK|Amount too big";
-      if (!store_.EstatComanda(request, state)) return "NOK|Invalid ID";
-      if (state != "NOT FOUND") return "NOK|Already exists";
-      return store_.Inserta(request) ? "OK|Added" : "NOK|Failed";
-    }
+    if (command == "C") return addOrder(request);
     if (command == "S") return store_.EstatComanda(request, state) ? "OK|" + state : "NOK|Not found";
     return "NOK|Unknown command";
   } catch (const DatabaseError& error) {
-    LogFast("ERROR_" + std::to_string(error.code()) + " - " + error.description());
+    logDatabaseError(error);
     return "NOK|Failed";
   }
+}
+
+std::string OrderServer::addOrder(const Missatge& request) {
+  if (request.BigAmount) return "NOK|Amount too big";
+  if (request.ID1.empty()) return "NOK|Invalid ID";
+  std::optional<DatabaseError> failure;
+  switch (store_.insertNewOrder(request, failure)) {
+    case dades::Outcome::Added:
+      return "OK|Added";
+    case dades::Outcome::AlreadyQueued:
+      return "NOK|Already exists";
+    case dades::Outcome::Failed:
+      break;
+  }
+  if (failure) logDatabaseError(*failure);
+  return "NOK|Failed";
+}
+
+void OrderServer::logDatabaseError(const DatabaseError& error) {
+  LogFast("ERROR_" + std::to_string(error.code()) + " - " + error.description());
 }
 
 void OrderServer::send(const Request& request, const std::string& reply) {

@@ -59,6 +59,8 @@ class OrderServer : public wxEvtHandler {
   void WS_Close(std::int16_t slot);
   void Tmr_Timer();
   std::string answer(const Missatge& request);
+  std::string addOrder(const Missatge& request);
+  void logDatabaseError(const DatabaseError& error);
   void send(const Request& request, const std::string& reply);
   std::int16_t freeSlot();
   int connectedTills() const;

@@ -52,18 +52,29 @@ bool dades::Inserta(const Missatge& M) {
 }
 
 dades::Outcome dades::insertOrder(const Missatge& M, std::optional<DatabaseError>& failure) {
+  return insertUnless(M, failure, [this, &M] {
+    StatementUse cursor(*insertCursor_);
+    cursor->bind(1, M.ID1);
+    return cursor->step();
+  });
+}
+
+dades::Outcome dades::insertNewOrder(const Missatge& M, std::optional<DatabaseError>& failure) {
+  return insertUnless(M, failure, [this, &M] {
+    std::string state;
+    EstatComanda(M, state);
+    return state != "NOT FOUND";
+  });
+}
+
+dades::Outcome dades::insertUnless(const Missatge& M, std::optional<DatabaseError>& failure,
+                                   const std::function<bool()>& known) {
   Database& database = modQZ::ConexionBD();
   // Inside someone else's transaction the order could be rolled back after its "OK|Added".
   if (database.inTransaction()) return Outcome::Failed;
   try {
     database.begin();
-    bool queued = false;
-    {
-      StatementUse cursor(*insertCursor_);
-      cursor->bind(1, M.ID1);
-      queued = cursor->step();
-    }
-    if (queued) {
+    if (known()) {
       database.rollback();
       return Outcome::AlreadyQueued;
     }

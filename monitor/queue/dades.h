@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,7 +33,13 @@ class dades {
   /// leaves its error in `failure` (none when another transaction was open).
   Outcome insertOrder(const Missatge& M, std::optional<DatabaseError>& failure);
 
+  /// A till's new order: added unless EstatComanda finds it in any state (AlreadyQueued then),
+  /// the state read in the transaction that adds the row, so one commit serves the request.
+  Outcome insertNewOrder(const Missatge& M, std::optional<DatabaseError>& failure);
+
  private:
+  Outcome insertUnless(const Missatge& M, std::optional<DatabaseError>& failure, const std::function<bool()>& known);
+
   std::optional<Statement> queuedRow_;
   std::optional<Statement> processedState_;
   std::optional<Statement> insertCursor_;
