@@ -113,6 +113,17 @@ std::size_t receiveSome(int socket, std::span<char> buffer) {
   }
 }
 
+std::vector<bool> readableNow(std::span<const int> sockets) {
+  std::vector<pollfd> watched;
+  for (const int socket : sockets) watched.push_back({socket, POLLIN, 0});
+  std::vector<bool> readable(sockets.size(), false);
+  if (::poll(watched.data(), watched.size(), 0) <= 0) return readable;
+  for (std::size_t index = 0; index < watched.size(); ++index) {
+    readable[index] = (watched[index].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  }
+  return readable;
+}
+
 void shutdownAndClose(int& socket) {
   if (socket < 0) return;
   ::shutdown(socket, SHUT_RDWR);

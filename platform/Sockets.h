@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // POSIX sockets as the links use them: -1 means no socket, sends never raise SIGPIPE, and a
 // socket is shut down before it is closed so that a thread blocked on it wakes up.
@@ -34,6 +35,10 @@ bool sendAll(int socket, std::string_view bytes);
 /// One receive into `buffer`, tried again when a signal interrupts it: the number of bytes
 /// received, or 0 when the peer has closed, the receive failed or its time-out passed.
 std::size_t receiveSome(int socket, std::span<char> buffer);
+
+/// Which of the sockets have something to read at once (data, or their peer's end), one flag
+/// per socket, without waiting.
+std::vector<bool> readableNow(std::span<const int> sockets);
 
 /// Wakes a thread blocked on the socket, closes it and sets it to -1. Harmless on -1.
 void shutdownAndClose(int& socket);

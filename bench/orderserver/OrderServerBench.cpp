@@ -3,7 +3,9 @@
 // other, waiting for each reply, while the queue processor runs its passes with the machine
 // disconnected. An order counts once its "OK|Added" is back, which comes only after its row was
 // committed. Beside it, SQLite's own rate of as many one-row inserts, each committed on its own
-// with synchronous=FULL, on the same schema and file system: the floor the server stands on.
+// with synchronous=FULL, on the same schema and file system: the floor one till at a time
+// stands on (the server commits together the orders of tills that wait together, so many tills
+// can pass it).
 // Each side runs in a fresh process and a fresh folder, their order alternating from run to
 // run (3 runs unless told); besides the rates, each prints the CPU time its serving thread
 // spent per order, which the disk's syncs do not blur.
@@ -64,6 +66,8 @@ class FreshFolder {
   FreshFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orderserver-bench-XXXXXX").string();
     folder_ = mkdtemp(pattern.data());
+    // The program's start makes the log folder, so the order server's lines are written.
+    std::filesystem::create_directory(folder_ / "Debug");
     setenv("TESSIVANE_HOME", folder_.c_str(), 1);
     setenv("MORVANTILE_ROOT", (folder_ / "Morvantile").c_str(), 1);
   }
@@ -80,7 +84,7 @@ class FreshFolder {
 enum Figure : std::size_t { kRowsPerSecond, kCpuMillisecondsPerRow };
 
 // SQLite alone: `rows` one-row inserts into Cola, each its own committed transaction, in a
-// database beside the program's, whose schema it copies.
+// database beside the program's, whose table and indexes it copies.
 SideFigures sqliteAlone(int rows) {
   const FreshFolder folder;
   modQZ::CrearBD();
@@ -89,10 +93,11 @@ SideFigures sqliteAlone(int rows) {
   std::filesystem::create_directories(plain);
   Database database;
   database.open(plain / "plain.db", Database::OpenMode::CreateWhenMissing, std::chrono::seconds(1));
-  Statement schema = modQZ::ConexionBD().prepare("SELECT sql FROM sqlite_schema WHERE name = 'Cola' COLLATE NOCASE");
-  schema.step();
-  database.execute(schema.text(0));
-  database.execute("CREATE INDEX Cola_id ON Cola (id1, id2)");
+  // The table first, then its indexes: every page the server's insert writes, this one writes.
+  Statement schema = modQZ::ConexionBD().prepare(
+      "SELECT sql FROM sqlite_schema WHERE tbl_name = 'Cola' COLLATE NOCASE AND sql IS NOT NULL "
+      "ORDER BY type = 'index'");
+  while (schema.step()) database.execute(schema.text(0));
   Statement insert = database.prepare(
       "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError) "
       "VALUES ('2025-01-31 14:05:09', ?1, ?2, 'x', 1, 'TPV', '', '', 0)");

@@ -137,25 +137,29 @@ void OrderServer::WS_ConnectionRequest() {
 }
 
 void OrderServer::WS_DataArrival(std::int16_t slot) {
-  const std::size_t limit = maxRequestBytes();
-  const std::string received = readAvailable(*slots_[slot].socket, limit);
-  if (received.empty()) return;
-  if (received.size() > limit) {
-    LogFast("R: " + platform::cp1252ToUtf8(std::string_view(received).substr(0, limit)));
-    LogFast("CERRADA: petición de más de " + std::to_string(limit) + " bytes cortada");
-    WS_Close(slot);
-    return;
-  }
-  LogFast("R: " + platform::cp1252ToUtf8(received));
-  std::optional<Missatge> request = readMissatge(received, slot);
-  if (!request) return;
-  requests_.push_back({std::move(*request), slots_[slot].connection});
-  if (servingScheduled_) return;
+  if (!readRequest(slot) || servingScheduled_) return;
   servingScheduled_ = true;
   CallAfter([this] {
     servingScheduled_ = false;
     Tmr_Timer();
   });
+}
+
+bool OrderServer::readRequest(std::int16_t slot) {
+  const std::size_t limit = maxRequestBytes();
+  const std::string received = readAvailable(*slots_[slot].socket, limit);
+  if (received.empty()) return false;
+  if (received.size() > limit) {
+    LogFast("R: " + platform::cp1252ToUtf8(std::string_view(received).substr(0, limit)));
+    LogFast("CERRADA: petición de más de " + std::to_string(limit) + " bytes cortada");
+    WS_Close(slot);
+    return false;
+  }
+  LogFast("R: " + platform::cp1252ToUtf8(received));
+  std::optional<Missatge> request = readMissatge(received, slot);
+  if (!request) return false;
+  requests_.push_back({std::move(*request), slots_[slot].connection});
+  return true;
 }
 
 void OrderServer::WS_Close(std::int16_t slot) {
@@ -168,10 +172,41 @@ void OrderServer::WS_Close(std::int16_t slot) {
 }
 
 void OrderServer::Tmr_Timer() {
+  readWaitingRequests();
+  // Once an order is added, the replies wait for the commit that keeps it; the requests waiting
+  // meanwhile join it, so the tills that sent together share one lock and one commit.
+  std::vector<std::pair<Request, std::string>> held;
   while (!requests_.empty()) {
-    const Request request = std::move(requests_.front());
+    Request request = std::move(requests_.front());
     requests_.pop_front();
-    send(request, answer(request.message));
+    std::string reply = answer(request.message);
+    if (store_.addingOpen()) {
+      held.emplace_back(std::move(request), std::move(reply));
+    } else {
+      send(request, reply);
+    }
+  }
+  std::optional<DatabaseError> failure;
+  if (!store_.finishAdding(failure)) {
+    if (failure) logDatabaseError(*failure);
+    for (auto& [request, reply] : held) reply = "NOK|Failed";
+  }
+  for (const auto& [request, reply] : held) send(request, reply);
+}
+
+void OrderServer::readWaitingRequests() {
+  // Asked of the sockets themselves: the toolkit's own test of a socket runs the event loop
+  // when it finds nothing.
+  std::vector<std::int16_t> tills;
+  std::vector<int> sockets;
+  for (std::size_t slot = 1; slot < slots_.size(); ++slot) {
+    if (!slots_[slot].socket) continue;
+    tills.push_back(static_cast<std::int16_t>(slot));
+    sockets.push_back(slots_[slot].socket->GetSocket());
+  }
+  const std::vector<bool> readable = platform::readableNow(sockets);
+  for (std::size_t index = 0; index < tills.size(); ++index) {
+    if (readable[index]) readRequest(tills[index]);
   }
 }
 

@@ -22,8 +22,10 @@ class wxSocketServer;
 /// while zeViveActive is on. A till sends "C|ID1|amount|ID2|IDcaja|Terminal|Vendedor|Formapago"
 /// to queue an order or "S|ID1" to ask its state, and gets a short text back on the same
 /// connection. Everything runs on the user-interface thread's event loop, so orders are taken
-/// and states answered while a charge runs. Requests from every connection are served one at a
-/// time, in arrival order. Every request and reply goes to the server's own day log,
+/// and states answered while a charge runs. Requests from every connection are served in arrival
+/// order; the orders of the requests waiting together are committed together, and a reply leaves
+/// only once its order is committed (every reply of a commit that fails is "NOK|Failed"). Every
+/// request and reply goes to the server's own day log,
 /// Debug/<yyyymmdd>_Fast.log.
 class OrderServer : public wxEvtHandler {
  public:
@@ -56,8 +58,13 @@ class OrderServer : public wxEvtHandler {
   void onSocket(wxSocketEvent& event);
   void WS_ConnectionRequest();
   void WS_DataArrival(std::int16_t slot);
+  /// Reads what slot's till sent and queues it as a request; false when nothing was queued.
+  bool readRequest(std::int16_t slot);
   void WS_Close(std::int16_t slot);
   void Tmr_Timer();
+  /// Reads the requests that wait on every connection, so that they are served in this round,
+  /// not one round each.
+  void readWaitingRequests();
   std::string answer(const Missatge& request);
   std::string addOrder(const Missatge& request);
   void logDatabaseError(const DatabaseError& error);

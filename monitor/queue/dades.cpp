@@ -52,11 +52,12 @@ bool dades::Inserta(const Missatge& M) {
 }
 
 dades::Outcome dades::insertOrder(const Missatge& M, std::optional<DatabaseError>& failure) {
-  return insertUnless(M, failure, [this, &M] {
+  const Outcome outcome = insertUnless(M, failure, [this, &M] {
     StatementUse cursor(*insertCursor_);
     cursor->bind(1, M.ID1);
     return cursor->step();
   });
+  return finishAdding(failure) ? outcome : Outcome::Failed;
 }
 
 dades::Outcome dades::insertNewOrder(const Missatge& M, std::optional<DatabaseError>& failure) {
@@ -70,15 +71,17 @@ dades::Outcome dades::insertNewOrder(const Missatge& M, std::optional<DatabaseEr
 dades::Outcome dades::insertUnless(const Missatge& M, std::optional<DatabaseError>& failure,
                                    const std::function<bool()>& known) {
   Database& database = modQZ::ConexionBD();
-  // Inside someone else's transaction the order could be rolled back after its "OK|Added".
-  if (database.inTransaction()) return Outcome::Failed;
+  // Inside someone else's transaction the order could be rolled back after its "OK|Added";
+  // a transaction of the store's that a failure ended takes no more orders.
+  if (database.inTransaction() != adding_) return Outcome::Failed;
   try {
-    database.begin();
-    if (known()) {
-      database.rollback();
-      return Outcome::AlreadyQueued;
+    if (!adding_) {
+      database.begin();
+      adding_ = true;
     }
-    {
+    database.execute("SAVEPOINT added_order");
+    const bool queued = known();
+    if (!queued) {
       StatementUse insert(*insert_);
       insert->bind(1, monitor::formatStoredDate(monitor::now()))
           .bind(2, M.Import)
@@ -90,11 +93,36 @@ dades::Outcome dades::insertUnless(const Missatge& M, std::optional<DatabaseErro
           .bind(8, M.Formapago);
       insert->run();
     }
-    database.commit();
-    return Outcome::Added;
+    database.execute("RELEASE added_order");
+    return queued ? Outcome::AlreadyQueued : Outcome::Added;
   } catch (const DatabaseError& error) {
-    database.rollbackIfOpen();
     failure = error;
+    undoOrder(database);
     return Outcome::Failed;
+  }
+}
+
+void dades::undoOrder(Database& database) noexcept {
+  if (!database.inTransaction()) return;  // SQLite ended the whole transaction
+  try {
+    database.execute("ROLLBACK TO added_order");
+    database.execute("RELEASE added_order");
+  } catch (const DatabaseError&) {
+    database.rollbackIfOpen();  // the orders before this one are lost with it
+  }
+}
+
+bool dades::finishAdding(std::optional<DatabaseError>& failure) {
+  if (!adding_) return true;
+  adding_ = false;
+  Database& database = modQZ::ConexionBD();
+  if (!database.inTransaction()) return false;
+  try {
+    database.commit();
+    return true;
+  } catch (const DatabaseError& error) {
+    failure = error;
+    database.rollbackIfOpen();
+    return false;
   }
 }

@@ -34,14 +34,30 @@ class dades {
   Outcome insertOrder(const Missatge& M, std::optional<DatabaseError>& failure);
 
   /// A till's new order: added unless EstatComanda finds it in any state (AlreadyQueued then),
-  /// the state read in the transaction that adds the row, so one commit serves the request.
+  /// the state read in the transaction that adds the row. The order is not committed yet: the
+  /// orders added until finishAdding share one transaction, so one lock and one commit serve
+  /// every till waiting, each order under a savepoint of its own, so a failing one leaves the
+  /// others.
   Outcome insertNewOrder(const Missatge& M, std::optional<DatabaseError>& failure);
+
+  /// Whether orders added by insertNewOrder wait for finishAdding, and with them every state
+  /// read since, which their transaction may still take back.
+  bool addingOpen() const { return adding_; }
+
+  /// Commits the orders added since the last call. False when they are lost: the commit was
+  /// refused (its error in `failure`), or a failure on the way ended their transaction (that
+  /// failure was given with its order). True when nothing was waiting.
+  bool finishAdding(std::optional<DatabaseError>& failure);
 
  private:
   Outcome insertUnless(const Missatge& M, std::optional<DatabaseError>& failure, const std::function<bool()>& known);
+  /// Takes back the order being added and keeps the ones before it, when SQLite left the
+  /// transaction open.
+  static void undoOrder(Database& database) noexcept;
 
   std::optional<Statement> queuedRow_;
   std::optional<Statement> processedState_;
   std::optional<Statement> insertCursor_;
   std::optional<Statement> insert_;
+  bool adding_ = false;  // the open transaction is the store's own, holding added orders
 };

@@ -55,3 +55,16 @@ TEST(Sockets, ARefusedConnectionGivesNoSocketAndAReason) {
   EXPECT_FALSE(reason.empty());
   EXPECT_EQ(platform::connectTcp(kRefusedHostName, 8001, 2s, &reason), -1);
 }
+
+TEST(Sockets, OnlySocketsWithSomethingToReadAreReadableAtOnce) {
+  int quiet[2];
+  int written[2];
+  int ended[2];
+  for (int* pair : {quiet, written, ended}) ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  ASSERT_EQ(write(written[1], "C|A1", 4), 4);
+  platform::shutdownAndClose(ended[1]);
+  const int sockets[] = {quiet[0], written[0], ended[0]};
+  EXPECT_EQ(platform::readableNow(sockets), (std::vector<bool>{false, true, true}));
+  EXPECT_TRUE(platform::readableNow({}).empty());
+  for (int socket : {quiet[0], quiet[1], written[0], written[1], ended[0]}) close(socket);
+}

@@ -1,5 +1,9 @@
 #include "monitor/queue/dades.h"
 
+#include <sqlite3.h>
+
+#include <chrono>
+
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/queue/Missatge.h"
 #include "tests/monitor/queue/QueueFixture.h"
@@ -120,4 +124,66 @@ TEST_F(OrderStoreTest, TheStoresLookupsUseTheIdIndexes) {
     for (const auto& step : plan) details += step.back() + "; ";
     EXPECT_NE(details.find(std::string("INDEX ") + index + " (id1=?)"), std::string::npos) << details;
   }
+}
+
+TEST_F(OrderStoreTest, OrdersAddedTogetherAreKeptByOneCommitAndARefusedOneLeavesTheOthers) {
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER refuse_bad BEFORE INSERT ON Cola WHEN NEW.id1 = 'BAD' BEGIN SELECT RAISE(ABORT, 'refused'); "
+      "END");
+  Database other;
+  other.open(modQZ::rutaBaseDatos(), Database::OpenMode::ExistingFile, std::chrono::milliseconds(100));
+  const auto othersSee = [&other] {
+    Statement count = other.prepare("SELECT count(*) FROM Cola");
+    count.step();
+    return count.integer(0);
+  };
+  std::optional<DatabaseError> failure;
+  EXPECT_EQ(store.insertNewOrder(request("C|G1|100"), failure), dades::Outcome::Added);
+  EXPECT_TRUE(store.addingOpen());
+  EXPECT_EQ(store.insertNewOrder(request("C|BAD|200"), failure), dades::Outcome::Failed);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->description(), "refused");
+  EXPECT_EQ(store.insertNewOrder(request("C|g1|300"), failure), dades::Outcome::AlreadyQueued);
+  EXPECT_EQ(state("S|G1"), "true PENDING");
+  EXPECT_EQ(store.insertNewOrder(request("C|G2|400"), failure), dades::Outcome::Added);
+  EXPECT_EQ(othersSee(), 0);
+
+  failure.reset();
+  EXPECT_TRUE(store.finishAdding(failure));
+  EXPECT_FALSE(failure);
+  EXPECT_FALSE(store.addingOpen());
+  EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
+  EXPECT_EQ(othersSee(), 2);
+  EXPECT_EQ(rows("SELECT id1, importe FROM Cola ORDER BY idQZ"), (Rows{{"G1", "100"}, {"G2", "400"}}));
+  EXPECT_TRUE(store.finishAdding(failure));  // nothing waiting
+}
+
+TEST_F(OrderStoreTest, OrdersWhoseTransactionIsLostAreAllReportedLost) {
+  std::optional<DatabaseError> failure;
+  {
+    // A reader that keeps its read lock beyond the time-out: the commit cannot take the file.
+    Database reader;
+    reader.open(modQZ::rutaBaseDatos(), Database::OpenMode::ExistingFile, std::chrono::milliseconds(100));
+    reader.execute("BEGIN");
+    Statement read = reader.prepare("SELECT count(*) FROM Cola");
+    read.step();
+    EXPECT_EQ(store.insertNewOrder(request("C|G1|100"), failure), dades::Outcome::Added);
+    EXPECT_EQ(store.insertNewOrder(request("C|G2|200"), failure), dades::Outcome::Added);
+    EXPECT_FALSE(store.finishAdding(failure));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code() & 0xFF, SQLITE_BUSY);
+  }
+  EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 0);
+
+  // A failure that made SQLite end the transaction: the orders before it are gone with it.
+  EXPECT_EQ(store.insertNewOrder(request("C|G1|100"), failure), dades::Outcome::Added);
+  modQZ::ConexionBD().rollback();
+  EXPECT_EQ(store.insertNewOrder(request("C|G2|200"), failure), dades::Outcome::Failed);
+  EXPECT_FALSE(store.finishAdding(failure));
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 0);
+
+  EXPECT_EQ(store.insertNewOrder(request("C|G1|100"), failure), dades::Outcome::Added);
+  EXPECT_TRUE(store.finishAdding(failure));
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 1);
 }

@@ -4,6 +4,7 @@
 import socket
 import sqlite3
 import tempfile
+import time
 import unittest
 
 from road import Road, Till, program_from_arguments
@@ -124,6 +125,53 @@ class OrderServerTest(RoadTest):
         with self.road.till() as till:
             self.road.wait_until(lambda: till.state("GONE19") == "OK|PENDING", what="the last order queued")
         self.assertEqual(self.road.query("SELECT count(*) FROM Cola")[0][0], 20)
+
+    def test_tills_that_send_together_each_get_their_own_reply(self):
+        with self.road.till() as till:
+            self.assertEqual(till.add("G0", 50), "OK|Added")
+        with self.road.database() as database:
+            database.execute("CREATE TRIGGER refuse_bad BEFORE INSERT ON Cola WHEN NEW.id1 = 'BAD' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        cases = [("C|G1|100", "OK|Added"), ("C|BAD|200", "NOK|Failed"), ("C|G2|300", "OK|Added"),
+                 ("C|G0|400", "NOK|Already exists"), ("S|G0", "OK|PENDING"), ("C|G3|500", "OK|Added")]
+        tills = [self.road.till() for _ in cases]
+        self.road.wait_until(lambda: self.road.fast_log().count(" CONECTADA ") == 1 + len(tills),
+                             what="every till accepted")
+        # The first request to arrive waits for this writer; the others gather behind it.
+        holder = sqlite3.connect(self.road.home / "Tessivan2.mdb", isolation_level=None)
+        holder.execute("BEGIN IMMEDIATE")
+        for till, (request, _) in zip(tills, cases):
+            till.send(request)
+        time.sleep(0.3)
+        holder.execute("COMMIT")
+        holder.close()
+        self.assertEqual([till.reply() for till in tills], [reply for _, reply in cases])
+        for till in tills:
+            till.close()
+        self.assertEqual(self.road.query("SELECT id1, importe FROM Cola ORDER BY id1"),
+                         [("G0", 50), ("G1", 100), ("G2", 300), ("G3", 500)])
+        self.assertIn(" refused\r\n", self.road.fast_log())
+
+    def test_orders_whose_commit_is_refused_all_fail_and_none_is_kept(self):
+        requests = ["C|H1|100", "C|H2|200", "C|H1|300"]
+        tills = [self.road.till() for _ in requests]
+        # A reader that keeps its read lock beyond the server's time-out: no commit can end.
+        reader = sqlite3.connect(self.road.home / "Tessivan2.mdb", isolation_level=None)
+        reader.execute("BEGIN")
+        reader.execute("SELECT count(*) FROM Cola").fetchall()
+        try:
+            for till, request in zip(tills, requests):
+                till.send(request)
+            replies = [till.reply() for till in tills]
+        finally:
+            reader.execute("COMMIT")
+            reader.close()
+        # Never "Already exists" for an order that was not kept.
+        self.assertEqual(replies, ["NOK|Failed"] * 3)
+        self.assertEqual(self.road.query("SELECT count(*) FROM Cola"), [(0,)])
+        self.assertEqual(tills[2].add("H1", 300), "OK|Added")
+        for till in tills:
+            till.close()
 
 
 class OrderServerLimitsTest(RoadTest):
