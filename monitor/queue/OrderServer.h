@@ -25,8 +25,7 @@ class wxSocketServer;
 /// and states answered while a charge runs. Requests from every connection are served in arrival
 /// order; the orders of the requests waiting together are committed together, and a reply leaves
 /// only once its order is committed (every reply of a commit that fails is "NOK|Failed"). Every
-/// request and reply goes to the server's own day log,
-/// Debug/<yyyymmdd>_Fast.log.
+/// request and reply goes to the server's own day log, Debug/<yyyymmdd>_Fast.log.
 class OrderServer : public wxEvtHandler {
  public:
   explicit OrderServer(dades& store);
