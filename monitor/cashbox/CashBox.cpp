@@ -102,13 +102,13 @@ struct CashBox::MachineCall {
   // failure, counts as paid out.
   monitor::JournalEntry entry() const {
     const monitor::JournalOutcome outcome{ok, 0, static_cast<std::int32_t>(contents()), code, description};
-    return {journalId, "", journaled, outcome};
+    return {journalId, "", journaled, outcome, std::nullopt, std::nullopt};
   }
 
   // Journals the call before it is made.
   void journal(const std::string& operation, const std::string& reference) {
     journaled = {operation, 0, 0, reference};
-    journalId = monitor::journalCall(journaled);
+    journalId = monitor::journalCall(journaled, modTessivane::machineHoldings());
   }
 
   // Commits what the call gave back, before anything is recorded from it.

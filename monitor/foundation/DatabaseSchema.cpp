@@ -94,6 +94,17 @@ const std::vector<SchemaStep>& schemaSteps() {
        "CREATE INDEX MachineJournal_state ON MachineJournal (state, queueId)"},
       // The keys of the Procesados rows that book what the call moved, "," between them.
       {SchemaStep::Column, "MachineJournal", "booked", "ALTER TABLE MachineJournal ADD COLUMN booked TEXT"},
+      // What the machine held (change, cash box) before the call: a call a crash left without its
+      // outcome is settled from what the machine holds when it is connected again.
+      {SchemaStep::Column, "MachineJournal", "changeBefore",
+       "ALTER TABLE MachineJournal ADD COLUMN changeBefore INTEGER"},
+      {SchemaStep::Column, "MachineJournal", "cashBoxBefore",
+       "ALTER TABLE MachineJournal ADD COLUMN cashBoxBefore INTEGER"},
+      // How a call a crash interrupted was settled: "holdings" from what the machine held
+      // after it, "unknown" when that could not be told (its orders wait for a user to send them
+      // again), "confirmed" once one did.
+      {SchemaStep::Column, "MachineJournal", "recovery",
+       "ALTER TABLE MachineJournal ADD COLUMN recovery VARCHAR(20) COLLATE NOCASE"},
   };
   return steps;
 }

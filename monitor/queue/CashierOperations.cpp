@@ -206,6 +206,22 @@ bool recordGroupedCharge(const GroupedOrders& orders, const monitor::JournalEntr
   return false;
 }
 
+// A grouped charge that a crash interrupted without charging the whole sum: an incident row
+// holding what the machine moved (in the call's outcome), and its orders turned manual, so
+// only the cashier charges them.
+void keepInterruptedGroup(const GroupedOrders& orders, const monitor::JournalEntry& call,
+                          std::optional<std::int64_t> balance) {
+  OutcomeRow row = cashierRows::cobroAgrupado(orders, call.outcome.value_or(JournalOutcome{}), balance).front();
+  row.row.importeVenta = call.call.amount;
+  row.row.estado = "ERROR";
+  row.row.error = "Cobro agrupado interrumpido: compruebe la máquina";
+  Recording recording("", false);
+  markGroupManual(orders);
+  recording.add("RECUPERAR_AGR_MAN", row.row);
+  recording.settle(call);
+  recording.commit("");
+}
+
 // Tells the cashier which orders keep a grouped charge from going ahead.
 void showRefusedGroup(const std::vector<std::string>& refused) {
   std::string names;
@@ -242,26 +258,25 @@ GroupedOrders readGroupedOrders(const std::string& selection) {
   return orders;
 }
 
-void settleInterruptedGroupedCharge(const monitor::JournalEntry& entry) {
+void settleReturnedGroupedCharge(const monitor::JournalEntry& entry) {
   const GroupedOrders orders = readGroupedOrders(entry.call.reference);
   const std::string head = "RECUPERAR_DIARIO_" + text(entry.id) + "_AGR_MAN";
-  if (entry.outcome && entry.outcome->ok) {
+  if (entry.outcome->ok) {
     modQZ::EscribirLog(head + "_COBRADO: PAIDINVALUE=" + text(entry.outcome->paidIn) +
                        " PAIDOUTVALUE=" + text(entry.outcome->paidOut));
     recordGroupedCharge(orders, entry, std::nullopt);
     return;
   }
-  const JournalOutcome outcome = entry.outcome.value_or(JournalOutcome{});
   modQZ::EscribirLog(head + "_INTERRUMPIDO: VALUEINCENTS=" + text(entry.call.amount));
-  OutcomeRow row = cashierRows::cobroAgrupado(orders, outcome, std::nullopt).front();
-  row.row.importeVenta = entry.call.amount;
-  row.row.estado = "ERROR";
-  row.row.error = "Cobro agrupado interrumpido: compruebe la máquina";
-  Recording recording("", false);
-  markGroupManual(orders);
-  recording.add("RECUPERAR_AGR_MAN", row.row);
-  recording.settle(entry);
-  recording.commit("");
+  keepInterruptedGroup(orders, entry, std::nullopt);
+}
+
+void recordInterruptedGroupedCharge(const monitor::JournalEntry& call, std::int64_t balance) {
+  recordGroupedCharge(readGroupedOrders(call.call.reference), call, balance);
+}
+
+void keepInterruptedGroupedCharge(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
+  keepInterruptedGroup(readGroupedOrders(call.call.reference), call, balance);
 }
 
 CashierOperations::CashierOperations(MachineObject& machine, std::function<bool()> reconnect, WorkingMode& mode)
@@ -273,7 +288,7 @@ monitor::JournalEntry CashierOperations::machineCall(const monitor::JournalCall&
                                                      const std::function<void(JournalOutcome&)>& operation) {
   monitor::JournalEntry entry;
   entry.call = call;
-  entry.id = monitor::journalCall(call);
+  entry.id = monitor::journalCall(call, modTessivane::machineHoldings());
   JournalOutcome outcome;
   operation(outcome);
   if (!outcome.ok) {
@@ -283,6 +298,13 @@ monitor::JournalEntry CashierOperations::machineCall(const monitor::JournalCall&
   entry.outcome = outcome;
   monitor::journalReturn(entry, family);
   return entry;
+}
+
+// The machine takes money in. It reports only what went in: a cancel (code 0 or below) gives
+// all of it back.
+void CashierOperations::addChange(JournalOutcome& outcome) {
+  machine_.AddChange(outcome.paidIn, outcome.ok);
+  if (!outcome.ok && machine_.ErrorCode() <= 0) outcome.paidOut = outcome.paidIn;
 }
 
 // After a failed call: true when the link had been lost and came back, so the operation starts
@@ -320,9 +342,8 @@ bool CashierOperations::AñadirCambio() {
   return guardedOperation("AÑADIRCAMBIO", [this] {
     modQZ::MarcarActivo(true);
     modQZ::EscribirLog("AÑADIRCAMBIO_BEGINTRANS");
-    monitor::JournalEntry call = machineCall({"METER_CAMBIO", 0, 0, ""}, "AÑADIRCAMBIO", [this](JournalOutcome& o) {
-      machine_.AddChange(o.paidIn, o.ok);
-    });
+    monitor::JournalEntry call =
+        machineCall({"METER_CAMBIO", 0, 0, ""}, "AÑADIRCAMBIO", [this](JournalOutcome& o) { addChange(o); });
     JournalOutcome& outcome = *call.outcome;
     const bool cameBack = linkCameBack(outcome);
     std::vector<Booking> bookings{{call, {}}};
@@ -356,7 +377,7 @@ bool CashierOperations::Pago(std::int32_t amount, const std::string& concepto) {
   return guardedOperation("PAGO", [this, amount, &concepto] {
     modQZ::MarcarActivo(true);
     modQZ::EscribirLog("PAGO_BEGINTRANS (" + text(amount) + ")");
-    monitor::JournalEntry call = machineCall({"PAGO", 0, amount, ""}, "PAGO", [this, amount](JournalOutcome& o) {
+    monitor::JournalEntry call = machineCall({"PAGO", 0, amount, concepto}, "PAGO", [this, amount](JournalOutcome& o) {
       machine_.Pay(amount, o.paidOut, o.ok);
     });
     JournalOutcome& outcome = *call.outcome;
@@ -394,9 +415,9 @@ void CashierOperations::CobroManual(std::int32_t amount, bool withoutAmount, con
 std::optional<std::int32_t> CashierOperations::chargeManually(std::int32_t amount, bool withoutAmount,
                                                               const std::string& concepto) {
   monitor::JournalEntry call =
-      machineCall({"COBRO_MANUAL", 0, amount, ""}, "COBROMAN", [this, amount, withoutAmount](JournalOutcome& o) {
+      machineCall({"COBRO_MANUAL", 0, amount, concepto}, "COBROMAN", [this, amount, withoutAmount](JournalOutcome& o) {
         if (withoutAmount) {
-          machine_.AddChange(o.paidIn, o.ok);
+          addChange(o);
         } else {
           machine_.Charge(amount, o.paidIn, o.paidOut, o.ok);
         }
@@ -515,7 +536,7 @@ OutcomeRows cambioDevuelto(std::int32_t paidIn, const JournalOutcome& payBack, s
 OutcomeRows cambioNoAñadido(const JournalOutcome& outcome, std::int64_t balance) {
   const std::int64_t paidIn = outcome.paidIn;
   if (outcome.code != 0) {
-    return {outcomeRow("AÑADIRCAMBIO_ERRORQZ", "METER_CAMBIO", paidIn, paidIn, 0, "ERROR",
+    return {outcomeRow("AÑADIRCAMBIO_ERRORQZ", "METER_CAMBIO", paidIn, paidIn, outcome.paidOut, "ERROR",
                        "Error al añadir cambio: " + codeAndText(outcome), balance)};
   }
   if (paidIn == 0) return {outcomeRow("AÑADIRCAMBIO_CANCEL", "METER_CAMBIO", 0, 0, 0, "OK", "", balance)};
@@ -537,11 +558,9 @@ OutcomeRows pago(std::int32_t amount, const std::string& concepto, const Journal
 
 OutcomeRows cobroManual(std::int32_t amount, const std::string& concepto, const JournalOutcome& outcome,
                         std::int64_t balance) {
-  const bool withoutAmount = amount == 0;
-  const std::int64_t importe = withoutAmount ? outcome.paidIn : amount;
-  const std::int64_t devuelto = withoutAmount ? 0 : outcome.paidOut;
+  const std::int64_t importe = amount == 0 ? outcome.paidIn : amount;
   const auto row = [&](std::string tag, std::string estado, std::string error) {
-    return OutcomeRows{outcomeRow(std::move(tag), "COBRO_MANUAL", importe, outcome.paidIn, devuelto,
+    return OutcomeRows{outcomeRow(std::move(tag), "COBRO_MANUAL", importe, outcome.paidIn, outcome.paidOut,
                                   std::move(estado), std::move(error), balance)};
   };
   if (outcome.ok) return row("COBROMAN_OK", "OK", concepto);

@@ -28,10 +28,20 @@ struct GroupedOrders {
 /// that is no whole number is ignored.
 GroupedOrders readGroupedOrders(const std::string& selection);
 
-/// Settles at start-up a grouped charge that a crash interrupted, without a machine call: one
-/// known to have been charged is recorded and its orders closed; otherwise its orders turn
-/// manual, with an incident row. Throws DatabaseError.
-void settleInterruptedGroupedCharge(const monitor::JournalEntry& entry);
+/// Settles at start-up a grouped charge that a crash interrupted once it had returned, without a
+/// machine call: one known to have been charged is recorded and its orders closed; otherwise
+/// its orders turn manual, with an incident row. Throws DatabaseError.
+void settleReturnedGroupedCharge(const monitor::JournalEntry& entry);
+
+/// Records a grouped charge that a crash interrupted while it ran as charged, the machine's
+/// holdings showing that its whole sum moved (`call`'s outcome), and closes its orders;
+/// `balance`, the machine's total since. Throws DatabaseError.
+void recordInterruptedGroupedCharge(const monitor::JournalEntry& call, std::int64_t balance);
+
+/// Books what a grouped charge that a crash interrupted while it ran moved (`call`'s outcome,
+/// nothing when the holdings cannot tell) in an incident row, and turns its orders manual.
+/// Throws DatabaseError.
+void keepInterruptedGroupedCharge(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
 
 /// The cashier's own operations on the machine (give change, add change, pay out, manual and
 /// grouped charges) and the rows each outcome records. Every money-moving call is journaled
@@ -67,6 +77,7 @@ class CashierOperations {
  private:
   monitor::JournalEntry machineCall(const monitor::JournalCall& call, const std::string& family,
                                     const std::function<void(monitor::JournalOutcome&)>& operation);
+  void addChange(monitor::JournalOutcome& outcome);
   bool linkCameBack(monitor::JournalOutcome& outcome);
   std::optional<std::int32_t> chargeManually(std::int32_t amount, bool withoutAmount, const std::string& concepto);
 

@@ -138,6 +138,21 @@ Reading readBalance(std::int32_t selection) {
 
 }  // namespace
 
+std::optional<monitor::MachineHoldings> machineHoldings() {
+  if (!Conectado()) return std::nullopt;
+  Sums change;
+  Sums cashBox;
+  try {
+    MachineObject& machine = machineObject();
+    if (!addLevels(machine, kCashBoxLevels, cashBox) || !addLevels(machine, kChangeLevels, change)) return std::nullopt;
+  } catch (const ReadingError&) {
+    return std::nullopt;
+  } catch (const MachineError&) {
+    return std::nullopt;
+  }
+  return monitor::MachineHoldings{change.coins + change.notes, cashBox.coins + cashBox.notes};
+}
+
 std::int32_t ObtenerSaldo(const std::string&, std::int32_t selection) { return readBalance(selection).balance; }
 
 std::optional<std::int32_t> ObtenerSaldoCompleto(const std::string&, std::int32_t selection) {

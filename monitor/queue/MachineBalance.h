@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "monitor/queue/MachineJournal.h"
+
 // The machine's balance from its level lists: change and cash box, coins (200 minor units or
 // less) and notes.
 namespace modTessivane {
@@ -19,6 +21,10 @@ std::int32_t ObtenerSaldo(const std::string& tag, std::int32_t selection);
 /// The same reading, but only when it is complete: nothing while not connected, when a
 /// GetLevels it needed failed, or when the reading failed.
 std::optional<std::int32_t> ObtenerSaldoCompleto(const std::string& tag, std::int32_t selection);
+
+/// What the machine holds now, change and cash box, read as the balance is but silently:
+/// nothing while not connected or when either reading fails or cannot be made sense of.
+std::optional<monitor::MachineHoldings> machineHoldings();
 
 /// Stores the total balance as the registry value Saldo_Exit of the monitor's key
 /// (Morvantile\Tessivane), for the next connection to compare; only a complete reading is

@@ -7,7 +7,6 @@
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/Program.h"
 #include "monitor/queue/MachineThread.h"
-#include "monitor/queue/SimulatedMachine.h"
 
 namespace {
 
@@ -30,15 +29,15 @@ std::vector<ScriptedCall> simulatedMachineScript() {
 
 }  // namespace
 
-MachineObjectFactory configuredMachineFactory(std::string* error) {
+MachineObjectFactory configuredMachineFactory(std::string* error, SimulatedMachine::MoneyMoved moneyMoved) {
   const std::string client = GlobalVars::configuracio().builtIn.machineClient;
   if (client != "simulated") {
     if (error) *error = "unknown cash machine client \"" + client + "\" (setting machine_client)";
     return {};
   }
-  return [] {
-    return std::make_unique<MachineThread>(
-        std::make_unique<SimulatedMachine>(monitor::programFolder() / "simulated_machine", simulatedMachineScript()));
+  return [moneyMoved] {
+    return std::make_unique<MachineThread>(std::make_unique<SimulatedMachine>(
+        monitor::programFolder() / "simulated_machine", simulatedMachineScript(), moneyMoved));
   };
 }
 

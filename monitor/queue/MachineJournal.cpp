@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
@@ -12,6 +14,10 @@ namespace monitor {
 namespace {
 
 constexpr std::size_t kTextColumn = 255;
+
+// A journal row serves the queued order ?1: its own call, or a grouped charge (?2) that lists it.
+constexpr const char* kServesOrder =
+    "(queueId = ?1 OR (operation = ?2 AND instr(',' || reference || ',', ',' || ?1 || ',') > 0))";
 
 void requireNoTransaction(Database& database) {
   if (database.inTransaction()) {
@@ -33,19 +39,38 @@ void writeOutcome(std::int64_t id, const JournalOutcome& outcome) {
   update.run();
 }
 
+// Some journal row that meets `condition` serves the queued order.
+bool rowServes(std::int32_t queueId, const std::string& condition) {
+  if (queueId <= 0) return false;
+  Statement query =
+      modQZ::ConexionBD().prepare("SELECT 1 FROM MachineJournal WHERE " + condition + " AND " + kServesOrder);
+  query.bind(1, queueId).bind(2, kGroupedChargeOperation);
+  return query.step();
+}
+
 }  // namespace
 
-std::int64_t journalCall(const JournalCall& call) {
+JournalOutcome HoldingsMove::outcome(std::optional<std::int64_t> expected) const {
+  JournalOutcome outcome;
+  outcome.ok = expected && moved == *expected;
+  outcome.paidIn = static_cast<std::int32_t>(std::max<std::int64_t>(moved, 0));
+  outcome.paidOut = static_cast<std::int32_t>(std::max<std::int64_t>(-moved, 0));
+  outcome.text = "Según el saldo de la máquina";
+  return outcome;
+}
+
+std::int64_t journalCall(const JournalCall& call, const std::optional<MachineHoldings>& holdingsBefore) {
   Database& database = modQZ::ConexionBD();
   requireNoTransaction(database);
   Statement insert = database.prepare(
-      "INSERT INTO MachineJournal (fecha, operation, queueId, amount, reference, state) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, 'calling')");
+      "INSERT INTO MachineJournal (fecha, operation, queueId, amount, reference, state, changeBefore, cashBoxBefore) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, 'calling', ?6, ?7)");
   insert.bind(1, formatStoredDate(now()))
       .bind(2, call.operation)
       .bind(3, call.queueId)
       .bind(4, call.amount)
       .bind(5, firstCharacters(call.reference, kTextColumn));
+  if (holdingsBefore) insert.bind(6, holdingsBefore->change).bind(7, holdingsBefore->cashBox);
   insert.run();
   return database.lastInsertId();
 }
@@ -65,24 +90,32 @@ void journalReturn(const JournalEntry& call, const std::string& family) {
 
 void keepOutcome(std::int64_t id, const JournalOutcome& outcome) { writeOutcome(id, outcome); }
 
-void resolveJournal(std::int64_t id, const std::optional<JournalOutcome>& outcome,
-                    const std::vector<std::int64_t>& booked) {
+void resolveJournal(const JournalEntry& call, const std::vector<std::int64_t>& booked) {
   std::string keys;
   for (const std::int64_t key : booked) keys += (keys.empty() ? "" : ",") + std::to_string(key);
   Statement update = modQZ::ConexionBD().prepare(
-      "UPDATE MachineJournal SET state = 'resolved', booked = ?2 WHERE id = ?1");
-  update.bind(1, id).bind(2, keys);
+      "UPDATE MachineJournal SET state = 'resolved', booked = ?2, recovery = ?3 WHERE id = ?1");
+  update.bind(1, call.id).bind(2, keys);
+  if (call.recovery) update.bind(3, *call.recovery == Recovery::FromHoldings ? "holdings" : "unknown");
   update.run();
-  if (outcome) writeOutcome(id, *outcome);
+  if (call.outcome) writeOutcome(call.id, *call.outcome);
 }
 
-bool hasUnresolvedCall(std::int32_t queueId) {
-  if (queueId <= 0) return false;
-  Statement query = modQZ::ConexionBD().prepare(
-      "SELECT 1 FROM MachineJournal WHERE state IN ('calling', 'returned') AND (queueId = ?1 OR "
-      "(operation = ?2 AND instr(',' || reference || ',', ',' || ?1 || ',') > 0))");
-  query.bind(1, queueId).bind(2, kGroupedChargeOperation);
+bool hasLaterCall(std::int64_t id) {
+  Statement query = modQZ::ConexionBD().prepare("SELECT 1 FROM MachineJournal WHERE id > ?1 LIMIT 1");
+  query.bind(1, id);
   return query.step();
+}
+
+bool hasUnresolvedCall(std::int32_t queueId) { return rowServes(queueId, "state IN ('calling', 'returned')"); }
+
+bool hasUnknownOutcome(std::int32_t queueId) { return rowServes(queueId, "recovery = 'unknown'"); }
+
+void confirmResend(std::int32_t queueId) {
+  Statement update = modQZ::ConexionBD().prepare(
+      std::string("UPDATE MachineJournal SET recovery = 'confirmed' WHERE recovery = 'unknown' AND ") + kServesOrder);
+  update.bind(1, queueId).bind(2, kGroupedChargeOperation);
+  update.run();
 }
 
 bool isUnresolved(std::int64_t id) {
@@ -94,8 +127,8 @@ bool isUnresolved(std::int64_t id) {
 
 std::vector<JournalEntry> unresolvedCalls() {
   Statement query = modQZ::ConexionBD().prepare(
-      "SELECT id, fecha, operation, queueId, amount, reference, state, ok, paidIn, paidOut, code, text "
-      "FROM MachineJournal WHERE state IN ('calling', 'returned') ORDER BY id");
+      "SELECT id, fecha, operation, queueId, amount, reference, state, ok, paidIn, paidOut, code, text, "
+      "changeBefore, cashBoxBefore FROM MachineJournal WHERE state IN ('calling', 'returned') ORDER BY id");
   std::vector<JournalEntry> entries;
   while (query.step()) {
     JournalEntry entry;
@@ -106,6 +139,9 @@ std::vector<JournalEntry> unresolvedCalls() {
       entry.outcome = JournalOutcome{query.integer(7) != 0, static_cast<std::int32_t>(query.integer(8)),
                                      static_cast<std::int32_t>(query.integer(9)), static_cast<int>(query.integer(10)),
                                      query.text(11)};
+    }
+    if (!query.isNull(12) && !query.isNull(13)) {
+      entry.holdingsBefore = MachineHoldings{query.integer(12), query.integer(13)};
     }
     entries.push_back(std::move(entry));
   }

@@ -91,6 +91,8 @@ std::optional<ScriptedCall> parseScriptLine(std::string_view line) {
       call.paidOut = number(key, value);
     } else if (key == "delay_ms") {
       call.delay = std::chrono::milliseconds(number(key, value));
+    } else if (key == "reply_delay_ms") {
+      call.replyDelay = std::chrono::milliseconds(number(key, value));
     } else if (key == "coins") {
       call.coins = number(key, value);
     } else if (key == "notes") {

@@ -23,7 +23,8 @@ struct ScriptedCall {
   std::string text;
   std::optional<std::int32_t> paidIn;   // what went in, when the script says
   std::optional<std::int32_t> paidOut;  // what came out, when the script says
-  std::chrono::milliseconds delay{0};   // how long the call takes
+  std::chrono::milliseconds delay{0};   // how long the call takes before it moves any money
+  std::chrono::milliseconds replyDelay{0};  // how long it takes to answer once its money moved
   bool repeat = false;                  // the line answers every later call too
   // What a successful call reports in place of its own figures:
   std::optional<std::int32_t> coins;      // CashBoxControl: the coin value in the cash box
@@ -36,8 +37,8 @@ struct ScriptedCall {
 
 /// One line of a machine script, or nothing for a blank line or a comment ('#'):
 ///   <Operation> <ok|cancel|error|lost|partial> [code=N] [paidIn=N] [paidOut=N] [delay_ms=N]
-///   [repeat] [coins=N] [notes=N] [remaining=N] [value=N] [levels=<list>] [still]
-///   [text=<the rest of the line>]
+///   [reply_delay_ms=N] [repeat] [coins=N] [notes=N] [remaining=N] [value=N] [levels=<list>]
+///   [still] [text=<the rest of the line>]
 /// Throws std::invalid_argument naming what is wrong.
 std::optional<ScriptedCall> parseScriptLine(std::string_view line);
 

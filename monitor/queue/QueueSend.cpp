@@ -27,6 +27,10 @@ constexpr int kCancelled = 1;
 constexpr int kFailed = 2;
 constexpr int kCancelAnswer = 2;
 constexpr int kRetryCancelStyle = 5;
+constexpr int kYesNoStyle = 4;
+constexpr int kYesAnswer = 6;
+// The tag of the rows that settle a call a crash interrupted.
+constexpr const char* kRecoveryTag = "RECUPERAR";
 
 // The queued order as the send reads it; an order no longer queued reads as amount 0.
 struct QueuedOrder {
@@ -156,6 +160,23 @@ std::int32_t recordFailure(const std::string& tag, const QueuedOrder& order, con
   return error ? kFailed : kCancelled;
 }
 
+// A queue charge that a crash interrupted without charging the whole amount: what the machine
+// moved (in the call's outcome) becomes the order's credit, with an incident row, and the order
+// turns manual, so only the cashier charges the rest.
+void keepInterruptedCharge(const monitor::JournalEntry& call, const std::string& error,
+                           std::optional<std::int64_t> balance) {
+  const std::int32_t idQZ = call.call.queueId;
+  const monitor::JournalOutcome outcome = call.outcome.value_or(monitor::JournalOutcome{});
+  Recording recording("", false);
+  const std::int64_t kept = std::int64_t{outcome.paidIn} - outcome.paidOut;
+  if (kept != 0) EditarColaCredito(idQZ, kept);
+  marcarManual({idQZ});
+  recording.add(std::string(kRecoveryTag) + "_INTERRUMPIDO",
+                incidentRow(readQueuedOrder(idQZ), call.call.amount, outcome, "ERROR", error, balance));
+  recording.settle(call);
+  recording.commit("");
+}
+
 // Nothing left to charge: the order is closed without a machine call.
 void closeWithoutCharge(const std::string& tag, std::int32_t idQZ, std::optional<std::int64_t> balance) {
   Database& database = modQZ::ConexionBD();
@@ -218,6 +239,10 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
     modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_DIARIO_PENDIENTE: no se cobra hasta resolver la llamada anterior");
     return kFailed;
   }
+  if (monitor::hasUnknownOutcome(idQZ)) {
+    modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_RESULTADO_DESCONOCIDO: no se cobra sin confirmación");
+    return kFailed;
+  }
   std::int64_t amount = order.importe;
   if (order.credit != 0) {
     if (amount != 0 && !confirmRestAfterCredit(amount, order.credit)) return kCancelled;
@@ -232,7 +257,7 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
   modQZ::EscribirLog("ENVIARQZ_INICIO_CHARGE: " + std::to_string(amount));
   monitor::JournalEntry call;
   call.call = {kQueueChargeOperation, idQZ, amount, ""};
-  call.id = monitor::journalCall(call.call);
+  call.id = monitor::journalCall(call.call, machineHoldings());
   monitor::JournalOutcome outcome;
   machine.Charge(charged, outcome.paidIn, outcome.paidOut, outcome.ok);
   if (!outcome.ok) {
@@ -271,6 +296,40 @@ std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32
   return outcome;
 }
 
+bool envioManualPermitido(std::int32_t idQZ) {
+  const std::string ticket = readQueuedOrder(idQZ).id1;
+  if (monitor::hasUnresolvedCall(idQZ)) {
+    modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_DIARIO_PENDIENTE: envío manual rechazado");
+    modQZ::Mensaje(ModIdi::TextoComun("cobroPendienteDeRegistro", "Cobro pendiente de registro"),
+                   ModIdi::TextoComun("cobroPendienteDeRegistro2",
+                                      "El cobro anterior de esta operación aún no se ha podido registrar:") +
+                       " " + ticket + "\n" +
+                       ModIdi::TextoComun("cobroPendienteDeRegistro3",
+                                          "Se volverá a intentar en breve; hasta entonces no se puede cobrar de nuevo."),
+                   0);
+    return false;
+  }
+  if (!monitor::hasUnknownOutcome(idQZ)) return true;
+  const int answer = modQZ::Mensaje(
+      ModIdi::TextoComun("cobroInterrumpido", "Cobro interrumpido"),
+      ModIdi::TextoComun("cobroInterrumpido2", "Se desconoce el resultado del cobro interrumpido de esta operación:") +
+          " " + ticket + "\n" +
+          ModIdi::TextoComun("cobroInterrumpido3",
+                             "Compruebe en la máquina si se cobró antes de cobrarla de nuevo. ¿Cobrarla de nuevo?"),
+      kYesNoStyle);
+  if (answer != kYesAnswer || !GlobalVars::seguretat().ValidarUsuari(1, "authPago")) {
+    modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_RESULTADO_DESCONOCIDO: envío manual rechazado");
+    return false;
+  }
+  Database& database = modQZ::ConexionBD();
+  database.begin();
+  monitor::confirmResend(idQZ);
+  database.commit();
+  modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_RESULTADO_DESCONOCIDO: reenvío confirmado por " +
+                     GlobalVars::seguretat().GetNom());
+  return true;
+}
+
 void EditarColaCredito(std::int32_t idQZ, std::int64_t credit) {
   Database& database = modQZ::ConexionBD();
   Statement update =
@@ -290,29 +349,28 @@ void marcarManual(const std::vector<std::int32_t>& orders) {
   }
 }
 
-void settleInterruptedQueueCharge(const monitor::JournalEntry& entry) {
-  const std::string tag = "RECUPERAR";
-  const std::int32_t idQZ = entry.call.queueId;
-  const std::string head = "RECUPERAR_DIARIO_" + std::to_string(entry.id) + "_" + id(idQZ);
-  if (!entry.outcome) {
-    modQZ::EscribirLog(head + "_INTERRUMPIDO: VALUEINCENTS=" + std::to_string(entry.call.amount));
-    Recording recording("", false);
-    marcarManual({idQZ});
-    recording.add(tag + "_INTERRUMPIDO", incidentRow(readQueuedOrder(idQZ), entry.call.amount, {}, "ERROR",
-                                                     "Cobro interrumpido: compruebe la máquina", std::nullopt));
-    recording.settle(entry);
-    recording.commit("");
-    return;
-  }
-  const monitor::JournalOutcome& outcome = *entry.outcome;
+void settleReturnedQueueCharge(const monitor::JournalEntry& entry) {
+  const std::string head = "RECUPERAR_DIARIO_" + std::to_string(entry.id) + "_" + id(entry.call.queueId);
+  const monitor::JournalOutcome& outcome = entry.outcome.value();
   if (outcome.ok) {
     modQZ::EscribirLog(head + "_COBRADO: PAIDINVALUE=" + std::to_string(outcome.paidIn) +
                        " PAIDOUTVALUE=" + std::to_string(outcome.paidOut));
-    recordCharge(tag, entry, std::nullopt);
+    recordCharge(kRecoveryTag, entry, std::nullopt);
     return;
   }
   modQZ::EscribirLog(head + "_FALLIDO: ERROR_" + std::to_string(outcome.code));
-  recordFailure(tag, readQueuedOrder(idQZ), entry, std::nullopt);
+  recordFailure(kRecoveryTag, readQueuedOrder(entry.call.queueId), entry, std::nullopt);
+}
+
+void recordInterruptedQueueCharge(const monitor::JournalEntry& call, std::int64_t balance) {
+  recordCharge(kRecoveryTag, call, balance);
+}
+
+void keepInterruptedQueueCharge(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
+  keepInterruptedCharge(call,
+                        call.recovery == monitor::Recovery::Unknown ? "Cobro interrumpido: compruebe la máquina"
+                                                                     : "Cobro interrumpido: lo cobrado queda como crédito",
+                        balance);
 }
 
 }  // namespace modTessivane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ inline constexpr const char* kQueueChargeOperation = "ENVIARQZ";
 /// for a later pass and the outcome is 2.
 std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32_t idQZ);
 
+/// Whether the cashier's Enviar may charge the queued order. One whose earlier call is not
+/// recorded yet is refused, telling the cashier that the recording will be tried again; one
+/// whose interrupted charge's outcome is unknown is refused unless the cashier answers that it
+/// be charged again and a user with the payout right logs in. Throws DatabaseError.
+bool envioManualPermitido(std::int32_t idQZ);
+
 /// Adds `credit` to the order's creditoError (Null counting as 0) and logs it; a missing order
 /// changes nothing and logs nothing.
 void EditarColaCredito(std::int32_t idQZ, std::int64_t credit);
@@ -32,9 +39,18 @@ void EditarColaCredito(std::int32_t idQZ, std::int64_t credit);
 /// the cashier.
 void marcarManual(const std::vector<std::int32_t>& orders);
 
-/// Settles, without calling the machine, a queue charge that a crash interrupted: a known
-/// outcome is recorded as the send would have recorded it; an unknown one turns the order
-/// manual, with an incident row. Throws DatabaseError.
-void settleInterruptedQueueCharge(const monitor::JournalEntry& entry);
+/// Settles, without calling the machine, a queue charge that a crash interrupted once it had
+/// returned: recorded as the send would have recorded it. Throws DatabaseError.
+void settleReturnedQueueCharge(const monitor::JournalEntry& entry);
+
+/// Records a queue charge that a crash interrupted while it ran as charged, the machine's
+/// holdings showing that its whole amount moved (`call`'s outcome); `balance`, the machine's
+/// total since. Throws DatabaseError.
+void recordInterruptedQueueCharge(const monitor::JournalEntry& call, std::int64_t balance);
+
+/// Keeps what a queue charge that a crash interrupted while it ran moved (`call`'s outcome,
+/// nothing when the holdings cannot tell) as its order's credit, with an incident, and turns
+/// the order manual. Throws DatabaseError.
+void keepInterruptedQueueCharge(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
 
 }  // namespace modTessivane

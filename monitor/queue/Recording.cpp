@@ -30,7 +30,7 @@ std::int64_t Recording::add(const std::string& tag, const modQZ::FilaProcesado& 
 }
 
 void Recording::settle(const monitor::JournalEntry& call) {
-  monitor::resolveJournal(call.id, call.outcome, booking_);
+  monitor::resolveJournal(call, booking_);
   booking_.clear();
 }
 

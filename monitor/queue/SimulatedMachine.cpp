@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "platform/AtomicFile.h"
 
@@ -52,8 +53,12 @@ bool appendSynced(const std::filesystem::path& file, const std::string& line) {
 
 }  // namespace
 
-SimulatedMachine::SimulatedMachine(std::filesystem::path folder, std::vector<ScriptedCall> script)
-    : folder_(std::move(folder)), stock_(MachineStock::filled()), script_(script.begin(), script.end()) {
+SimulatedMachine::SimulatedMachine(std::filesystem::path folder, std::vector<ScriptedCall> script,
+                                   MoneyMoved moneyMoved)
+    : folder_(std::move(folder)),
+      stock_(MachineStock::filled()),
+      script_(script.begin(), script.end()),
+      moneyMoved_(std::move(moneyMoved)) {
   std::filesystem::create_directories(folder_);
   if (std::optional<MachineStock> kept = MachineStock::fromText(readWhole(stockFile(folder_)))) stock_ = *kept;
   const std::string ledger = readWhole(ledgerFile(folder_));
@@ -78,6 +83,7 @@ ScriptedCall SimulatedMachine::nextCall(std::string_view operation) {
     }
   }
   if (call.delay.count() > 0) std::this_thread::sleep_for(call.delay);
+  replyDelay_ = call.replyDelay;
   return call;
 }
 
@@ -121,7 +127,8 @@ bool SimulatedMachine::finish(std::string_view operation, std::int64_t amount, c
                               bool movedInside) {
   errorCode_ = result.code;
   errorDescription_ = result.text;
-  if (result.paidIn != 0 || result.paidOut != 0 || movedInside) {
+  const bool moved = result.paidIn != 0 || result.paidOut != 0 || movedInside;
+  if (moved) {
     const std::string line = std::to_string(++ledgerLines_) + " " + std::string(operation) +
                              " amount=" + std::to_string(amount) + " paidIn=" + std::to_string(result.paidIn) +
                              " paidOut=" + std::to_string(result.paidOut) + " ok=" + (result.ok ? "1" : "0") +
@@ -131,6 +138,8 @@ bool SimulatedMachine::finish(std::string_view operation, std::int64_t amount, c
   if (!platform::replaceFileAtomically(stockFile(folder_), stock_.text())) {
     std::fprintf(stderr, "simulated machine: stock not written\n");
   }
+  if (moved && moneyMoved_) moneyMoved_(operation);
+  if (replyDelay_.count() > 0) std::this_thread::sleep_for(std::exchange(replyDelay_, {}));
   return result.ok;
 }
 
@@ -222,9 +231,10 @@ void SimulatedMachine::Change(std::int32_t& paidIn, std::int32_t& paidOut, bool&
 void SimulatedMachine::AddChange(std::int32_t& paidIn, bool& ok) {
   paidIn = 0;
   if (refuseWhenDisconnected(ok)) return;
-  const ScriptedCall call = nextCall("AddChange");
+  ScriptedCall call = nextCall("AddChange");
   Result result;
   if (call.outcome != ScriptedCall::Outcome::Success) {
+    call.paidOut.reset();  // the call cannot report money out: only a cancel gives back
     result = scriptedFailure(call, 0);
   } else {
     result.paidIn = call.paidIn.value_or(1000);

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,10 +24,18 @@
 /// and the closings (7 to the optimal levels, 15 keeping the change asked for) report the cash
 /// box's coins and notes and hand it over empty. A failing control or emptying whose line names
 /// coins, notes or value handed the cash box over before it failed, and reports those figures.
-/// Called from one thread at a time; `script` may be called from any thread.
+/// AddChange reports only what went in: a cancel gives it all back, any other failure keeps
+/// what the script says went in. Called from one thread at a time; `script` may be called from
+/// any thread.
 class SimulatedMachine : public MachineObject {
  public:
-  explicit SimulatedMachine(std::filesystem::path folder, std::vector<ScriptedCall> script = {});
+  /// Told the operation's name once a call has moved money and its ledger line is synced,
+  /// before the call answers: the moment a program can die with money moved that it was never
+  /// told of.
+  using MoneyMoved = std::function<void(std::string_view operation)>;
+
+  explicit SimulatedMachine(std::filesystem::path folder, std::vector<ScriptedCall> script = {},
+                            MoneyMoved moneyMoved = {});
 
   /// Adds a line to the script.
   void script(ScriptedCall call);
@@ -61,7 +71,8 @@ class SimulatedMachine : public MachineObject {
     std::string text;
   };
 
-  // The scripted line for this call of the operation, or a plain success; waits out its delay.
+  // The scripted line for this call of the operation, or a plain success; waits out its delay
+  // and keeps its reply delay for finish.
   ScriptedCall nextCall(std::string_view operation);
   // A failure of the machine itself, moving nothing.
   static Result machineFailure(int code, const char* text);
@@ -72,7 +83,8 @@ class SimulatedMachine : public MachineObject {
   static bool failsBeforeHandingOver(const ScriptedCall& call);
   // The failure of such a call: what left the cash box stays paid out.
   Result failureAfterHandingOver(const ScriptedCall& call, std::int32_t handedOver);
-  // Sets the error fields, writes the ledger line when money moved and saves the stock.
+  // Sets the error fields, writes the ledger line when money moved and saves the stock, then
+  // waits out the call's reply delay.
   bool finish(std::string_view operation, std::int64_t amount, const Result& result, bool movedInside = false);
   bool refuseWhenDisconnected(bool& ok);
 
@@ -80,6 +92,8 @@ class SimulatedMachine : public MachineObject {
   MachineStock stock_;
   std::mutex scriptMutex_;
   std::deque<ScriptedCall> script_;
+  MoneyMoved moneyMoved_;
+  std::chrono::milliseconds replyDelay_{0};  // the call under way's
   bool connected_ = false;
   int errorCode_ = 0;
   std::string errorDescription_;

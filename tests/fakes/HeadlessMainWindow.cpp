@@ -7,10 +7,15 @@
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/MachineObject.h"
 #include "monitor/foundation/MessagePrompt.h"
+#include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineCallLog.h"
 #include "monitor/queue/ModTessivane.h"
 
-HeadlessMainWindow::HeadlessMainWindow(WorkingMode& mode, std::FILE* report) : mode_(mode), report_(report) {}
+// Installed from the start, as the program's main window is, so the connection made before the
+// queue starts counts.
+HeadlessMainWindow::HeadlessMainWindow(WorkingMode& mode, std::FILE* report) : mode_(mode), report_(report) {
+  installService<MainWindowServices>(this);
+}
 
 void HeadlessMainWindow::say(const std::string& line) {
   if (!report_) return;
@@ -24,7 +29,6 @@ HeadlessMainWindow::~HeadlessMainWindow() {
 }
 
 void HeadlessMainWindow::start(QueueProcessor& processor) {
-  installService<MainWindowServices>(this);
   queueTimer_.Bind(wxEVT_TIMER, [&processor](wxTimerEvent&) { processor.ProcesarCola(); });
   queueTimer_.Start(1);
 }
@@ -62,6 +66,7 @@ void HeadlessMainWindow::Conectar() {
   machine.setConnectOption(true);
   conectado_ = machine.IsConnected();
   modTessivane::LogConnect("", conectado_ ? "OK" : "ERROR_" + std::to_string(machine.ErrorCode()));
+  if (conectado_) modTessivane::settleCallsAtTheMachine();
 }
 
 bool HeadlessMainWindow::IntentarReconnectar() {

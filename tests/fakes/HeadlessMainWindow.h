@@ -20,7 +20,7 @@ class HeadlessMainWindow : public MainWindowServices, public QueueWindow {
   explicit HeadlessMainWindow(WorkingMode& mode, std::FILE* report = nullptr);
   ~HeadlessMainWindow() override;
 
-  /// Installs the window as the program's main window and starts the queue timer.
+  /// Starts the queue timer.
   void start(QueueProcessor& processor);
 
   bool Conectado() const override { return conectado_; }

@@ -40,6 +40,7 @@
 #include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/QueueCancel.h"
 #include "monitor/queue/QueueGridRules.h"
+#include "monitor/queue/QueueSend.h"
 #include "monitor/queue/SettingsChanges.h"
 #include "monitor/queue/printing/Printing.h"
 #include "monitor/queue/window/QueueCellPicture.h"
@@ -410,7 +411,7 @@ void frmTessivane::Conectar() {
   conectado_ = machine.IsConnected();
   if (conectado_) {
     modTessivane::LogConnect("CONECTARMORVA", "CONNECT_OK");
-    comprobarSaldo();
+    comprobarSaldo(modTessivane::settleCallsAtTheMachine());
   } else {
     const int code = machine.ErrorCode();
     const std::string description = machine.ErrorDescription();
@@ -427,14 +428,15 @@ void frmTessivane::Conectar() {
   MostrarConexion(conectado_);
 }
 
-// The balance against the one stored at the last exit: a message on any difference; only a
-// complete reading is compared and stored.
-void frmTessivane::comprobarSaldo() {
+// The balance against the one stored at the last exit, less what the settlement of calls a
+// crash interrupted has just `booked`: a message on any difference left; only a complete
+// reading is compared and stored.
+void frmTessivane::comprobarSaldo(std::int64_t booked) {
   const std::optional<std::int32_t> balance = modTessivane::ObtenerSaldoCompleto("GETSALDOINICIOQZ", 0);
   if (!balance) return;
   const std::int64_t saldoExit =
       std::strtoll(modRegistry::LeerClave(kSubkey, "Saldo_Exit", "0").c_str(), nullptr, 10);
-  if (saldoExit != *balance) {
+  if (saldoExit + booked != *balance) {
     modQZ::Mensaje(ModIdi::TextoComun("inicializacion", "Inicialización"),
                    ModIdi::TextoComun("inicializacion2",
                                       "El saldo de Morvantile ha variado desde la última vez que se ejecutó la "
@@ -754,7 +756,9 @@ void frmTessivane::grdQZ_Click(int row, int column) {
   monitor::guarded([&] {
     Seguretat& security = GlobalVars::seguretat();
     if (column == queueGrid::kSendColumn && conectado_) {
-      if (security.ValidarUsuari(2, "authCobroManual") && processor_.EnviarCola(std::stoi(id))) {
+      const std::int32_t order = std::stoi(id);
+      if (modTessivane::envioManualPermitido(order) && security.ValidarUsuari(2, "authCobroManual") &&
+          processor_.EnviarCola(order)) {
         CargarCola();
         ActualizarEstado(true);
       }

@@ -117,7 +117,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   bool primerUso();
   void abrirServidor();
   void mostrarBotonAcceso(bool show);
-  void comprobarSaldo();
+  void comprobarSaldo(std::int64_t booked);
   void mostrarLuces();
   void operacionCajero(int index);
   void pago();

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The tessivane program killed (SIGKILL) while the machine takes an order's money, then
-started again on the same folder: its start-up settles the interrupted charge before anything
-can reach the machine, turning the order manual with an incident, and charges nothing again.
-Another program holding the database across the charge's return loses nothing either."""
+started again on the same folder: once connected, its start-up settles the interrupted charge
+from what the machine holds before anything else reaches the machine, booking money that moved
+once and charging again only an order whose money did not move. Another program holding the
+database across the charge's return loses nothing either."""
 
 import sys
 import tempfile
@@ -30,7 +31,25 @@ class KilledInAChargeTest(unittest.TestCase):
             self.monitor.kill()
         self.folder.cleanup()
 
-    def test_killed_during_the_call_the_restart_turns_the_order_manual_uncharged(self):
+    def restart_and_settle(self):
+        self.monitor.set_machine_script("")
+        self.monitor.start()
+        self.monitor.wait_until(
+            lambda: self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'")[0][0] == 0 and
+            not self.monitor.query("SELECT 1 FROM Cola"), what="the journal settled and the order charged")
+        with self.monitor.till() as till:
+            self.assertEqual(till.state("K1"), "OK|OK")
+        time.sleep(0.5)  # a pass of the AUTO queue would charge the order again now
+        self.monitor.end()
+
+    def assert_charged_once(self):
+        self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 4321)])
+        self.assertEqual(self.monitor.query("SELECT estado, cobrado - devuelto FROM Procesados WHERE id1 = 'K1'"),
+                         [("OK", 4321)])
+        self.assertEqual(reconcile(self.monitor.home / "Tessivan2.mdb",
+                                   self.monitor.home / "simulated_machine" / "ledger"), [])
+
+    def test_killed_before_the_money_moved_the_restart_charges_the_order_once(self):
         self.monitor.set_machine_script("Charge ok delay_ms=5000\n")
         self.monitor.start()
         with self.monitor.till() as till:
@@ -39,20 +58,23 @@ class KilledInAChargeTest(unittest.TestCase):
                                 what="the charge under way")
         self.monitor.kill()
 
-        self.monitor.set_machine_script("")
-        self.monitor.start()
-        self.monitor.wait_until(
-            lambda: self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'")[0][0] == 0,
-            what="the journal settled")
-        with self.monitor.till() as till:
-            self.assertEqual(till.state("K1"), "OK|PENDING")
-        time.sleep(0.5)  # a pass of the AUTO queue would charge an order left sendable now
-        self.monitor.end()
+        self.restart_and_settle()
+        self.assert_charged_once()
+        self.assertIn("RECUPERAR_DIARIO_1_1_SIN_MOVIMIENTO", self.monitor.day_log())
 
-        self.assertEqual([row for row in self.monitor.ledger() if row[0] == "Charge"], [])
-        self.assertEqual(self.monitor.query("SELECT manual FROM Cola WHERE id1 = 'K1'"), [(1,)])
-        self.assertEqual(self.monitor.query("SELECT estado, cobrado, error FROM Procesados WHERE id1 = 'K1'"),
-                         [("ERROR", 0, "Cobro interrumpido: compruebe la máquina")])
+    def test_killed_right_after_the_money_moved_the_restart_books_it_and_charges_nothing_again(self):
+        self.monitor.set_machine_script("Charge ok reply_delay_ms=5000\n")
+        self.monitor.start()
+        with self.monitor.till() as till:
+            self.assertEqual(till.add("K1", 4321), "OK|Added")
+        self.monitor.wait_until(lambda: self.monitor.ledger(), what="the machine taking the money")
+        self.monitor.kill()
+        self.assertEqual(self.monitor.query("SELECT state FROM MachineJournal"), [("calling",)])
+
+        self.restart_and_settle()
+        self.assert_charged_once()
+        self.assertIn("RECUPERAR_DIARIO_1_1_SEGUN_SALDO: VALUEINCENTS=4321 MOVEDVALUE=4321", self.monitor.day_log())
+        self.assertNotIn("Último Saldo Registrado", self.monitor.day_log(), "the booked charge explains the balance")
 
     def test_a_database_held_across_the_charges_return_records_the_charge_once(self):
         self.monitor.set_machine_script("Charge ok delay_ms=1500\n")

@@ -90,7 +90,9 @@ TEST_F(ReadFailureTest, EachOperationStopsBeforeItsCallWhenABalanceCannotBeRead)
 }
 
 TEST_F(ReadFailureTest, AfterAClosingsCallTheCashCountIsBookedButThePeriodStaysOpen) {
-  for (const int readingsBefore : {4 + 1, 4 + 4 + 1}) {  // a level after; the new initial balance
+  // Before the call, its four balances and the journal's two holdings; then a level after, or the
+  // new initial balance.
+  for (const int readingsBefore : {4 + 2 + 1, 4 + 2 + 4 + 1}) {
     SCOPED_TRACE(readingsBefore);
     const std::int64_t before = machineTotal();
     const std::int64_t lastRow = lastRowId();
@@ -112,7 +114,7 @@ TEST_F(ReadFailureTest, AfterAClosingsCallTheCashCountIsBookedButThePeriodStaysO
 
 TEST_F(ReadFailureTest, AfterAControlsCallOnlyTheContentsAreBooked) {
   const std::int64_t before = machineTotal();
-  failLevelReading(2 + 4);
+  failLevelReading(2 + 2 + 4);  // the journal's holdings come between the balances before and after
   messages.expect("Morvantile", kUnreadAfter);
   cashBox().controlCaja();
   EXPECT_EQ(readBack("SELECT id1, devuelto, saldoQZ, idCierre FROM Procesados"), "('VACIADOCAJONES', 295, None, 0)\n");
@@ -122,7 +124,7 @@ TEST_F(ReadFailureTest, AfterAControlsCallOnlyTheContentsAreBooked) {
 
 TEST_F(ReadFailureTest, AfterAnEmptyingsCallTheMachinesFigureIsBooked) {
   const std::int64_t before = machineTotal();
-  failLevelReading(1);
+  failLevelReading(1 + 2);  // the drawer, the journal's holdings; then the balance after
   messages.expect("Morvantile", kUnreadAfter);
   cashBox().vaciar(CashBox::Drawer::Notes);
   EXPECT_EQ(readBack("SELECT id1, formapago, devuelto, saldoQZ FROM Procesados"), "('VACIADO', 'BILLETES', 250, None)\n");

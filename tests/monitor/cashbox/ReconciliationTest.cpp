@@ -7,6 +7,7 @@
 #include "monitor/foundation/Registry.h"
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/MachineBalance.h"
 #include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/QueueProcessor.h"
 #include "monitor/queue/SimulatedMachine.h"
@@ -25,6 +26,7 @@ enum class Operation {
   QueueCharge,
   GroupedCharge,
   ManualCharge,
+  ManualChargeWithoutAmount,
   GiveChange,
   AddChange,
   Payment,
@@ -39,22 +41,25 @@ enum class Moment { ReadLockAcrossReturn, WriteLockAcrossReturn, LostLinkWithMon
 struct OperationCase {
   Operation operation;
   const char* name;
-  // The machine script's line for a call that moves money, without its outcome: "<Operation>".
+  // The machine operation its money-moving call makes.
   const char* call;
-  // The same call losing the link after money moved.
-  const char* lostWithMoney;
+  // What that call moves when a script says it failed after moving money.
+  const char* money;
+
+  std::string scripted(const std::string& outcome) const { return std::string(call) + " " + outcome + " " + money; }
 };
 
 const OperationCase kOperations[] = {
-    {Operation::QueueCharge, "QueueCharge", "Charge", "Charge lost paidIn=500"},
-    {Operation::GroupedCharge, "GroupedCharge", "Charge", "Charge lost paidIn=500"},
-    {Operation::ManualCharge, "ManualCharge", "Charge", "Charge lost paidIn=500"},
-    {Operation::GiveChange, "GiveChange", "Change", "Change lost paidIn=2000"},
-    {Operation::AddChange, "AddChange", "AddChange", "AddChange lost paidIn=1000"},
-    {Operation::Payment, "Payment", "Pay", "Pay lost paidOut=500"},
-    {Operation::Control, "CashBoxControl", "CashBoxControl", "CashBoxControl lost notes=15000"},
-    {Operation::Closing, "Closing", "CashBoxControl", "CashBoxControl lost notes=15000"},
-    {Operation::Emptying, "Emptying", "EmptyCashBox", "EmptyCashBox lost value=15000"},
+    {Operation::QueueCharge, "QueueCharge", "Charge", "paidIn=500"},
+    {Operation::GroupedCharge, "GroupedCharge", "Charge", "paidIn=500"},
+    {Operation::ManualCharge, "ManualCharge", "Charge", "paidIn=500"},
+    {Operation::ManualChargeWithoutAmount, "ManualChargeWithoutAmount", "AddChange", "paidIn=500"},
+    {Operation::GiveChange, "GiveChange", "Change", "paidIn=2000"},
+    {Operation::AddChange, "AddChange", "AddChange", "paidIn=1000"},
+    {Operation::Payment, "Payment", "Pay", "paidOut=500"},
+    {Operation::Control, "CashBoxControl", "CashBoxControl", "notes=15000"},
+    {Operation::Closing, "Closing", "CashBoxControl", "notes=15000"},
+    {Operation::Emptying, "Emptying", "EmptyCashBox", "value=15000"},
 };
 
 void PrintTo(const OperationCase& operation, std::ostream* out) { *out << operation.name; }
@@ -117,10 +122,11 @@ class LockAcrossReturn {
 
 void PrintTo(Moment moment, std::ostream* out) { *out << momentName(moment); }
 
-class ReconciliationTest : public CashBoxTest,
-                           public testing::WithParamInterface<std::tuple<OperationCase, Moment>> {
+// The monitor's machine operations on the machine as the program installs it, a stock that
+// every operation can serve and the cashier answering every question yes.
+class MachineOperationTest : public CashBoxTest {
  protected:
-  ReconciliationTest() {
+  MachineOperationTest() {
     modTessivane::settleInterruptedCalls();  // as the start does
     GlobalVars::configuracio().qzModo = "MANUAL";
     modRegistry::GuardarClave("Morvantile\\Tessivane", "Saldo_Inicial", "0");
@@ -160,6 +166,9 @@ class ReconciliationTest : public CashBoxTest,
       case Operation::ManualCharge:
         operations->CobroManual(1000, false, "VENTA");
         break;
+      case Operation::ManualChargeWithoutAmount:
+        operations->CobroManual(0, true, "VENTA");
+        break;
       case Operation::GiveChange:
         while (operations->DarCambio()) {
         }
@@ -184,20 +193,13 @@ class ReconciliationTest : public CashBoxTest,
     }
   }
 
-  /// What python3's sqlite3 finds when it reconciles the database with the machine's ledger.
-  std::string reconciliation() {
-    return runPython("import sys\n"
-                     "sys.path.insert(0, sys.argv[1])\n"
-                     "from reconciliation import reconcile\n"
-                     "for problem in reconcile(sys.argv[2], sys.argv[3]):\n"
-                     "    print(problem)\n",
-                     kQueueTests.string() + " " + databaseFile().string() + " " + ledgerFile().string());
-  }
+  std::int64_t unsettledCalls() { return count("MachineJournal WHERE state <> 'resolved'"); }
 
-  std::int64_t unsettledCalls() {
-    Statement count = modQZ::ConexionBD().prepare("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'");
-    count.step();
-    return count.integer(0);
+  /// The rows of a table that meet a condition: "Cola WHERE manual = 1".
+  std::int64_t count(const std::string& rowsOf) {
+    Statement query = modQZ::ConexionBD().prepare("SELECT count(*) FROM " + rowsOf);
+    query.step();
+    return query.integer(0);
   }
 
   /// The last message shown tells of a failure.
@@ -216,6 +218,12 @@ class ReconciliationTest : public CashBoxTest,
   std::optional<CashBox> cashBox;
 };
 
+class ReconciliationTest : public MachineOperationTest,
+                           public testing::WithParamInterface<std::tuple<OperationCase, Moment>> {};
+
+class OutcomeReconciliationTest : public MachineOperationTest,
+                                  public testing::WithParamInterface<std::tuple<OperationCase, const char*>> {};
+
 }  // namespace
 
 TEST_P(ReconciliationTest, EveryMovementIsBookedOnceWhateverHappensAroundTheCall) {
@@ -228,7 +236,7 @@ TEST_P(ReconciliationTest, EveryMovementIsBookedOnceWhateverHappensAroundTheCall
       lock.emplace(databaseFile(), ledgerFile(), moment == Moment::ReadLockAcrossReturn ? "read" : "write");
       break;
     case Moment::LostLinkWithMoneyComesBack:
-      script(operation.lostWithMoney);
+      script(operation.scripted("lost"));
       break;
     case Moment::RecordingRefused:
       script(std::string(operation.call) + " ok");
@@ -249,7 +257,7 @@ TEST_P(ReconciliationTest, EveryMovementIsBookedOnceWhateverHappensAroundTheCall
     modQZ::ConexionBD().execute("DROP TRIGGER refused");
   }
   processor.ProcesarCola();  // a later pass books what could not be booked before
-  EXPECT_EQ(reconciliation(), "");
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
   EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Activo", "0"), "0");
 }
@@ -261,4 +269,139 @@ INSTANTIATE_TEST_SUITE_P(
                                      Moment::LostLinkWithMoneyComesBack, Moment::RecordingRefused)),
     [](const testing::TestParamInfo<std::tuple<OperationCase, Moment>>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + momentName(std::get<1>(info.param));
+    });
+
+// Every outcome the machine can give, as a script line's outcome and what it adds.
+const char* const kOutcomes[] = {"ok", "cancel", "error code=12", "partial", "lost"};
+
+TEST_P(OutcomeReconciliationTest, EveryOutcomeOfEveryOperationIsBookedAsTheMachineMovedIt) {
+  const auto& [operation, outcome] = GetParam();
+  script(std::string(outcome) == "ok" ? std::string(operation.call) + " ok" : operation.scripted(outcome));
+
+  run(operation.operation);
+
+  if (std::string(outcome) == "lost") machineObject().Connect("127.0.0.1");
+  processor.ProcesarCola();
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+  EXPECT_EQ(unsettledCalls(), 0);
+  EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OperationsAndOutcomes, OutcomeReconciliationTest,
+    testing::Combine(testing::ValuesIn(kOperations), testing::ValuesIn(kOutcomes)),
+    [](const testing::TestParamInfo<std::tuple<OperationCase, const char*>>& info) {
+      std::string outcome = std::get<1>(info.param);
+      outcome = outcome.substr(0, outcome.find(' '));
+      return std::string(std::get<0>(info.param).name) + "_" + outcome;
+    });
+
+namespace {
+
+// A call that an operation journals and makes at the machine, and the program dies before it
+// learns the outcome: the journal row as the operation writes it, and the call itself. The
+// amounts are made of the stock's denominations, as a customer's money is.
+struct RunningCall {
+  const char* name;
+  // Given how to queue an order (its amount and ID1; its idQZ).
+  std::function<monitor::JournalCall(const std::function<std::int32_t(std::int64_t, const char*)>&)> journaled;
+  std::function<void(MachineObject&)> call;
+};
+
+void PrintTo(const RunningCall& call, std::ostream* out) { *out << call.name; }
+
+monitor::JournalCall journaled(const char* operation, std::int64_t amount = 0, const std::string& reference = "") {
+  return {operation, 0, amount, reference};
+}
+
+void charge(MachineObject& machine, std::int32_t amount) {
+  std::int32_t paidIn = 0;
+  std::int32_t paidOut = 0;
+  bool ok = false;
+  machine.Charge(amount, paidIn, paidOut, ok);
+}
+
+void addChange(MachineObject& machine) {
+  std::int32_t paidIn = 0;
+  bool ok = false;
+  machine.AddChange(paidIn, ok);
+}
+
+void controlCashBox(MachineObject& machine, std::int32_t mode) {
+  std::int32_t coins = 0;
+  std::int32_t notes = 0;
+  std::int32_t remaining = 0;
+  bool ok = false;
+  machine.CashBoxControl(mode, coins, notes, remaining, ok);
+}
+
+const RunningCall kRunningCalls[] = {
+    {"QueueCharge", [](const auto& queue) { return monitor::JournalCall{"ENVIARQZ", queue(1200, "K1"), 1200, ""}; },
+     [](MachineObject& machine) { charge(machine, 1200); }},
+    {"GroupedCharge",
+     [](const auto& queue) {
+       return journaled(monitor::kGroupedChargeOperation, 3000,
+                        std::to_string(queue(1000, "K1")) + "," + std::to_string(queue(2000, "K2")));
+     },
+     [](MachineObject& machine) { charge(machine, 3000); }},
+    {"ManualCharge", [](const auto&) { return journaled("COBRO_MANUAL", 1000, "VENTA"); },
+     [](MachineObject& machine) { charge(machine, 1000); }},
+    {"ManualChargeWithoutAmount", [](const auto&) { return journaled("COBRO_MANUAL", 0, "VENTA"); },
+     [](MachineObject& machine) { addChange(machine); }},
+    {"GiveChange", [](const auto&) { return journaled("DAR_CAMBIO"); },
+     [](MachineObject& machine) {
+       std::int32_t paidIn = 0;
+       std::int32_t paidOut = 0;
+       bool ok = false;
+       machine.Change(paidIn, paidOut, ok);
+     }},
+    {"AddChange", [](const auto&) { return journaled("METER_CAMBIO"); },
+     [](MachineObject& machine) { addChange(machine); }},
+    {"Payment", [](const auto&) { return journaled("PAGO", 1500, "Proveedor"); },
+     [](MachineObject& machine) {
+       std::int32_t paidOut = 0;
+       bool ok = false;
+       machine.Pay(1500, paidOut, ok);
+     }},
+    {"CashBoxControl", [](const auto&) { return journaled("VACIADOCAJONES", 0, "CASHBOXCONTROL"); },
+     [](MachineObject& machine) { controlCashBox(machine, 0); }},
+    {"Closing", [](const auto&) { return journaled("ARQUEOCAJA", 0, "CIERRE_OPTIMO"); },
+     [](MachineObject& machine) { controlCashBox(machine, 7); }},
+    {"Emptying", [](const auto&) { return journaled("VACIADO", 0, "VACIAR_BILLETES"); },
+     [](MachineObject& machine) {
+       std::int32_t value = 0;
+       bool ok = false;
+       machine.EmptyCashBox(1, value, ok);
+     }},
+};
+
+class RunningCallRecoveryTest : public MachineOperationTest,
+                                public testing::WithParamInterface<std::tuple<RunningCall, bool>> {};
+
+}  // namespace
+
+TEST_P(RunningCallRecoveryTest, ACallTheProgramDiedInIsBookedOnceFromWhatTheMachineHolds) {
+  const auto& [running, moneyMoved] = GetParam();
+  const auto queue = [this](std::int64_t amount, const char* id1) { return queueOrder(amount, id1); };
+  monitor::journalCall(running.journaled(queue), modTessivane::machineHoldings());
+  if (moneyMoved) running.call(machineObject());
+
+  modTessivane::settleInterruptedCalls();  // the next start, then its connection to the machine
+  modTessivane::settleCallsAtTheMachine();
+  processor.ProcesarCola();
+
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+  EXPECT_EQ(unsettledCalls(), 0);
+  EXPECT_EQ(count("MachineJournal WHERE recovery = 'holdings'"), 1);
+  if (!moneyMoved) {
+    EXPECT_EQ(count("Procesados"), 0) << "nothing moved, nothing is booked";
+    EXPECT_EQ(count("Cola WHERE manual = 1"), 0) << "its orders stay sendable";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OperationsBeforeAndAfterTheMoneyMoved, RunningCallRecoveryTest,
+    testing::Combine(testing::ValuesIn(kRunningCalls), testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<RunningCall, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_AfterTheMoneyMoved" : "_BeforeIt");
     });

@@ -309,7 +309,7 @@ TEST_F(CashierOperationsTest, AGroupedChargeRefusesOrdersThatNoChargeMayTakeAndN
   const std::int32_t first = queueOrder(1000, "T1");
   queueOrder(2000, "T2");
   queueOrder(500, "T3");
-  monitor::journalCall({"ENVIARQZ", first, 1000, ""});
+  monitor::journalCall({"ENVIARQZ", first, 1000, ""}, std::nullopt);
   modQZ::ConexionBD().execute("UPDATE Cola SET manual = 1 WHERE id1 = 'T3'");
   messages.expect("Cobro agrupado anulado", "no se pueden agrupar: T1/A17, T3/A17");
   EXPECT_FALSE(operations().CobroAgrupado("1,2,3"));
@@ -327,13 +327,14 @@ TEST_F(CashierOperationsTest, AFailedGroupedChargeLeavesItsOrdersQueuedWithAnInc
   EXPECT_EQ(modTessivane::UltimoResultado, 2);
 }
 
-TEST_F(CashierOperationsTest, StartUpCompletesAGroupedChargeKnownChargedAndOtherwiseTurnsItsOrdersManual) {
+TEST_F(CashierOperationsTest, RecoveryCompletesAGroupedChargeKnownChargedAndOtherwiseTurnsItsOrdersManual) {
   queueOrder(1000, "T1");
   queueOrder(2000, "T2");
-  const std::int64_t charged = monitor::journalCall({monitor::kGroupedChargeOperation, 0, 1000, "1"});
+  const std::int64_t charged = monitor::journalCall({monitor::kGroupedChargeOperation, 0, 1000, "1"}, std::nullopt);
   monitor::journalOutcome(charged, done(1000, 0));
-  monitor::journalCall({monitor::kGroupedChargeOperation, 0, 2000, "2"});
+  monitor::journalCall({monitor::kGroupedChargeOperation, 0, 2000, "2"}, std::nullopt);
   modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
   EXPECT_EQ(rows("SELECT idQZ, manual FROM Cola"), (Rows{{"2", "1"}}));
   EXPECT_EQ(rows("SELECT id1, importeVenta, estado, error FROM Procesados WHERE estado <> 'CANCEL' ORDER BY idQZ"),
             (Rows{{"T1/A17", "1000", "OK", "Cobro agrupado"},

@@ -5,7 +5,8 @@
 // of a charge, to prove that a restart neither charges an order twice nor loses one.
 //
 //   payment-road [--port N] [--answers FILE] [--default-answer N]
-//                [--kill-at before-call|after-call|before-recording-commit] [--kill-on-charge N]
+//                [--kill-at before-call|after-money-moved|after-call|before-recording-commit]
+//                [--kill-on-charge N]
 //
 // It prints "PORT n" (0 while the server is off), "PID n" and "READY", then "MESSAGE ...",
 // "STATUS ..." and "RECONNECT ..." lines. Standard input takes "zevive off", "zevive on" and
@@ -59,7 +60,7 @@ void say(const std::string& line) {
   std::abort();
 }
 
-enum class KillAt { Never, BeforeCall, AfterCall, BeforeRecordingCommit };
+enum class KillAt { Never, BeforeCall, AfterMoneyMoved, AfterCall, BeforeRecordingCommit };
 
 // The moment of the chosen charge at which the program kills itself.
 struct KillPlan {
@@ -76,6 +77,13 @@ KillPlan killPlan;
 int killBeforeRecordingCommit(void*) {
   if (killPlan.commitsAfterCharge >= 0 && ++killPlan.commitsAfterCharge == 2) killSelf();
   return 0;
+}
+
+// Inside the machine's client, once the chosen charge has moved money and before it answers.
+void killAfterMoneyMoved(std::string_view operation) {
+  if (operation == "Charge" && killPlan.at == KillAt::AfterMoneyMoved && killPlan.charges == killPlan.charge) {
+    killSelf();
+  }
 }
 
 // The configured machine, wrapped so that the program can die around a charge.
@@ -172,6 +180,7 @@ bool PaymentRoad::readArguments() {
       prompt_.defaultAnswer = std::stoi(value);
     } else if (option == "--kill-at") {
       killPlan.at = value == "before-call"               ? KillAt::BeforeCall
+                    : value == "after-money-moved"       ? KillAt::AfterMoneyMoved
                     : value == "after-call"              ? KillAt::AfterCall
                     : value == "before-recording-commit" ? KillAt::BeforeRecordingCommit
                                                          : KillAt::Never;
@@ -193,7 +202,7 @@ bool PaymentRoad::startRoad() {
   modQZ::CrearBD();
   if (!modQZ::AbrirBD()) return false;
   std::string error;
-  MachineObjectFactory machine = configuredMachineFactory(&error);
+  MachineObjectFactory machine = configuredMachineFactory(&error, killAfterMoneyMoved);
   if (!machine) {
     std::fprintf(stderr, "payment-road: %s\n", error.c_str());
     return false;

@@ -7,6 +7,7 @@
 #include "monitor/queue/MachineScript.h"
 #include "monitor/queue/MachineThread.h"
 #include "monitor/queue/SimulatedMachine.h"
+#include "tests/support/TestFolders.h"
 
 ProgramMachine::ProgramMachine(const std::filesystem::path& programFolder,
                                std::function<std::shared_ptr<void>()> waitGuard)
@@ -44,4 +45,11 @@ std::vector<std::string> ProgramMachine::ledgerOperations() const {
     operations.push_back(operation);
   }
   return operations;
+}
+
+std::string ProgramMachine::reconciliation(const std::filesystem::path& database) const {
+  const std::filesystem::path script =
+      std::filesystem::path(MORVANTILE_SOURCE_DIR) / "tests/monitor/queue/reconciliation.py";
+  return runCommand(std::string(MORVANTILE_PYTHON) + " " + script.string() + " " + database.string() + " " +
+                    SimulatedMachine::ledgerFile(folder_).string() + " 2>&1");
 }

@@ -29,6 +29,9 @@ class ProgramMachine {
   std::vector<std::string> ledger() const;
   /// The ledger's operations ("Charge", "Pay", ...), in order.
   std::vector<std::string> ledgerOperations() const;
+  /// What an auditor finds reconciling the database with the ledger (reconciliation.py, on
+  /// python3's sqlite3): one problem a line, nothing when every movement is booked once.
+  std::string reconciliation(const std::filesystem::path& database) const;
 
  private:
   std::filesystem::path folder_;

@@ -84,7 +84,7 @@ TEST_F(QueueSendTest, NoTransactionIsOpenWhileTheMachineIsCalled) {
   expectCreditQuestion(kRetry);
   EXPECT_EQ(send(), 0);
   for (const std::string& call : watch->seen) EXPECT_TRUE(call.ends_with(" out")) << call;
-  EXPECT_EQ(watch->seen.size(), 6u);
+  EXPECT_EQ(watch->seen.size(), 10u) << "each charge: the holdings before it, the charge, the balance after it";
 }
 
 TEST_F(QueueSendTest, ACancelledChargeLeavesTheOrderQueuedWithAnIncident) {
@@ -222,7 +222,7 @@ TEST_F(QueueSendTest, AnUnexpectedFailureLeavesNothingOpenAndTheOrderIsNotCharge
 TEST_F(QueueSendTest, AnOrderInAnUnsettledGroupedChargeIsNotChargedAlone) {
   queueOrder(1000, "T1");
   queueOrder(2000, "T2");
-  monitor::journalCall({monitor::kGroupedChargeOperation, 0, 2000, "2,12"});
+  monitor::journalCall({monitor::kGroupedChargeOperation, 0, 2000, "2,12"}, std::nullopt);
   EXPECT_EQ(send(2), 2);
   EXPECT_EQ(dayLogLines().back(), "ENVIARQZ_2_DIARIO_PENDIENTE: no se cobra hasta resolver la llamada anterior");
   EXPECT_TRUE(ledger().empty());

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """payment-road killed (SIGKILL) at every moment of a charge, then started again on the same
-folder: no order is charged twice (the simulated machine's ledger, a distinct amount per order)
-and no acknowledged order is lost."""
+folder: what the machine moved is booked once, no order is charged twice (the simulated
+machine's ledger, a distinct amount per order) and no acknowledged order is lost."""
 
 import collections
 import random
@@ -10,9 +10,24 @@ import threading
 import time
 import unittest
 
+from reconciliation import reconcile
 from road import Road, Till, program_from_arguments
 
 PROGRAM = None
+
+
+# The moments of one charge at which payment-road dies, and the line its next start logs about
+# the interrupted charge. None kills it from outside while the machine is still taking the
+# customer's money, before any moved.
+MOMENTS = [
+    ("before the call", ["--kill-at", "before-call"], "", "RECUPERAR_DIARIO_1_1_SIN_MOVIMIENTO"),
+    ("while the machine takes the money", None, "Charge ok delay_ms=5000\n", "RECUPERAR_DIARIO_1_1_SIN_MOVIMIENTO"),
+    ("right after the money moved", ["--kill-at", "after-money-moved"], "Charge ok paidIn=5000\n",
+     "RECUPERAR_DIARIO_1_1_SEGUN_SALDO: VALUEINCENTS=4321 MOVEDVALUE=4321"),
+    ("after the call returned", ["--kill-at", "after-call"], "",
+     "RECUPERAR_DIARIO_1_1_SEGUN_SALDO: VALUEINCENTS=4321 MOVEDVALUE=4321"),
+    ("before the recording's commit", ["--kill-at", "before-recording-commit"], "", "RECUPERAR_DIARIO_1_1_COBRADO"),
+]
 
 
 class CrashTest(unittest.TestCase):
@@ -28,55 +43,45 @@ class CrashTest(unittest.TestCase):
     def settled(self):
         return self.road.query("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'")[0][0] == 0
 
-    def restart_and_settle(self):
-        self.road.start()
-        self.road.wait_until(self.settled, what="the journal settled")
-        # Let a few passes run: an order left sendable would be charged now.
-        time.sleep(0.5)
-        self.assertEqual(self.road.stop(), 0)
-
     def charges(self, amount):
         return [row for row in self.road.ledger() if row[0] == "Charge" and row[1] == amount]
 
-    def crash_one_charge(self, *kill_arguments):
-        self.road.start(*kill_arguments)
+    def crash_one_charge(self, kill_arguments, script):
+        self.road.set_machine_script(script)
+        self.road.start(*(kill_arguments or []))
         with self.road.till() as till:
             self.assertEqual(till.add("K1", 4321), "OK|Added")
-        self.road.wait_until_killed()
-        self.restart_and_settle()
+        if kill_arguments:
+            self.road.wait_until_killed()
+        else:
+            self.road.wait_until(lambda: self.road.query("SELECT state FROM MachineJournal") == [("calling",)],
+                                 what="the charge under way")
+            self.road.kill()
 
-    def order_rows(self):
-        return (self.road.query("SELECT manual FROM Cola WHERE id1 = 'K1'"),
-                self.road.query("SELECT estado, cobrado, error FROM Procesados WHERE id1 = 'K1' ORDER BY idQZ"))
+    def test_a_restart_books_once_what_the_machine_moved_whenever_the_program_died(self):
+        for moment, kill_arguments, script, recovery in MOMENTS:
+            with self.subTest(moment):
+                self.road = Road(PROGRAM, tempfile.mkdtemp(dir=self.folder.name), mode="AUTO")
+                try:
+                    self.crash_and_restart(kill_arguments, script)
+                finally:
+                    if self.road.process and self.road.alive():
+                        self.road.kill()
+                self.assertEqual(len(self.charges(4321)), 1)
+                self.assertEqual(self.road.query("SELECT estado, cobrado - devuelto FROM Procesados WHERE id1 = 'K1'"),
+                                 [("OK", 4321)])
+                self.assertIn(recovery, self.road.day_log())
+                self.assertEqual(reconcile(self.road.home / "Tessivan2.mdb",
+                                           self.road.home / "simulated_machine" / "ledger"), [])
 
-    def test_killed_before_the_call_the_order_turns_manual_uncharged(self):
-        self.crash_one_charge("--kill-at", "before-call")
-        self.assertEqual(self.charges(4321), [])
-        self.assertEqual(self.order_rows(), ([(1,)], [("ERROR", 0, "Cobro interrumpido: compruebe la máquina")]))
-
-    def test_killed_after_the_call_the_charged_order_turns_manual(self):
-        self.crash_one_charge("--kill-at", "after-call")
-        self.assertEqual(len(self.charges(4321)), 1)
-        self.assertEqual(self.order_rows(), ([(1,)], [("ERROR", 0, "Cobro interrumpido: compruebe la máquina")]))
-
-    def test_killed_during_the_call_the_order_turns_manual(self):
-        self.road.set_machine_script("Charge ok delay_ms=5000\n")
-        self.road.start()
-        with self.road.till() as till:
-            self.assertEqual(till.add("K1", 4321), "OK|Added")
-        self.road.wait_until(lambda: self.road.query("SELECT state FROM MachineJournal") == [("calling",)],
-                             what="the charge under way")
-        self.road.kill()
+    def crash_and_restart(self, kill_arguments, script):
+        self.crash_one_charge(kill_arguments, script)
         self.road.set_machine_script("")
-        self.restart_and_settle()
-        self.assertEqual(self.charges(4321), [])
-        self.assertEqual(self.order_rows(), ([(1,)], [("ERROR", 0, "Cobro interrumpido: compruebe la máquina")]))
-
-    def test_killed_before_the_recording_commit_the_charge_is_recorded_at_the_next_start(self):
-        self.crash_one_charge("--kill-at", "before-recording-commit")
-        self.assertEqual(len(self.charges(4321)), 1)
-        self.assertEqual(self.order_rows(), ([], [("OK", 4321, "")]))
-        self.assertIn("RECUPERAR_DIARIO_1_1_COBRADO", self.road.day_log())
+        self.road.start()
+        self.road.wait_until(lambda: self.settled() and not self.road.query("SELECT 1 FROM Cola"),
+                             what="the order charged and the journal settled")
+        time.sleep(0.5)  # a pass of the AUTO queue would charge the order again now
+        self.assertEqual(self.road.stop(), 0)
 
     def test_killed_at_random_moments_of_a_load_run(self):
         self.road.set_machine_script("Charge ok delay_ms=20 repeat\n")
@@ -146,6 +151,8 @@ class CrashTest(unittest.TestCase):
         charged = collections.Counter(amount for operation, amount, _, _, ok, _ in self.road.ledger() if ok)
         self.assertEqual([amount for amount, count in charged.items() if count != 1], [])
         self.assertGreater(len(acknowledged), 20)
+        self.assertEqual(reconcile(self.road.home / "Tessivan2.mdb", self.road.home / "simulated_machine" / "ledger"),
+                         [])
         print("%d orders acknowledged, %d charged, %d left manual" %
               (len(acknowledged), len(charged), self.road.query("SELECT count(*) FROM Cola")[0][0]))
 

@@ -47,8 +47,8 @@ def reconcile(database_path, ledger_path):
     problems = []
     with sqlite3.connect(database_path) as database:
         journal = database.execute(
-            "SELECT id, operation, queueId, reference, state, ok, paidIn, paidOut, booked FROM MachineJournal "
-            "ORDER BY id").fetchall()
+            "SELECT id, operation, queueId, reference, state, ok, paidIn, paidOut, booked, recovery "
+            "FROM MachineJournal ORDER BY id").fetchall()
         rows = {key: (cobrado, devuelto) for key, cobrado, devuelto in
                 database.execute("SELECT idQZ, coalesce(cobrado, 0), coalesce(devuelto, 0) FROM Procesados")}
         charged_rows = database.execute(
@@ -58,7 +58,7 @@ def reconcile(database_path, ledger_path):
 
     booking = {}  # Procesados key -> the journal row whose money it books
     charges = {}  # queue id -> the journal rows that charged it
-    for call_id, operation, queue_id, reference, state, ok, paid_in, paid_out, booked in journal:
+    for call_id, operation, queue_id, reference, state, ok, paid_in, paid_out, booked, recovery in journal:
         if state != "resolved":
             problems.append("journal row %d (%s) is not settled: %s" % (call_id, operation, state))
         if ok:
@@ -71,13 +71,24 @@ def reconcile(database_path, ledger_path):
             if key in booking:
                 problems.append("Procesados row %d books journal rows %d and %d" % (key, booking[key], call_id))
             booking[key] = call_id
+        # A call settled from the machine's holdings knows only what it moved net: one that moved
+        # nothing net may still have a line that gave back all it took.
+        from_holdings = recovery == "holdings"
+        if from_holdings and not (paid_in or paid_out):
+            if movements and movements[0][1] in MACHINE_OPERATIONS.get(operation, set()) and \
+                    movements[0][2] == movements[0][3]:
+                movements.pop(0)
+            continue
         if not (paid_in or paid_out):
             continue
         if not movements:
             problems.append("journal row %d (%s) moved money the ledger does not hold" % (call_id, operation))
             continue
         line, machine_operation, ledger_in, ledger_out = movements.pop(0)
-        same_money = ledger_in == paid_in and (machine_operation == "AddChange" or ledger_out == paid_out)
+        if from_holdings:
+            same_money = ledger_in - ledger_out == paid_in - paid_out
+        else:
+            same_money = ledger_in == paid_in and ledger_out == paid_out
         if machine_operation not in MACHINE_OPERATIONS.get(operation, set()) or not same_money:
             problems.append("ledger line %r is not journal row %d (%s in=%s out=%s)" %
                             (line, call_id, operation, paid_in, paid_out))

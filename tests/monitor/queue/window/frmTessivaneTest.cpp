@@ -26,6 +26,7 @@
 #include "monitor/foundation/dialogs/frmBotonAcceso.h"
 #include "monitor/foundation/dialogs/frmCash.h"
 #include "monitor/foundation/dialogs/frmTexto.h"
+#include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/QueueGridRules.h"
 #include "monitor/queue/SimulatedMachine.h"
 #include "tests/fakes/FakeMachineObject.h"
@@ -250,6 +251,26 @@ TEST_F(MainWindowTest, EnviarChargesAnOrderInManualMode) {
   EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"T1", "OK"}}));
   EXPECT_EQ(window->filasGrid(), 1);
   EXPECT_EQ(label(*window, "lbContador"), "0 cobros");
+}
+
+TEST_F(MainWindowTest, EnviarOnAChargeACrashLeftUnknownAsksAndChargesOnlyWhenConfirmed) {
+  writeSettings({"MODO=AUTO"});
+  const std::int32_t order = queueOrder(1000, "T1");
+  // A charge the program died in, the machine not read before it: nothing can tell what it took.
+  monitor::journalCall({"ENVIARQZ", order, 1000, ""}, std::nullopt);
+  ScriptedDialogs dialogs({DialogAnswer::Button(1), DialogAnswer::Button(7), DialogAnswer::Button(6)});
+  ASSERT_TRUE(start());
+  runFor(100);
+  EXPECT_EQ(rows("SELECT manual FROM Cola"), (Rows{{"1"}})) << "AUTO leaves it to the cashier";
+
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_EQ(dialogs.seen().size(), 2u);
+  EXPECT_EQ(dialogs.seen()[1].title, "Monitor - Cobro interrumpido");
+  EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (Rows{{"1"}})) << "answered no: nothing is charged";
+
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados ORDER BY idQZ"), (Rows{{"T1", "ERROR"}, {"T1", "OK"}}));
+  EXPECT_EQ(programMachine.ledgerOperations(), std::vector<std::string>{"Charge"});
 }
 
 TEST_F(MainWindowTest, AFirstUseClosedUnsavedEndsWithTheConfigurationMessage) {
