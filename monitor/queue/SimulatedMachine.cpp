@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -19,6 +21,8 @@ constexpr int kUnknownLevelKind = 12;
 constexpr int kUnknownControlMode = 13;
 
 const char* const kNotConnected = "Sin conexión con la máquina";
+// Begins the stock file's copy of the ledger line of the last call that moved money.
+const char* const kLastMovement = "# last movement: ";
 const char* const kNoChangeText = "No hay cambio suficiente";
 
 std::string readWhole(const std::filesystem::path& file) {
@@ -60,9 +64,22 @@ SimulatedMachine::SimulatedMachine(std::filesystem::path folder, std::vector<Scr
       script_(script.begin(), script.end()),
       moneyMoved_(std::move(moneyMoved)) {
   std::filesystem::create_directories(folder_);
-  if (std::optional<MachineStock> kept = MachineStock::fromText(readWhole(stockFile(folder_)))) stock_ = *kept;
+  const std::string stock = readWhole(stockFile(folder_));
+  if (std::optional<MachineStock> kept = MachineStock::fromText(stock)) stock_ = *kept;
   const std::string ledger = readWhole(ledgerFile(folder_));
   ledgerLines_ = static_cast<std::uint64_t>(std::count(ledger.begin(), ledger.end(), '\n'));
+  completeLedger(stock);
+}
+
+// The stock file ends with the ledger line of the last call that moved money: written in one
+// piece with the stock, it is what the machine did. A ledger the program died before adding
+// that line to gets it now, so the ledger always tells what the stock holds.
+void SimulatedMachine::completeLedger(const std::string& stock) {
+  const std::size_t start = stock.rfind(kLastMovement);
+  if (start == std::string::npos) return;
+  const std::string line = stock.substr(start + std::strlen(kLastMovement));
+  if (std::strtoull(line.c_str(), nullptr, 10) != ledgerLines_ + 1) return;
+  if (appendSynced(ledgerFile(folder_), line)) ++ledgerLines_;
 }
 
 void SimulatedMachine::script(ScriptedCall call) {
@@ -128,15 +145,21 @@ bool SimulatedMachine::finish(std::string_view operation, std::int64_t amount, c
   errorCode_ = result.code;
   errorDescription_ = result.text;
   const bool moved = result.paidIn != 0 || result.paidOut != 0 || movedInside;
+  std::string line;
   if (moved) {
-    const std::string line = std::to_string(++ledgerLines_) + " " + std::string(operation) +
-                             " amount=" + std::to_string(amount) + " paidIn=" + std::to_string(result.paidIn) +
-                             " paidOut=" + std::to_string(result.paidOut) + " ok=" + (result.ok ? "1" : "0") +
-                             " code=" + std::to_string(result.code) + "\n";
-    if (!appendSynced(ledgerFile(folder_), line)) std::fprintf(stderr, "simulated machine: ledger not written\n");
+    line = std::to_string(ledgerLines_ + 1) + " " + std::string(operation) + " amount=" + std::to_string(amount) +
+           " paidIn=" + std::to_string(result.paidIn) + " paidOut=" + std::to_string(result.paidOut) +
+           " ok=" + (result.ok ? "1" : "0") + " code=" + std::to_string(result.code) + "\n";
   }
-  if (!platform::replaceFileAtomically(stockFile(folder_), stock_.text())) {
+  if (!platform::replaceFileAtomically(stockFile(folder_), stock_.text() + (moved ? kLastMovement + line : ""))) {
     std::fprintf(stderr, "simulated machine: stock not written\n");
+  }
+  if (moved) {
+    if (appendSynced(ledgerFile(folder_), line)) {
+      ++ledgerLines_;
+    } else {
+      std::fprintf(stderr, "simulated machine: ledger not written\n");
+    }
   }
   if (moved && moneyMoved_) moneyMoved_(operation);
   if (replyDelay_.count() > 0) std::this_thread::sleep_for(std::exchange(replyDelay_, {}));

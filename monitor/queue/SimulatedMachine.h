@@ -17,9 +17,10 @@
 
 /// A cash machine played in software, the default client. Its stock lives in the file
 /// "stock" of its folder, and every operation that moved money adds a line to the file
-/// "ledger" there, synced before the call returns: "<n> <operation> amount=A paidIn=I
-/// paidOut=O ok=0|1 code=C" (the cash box's controls and emptyings give what left the cash box
-/// as paidOut). Calls answer from the script, one line per call of the line's operation, in
+/// "ledger" there, synced before the call returns (the stock, written first, keeps a copy of
+/// the last line, so a program that dies between the two finds its ledger completed):
+/// "<n> <operation> amount=A paidIn=I paidOut=O ok=0|1 code=C" (the cash box's controls and
+/// emptyings give what left the cash box as paidOut). Calls answer from the script, one line per call of the line's operation, in
 /// order; an operation without a scripted line does its normal work: a cash-box control (mode 0)
 /// and the closings (7 to the optimal levels, 15 keeping the change asked for) report the cash
 /// box's coins and notes and hand it over empty. A failing control or emptying whose line names
@@ -87,6 +88,7 @@ class SimulatedMachine : public MachineObject {
   // waits out the call's reply delay.
   bool finish(std::string_view operation, std::int64_t amount, const Result& result, bool movedInside = false);
   bool refuseWhenDisconnected(bool& ok);
+  void completeLedger(const std::string& stock);
 
   std::filesystem::path folder_;
   MachineStock stock_;

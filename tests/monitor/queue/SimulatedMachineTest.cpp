@@ -209,6 +209,22 @@ TEST_F(SimulatedMachineTest, TheStockAndTheLedgerOutliveTheMachineObject) {
             "2 EmptyCashBox amount=1 paidIn=0 paidOut=5000 ok=1 code=0\n");
 }
 
+TEST_F(SimulatedMachineTest, ALedgerLineLostToACrashAfterTheStockIsAddedAtTheNextStart) {
+  std::int32_t paidIn = 0;
+  std::int32_t paidOut = 0;
+  bool ok = false;
+  machine.Charge(1250, paidIn, paidOut, ok);
+  machine.Charge(700, paidIn, paidOut, ok);
+  const std::string both = ledger();
+  // The program died once the stock was written, before the ledger had the second line.
+  writeFile(SimulatedMachine::ledgerFile(folder()), both.substr(0, both.find('\n') + 1));
+
+  SimulatedMachine again(folder());
+  EXPECT_EQ(ledger(), both);
+  SimulatedMachine onceMore(folder());
+  EXPECT_EQ(ledger(), both) << "a complete ledger is left as it is";
+}
+
 TEST_F(SimulatedMachineTest, ACashBoxCallThatFailsAfterHandingOverReportsWhatLeft) {
   std::int32_t paidIn = 0;
   std::int32_t paidOut = 0;
