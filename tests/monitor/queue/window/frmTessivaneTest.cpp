@@ -160,6 +160,46 @@ TEST_F(MainWindowTest, TheWindowOpensWithinItsScreensWorkArea) {
   }
 }
 
+// A control on the screen as far as its parents show it.
+wxRect shownRect(wxWindow& control) {
+  wxRect shown = control.GetScreenRect();
+  for (wxWindow* parent = control.GetParent(); parent && !parent->IsTopLevel(); parent = parent->GetParent()) {
+    shown.Intersect(parent->GetScreenRect());
+  }
+  return shown;
+}
+
+void collectShownButtons(wxWindow& parent, std::vector<ZezurEvIveza*>& buttons) {
+  for (wxWindow* child : parent.GetChildren()) {
+    if (!child->IsShownOnScreen()) continue;
+    if (auto* button = dynamic_cast<ZezurEvIveza*>(child)) buttons.push_back(button);
+    collectShownButtons(*child, buttons);
+  }
+}
+
+// On a 1024 x 768 screen the footer once held "Contraseña" over "Agrupar cobros"; the suite
+// also runs this test on such a screen.
+TEST_F(MainWindowTest, NoButtonCoversAnotherOrLeavesTheWindowOnItsScreen) {
+  writeSettings();
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  runFor(100);
+  std::vector<ZezurEvIveza*> buttons;
+  collectShownButtons(*window, buttons);
+  ASSERT_GE(buttons.size(), 20u);
+  const wxRect inWindow = window->GetScreenRect();
+  for (std::size_t first = 0; first < buttons.size(); ++first) {
+    const wxRect rect = shownRect(*buttons[first]);
+    const std::string name = "\"" + buttons[first]->Caption().ToStdString(wxConvUTF8) + "\" at " +
+                             std::to_string(rect.x) + "," + std::to_string(rect.y);
+    EXPECT_TRUE(inWindow.Contains(rect)) << name;
+    for (std::size_t second = first + 1; second < buttons.size(); ++second) {
+      EXPECT_FALSE(rect.Intersects(shownRect(*buttons[second])))
+          << name << " and " << buttons[second]->Caption().ToStdString(wxConvUTF8);
+    }
+  }
+}
+
 // An idle queue rests, passing about once a second; a write to the database file brings the
 // passes back at once: the order is charged well before the resting queue's next pass.
 TEST_F(MainWindowTest, AnOrderWakesTheRestingQueueAtOnce) {
