@@ -1,6 +1,5 @@
 #include "monitor/queue/window/frmTessivane.h"
 
-#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
@@ -272,9 +271,7 @@ void frmTessivane::ConfigurarGrid() {
 // A shop PC's screen may be smaller than the design: the window then takes the work area's size
 // on that side, and the layout places the controls within it.
 void frmTessivane::fitToScreen() {
-  const int screen = wxDisplay::GetFromWindow(this);
-  const wxRect workArea = wxDisplay(screen == wxNOT_FOUND ? 0u : static_cast<unsigned>(screen)).GetClientArea();
-  SetSize(monitor::mainWindowOnScreen(monitor::pixelsOf(monitor::kMainWindowDesign), workArea));
+  SetSize(monitor::mainWindowOnScreen(monitor::pixelsOf(monitor::kMainWindowDesign), monitor::workAreaOf(*this)));
 }
 
 void frmTessivane::layOut() {
