@@ -335,12 +335,12 @@ bool frmTessivane::primerUso() {
   return false;
 }
 
-void frmTessivane::abrirServidor() {
+// Why the order server cannot listen, logged; nothing when it listens or is switched off.
+std::optional<std::string> frmTessivane::abrirServidor() {
   std::string error;
-  if (!server_->AbrirFast(&error)) {
-    modQZ::EscribirLog("ZEVIVE_ERROR: " + error);
-    modQZ::Mensaje(tituloErrorDeInicio(), error, 0);
-  }
+  if (server_->AbrirFast(&error)) return std::nullopt;
+  modQZ::EscribirLog("ZEVIVE_ERROR: " + error);
+  return error;
 }
 
 bool frmTessivane::Cargar() {
@@ -358,7 +358,11 @@ bool frmTessivane::Cargar() {
     avisarFalloDeInicio(tituloErrorDeInicio(), modQZ::textoError(error));
     return false;
   }
-  abrirServidor();
+  // Tills that cannot reach the monitor would wait on orders it never takes: the start ends.
+  if (const std::optional<std::string> error = abrirServidor()) {
+    avisarFalloDeInicio(tituloErrorDeInicio(), *error);
+    return false;
+  }
   connector_.IniciarConector(settings);
   mode_.started();
   conectado_ = false;
@@ -488,7 +492,9 @@ SettingsLoad frmTessivane::AplicarConfiguracion() {
     if (conectado_) Desconectar();
     Conectar();
   }
-  if (actions.reopenListener && server_) abrirServidor();
+  if (actions.reopenListener && server_) {
+    if (const std::optional<std::string> error = abrirServidor()) modQZ::Mensaje(tituloErrorDeInicio(), *error, 0);
+  }
   if (actions.restartConnector) {
     connector_.CerrarConector();
     connector_.IniciarConector(settings);
