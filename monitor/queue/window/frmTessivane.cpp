@@ -496,7 +496,7 @@ SettingsLoad frmTessivane::AplicarConfiguracion() {
     if (const std::optional<std::string> error = abrirServidor()) modQZ::Mensaje(tituloErrorDeInicio(), *error, 0);
   }
   if (actions.restartConnector) {
-    connector_.CerrarConector();
+    connector_.CerrarConector(kept.pathConector);
     connector_.IniciarConector(settings);
   }
   if (actions.relayoutGrid) layOut();
@@ -738,7 +738,7 @@ void frmTessivane::onClose(wxCloseEvent& event) {
 void frmTessivane::cerrar() {
   Bloquear();
   modQZ::MarcarActivo(false);
-  connector_.CerrarConector();
+  connector_.CerrarConector(GlobalVars::configuracio().pathConector);
   Destroy();
 }
 

@@ -5,6 +5,7 @@
 #include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -696,6 +697,28 @@ TEST_F(MainWindowSettingsTest, AConnectorSetInTheSettingsWindowRunsOnceAndSwitch
   EXPECT_EQ(window->connector().pid(), 0);
   EXPECT_TRUE(ConnectorScripts::alive(decoy)) << "the decoy's name contains the connector's";
   EXPECT_EQ(scripts.started(name), std::to_string(pid) + "\n") << "not started again";
+}
+
+// A monitor killed while its connector ran leaves the connector running: the next monitor does
+// not start a second one, and closing it with Aceptar ends the one left.
+TEST_F(MainWindowTest, AConnectorLeftByAKilledMonitorIsNotStartedAgainAndEndsWithTheNextOne) {
+  ConnectorScripts scripts(folders.programFolder() / "conector");
+  const std::string name = ConnectorScripts::connectorName();
+  const std::filesystem::path file = scripts.program(name);
+  const long left = scripts.startDecoy(file);
+  ASSERT_EQ(scripts.started(name), std::to_string(left) + "\n");
+  writeSettings({"MODO=MANUAL"}, "[CONECTOR]\r\nQZConectorActive=1\r\nQZConectorPath=" + file.string() + "\r\n");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  EXPECT_EQ(window->connector().pid(), 0) << "one runs already";
+
+  dialogs.then(DialogAnswer::Button(1));  // "¿Desea cerrar Tessivane?"
+  const wxWeakRef<frmTessivane> open(window);
+  window->controls().get<ZezurEvIveza>("btnW", 1)->Press();
+  ASSERT_TRUE(runUntil([&] { return !open; }, 10000));
+  window = nullptr;
+  EXPECT_FALSE(ConnectorScripts::alive(left));
+  EXPECT_EQ(scripts.started(name), std::to_string(left) + "\n") << "started once";
 }
 
 // The failures of a start are told under their own titles: an order store that cannot be
