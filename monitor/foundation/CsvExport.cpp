@@ -79,8 +79,19 @@ void showExportFailure(const std::string& reason) {
 
 }  // namespace
 
+// One pass, as a stack: a byte that completes a euro sign at the end of what is kept takes the
+// sign away, so a sign the removal of another joins ("\xE2" "€" "\x82\xAC") goes too and none
+// is left.
 std::string QuitarEuro(std::string& text) {
-  text = monitor::replaceAll(std::move(text), "€", "");
+  constexpr std::string_view kEuro = "€";
+  std::size_t kept = 0;
+  for (const char byte : text) {
+    text[kept++] = byte;
+    if (kept >= kEuro.size() && std::string_view(text).substr(kept - kEuro.size(), kEuro.size()) == kEuro) {
+      kept -= kEuro.size();
+    }
+  }
+  text.resize(kept);
   return text;
 }
 

@@ -17,7 +17,8 @@ class GridSource {
 
 namespace modQZ {
 
-/// Removes every euro sign from the text, in place, and returns it.
+/// Removes every euro sign from the text, in place, until none is left (also one that the
+/// removal of another joins from the bytes around it), and returns it.
 std::string QuitarEuro(std::string& text);
 
 /// The export's text of the grid: UTF-8 with a byte-order mark, cells without euro signs

@@ -44,12 +44,14 @@ inline constexpr ByteSetting bcDec{"BARCODE", "BCDEC", 0, "decimals of the amoun
 // The order server and the connector program.
 inline constexpr SwitchSetting zeViveActive{"CONECTOR", "ZEViveActive", true, "run the order server"};
 inline constexpr TextSetting zeVivePort{"CONECTOR", "ZEVivePort", "16501",
-    "the order server's port, 1 to 65535 (checked when the server opens)"};
+    "the order server's port, 1 to 65535 (checked when the server opens: one it cannot listen on ends the start, "
+    "and after the settings window is told)"};
 inline constexpr SwitchSetting qzConectorActive{"CONECTOR", "QZConectorActive", false, "start the connector program"};
 inline constexpr TextSetting qzConectorPath{"CONECTOR", "QZConectorPath", "",
     "the connector program (a folder means its `DEDiraravez.exe`), started without arguments or shell in its "
-    "folder and stopped (SIGTERM, then SIGKILL after 3 s) only when the monitor started it; empty: the registry's "
-    "`DEDiraravez` `Path`"};
+    "folder unless a process of that name runs; stopped (SIGTERM, then SIGKILL after 3 s) at close and when the "
+    "settings switch it off or change it: the one the monitor started and every process of the same user whose "
+    "executable is that very file, never one found by its name alone; empty: the registry's `DEDiraravez` `Path`"};
 
 // Built-in values: each can also be set by the environment variable TESSIVANE_<KEY> (the key
 // in upper case), which comes first.

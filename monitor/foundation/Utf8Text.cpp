@@ -58,6 +58,17 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
   return replaced.append(text, copied, std::string::npos);
 }
 
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t found = text.find(separator); found != std::string::npos; found = text.find(separator, start)) {
+    parts.push_back(text.substr(start, found - start));
+    start = found + 1;
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
 std::string asciiUpper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Texts of the monitor are UTF-8; the columns and fields that hold them are sized in
 // characters, so cuts count characters and never split one.
@@ -25,6 +26,9 @@ std::string fromCodePoints(std::u32string_view characters);
 
 /// Upper-cases the ASCII letters only.
 std::string asciiUpper(std::string_view text);
+
+/// The parts of a text between its separators: one more than there are separators.
+std::vector<std::string> splitAt(const std::string& text, char separator);
 
 /// The text on one line: each line break in it (CR LF, CR or LF) becomes one blank.
 std::string singleLine(std::string_view text);

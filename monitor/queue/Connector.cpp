@@ -1,11 +1,20 @@
 #include "monitor/queue/Connector.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
+extern "C" {
+#include <sys/pidfd.h>  // glibc 2.36 declares these without C linkage of their own
+}
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <wx/process.h>
@@ -60,16 +69,77 @@ bool runs(const std::filesystem::path& process, const std::string& name) {
   return false;
 }
 
-bool stillAlive(long pid) {
-  return processState(std::filesystem::path("/proc") / std::to_string(pid)) != 'Z' &&
-         std::filesystem::exists(std::filesystem::path("/proc") / std::to_string(pid));
+// A process held by a process file descriptor: a signal sent through it reaches that process or
+// none, even once its id has gone to another.
+class HeldProcess {
+ public:
+  HeldProcess(long pid, int descriptor) : pid_(pid), descriptor_(descriptor) {}
+  HeldProcess(HeldProcess&& other) noexcept : pid_(other.pid_), descriptor_(std::exchange(other.descriptor_, -1)) {}
+  HeldProcess& operator=(HeldProcess&&) = delete;
+  ~HeldProcess() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+
+  long pid() const { return pid_; }
+  void signal(int number) const { ::pidfd_send_signal(descriptor_, number, nullptr, 0); }
+
+  /// Whether it has ended, waiting for that until `deadline` at most.
+  bool endsBy(std::chrono::steady_clock::time_point deadline) const {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ending{descriptor_, POLLIN, 0};
+    return ::poll(&ending, 1, static_cast<int>(std::max<std::int64_t>(0, left.count()))) > 0;
+  }
+
+ private:
+  long pid_;
+  int descriptor_;
+};
+
+std::optional<HeldProcess> hold(long pid) {
+  const int descriptor = ::pidfd_open(static_cast<pid_t>(pid), 0);
+  if (descriptor < 0) return std::nullopt;
+  return HeldProcess(pid, descriptor);
 }
 
-void waitForEnd(long pid, std::chrono::milliseconds longest) {
-  const auto deadline = std::chrono::steady_clock::now() + longest;
-  while (stillAlive(pid) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// The process's real user ("Uid:" of its status: real, effective, saved, file system).
+std::optional<uid_t> owner(const std::filesystem::path& process) {
+  std::ifstream status(process / "status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("Uid:")) return static_cast<uid_t>(std::strtoul(line.c_str() + 4, nullptr, 10));
   }
+  return std::nullopt;
+}
+
+// This user's processes whose executable is the program's file itself, each held before it is
+// checked, so that the process checked is the one signalled.
+std::vector<HeldProcess> processesRunning(const std::filesystem::path& program) {
+  std::vector<HeldProcess> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string id = entry.path().filename().string();
+    if (id.find_first_not_of("0123456789") != std::string::npos || std::stol(id) == ::getpid()) continue;
+    std::optional<HeldProcess> process = hold(std::stol(id));
+    if (!process || owner(entry.path()) != ::getuid()) continue;
+    std::error_code unreadable;
+    if (std::filesystem::equivalent(entry.path() / "exe", program, unreadable)) found.push_back(std::move(*process));
+  }
+  return found;
+}
+
+void waitForEnd(const std::vector<HeldProcess>& processes, std::chrono::milliseconds longest) {
+  const auto deadline = std::chrono::steady_clock::now() + longest;
+  for (const HeldProcess& process : processes) process.endsBy(deadline);
+}
+
+// SIGTERM, then SIGKILL to those still alive after the grace time.
+void end(const std::vector<HeldProcess>& processes, std::chrono::milliseconds grace) {
+  for (const HeldProcess& process : processes) process.signal(SIGTERM);
+  waitForEnd(processes, grace);
+  const auto now = std::chrono::steady_clock::now();
+  for (const HeldProcess& process : processes) {
+    if (!process.endsBy(now)) process.signal(SIGKILL);
+  }
+  waitForEnd(processes, std::chrono::seconds(1));
 }
 
 }  // namespace
@@ -141,17 +211,20 @@ void Connector::IniciarConector(const Configuracio& settings) {
   modQZ::EscribirLog("CONECTOR_INICIADO_" + std::to_string(pid));
 }
 
-void Connector::CerrarConector() {
-  const long pid = *pid_;
-  if (pid <= 0) return;
-  // Until the toolkit reaps the child (on this thread, in its event loop) the id stays ours,
-  // a zombie at worst, so signalling it cannot reach another process.
-  ::kill(static_cast<pid_t>(pid), SIGTERM);
-  waitForEnd(pid, grace_);
-  if (stillAlive(pid)) {
-    ::kill(static_cast<pid_t>(pid), SIGKILL);
-    waitForEnd(pid, std::chrono::seconds(1));
+void Connector::CerrarConector(const std::string& configured) {
+  std::vector<HeldProcess> connectors;
+  // Until the toolkit reaps the child (on this thread, in its event loop) its id stays ours, a
+  // zombie at worst.
+  const long child = *pid_;
+  if (child > 0) {
+    if (std::optional<HeldProcess> started = hold(child)) connectors.push_back(std::move(*started));
   }
-  modQZ::EscribirLog("CONECTOR_CERRADO_" + std::to_string(pid));
+  if (!configured.empty()) {
+    for (HeldProcess& process : processesRunning(monitor::connectorProgram(configured))) {
+      if (process.pid() != child) connectors.push_back(std::move(process));
+    }
+  }
   pid_ = std::make_shared<long>(0);
+  end(connectors, grace_);
+  for (const HeldProcess& process : connectors) modQZ::EscribirLog("CONECTOR_CERRADO_" + std::to_string(process.pid()));
 }

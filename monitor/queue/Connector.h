@@ -21,9 +21,11 @@ bool ProcesoActivo(const std::string& name);
 
 }  // namespace modTessivane
 
-/// Starts and stops the connector program. Only a connector this object started is ever
-/// stopped, by its process id: SIGTERM, then SIGKILL when it is still alive after the grace
-/// time. The id is forgotten once the child has been reaped, so a reused id is never signalled.
+/// Starts and stops the connector program. Stopping ends the connector this object started and
+/// any other of this user that runs the configured program's very file (a connector left by an
+/// earlier run), never a process found by its name alone: SIGTERM, then SIGKILL when it is still
+/// alive after the grace time. Each is held by a process file descriptor while it is checked and
+/// signalled, so an id given to another process meanwhile is never signalled.
 class Connector {
  public:
   explicit Connector(std::chrono::milliseconds grace = std::chrono::seconds(3));
@@ -36,8 +38,9 @@ class Connector {
   /// missing file is shown ("conectorNoDisponible"); a start that fails is not.
   void IniciarConector(const Configuracio& settings);
 
-  /// Ends the connector this object started, if it still runs.
-  void CerrarConector();
+  /// Ends the connector this object started, and every process of this user whose executable
+  /// is the program `configured` names (a folder means its DEDiraravez.exe; empty: none).
+  void CerrarConector(const std::string& configured);
 
   /// The id of the running connector this object started, 0 for none.
   long pid() const;

@@ -8,6 +8,7 @@
 #include "monitor/foundation/NumberText.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/foundation/Utf8Text.h"
 #include "monitor/queue/ModTessivane.h"
 
 namespace modTessivane {
@@ -34,15 +35,8 @@ struct Sums {
 };
 
 std::vector<std::string> splitList(const std::string& text) {
-  std::vector<std::string> entries;
-  if (text.empty()) return entries;
-  std::size_t start = 0;
-  for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
-    entries.push_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-  entries.push_back(text.substr(start));
-  return entries;
+  if (text.empty()) return {};
+  return monitor::splitAt(text, ',');
 }
 
 std::int64_t entryNumber(const std::string& entry) {

@@ -11,17 +11,6 @@ namespace {
 
 constexpr std::size_t kTextField = 50;
 
-std::vector<std::string> splitFields(const std::string& text) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
-    fields.push_back(text.substr(start, bar - start));
-    start = bar + 1;
-  }
-  fields.push_back(text.substr(start));
-  return fields;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string cut(const std::string& text) { return monitor::firstCharacters(text, kTextField); }
@@ -54,7 +43,7 @@ std::optional<std::int32_t> readOrderAmount(std::string_view field) {
 }
 
 std::optional<Missatge> readMissatge(std::string_view received, std::int16_t canal) {
-  const std::vector<std::string> fields = splitFields(platform::cp1252ToUtf8(received));
+  const std::vector<std::string> fields = monitor::splitAt(platform::cp1252ToUtf8(received), '|');
   if (fields.size() < 2) return std::nullopt;
   Missatge request;
   request.Canal = canal;

@@ -2,14 +2,78 @@
 
 #include <algorithm>
 
+#include "monitor/foundation/Utf8Text.h"
 #include "monitor/foundation/dialogs/WindowLayout.h"
 
 namespace monitor {
 
 namespace {
 
+constexpr int kTextMargin = 240;      // the text is this much narrower than the box
+constexpr int kBelowText = 60 + 120;  // from the text to the buttons, and under them
+
 bool isOneButtonStyle(int style) {
   return style == 0 || style == 16 || style == 32 || style == 48 || style == 64;
+}
+
+// The text's lines as it gives them, without the carriage return of a "\r\n".
+std::vector<std::string> paragraphs(const std::string& text) {
+  std::vector<std::string> lines = splitAt(text, '\n');
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  return lines;
+}
+
+// The length of the longest beginning of the line that fits the width, at least one character.
+std::size_t fittingStart(const std::string& line, int width, const TextMeasure& measure) {
+  std::string fitting = firstCharacters(line, 1);
+  for (std::size_t count = 2;; ++count) {
+    std::string longer = firstCharacters(line, count);
+    if (longer.size() == fitting.size() || measure(longer).width > width) return fitting.size();
+    fitting = std::move(longer);
+  }
+}
+
+void wrapParagraph(const std::string& paragraph, int width, const TextMeasure& measure,
+                   std::vector<std::string>& lines) {
+  const auto fits = [&](const std::string& line) { return measure(line).width <= width; };
+  std::string line;
+  for (const std::string& word : splitAt(paragraph, ' ')) {
+    std::string longer = line.empty() ? word : line + ' ' + word;
+    if (line.empty() || fits(longer)) {
+      line = std::move(longer);
+    } else {
+      lines.push_back(line);
+      line = word;
+    }
+    while (!line.empty() && !fits(line)) {
+      const std::size_t cut = fittingStart(line, width, measure);
+      lines.push_back(line.substr(0, cut));
+      line.erase(0, cut);
+    }
+  }
+  lines.push_back(line);
+}
+
+int widestWord(const std::string& text, const TextMeasure& measure) {
+  int widest = 0;
+  for (const std::string& paragraph : paragraphs(text)) {
+    for (const std::string& word : splitAt(paragraph, ' ')) widest = std::max(widest, measure(word).width);
+  }
+  return widest;
+}
+
+struct Shown {
+  std::string text;
+  TwipSize size;
+};
+
+Shown wrappedWithin(const std::string& text, int width, const TextMeasure& measure) {
+  const std::vector<std::string> lines = wrapMessageText(text, width, measure);
+  std::string shown = lines.front();
+  for (std::size_t line = 1; line < lines.size(); ++line) shown.append(1, '\n').append(lines[line]);
+  return {shown, measure(shown)};
 }
 
 }  // namespace
@@ -40,6 +104,31 @@ int messageBoxWidth(const TwipRect& title, int closeWidth) {
 
 int messageBoxHeight(const TwipRect& text, int buttonHeight) {
   return std::max(buttonHeight + (modQZ::Abajo(text) + 60) + 120, kMessageBoxMinimum.height);
+}
+
+std::vector<std::string> wrapMessageText(const std::string& text, int width, const TextMeasure& measure) {
+  std::vector<std::string> lines;
+  for (const std::string& paragraph : paragraphs(text)) wrapParagraph(paragraph, width, measure, lines);
+  return lines;
+}
+
+MessageBoxFit fitMessageBox(const std::string& text, int width, TwipSize workArea, TwipSize button, int scrollBar,
+                            const TextMeasure& measure) {
+  const int widest = workArea.width - kTextMargin;
+  const int highest = workArea.height - kMessageTextTop - kBelowText - button.height;
+  int textWidth = std::max(std::min(width, workArea.width) - kTextMargin, std::min(widestWord(text, measure), widest));
+  Shown shown = wrappedWithin(text, textWidth, measure);
+  if (shown.size.height > highest && textWidth < widest) {
+    textWidth = widest;
+    shown = wrappedWithin(text, textWidth, measure);
+  }
+  const bool scrolls = shown.size.height > highest;
+  if (scrolls) shown = wrappedWithin(text, textWidth - scrollBar, measure);
+  const TwipRect wrapped{kMessageTextLeft, kMessageTextTop, textWidth, shown.size.height};
+  const int height = scrolls ? workArea.height : std::min(messageBoxHeight(wrapped, button.height), workArea.height);
+  const TwipRect textArea{kMessageTextLeft, kMessageTextTop, textWidth,
+                          height - kMessageTextTop - kBelowText - button.height};
+  return {{textWidth + kTextMargin, height}, textArea, shown.text, shown.size, scrolls};
 }
 
 MessageBoxLayout layOutMessageBox(TwipSize client, const TwipRect& header, const TwipRect& close,

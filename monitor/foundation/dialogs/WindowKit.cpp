@@ -1,5 +1,7 @@
 #include "monitor/foundation/dialogs/WindowKit.h"
 
+#include <wx/display.h>
+
 #include <algorithm>
 
 #include <wx/dcclient.h>
@@ -60,10 +62,17 @@ wxStaticText* newLabel(wxWindow* parent, const wxString& text, const wxColour& c
   return label;
 }
 
-wxSize textSizeOf(wxStaticText& label) {
-  wxClientDC dc(&label);
-  dc.SetFont(label.GetFont());
-  return dc.GetMultiLineTextExtent(label.GetLabel()) + wxSize(2, 2);
+wxRect workAreaOf(const wxWindow& window) {
+  const int screen = wxDisplay::GetFromWindow(&window);
+  return wxDisplay(screen == wxNOT_FOUND ? 0u : static_cast<unsigned>(screen)).GetClientArea();
+}
+
+wxSize textSizeOf(wxStaticText& label) { return textSizeOf(label, label.GetLabel()); }
+
+wxSize textSizeOf(wxWindow& control, const wxString& text) {
+  wxClientDC dc(&control);
+  dc.SetFont(control.GetFont());
+  return dc.GetMultiLineTextExtent(text) + wxSize(2, 2);
 }
 
 void setLabelText(wxStaticText& label, const wxString& text) {

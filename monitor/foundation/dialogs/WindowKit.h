@@ -29,6 +29,9 @@ int pixelsAcross(int twips);
 int pixelsDown(int twips);
 TwipSize twipsOf(const wxSize& size);
 
+/// The work area of the screen the window shows on (the first screen's when it shows on none).
+wxRect workAreaOf(const wxWindow& window);
+
 /// A control's place in its parent and its size, in twips.
 TwipRect twipRectOf(const wxWindow& control);
 
@@ -42,6 +45,9 @@ wxStaticText* newLabel(wxWindow* parent, const wxString& text, const wxColour& c
 /// The size a label needs for its text as it stands (wrapped lines included), measured in its
 /// font: the toolkit's own best size lags behind a change of the text.
 wxSize textSizeOf(wxStaticText& label);
+
+/// The size a text needs in the control's font, its lines one under the other.
+wxSize textSizeOf(wxWindow& control, const wxString& text);
 
 /// Gives the label the text and sizes it to it (unless it keeps its size, wxST_NO_AUTORESIZE).
 void setLabelText(wxStaticText& label, const wxString& text);

@@ -1,5 +1,7 @@
 #include "monitor/foundation/dialogs/frmMensaje.h"
 
+#include <wx/settings.h>
+
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/MessageBoxRules.h"
@@ -11,7 +13,6 @@ using monitor::TwipRect;
 using monitor::TwipSize;
 
 constexpr TwipRect kTitle{900, 300, 0, 0};
-constexpr TwipRect kText{180, 1200, 0, 0};
 constexpr TwipSize kCloseButton{855, 855};
 constexpr TwipSize kAnswerButton{1695, 735};
 
@@ -23,10 +24,13 @@ monitor::WindowConventions conventions() {
 
 frmMensaje::frmMensaje(wxWindow* owner) : TessivaneDialog(owner, conventions(), monitor::kMessageBoxMinimum) {
   addHeader("Monitor");
-  lbTexto = controls().add(
-      monitor::newLabel(this, wxString(), look::message(), 11, false, wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE),
-      "lbTexto");
-  monitor::placeInTwips(*lbTexto, {kText.left, kText.top, monitor::kMessageBoxMinimum.width - 240, 240});
+  textArea_ = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxBORDER_NONE);
+  textArea_->SetBackgroundColour(look::background());
+  monitor::placeInTwips(*textArea_, {monitor::kMessageTextLeft, monitor::kMessageTextTop,
+                                     monitor::kMessageBoxMinimum.width - 240, 240});
+  lbTexto = controls().add(monitor::newLabel(textArea_, wxString(), look::message(), 11, false,
+                                             wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE),
+                           "lbTexto");
   const char* captions[] = {"Aceptar", "Cancelar"};
   for (int i = 0; i < 2; ++i) {
     botones_[i] = addButton(this, captions[i], "boton", i);
@@ -60,23 +64,31 @@ void frmMensaje::setTitle(const wxString& caption) {
   SetClientSize(monitor::pixelsAcross(width), GetClientSize().y);
 }
 
+// The text is wrapped here, line by line as measured, so the label shows it as it was measured.
 void frmMensaje::setText(const wxString& text) {
   text_ = text;
-  const int width = monitor::twipsOf(GetClientSize()).width - 240;
-  lbTexto->SetLabelText(text);
-  lbTexto->Wrap(monitor::pixelsAcross(width));
-  const TwipSize size = monitor::twipsOf(monitor::textSizeOf(*lbTexto));
-  const int height = monitor::messageBoxHeight({kText.left, kText.top, width, size.height}, kAnswerButton.height);
-  lbTexto->SetSize(monitor::pixelsOf(TwipRect{kText.left, kText.top, width, size.height}));
-  SetClientSize(GetClientSize().x, monitor::pixelsDown(height));
+  const auto measure = [this](const std::string& lines) {
+    return monitor::twipsOf(monitor::textSizeOf(*lbTexto, wxString::FromUTF8(lines)));
+  };
+  const int scrollBar = monitor::twipsOf({wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, textArea_), 0}).width;
+  const monitor::MessageBoxFit fit =
+      monitor::fitMessageBox(text.ToStdString(wxConvUTF8), monitor::twipsOf(GetClientSize()).width,
+                             monitor::twipsOf(monitor::workAreaOf(GetParent() ? *GetParent() : *this).GetSize()), kAnswerButton, scrollBar, measure);
+  lbTexto->SetLabelText(wxString::FromUTF8(fit.shown));
+  lbTexto->SetSize(monitor::pixelsOf(
+      TwipRect{0, 0, fit.textArea.width - (fit.scrolls ? scrollBar : 0), fit.shownSize.height}));
+  textArea_->SetVirtualSize(lbTexto->GetSize());
+  textArea_->SetScrollRate(0, lbTexto->GetCharHeight());
+  monitor::placeInTwips(*textArea_, fit.textArea);
+  SetClientSize(monitor::pixelsOf(fit.client));
 }
 
 void frmMensaje::layOut() {
   const monitor::MessageBoxLayout layout = monitor::layOutMessageBox(
       monitor::twipsOf(GetClientSize()), monitor::twipRectOf(*frameCab), monitor::twipRectOf(*btnClose),
-      monitor::twipRectOf(*lbTexto), kAnswerButton);
+      monitor::twipRectOf(*textArea_), kAnswerButton);
   layOutHeader();
-  monitor::placeInTwips(*lbTexto, layout.text);
+  monitor::placeInTwips(*textArea_, layout.text);
   monitor::placeInTwips(*botones_[0], layout.first);
   monitor::placeInTwips(*botones_[1], layout.second);
   Refresh();

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include <wx/scrolwin.h>
+
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/dialogs/TessivaneDialog.h"
 
 /// The message box: a title, a text and one or two answer buttons by style, sized to its
-/// title and text. Enter presses boton(0) when it is shown, else boton(1); Escape presses
+/// title and its whole text, up to the screen's work area; a longer text scrolls. Enter presses boton(0) when it is shown, else boton(1); Escape presses
 /// boton(1); the close button answers 2. Each message is a new box, so one asked for while
 /// another is shown stacks over it.
 class frmMensaje : public monitor::TessivaneDialog {
@@ -31,6 +33,7 @@ class frmMensaje : public monitor::TessivaneDialog {
   void onClose() override;
   void OnKey(wxKeyEvent& event);
 
+  wxScrolledWindow* textArea_;  // scrolls a text taller than the screen allows
   wxStaticText* lbTexto;
   ZezurEvIveza* botones_[2];
   bool firstShown_ = true;

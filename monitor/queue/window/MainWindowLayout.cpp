@@ -10,6 +10,18 @@ int centred(int band, int height) { return (band - height) / 2; }
 
 TwipRect at(int left, int top, TwipSize size) { return {left, top, size.width, size.height}; }
 
+constexpr int kFooterGap = 60;       // between two buttons of a group, and at the footer's ends
+constexpr int kFooterGroupGap = 240;  // at least, between the two groups
+
+// A footer button keeps its designed width while both groups fit side by side; on a narrower
+// window (a 1024-pixel screen) every button narrows alike, so that none covers another.
+TwipSize footerButton(int footerWidth, TwipSize designed) {
+  // each button has one gap beside it: before it on the left, after it on the right
+  const int buttons = static_cast<int>(kLeftFooterButtons.size() + kRightFooterButtons.size());
+  const int fitting = (footerWidth - buttons * kFooterGap - kFooterGroupGap) / buttons;
+  return {std::min(designed.width, fitting), designed.height};
+}
+
 }  // namespace
 
 MainWindowLayout layOutMainWindow(TwipSize inner, const MainWindowSizes& sizes) {
@@ -41,17 +53,17 @@ MainWindowLayout layOutMainWindow(TwipSize inner, const MainWindowSizes& sizes) 
   layout.lbEstado = at(width - sizes.status.width - 360, centred(status, sizes.status.height), sizes.status);
 
   // footer
-  const TwipSize button = sizes.footerButton;
+  const TwipSize button = footerButton(width, sizes.footerButton);
   layout.framePie = {0, inner.height - button.height - 120, width, button.height + 120};
-  left = 60;
+  left = kFooterGap;
   for (const int index : kLeftFooterButtons) {
-    layout.footer[index] = at(left, 60, button);
-    left += button.width + 60;
+    layout.footer[index] = at(left, kFooterGap, button);
+    left += button.width + kFooterGap;
   }
-  left = width - button.width - 60;
+  left = width - button.width - kFooterGap;
   for (const int index : kRightFooterButtons) {
-    layout.footer[index] = at(left, 60, button);
-    left -= 60 + button.width;
+    layout.footer[index] = at(left, kFooterGap, button);
+    left -= kFooterGap + button.width;
   }
 
   // grid and its scroll strip, between the status band and the footer

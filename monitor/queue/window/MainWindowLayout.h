@@ -16,7 +16,7 @@ namespace monitor {
 struct MainWindowSizes {
   TwipSize caption{0, 915};
   TwipSize connect{1335, 930};
-  TwipSize footerButton{1575, 1110};
+  TwipSize footerButton{1575, 1110};  // narrower on a window too narrow for ten side by side
   TwipSize windowButton{855, 855};
   TwipSize logo{915, 915};
   TwipSize version{2400, 360};
@@ -46,8 +46,8 @@ struct MainWindowLayout {
   TwipRect grid, scrollStrip, btnArriba, btnAbajo;
 };
 
-/// Places every control for the inner size; a rectangle whose width or height comes out
-/// negative (a window too small) is to be skipped by the window.
+/// Places every control for the inner size, no button over another; a rectangle whose width or
+/// height comes out negative (a window too small) is to be skipped by the window.
 MainWindowLayout layOutMainWindow(TwipSize inner, const MainWindowSizes& sizes);
 
 /// Where the main window opens, in pixels: centred in its screen's work area at the design's

@@ -1,6 +1,5 @@
 #include "monitor/queue/window/frmTessivane.h"
 
-#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
@@ -273,9 +272,7 @@ void frmTessivane::ConfigurarGrid() {
 // A shop PC's screen may be smaller than the design: the window then takes the work area's size
 // on that side, and the layout places the controls within it.
 void frmTessivane::fitToScreen() {
-  const int screen = wxDisplay::GetFromWindow(this);
-  const wxRect workArea = wxDisplay(screen == wxNOT_FOUND ? 0u : static_cast<unsigned>(screen)).GetClientArea();
-  SetSize(monitor::mainWindowOnScreen(monitor::pixelsOf(monitor::kMainWindowDesign), workArea));
+  SetSize(monitor::mainWindowOnScreen(monitor::pixelsOf(monitor::kMainWindowDesign), monitor::workAreaOf(*this)));
 }
 
 void frmTessivane::layOut() {
@@ -339,12 +336,12 @@ bool frmTessivane::primerUso() {
   return false;
 }
 
-void frmTessivane::abrirServidor() {
+// Why the order server cannot listen, logged; nothing when it listens or is switched off.
+std::optional<std::string> frmTessivane::abrirServidor() {
   std::string error;
-  if (!server_->AbrirFast(&error)) {
-    modQZ::EscribirLog("ZEVIVE_ERROR: " + error);
-    modQZ::Mensaje(tituloErrorDeInicio(), error, 0);
-  }
+  if (server_->AbrirFast(&error)) return std::nullopt;
+  modQZ::EscribirLog("ZEVIVE_ERROR: " + error);
+  return error;
 }
 
 bool frmTessivane::Cargar() {
@@ -362,7 +359,11 @@ bool frmTessivane::Cargar() {
     avisarFalloDeInicio(tituloErrorDeInicio(), modQZ::textoError(error));
     return false;
   }
-  abrirServidor();
+  // Tills that cannot reach the monitor would wait on orders it never takes: the start ends.
+  if (const std::optional<std::string> error = abrirServidor()) {
+    avisarFalloDeInicio(tituloErrorDeInicio(), *error);
+    return false;
+  }
   connector_.IniciarConector(settings);
   mode_.started();
   conectado_ = false;
@@ -493,9 +494,11 @@ SettingsLoad frmTessivane::AplicarConfiguracion() {
     if (conectado_) Desconectar();
     Conectar();
   }
-  if (actions.reopenListener && server_) abrirServidor();
+  if (actions.reopenListener && server_) {
+    if (const std::optional<std::string> error = abrirServidor()) modQZ::Mensaje(tituloErrorDeInicio(), *error, 0);
+  }
   if (actions.restartConnector) {
-    connector_.CerrarConector();
+    connector_.CerrarConector(kept.pathConector);
     connector_.IniciarConector(settings);
   }
   if (actions.relayoutGrid) layOut();
@@ -737,7 +740,7 @@ void frmTessivane::onClose(wxCloseEvent& event) {
 void frmTessivane::cerrar() {
   Bloquear();
   modQZ::MarcarActivo(false);
-  connector_.CerrarConector();
+  connector_.CerrarConector(GlobalVars::configuracio().pathConector);
   Destroy();
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/frame.h>
@@ -115,7 +116,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void setTopRow(int row);
   void setStatusText(const std::string& text);
   bool primerUso();
-  void abrirServidor();
+  std::optional<std::string> abrirServidor();
   void mostrarBotonAcceso(bool show);
   void comprobarSaldo(std::int64_t booked);
   void mostrarLuces();

@@ -1,6 +1,9 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +12,9 @@
 #include <optional>
 #include <random>
 #include <thread>
+
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/DatabaseConnection.h"
@@ -51,18 +57,30 @@ class RunningProgram {
     posix_spawn_file_actions_destroy(&files);
   }
   ~RunningProgram() {
-    if (!started_) return;
+    if (!started_ || status_) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
 
-  bool isRunning() const { return started_ && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  bool isRunning() {
+    if (!started_ || status_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+    status_ = status;
+    return false;
+  }
+  /// How it ended: its exit status, -1 for a signal, nothing while it runs.
+  std::optional<int> exitStatus() {
+    if (isRunning() || !status_) return std::nullopt;
+    return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+  }
 
  private:
   pid_t pid_ = 0;
   bool started_ = false;
+  std::optional<int> status_;
 };
 
 bool waitUntil(const std::function<bool()>& condition) {
@@ -76,6 +94,30 @@ class TessivaneStartTest : public FoundationTest {
     return readFile(folders.programFolder() / "Debug" /
                     ("Tessivane" + monitor::formatCompactDate(monitor::now()) + ".log"));
   }
+};
+
+// A listening socket on a free loopback port, which the program then cannot listen on.
+class TakenPort {
+ public:
+  TakenPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(socket_, 1);
+    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~TakenPort() { ::close(socket_); }
+  TakenPort(const TakenPort&) = delete;
+  TakenPort& operator=(const TakenPort&) = delete;
+
+  int port() const { return port_; }
+
+ private:
+  int socket_;
+  int port_ = 0;
 };
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -152,4 +194,31 @@ TEST_F(TessivaneStartTest, AStartThatCannotGoOnShowsOneMessageSayingWhyAndStarts
     EXPECT_EQ(occurrences(readFile(errors), "Monitor - "), 1u) << row.name << ": one message only\n" << readFile(errors);
   }
   fs::permissions(folders.programFolder(), fs::perms::owner_all);
+}
+
+// Tills could not reach a monitor whose order server cannot listen: once the cashier has read
+// why, the start ends, before it connects the machine or starts the connector.
+TEST_F(TessivaneStartTest, AnOrderServerPortThatCannotBeListenedOnEndsTheStart) {
+  monitor::setClock({});
+  const TakenPort taken;
+  writeFile(folders.programFolder() / "Tessivane.ini",
+            "[TESSIVANE]\r\nMODO=MANUAL\r\n[CONECTOR]\r\nzeViveActive=1\r\nZEVivePort=" +
+                std::to_string(taken.port()) + "\r\n");
+  const fs::path errors = folders.root() / "errors";
+  RunningProgram program(errors);
+  const std::string told = "Monitor - Error al iniciar la aplicación: cannot listen on 127.0.0.1:" +
+                           std::to_string(taken.port());
+  ASSERT_TRUE(waitUntil([&] { return readFile(errors).find(told) != std::string::npos; })) << readFile(errors);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(program.isRunning()) << "the program waits on its message";
+
+  // The message box, centred on the screen, takes the cashier's Enter.
+  wxUIActionSimulator cashier;
+  cashier.MouseMove(wxGetDisplaySize().x / 2, wxGetDisplaySize().y / 2);
+  cashier.Char(WXK_RETURN);
+  EXPECT_TRUE(waitUntil([&] { return !program.isRunning(); })) << "the start ends";
+  EXPECT_NE(program.exitStatus(), std::optional<int>(0));
+  EXPECT_NE(program.exitStatus(), std::optional<int>(-1)) << "ended, not killed";
+  EXPECT_EQ(realDayLog().find("CONECTARMORVA"), std::string::npos) << realDayLog();
+  EXPECT_EQ(occurrences(readFile(errors), "Monitor - "), 1u) << readFile(errors);
 }

@@ -101,3 +101,20 @@ TEST_F(CsvExportTest, QuitarEuroChangesTheCallersText) {
   EXPECT_EQ(modQZ::QuitarEuro(text), "1,00  y 2 ");
   EXPECT_EQ(text, "1,00  y 2 ");
 }
+
+// Removing a sign may join the bytes around it into another sign: that one goes too.
+TEST_F(CsvExportTest, QuitarEuroLeavesNoEuroSignEvenOneThatARemovalJoins) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x00\x22\xE2\xE2\x82\xAC\x82\xAC\x00\x2A"s, "\x00\x22\x00\x2A"s},
+      {"\xE2\x82\xE2\x82\xAC\xAC", ""},
+      {"\xE2\xE2\xE2\x82\xAC\x82\xAC\x82\xAC!", "!"},
+      {"€€5", "5"},
+      {"\xE2\x82 \xAC", "\xE2\x82 \xAC"},
+      {"", ""},
+  };
+  for (const auto& [given, cleaned] : cases) {
+    std::string text = given;
+    EXPECT_EQ(modQZ::QuitarEuro(text), cleaned) << testing::PrintToString(given);
+  }
+}

@@ -43,3 +43,10 @@ TEST(Utf8TextTest, ReplaceAllReplacesEveryOccurrenceLeftToRight) {
   EXPECT_EQ(replaceAll("ab", "", "x"), "ab");
   EXPECT_EQ(replaceAll("/C/CRLF/", "/CRLF/", "/CRLF/"), "/C/CRLF/");
 }
+
+TEST(Utf8TextTest, SplitAtGivesOneMorePartThanSeparators) {
+  using Parts = std::vector<std::string>;
+  EXPECT_EQ(splitAt("C|T1|1250", '|'), (Parts{"C", "T1", "1250"}));
+  EXPECT_EQ(splitAt("|a||", '|'), (Parts{"", "a", "", ""}));
+  EXPECT_EQ(splitAt("", '|'), (Parts{""}));
+}

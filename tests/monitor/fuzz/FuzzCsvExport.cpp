@@ -70,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string text = modQZ::csvText(grid);
   if (!text.starts_with("\xEF\xBB\xBF") || !platform::isValidUtf8(text)) std::abort();
+  if (text.find("€") != std::string::npos) std::abort();
   keepForTheCheck(grid, text);
+  // The cleaning alone takes any bytes, whole characters or not, and leaves no sign in them.
+  std::string bytes = input.ConsumeRemainingBytesAsString();
+  if (modQZ::QuitarEuro(bytes).find("€") != std::string::npos) std::abort();
   return 0;
 }

@@ -29,7 +29,8 @@ SEEDS = {
                      b"[TESSIVANE]\r\nREFRESCO=\r\n", b"[settings]\r\norder_server_max_connections=5.5\r\n"],
     "LanguageTexts": [b"[GEN]\r\nFrmCaption=Morvantile \xc2\xae\r\n[COMMON]\r\nk= una/CRLF/dos \r\n",
                       b"[COMMON]\r\nk=Env\xedo\r\n", utf16("[COMMON]\r\nk=a/CRLF//CRLF/b\r\n", True)],
-    "CsvExport": [bytes(range(256)), b"=SUM(A1);\"x\"\r\n\xe2\x82\xac-12,50 +1" * 3, b"\x02\x03;;;\n\n\r\r"],
+    "CsvExport": [bytes(range(256)), b"=SUM(A1);\"x\"\r\n\xe2\x82\xac-12,50 +1" * 3, b"\x02\x03;;;\n\n\r\r",
+                  b"\x00\x22\xe2\xe2\x82\xac\x82\xac\x00\x2a" * 4],
 }
 
 

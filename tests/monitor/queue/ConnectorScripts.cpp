@@ -1,6 +1,10 @@
 #include "tests/monitor/queue/ConnectorScripts.h"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +13,8 @@
 #include <thread>
 
 #include <wx/utils.h>
+
+extern char** environ;
 
 ConnectorScripts::ConnectorScripts(std::filesystem::path folder) : folder_(std::move(folder)) {
   std::filesystem::create_directories(folder_);
@@ -19,6 +25,10 @@ ConnectorScripts::~ConnectorScripts() {
     if (entry.path().extension() != ".started") continue;
     std::ifstream in(entry.path());
     for (long pid = 0; in >> pid;) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  }
+  for (const long pid : otherUsers_) {
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ::waitpid(static_cast<pid_t>(pid), nullptr, 0);
   }
 }
 
@@ -32,6 +42,41 @@ std::filesystem::path ConnectorScripts::script(const std::string& name, bool stu
                       << "while :; do sleep 0.05; done\n";
   std::filesystem::permissions(file, std::filesystem::perms::owner_all);
   return file;
+}
+
+std::filesystem::path ConnectorScripts::program(const std::string& name, bool stubborn) {
+  const std::filesystem::path file = folder_ / name;
+  std::filesystem::copy_file(CONNECTOR_DOUBLE, file, std::filesystem::copy_options::overwrite_existing);
+  if (stubborn) std::ofstream(folder_ / (name + ".stubborn"));
+  return file;
+}
+
+long ConnectorScripts::startAsAnotherUser(const std::filesystem::path& file) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !nobody) return 0;
+  using std::filesystem::perms;
+  std::filesystem::permissions(file, perms::owner_all | perms::group_read | perms::group_exec |
+                                         perms::others_read | perms::others_exec);
+  // Run through a descriptor opened here: the test's folders are closed to that user.
+  const int program = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string path = file.string();
+  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir("/") == 0 && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
+        ::setuid(nobody->pw_uid) == 0) {
+      ::fexecve(program, argv, environ);
+    }
+    ::_exit(127);
+  }
+  ::close(program);
+  otherUsers_.push_back(pid);
+  for (int wait = 0; wait < 200; ++wait) {
+    std::error_code unreadable;
+    if (std::filesystem::equivalent("/proc/" + std::to_string(pid) + "/exe", file, unreadable)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return pid;
 }
 
 long ConnectorScripts::startDecoy(const std::filesystem::path& file) const {

@@ -2,11 +2,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
-/// Small shell scripts that stand in for the connector program, in a folder of their own. Each
-/// writes its pid to "<name>.started" in its working folder when it starts and runs until it is
-/// ended; whatever they started is killed when this object goes, so a failed test leaves
-/// nothing running.
+/// Small shell scripts, and copies of a small program, that stand in for the connector program,
+/// in a folder of their own. Each writes its pid to "<name>.started" in its working folder when
+/// it starts and runs until it is ended; whatever they started is killed when this object goes,
+/// so a failed test leaves nothing running.
 class ConnectorScripts {
  public:
   explicit ConnectorScripts(std::filesystem::path folder);
@@ -23,8 +24,16 @@ class ConnectorScripts {
   /// Writes the script `name`; with `stubborn` it ignores SIGTERM.
   std::filesystem::path script(const std::string& name, bool stubborn = false);
 
-  /// Runs a script as the monitor would not: a process the monitor did not start.
+  /// Copies the connector double to `name`: an executable whose processes show that very file
+  /// as theirs (a script's show its shell); with `stubborn` it ignores SIGTERM.
+  std::filesystem::path program(const std::string& name, bool stubborn = false);
+
+  /// Runs a script or program as the monitor would not: a process the monitor did not start.
   long startDecoy(const std::filesystem::path& file) const;
+
+  /// Runs a program as the user nobody, as another user's connector runs, once it runs the
+  /// file: its pid, or 0 when this process cannot change its user (it is not root).
+  long startAsAnotherUser(const std::filesystem::path& file);
 
   /// The pids the script `name` wrote, one line each, once its last line is whole (waiting up
   /// to two seconds); empty when it never started.
@@ -35,4 +44,5 @@ class ConnectorScripts {
 
  private:
   std::filesystem::path folder_;
+  std::vector<long> otherUsers_;
 };

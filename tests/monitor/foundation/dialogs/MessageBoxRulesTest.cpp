@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using monitor::MessageButtons;
 using monitor::MessageKey;
 using monitor::TwipRect;
@@ -71,4 +75,80 @@ TEST(MessageBoxRules, TwipsBecomePixelsAtTheScreensResolution) {
   EXPECT_EQ(monitor::twipsToPixels(-22, 96), -1);  // -1.47 rounds to the nearest
   EXPECT_EQ(modQZ::Derecha(TwipRect{900, 0, 750, 0}), 1650);
   EXPECT_EQ(modQZ::Abajo(TwipRect{0, 1200, 0, 240}), 1440);
+}
+
+namespace {
+
+// Every character 100 twips wide, every line 200 high.
+monitor::TwipSize measured(const std::string& text) {
+  int widest = 0;
+  int lines = 1;
+  int width = 0;
+  for (const char c : text) {
+    if (c == '\n') {
+      ++lines;
+      width = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // a UTF-8 character's first byte
+      width += 100;
+      widest = std::max(widest, width);
+    }
+  }
+  return {widest, lines * 200};
+}
+
+}  // namespace
+
+TEST(MessageBoxRules, TheTextWrapsAtBlanksKeepsItsLinesAndBreaksAWordTooWideBetweenCharacters) {
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"uno dos tres", 700, {"uno dos", "tres"}},
+      {"uno\r\ndos\ntres", 5000, {"uno", "dos", "tres"}},
+      {"/una/ruta/muy/larga y más", 500, {"/una/", "ruta/", "muy/l", "arga", "y más"}},
+      {"", 500, {""}},
+      {"a\n\nb", 500, {"a", "", "b"}},
+  };
+  for (const Case& row : cases) {
+    EXPECT_EQ(monitor::wrapMessageText(row.text, row.width, measured), row.lines) << row.text;
+  }
+}
+
+TEST(MessageBoxRules, TheBoxGrowsToShowItsWholeTextUpToTheWorkAreaAndScrollsBeyondIt) {
+  const monitor::TwipSize workArea{15360, 11520};
+  const monitor::TwipSize button{1695, 735};
+  const int highest = 11520 - 1200 - 180 - 735;  // the tallest text without scrolling
+  const std::string path = "/home/caja/" + std::string(60, 'c') + "/Tessivane.ini";  // 8500 wide
+
+  const monitor::MessageBoxFit shortText = monitor::fitMessageBox("Hecho", 5595, workArea, button, 255, measured);
+  EXPECT_EQ(shortText.client, monitor::kMessageBoxMinimum);
+  EXPECT_FALSE(shortText.scrolls);
+
+  const monitor::MessageBoxFit longPath = monitor::fitMessageBox(
+      "No es valido: " + path + "\nline 1 holds the control character 0x0E", 5595, workArea, button, 255, measured);
+  EXPECT_EQ(longPath.client.width, 8500 + 240) << "as wide as the path";
+  EXPECT_EQ(longPath.shown, "No es valido:\n" + path + "\nline 1 holds the control character 0x0E");
+  EXPECT_EQ(longPath.textArea, (TwipRect{180, 1200, 8500, longPath.client.height - 1200 - 180 - 735}));
+  EXPECT_GE(longPath.textArea.height, 3 * 200);
+  EXPECT_FALSE(longPath.scrolls);
+
+  const std::string endless = "/" + std::string(400, 'x');
+  const monitor::MessageBoxFit widerThanTheScreen =
+      monitor::fitMessageBox(endless, 5595, workArea, button, 255, measured);
+  EXPECT_EQ(widerThanTheScreen.client.width, 15360);
+  EXPECT_LE(measured(widerThanTheScreen.shown).width, 15360 - 240) << "no line cut off";
+  std::string joined = widerThanTheScreen.shown;
+  std::erase(joined, '\n');
+  EXPECT_EQ(joined, endless);
+
+  std::string manyLines;
+  for (int line = 0; line < 80; ++line) manyLines += "una línea de texto\n";
+  const monitor::MessageBoxFit tall = monitor::fitMessageBox(manyLines, 5595, workArea, button, 255, measured);
+  EXPECT_TRUE(tall.scrolls);
+  EXPECT_EQ(tall.client, workArea);
+  EXPECT_EQ(tall.textArea.height, highest);
+  EXPECT_GT(tall.shownSize.height, highest);
+  EXPECT_LE(tall.shownSize.width, tall.textArea.width - 255) << "clear of the scroll bar";
 }

@@ -1,5 +1,10 @@
 #include "monitor/foundation/dialogs/frmMensaje.h"
 
+#include <wx/scrolwin.h>
+
+#include <cstdlib>
+
+#include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/dialogs/MessageBoxRules.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"
@@ -47,7 +52,9 @@ TEST_F(frmMensajeTest, TheBoxFitsItsTitleAndTextAndKeepsItsButtonsInTheCorner) {
   ScriptedDialogs dialogs({measure, measure, measure});
   modQZ::Mensaje("", "Hecho", 0);
   modQZ::Mensaje("Un título bastante más largo que la caja de diseño del mensaje", "Hecho", 1);
-  modQZ::Mensaje("", std::string(60, 'x') + " " + std::string(40, 'y') + "\nsegunda línea\ntercera línea\ncuarta", 1);
+  std::string words;  // none wider than the box: a wider one widens it (the next test)
+  for (int word = 0; word < 10; ++word) words += std::string(10, word < 6 ? 'x' : 'y') + " ";
+  modQZ::Mensaje("", words + "\nsegunda línea\ntercera línea\ncuarta", 1);
 
   const wxSize design = monitor::pixelsOf(monitor::kMessageBoxMinimum);
   EXPECT_EQ(shown[0].client, design) << "a short text keeps the design size";
@@ -63,6 +70,66 @@ TEST_F(frmMensajeTest, TheBoxFitsItsTitleAndTextAndKeepsItsButtonsInTheCorner) {
     EXPECT_EQ(box.client.x - box.second.GetRight() - 1, monitor::pixelsAcross(120));
     EXPECT_EQ(box.client.y - box.second.GetBottom() - 1, monitor::pixelsDown(120));
   }
+}
+
+namespace {
+
+std::string withoutBlanks(const wxString& text) {
+  std::string kept;
+  for (const char c : text.ToStdString(wxConvUTF8)) {
+    if (c != ' ' && c != '\n' && c != '\r') kept += c;
+  }
+  return kept;
+}
+
+// The box lies within the screen's work area and holds all of its text, each line as wide as
+// its label at most, every line within the text's place or within reach of its scroll bar.
+void expectTheWholeText(frmMensaje& box, bool scrolls) {
+  auto* label = box.controls().get<wxStaticText>("lbTexto");
+  auto* area = dynamic_cast<wxScrolledWindow*>(label->GetParent());
+  ASSERT_NE(area, nullptr);
+  EXPECT_TRUE(monitor::workAreaOf(box).Contains(box.GetScreenRect()));
+  EXPECT_EQ(withoutBlanks(label->GetLabel()), withoutBlanks(box.text())) << "nothing of the text is lost";
+  for (const wxString& line : wxSplit(label->GetLabel(), '\n', '\0')) {
+    EXPECT_LE(monitor::textSizeOf(*label, line).x, label->GetSize().x) << line;
+  }
+  EXPECT_LE(monitor::textSizeOf(*label).y, label->GetSize().y);
+  EXPECT_LT(area->GetRect().GetBottom(), box.boton(1)->GetRect().GetTop()) << "the text clear of the buttons";
+  EXPECT_GE(area->GetVirtualSize().y, label->GetSize().y);
+  EXPECT_EQ(area->GetClientSize().y < label->GetSize().y, scrolls);
+  area->Scroll(0, area->GetScrollRange(wxVERTICAL) - area->GetScrollThumb(wxVERTICAL));  // to the end
+  EXPECT_LE(label->GetRect().GetBottom(), area->GetClientSize().y) << "the last line within reach";
+}
+
+}  // namespace
+
+// The settings file's message names the file: under a long program folder its path is wider
+// than the design's box, and the reason after it once fell off the box's bottom.
+TEST_F(frmMensajeTest, ABoxShowsItsWholeTextWithinTheWorkAreaAndScrollsATallerOne) {
+  const std::filesystem::path home =
+      folders.root() / ("caja-principal-" + std::string(40, 'c')) / std::string(60, 'd') / "tessivane";
+  std::filesystem::create_directories(home);
+  writeFile(home / "Tessivane.ini", "\x0E[TESSIVANE]\r\n");
+  setenv("TESSIVANE_HOME", home.c_str(), 1);
+  std::string manyLines;
+  for (int line = 0; line < 120; ++line) manyLines += "Pedido " + std::to_string(line) + " sin cobrar\n";
+  ScriptedDialogs dialogs({DialogAnswer::Doing([](TessivaneDialog& dialog) {
+                             auto& box = dynamic_cast<frmMensaje&>(dialog);
+                             expectTheWholeText(box, false);
+                             box.boton(1)->Press();
+                           }),
+                           DialogAnswer::Doing([](TessivaneDialog& dialog) {
+                             auto& box = dynamic_cast<frmMensaje&>(dialog);
+                             expectTheWholeText(box, true);
+                             box.boton(1)->Press();
+                           })});
+  EXPECT_EQ(cargarConfiguracion(), SettingsLoad::Refused);
+  setenv("TESSIVANE_HOME", folders.programFolder().c_str(), 1);
+  ASSERT_EQ(dialogs.seen().size(), 1u);
+  EXPECT_NE(dialogs.seen()[0].text.find((home / "Tessivane.ini").string()), std::string::npos);
+  EXPECT_NE(dialogs.seen()[0].text.find("line 1 holds the control character 0x0E"), std::string::npos);
+  modQZ::Mensaje("Cola", manyLines, 0);
+  EXPECT_EQ(dialogs.seen().size(), 2u);
 }
 
 TEST_F(frmMensajeTest, AMessageAskedWhileAnotherIsShownStacksOverIt) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 using monitor::TwipRect;
@@ -47,6 +51,74 @@ TEST(MainWindowLayoutTest, TheDesignSizeAndAWiderWindowPlaceEveryControl) {
   EXPECT_EQ(design.framePie, (TwipRect{0, 10545 - 1230, 20220, 1230}));
   EXPECT_EQ(design.grid, (TwipRect{0, 1770, 20220 - 600 + 255, gridHeight}));
   EXPECT_EQ(wide.grid.width, 30000 - 600 + 255);
+}
+
+// A control of a band in the window's own coordinates, as much of it as the band shows.
+TwipRect within(const TwipRect& band, const TwipRect& control) {
+  const int left = band.left + std::max(0, control.left);
+  const int top = band.top + std::max(0, control.top);
+  const int right = band.left + std::min(band.width, control.left + control.width);
+  const int bottom = band.top + std::min(band.height, control.top + control.height);
+  return {left, top, right - left, bottom - top};
+}
+
+// Every button the window shows at once, as it shows them ("Desconectar" takes "Conectar"'s
+// place while connected; "Conectar", 930 high in a band of 915, shows 915 of it).
+std::vector<std::pair<std::string, TwipRect>> buttonsOf(const monitor::MainWindowLayout& layout) {
+  std::vector<std::pair<std::string, TwipRect>> buttons = {
+      {"conectar", within(layout.frameCab, layout.conectar)},
+      {"btnLogo", within(layout.frameCab, layout.btnLogo)},
+      {"btnArriba", within(layout.scrollStrip, layout.btnArriba)},
+      {"btnAbajo", within(layout.scrollStrip, layout.btnAbajo)},
+  };
+  for (std::size_t index = 0; index < 3; ++index) {
+    buttons.emplace_back("btnW(" + std::to_string(index) + ")", within(layout.frameCab, layout.btnW[index]));
+    buttons.emplace_back("btnModo(" + std::to_string(index) + ")", within(layout.frmEstado, layout.btnModo[index]));
+  }
+  for (const auto& [index, rect] : layout.footer) {
+    buttons.emplace_back("boton(" + std::to_string(index) + ")", within(layout.framePie, rect));
+  }
+  return buttons;
+}
+
+bool overlap(const TwipRect& a, const TwipRect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
+bool inside(const TwipRect& control, monitor::TwipSize window) {
+  return control.left >= 0 && control.top >= 0 && control.width > 0 && control.height > 0 &&
+         control.left + control.width <= window.width && control.top + control.height <= window.height;
+}
+
+// A 1024-pixel screen is narrower than the footer's ten designed buttons: they narrow alike.
+TEST(MainWindowLayoutTest, FromA1024PixelScreenUpNoButtonCoversAnotherOrLeavesTheWindow) {
+  constexpr int kTwipsPerPixel = 15;
+  for (const int height : {703, 768, 1024}) {
+    for (int pixels = 1024; pixels <= 2560; ++pixels) {
+      const monitor::TwipSize inner{pixels * kTwipsPerPixel, height * kTwipsPerPixel};
+      const auto buttons = buttonsOf(monitor::layOutMainWindow(inner, {}));
+      for (std::size_t first = 0; first < buttons.size(); ++first) {
+        ASSERT_TRUE(inside(buttons[first].second, inner)) << buttons[first].first << " at " << pixels << "x" << height;
+        for (std::size_t second = first + 1; second < buttons.size(); ++second) {
+          ASSERT_FALSE(overlap(buttons[first].second, buttons[second].second))
+              << buttons[first].first << " and " << buttons[second].first << " at " << pixels << "x" << height;
+        }
+      }
+    }
+  }
+}
+
+TEST(MainWindowLayoutTest, OnANarrowWindowTheFooterButtonsNarrowAlikeAndTheGroupsStayApart) {
+  const monitor::MainWindowLayout layout = monitor::layOutMainWindow({15360, 10545}, {});
+  for (const auto& [index, rect] : layout.footer) {
+    EXPECT_EQ(rect.size(), layout.footer.at(4).size()) << index;
+    EXPECT_LT(rect.width, 1575) << index;
+    EXPECT_EQ(rect.height, 1110) << index;
+  }
+  EXPECT_EQ(layout.footer.at(4).left, 60);
+  EXPECT_EQ(modQZ::Derecha(layout.footer.at(12)), 15360 - 60);
+  EXPECT_GE(layout.footer.at(10).left - modQZ::Derecha(layout.footer.at(9)), 240);
 }
 
 TEST(MainWindowLayoutTest, AMinimisedWindowLeavesTheGridEmpty) {

@@ -5,6 +5,7 @@
 #include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -158,6 +159,46 @@ TEST_F(MainWindowTest, TheWindowOpensWithinItsScreensWorkArea) {
       {"btnW", 1}, {"boton", 12}, {"lbEstado", std::nullopt}, {"grdQZ", std::nullopt}};
   for (const auto& [name, index] : rightmost) {
     EXPECT_TRUE(workArea.Contains(window->controls().find(name, index)->GetScreenRect())) << name;
+  }
+}
+
+// A control on the screen as far as its parents show it.
+wxRect shownRect(wxWindow& control) {
+  wxRect shown = control.GetScreenRect();
+  for (wxWindow* parent = control.GetParent(); parent && !parent->IsTopLevel(); parent = parent->GetParent()) {
+    shown.Intersect(parent->GetScreenRect());
+  }
+  return shown;
+}
+
+void collectShownButtons(wxWindow& parent, std::vector<ZezurEvIveza*>& buttons) {
+  for (wxWindow* child : parent.GetChildren()) {
+    if (!child->IsShownOnScreen()) continue;
+    if (auto* button = dynamic_cast<ZezurEvIveza*>(child)) buttons.push_back(button);
+    collectShownButtons(*child, buttons);
+  }
+}
+
+// On a 1024 x 768 screen the footer once held "Contraseña" over "Agrupar cobros"; the suite
+// also runs this test on such a screen.
+TEST_F(MainWindowTest, NoButtonCoversAnotherOrLeavesTheWindowOnItsScreen) {
+  writeSettings();
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  runFor(100);
+  std::vector<ZezurEvIveza*> buttons;
+  collectShownButtons(*window, buttons);
+  ASSERT_GE(buttons.size(), 20u);
+  const wxRect inWindow = window->GetScreenRect();
+  for (std::size_t first = 0; first < buttons.size(); ++first) {
+    const wxRect rect = shownRect(*buttons[first]);
+    const std::string name = "\"" + buttons[first]->Caption().ToStdString(wxConvUTF8) + "\" at " +
+                             std::to_string(rect.x) + "," + std::to_string(rect.y);
+    EXPECT_TRUE(inWindow.Contains(rect)) << name;
+    for (std::size_t second = first + 1; second < buttons.size(); ++second) {
+      EXPECT_FALSE(rect.Intersects(shownRect(*buttons[second])))
+          << name << " and " << buttons[second]->Caption().ToStdString(wxConvUTF8);
+    }
   }
 }
 
@@ -677,6 +718,28 @@ TEST_F(MainWindowSettingsTest, AConnectorSetInTheSettingsWindowRunsOnceAndSwitch
   EXPECT_EQ(window->connector().pid(), 0);
   EXPECT_TRUE(ConnectorScripts::alive(decoy)) << "the decoy's name contains the connector's";
   EXPECT_EQ(scripts.started(name), std::to_string(pid) + "\n") << "not started again";
+}
+
+// A monitor killed while its connector ran leaves the connector running: the next monitor does
+// not start a second one, and closing it with Aceptar ends the one left.
+TEST_F(MainWindowTest, AConnectorLeftByAKilledMonitorIsNotStartedAgainAndEndsWithTheNextOne) {
+  ConnectorScripts scripts(folders.programFolder() / "conector");
+  const std::string name = ConnectorScripts::connectorName();
+  const std::filesystem::path file = scripts.program(name);
+  const long left = scripts.startDecoy(file);
+  ASSERT_EQ(scripts.started(name), std::to_string(left) + "\n");
+  writeSettings({"MODO=MANUAL"}, "[CONECTOR]\r\nQZConectorActive=1\r\nQZConectorPath=" + file.string() + "\r\n");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  EXPECT_EQ(window->connector().pid(), 0) << "one runs already";
+
+  dialogs.then(DialogAnswer::Button(1));  // "¿Desea cerrar Tessivane?"
+  const wxWeakRef<frmTessivane> open(window);
+  window->controls().get<ZezurEvIveza>("btnW", 1)->Press();
+  ASSERT_TRUE(runUntil([&] { return !open; }, 10000));
+  window = nullptr;
+  EXPECT_FALSE(ConnectorScripts::alive(left));
+  EXPECT_EQ(scripts.started(name), std::to_string(left) + "\n") << "started once";
 }
 
 // The failures of a start are told under their own titles: an order store that cannot be
