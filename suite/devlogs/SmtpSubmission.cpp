@@ -81,7 +81,8 @@ bool SubmitMail(const MailServer& server, std::string_view recipient, const Mail
   curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, server.connectTimeoutMs);
-  // The QUIT then goes inside the transfer, under its deadline, not in a cleanup of libcurl's.
+  // libcurl then says goodbye (QUIT) inside the transfer, under its deadline, rather than in
+  // curl_easy_cleanup, which nothing bounds.
   curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
   TransferDeadline deadline(curl, std::chrono::milliseconds(server.timeoutMs));
   SmtpRefusal refusal(curl);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <vector>
 
 /// A libcurl transfer that ends by a deadline, the goodbye libcurl says when it closes the
 /// connection included. libcurl bounds the transfer itself by CURLOPT_TIMEOUT_MS, but waits
@@ -18,8 +19,9 @@ class TransferDeadline {
 
  private:
   static int OnSocket(void* deadline, curl_socket_t socket, curlsocktype purpose);
+  static int OnClose(void* deadline, curl_socket_t socket);
   static int OnProgress(void* deadline, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
   std::chrono::steady_clock::time_point deadline_;
-  curl_socket_t socket_ = CURL_SOCKET_BAD;
+  std::vector<curl_socket_t> sockets_;  // those libcurl opened and has not closed yet
 };
