@@ -33,7 +33,7 @@ bool mailboxesAreAddresses(const LogMailRequest& request, const MailServer& serv
   return true;
 }
 
-// libcurl's reason, on one line of the message.
+// The reason the send failed, on one line of the message.
 std::string oneLine(std::string text) {
   std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   return text;

@@ -3,8 +3,11 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 
+#include "suite/devlogs/SmtpRefusal.h"
+#include "suite/devlogs/TransferDeadline.h"
 #include "suite/links/cloud/CurlGlobal.h"
 #include "suite/links/settings/SettingsTable.h"
 
@@ -17,6 +20,21 @@ using CurlList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 std::string serverUrl(const MailServer& server) {
   const bool ipv6 = server.host.find(':') != std::string::npos;
   return "smtp://" + (ipv6 ? "[" + server.host + "]" : server.host) + ":" + std::to_string(server.port);
+}
+
+// The server's refusal where it refused, after libcurl's words for the step ("Login denied");
+// a refusal of the message itself libcurl only calls a "Weird server reply", which says
+// nothing. A time-out names the setting that bounds the send.
+std::string failureReason(CURLcode result, const char* curlText, const SmtpRefusal& refusal,
+                          const TransferDeadline& deadline, long timeoutMs) {
+  const std::string curlReason = *curlText ? curlText : curl_easy_strerror(result);
+  if (!refusal.Line().empty()) {
+    return result == CURLE_WEIRD_SERVER_REPLY ? refusal.Line() : curlReason + ": " + refusal.Line();
+  }
+  if ((result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK) && deadline.Passed()) {
+    return "timed out after " + std::to_string(timeoutMs) + " ms (mail_timeout_ms)";
+  }
+  return curlReason;
 }
 
 }  // namespace
@@ -63,12 +81,16 @@ bool SubmitMail(const MailServer& server, std::string_view recipient, const Mail
   curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, server.connectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, server.timeoutMs);
+  // libcurl then says goodbye (QUIT) inside the transfer, under its deadline, rather than in
+  // curl_easy_cleanup, which nothing bounds.
+  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+  TransferDeadline deadline(curl, std::chrono::milliseconds(server.timeoutMs));
+  SmtpRefusal refusal(curl);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText.data());
   // CURLOPT_VERBOSE stays off: its trace shows the AUTH exchange, the password in base64.
 
   const CURLcode result = curl_easy_perform(curl);
   if (result == CURLE_OK) return true;
-  failure = errorText[0] ? errorText.data() : curl_easy_strerror(result);
+  failure = failureReason(result, errorText.data(), refusal, deadline, server.timeoutMs);
   return false;
 }

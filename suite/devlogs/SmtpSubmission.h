@@ -21,6 +21,7 @@ struct MailServer {
 MailServer MailServerFromSettings();
 
 /// Submits the message to one recipient over SMTP with STARTTLS required and the server's
-/// certificate checked, logging in as the sender. True when the server took the message;
-/// otherwise `failure` says why (libcurl's reason, which never holds the password).
+/// certificate checked, logging in as the sender, all within the server's `timeoutMs`. True
+/// when the server took the message; otherwise `failure` says why: the server's refusal in its
+/// own words where it refused, the time-out, or libcurl's reason (never the password).
 bool SubmitMail(const MailServer& server, std::string_view recipient, const MailRows& message, std::string& failure);

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -72,8 +74,8 @@ class CapturedOutput {
 
 constexpr const char* kAddressMessage = "El campo email debe de ser un correo electr\xC3\xB3nico v\xC3\xA0lido";
 
-// What a server that takes nothing makes the technician read: the failure, then libcurl's
-// reason on one line.
+// What a server that takes nothing makes the technician read: the failure, then its reason on
+// one line.
 constexpr const char* kSendFailure = "Error en el envio de los logs.\n";
 
 std::string todaysArchive(const std::string& serial) {
@@ -225,6 +227,59 @@ TEST_F(LogMailSendTest, ServersThatCannotTakeTheMailFailCleanly) {
     EXPECT_EQ(smtp.events(), c.events) << c.name;
     EXPECT_TRUE(smtp.messages().empty()) << c.name;
     EXPECT_TRUE(fs::exists(logs() / todaysArchive("A1234"))) << c.name;
+  }
+}
+
+// libcurl bounds its transfer by the time-out, but not the QUIT it sends when it closes the
+// connection, for which it waits two minutes of its own: the whole send ends by the setting.
+TEST_F(LogMailSendTest, AServerThatStopsReadingIsLeftAtTheMailTimeOut) {
+  // Random bytes do not shrink in the archive: the message is far above the 16 KB the server reads.
+  std::mt19937 generator(40);
+  std::string noise(60000, '\0');
+  for (char& byte : noise) byte = static_cast<char>(generator());
+  writeFile(logs() / "log3.log", noise);
+  SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword, SmtpDouble::Mode::Stall);
+  ASSERT_TRUE(smtp.started());
+  MailServer server = serverFor(smtp);
+  server.timeoutMs = 2000;
+  CapturedOutput output(folders.root() / "output.txt");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(send(server));
+  const auto took = std::chrono::steady_clock::now() - start;
+  const std::string reason = "timed out after 2000 ms (mail_timeout_ms)";
+  EXPECT_NE(output.text().find(reason), std::string::npos);
+  // Far below libcurl's own two minutes, with room for a slow machine.
+  EXPECT_LT(took, std::chrono::seconds(20));
+  EXPECT_EQ(smtp.events(), (std::vector<std::string>{"connect", "auth ok", "stalled"}));
+  EXPECT_EQ(shown, std::vector<std::string>{kSendFailure + reason});
+}
+
+// The server's reply says why it refused: the technician reads it on the message's one line,
+// after libcurl's words for the step where libcurl has some.
+TEST_F(LogMailSendTest, TheServersRefusalIsShownInItsOwnWords) {
+  struct Case {
+    const char* name;
+    SmtpDouble::Mode mode;
+    const char* password;
+    std::vector<std::string> events;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"refused after the message", SmtpDouble::Mode::Refuse, kPassword, {"connect", "auth ok", "refused"},
+       "554 5.7.1 message refused by policy"},
+      {"wrong password", SmtpDouble::Mode::Normal, "wrong-password", {"connect", "auth refused"},
+       "Login denied: 535 5.7.8 Authentication credentials invalid"},
+  };
+  for (const Case& c : cases) {
+    shown.clear();
+    SmtpDouble smtp(folders.root() / c.name, kUser, c.password, c.mode);
+    ASSERT_TRUE(smtp.started()) << c.name;
+    CapturedOutput output(folders.root() / "output.txt");
+    EXPECT_FALSE(send(serverFor(smtp))) << c.name;
+    EXPECT_NE(output.text().find(c.reason), std::string::npos) << c.name;
+    EXPECT_EQ(shown, std::vector<std::string>{kSendFailure + c.reason}) << c.name;
+    EXPECT_EQ(smtp.events(), c.events) << c.name;
+    EXPECT_TRUE(smtp.messages().empty()) << c.name;
   }
 }
 

@@ -13,6 +13,10 @@ const char* modeArgument(SmtpDouble::Mode mode) {
       return "no-starttls";
     case SmtpDouble::Mode::Silent:
       return "silent";
+    case SmtpDouble::Mode::Stall:
+      return "stall";
+    case SmtpDouble::Mode::Refuse:
+      return "refuse";
     default:
       return "normal";
   }

@@ -11,7 +11,10 @@
 /// and keeps every message it takes.
 class SmtpDouble {
  public:
-  enum class Mode { Normal, NoStartTls, Silent };
+  /// What the server does besides taking messages: Stall reads 16 KB of a message, then
+  /// nothing more; Refuse answers every message's final "." with
+  /// "554 5.7.1 message refused by policy".
+  enum class Mode { Normal, NoStartTls, Silent, Stall, Refuse };
 
   /// One message as the server took it.
   struct Message {
@@ -33,7 +36,8 @@ class SmtpDouble {
 
   /// Every message taken so far, first to last.
   std::vector<Message> messages() const;
-  /// What happened so far, a line each: "connect", "auth ok", "auth refused", "message".
+  /// What happened so far, a line each: "connect", "auth ok", "auth refused", "message",
+  /// "stalled", "refused".
   std::vector<std::string> events() const;
 
  private:

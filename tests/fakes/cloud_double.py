@@ -7,11 +7,15 @@ as the test scripted, and logs each request. Files in --folder:
   cert.pem, key.pem  the certificate (the test trusts cert.pem) and its key
   port               the TCP port, written once the server listens
   replies            scripted answers, one per line, used first to last:
-                     "STATUS<TAB>BODY", or "hang" to answer nothing
+                     "STATUS<TAB>BODY", or "hang" to answer nothing; while none stands, the
+                     answer is 200 with {}, or with --service the service's own answer
   requests           one line per request: method, path, number, verdict, body, parsed body
                      (tab-separated; the verdict is "ok" or what was wrong)
-A request that fails the checks is answered 401 with the reason. The server ends by itself
-after --lifetime seconds.
+A request that fails the checks is answered 401 with the reason. With --service it keeps the
+machines registered while it runs, as the service does: a POST registers (or updates) the
+machine and answers its record, a GET answers the record (200 with {} for a machine it does not
+know), a DELETE removes the record (404 for a machine it does not know); no machine has users.
+The server ends by itself after --lifetime seconds (0: never).
 """
 
 import argparse
@@ -42,10 +46,11 @@ HANG_SECONDS = 20
 class CloudServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, folder, key):
+    def __init__(self, folder, key, service):
         super().__init__(("127.0.0.1", 0), CloudHandler)
         self.folder = folder
         self.key = key.encode()
+        self.machines = {} if service else None
         self.lock = threading.Lock()
         self.context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         self.context.load_cert_chain(os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem"))
@@ -66,15 +71,29 @@ class CloudServer(http.server.ThreadingHTTPServer):
         finally:
             self.shutdown_request(connection)
 
-    def next_reply(self):
-        path = os.path.join(self.folder, "replies")
+    def next_reply(self, method, path, parsed):
+        replies = os.path.join(self.folder, "replies")
         with self.lock:
-            lines = open(path).read().splitlines() if os.path.exists(path) else []
+            lines = open(replies).read().splitlines() if os.path.exists(replies) else []
             if not lines:
-                return "200", "{}"
-            write_atomically(path, "".join(line + "\n" for line in lines[1:]))
+                return ("200", "{}") if self.machines is None else self.service_reply(method, path, parsed)
+            write_atomically(replies, "".join(line + "\n" for line in lines[1:]))
         status, _, body = lines[0].partition("\t")
         return status, body
+
+    def service_reply(self, method, path, parsed):
+        """The service's answer to a checked request, with the machines it keeps."""
+        if method == "POST":
+            serial, version, model = json.loads(parsed)
+            self.machines[serial] = {"qzSerial": serial, "version": version, "idModelType": model, "users": []}
+            return "200", json.dumps(self.machines[serial])
+        serial = path[len(COLLECTION) + 1:]
+        if serial not in self.machines:
+            if method == "GET":
+                return "200", "{}"
+            return "404", json.dumps({"errorCode": 404, "errorMessage": "machine %s not found" % serial})
+        record = self.machines.pop(serial) if method == "DELETE" else self.machines[serial]
+        return "200", json.dumps(record)
 
     def log(self, fields):
         line = "\t".join(field.replace("\t", " ").replace("\n", " ") for field in fields) + "\n"
@@ -107,7 +126,7 @@ class CloudHandler(http.server.BaseHTTPRequestHandler):
         if verdict != "ok":
             self.answer(401, json.dumps({"errorCode": 401, "errorMessage": verdict}))
             return
-        status, reply = self.server.next_reply()
+        status, reply = self.server.next_reply(method, self.path, parsed)
         if status == "hang":
             time.sleep(HANG_SECONDS)
             return
@@ -180,11 +199,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--folder", required=True)
     parser.add_argument("--key", required=True)
+    parser.add_argument("--service", action="store_true")
     parser.add_argument("--lifetime", type=float, default=300)
     arguments = parser.parse_args()
 
     make_certificate(arguments.folder)
-    serve(CloudServer(arguments.folder, arguments.key), arguments.folder, arguments.lifetime)
+    serve(CloudServer(arguments.folder, arguments.key, arguments.service), arguments.folder, arguments.lifetime)
     return 0
 
 

@@ -9,12 +9,17 @@ Files in --folder:
   message-N.eml       the N-th message taken (from 1), its bytes as the client sent them
                       (dot-stuffing undone)
   envelope-N.txt      its envelope: the MAIL FROM address, then one line per recipient
-  events              one line per event: "connect", "auth ok", "auth refused", "message"
+  events              one line per event: "connect", "auth ok", "auth refused", "message",
+                      "stalled", "refused"
 --mode changes what the server does:
   normal              as above
   no-starttls         STARTTLS is not offered (and nothing is taken without it)
   silent              the connection is accepted and the server never greets
-The server ends by itself after --lifetime seconds.
+  stall               as normal until DATA; then it reads 16 KB of the message and nothing
+                      more, and never answers
+  refuse              as normal, but every message is refused after its final "." with
+                      "554 5.7.1 message refused by policy" (and not kept)
+The server ends by itself after --lifetime seconds (0: never).
 """
 
 import argparse
@@ -29,9 +34,14 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 from loopback_http import make_certificate, write_atomically
 
 
+STALL_AFTER = 16 * 1024
+REFUSAL = "554 5.7.1 message refused by policy"
+
+
 class Store:
-    def __init__(self, folder):
+    def __init__(self, folder, mode):
         self.folder = folder
+        self.mode = mode
         self.count = 0
 
     def event(self, text):
@@ -39,6 +49,9 @@ class Store:
             out.write(text + "\n")
 
     async def handle_DATA(self, server, session, envelope):
+        if self.mode == "refuse":
+            self.event("refused")
+            return REFUSAL
         self.count += 1
         envelope_text = "\n".join([envelope.mail_from] + list(envelope.rcpt_tos)) + "\n"
         write_atomically(os.path.join(self.folder, "envelope-%d.txt" % self.count), envelope_text)
@@ -60,17 +73,42 @@ class Authenticator:
         return AuthResult(success=good, handled=False)
 
 
+async def wait_out(lifetime):
+    """Returns after `lifetime` seconds; never when it is 0."""
+    if lifetime > 0:
+        await asyncio.sleep(lifetime)
+    else:
+        await asyncio.Event().wait()
+
+
+class StallingSMTP(SMTP):
+    """Takes the start of a message, then stops reading: a server that hangs mid-message."""
+
+    def __init__(self, *args, lifetime, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.lifetime = lifetime
+
+    async def smtp_DATA(self, arg):
+        if await self.check_helo_needed() or await self.check_auth_needed("DATA"):
+            return
+        await self.push("354 End data with <CR><LF>.<CR><LF>")
+        await self._reader.readexactly(STALL_AFTER)
+        self.transport.pause_reading()
+        self.event_handler.event("stalled")
+        await wait_out(self.lifetime)
+
+
 async def serve(arguments):
-    store = Store(arguments.folder)
+    store = Store(arguments.folder, arguments.mode)
     loop = asyncio.get_running_loop()
     if arguments.mode == "silent":
         async def hold(reader, writer):
             store.event("connect")
-            await asyncio.sleep(arguments.lifetime)
+            await wait_out(arguments.lifetime)
         server = await asyncio.start_server(hold, "127.0.0.1", 0)
     else:
         context = None
-        if arguments.mode == "normal":
+        if arguments.mode != "no-starttls":
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             context.load_cert_chain(os.path.join(arguments.folder, "cert.pem"),
                                     os.path.join(arguments.folder, "key.pem"))
@@ -78,13 +116,16 @@ async def serve(arguments):
 
         def session():
             store.event("connect")
-            return SMTP(store, hostname="smtp-double", tls_context=context, require_starttls=True,
-                        auth_required=True, auth_require_tls=True, authenticator=authenticator,
-                        data_size_limit=None)
+            options = dict(hostname="smtp-double", tls_context=context, require_starttls=True,
+                           auth_required=True, auth_require_tls=True, authenticator=authenticator,
+                           data_size_limit=None)
+            if arguments.mode == "stall":
+                return StallingSMTP(store, lifetime=arguments.lifetime, **options)
+            return SMTP(store, **options)
         server = await loop.create_server(session, "127.0.0.1", 0)
     port = server.sockets[0].getsockname()[1]
     write_atomically(os.path.join(arguments.folder, "port"), str(port))
-    await asyncio.sleep(arguments.lifetime)
+    await wait_out(arguments.lifetime)
 
 
 def main():
@@ -92,7 +133,7 @@ def main():
     parser.add_argument("--folder", required=True)
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
-    parser.add_argument("--mode", choices=["normal", "no-starttls", "silent"], default="normal")
+    parser.add_argument("--mode", choices=["normal", "no-starttls", "silent", "stall", "refuse"], default="normal")
     parser.add_argument("--lifetime", type=float, default=300)
     arguments = parser.parse_args()
     # A client that refuses the certificate is what some tests want; no traceback for it.
