@@ -25,9 +25,10 @@ bool TessivaneApp::OnInit() {
     OnExit();
     return false;
   }
-  // While the machine works every window is off; the order server and the timers go on, and
-  // whatever a timer starts meanwhile finds the machine's gate busy.
-  MachineThread::setWaitGuard(monitor::allWindowsOff);
+  // While the machine works every window is off but the barcode field and the close button;
+  // the order server and the timers go on, and whatever starts meanwhile finds the machine's
+  // gate busy.
+  MachineThread::setWaitGuard(frmTessivane::machineWaitGuard);
   window_ = new frmTessivane(mode_);
   if (!window_->Cargar()) {
     window_->Destroy();

@@ -15,6 +15,8 @@ namespace modQZ {
 namespace {
 
 constexpr std::size_t kTextColumn = 50;
+// How BorrarColaGrupo's row of a closed order begins its error text.
+constexpr std::string_view kCerradaPorCobroAgrupado = "Anulada por cobro agrupado ";
 
 using RetryLogger = std::function<void(const DatabaseError& error, int retry)>;
 
@@ -196,13 +198,17 @@ std::int32_t BorrarColaGrupo(const std::string& tag, std::int32_t idQZ, const st
     const auto queued = static_cast<std::int32_t>(select.integer(0));
     select.reset();
     const std::int32_t key = AñadirColaProcesada("DELCOLA_GRUPO_" + grupo + (tag.empty() ? "" : "_" + tag), queued,
-                                                 "CANCEL", 0, 0, 0, "Anulada por cobro agrupado " + grupo);
+                                                 "CANCEL", 0, 0, 0, std::string(kCerradaPorCobroAgrupado) + grupo);
     if (key == 0) EscribirLog("DELCOLA_GRUPO: AñadirColaProcesada FAIL");
     return key;
   } catch (const DatabaseError& error) {
     EscribirLog("DELCOLA_GRUPO_ERROR_" + errorNumber(error) + " - " + error.description() + bracketed(tag));
     return 0;
   }
+}
+
+bool cerradaPorCobroAgrupado(std::string_view estado, std::string_view error) {
+  return estado == "CANCEL" && error.substr(0, kCerradaPorCobroAgrupado.size()) == kCerradaPorCobroAgrupado;
 }
 
 std::int32_t AñadirHistorial(const std::string& tag, const std::string& id1, const std::string& id2,

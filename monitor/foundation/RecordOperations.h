@@ -66,6 +66,9 @@ std::int32_t AñadirColaProcesada(const std::string& tag, std::int32_t idQZ, con
 /// amounts and the text "Anulada por cobro agrupado <grupo>". Its key, or 0.
 std::int32_t BorrarColaGrupo(const std::string& tag, std::int32_t idQZ, const std::string& grupo);
 
+/// The Procesados row (its estado and error) closes an order as BorrarColaGrupo does.
+bool cerradaPorCobroAgrupado(std::string_view estado, std::string_view error);
+
 /// Adds a line to the order history; its key, or 0 (logged, no retry).
 std::int32_t AñadirHistorial(const std::string& tag, const std::string& id1, const std::string& id2,
                              std::int32_t idcaja, const monitor::DateTime& fecha, std::int64_t importe);

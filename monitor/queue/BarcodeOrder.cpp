@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/DayLog.h"
+#include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/Utf8Text.h"
@@ -120,8 +123,33 @@ std::optional<BarcodeScan> readBarcodeOrder(std::string_view text, const Configu
 bool queueBarcodeOrder(dades& store, const Missatge& order) {
   std::optional<DatabaseError> failure;
   const dades::Outcome outcome = store.insertOrder(order, failure);
-  if (outcome == dades::Outcome::Failed && failure) modQZ::MostrarErrorCola(*failure);
-  return outcome == dades::Outcome::Added;
+  if (outcome == dades::Outcome::Added) {
+    modQZ::EscribirLog("CODIGOBARRAS_AÑADIDO: " + order.ID1 + " - " + std::to_string(order.Import));
+    return true;
+  }
+  // The cashier is told why the ticket is not in the queue.
+  const auto tell = [&order](const std::string& tag, const std::string& text) {
+    modQZ::EscribirLog("CODIGOBARRAS_" + tag + ": " + order.ID1);
+    modQZ::Mensaje(ModIdi::TextoComun("ticketNoAñadido", "Ticket no añadido"), text + " " + order.ID1, 0);
+  };
+  switch (outcome) {
+    case dades::Outcome::AlreadyCharged:
+      tell("COBRADO", ModIdi::TextoComun("ticketYaCobrado", "Este ticket ya está cobrado:"));
+      break;
+    case dades::Outcome::AlreadyQueued:
+      tell("YA_EN_COLA", ModIdi::TextoComun("ticketYaEnCola", "Este ticket ya está en la cola de cobro:"));
+      break;
+    default:
+      if (!failure) {
+        tell("ERROR", ModIdi::TextoComun("ticketNoGuardado",
+                                         "No se ha podido añadir a la cola; vuelva a escanear el ticket:"));
+        break;
+      }
+      modQZ::EscribirLog("CODIGOBARRAS_ERROR: " + order.ID1 + " - " + modQZ::textoError(*failure));
+      modQZ::MostrarErrorCola(*failure);
+      break;
+  }
+  return false;
 }
 
 }  // namespace monitor

@@ -38,9 +38,9 @@ using BarcodeScan = std::variant<Missatge, BarcodeRefusal>;
 std::optional<BarcodeScan> readBarcodeOrder(std::string_view text, const Configuracio& settings,
                                             std::int32_t amountFactor, const DateTime& now);
 
-/// Queues a scanned order through the order store. An order whose ID1 is already queued is
-/// left out without a word; a failing database shows the queue's failure message. True when
-/// the order was added.
+/// Queues a scanned order through the order store, with a day-log line. A ticket already
+/// queued or already charged (a cancelled one may be scanned again) is not added, and neither
+/// is one the database refuses: the cashier is told which and why. True when it was added.
 bool queueBarcodeOrder(dades& store, const Missatge& order);
 
 }  // namespace monitor

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/DatabaseConnection.h"
@@ -46,6 +47,24 @@ bool rowServes(std::int32_t queueId, const std::string& condition) {
       modQZ::ConexionBD().prepare("SELECT 1 FROM MachineJournal WHERE " + condition + " AND " + kServesOrder);
   query.bind(1, queueId).bind(2, kGroupedChargeOperation);
   return query.step();
+}
+
+// The estado of the rows the keys name ("," between them): "OK" when one of them is, else the
+// first one's; none when no key names a row.
+std::optional<std::string> bookedState(const std::string& booked) {
+  Statement row = modQZ::ConexionBD().prepare("SELECT estado FROM Procesados WHERE idQZ = ?1");
+  std::optional<std::string> state;
+  for (std::size_t start = 0; start < booked.size() && state != "OK";) {
+    const std::size_t end = std::min(booked.find(',', start), booked.size());
+    std::int64_t key = 0;
+    if (std::from_chars(booked.data() + start, booked.data() + end, key).ec == std::errc()) {
+      row.bind(1, key);
+      if (row.step() && (!state || row.text(0) == "OK")) state = row.text(0);
+      row.reset();
+    }
+    start = end + 1;
+  }
+  return state;
 }
 
 }  // namespace
@@ -123,6 +142,18 @@ bool isUnresolved(std::int64_t id) {
       modQZ::ConexionBD().prepare("SELECT 1 FROM MachineJournal WHERE id = ?1 AND state IN ('calling', 'returned')");
   query.bind(1, id);
   return query.step();
+}
+
+std::optional<std::string> groupedChargeState(std::int32_t queueId) {
+  Statement calls = modQZ::ConexionBD().prepare(
+      "SELECT state IN ('calling', 'returned'), coalesce(booked, '') FROM MachineJournal WHERE operation = ?2 AND "
+      "instr(',' || reference || ',', ',' || ?1 || ',') > 0 ORDER BY id DESC");
+  calls.bind(1, queueId).bind(2, kGroupedChargeOperation);
+  while (calls.step()) {
+    if (calls.integer(0) != 0) return "PENDING";
+    if (std::optional<std::string> state = bookedState(calls.text(1))) return state;
+  }
+  return std::nullopt;
 }
 
 std::vector<JournalEntry> unresolvedCalls() {

@@ -110,6 +110,11 @@ bool hasUnresolvedCall(std::int32_t queueId);
 /// The call's record is not settled yet.
 bool isUnresolved(std::int64_t id);
 
+/// The state of the latest grouped charge that covers the order queued as `queueId`:
+/// "PENDING" while its call is not settled, else the estado of the rows that book it ("OK"
+/// when one of them is); none when no grouped charge booked or awaits it.
+std::optional<std::string> groupedChargeState(std::int32_t queueId);
+
 /// Every unresolved row, oldest first.
 std::vector<JournalEntry> unresolvedCalls();
 

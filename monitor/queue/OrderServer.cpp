@@ -231,6 +231,7 @@ std::string OrderServer::addOrder(const Missatge& request) {
     case dades::Outcome::Added:
       return "OK|Added";
     case dades::Outcome::AlreadyQueued:
+    case dades::Outcome::AlreadyCharged:
       return "NOK|Already exists";
     case dades::Outcome::Failed:
       break;

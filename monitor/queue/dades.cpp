@@ -2,6 +2,8 @@
 
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/RecordOperations.h"
+#include "monitor/queue/MachineJournal.h"
 
 namespace {
 
@@ -22,26 +24,38 @@ class StatementUse {
 
 void dades::Inicialitza() {
   Database& database = modQZ::ConexionBD();
-  queuedRow_.emplace(database.prepare("SELECT 'PENDING' AS estado FROM Cola WHERE Cola.id1 = ?1"));
-  processedState_.emplace(
-      database.prepare("SELECT estado FROM Procesados WHERE Procesados.id1 = ?1 ORDER BY idQZ DESC LIMIT 1"));
-  insertCursor_.emplace(database.prepare("SELECT idQZ FROM Cola WHERE id1 = ?1"));
+  queuedRow_.emplace(database.prepare("SELECT idQZ, manual FROM Cola WHERE Cola.id1 = ?1"));
+  processedState_.emplace(database.prepare(
+      "SELECT estado, error, idcola FROM Procesados WHERE Procesados.id1 = ?1 ORDER BY idQZ DESC LIMIT 1"));
   insert_.emplace(database.prepare(
       "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)"));
 }
 
+// An order a grouped charge covers has that charge's state: the charge closed it in the queue
+// (its latest record then reads "Anulada por cobro agrupado"), or, when it could not, left it
+// queued as manual.
 bool dades::EstatComanda(const Missatge& M, std::string& Estat) {
   if (M.ID1.empty()) return false;
+  std::int32_t closedByGroup = 0;
   {
     StatementUse processed(*processedState_);
     processed->bind(1, M.ID1);
     Estat = processed->step() ? processed->text(0) : "NOT FOUND";
+    if (Estat != "NOT FOUND" && modQZ::cerradaPorCobroAgrupado(Estat, processed->text(1))) {
+      closedByGroup = static_cast<std::int32_t>(processed->integer(2));
+    }
   }
+  // A close is written only with its grouped charge's charged row.
+  if (closedByGroup != 0) Estat = monitor::groupedChargeState(closedByGroup).value_or("OK");
   if (Estat != "OK") {
     StatementUse queued(*queuedRow_);
     queued->bind(1, M.ID1);
-    if (queued->step()) Estat = "PENDING";
+    if (queued->step()) {
+      const bool heldByGroup = queued->integer(1) != 0 &&
+                               monitor::groupedChargeState(static_cast<std::int32_t>(queued->integer(0))) == "OK";
+      Estat = heldByGroup ? "OK" : "PENDING";
+    }
   }
   return !(Estat == "NOT FOUND" && M.Comanda == "S");
 }
@@ -52,12 +66,15 @@ bool dades::Inserta(const Missatge& M) {
 }
 
 dades::Outcome dades::insertOrder(const Missatge& M, std::optional<DatabaseError>& failure) {
-  const Outcome outcome = insertUnless(M, failure, [this, &M] {
-    StatementUse cursor(*insertCursor_);
-    cursor->bind(1, M.ID1);
-    return cursor->step();
+  bool charged = false;
+  const Outcome outcome = insertUnless(M, failure, [this, &M, &charged] {
+    std::string state;
+    EstatComanda(M, state);
+    charged = state == "OK";
+    return charged || state == "PENDING";
   });
-  return finishAdding(failure) ? outcome : Outcome::Failed;
+  if (!finishAdding(failure)) return Outcome::Failed;
+  return outcome == Outcome::AlreadyQueued && charged ? Outcome::AlreadyCharged : outcome;
 }
 
 dades::Outcome dades::insertNewOrder(const Missatge& M, std::optional<DatabaseError>& failure) {

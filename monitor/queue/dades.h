@@ -17,20 +17,23 @@ class dades {
   void Inicialitza();
 
   /// The state of the order M.ID1 in `Estat`: "NOT FOUND", "PENDING" (queued, and its latest
-  /// processed record, if any, is not "OK"), or the estado of its latest processed record.
-  /// False for an empty ID1 (Estat untouched) and for an upper-case "S" that finds nothing.
-  /// Throws DatabaseError.
+  /// processed record, if any, is not "OK"), or the estado of its latest processed record;
+  /// for an order a grouped charge closed, or left queued as manual after charging it, the
+  /// state of that grouped charge ("OK" once charged). False for an empty ID1 (Estat
+  /// untouched) and for an upper-case "S" that finds nothing. Throws DatabaseError.
   bool EstatComanda(const Missatge& M, std::string& Estat);
 
-  /// Adds M as a queued order unless one with its ID1 is queued, in a transaction of its own
-  /// committed before it returns true. Never throws: any failure rolls back and gives false.
+  /// Adds M as a queued order unless one with its ID1 is queued or was charged, in a
+  /// transaction of its own committed before it returns true. Never throws: any failure rolls
+  /// back and gives false.
   bool Inserta(const Missatge& M);
 
   /// How adding an order ended.
-  enum class Outcome { Added, AlreadyQueued, Failed };
+  enum class Outcome { Added, AlreadyQueued, AlreadyCharged, Failed };
 
-  /// Inserta, telling an order already queued from a failure; a failure of the database
-  /// leaves its error in `failure` (none when another transaction was open).
+  /// Inserta, telling an order already queued, or already charged (EstatComanda "OK"), from a
+  /// failure; a failure of the database leaves its error in `failure` (none when another
+  /// transaction was open).
   Outcome insertOrder(const Missatge& M, std::optional<DatabaseError>& failure);
 
   /// A till's new order: added unless EstatComanda finds it in any state (AlreadyQueued then),
@@ -57,7 +60,6 @@ class dades {
 
   std::optional<Statement> queuedRow_;
   std::optional<Statement> processedState_;
-  std::optional<Statement> insertCursor_;
   std::optional<Statement> insert_;
   bool adding_ = false;  // the open transaction is the store's own, holding added orders
 };

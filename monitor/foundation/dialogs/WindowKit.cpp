@@ -101,6 +101,47 @@ void guarded(const std::function<void()>& step, std::string_view titleKey, std::
 
 std::shared_ptr<void> allWindowsOff() { return std::make_shared<wxWindowDisabler>(); }
 
+namespace {
+
+// Every other window off, and of one window every control but some.
+class WindowsOffBut {
+ public:
+  WindowsOffBut(wxWindow& window, const std::vector<wxWindow*>& keptOn) : others_(&window) {
+    switchOff(window, keptOn);
+  }
+  ~WindowsOffBut() {
+    for (const wxWeakRef<wxWindow>& control : switchedOff_) {
+      if (control) control->Enable();
+    }
+  }
+  WindowsOffBut(const WindowsOffBut&) = delete;
+  WindowsOffBut& operator=(const WindowsOffBut&) = delete;
+
+ private:
+  void switchOff(wxWindow& parent, const std::vector<wxWindow*>& keptOn) {
+    for (wxWindow* child : parent.GetChildren()) {
+      const bool kept = std::find(keptOn.begin(), keptOn.end(), child) != keptOn.end();
+      if (kept || child->IsTopLevel()) continue;  // a top-level child is one of the other windows
+      const auto heldByChild = [child](wxWindow* control) { return child->IsDescendant(control); };
+      if (std::any_of(keptOn.begin(), keptOn.end(), heldByChild)) {
+        switchOff(*child, keptOn);
+      } else if (child->IsThisEnabled()) {
+        child->Disable();
+        switchedOff_.emplace_back(child);
+      }
+    }
+  }
+
+  wxWindowDisabler others_;
+  std::vector<wxWeakRef<wxWindow>> switchedOff_;
+};
+
+}  // namespace
+
+std::shared_ptr<void> allWindowsOffBut(wxWindow& window, const std::vector<wxWindow*>& keptOn) {
+  return std::make_shared<WindowsOffBut>(window, keptOn);
+}
+
 void typeIntoFocusedBox(std::string_view keys) {
   auto* box = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
   if (!box) return;

@@ -66,6 +66,11 @@ void guarded(const std::function<void()>& step, std::string_view titleKey, std::
 /// while the machine works, so that no click or key reaches a handler meanwhile.
 std::shared_ptr<void> allWindowsOff();
 
+/// The same, but for the `keptOn` controls of `window`: that window stays on with only them
+/// (and the panels that hold them), every other control of it and every other window off;
+/// what it turned off comes back on when the result ends.
+std::shared_ptr<void> allWindowsOffBut(wxWindow& window, const std::vector<wxWindow*>& keptOn);
+
 /// Types the keys into the program's focused text box as the keypads do
 /// (GlobalVars::EnviarTeclas): a character types itself over the selection, "\b" deletes.
 /// Nothing when no text box has the focus or the keys are refused.

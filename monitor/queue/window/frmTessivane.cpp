@@ -144,16 +144,12 @@ void frmTessivane::buildCaption() {
     btnW_[index]->SetPicture(monitor::tessivanePicture(pictures[index]));
     btnW_[index]->SetFlat(true);
     btnW_[index]->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) {
-      if (index != 2 && machineGate().busy()) return;
-      if (index == 0) {
+      if (index == 1) {
+        btnCerrar_Click();
+      } else if (index == 0) {
+        if (machineGate().busy()) return;
         Iconize(true);
         Desbloquear();
-      } else if (index == 1) {
-        if (modQZ::Mensaje(ModIdi::TextoComun("cerrar0", "Cerrar aplicativo"),
-                           ModIdi::TextoComun("cerrar1", "¿Desea cerrar Tessivane?"), 1) == 1) {
-          Bloquear();
-          Close();
-        }
       } else {
         wxLaunchDefaultBrowser(wx(GlobalVars::configuracio().builtIn.manualsUrl));
       }
@@ -508,6 +504,15 @@ SettingsLoad frmTessivane::AplicarConfiguracion() {
   return load;
 }
 
+std::shared_ptr<void> frmTessivane::machineWaitGuard() {
+  auto* window = dynamic_cast<frmTessivane*>(installedService<MainWindowServices>());
+  if (!window || !window->IsShown() || !window->IsEnabled()) return monitor::allWindowsOff();
+  std::shared_ptr<void> guard = monitor::allWindowsOffBut(*window, {window->TextIni_, window->btnW_[1]});
+  // A reader types where the keyboard is, wherever the cashier's last click left it.
+  if (window->IsActive()) window->TextIni_->SetFocus();
+  return guard;
+}
+
 void frmTessivane::recuperarTrasFallo() {
   mode_.unexpectedFailure();
   // An operation still running (the failure came from a handler during its wait) resumes the
@@ -728,11 +733,54 @@ void frmTessivane::onClose(wxCloseEvent& event) {
     return;
   }
   if (event.CanVeto()) event.Veto();
+  aplazarCierre(CierreAplazado::SinPregunta);
+}
+
+// The close button asks first; while the machine works, once it is done.
+void frmTessivane::btnCerrar_Click() {
+  MachineGate::Pass pass = machineGate().enter();
+  if (!pass) {
+    aplazarCierre(CierreAplazado::ConPregunta);
+    return;
+  }
+  cerrarConfirmado(std::move(pass), true);
+}
+
+void frmTessivane::cerrarConfirmado(MachineGate::Pass pass, bool preguntar) {
+  if (!cierreConfirmado(std::move(pass), preguntar)) return;
+  Bloquear();
+  Close(true);
+}
+
+// While the question waits the queue is paused and the pass keeps every other way to the
+// machine away; the pass is let go before the close.
+bool frmTessivane::cierreConfirmado(MachineGate::Pass, bool preguntar) {
+  if (!preguntar) return true;
+  Bloquear();
+  if (modQZ::Mensaje(ModIdi::TextoComun("cerrar0", "Cerrar aplicativo"),
+                     ModIdi::TextoComun("cerrar1", "¿Desea cerrar Tessivane?"), 1) == 1) {
+    return true;
+  }
+  Desbloquear();
+  return false;
+}
+
+// A close asked while the machine works is kept: once the operation lets the machine go, the
+// close takes it before anything else can, and is carried out from the event loop, its
+// question first when it came from the close button. Asked more than once, it is carried out
+// once, without the question when any of them came without one.
+void frmTessivane::aplazarCierre(CierreAplazado cierre) {
+  const bool waiting = cierreAplazado_ != CierreAplazado::Ninguno;
+  cierreAplazado_ = std::max(cierreAplazado_, cierre);
+  if (waiting) return;
   const wxWeakRef<frmTessivane> window(this);
   machineGate().whenFree([window] {
     if (!window) return;
-    window->CallAfter([window] {
-      if (window) window->Close(true);
+    auto pass = std::make_shared<MachineGate::Pass>(machineGate().enter());
+    window->CallAfter([window, pass] {
+      if (!window) return;
+      const CierreAplazado cierre = std::exchange(window->cierreAplazado_, CierreAplazado::Ninguno);
+      window->cerrarConfirmado(std::move(*pass), cierre == CierreAplazado::ConPregunta);
     });
   });
 }

@@ -11,6 +11,7 @@
 #include <wx/weakref.h>
 
 #include "monitor/foundation/Arranque.h"
+#include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MainWindowServices.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/queue/CashierOperations.h"
@@ -67,6 +68,13 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void MostrarConexion(bool enable) override;
   void MostrarNivel() override;
   bool IntentarReconnectar() override;
+
+  /// What the program holds while it waits for the machine (MachineThread's wait guard): every
+  /// window off but the open main window's barcode field and close button, so that a scan is
+  /// still taken and a close still asked meanwhile, both kept away from the machine by its
+  /// gate; every window off while the main window is not open or is off itself (under a modal
+  /// dialog).
+  static std::shared_ptr<void> machineWaitGuard();
 
   /// The last line of defence after a failure that no operation handled: the queue paused in
   /// MANUAL and, once no machine operation runs, no transaction open, the busy flag off and
@@ -132,6 +140,12 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void onCaptionDoubleClick();
   void onKey(wxKeyEvent& event);
   void onClose(wxCloseEvent& event);
+  void btnCerrar_Click();
+  /// Closes the window, once the cashier confirms it when `preguntar`.
+  void cerrarConfirmado(MachineGate::Pass pass, bool preguntar);
+  bool cierreConfirmado(MachineGate::Pass pass, bool preguntar);
+  enum class CierreAplazado { Ninguno, ConPregunta, SinPregunta };
+  void aplazarCierre(CierreAplazado cierre);
   void cerrar();
 
   WorkingMode& mode_;
@@ -172,6 +186,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   bool bloqueada_ = false;
   bool recienMaximizado_ = false;
   bool agrupando_ = false;
+  CierreAplazado cierreAplazado_ = CierreAplazado::Ninguno;
   std::string seleccionAgrupada_;
   int numAbonos_ = 0;
   int filasPagina_ = 1;

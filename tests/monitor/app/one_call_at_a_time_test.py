@@ -5,40 +5,18 @@ a scanned ticket whose charge takes 3 s, then the close button, ends the program
 and frees its folder for the next start."""
 
 import sys
-import tempfile
-import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from running_monitor import Monitor  # noqa: E402
+from running_monitor import BARCODE, MonitorTest, main  # noqa: E402
 
-PROGRAM = None
-BARCODE = "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n"
 # Every level reading takes a while, so a queue pass would have time to reach the machine
 # during the balance check.
 SLOW_LEVELS = "GetLevels ok delay_ms=300\n" * 12
 
 
-class OneCallAtATimeTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory(prefix="tessivane-")
-        self.monitor = Monitor(PROGRAM, self.folder.name, ini=BARCODE)
-
-    def tearDown(self):
-        if self.monitor.process and self.monitor.alive():
-            self.monitor.kill()
-        self.folder.cleanup()
-
-    def charged(self):
-        return self.monitor.query("SELECT id1, estado FROM Procesados ORDER BY idQZ")
-
-    def exited(self):
-        """The program ends with status 0 (else what it printed shows)."""
-        status = self.monitor.process.wait(timeout=60)
-        self.assertEqual(status, 0, "\n".join(self.monitor.lines[-30:]))
-
-    def unsettled(self):
-        return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'")[0][0]
+class OneCallAtATimeTest(MonitorTest):
+    ini = BARCODE
 
     def test_connecting_with_orders_waiting_in_auto_charges_each_once(self):
         self.monitor.set_machine_script(SLOW_LEVELS)
@@ -76,7 +54,4 @@ class OneCallAtATimeTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: %s TESSIVANE [unittest arguments]" % sys.argv[0])
-    PROGRAM = sys.argv.pop(1)
-    unittest.main()
+    main()

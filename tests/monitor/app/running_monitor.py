@@ -2,12 +2,16 @@
 its order server on a port of the test's choosing, its main window found and clicked through
 the X server with xdotool."""
 
+import ctypes
+import ctypes.util
 import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import threading
 import time
+import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
@@ -17,6 +21,9 @@ from road import Road  # noqa: E402
 # then equals the one stored at the last exit (none yet), so no message waits for an answer.
 EMPTY_MACHINE = "".join("%d 0 0\n" % value for value in
                         (1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000))
+
+# Barcode settings: 13 characters, the ticket code at 1 to 6, the amount at 7 to 12 with 2 decimals.
+BARCODE = "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n"
 
 # The main window's controls in pixels at the screen's 96 dots per inch (15 twips to a pixel):
 # "Conectar" and "Desconectar" share the caption band's left corner; the close button is the
@@ -94,7 +101,7 @@ class Monitor(Road):
 
     def click(self, x, y, until, what):
         """Clicks at (x, y) until `until` holds: a click that comes while the machine works
-        meets a window that is off, and is lost, as a cashier's would be."""
+        meets a control that is off, and is lost, as a cashier's would be."""
         xdotool("mousemove", "--sync", x, y)
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
@@ -118,18 +125,113 @@ class Monitor(Road):
         xdotool("type", "--delay", "20", barcode)
         xdotool("key", "Return")
 
-    def close(self):
-        """The close button, and "Aceptar" on its question."""
+    def main_window_id(self):
+        self.main_window()
+        return max(self.windows().items(), key=lambda item: item[1][2])[0]
+
+    def close_button(self):
+        """Where the close button is, the main window's right edge brought onto the screen."""
         x, y, width, _ = self.main_window()
         screen_width = int(xdotool("getdisplaygeometry").split()[0])
         if x + width > screen_width:  # a window wider than the screen: its right edge brought in
-            window = max(self.windows().items(), key=lambda item: item[1][2])[0]
             x = screen_width - width
-            xdotool("windowmove", "--sync", window, x, y)
+            xdotool("windowmove", "--sync", self.main_window_id(), x, y)
+        return x + width - CLOSE_BUTTON_FROM_RIGHT[0], y + CLOSE_BUTTON_FROM_RIGHT[1]
+
+    def close(self):
+        """The close button, and "Aceptar" on its question."""
         shown = set(self.windows())
-        self.click(x + width - CLOSE_BUTTON_FROM_RIGHT[0], y + CLOSE_BUTTON_FROM_RIGHT[1],
-                   lambda: set(self.windows()) - shown, "the close question")
-        question = self.windows()[next(iter(set(self.windows()) - shown))]
-        xdotool("mousemove", "--sync", question[0] + question[2] // 2, question[1] + 10)
+        self.click(*self.close_button(), lambda: set(self.windows()) - shown, "the close question")
+        self.answer_new_window(shown)
+
+    def click_close_button_once(self):
+        """One click on the close button, whatever the program is doing."""
+        xdotool("mousemove", "--sync", *self.close_button())
+        time.sleep(0.3)
+        xdotool("click", "1")
+
+    def new_windows(self, shown):
+        return set(self.windows()) - shown
+
+    def answer_new_window(self, shown, timeout=60):
+        """Waits for a window that was not among `shown` (a message) and presses Enter on it,
+        which takes its default button."""
+        self.wait_until(lambda: self.new_windows(shown), timeout=timeout, what="a new window")
+        window = self.windows()[next(iter(self.new_windows(shown)))]
+        xdotool("mousemove", "--sync", window[0] + window[2] // 2, window[1] + 10)
         time.sleep(0.3)
         xdotool("key", "Return")
+
+    def window_manager_close(self):
+        """Asks the main window to close as a window manager does: the WM_DELETE_WINDOW client
+        message, sent to it through the X server."""
+        send_delete_window(int(self.main_window_id()))
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_delete_window(window):
+    """WM_PROTOCOLS / WM_DELETE_WINDOW to the X window, as a window manager sends it (libX11)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise AssertionError("no X display to send the close to")
+    event = _XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.xclient.data[1] = 0  # CurrentTime
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+class MonitorTest(unittest.TestCase):
+    """A test of the real program on a fresh folder of its own with the settings `ini`."""
+    program = None  # set by main()
+    ini = ""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="tessivane-")
+        self.monitor = Monitor(self.program, self.folder.name, ini=self.ini)
+
+    def tearDown(self):
+        if self.monitor.process and self.monitor.alive():
+            self.monitor.kill()
+        self.folder.cleanup()
+
+    def charged(self):
+        return self.monitor.query("SELECT id1, estado FROM Procesados ORDER BY idQZ")
+
+    def unsettled(self):
+        return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'")[0][0]
+
+    def exited(self):
+        """The program ends with status 0 (else what it printed shows)."""
+        status = self.monitor.process.wait(timeout=60)
+        self.assertEqual(status, 0, "\n".join(self.monitor.lines[-30:]))
+
+
+def main():
+    """Runs the calling script's tests on the program its first argument names."""
+    if len(sys.argv) < 2:
+        sys.exit("usage: %s TESSIVANE [unittest arguments]" % sys.argv[0])
+    MonitorTest.program = sys.argv.pop(1)
+    unittest.main(module="__main__")

@@ -1,6 +1,7 @@
 #include "monitor/queue/BarcodeOrder.h"
 
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/queue/QueueSend.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
 namespace {
@@ -103,12 +104,31 @@ class BarcodeQueueTest : public QueueTest {
   dades store;
 };
 
-TEST_F(BarcodeQueueTest, AScanIsQueuedOnceAndARepeatIsSilent) {
+TEST_F(BarcodeQueueTest, AScanIsQueuedOnceAndARepeatOrAChargedTicketIsToldByName) {
   EXPECT_TRUE(monitor::queueBarcodeOrder(store, scanned("0012340012509")));
-  EXPECT_FALSE(monitor::queueBarcodeOrder(store, scanned("0012340099909")));
   EXPECT_TRUE(messages.shown().empty());
+  messages.expect("Ticket no añadido", "Este ticket ya está en la cola de cobro: 001234");
+  EXPECT_FALSE(monitor::queueBarcodeOrder(store, scanned("0012340099909")));
   EXPECT_EQ(rows("SELECT id1, importe, id2, idcaja, terminal, manual FROM Cola"),
             (std::vector<std::vector<std::string>>{{"001234", "1250", "", "0", "", "0"}}));
+  ASSERT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), 0), 0);
+  messages.expect("Ticket no añadido", "Este ticket ya está cobrado: 001234");
+  EXPECT_FALSE(monitor::queueBarcodeOrder(store, scanned("0012340012509")));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM Cola"), 0);
+  const std::string log = dayLog();
+  for (const char* line : {"CODIGOBARRAS_AÑADIDO: 001234 - 1250", "CODIGOBARRAS_YA_EN_COLA: 001234",
+                           "CODIGOBARRAS_COBRADO: 001234"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
+}
+
+// Another transaction open on the program's connection: the scan cannot be stored, and says so.
+TEST_F(BarcodeQueueTest, AScanThatCannotBeStoredIsToldByName) {
+  modQZ::ConexionBD().begin();
+  messages.expect("Ticket no añadido", "No se ha podido añadir a la cola; vuelva a escanear el ticket: 001234");
+  EXPECT_FALSE(monitor::queueBarcodeOrder(store, scanned("0012340012509")));
+  modQZ::ConexionBD().rollback();
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM Cola"), 0);
 }
 
 TEST_F(BarcodeQueueTest, AnInsertTheDatabaseRefusesShowsTheQueuesFailureMessage) {

@@ -3,9 +3,14 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
 
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/queue/CashierOperations.h"
+#include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/Missatge.h"
+#include "monitor/queue/QueueCancel.h"
+#include "monitor/queue/QueueSend.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
 namespace {
@@ -115,8 +120,9 @@ TEST_F(OrderStoreTest, AFailedInsertRollsBackAndTheStoreStaysUsable) {
 
 TEST_F(OrderStoreTest, TheStoresLookupsUseTheIdIndexes) {
   const std::pair<const char*, const char*> queries[] = {
-      {"SELECT 'PENDING' AS estado FROM Cola WHERE Cola.id1 = 'x'", "Cola_id"},
-      {"SELECT estado FROM Procesados WHERE Procesados.id1 = 'x' ORDER BY idQZ DESC LIMIT 1", "Procesados_id"},
+      {"SELECT idQZ, manual FROM Cola WHERE Cola.id1 = 'x'", "Cola_id"},
+      {"SELECT estado, error, idcola FROM Procesados WHERE Procesados.id1 = 'x' ORDER BY idQZ DESC LIMIT 1",
+       "Procesados_id"},
   };
   for (const auto& [query, index] : queries) {
     const Rows plan = rows(std::string("EXPLAIN QUERY PLAN ") + query);
@@ -186,4 +192,98 @@ TEST_F(OrderStoreTest, OrdersWhoseTransactionIsLostAreAllReportedLost) {
   EXPECT_EQ(store.insertNewOrder(request("C|G1|100"), failure), dades::Outcome::Added);
   EXPECT_TRUE(store.finishAdding(failure));
   EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 1);
+}
+
+namespace {
+
+// A grouped charge of the queued G1 and G2 (their queue ids in `selection`), ended one way.
+struct GroupedEnd {
+  const char* what;
+  std::function<void(const std::string& selection)> charge;
+  const char* state;         // of S|G1
+  dades::Outcome scan;       // of a scan of G1's ticket
+};
+
+}  // namespace
+
+// Whatever a grouped charge did, a till's query and a scan of a covered order's ticket follow it:
+// charged is "OK" and no scan charges it again, even when its orders could not leave the queue;
+// while it is under way, held, or after it failed, the orders wait in the queue as before.
+TEST_F(OrderStoreTest, AnOrderAGroupedChargeCoversAnswersThatChargesState) {
+  CashierOperations operations(machineObject(), [this] { return window.IntentarReconnectar(); }, mode);
+  const auto refuse = [](const char* what) {
+    modQZ::ConexionBD().execute(std::string("CREATE TEMP TRIGGER refuse BEFORE ") + what +
+                                " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  };
+  // The group charged with the machine scripted so.
+  const auto chargedAs = [&](const char* line) {
+    return [&, line](const std::string& selection) {
+      script(line);
+      operations.CobroAgrupado(selection);
+    };
+  };
+  const std::vector<GroupedEnd> ends = {
+      {"charged", chargedAs("Charge ok"), "true OK", dades::Outcome::AlreadyCharged},
+      {"charged, its orders kept queued as manual",
+       [&](const std::string& selection) {
+         refuse("DELETE ON Cola");
+         messages.expect("", "Error al procesar la operación");
+         operations.CobroAgrupado(selection);
+       },
+       "true OK", dades::Outcome::AlreadyCharged},
+      {"cancelled at the machine", chargedAs("Charge cancel"), "true PENDING", dades::Outcome::AlreadyQueued},
+      {"failed at the machine", chargedAs("Charge error code=12 text=Atasco"), "true PENDING",
+       dades::Outcome::AlreadyQueued},
+      {"under way",
+       [](const std::string& selection) {
+         monitor::journalCall({monitor::kGroupedChargeOperation, 0, 3000, selection}, std::nullopt);
+       },
+       "true PENDING", dades::Outcome::AlreadyQueued},
+      {"charged, its recording refused and held",
+       [&](const std::string& selection) {
+         refuse("INSERT ON Procesados");
+         messages.expect("Error al procesar la operación", "no se ha podido guardar el movimiento AGR_MAN");
+         operations.CobroAgrupado(selection);
+       },
+       "true PENDING", dades::Outcome::AlreadyQueued},
+      {"interrupted, settled at the next connection with its outcome unknown",
+       [](const std::string& selection) {
+         monitor::journalCall({monitor::kGroupedChargeOperation, 0, 3000, selection}, std::nullopt);
+         modTessivane::settleInterruptedCalls();
+         modTessivane::settleCallsAtTheMachine();
+       },
+       "true PENDING", dades::Outcome::AlreadyQueued},
+  };
+  for (const GroupedEnd& end : ends) {
+    SCOPED_TRACE(end.what);
+    const std::int32_t first = queueOrder(1000, "G1");
+    const std::int32_t second = queueOrder(2000, "G2");
+    end.charge(std::to_string(first) + "," + std::to_string(second));
+    modQZ::ConexionBD().execute("DROP TRIGGER IF EXISTS refuse");
+    EXPECT_EQ(state("S|G1"), end.state);
+    EXPECT_EQ(state("s|g2"), end.state);
+    std::optional<DatabaseError> failure;
+    const std::int64_t queued = scalar("SELECT count(*) FROM Cola");
+    EXPECT_EQ(store.insertOrder(request("C|G1|1000"), failure), end.scan);
+    EXPECT_EQ(store.insertNewOrder(request("C|G1|1000"), failure), dades::Outcome::AlreadyQueued);
+    EXPECT_TRUE(store.finishAdding(failure));
+    EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), queued);
+    modQZ::ConexionBD().execute("DELETE FROM Cola; DELETE FROM Procesados; DELETE FROM MachineJournal");
+  }
+}
+
+// A ticket is queued once: scanned again while it waits or once it is charged it is not added;
+// once its order was cancelled it can be queued again.
+TEST_F(OrderStoreTest, AScannedTicketIsAddedAgainOnlyOnceItsOrderWasCancelled) {
+  std::optional<DatabaseError> failure;
+  EXPECT_EQ(store.insertOrder(request("C|A1|500"), failure), dades::Outcome::Added);
+  EXPECT_EQ(store.insertOrder(request("C|a1|500"), failure), dades::Outcome::AlreadyQueued);
+  EXPECT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), 0), 0);
+  EXPECT_EQ(store.insertOrder(request("C|A1|500"), failure), dades::Outcome::AlreadyCharged);
+  EXPECT_EQ(store.insertOrder(request("C|B1|700"), failure), dades::Outcome::Added);
+  EXPECT_TRUE(modTessivane::AnularCola(static_cast<std::int32_t>(scalar("SELECT idQZ FROM Cola")), "sin dinero"));
+  EXPECT_EQ(state("S|B1"), "true CANCEL");
+  EXPECT_EQ(store.insertOrder(request("C|B1|700"), failure), dades::Outcome::Added);
+  EXPECT_EQ(rows("SELECT id1, importe FROM Cola"), (Rows{{"B1", "700"}}));
+  EXPECT_EQ(ledger().size(), 1u);
 }

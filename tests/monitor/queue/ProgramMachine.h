@@ -11,8 +11,8 @@ class SimulatedMachine;
 /// The cash machine as the program installs it, for every test of the payment road, the main
 /// window and the cash box: the simulated machine of the program's folder run by MachineThread
 /// on its worker thread, each caller waiting in a nested event loop under `waitGuard` (window
-/// tests pass the program's own, monitor::allWindowsOff). It is the program's machine object
-/// while this lives; a test scripts it between calls.
+/// tests pass the program's own, frmTessivane::machineWaitGuard). It is the program's machine
+/// object while this lives; a test scripts it between calls.
 class ProgramMachine {
  public:
   explicit ProgramMachine(const std::filesystem::path& programFolder,

@@ -34,6 +34,25 @@ bool machineCalling() {
 // A click as the control's own event, whether the control is on or off.
 void click(wxWindow* control) { platform::sendButtonClick(*control); }
 
+// A click of the mouse on the control, through the X server, as the cashier's.
+void clickOnScreen(MainWindowTest& test, wxWindow& control) {
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(control.GetScreenRect().GetPosition() + wxPoint(5, 5));
+  test.runFor(50);
+  mouse.MouseClick();
+  test.runFor(50);
+}
+
+// A barcode reader: the cashier clicks the barcode field, then the reader types the ticket and
+// Enter, through the X server.
+void scanOnScreen(MainWindowTest& test, wxWindow& field, const std::string& barcode) {
+  clickOnScreen(test, field);
+  wxUIActionSimulator keys;
+  keys.Text(barcode.c_str());
+  keys.Char(WXK_RETURN);
+  test.runFor(100);
+}
+
 }  // namespace
 
 // The main window on a machine whose charges take a while, in AUTO.
@@ -79,6 +98,7 @@ struct EntryPoint {
   std::string what;
   std::function<void(frmTessivane&)> fire;
   Rows charged;  // Procesados once the queue is empty: id1, estado
+  std::vector<std::string> asked = {};  // the titles of the questions it leads to, each answered Cancel
 };
 
 const Rows kOnlyTheCharge{{"T1", "OK"}};
@@ -98,7 +118,8 @@ std::vector<EntryPoint> entryPoints() {
        [](frmTessivane& window) { window.cobroManual("VENTA", ManualChargeOrigin::AccessButton); },
        kOnlyTheCharge},
       {"mode button", [](frmTessivane& window) { click(window.controls().find("btnModo", 1)); }, kOnlyTheCharge},
-      {"close button", [](frmTessivane& window) { click(window.controls().find("btnW", 1)); }, kOnlyTheCharge},
+      {"close button", [](frmTessivane& window) { click(window.controls().find("btnW", 1)); }, kOnlyTheCharge,
+       {"Monitor - Cerrar aplicativo"}},
       {"minimise button", [](frmTessivane& window) { click(window.controls().find("btnW", 0)); }, kOnlyTheCharge},
   };
   // Every action button: the cashier's operations, connect and disconnect, the registers, the
@@ -119,10 +140,14 @@ TEST_F(MachineGateWindowTest, EveryWayInDuringASlowChargeLeavesTheMachineToIt) {
     modQZ::ConexionBD().execute("DELETE FROM Procesados");
     const std::size_t callsBefore = programMachine.ledgerOperations().size();
     script("Charge ok delay_ms=400");
+    ScriptedDialogs questions(std::vector<DialogAnswer>(entry.asked.size(), DialogAnswer::Button(2)));
     duringTheCall([this, &entry] { entry.fire(*window); });
     queueOrder(1250, "T1");
     ASSERT_TRUE(queueSettled());
     EXPECT_TRUE(fired());
+    std::vector<std::string> asked;
+    for (const SeenDialog& question : questions.seen()) asked.push_back(question.title);
+    EXPECT_EQ(asked, entry.asked);
     const std::vector<std::string> calls = programMachine.ledgerOperations();
     EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end()),
               std::vector<std::string>(entry.charged.size(), "Charge"));
@@ -187,6 +212,82 @@ TEST_F(MachineGateWindowTest, AScanInAutoWhoseChargeIsSlowThenACloseDuringItEnds
   EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"001234", "OK"}}));
   EXPECT_EQ(unsettledJournal(), Rows{});
   EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Activo", ""), "0");
+}
+
+// A reader's scan during a charge reaches the barcode field: the ticket is queued at once and
+// charged after the running call; the same ticket scanned again meanwhile is told, not queued.
+TEST_F(MachineGateWindowTest, ATicketScannedDuringASlowChargeIsQueuedAndChargedAfterIt) {
+  startInAuto();
+  script("Charge ok delay_ms=3000");
+  auto* field = window->controls().get<wxTextCtrl>("TextIni");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  Rows queuedDuringTheCharge;
+  bool toldDuringTheCharge = false;
+  duringTheCall([&] {
+    scanOnScreen(*this, *field, "0012340012507");
+    runUntil([&] { return rows("SELECT count(*) FROM Cola WHERE id1 = '001234'") == Rows{{"1"}}; }, 1000);
+    queuedDuringTheCharge = rows("SELECT id1 FROM Cola ORDER BY idQZ");
+    runUntil([&] { return field->GetValue().empty(); }, 1500);
+    scanOnScreen(*this, *field, "0012340012507");
+    runUntil([&] { return !dialogs.seen().empty(); }, 1000);
+    toldDuringTheCharge = !dialogs.seen().empty() && machineCalling();
+  });
+  queueOrder(1250, "T1");
+  ASSERT_TRUE(queueSettled());
+  EXPECT_EQ(queuedDuringTheCharge, (Rows{{"T1"}, {"001234"}}));
+  EXPECT_TRUE(toldDuringTheCharge);
+  ASSERT_EQ(dialogs.seen().size(), 1u);
+  EXPECT_EQ(dialogs.seen()[0].title, "Monitor - Ticket no añadido");
+  EXPECT_EQ(dialogs.seen()[0].text, "Este ticket ya está en la cola de cobro: 001234");
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados ORDER BY idQZ"), (Rows{{"T1", "OK"}, {"001234", "OK"}}));
+  EXPECT_EQ(programMachine.ledgerOperations(), (std::vector<std::string>{"Charge", "Charge"}));
+  EXPECT_EQ(unsettledJournal(), Rows{});
+}
+
+// The close button during a charge is kept: its question comes once the charge is recorded, once
+// however often it was clicked, and nothing is charged while it waits; Cancel goes on, Aceptar
+// ends the window.
+TEST_F(MachineGateWindowTest, TheCloseButtonDuringASlowChargeAsksOnceTheChargeIsRecorded) {
+  startInAuto();
+  const wxWeakRef<frmTessivane> open(window);
+  for (const int answer : {2, 1}) {
+    SCOPED_TRACE(answer);
+    const std::string order = "C" + std::to_string(answer);
+    Rows recordedAtTheQuestion;
+    bool callingAtTheQuestion = true;
+    ScriptedDialogs dialogs({DialogAnswer::Doing([&](monitor::TessivaneDialog& question) {
+      recordedAtTheQuestion = rows("SELECT id1, estado FROM Procesados WHERE id1 = '" + order + "'");
+      callingAtTheQuestion = machineCalling() || !unsettledJournal().empty();
+      queueOrder(700, "N" + order);  // arrives while the question waits
+      runFor(200);
+      DialogAnswer::Button(answer).steps(question);
+    })});
+    bool askedDuringTheCharge = true;
+    script("Charge ok delay_ms=1500");
+    duringTheCall([&] {
+      clickOnScreen(*this, *window->controls().find("btnW", 1));
+      clickOnScreen(*this, *window->controls().find("btnW", 1));
+      runFor(200);
+      askedDuringTheCharge = !dialogs.seen().empty();
+    });
+    queueOrder(1250, order);
+    ASSERT_TRUE(runUntil([&] { return !dialogs.seen().empty(); }, 15000));
+    EXPECT_FALSE(askedDuringTheCharge);
+    EXPECT_EQ(recordedAtTheQuestion, (Rows{{order, "OK"}}));
+    EXPECT_FALSE(callingAtTheQuestion);
+    EXPECT_EQ(dialogs.seen()[0].title, "Monitor - Cerrar aplicativo");
+    if (answer == 2) {
+      ASSERT_TRUE(queueSettled());
+      EXPECT_TRUE(open);
+      EXPECT_EQ(dialogs.seen().size(), 1u);
+      EXPECT_EQ(rows("SELECT id1 FROM Procesados ORDER BY idQZ"), (Rows{{order}, {"N" + order}}));
+    } else {
+      ASSERT_TRUE(runUntil([&] { return !open; }, 5000));
+      window = nullptr;
+      EXPECT_EQ(rows("SELECT id1 FROM Cola"), (Rows{{"N" + order}})) << "nothing was charged after the question";
+    }
+  }
+  EXPECT_EQ(unsettledJournal(), Rows{});
 }
 
 // While a grouped selection is open the queue stays paused and the machine's operations off,

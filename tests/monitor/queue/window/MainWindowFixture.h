@@ -14,7 +14,8 @@
 #include "tests/monitor/queue/ProgramMachine.h"
 
 /// A fresh Tessivane with a settings file, the simulated machine as the program installs it
-/// (on its worker thread, every window off while a call waits) and the real message box;
+/// (on its worker thread, its windows off as the program's wait guard turns them off while a
+/// call waits) and the real message box;
 /// `start()` opens the main window as the program does.
 class MainWindowTest : public DialogWindowTest {
  protected:
@@ -40,7 +41,7 @@ class MainWindowTest : public DialogWindowTest {
 
   void script(const std::string& line) { programMachine.script(line); }
 
-  ProgramMachine programMachine{folders.programFolder(), monitor::allWindowsOff};
+  ProgramMachine programMachine{folders.programFolder(), frmTessivane::machineWaitGuard};
   WorkingMode mode{GlobalVars::configuracio(), modTessivane::UltimoResultado};
   frmTessivane* window = nullptr;
 };

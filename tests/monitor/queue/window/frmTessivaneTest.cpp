@@ -325,7 +325,7 @@ TEST_F(MainWindowTest, AFirstUseClosedUnsavedEndsWithTheConfigurationMessage) {
   EXPECT_EQ(dialogs.seen()[3].text, "No se han encontrado los datos de configuración de Tessivane");
 }
 
-TEST_F(MainWindowTest, AScannedTicketIsQueuedOnceAndARefusalEmptiesTheField) {
+TEST_F(MainWindowTest, AScannedTicketIsQueuedOnceAndARepeatIsTold) {
   writeSettings({"MODO=MANUAL"},
                 "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n");
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
@@ -335,9 +335,12 @@ TEST_F(MainWindowTest, AScannedTicketIsQueuedOnceAndARefusalEmptiesTheField) {
   window->TextIni_Enter();
   EXPECT_EQ(rows("SELECT id1, importe FROM Cola"), (Rows{{"001234", "1250"}}));
   EXPECT_TRUE(runUntil([field] { return field->GetValue().empty(); })) << "emptied after the scan's wait";
+  dialogs.then(DialogAnswer::Button(1));
   field->ChangeValue("0012340012507");
-  window->TextIni_Enter();  // the same ticket again: silent
+  window->TextIni_Enter();  // the same ticket again: told, not queued
   EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (Rows{{"1"}}));
+  ASSERT_EQ(dialogs.seen().size(), 2u);
+  EXPECT_EQ(dialogs.seen()[1].text, "Este ticket ya está en la cola de cobro: 001234");
 }
 
 TEST_F(MainWindowTest, ButtonsRunTheCashierOperationsOnTheMachine) {
@@ -673,6 +676,38 @@ TEST_F(MainWindowSettingsTest, TheOrderServerKeepsItsLimitsFromTheStartUntilTheS
   EXPECT_EQ(GlobalVars::configuracio().builtIn.orderServerMaxRequestBytes, 8);
   Till after(port, *this);
   EXPECT_EQ(ask(after, request), "") << "the saved settings' limit closes the longer request";
+}
+
+// Orders charged together by "Agrupar cobros" answer a till as charged, and their tickets, on
+// the till or scanned, are not queued again; the scan says so, naming the ticket.
+TEST_F(MainWindowSettingsTest, OrdersChargedTogetherAnswerOkAndAreNotQueuedAgain) {
+  const int port = freePort();
+  writeSettings({"MODO=MANUAL"}, "[CONECTOR]\r\nzeViveActive=1\r\nZEVivePort=" + std::to_string(port) +
+                                     "\r\n[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\n"
+                                     "BCIFIN=12\r\nBCDEC=2\r\n");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  Till till(port, *this);
+  ASSERT_TRUE(till.connected);
+  EXPECT_EQ(ask(till, "C|000101|1000"), "OK|Added");
+  EXPECT_EQ(ask(till, "C|000102|2000"), "OK|Added");
+  ASSERT_TRUE(runUntil([this] { return window->filasGrid() == 3; }));
+  window->boton_Click(9);
+  window->grdQZ_Click(1, 2);
+  window->grdQZ_Click(2, 2);
+  window->boton_Click(9);
+  ASSERT_EQ(rows("SELECT id1, estado FROM Procesados WHERE estado = 'OK'"), (Rows{{"000101 + 000102", "OK"}}));
+  EXPECT_EQ(ask(till, "S|000101"), "OK|OK");
+  EXPECT_EQ(ask(till, "s|000102"), "OK|OK");
+  EXPECT_EQ(ask(till, "C|000101|1000"), "NOK|Already exists");
+  dialogs.then(DialogAnswer::Button(1));
+  auto* field = window->controls().get<wxTextCtrl>("TextIni");
+  field->ChangeValue("0001010010007");
+  window->TextIni_Enter();
+  ASSERT_EQ(dialogs.seen().size(), 2u);
+  EXPECT_EQ(dialogs.seen()[1].text, "Este ticket ya está cobrado: 000101");
+  EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (Rows{{"0"}}));
+  EXPECT_EQ(programMachine.ledgerOperations(), std::vector<std::string>{"Charge"});
 }
 
 TEST_F(MainWindowSettingsTest, AConnectorSetInTheSettingsWindowRunsOnceAndSwitchedOffEndsByItsId) {

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""The real tessivane under Xvfb while the machine takes a slow charge: a ticket scanned
+meanwhile is queued and charged after it, and a charged ticket scanned again is told, not
+charged; a close asked meanwhile, by the close button or by the window manager, is carried out
+once the charge is recorded, the button's with its question."""
+
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from running_monitor import BARCODE, MonitorTest, main  # noqa: E402
+
+
+class DuringAChargeTest(MonitorTest):
+    ini = BARCODE
+
+    def queued(self):
+        return self.monitor.query("SELECT id1 FROM Cola ORDER BY idQZ")
+
+    def charging(self):
+        """A till's order whose charge has begun at the machine."""
+        with self.monitor.till() as till:
+            self.assertEqual(till.add("SC1", 1500), "OK|Added")
+        self.monitor.wait_until(lambda: "ENVIARQZ_INICIO_CHARGE" in self.monitor.day_log(), what="the charge begun")
+
+    def test_a_scan_during_a_charge_is_queued_and_charged_after_it(self):
+        self.monitor.set_machine_script("Charge ok delay_ms=4000\n")
+        self.monitor.start().started()
+        self.charging()
+        time.sleep(1)
+        self.monitor.scan("BBBBB10003507")
+        self.monitor.wait_until(lambda: ("BBBBB1",) in self.queued(), what="the scan queued")
+        self.assertEqual(self.charged(), [], "the first charge still runs")
+        self.monitor.wait_until(lambda: len(self.charged()) == 2, what="both charged")
+        self.assertEqual(self.charged(), [("SC1", "OK"), ("BBBBB1", "OK")])
+        self.assertIn("CODIGOBARRAS_AÑADIDO: BBBBB1 - 350", self.monitor.day_log())
+
+        # The charged ticket scanned again: a message names it, nothing is queued or charged.
+        shown = set(self.monitor.windows())
+        self.monitor.scan("BBBBB10003507")
+        self.monitor.answer_new_window(shown)
+        self.monitor.wait_until(lambda: "CODIGOBARRAS_COBRADO: BBBBB1" in self.monitor.day_log(),
+                                what="the repeat told")
+        time.sleep(0.5)
+        self.assertEqual(self.queued(), [])
+        self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 1500), ("Charge", 350)])
+        self.monitor.close()
+        self.exited()
+
+    def test_the_close_button_during_a_charge_asks_once_the_charge_is_recorded(self):
+        self.monitor.set_machine_script("Charge ok delay_ms=4000\n")
+        self.monitor.start().started()
+        shown = set(self.monitor.windows())
+        self.charging()
+        self.monitor.click_close_button_once()
+        time.sleep(1)
+        self.assertEqual(self.monitor.new_windows(shown), set(), "no question while the machine works")
+        self.assertEqual(self.charged(), [])
+        self.monitor.wait_until(lambda: self.monitor.new_windows(shown), what="the close question")
+        self.assertEqual(self.charged(), [("SC1", "OK")], "the question comes once the charge is recorded")
+        self.monitor.answer_new_window(shown)
+        self.exited()
+        self.assertEqual(self.unsettled(), 0)
+
+    def test_a_window_manager_close_during_a_charge_ends_the_program_once_it_is_recorded(self):
+        self.monitor.set_machine_script("Charge ok delay_ms=3000\n")
+        self.monitor.start().started()
+        self.charging()
+        self.monitor.window_manager_close()
+        time.sleep(1)
+        self.assertTrue(self.monitor.alive(), "the charge goes on")
+        self.exited()
+        self.assertEqual(self.charged(), [("SC1", "OK")])
+        self.assertEqual(self.unsettled(), 0)
+        self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 1500)])
+
+
+if __name__ == "__main__":
+    main()
