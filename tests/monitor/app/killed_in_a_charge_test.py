@@ -5,7 +5,6 @@ can reach the machine, turning the order manual with an incident, and charges no
 Another program holding the database across the charge's return loses nothing either."""
 
 import sys
-import tempfile
 import threading
 import time
 import unittest
@@ -15,21 +14,10 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 from lock_across_return import hold_across_return  # noqa: E402
 from reconciliation import reconcile  # noqa: E402
-from running_monitor import Monitor  # noqa: E402
-
-PROGRAM = None
+from running_monitor import MonitorTest  # noqa: E402
 
 
-class KilledInAChargeTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory(prefix="tessivane-")
-        self.monitor = Monitor(PROGRAM, self.folder.name)
-
-    def tearDown(self):
-        if self.monitor.process and self.monitor.alive():
-            self.monitor.kill()
-        self.folder.cleanup()
-
+class KilledInAChargeTest(MonitorTest):
     def test_killed_during_the_call_the_restart_turns_the_order_manual_uncharged(self):
         self.monitor.set_machine_script("Charge ok delay_ms=5000\n")
         self.monitor.start()
@@ -85,5 +73,5 @@ class KilledInAChargeTest(unittest.TestCase):
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit("usage: %s TESSIVANE [unittest arguments]" % sys.argv[0])
-    PROGRAM = sys.argv.pop(1)
+    MonitorTest.program = sys.argv.pop(1)
     unittest.main()

@@ -6,8 +6,10 @@ import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import threading
 import time
+import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
@@ -120,6 +122,11 @@ class Monitor(Road):
 
     def close(self):
         """The close button, and "Aceptar" on its question."""
+        self.ask_to_close()
+        xdotool("key", "Return")
+
+    def ask_to_close(self):
+        """Clicks the close button until its question shows, and points at the question."""
         x, y, width, _ = self.main_window()
         screen_width = int(xdotool("getdisplaygeometry").split()[0])
         if x + width > screen_width:  # a window wider than the screen: its right edge brought in
@@ -132,4 +139,19 @@ class Monitor(Road):
         question = self.windows()[next(iter(set(self.windows()) - shown))]
         xdotool("mousemove", "--sync", question[0] + question[2] // 2, question[1] + 10)
         time.sleep(0.3)
-        xdotool("key", "Return")
+
+
+class MonitorTest(unittest.TestCase):
+    """A test with a monitor of its own (`self.monitor`, not started), on a folder that goes
+    with the test; a monitor left running is killed."""
+    program = None
+    ini = ""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="tessivane-")
+        self.monitor = Monitor(self.program, self.folder.name, ini=self.ini)
+
+    def tearDown(self):
+        if self.monitor.process and self.monitor.alive():
+            self.monitor.kill()
+        self.folder.cleanup()
