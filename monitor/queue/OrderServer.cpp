@@ -163,7 +163,8 @@ bool OrderServer::readRequest(std::int16_t slot) {
   LogFast("R: " + platform::cp1252ToUtf8(received));
   std::optional<Missatge> request = readMissatge(received, slot);
   if (!request) return false;
-  requests_.push_back({std::move(*request), slots_[slot].connection, std::chrono::steady_clock::now() + modQZ::kBusyTimeout});
+  const auto lockDeadline = std::chrono::steady_clock::now() + modQZ::kBusyTimeout;
+  requests_.push_back({std::move(*request), slots_[slot].connection, lockDeadline});
   return true;
 }
 

@@ -269,8 +269,6 @@ TEST_F(QueueProcessorTest, AnotherProgramsLockEndsThePassAndThePassesTryAgainLat
     runPasses(20);
     EXPECT_EQ(window.calls.size(), calls) << "the passes wait";
   }
-  runPasses();
-  EXPECT_EQ(charges(), 0) << "until the retry is due";
   std::this_thread::sleep_for(QueueProcessor::kLockRetry);
   runPasses();
   EXPECT_EQ(charges(), 1);

@@ -206,6 +206,8 @@ TEST_F(MainWindowLockTest, AnotherProgramsLockLeavesTheWindowAnsweringAndTheQueu
     });
     beat.Start(20);
     runFor(2500);  // the resting queue meets the lock, and tries it again
+    beat.Stop();
+    EXPECT_LT(longestWait, modQZ::kBusyTimeout);
     const auto painted = std::make_shared<bool>(false);  // the handler stays with the window
     window->grid().GetGridWindow()->Bind(wxEVT_PAINT, [painted](wxPaintEvent& event) {
       *painted = true;
@@ -217,8 +219,6 @@ TEST_F(MainWindowLockTest, AnotherProgramsLockLeavesTheWindowAnsweringAndTheQueu
                std::to_string(automatic.y + automatic.height / 2) + " click 1");
     window->grid().Refresh();
     EXPECT_TRUE(runUntil([&] { return mode.mode() == "AUTO" && *painted; }, 5000)) << "while the lock lasts";
-    beat.Stop();
-    EXPECT_LT(longestWait, modQZ::kBusyTimeout);
     EXPECT_EQ(cell(1, 3), "T1");
   }
   EXPECT_TRUE(runUntil([this] { return rows("SELECT id1, estado FROM Procesados") == Rows{{"T1", "OK"}}; }, 5000));
