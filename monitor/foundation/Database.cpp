@@ -20,6 +20,11 @@ DatabaseError::DatabaseError(int code, std::string description)
       code_(code),
       description_(std::move(description)) {}
 
+bool DatabaseError::locked() const {
+  const int primary = code_ & 0xFF;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 Statement::Statement(sqlite3* database, std::string_view sql) : database_(database), statement_(nullptr) {
   if (!database_) throw DatabaseError(SQLITE_MISUSE, "the database is not open");
   check(sqlite3_prepare_v2(database_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr));
@@ -100,7 +105,7 @@ void Database::open(const std::filesystem::path& file, OpenMode mode, std::chron
   database_ = database;
   opening_ = ++openings;
   sqlite3_extended_result_codes(database_, 1);
-  sqlite3_busy_timeout(database_, static_cast<int>(busyTimeout.count()));
+  setBusyTimeout(busyTimeout);
   try {
     execute("PRAGMA synchronous=FULL");
   } catch (...) {
@@ -114,6 +119,11 @@ void Database::close() {
   sqlite3_close_v2(database_);
   database_ = nullptr;
   afterTransaction_.clear();
+}
+
+void Database::setBusyTimeout(std::chrono::milliseconds busyTimeout) {
+  busyTimeout_ = busyTimeout;
+  if (database_) sqlite3_busy_timeout(database_, static_cast<int>(busyTimeout.count()));
 }
 
 bool Database::isReadOnly() const { return database_ && sqlite3_db_readonly(database_, "main") == 1; }

@@ -20,6 +20,9 @@ class DatabaseError : public std::runtime_error {
   DatabaseError(int code, std::string description);
   int code() const { return code_; }
   const std::string& description() const { return description_; }
+  /// Another connection's lock refused the work (SQLite's busy or locked): the same work may
+  /// go through once the lock ends.
+  bool locked() const;
 
  private:
   int code_;
@@ -92,6 +95,10 @@ class Database {
   void open(const std::filesystem::path& file, OpenMode mode, std::chrono::milliseconds busyTimeout);
   void close();
   bool isOpen() const { return database_ != nullptr; }
+  /// How long a statement waits for another connection's lock before it fails: as opened,
+  /// unless set since.
+  std::chrono::milliseconds busyTimeout() const { return busyTimeout_; }
+  void setBusyTimeout(std::chrono::milliseconds busyTimeout);
   bool isReadOnly() const;
 
   Statement prepare(std::string_view sql);
@@ -128,6 +135,7 @@ class Database {
 
   sqlite3* database_ = nullptr;
   std::uint64_t opening_ = 0;
+  std::chrono::milliseconds busyTimeout_{0};
   std::optional<Statement> dataVersion_;  // prepared once: version() runs at every poll
   std::vector<std::function<void()>> afterTransaction_;
 };

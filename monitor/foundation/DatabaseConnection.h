@@ -11,6 +11,12 @@ namespace modQZ {
 /// How long a statement waits for another program's lock before it fails.
 inline constexpr std::chrono::milliseconds kBusyTimeout{1000};
 
+/// How long a statement of the work the window's thread does by itself (the queue's passes,
+/// the order server's requests) waits for another program's lock: that thread also paints,
+/// takes clicks and answers tills, so a lock holds it no longer than this, and the work that
+/// met the lock is tried again later.
+inline constexpr std::chrono::milliseconds kBusySlice{100};
+
 /// The database file: Tessivan2.mdb in the program's folder.
 std::filesystem::path rutaBaseDatos();
 

@@ -1,9 +1,12 @@
 #include "monitor/queue/OrderServer.h"
 
+#include <iterator>
 #include <limits>
 
 #include <wx/socket.h>
 
+#include "monitor/foundation/BusyWait.h"
+#include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/Utf8Text.h"
 #include "platform/Cp1252.h"
@@ -37,8 +40,9 @@ std::string readAvailable(wxSocketBase& socket, std::size_t limit) {
 
 }  // namespace
 
-OrderServer::OrderServer(dades& store) : store_(store), slots_(1) {
+OrderServer::OrderServer(dades& store) : store_(store), slots_(1), lockRetry_(this) {
   Bind(wxEVT_SOCKET, &OrderServer::onSocket, this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tmr_Timer(); }, lockRetry_.GetId());
 }
 
 OrderServer::~OrderServer() {
@@ -137,7 +141,8 @@ void OrderServer::WS_ConnectionRequest() {
 }
 
 void OrderServer::WS_DataArrival(std::int16_t slot) {
-  if (!readRequest(slot) || servingScheduled_) return;
+  // While requests wait for a lock, a new one joins them at the next try.
+  if (!readRequest(slot) || servingScheduled_ || lockRetry_.IsRunning()) return;
   servingScheduled_ = true;
   CallAfter([this] {
     servingScheduled_ = false;
@@ -158,7 +163,8 @@ bool OrderServer::readRequest(std::int16_t slot) {
   LogFast("R: " + platform::cp1252ToUtf8(received));
   std::optional<Missatge> request = readMissatge(received, slot);
   if (!request) return false;
-  requests_.push_back({std::move(*request), slots_[slot].connection});
+  const auto lockDeadline = std::chrono::steady_clock::now() + modQZ::kBusyTimeout;
+  requests_.push_back({std::move(*request), slots_[slot].connection, lockDeadline});
   return true;
 }
 
@@ -172,26 +178,56 @@ void OrderServer::WS_Close(std::int16_t slot) {
 }
 
 void OrderServer::Tmr_Timer() {
+  const modQZ::BusyWait slice(modQZ::kBusySlice);
   readWaitingRequests();
-  // Once an order is added, the replies wait for the commit that keeps it; the requests waiting
-  // meanwhile join it, so the tills that sent together share one lock and one commit.
-  std::vector<std::pair<Request, std::string>> held;
+  Round round;
   while (!requests_.empty()) {
     Request request = std::move(requests_.front());
     requests_.pop_front();
-    std::string reply = answer(request.message);
-    if (store_.addingOpen()) {
-      held.emplace_back(std::move(request), std::move(reply));
-    } else {
-      send(request, reply);
-    }
+    serve(std::move(request), round);
   }
+  finishRound(round);
+  requests_ = std::move(round.waiting);
+  if (!requests_.empty()) lockRetry_.StartOnce(static_cast<int>(modQZ::kBusySlice.count()));
+}
+
+// Once an order is added, the replies wait for the commit that keeps it; the requests waiting
+// meanwhile join it, so the tills that sent together share one lock and one commit.
+void OrderServer::serve(Request request, Round& round) {
+  std::optional<std::string> reply = answer(request.message, round.lock);
+  if (!reply) {
+    waitForLock(std::move(request), round);
+  } else if (store_.addingOpen()) {
+    round.held.emplace_back(std::move(request), std::move(*reply));
+  } else {
+    send(request, *reply);
+  }
+}
+
+void OrderServer::finishRound(Round& round) {
   std::optional<DatabaseError> failure;
-  if (!store_.finishAdding(failure)) {
+  if (store_.finishAdding(failure)) {
+    for (const auto& [request, reply] : round.held) send(request, reply);
+  } else if (failure && failure->locked()) {
+    // The orders went with their commit: each request is served again once the lock lets it,
+    // before those that came after it.
+    round.lock = failure;
+    std::deque<Request> later = std::exchange(round.waiting, {});
+    for (auto& [request, reply] : round.held) waitForLock(std::move(request), round);
+    std::move(later.begin(), later.end(), std::back_inserter(round.waiting));
+  } else {
     if (failure) logDatabaseError(*failure);
-    for (auto& [request, reply] : held) reply = "NOK|Failed";
+    for (const auto& [request, reply] : round.held) send(request, "NOK|Failed");
   }
-  for (const auto& [request, reply] : held) send(request, reply);
+}
+
+void OrderServer::waitForLock(Request request, Round& round) {
+  if (std::chrono::steady_clock::now() < request.lockDeadline) {
+    round.waiting.push_back(std::move(request));
+    return;
+  }
+  logDatabaseError(*round.lock);
+  send(request, "NOK|Failed");
 }
 
 void OrderServer::readWaitingRequests() {
@@ -210,22 +246,28 @@ void OrderServer::readWaitingRequests() {
   }
 }
 
-std::string OrderServer::answer(const Missatge& request) {
+std::optional<std::string> OrderServer::answer(const Missatge& request, std::optional<DatabaseError>& lock) {
   const std::string command = monitor::asciiUpper(request.Comanda);
   std::string state;
   try {
-    if (command == "C") return addOrder(request);
-    if (command == "S") return store_.EstatComanda(request, state) ? "OK|" + state : "NOK|Not found";
-    return "NOK|Unknown command";
+    if (command == "C") return addOrder(request, lock);
+    if (command != "S") return "NOK|Unknown command";
+    if (lock && !request.ID1.empty()) return std::nullopt;
+    return store_.EstatComanda(request, state) ? "OK|" + state : "NOK|Not found";
   } catch (const DatabaseError& error) {
+    if (error.locked()) {
+      lock = error;
+      return std::nullopt;
+    }
     logDatabaseError(error);
     return "NOK|Failed";
   }
 }
 
-std::string OrderServer::addOrder(const Missatge& request) {
+std::optional<std::string> OrderServer::addOrder(const Missatge& request, std::optional<DatabaseError>& lock) {
   if (request.BigAmount) return "NOK|Amount too big";
   if (request.ID1.empty()) return "NOK|Invalid ID";
+  if (lock) return std::nullopt;
   std::optional<DatabaseError> failure;
   switch (store_.insertNewOrder(request, failure)) {
     case dades::Outcome::Added:
@@ -235,6 +277,10 @@ std::string OrderServer::addOrder(const Missatge& request) {
       return "NOK|Already exists";
     case dades::Outcome::Failed:
       break;
+  }
+  if (failure && failure->locked()) {
+    lock = failure;
+    return std::nullopt;
   }
   if (failure) logDatabaseError(*failure);
   return "NOK|Failed";

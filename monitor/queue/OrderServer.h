@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <wx/event.h>
+#include <wx/timer.h>
 
 #include "monitor/queue/FastLog.h"
 #include "monitor/queue/Missatge.h"
@@ -24,8 +26,11 @@ class wxSocketServer;
 /// connection. Everything runs on the user-interface thread's event loop, so orders are taken
 /// and states answered while a charge runs. Requests from every connection are served in arrival
 /// order; the orders of the requests waiting together are committed together, and a reply leaves
-/// only once its order is committed (every reply of a commit that fails is "NOK|Failed"). Every
-/// request and reply goes to the server's own day log, Debug/<yyyymmdd>_Fast.log.
+/// only once its order is committed (every reply of a commit that fails is "NOK|Failed"). A
+/// request that meets another program's lock on the database waits for it in slices, tried again
+/// between the window's other events, and is answered "NOK|Failed" once it has waited the busy
+/// time-out. Every request and reply goes to the server's own day log,
+/// Debug/<yyyymmdd>_Fast.log.
 class OrderServer : public wxEvtHandler {
  public:
   explicit OrderServer(dades& store);
@@ -52,6 +57,14 @@ class OrderServer : public wxEvtHandler {
   struct Request {
     Missatge message;
     std::uint64_t connection;
+    std::chrono::steady_clock::time_point lockDeadline;  // a lock met after it fails the request
+  };
+  // How a round of serving left the requests: those whose replies wait for the commit of their
+  // orders, and those another program's lock kept from the database, for the next round.
+  struct Round {
+    std::vector<std::pair<Request, std::string>> held;
+    std::deque<Request> waiting;
+    std::optional<DatabaseError> lock;  // met in this round: the database is not asked again
   };
 
   void onSocket(wxSocketEvent& event);
@@ -64,8 +77,16 @@ class OrderServer : public wxEvtHandler {
   /// Reads the requests that wait on every connection, so that they are served in this round,
   /// not one round each.
   void readWaitingRequests();
-  std::string answer(const Missatge& request);
-  std::string addOrder(const Missatge& request);
+  void serve(Request request, Round& round);
+  /// Commits the round's orders and sends the replies held for them.
+  void finishRound(Round& round);
+  /// A request that a lock kept from the database: it waits for the next round, or is answered
+  /// "NOK|Failed" once it has waited long enough.
+  void waitForLock(Request request, Round& round);
+  /// The reply; none when the request needs the database and another program's lock keeps it:
+  /// the lock met now is left in `lock`, and once it is there the database is not asked again.
+  std::optional<std::string> answer(const Missatge& request, std::optional<DatabaseError>& lock);
+  std::optional<std::string> addOrder(const Missatge& request, std::optional<DatabaseError>& lock);
   void logDatabaseError(const DatabaseError& error);
   void send(const Request& request, const std::string& reply);
   std::int16_t freeSlot();
@@ -79,6 +100,7 @@ class OrderServer : public wxEvtHandler {
   std::vector<Slot> slots_;  // slot 0 is the listener's and never holds a till
   std::deque<Request> requests_;
   bool servingScheduled_ = false;
+  wxTimer lockRetry_;  // the next round, while requests wait for a lock
   std::uint64_t connections_ = 0;
   std::optional<std::uint16_t> fixedPort_;
   FastLog fastLog_;

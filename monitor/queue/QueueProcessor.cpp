@@ -4,6 +4,7 @@
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/BusyFlag.h"
+#include "monitor/foundation/BusyWait.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/GlobalVars.h"
@@ -62,7 +63,8 @@ void QueueProcessor::ProcesarCola() {
     return;
   }
   idle_ = true;
-  if (connectorBusy()) return;
+  if (connectorBusy() || waitingForLock()) return;
+  const modQZ::BusyWait slice(modQZ::kBusySlice);
   if (nothingToDo()) {
     window_.MostrarConexion(modTessivane::Conectado());
     return;
@@ -70,18 +72,14 @@ void QueueProcessor::ProcesarCola() {
   idle_ = false;
   window_.Bloquear();
   try {
-    if (modQZ::AbrirBD()) {
-      modTessivane::retryHeldCalls();
-      if (ContarCola()) {
-        window_.CargarCola();
-        window_.ActualizarEstado(true);
-        applyWindowRules();
-      }
-      if (sendRuleHolds()) sendOldestOrder();
-    }
+    if (modQZ::AbrirBD()) runPass();
   } catch (const DatabaseError& error) {
     modQZ::MarcarActivo(false);
-    modQZ::EscribirLog("TIMER_COLA_ERROR_" + std::to_string(error.code()) + " - " + error.description());
+    if (error.locked()) {
+      metLock(error);
+    } else {
+      modQZ::EscribirLog("TIMER_COLA_ERROR_" + std::to_string(error.code()) + " - " + error.description());
+    }
   } catch (const MachineError& error) {
     modQZ::MarcarActivo(false);
     modQZ::EscribirLog("TIMER_COLA_ERROR_" + std::to_string(error.number()) + " - " + error.what());
@@ -90,17 +88,49 @@ void QueueProcessor::ProcesarCola() {
   window_.MostrarConexion(modTessivane::Conectado());
 }
 
+void QueueProcessor::runPass() {
+  modTessivane::retryHeldCalls();
+  if (ContarCola() || reloadOwed_) {
+    reloadOwed_ = true;
+    window_.CargarCola();
+    if (waitingForLock()) return;  // the reload met the lock
+    reloadOwed_ = false;
+    window_.ActualizarEstado(true);
+    applyWindowRules();
+  }
+  if (sendRuleHolds()) sendOldestOrder();
+  lockRetry_.reset();
+}
+
+void QueueProcessor::reloadLater(const DatabaseError& lock) {
+  reloadOwed_ = true;
+  metLock(lock);
+}
+
+void QueueProcessor::metLock(const DatabaseError& lock) {
+  idle_ = true;
+  if (!lockRetry_) modQZ::EscribirLog("TIMER_COLA_ERROR_" + std::to_string(lock.code()) + " - " + lock.description());
+  lockRetry_ = std::chrono::steady_clock::now() + kLockRetry;
+}
+
+bool QueueProcessor::waitingForLock() const {
+  return lockRetry_ && std::chrono::steady_clock::now() < *lockRetry_;
+}
+
 // Such a pass would only pause the window and resume it: the queue is as the last pass found
 // it, no order can go by itself and no held recording is due. Passes come every millisecond
 // while the window is busy.
 bool QueueProcessor::nothingToDo() {
   Database& database = modQZ::ConexionBD();
-  if (!database.isOpen() || modTessivane::heldCallsDue()) return false;
+  if (!database.isOpen() || reloadOwed_ || modTessivane::heldCallsDue()) return false;
   try {
     const std::optional<DatabaseVersion> version = database.version();
+    lockRetry_.reset();
     return version && version == countedAt_ && (!sendRuleHolds() || version == nothingToSendAt_);
-  } catch (const DatabaseError&) {
-    return false;  // the whole pass meets the failure again, and logs it
+  } catch (const DatabaseError& error) {
+    if (!error.locked()) return false;  // the whole pass meets the failure again, and logs it
+    metLock(error);
+    return true;
   }
 }
 
@@ -182,6 +212,9 @@ void QueueProcessor::sendAndRefresh(std::int32_t idQZ) {
 }
 
 bool QueueProcessor::EnviarCola(std::int32_t idQZ) {
+  // The charge's journal and recording wait for a lock as long as ever: a lock that outlasts
+  // a slice must not cut them short.
+  const modQZ::BusyWait patience(modQZ::kBusyTimeout);
   MachineObject& machine = machineObject();
   for (int resends = 0;; ++resends) {
     if (!modTessivane::Conectado()) {

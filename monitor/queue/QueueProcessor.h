@@ -22,8 +22,14 @@ class QueueProcessor {
   /// to 1, then at most once a minute). A pass first books, when due, the machine calls whose
   /// recording the database refused. A database failure ends the pass, which is logged; the
   /// window is always unblocked. A pass that finds the database as the last one left it, and
-  /// no order to send by itself, neither queries nor pauses the window.
+  /// no order to send by itself, neither queries nor pauses the window. Its statements wait a
+  /// slice (kBusySlice) for another program's lock; a pass that meets one ends there and the
+  /// passes leave the database alone for kLockRetry. The lock is logged when it is first met.
   void ProcesarCola();
+
+  /// The grid's reload met another program's lock (`lock`): the grid keeps what it shows and
+  /// the first pass after the lock reloads it.
+  void reloadLater(const DatabaseError& lock);
 
   /// True when the queue's highest id, row count or amount total changed since the last call;
   /// the totals are queried only when the database was written since.
@@ -31,11 +37,12 @@ class QueueProcessor {
 
   /// Charges the order (outcome 0 gives true). After a lost link (code 1 with outcome 2) it
   /// reconnects and sends the same order again, at most kMaxResends times. A cancelled or
-  /// failed send switches to MANUAL and brings the window forward.
+  /// failed send switches to MANUAL and brings the window forward. Its statements wait the whole
+  /// busy time-out for another program's lock, also within a pass.
   bool EnviarCola(std::int32_t idQZ);
 
-  /// The last pass found nothing to do: the connector busy, or the queue as the pass before
-  /// left it with no order to send by itself.
+  /// The last pass found nothing to do: the connector busy, the database locked by another
+  /// program, or the queue as the pass before left it with no order to send by itself.
   bool idle() const { return idle_; }
 
   /// The mode buttons: 0 "AUTO", 1 "MANUAL", 2 "SEMI".
@@ -46,10 +53,16 @@ class QueueProcessor {
   std::int64_t ColaSuma() const { return colaSuma_; }
 
   static constexpr int kMaxResends = 5;
+  /// How long the passes leave a database that another program locked before they try again.
+  static constexpr std::chrono::seconds kLockRetry{1};
 
  private:
   bool connectorBusy();
   bool nothingToDo();
+  void runPass();
+  /// Logs the lock when it is first met, and keeps the passes away from it for kLockRetry.
+  void metLock(const DatabaseError& lock);
+  bool waitingForLock() const;
   bool sendRuleHolds() const;
   void applyWindowRules();
   void sendOldestOrder();
@@ -66,5 +79,7 @@ class QueueProcessor {
   platform::RegistryValueWatch connectorFlagWatch_;
   bool connectorActive_ = false;
   bool idle_ = false;
+  bool reloadOwed_ = false;  // a reload of the grid met a lock
+  std::optional<std::chrono::steady_clock::time_point> lockRetry_;  // while a lock is met: the next try
   std::optional<std::chrono::steady_clock::time_point> connectorBusyLogged_;
 };

@@ -42,26 +42,35 @@ void QueueRows::load(Database& database, bool sinHora) {
   const std::optional<DatabaseVersion> version = database.version();
   const Forms forms{sinHora, GlobalVars::amountFactor()};
   if (version && version == readAt_ && forms == forms_) return;
+  std::optional<Statement> select;
+  bool more = false;
+  try {
+    select.emplace(database.prepare(
+        "SELECT idQZ, fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual "
+        "FROM Cola ORDER BY idQZ"));
+    more = select->step();
+  } catch (const DatabaseError& error) {
+    // While another program locks the database, the rows read last stay.
+    if (!error.locked()) *this = QueueRows();
+    throw;
+  }
   readAt_.reset();
   std::vector<Order> previous = std::exchange(orders_, {});
   if (forms != forms_) previous.clear();
   forms_ = forms;
   refunds_ = 0;
   const GlobalVars::AmountFormat amount;
-  Statement select = database.prepare(
-      "SELECT idQZ, fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual "
-      "FROM Cola ORDER BY idQZ");
   orders_.reserve(previous.size());
   auto kept = previous.begin();  // both readings go up by id
   std::string stored;
-  while (select.step()) {
-    const std::int64_t id = select.integer(0);
-    readStoredValues(select, stored);
+  for (; more; more = select->step()) {
+    const std::int64_t id = select->integer(0);
+    readStoredValues(*select, stored);
     while (kept != previous.end() && kept->id < id) ++kept;
     if (kept != previous.end() && kept->id == id && kept->stored == stored) {
       orders_.push_back(std::move(*kept));
     } else {
-      orders_.push_back({id, stored, rowOf(select, sinHora, amount)});
+      orders_.push_back({id, stored, rowOf(*select, sinHora, amount)});
     }
     if (orders_.back().row.refund) ++refunds_;
   }

@@ -21,7 +21,8 @@ class QueueRows {
     bool refund = false;
   };
 
-  /// Reads the queue again. A failure throws DatabaseError and leaves the rows read until then.
+  /// Reads the queue again. A failure throws DatabaseError and leaves the rows read until then,
+  /// or, when another program's lock refused the reading, the rows read last.
   void load(Database& database, bool sinHora);
 
   int size() const { return static_cast<int>(orders_.size()); }

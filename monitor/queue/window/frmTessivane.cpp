@@ -594,8 +594,16 @@ void frmTessivane::setTopRow(int row) {
 }
 
 void frmTessivane::CargarCola() {
-  monitor::guarded([this] { queueTable_->load(modQZ::ConexionBD(), GlobalVars::configuracio().qzSinHora == 1); },
-                   "errorRecuperarDatos", "Error al recuperar los datos");
+  monitor::guarded(
+      [this] {
+        try {
+          queueTable_->load(modQZ::ConexionBD(), GlobalVars::configuracio().qzSinHora == 1);
+        } catch (const DatabaseError& error) {
+          if (!error.locked()) throw;
+          processor_.reloadLater(error);
+        }
+      },
+      "errorRecuperarDatos", "Error al recuperar los datos");
   numAbonos_ = queueTable_->rows().refunds();
   if (grdQZ_->GetNumberRows() > 0) setTopRow(1);
 }

@@ -6,31 +6,18 @@ once and charging again only an order whose money did not move. Another program 
 database across the charge's return loses nothing either."""
 
 import sys
-import tempfile
 import threading
 import time
-import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 from lock_across_return import hold_across_return  # noqa: E402
 from reconciliation import reconcile  # noqa: E402
-from running_monitor import Monitor  # noqa: E402
-
-PROGRAM = None
+from running_monitor import MonitorTest, main  # noqa: E402
 
 
-class KilledInAChargeTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory(prefix="tessivane-")
-        self.monitor = Monitor(PROGRAM, self.folder.name)
-
-    def tearDown(self):
-        if self.monitor.process and self.monitor.alive():
-            self.monitor.kill()
-        self.folder.cleanup()
-
+class KilledInAChargeTest(MonitorTest):
     def restart_and_settle(self):
         self.monitor.set_machine_script("")
         self.monitor.start()
@@ -105,7 +92,4 @@ class KilledInAChargeTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: %s TESSIVANE [unittest arguments]" % sys.argv[0])
-    PROGRAM = sys.argv.pop(1)
-    unittest.main()
+    main()

@@ -140,9 +140,14 @@ class Monitor(Road):
 
     def close(self):
         """The close button, and "Aceptar" on its question."""
+        self.ask_to_close()
+        xdotool("key", "Return")
+
+    def ask_to_close(self):
+        """Clicks the close button until its question shows, and points at the question."""
         shown = set(self.windows())
-        self.click(*self.close_button(), lambda: set(self.windows()) - shown, "the close question")
-        self.answer_new_window(shown)
+        self.click(*self.close_button(), lambda: self.new_windows(shown), "the close question")
+        self.point_at_new_window(shown)
 
     def click_close_button_once(self):
         """One click on the close button, whatever the program is doing."""
@@ -156,11 +161,15 @@ class Monitor(Road):
     def answer_new_window(self, shown, timeout=60):
         """Waits for a window that was not among `shown` (a message) and presses Enter on it,
         which takes its default button."""
+        self.point_at_new_window(shown, timeout)
+        xdotool("key", "Return")
+
+    def point_at_new_window(self, shown, timeout=60):
+        """Waits for a window that was not among `shown` and points at it."""
         self.wait_until(lambda: self.new_windows(shown), timeout=timeout, what="a new window")
         window = self.windows()[next(iter(self.new_windows(shown)))]
         xdotool("mousemove", "--sync", window[0] + window[2] // 2, window[1] + 10)
         time.sleep(0.3)
-        xdotool("key", "Return")
 
     def window_manager_close(self):
         """Asks the main window to close as a window manager does: the WM_DELETE_WINDOW client

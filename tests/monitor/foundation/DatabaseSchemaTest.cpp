@@ -2,10 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <thread>
-
 #include "monitor/foundation/DatabaseConnection.h"
+#include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
 #include "tests/support/UnprivilegedRun.h"
 
@@ -33,34 +31,6 @@ class DatabaseSchemaTest : public FoundationTest {
         << dayLog();
     EXPECT_FALSE(modQZ::ConexionBD().isOpen());
   }
-};
-
-// Holds the database under BEGIN EXCLUSIVE in a python3 process while it lives.
-class ExclusiveHolder {
- public:
-  ExclusiveHolder(const fs::path& database, const fs::path& marker) {
-    const std::string program =
-        "import sqlite3, sys, pathlib\n"
-        "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-        "db.execute('BEGIN EXCLUSIVE')\n"
-        "pathlib.Path(sys.argv[2]).write_text('locked')\n"
-        "sys.stdin.read()\n"
-        "db.execute('ROLLBACK')\n";
-    writeFile(marker.string() + ".py", program);
-    pipe_ = popen((std::string(MORVANTILE_PYTHON) + " " + marker.string() + ".py " + database.string() + " " +
-                   marker.string())
-                      .c_str(),
-                  "w");
-    for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ~ExclusiveHolder() {
-    if (pipe_) pclose(pipe_);
-  }
-  ExclusiveHolder(const ExclusiveHolder&) = delete;
-  ExclusiveHolder& operator=(const ExclusiveHolder&) = delete;
-
- private:
-  FILE* pipe_;
 };
 
 }  // namespace
@@ -152,7 +122,7 @@ TEST_F(DatabaseSchemaTest, AFileThatIsNotADatabaseIsNeverWritten) {
 
 TEST_F(DatabaseSchemaTest, AFileLockedByAnotherProgramIsLeftAlone) {
   modQZ::CrearBD();
-  ExclusiveHolder holder(databaseFile(), folders.root() / "locked");
+  DatabaseLockHolder holder(databaseFile(), folders.root() / "locked");
   expectCreationFailsLeavingTheFileAlone("5 - database is locked");
 }
 

@@ -9,6 +9,7 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/Registry.h"
+#include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
 namespace {
@@ -253,6 +254,26 @@ TEST_F(QueueProcessorTest, ADatabaseFailureEndsThePassLoggedAndUnblocked) {
   modQZ::ConexionBD().execute("ALTER TABLE ColaAparte RENAME TO Cola");
   runPasses();
   EXPECT_EQ(charges(), 1);
+}
+
+// Another program's lock ends the pass that meets it, logged once and with the window resumed;
+// the passes then leave the database alone for a while, and charge once the lock has gone.
+TEST_F(QueueProcessorTest, AnotherProgramsLockEndsThePassAndThePassesTryAgainLater) {
+  queueOrder(500, "A1");
+  {
+    DatabaseLockHolder lock(databaseFile(), folders.root() / "lock");
+    processor.ProcesarCola();
+    EXPECT_TRUE(processor.idle());
+    EXPECT_FALSE(window.bloqueada);
+    const std::size_t calls = window.calls.size();
+    runPasses(20);
+    EXPECT_EQ(window.calls.size(), calls) << "the passes wait";
+  }
+  std::this_thread::sleep_for(QueueProcessor::kLockRetry);
+  runPasses();
+  EXPECT_EQ(charges(), 1);
+  const std::vector<std::string> log = dayLogLines();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "TIMER_COLA_ERROR_5 - database is locked"), 1);
 }
 
 TEST_F(QueueProcessorTest, AChargeThatCannotBeRecordedIsLeftToTheCashier) {

@@ -4,6 +4,7 @@
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
+#include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
 namespace {
@@ -85,4 +86,33 @@ TEST_F(QueueRowsTest, AReloadShowsEveryChangeWhoeverMadeIt) {
     queue.load(modQZ::ConexionBD(), sinHora);
     row.check();
   }
+}
+
+// A reading that another program's lock refuses leaves the rows read last, not an empty grid;
+// the reading after the lock shows what changed.
+TEST_F(QueueRowsTest, AReadingRefusedByALockKeepsTheRowsReadLast) {
+  queueOrder(1250, "A1");
+  queue.load(modQZ::ConexionBD(), false);
+  otherProgramWrites("INSERT INTO Cola (fecha, importe, id1) VALUES ('2025-02-01 10:00:00', 50, 'B1')");
+  // A connection whose transaction has read nothing yet: its reading meets the lock at the
+  // reading's first row, not before.
+  Database reader;
+  reader.open(databaseFile(), Database::OpenMode::ExistingFile, modQZ::kBusySlice);
+  reader.prepare("SELECT idQZ FROM Cola");
+  reader.execute("BEGIN");
+  {
+    DatabaseLockHolder lock(databaseFile(), folders.root() / "lock");
+    try {
+      queue.load(reader, false);
+      ADD_FAILURE() << "read through the lock";
+    } catch (const DatabaseError& error) {
+      EXPECT_TRUE(error.locked()) << error.what();
+    }
+  }
+  ASSERT_EQ(queue.size(), 1);
+  EXPECT_EQ(queue[0].cells[3], "A1");
+  reader.rollback();
+  queue.load(modQZ::ConexionBD(), false);
+  ASSERT_EQ(queue.size(), 2);
+  EXPECT_EQ(queue[1].cells[3], "B1");
 }

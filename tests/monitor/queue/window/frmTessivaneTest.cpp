@@ -5,6 +5,7 @@
 #include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <arpa/inet.h>
@@ -13,8 +14,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "monitor/foundation/CashBoxWindow.h"
 #include "monitor/foundation/DatabaseConnection.h"
@@ -33,6 +36,7 @@
 #include "tests/fakes/FakeMachineObject.h"
 #include "tests/fakes/RecordingRegistersWindow.h"
 #include "tests/fakes/ScriptedLoginPrompt.h"
+#include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/queue/ConnectorScripts.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
 
@@ -211,6 +215,75 @@ TEST_F(MainWindowTest, AnOrderWakesTheRestingQueueAtOnce) {
   runFor(300);
   queueOrder(1250, "T1");
   EXPECT_TRUE(runUntil([this] { return rows("SELECT id1, estado FROM Procesados") == Rows{{"T1", "OK"}}; }, 600));
+}
+
+// The window beside another program that locks its database.
+class MainWindowLockTest : public MainWindowTest {
+ protected:
+  // Starts the window in MANUAL with the order T1 shown.
+  void startWithAnOrder() {
+    writeSettings({"MODO=MANUAL"});
+    ScriptedDialogs balance({DialogAnswer::Button(1)});
+    ASSERT_TRUE(start());
+    queueOrder(1250, "T1");
+    ASSERT_TRUE(runUntil([this] { return window->filasGrid() == 2; }));
+  }
+};
+
+// Another program's write lock on the database holds the window's thread a slice at a time,
+// never the busy time-out: while it lasts, the window's timer keeps its beat, a click is handled
+// and the grid keeps its rows and paints them; the queue, which met the lock, tells it once and
+// charges the order once the lock ends.
+TEST_F(MainWindowLockTest, AnotherProgramsLockLeavesTheWindowAnsweringAndTheQueueGoesOnAfterIt) {
+  startWithAnOrder();
+  {
+    DatabaseLockHolder lock(databaseFile(), folders.root() / "lock");
+    std::chrono::steady_clock::duration longestWait{};
+    auto lastBeat = std::chrono::steady_clock::now();
+    wxTimer beat;
+    beat.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      const auto now = std::chrono::steady_clock::now();
+      longestWait = std::max(longestWait, now - lastBeat);
+      lastBeat = now;
+    });
+    beat.Start(20);
+    runFor(2500);  // the resting queue meets the lock, and tries it again
+    beat.Stop();
+    EXPECT_LT(longestWait, modQZ::kBusyTimeout);
+    const auto painted = std::make_shared<bool>(false);  // the handler stays with the window
+    window->grid().GetGridWindow()->Bind(wxEVT_PAINT, [painted](wxPaintEvent& event) {
+      *painted = true;
+      event.Skip();
+    });
+    // "Automático", clicked through the X server as a cashier clicks, without waiting for the window.
+    const wxRect automatic = window->controls().get<ZezurEvIveza>("btnModo", 0)->GetScreenRect();
+    runCommand("xdotool mousemove --sync " + std::to_string(automatic.x + automatic.width / 2) + " " +
+               std::to_string(automatic.y + automatic.height / 2) + " click 1");
+    window->grid().Refresh();
+    EXPECT_TRUE(runUntil([&] { return mode.mode() == "AUTO" && *painted; }, 5000)) << "while the lock lasts";
+    EXPECT_EQ(cell(1, 3), "T1");
+  }
+  EXPECT_TRUE(runUntil([this] { return rows("SELECT id1, estado FROM Procesados") == Rows{{"T1", "OK"}}; }, 5000));
+  const std::vector<std::string> log = dayLogLines();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "TIMER_COLA_ERROR_5 - database is locked"), 1);
+}
+
+// A reload of the grid that meets another program's lock keeps the rows shown, without a
+// message; the first pass after the lock shows the order that the pass before had counted.
+TEST_F(MainWindowLockTest, AGridReloadThatMeetsALockKeepsItsRowsUntilAPassAfterTheLock) {
+  startWithAnOrder();
+  window->Bloquear();
+  queueOrder(700, "T2");
+  ASSERT_TRUE(window->processor().ContarCola());
+  {
+    DatabaseLockHolder lock(databaseFile(), folders.root() / "lock");
+    window->CargarCola();
+  }
+  EXPECT_EQ(window->filasGrid(), 2);
+  EXPECT_EQ(cell(1, 3), "T1");
+  window->Desbloquear();
+  EXPECT_TRUE(runUntil([this] { return window->filasGrid() == 3; }, 5000));
+  EXPECT_EQ(cell(2, 3), "T2");
 }
 
 TEST_F(MainWindowTest, GroupingTogglesOrdersInClickOrderAndChargesTheirSum) {

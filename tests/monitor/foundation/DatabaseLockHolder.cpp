@@ -1,0 +1,32 @@
+#include "tests/monitor/foundation/DatabaseLockHolder.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/support/TestFolders.h"
+
+namespace fs = std::filesystem;
+
+DatabaseLockHolder::DatabaseLockHolder(const fs::path& database, const fs::path& scratch) : scratch_(scratch) {
+  const std::string program =
+      "import sqlite3, sys, pathlib\n"
+      "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+      "db.execute('BEGIN EXCLUSIVE')\n"
+      "pathlib.Path(sys.argv[2]).write_text('locked')\n"
+      "sys.stdin.read()\n"
+      "db.execute('ROLLBACK')\n";
+  writeFile(scratch.string() + ".py", program);
+  pipe_ = popen((std::string(MORVANTILE_PYTHON) + " " + scratch.string() + ".py " + database.string() + " " +
+                 scratch.string())
+                    .c_str(),
+                "w");
+  for (int i = 0; i < 500 && !fs::exists(scratch); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void DatabaseLockHolder::release() {
+  if (!pipe_) return;
+  pclose(pipe_);
+  pipe_ = nullptr;
+  fs::remove(scratch_);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+
+/// Another program's write lock on a database file: a python3 process holds it under BEGIN
+/// EXCLUSIVE from the construction until release() or the end.
+class DatabaseLockHolder {
+ public:
+  /// `scratch`: a path of the test's own, for the holder's program and its signal.
+  DatabaseLockHolder(const std::filesystem::path& database, const std::filesystem::path& scratch);
+  ~DatabaseLockHolder() { release(); }
+  DatabaseLockHolder(const DatabaseLockHolder&) = delete;
+  DatabaseLockHolder& operator=(const DatabaseLockHolder&) = delete;
+
+  /// Ends the lock: the holder rolls back and ends before this returns.
+  void release();
+
+ private:
+  std::filesystem::path scratch_;
+  FILE* pipe_ = nullptr;
+};
