@@ -3,6 +3,7 @@
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZOption.h"
 #include "suite/devlogs/LogsStatusLine.h"
+#include "suite/links/controller/UtilsSocket.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "tests/devlogs/LogScreenFixture.h"
@@ -232,6 +233,21 @@ TEST_F(LogDownloadTest, AFailedDownloadOrAFolderThatCannotTakeTheLogsShowsTheErr
   sendClick(downloadScreen()->DownloadButton());
   EXPECT_EQ(boxes.seen().size(), 3u);
   expectError(boxes);
+}
+
+// A controller that answers one block request twice: the download fails rather than keep a
+// day log whose later blocks are shifted.
+TEST_F(LogDownloadTest, ADayLogWithABlockSentTwiceFailsTheDownload) {
+  openDownload("day-logs-repeated-block");
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(folderText(folders.root() / "logs")),
+                              MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+  sendClick(downloadScreen()->DownloadButton());
+  ASSERT_EQ(boxes.seen().size(), 3u);
+  EXPECT_EQ(utf8(boxes.seen()[2].text), "Error en la descarga de los logs.");
+  EXPECT_EQ(shownScreen(), kMainMenu);
+  EXPECT_EQ(controllerLink->errorCode(), UtilsSocket::kUnaskedDataError);
+  EXPECT_FALSE(machineState.connected) << "the link ends as a dropped one";
+  EXPECT_TRUE(framesStartingWith("116|LOG2.LOG").empty()) << "nothing fetched after the fault";
 }
 
 TEST_F(LogDownloadTest, CancelAndDisconnectLeaveTheScreen) {

@@ -216,7 +216,8 @@ TEST_F(DiagnosisScreenTest, TheNextMachineIsFetchedByItsOwnDayList) {
         fetchInto(folder, {MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait()});
     EXPECT_EQ(seen.size(), 3u) << row.what << ": no download error";
     EXPECT_EQ(framesStartingWith("84").size(), 1u) << row.what << ": the second machine's own list";
-    EXPECT_EQ(framesStartingWith("116|"), std::vector<std::string>{"116|LOG3.LOG"}) << row.what;
+    EXPECT_EQ(framesStartingWith("116|"), (std::vector<std::string>{"116|LOG3.LOG", "116|LOG3.LOG"}))
+        << row.what << ": its size, and again once its blocks have come";
     EXPECT_EQ(readFile(folder / "LOG3.LOG"), second.dayLogs.at("LOG3.LOG")) << row.what;
     EXPECT_FALSE(fs::exists(folder / "LOG1.LOG")) << row.what << ": the folder's own day log goes";
     EXPECT_EQ(readFile(folder / "sub/LOG2.LOG"), "old") << row.what;
