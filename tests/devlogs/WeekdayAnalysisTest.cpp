@@ -134,6 +134,22 @@ TEST_F(WeekdayAnalysisTest, AnEarlierMachinesDeviceFilesOfTheDayAreNeitherOffere
   EXPECT_EQ(report(), reportAlone(AnalyserKind::SmartHopper, folder / "Hopper13.log").lines);
 }
 
+// This machine's Wednesday log is empty: the earlier machine's Wednesday devices are not
+// offered as this one's, and are gone from the folder.
+TEST_F(WeekdayAnalysisTest, AnEmptyDayLogOffersNoneOfAnEarlierMachinesDevices) {
+  const fs::path folder = folderWithDayLogs();
+  writeFile(folder / "LOG3.LOG", "");
+  const std::vector<const char*> earlierMachine = {"Hopper03.log", "NF43.log", "Bulk13.log", "dolm3.log"};
+  for (const char* file : earlierMachine) writeFile(folder / file, "the earlier machine's trace");
+  machineState.logsFolder = folder.string() + "/";
+  showWeekdays();
+  EXPECT_EQ(days(), "-ooooo-") << "an empty day log can be chosen";
+  chooseDay(kWednesday);
+  EXPECT_EQ(days(), "-ooxoo-");
+  EXPECT_EQ(shownDevices(), "");
+  for (const char* file : earlierMachine) EXPECT_FALSE(fs::exists(folder / file)) << file;
+}
+
 TEST_F(WeekdayAnalysisTest, EachOptionsReportIsWhatItsAnalyserWritesAlone) {
   machineState.logsFolder = folderWithDayLogs().string() + "/";
   showWeekdays();
