@@ -33,8 +33,9 @@ wxString mailboxSettingText(const SettingDefinition& setting) {
       place.environment ? GetText("pnlLogs", "envioLogs10", "Corríjalo en la variable de entorno") + " " + place.name
                         : GetText("pnlLogs", "envioLogs9", "Corríjalo en el archivo") + " " +
                               wxString::FromUTF8(place.name) + " [settings]";
-  return GetText("pnlLogs", "envioLogs8", "Un ajuste de buzón no es una dirección de correo válida (nombre@dominio):") +
-         "\n" + wxString::FromUTF8(std::string(setting.key)) + "\n" + where;
+  const wxString fault =
+      GetText("pnlLogs", "envioLogs8", "Un ajuste de buzón no es una dirección de correo válida (nombre@dominio):");
+  return fault + "\n" + wxString::FromUTF8(std::string(setting.key)) + "\n" + where;
 }
 
 // The mailbox it is sent from, the recipient and the reply address each stand in the header

@@ -44,7 +44,8 @@ FontSize optionFont(const Theme& theme, const wxString& label, int width, FontSi
 wxFont fontFittingEvery(const wxFont& font, const std::vector<wxString>& labels, int width) {
   wxFont fitted = font;
   const auto everyFits = [&] {
-    return std::all_of(labels.begin(), labels.end(), [&](const wxString& label) { return fitsOnFace(fitted, label, width); });
+    const auto fits = [&](const wxString& label) { return fitsOnFace(fitted, label, width); };
+    return std::all_of(labels.begin(), labels.end(), fits);
   };
   while (fitted.GetPointSize() > kSmallestFittedPoints && !everyFits()) fitted.SetPointSize(fitted.GetPointSize() - 1);
   return fitted;
