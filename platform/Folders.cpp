@@ -14,12 +14,6 @@ namespace platform {
 
 namespace {
 
-fs::path createdFolder(const fs::path& folder) {
-  std::error_code ignored;  // a folder that cannot be made shows up as a failed file operation later
-  fs::create_directories(folder, ignored);
-  return folder;
-}
-
 bool sameLetter(unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
@@ -37,6 +31,12 @@ fs::path homeFolder() {
 fs::path morvantileRoot() {
   if (const char* root = std::getenv("MORVANTILE_ROOT"); root && *root) return root;
   return homeFolder() / "Morvantile";
+}
+
+fs::path createdFolder(const fs::path& folder) {
+  std::error_code ignored;  // a folder that cannot be made shows up as a failed file operation later
+  fs::create_directories(folder, ignored);
+  return folder;
 }
 
 fs::path morvantileFolder(std::string_view name) { return createdFolder(morvantileRoot() / name); }

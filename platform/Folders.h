@@ -14,8 +14,12 @@ std::filesystem::path homeFolder();
 /// The shared Morvantile folder: $MORVANTILE_ROOT, else ~/Morvantile. Not created here.
 std::filesystem::path morvantileRoot();
 
-/// A folder under the Morvantile root ("Logs", "Firmwares"), created when missing.
+/// A folder under the Morvantile root ("Logs", "Firmwares"), created with the root when missing.
 std::filesystem::path morvantileFolder(std::string_view name);
+
+/// The folder, created with every missing parent when it is not there yet; one that cannot be
+/// made shows up as a failed file operation later.
+std::filesystem::path createdFolder(const std::filesystem::path& folder);
 
 /// A program's own folder: the folder named by `environmentVariable` when set, else
 /// ~/.local/share/<defaultName>; created when missing.

@@ -43,6 +43,7 @@ bool MyApp::OnInit() {
   const StartupOptions options = parseCommandLine(arguments);
   mainWindow->staffMode = options.staffMode;
   mainWindow->supportAddress = mailboxAddress(options.mailbox);
+  mainWindow->supportMailbox = options.mailbox;
   mainWindow->boxMode = options.boxMode;
   mainWindow->analysisPath = absoluteAnalysisPath(options.analysisPath);
   mainWindow->analysisPathIsFolder = options.analysisPathIsFolder;

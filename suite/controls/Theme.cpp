@@ -17,8 +17,9 @@ constexpr std::array<int, Theme::kFontCount - 1> kLargerFontSteps = {2, 4, 6, 7}
 
 }  // namespace
 
-Theme::Theme() {
-  const wxFont guiFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+Theme::Theme() : Theme(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT)) {}
+
+Theme::Theme(const wxFont& guiFont) {
   fonts[0] = guiFont;
   fonts[0].SetPointSize(guiFont.GetPointSize() - 1);
   fonts[0].SetFaceName(platform::arialFaceName());

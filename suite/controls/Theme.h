@@ -33,7 +33,10 @@ class Theme {
   static constexpr int kColourCount = 13;
   static constexpr int kFontCount = 5;
 
+  /// The theme of this system, whose GUI font the fonts follow.
   Theme();
+  /// The theme of a system whose GUI font is `guiFont` (desktops set it larger or smaller).
+  explicit Theme(const wxFont& guiFont);
 
   const wxColour& colour(Colour name) const { return palette[static_cast<int>(name)]; }
   const wxFont& font(FontSize size) const { return fonts[static_cast<int>(size)]; }

@@ -147,17 +147,23 @@ DayLogSplit LoadDayLog(const std::string& path, const std::string& logsFolder) {
   const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
   const auto found = platform::findIgnoringCase(folder, given.filename().string());
   ReadAheadFile data(found.value_or(given));
-  if (data.from(0, 1).empty()) {
-    if (!data.isOpen() || data.failed()) result.error = "Cannot read " + path;
+  const bool empty = data.from(0, 1).empty();
+  if (empty && (!data.isOpen() || data.failed())) {
+    result.error = "Cannot read " + path;
+    return result;
+  }
+  const std::string name = given.filename().string();
+  const std::string suffix = name.substr(name.size() > kSuffixLength ? name.size() - kSuffixLength : 0);
+  // The weekday's devices are this log's alone, whatever machine an earlier split was of; an
+  // empty log has none, and leaves the current directory as it was.
+  if (empty) {
+    result.error = RemoveEarlierDeviceFiles(logsFolder.empty() ? fs::path(".") : fs::path(logsFolder), suffix);
     return result;
   }
   if (!logsFolder.empty()) {
     std::error_code ignored;  // the split then writes into the current directory, as before
     fs::current_path(logsFolder, ignored);
   }
-  const std::string name = given.filename().string();
-  const std::string suffix = name.substr(name.size() > kSuffixLength ? name.size() - kSuffixLength : 0);
-  // The weekday's devices are this log's alone, whatever machine an earlier split was of.
   const std::string removal = RemoveEarlierDeviceFiles(".", suffix);
   DayLogSplit split = splitRecords(data, path, suffix, ".");
   if (split.error.empty()) split.error = removal;

@@ -36,6 +36,7 @@ DayLogSplit SplitDayLog(const std::filesystem::path& dayLog, std::string_view su
 /// Opens the day log at `path` (a name in another letter case is found too), makes the logs
 /// folder the current directory (unless it is empty or cannot be entered), removes the
 /// per-device files an earlier split of that weekday left there and splits the log there, with
-/// the last five characters of the log's name as suffix ("LOG3.log" -> "3.log"). A missing or
-/// empty day log changes nothing.
+/// the last five characters of the log's name as suffix ("LOG3.log" -> "3.log"). A missing
+/// day log changes nothing; an empty one only removes the earlier split's files of its weekday
+/// from the logs folder, without entering it.
 DayLogSplit LoadDayLog(const std::string& path, const std::string& logsFolder);

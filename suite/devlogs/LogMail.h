@@ -6,6 +6,7 @@
 
 #include "suite/devlogs/MailRows.h"
 #include "suite/links/controller/TransferProgress.h"
+#include "suite/links/settings/SettingsTable.h"
 
 /// What one log mail sends, copied from the windows on the GUI thread before the send starts.
 /// Texts are UTF-8.
@@ -18,14 +19,15 @@ struct LogMailRequest {
   std::string serial;        // names the archive; the subject's end
   std::string replyAddress;  // the Reply-to header
   std::string recipient;     // the support mailbox, the only recipient
+  const TextSetting* recipientSetting = &settings::supportMailbox;  // the setting that names it
   std::string logsFolder;    // the day logs' folder, ending in a separator
   bool staffMode = false;    // a message that carries only the archive
   bool connected = false;    // the subject names the model only while connected
   std::string modelName;
 };
 
-/// The contact form's message (section "pnlMessageBox") for a mail address that is not a
-/// single one, whichever of the mail's addresses it is.
+/// The contact form's message (section "pnlMessageBox") for a reply address typed into its
+/// email field that is not a single mail address.
 inline constexpr std::string_view kAddressMessageKey = "contacto1";
 inline constexpr std::string_view kAddressMessageText = "El campo email debe de ser un correo electrónico vàlido";
 

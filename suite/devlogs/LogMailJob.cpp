@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/Folders.h"
@@ -12,6 +13,7 @@
 #include "suite/devlogs/ZipArchive.h"
 #include "suite/links/cloud/CloudRequest.h"
 #include "suite/links/settings/DisplayTexts.h"
+#include "suite/links/settings/SettingsTable.h"
 
 namespace {
 
@@ -24,13 +26,26 @@ std::tm localToday() {
   return today;
 }
 
+// A mailbox setting that is no single address: its key, and where to mend it.
+wxString mailboxSettingText(const SettingDefinition& setting) {
+  const SettingPlace place = setting.place();
+  const wxString where =
+      place.environment ? GetText("pnlLogs", "envioLogs10", "Corríjalo en la variable de entorno") + " " + place.name
+                        : GetText("pnlLogs", "envioLogs9", "Corríjalo en el archivo") + " " +
+                              wxString::FromUTF8(place.name) + " [settings]";
+  const wxString fault =
+      GetText("pnlLogs", "envioLogs8", "Un ajuste de buzón no es una dirección de correo válida (nombre@dominio):");
+  return fault + "\n" + wxString::FromUTF8(std::string(setting.key)) + "\n" + where;
+}
+
 // The mailbox it is sent from, the recipient and the reply address each stand in the header
-// and in the SMTP dialogue.
-bool mailboxesAreAddresses(const LogMailRequest& request, const MailServer& server) {
-  for (const std::string* mailbox : {&server.sender, &request.recipient, &request.replyAddress}) {
-    if (!IsSingleAddress(*mailbox)) return false;
-  }
-  return true;
+// and in the SMTP dialogue. The first two are settings; the reply address is the contact
+// form's field (in staff mode the recipient itself, so its setting has answered already).
+std::optional<wxString> addressFault(const LogMailRequest& request, const MailServer& server) {
+  if (!IsSingleAddress(server.sender)) return mailboxSettingText(settings::mailSender);
+  if (!IsSingleAddress(request.recipient)) return mailboxSettingText(*request.recipientSetting);
+  if (!IsSingleAddress(request.replyAddress)) return GetText("pnlMessageBox", kAddressMessageKey, kAddressMessageText);
+  return std::nullopt;
 }
 
 // The reason the send failed, on one line of the message.
@@ -60,8 +75,8 @@ bool SendLogMail(const LogMailRequest& request, const MailServer& server, Transf
     showMessage(GetText("pnlLogs", "envioLogs6", "El número de serie no es válido: solo letras y números."));
     return false;
   }
-  if (!mailboxesAreAddresses(request, server)) {
-    showMessage(GetText("pnlMessageBox", kAddressMessageKey, kAddressMessageText));
+  if (const std::optional<wxString> fault = addressFault(request, server)) {
+    showMessage(*fault);
     return false;
   }
   if (HasControlCharacter(request.modelName)) {

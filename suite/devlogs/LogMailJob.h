@@ -16,8 +16,10 @@ using LogMailMessage = std::function<void(const wxString& text)>;
 /// that folder (missing days are left out), reads the archive back, builds the message and
 /// submits it to the request's recipient. A serial that is not ASCII letters and digits, a
 /// sender, recipient or reply address that is not a single address, or a model name with a
-/// control character, is refused before anything is written or sent. On a failure it shows
-/// one message, which names the server's refusal when there was one, and returns false; the
-/// archive stays in the folder either way. True only once the server took the message.
+/// control character, is refused before anything is written or sent; a mailbox a setting
+/// names is refused with that setting's key and where it is set (ORBANEX_<KEY>, or the
+/// settings file), the reply address with the contact form's email message. On a failure it
+/// shows one message, which names the server's refusal when there was one, and returns false;
+/// the archive stays in the folder either way. True only once the server took the message.
 bool SendLogMail(const LogMailRequest& request, const MailServer& server, TransferProgress& gauge,
                  const LogMailMessage& showMessage);

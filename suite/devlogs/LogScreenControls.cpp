@@ -1,5 +1,7 @@
 #include "suite/devlogs/LogScreenControls.h"
 
+#include <algorithm>
+
 #include <wx/dcscreen.h>
 #include <wx/font.h>
 #include <wx/fontenum.h>
@@ -22,11 +24,31 @@ QZOption* newOption(wxWindow* parent, const Theme& theme, const wxRect& rect, co
   return option;
 }
 
+namespace {
+
+constexpr int kSmallestFittedPoints = 7;
+
 // An inner face is inset 8 pixels on each side.
-FontSize optionFont(const Theme& theme, const wxString& label, int width, FontSize preferred) {
+bool fitsOnFace(const wxFont& font, const wxString& label, int width) {
   wxScreenDC dc;
-  dc.SetFont(theme.font(preferred));
-  return dc.GetTextExtent(label).x <= width - 16 ? preferred : FontSize::Small;
+  dc.SetFont(font);
+  return dc.GetTextExtent(label).x <= width - 16;
+}
+
+}  // namespace
+
+FontSize optionFont(const Theme& theme, const wxString& label, int width, FontSize preferred) {
+  return fitsOnFace(theme.font(preferred), label, width) ? preferred : FontSize::Small;
+}
+
+wxFont fontFittingEvery(const wxFont& font, const std::vector<wxString>& labels, int width) {
+  wxFont fitted = font;
+  const auto everyFits = [&] {
+    const auto fits = [&](const wxString& label) { return fitsOnFace(fitted, label, width); };
+    return std::all_of(labels.begin(), labels.end(), fits);
+  };
+  while (fitted.GetPointSize() > kSmallestFittedPoints && !everyFits()) fitted.SetPointSize(fitted.GetPointSize() - 1);
+  return fitted;
 }
 
 wxWindow* newRule(wxWindow* parent, const Theme& theme, const wxRect& rect, Colour colour) {

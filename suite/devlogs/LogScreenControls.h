@@ -1,14 +1,15 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
+#include <wx/font.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include "suite/controls/Theme.h"
 
 class QZOption;
-class wxFont;
 class wxWindow;
 
 // Controls the log screens share beyond the styled ones every screen uses.
@@ -57,6 +58,11 @@ QZOption* newOption(wxWindow* parent, const Theme& theme, const wxRect& rect, co
 /// `preferred`, or the small font when the label would not fit on one line of the face of an
 /// option `width` wide.
 FontSize optionFont(const Theme& theme, const wxString& label, int width, FontSize preferred);
+
+/// `font`, or the largest smaller size of it (down to 7 points, still read at a glance) at
+/// which every one of the labels fits on one line of the face of an option `width` wide:
+/// options side by side then show their words in one size, whatever the desktop's font.
+wxFont fontFittingEvery(const wxFont& font, const std::vector<wxString>& labels, int width);
 
 /// A thin line drawn as a filled strip of `colour` at `rect` of `parent`.
 wxWindow* newRule(wxWindow* parent, const Theme& theme, const wxRect& rect, Colour colour);

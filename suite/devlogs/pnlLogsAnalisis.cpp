@@ -24,6 +24,8 @@ const std::array<wxPoint, kDeviceSlots> kDevicePlaces = {{
     {31, 121}, {31, 227}, {139, 227}, {31, 323}, {139, 323}, {31, 373}, {139, 373},
 }};
 
+constexpr int kDayOptionWidth = 90;
+
 int heightOf(DeviceSlot slot) { return slot == DeviceSlot::Global ? 50 : 40; }
 
 wxString labelOf(const DeviceOption& option) {
@@ -36,11 +38,15 @@ pnlLogsAnalisis::pnlLogsAnalisis(Plantilla* mainWindow) : ScreenPanel(mainWindow
   const Theme& theme = mainWindow->theme;
   SetBackgroundColour(theme.colour(Colour::Face));
   statusLine = std::make_unique<LogsStatusLine>(this, mainWindow, LogsStatusLine::Offline::OrangeStateOnly);
-  // Monday first, 108 pixels apart.
+  // Monday first, 108 pixels apart, every word in the one size that lets the longest fit.
+  std::vector<wxString> words;
+  for (const WeekdayLabel& weekday : kWeekdayLabels) words.push_back(weekdayText(weekday));
+  const wxFont dayFont = fontFittingEvery(theme.font(FontSize::Small), words, kDayOptionWidth);
   for (std::size_t i = 0; i < kWeekdayLabels.size(); ++i) {
     const int day = kWeekdayLabels[i].day;
-    QZOption* option = newOption(this, theme, wxRect(31 + 108 * static_cast<int>(i), 70, 90, 35), kWeekdayLook,
-                                 FontSize::Small, weekdayText(kWeekdayLabels[i]), wxRect(-6, 2, 100, 30));
+    QZOption* option = newOption(this, theme, wxRect(31 + 108 * static_cast<int>(i), 70, kDayOptionWidth, 35),
+                                 kWeekdayLook, FontSize::Small, words[i], wxRect(-6, 2, 100, 30));
+    option->SetFont(dayFont);
     option->SetInnerFace(true);
     option->Bind(wxEVT_BUTTON, [this, day](wxCommandEvent&) { OnDaySelected(day); });
     dayOptions[day] = option;

@@ -151,6 +151,7 @@ LogMailRequest pnlLogsContacte::MailRequest() const {
   request.serial = serial.utf8_string();
   request.replyAddress = replyAddress.utf8_string();
   request.recipient = mainWindow->supportAddress.utf8_string();
+  request.recipientSetting = &mailboxSetting(mainWindow->supportMailbox);
   request.logsFolder = machineState.logsFolder.empty() ? defaultLogsFolder() : machineState.logsFolder;
   request.staffMode = mainWindow->staffMode;
   request.connected = machineState.connected;

@@ -7,6 +7,7 @@
 #include "suite/links/machine/DayLogFolder.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
+#include "suite/shell/ChosenLogsFolder.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/pnlMessageBox.h"
 
@@ -100,8 +101,8 @@ void pnlLogsSeleccio::OnSelectNone(wxCommandEvent&) {
 }
 
 // A folder that cannot take the day logs (not absolute, not a folder, or one that cannot be
-// made) fails the download before anything is fetched; an existing one loses its own day
-// logs first, once the technician agrees.
+// made) fails the download before anything is fetched; one that holds day logs loses them
+// first, once the technician agrees.
 void pnlLogsSeleccio::OnDownload(wxCommandEvent&) {
   const MessageBoxResult prompt =
       ShowMessageBox(mainWindow, MessageBoxMode::FolderField, MessageBoxButtons::CancelOk,
@@ -109,20 +110,10 @@ void pnlLogsSeleccio::OnDownload(wxCommandEvent&) {
                      messageText("guardar", "GUARDAR"));
   if (!prompt.accepted) return;
   const std::optional<std::string> folder = logsFolderOf(prompt.resultText);
-  const LogsFolderState state = folder ? prepareLogsFolder(*folder) : LogsFolderState::Unusable;
-  if (state == LogsFolderState::Unusable) {
-    ShowDownloadError();
-    return;
-  }
-  machineState.logsFolder = *folder;
-  if (state == LogsFolderState::Existing) {
-    const MessageBoxResult confirmation = ShowMessageBox(
-        mainWindow, MessageBoxMode::Message, MessageBoxButtons::CancelOk, messageText("guardaLogs0", "GUARDAR LOGS"),
-        messageText("guardaLogs1",
-                    "Se van a eliminar los archivos con extensión .LOG. Quiere seguir con la operación?"),
-        messageText("aceptar", "ACEPTAR"));
-    if (!confirmation.accepted) return;
-    removeDayLogs(*folder);
+  switch (folder ? PrepareChosenLogsFolder(mainWindow, *folder) : ChosenLogsFolder::Unusable) {
+    case ChosenLogsFolder::Unusable: return ShowDownloadError();
+    case ChosenLogsFolder::Declined: return;
+    case ChosenLogsFolder::Ready: break;
   }
   auto* progress =
       new pnlMessageBox(mainWindow, MessageBoxMode::Progress, MessageBoxButtons::OkOnly, ProgressJob::DownloadDayLogs,

@@ -19,13 +19,24 @@ std::optional<ScreenId> deviceScreenOfModel(int modelId) {
   }
 }
 
-wxString firmwarePathFaultText(FirmwarePathFault fault) {
+wxString firmwarePathFaultText(FirmwarePathFault fault, FirmwarePathSource source) {
+  const bool ownFolder = source == FirmwarePathSource::FirmwareFolder;
   switch (fault) {
     case FirmwarePathFault::TooLong:
+      if (ownFolder) {
+        return GetText("pnlMessageBox", "rutaFWLargaRaiz",
+                       "La ruta de la carpeta Firmwares es demasiado larga para enviarla al Morvantile.\n"
+                       "Use un MORVANTILE_ROOT de ruta más corta.");
+      }
       return GetText("pnlMessageBox", "rutaFWLarga",
                      "La ruta del firmware es demasiado larga para enviarla al Morvantile.\n"
                      "Copie el archivo a una carpeta de ruta más corta.");
     case FirmwarePathFault::ReservedCharacter:
+      if (ownFolder) {
+        return GetText("pnlMessageBox", "rutaFWCaracteresRaiz",
+                       "La ruta de la carpeta Firmwares contiene #, |, $ o caracteres de control, que no se pueden "
+                       "enviar al Morvantile.\nUse un MORVANTILE_ROOT sin ellos.");
+      }
       return GetText("pnlMessageBox", "rutaFWCaracteres",
                      "La ruta del firmware contiene #, |, $ o caracteres de control, que no se pueden enviar al "
                      "Morvantile.\nCambie el nombre del archivo o de su carpeta.");

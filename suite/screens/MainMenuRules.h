@@ -23,6 +23,10 @@ MainMenuButtons mainMenuButtons(std::string_view serial, int modelId);
 /// 9 the PLEK screen; nothing for the other models.
 std::optional<ScreenId> deviceScreenOfModel(int modelId);
 
-/// Why an image's path cannot be sent to the controller, as the technician reads it; empty
-/// for a path that can.
-wxString firmwarePathFaultText(FirmwarePathFault fault);
+/// Where an image's path comes from: a file the technician chose, or the program's own
+/// firmware folder under MORVANTILE_ROOT, which only a shorter or plainer root can mend.
+enum class FirmwarePathSource { ChosenFile, FirmwareFolder };
+
+/// Why an image's path cannot be sent to the controller, and what to do about it, as the
+/// technician reads it; empty for a path that can.
+wxString firmwarePathFaultText(FirmwarePathFault fault, FirmwarePathSource source);

@@ -6,6 +6,7 @@
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/screens/ConnectionStatusLine.h"
 #include "suite/screens/ErrorHistoryRows.h"
+#include "suite/shell/ChosenLogsFolder.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/pnlMessageBox.h"
 
@@ -117,20 +118,19 @@ void pnlDiagnosis::OnLogs(wxCommandEvent&) {
 pnlDiagnosis::Preparation pnlDiagnosis::PrepareDayLogs() {
   if (!ChooseLogsFolder()) return Preparation::Stopped;
   if (!machineState.connected || !ReadDayList()) return Preparation::Failed;
-  switch (prepareLogsFolder(machineState.logsFolder)) {
-    case LogsFolderState::Created: return Preparation::Ready;
-    case LogsFolderState::Unusable: return Preparation::Failed;
-    case LogsFolderState::Existing: break;
+  switch (PrepareChosenLogsFolder(mainWindow, machineState.logsFolder)) {
+    case ChosenLogsFolder::Ready: return Preparation::Ready;
+    case ChosenLogsFolder::Declined: return Preparation::Stopped;
+    case ChosenLogsFolder::Unusable: break;
   }
-  if (!AskToClearLogsFolder()) return Preparation::Stopped;
-  removeDayLogs(machineState.logsFolder);
-  return Preparation::Ready;
+  return Preparation::Failed;
 }
 
 bool pnlDiagnosis::ChooseLogsFolder() {
   const MessageBoxResult prompt =
       ShowMessageBox(mainWindow, MessageBoxMode::FolderField, MessageBoxButtons::OkOnly,
-                     messageText("guardaLogs0", "GUARDAR LOGS"), defaultLogsFolder(), messageText("guardar", "GUARDAR"));
+                     messageText("guardaLogs0", "GUARDAR LOGS"), wxString::FromUTF8(rootLogsFolder()),
+                     messageText("guardar", "GUARDAR"));
   const std::optional<std::string> folder = prompt.accepted ? logsFolderOf(prompt.resultText) : std::nullopt;
   if (!folder) return false;
   machineState.logsFolder = *folder;
@@ -144,15 +144,6 @@ bool pnlDiagnosis::ReadDayList() {
   machineState.LogDaySelection = {};
   machineState.selectAvailableLogDays();
   return true;
-}
-
-bool pnlDiagnosis::AskToClearLogsFolder() {
-  return ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::CancelOk,
-                        messageText("guardaLogs0", "GUARDAR LOGS"),
-                        messageText("guardaLogs1",
-                                    "Se van a eliminar los archivos con extensión .LOG. Quiere seguir con la operación?"),
-                        messageText("aceptar", "ACEPTAR"))
-      .accepted;
 }
 
 void pnlDiagnosis::ShowDownloadError() {

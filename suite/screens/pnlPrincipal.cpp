@@ -199,7 +199,7 @@ void pnlPrincipal::DownloadAndInstallFirmware(wxCommandEvent&) {
   const std::filesystem::path image = platform::morvantileFolder("Firmwares") / name;
   const FirmwarePathFault fault = firmwarePathFault(image.native());
   if (fault != FirmwarePathFault::None) {
-    showFirmwareMessage(mainWindow, title, firmwarePathFaultText(fault));
+    showFirmwareMessage(mainWindow, title, firmwarePathFaultText(fault, FirmwarePathSource::FirmwareFolder));
     return;
   }
   std::error_code error;
@@ -230,7 +230,7 @@ void pnlPrincipal::OnLoadFirmwareFile(wxCommandEvent&) {
     const FirmwarePathFault fault = firmwarePathFault(path);
     if (!size || fault != FirmwarePathFault::None) {
       showFirmwareMessage(mainWindow, messageText("actualitzarFW0", "ACTUALIZAR FIRMWARE"),
-                          size ? firmwarePathFaultText(fault)
+                          size ? firmwarePathFaultText(fault, FirmwarePathSource::ChosenFile)
                                : messageText("actualitzarFW4", "No ha seleccionado un firmware y/o un formato valido"));
       continue;
     }

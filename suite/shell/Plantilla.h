@@ -7,6 +7,7 @@
 
 #include "suite/controls/Theme.h"
 #include "suite/shell/ScreenId.h"
+#include "suite/shell/StartupOptions.h"
 
 class ScreenPanel;
 class pnlCapacalera;
@@ -35,6 +36,7 @@ class Plantilla : public wxFrame {
   bool analysisPathIsFolder = false;
   bool staffMode = false;
   wxString supportAddress;
+  StartupOptions::Mailbox supportMailbox = StartupOptions::Mailbox::Support;  // the setting that names it
   bool boxMode = false;
   pnlCapacalera* header = nullptr;
   int previousScreen = 0;

@@ -36,14 +36,16 @@ StartupOptions parseCommandLine(const std::vector<wxString>& arguments) {
   return options;
 }
 
-// Settings are UTF-8, whatever the process locale says.
-wxString mailboxAddress(StartupOptions::Mailbox mailbox) {
+const TextSetting& mailboxSetting(StartupOptions::Mailbox mailbox) {
   switch (mailbox) {
-    case StartupOptions::Mailbox::StaffA: return wxString::FromUTF8(settings::staffMailboxA.value());
-    case StartupOptions::Mailbox::StaffB: return wxString::FromUTF8(settings::staffMailboxB.value());
-    default: return wxString::FromUTF8(settings::supportMailbox.value());
+    case StartupOptions::Mailbox::StaffA: return settings::staffMailboxA;
+    case StartupOptions::Mailbox::StaffB: return settings::staffMailboxB;
+    default: return settings::supportMailbox;
   }
 }
+
+// Settings are UTF-8, whatever the process locale says.
+wxString mailboxAddress(StartupOptions::Mailbox mailbox) { return wxString::FromUTF8(mailboxSetting(mailbox).value()); }
 
 bool isDefaultSupportMailbox(const wxString& address) {
   return address == mailboxAddress(StartupOptions::Mailbox::Support);

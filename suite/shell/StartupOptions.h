@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include "suite/links/settings/Settings.h"
 #include "suite/shell/ScreenId.h"
 
 /// What the command line asks of start-up.
@@ -23,8 +24,11 @@ struct StartupOptions {
 /// overrides an earlier one; ANA or ANADIR with nothing after it is ignored.
 StartupOptions parseCommandLine(const std::vector<wxString>& arguments);
 
+/// The setting that names a mailbox: "support_mailbox", "staff_mailbox_a" or "staff_mailbox_b".
+const TextSetting& mailboxSetting(StartupOptions::Mailbox mailbox);
+
 /// The mailbox that receives the log mail: the support mailbox, or a staff mailbox chosen on
-/// the command line (settings "support_mailbox", "staff_mailbox_a", "staff_mailbox_b").
+/// the command line (its setting's value).
 wxString mailboxAddress(StartupOptions::Mailbox mailbox);
 
 /// The log mail goes to the built-in support mailbox, not to a staff mailbox.

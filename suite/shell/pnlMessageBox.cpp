@@ -248,7 +248,7 @@ void pnlMessageBox::OnChooseFirmware(wxCommandEvent&) {
   // "*" shows every file: a pattern of "*.*" would hide the files without a dot.
   platform::FileRequest request;
   request.message = message;
-  request.folder = pathText(platform::morvantileRoot());
+  request.folder = pathText(platform::createdFolder(platform::morvantileRoot()));
   request.wildcard = "*";
   const std::optional<wxArrayString> files = platform::chooseFiles(owner, request);
   if (!files || files->empty()) return;

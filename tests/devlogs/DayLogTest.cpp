@@ -177,6 +177,22 @@ TEST_F(DayLogTest, LoadDayLogRemovesTheDeviceFilesAnEarlierSplitOfTheWeekdayLeft
   EXPECT_TRUE(fs::is_directory(logs() / "NF03.log")) << "a folder is never removed";
 }
 
+// An empty day log has no devices: what an earlier split of its weekday left goes all the
+// same (another machine's units are not this one's), and nothing else changes.
+TEST_F(DayLogTest, AnEmptyDayLogRemovesTheDeviceFilesAnEarlierSplitOfTheWeekdayLeft) {
+  const fs::path before = fs::current_path();
+  for (const char* name : {"Hopper03.log", "NF43.log", "dolm3.log"}) writeFile(logs() / name, "earlier");
+  for (const char* name : {"Hopper04.log", "notes.txt"}) writeFile(logs() / name, "kept");
+  writeFile(logs() / "LOG3.LOG", "");
+
+  const DayLogSplit result = LoadDayLog((logs() / "LOG3.log").string(), logs().string());
+  EXPECT_TRUE(result.error.empty()) << result.error;
+  EXPECT_TRUE(result.files.empty());
+  for (const char* name : {"Hopper03.log", "NF43.log", "dolm3.log"}) EXPECT_FALSE(fs::exists(logs() / name)) << name;
+  for (const char* name : {"Hopper04.log", "notes.txt"}) EXPECT_EQ(output(name), "kept") << name;
+  EXPECT_EQ(fs::current_path(), before);
+}
+
 TEST_F(DayLogTest, ARelativeDayLogIsTakenFromTheCurrentDirectory) {
   writeFile(logs() / "LOG5.LOG", dayLogRecord(0x52, "bulk"));
   fs::current_path(logs());

@@ -3,6 +3,7 @@
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZOption.h"
 #include "suite/devlogs/LogsStatusLine.h"
+#include "suite/links/controller/UtilsSocket.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "tests/devlogs/LogScreenFixture.h"
@@ -140,6 +141,31 @@ TEST_F(LogDownloadTest, DownloadEmptiesTheFoldersOwnDayLogsAndFetchesTheChosenDa
   EXPECT_EQ(window->previousScreen, kMainMenu);
 }
 
+// The preset folder of a fresh account, whose Morvantile folder does not exist yet: made with
+// its parents, it takes the day logs without a question; the next download into it asks.
+TEST_F(LogDownloadTest, TheFirstDownloadOfAFreshAccountMakesThePresetFolder) {
+  openDownload();
+  fs::remove_all(folders.morvantileFolder());
+  const fs::path logs = folders.morvantileFolder() / "Logs";
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait()});
+    sendClick(downloadScreen()->DownloadButton());
+    ASSERT_EQ(boxes.seen().size(), 2u) << "no question about a folder just made";
+    EXPECT_EQ(boxes.seen()[1].mode, MessageBoxMode::Progress);
+    EXPECT_EQ(machineState.logsFolder, logs.string() + "/");
+    EXPECT_EQ(framesStartingWith("117|0").size(), 5u) << "every listed day fetched";
+    EXPECT_EQ(readFile(logs / "LOG3.LOG"), fakes::recordDayLogs().at("LOG3.LOG"));
+    EXPECT_EQ(shownScreen(), kLogsMenu);
+  }
+  window->ShowPanel(ScreenId::Principal, ScreenId::Logs);
+  sendClick(mainMenu()->LogsButton());
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok(), MessageBoxAnswer::Cancel()});
+  sendClick(downloadScreen()->DownloadButton());
+  ASSERT_EQ(boxes.seen().size(), 2u);
+  EXPECT_EQ(utf8(boxes.seen()[1].text),
+            "Se van a eliminar los archivos con extensión .LOG. Quiere seguir con la operación?");
+}
+
 TEST_F(LogDownloadTest, ANewFolderIsNotConfirmedAndACancelKeepsEverything) {
   openDownload();
   {
@@ -158,7 +184,20 @@ TEST_F(LogDownloadTest, ANewFolderIsNotConfirmedAndACancelKeepsEverything) {
     EXPECT_EQ(machineState.logsFolder, existing.string() + "/") << "the folder chosen stays in force";
     EXPECT_TRUE(framesStartingWith("116").empty());
   }
-  const fs::path fresh = folders.root() / "fresh";
+  const fs::path withoutDayLogs = folders.root() / "without";
+  writeFile(withoutDayLogs / "notes.txt", "kept");
+  writeFile(withoutDayLogs / "sub" / "LOG1.LOG", "kept");
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(folderText(withoutDayLogs)), MessageBoxAnswer::Wait()});
+    sendClick(downloadScreen()->DownloadButton());
+    ASSERT_EQ(boxes.seen().size(), 2u) << "nothing to remove: no confirmation";
+    EXPECT_EQ(boxes.seen()[1].mode, MessageBoxMode::Progress);
+    EXPECT_EQ(readFile(withoutDayLogs / "sub" / "LOG1.LOG"), "kept");
+    EXPECT_TRUE(fs::exists(withoutDayLogs / "LOG5.LOG"));
+    window->ShowPanel(ScreenId::Principal, ScreenId::Logs);
+    sendClick(mainMenu()->LogsButton());
+  }
+  const fs::path fresh = folders.root() / "fresh" / "new";
   {
     ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(folderText(fresh) + "/"), MessageBoxAnswer::Wait()});
     sendClick(downloadScreen()->DownloadButton());
@@ -177,7 +216,8 @@ TEST_F(LogDownloadTest, AFailedDownloadOrAFolderThatCannotTakeTheLogsShowsTheErr
     EXPECT_EQ(utf8(boxes.seen().back().text), "Error en la descarga de los logs.");
     EXPECT_EQ(shownScreen(), kMainMenu);
   };
-  for (const wxString& unusable : {wxString("relative/logs"), folderText(folders.root() / "missing" / "logs")}) {
+  writeFile(folders.root() / "file", "a file where a folder would go");
+  for (const wxString& unusable : {wxString("relative/logs"), folderText(folders.root() / "file" / "logs")}) {
     ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(unusable), MessageBoxAnswer::Ok()});
     sendClick(mainMenu()->LogsButton());
     sendClick(downloadScreen()->DownloadButton());
@@ -193,6 +233,21 @@ TEST_F(LogDownloadTest, AFailedDownloadOrAFolderThatCannotTakeTheLogsShowsTheErr
   sendClick(downloadScreen()->DownloadButton());
   EXPECT_EQ(boxes.seen().size(), 3u);
   expectError(boxes);
+}
+
+// A controller that answers one block request twice: the download fails rather than keep a
+// day log whose later blocks are shifted.
+TEST_F(LogDownloadTest, ADayLogWithABlockSentTwiceFailsTheDownload) {
+  openDownload("day-logs-repeated-block");
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(folderText(folders.root() / "logs")),
+                              MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+  sendClick(downloadScreen()->DownloadButton());
+  ASSERT_EQ(boxes.seen().size(), 3u);
+  EXPECT_EQ(utf8(boxes.seen()[2].text), "Error en la descarga de los logs.");
+  EXPECT_EQ(shownScreen(), kMainMenu);
+  EXPECT_EQ(controllerLink->errorCode(), UtilsSocket::kUnaskedDataError);
+  EXPECT_FALSE(machineState.connected) << "the link ends as a dropped one";
+  EXPECT_TRUE(framesStartingWith("116|LOG2.LOG").empty()) << "nothing fetched after the fault";
 }
 
 TEST_F(LogDownloadTest, CancelAndDisconnectLeaveTheScreen) {

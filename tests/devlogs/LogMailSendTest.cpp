@@ -87,6 +87,14 @@ std::string todaysArchive(const std::string& serial) {
 
 class LogMailSendTest : public ::testing::Test {
  protected:
+  // What the technician reads of a mailbox setting that is no single address: the setting,
+  // and the file to mend it in.
+  std::string mailboxSettingMessage(std::string_view key) const {
+    return "Un ajuste de buz\xC3\xB3n no es una direcci\xC3\xB3n de correo v\xC3\xA1lida (nombre@dominio):\n" +
+           std::string(key) + "\nCorr\xC3\xADjalo en el archivo " + (folders.programFolder() / "Orbanex.ini").string() +
+           " [settings]";
+  }
+
   void SetUp() override {
     writeFile(logs() / "LOG0.LOG", "sunday's log\r\n");
     writeFile(logs() / "log3.log", std::string(20000, 'w'));
@@ -288,14 +296,15 @@ TEST_F(LogMailSendTest, HeaderInjectionAndABadSerialAreRefusedBeforeAnyConnectio
   struct Case {
     const char* name;
     void (*spoil)(LogMailRequest&);
-    const char* message;
+    std::string message;
   };
   const std::vector<Case> cases = {
       {"reply address", [](LogMailRequest& r) { r.replyAddress = "a@b.c\r\nBcc: everyone@example.com"; },
        kAddressMessage},
       {"model", [](LogMailRequest& r) { r.modelName = "PLEK\nX-Injected: 1"; },
        "Un dato del env\xC3\xADo contiene caracteres no v\xC3\xA1lidos."},
-      {"recipient", [](LogMailRequest& r) { r.recipient = "support@x\r\nRCPT TO:<other@x>"; }, kAddressMessage},
+      {"recipient", [](LogMailRequest& r) { r.recipient = "support@x\r\nRCPT TO:<other@x>"; },
+       mailboxSettingMessage("support_mailbox")},
       {"serial path", [](LogMailRequest& r) { r.serial = "../x"; },
        "El n\xC3\xBAmero de serie no es v\xC3\xA1lido: solo letras y n\xC3\xBAmeros."},
       {"serial with a line break", [](LogMailRequest& r) { r.serial = "A1\r\n"; },
@@ -344,7 +353,7 @@ TEST_F(LogMailSendTest, ThePasswordAppearsInNoOutput) {
 // The mailboxes come from the settings (UTF-8) and the form; each stands alone in the header
 // and in the SMTP dialogue, so one that is not a single address, or that holds a letter
 // beyond ASCII or a control character, is refused before the archive is written or the
-// server reached.
+// server reached. A setting's refusal names its key and its file; the form's, its field.
 TEST_F(LogMailSendTest, MailboxesThatAreNotSingleAddressesAreRefusedBeforeAnyConnection) {
   SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
   const std::vector<std::string> mailboxes = {
@@ -355,16 +364,15 @@ TEST_F(LogMailSendTest, MailboxesThatAreNotSingleAddressesAreRefusedBeforeAnyCon
   for (const std::string& mailbox : mailboxes) {
     for (const StartupOptions::Mailbox setting :
          {StartupOptions::Mailbox::Support, StartupOptions::Mailbox::StaffA, StartupOptions::Mailbox::StaffB}) {
-      overrideSetting(setting == StartupOptions::Mailbox::Support  ? settings::supportMailbox
-                      : setting == StartupOptions::Mailbox::StaffA ? settings::staffMailboxA
-                                                                   : settings::staffMailboxB,
-                      mailbox);
+      overrideSetting(mailboxSetting(setting), mailbox);
       request = good;
       request.recipient = mailboxAddress(setting).utf8_string();
+      request.recipientSetting = &mailboxSetting(setting);
       request.replyAddress = request.recipient;  // as the staff-mode send sets it
+      request.staffMode = setting != StartupOptions::Mailbox::Support;
       shown.clear();
       EXPECT_FALSE(send(serverFor(smtp))) << mailbox;
-      EXPECT_EQ(shown, std::vector<std::string>{kAddressMessage}) << mailbox;
+      EXPECT_EQ(shown, std::vector<std::string>{mailboxSettingMessage(mailboxSetting(setting).key)}) << mailbox;
     }
     request = good;
     request.replyAddress = mailbox;
@@ -377,8 +385,27 @@ TEST_F(LogMailSendTest, MailboxesThatAreNotSingleAddressesAreRefusedBeforeAnyCon
     server.sender = mailbox;
     shown.clear();
     EXPECT_FALSE(send(server)) << "sender " << mailbox;
-    EXPECT_EQ(shown, std::vector<std::string>{kAddressMessage}) << "sender " << mailbox;
+    EXPECT_EQ(shown, std::vector<std::string>{mailboxSettingMessage("mail_sender")}) << "sender " << mailbox;
   }
   EXPECT_TRUE(smtp.events().empty());
   EXPECT_FALSE(fs::exists(logs() / todaysArchive("A1234")));
+}
+
+// A mailbox set by its environment variable is mended there, not in the file.
+TEST_F(LogMailSendTest, AMailboxSetInTheEnvironmentIsNamedByItsVariable) {
+  SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
+  setenv("ORBANEX_STAFF_MAILBOX_B", "staff-b", 1);
+  forgetSetting(settings::staffMailboxB);
+  request.recipient = mailboxAddress(StartupOptions::Mailbox::StaffB).utf8_string();
+  request.recipientSetting = &settings::staffMailboxB;
+  request.replyAddress = request.recipient;
+  request.staffMode = true;
+  const bool sent = send(serverFor(smtp));
+  unsetenv("ORBANEX_STAFF_MAILBOX_B");
+  forgetSetting(settings::staffMailboxB);
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(shown, std::vector<std::string>{
+                       "Un ajuste de buz\xC3\xB3n no es una direcci\xC3\xB3n de correo v\xC3\xA1lida (nombre@dominio):\n"
+                       "staff_mailbox_b\nCorr\xC3\xADjalo en la variable de entorno ORBANEX_STAFF_MAILBOX_B"});
+  EXPECT_TRUE(smtp.events().empty());
 }

@@ -4,6 +4,8 @@
 #include "suite/controls/QZShape.h"
 #include "suite/devlogs/LogsStatusLine.h"
 #include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/SettingsForTests.h"
+#include "suite/links/settings/SettingsTable.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "tests/devlogs/LogScreenFixture.h"
 #include "tests/fakes/SmtpDouble.h"
@@ -156,4 +158,27 @@ TEST_F(LogsMenuTest, InStaffModeTheLogsGoAtOnceToTheStaffMailbox) {
     EXPECT_EQ(window->previousScreen, static_cast<int>(ScreenId::Inicial)) << "the screen stays as it was";
     EXPECT_EQ(smtp.messages().size(), 2u);
   }
+}
+
+// Staff mode has no email field: a staff mailbox setting that is no address is named, with
+// the file to mend it in.
+TEST_F(LogsMenuTest, AStaffMailboxThatIsNoAddressIsNamedWithItsFile) {
+  SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
+  ASSERT_TRUE(smtp.started());
+  smtp.applyProgramSettings(kUser, kPassword);
+  writeFile(folders.programFolder() / "Orbanex.ini", "[settings]\nstaff_mailbox_a=staff-a\n");
+  forgetSetting(settings::staffMailboxA);
+  window->staffMode = true;
+  window->supportMailbox = StartupOptions::Mailbox::StaffA;
+  window->supportAddress = mailboxAddress(StartupOptions::Mailbox::StaffA);
+  machineState.logsFolder = folderWithDayLogs().string() + "/";
+  showLogsMenu();
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing("A1234"), MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+  sendClick(logsMenu()->SendButton());
+  forgetSetting(settings::staffMailboxA);
+  ASSERT_EQ(boxes.seen().size(), 3u);
+  EXPECT_EQ(utf8(boxes.seen()[2].text),
+            "Un ajuste de buzón no es una dirección de correo válida (nombre@dominio):\nstaff_mailbox_a\n"
+            "Corríjalo en el archivo " + (folders.programFolder() / "Orbanex.ini").string() + " [settings]");
+  EXPECT_TRUE(smtp.events().empty());
 }

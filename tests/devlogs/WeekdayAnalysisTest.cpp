@@ -1,8 +1,10 @@
 #include "suite/devlogs/pnlLogsAnalisis.h"
 
+#include <wx/dcclient.h>
 #include <wx/listbox.h>
 
 #include "platform/Folders.h"
+#include "platform/gui/Fonts.h"
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZOption.h"
 #include "suite/devlogs/LogsStatusLine.h"
@@ -132,6 +134,51 @@ TEST_F(WeekdayAnalysisTest, AnEarlierMachinesDeviceFilesOfTheDayAreNeitherOffere
   EXPECT_TRUE(fs::is_directory(folder / "UBA03.log"));
   sendClick(option(DeviceSlot::CoinRecycler));
   EXPECT_EQ(report(), reportAlone(AnalyserKind::SmartHopper, folder / "Hopper13.log").lines);
+}
+
+// This machine's Wednesday log is empty: the earlier machine's Wednesday devices are not
+// offered as this one's, and are gone from the folder.
+TEST_F(WeekdayAnalysisTest, AnEmptyDayLogOffersNoneOfAnEarlierMachinesDevices) {
+  const fs::path folder = folderWithDayLogs();
+  writeFile(folder / "LOG3.LOG", "");
+  const std::vector<const char*> earlierMachine = {"Hopper03.log", "NF43.log", "Bulk13.log", "dolm3.log"};
+  for (const char* file : earlierMachine) writeFile(folder / file, "the earlier machine's trace");
+  machineState.logsFolder = folder.string() + "/";
+  showWeekdays();
+  EXPECT_EQ(days(), "-ooooo-") << "an empty day log can be chosen";
+  chooseDay(kWednesday);
+  EXPECT_EQ(days(), "-ooxoo-");
+  EXPECT_EQ(shownDevices(), "");
+  for (const char* file : earlierMachine) EXPECT_FALSE(fs::exists(folder / file)) << file;
+}
+
+// Each weekday's word, measured with its option's own font, fits on the option's face (the
+// option less 8 pixels on each side), in one size for all and still fit to read, whatever size
+// the desktop gives its font: the screen as this system builds it, and as desktops with other
+// GUI fonts build it ("MIÉRCOLES" overran its option from 10 points on).
+TEST_F(WeekdayAnalysisTest, EveryWeekdaysWordFitsItsOption) {
+  const auto expectWordsFit = [](const pnlLogsAnalisis& screen, const std::string& desktop) {
+    const int size = screen.DayOption(1)->GetFont().GetPointSize();
+    EXPECT_GE(size, 7) << desktop;
+    for (int day = 0; day < 7; ++day) {
+      QZOption* option = screen.DayOption(day);
+      wxClientDC dc(option);
+      dc.SetFont(option->GetFont());
+      const wxSize text = dc.GetTextExtent(option->GetLabelText());
+      const std::string word = utf8(option->GetLabelText()) + " in " + desktop;
+      EXPECT_LE(text.x, option->GetSize().x - 16) << word;
+      EXPECT_LE(text.y, option->GetSize().y - 16) << word;
+      EXPECT_EQ(option->GetFont().GetPointSize(), size) << word << ": every weekday in one size";
+    }
+  };
+  showWeekdays();
+  expectWordsFit(*weekdayScreen(), "this system's font");
+  for (const int points : {9, 10, 11, 12, 14, 16}) {
+    window->theme = Theme(wxFont(wxFontInfo(points).FaceName(platform::arialFaceName())));
+    auto* screen = new pnlLogsAnalisis(window);
+    expectWordsFit(*screen, "a desktop font of " + std::to_string(points) + " points");
+    screen->Destroy();
+  }
 }
 
 TEST_F(WeekdayAnalysisTest, EachOptionsReportIsWhatItsAnalyserWritesAlone) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "bench/devlogs/DayLogGenerator.h"
 
@@ -135,6 +136,8 @@ std::map<std::string, DoubleMachine, std::less<>> scenarios() {
   machines["day-logs"].dayLogs = recordDayLogs();
   machines["day-logs-by-digit"] = machines["day-logs"];
   machines["day-logs-by-digit"].listsDayLogsByDigit = true;
+  machines["day-logs-repeated-block"] = machines["day-logs"];
+  machines["day-logs-repeated-block"].repeatsBlockAt = 5120;
   machines["bad-serial"] = mirtaTorve;
   machines["bad-serial"].serial = "XX00";
   machines["default"] = machines["day-logs"];
@@ -187,6 +190,7 @@ struct ControllerDouble::Session {
   bool closeAfterReply = false;
   std::string pending;  // received and not yet read
   std::string dayLog;   // the file the last size request named; empty when none
+  std::string owedRepeat;  // a block answered again before the next answer
 };
 
 ControllerDouble::ControllerDouble(DoubleMachine machine, std::uint16_t port, const std::string& host)
@@ -296,6 +300,7 @@ void ControllerDouble::recordFrame(const std::string& text) {
 // False when the connection is to be closed.
 bool ControllerDouble::handleFrame(Session& session, const std::string& text) {
   recordFrame(text);
+  if (!write(session.socket, std::exchange(session.owedRepeat, {}), 0)) return false;
 
   const std::vector<std::string> fields = splitAt(text, '|');
   const int command = static_cast<int>(numberOf(fields, 0));
@@ -456,7 +461,9 @@ std::string ControllerDouble::serveDayLog(Session& session, int command, const s
   const auto found = machine_.dayLogs.find(session.dayLog);
   const auto offset = static_cast<std::size_t>(std::strtoul(textOf(fields, 1).c_str(), nullptr, 10));
   if (session.dayLog.empty() || found == machine_.dayLogs.end() || offset >= found->second.size()) return "z";
-  return "z" + found->second.substr(offset, 1024);
+  const std::string block = "z" + found->second.substr(offset, 1024);
+  if (machine_.repeatsBlockAt == offset) session.owedRepeat = block;
+  return block;
 }
 
 // The controller's side of an upload: the size, every block, the probes, the end, the verdict.

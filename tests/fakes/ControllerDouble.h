@@ -54,6 +54,10 @@ struct DoubleMachine {
   std::map<std::string, std::string> dayLogs;  // "LOG3.LOG" -> its bytes; names match exactly
   /// Reply 84 lists the day logs by their weekday digit ("1,3") instead of by name.
   bool listsDayLogsByDigit = false;
+  /// Answers the block request of this offset (in any day log) twice, as a controller was
+  /// seen to: the second time late, just before its answer to the next frame, so that the
+  /// repeated block comes where the next one is awaited.
+  std::optional<std::uint32_t> repeatsBlockAt;
   /// The network record a factory reset of the network (85 with 4 in its digit) puts back.
   std::array<std::string, 9> factoryNetwork = {"MORVANTILE", "1",       "192.168.0.100", "192.168.0.1", "255.255.255.0",
                                                "8.8.8.8",    "8.8.4.4", "8001",          "8002"};

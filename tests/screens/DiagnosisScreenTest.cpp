@@ -122,6 +122,32 @@ TEST_F(DiagnosisScreenTest, ANewFolderGetsTheDayLogsWithoutAQuestion) {
   EXPECT_EQ(window->previousScreen, static_cast<int>(ScreenId::Principal));
 }
 
+// Nothing is asked of a folder with no day logs to remove: the preset one of a fresh account,
+// made with its parents, nor one that holds other files only.
+TEST_F(DiagnosisScreenTest, AFolderWithoutDayLogsGetsThemWithoutAQuestion) {
+  const fakes::DoubleMachine machine = machineWithHistory(1);
+  openHistory(machine);
+  fs::remove_all(folders.morvantileFolder());
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait()});
+    sendClick(historyScreen()->DetailButton());
+    ASSERT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(boxes.seen()[1].mode, MessageBoxMode::Progress);
+  }
+  EXPECT_EQ(machineState.logsFolder, (folders.morvantileFolder() / "Logs").string() + "/");
+  EXPECT_EQ(readFile(folders.morvantileFolder() / "Logs" / "LOG1.LOG"), machine.dayLogs.at("LOG1.LOG"));
+  EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Logs));
+
+  window->ShowPanel(ScreenId::Diagnosis, ScreenId::Principal);
+  const fs::path folder = folders.root() / "others";
+  for (const char* name : {"notes.txt", "sub/LOG2.LOG"}) writeFile(folder / name, "kept");
+  const std::vector<SeenMessageBox> seen = fetchInto(folder, {MessageBoxAnswer::Wait()});
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].mode, MessageBoxMode::Progress);
+  EXPECT_EQ(readFile(folder / "LOG3.LOG"), machine.dayLogs.at("LOG3.LOG"));
+  EXPECT_EQ(readFile(folder / "sub/LOG2.LOG"), "kept");
+}
+
 TEST_F(DiagnosisScreenTest, AnExistingFolderLosesOnlyItsOwnDayLogs) {
   const fakes::DoubleMachine machine = machineWithHistory(1);
   openHistory(machine);
@@ -190,7 +216,8 @@ TEST_F(DiagnosisScreenTest, TheNextMachineIsFetchedByItsOwnDayList) {
         fetchInto(folder, {MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait()});
     EXPECT_EQ(seen.size(), 3u) << row.what << ": no download error";
     EXPECT_EQ(framesStartingWith("84").size(), 1u) << row.what << ": the second machine's own list";
-    EXPECT_EQ(framesStartingWith("116|"), std::vector<std::string>{"116|LOG3.LOG"}) << row.what;
+    EXPECT_EQ(framesStartingWith("116|"), (std::vector<std::string>{"116|LOG3.LOG", "116|LOG3.LOG"}))
+        << row.what << ": its size, and again once its blocks have come";
     EXPECT_EQ(readFile(folder / "LOG3.LOG"), second.dayLogs.at("LOG3.LOG")) << row.what;
     EXPECT_FALSE(fs::exists(folder / "LOG1.LOG")) << row.what << ": the folder's own day log goes";
     EXPECT_EQ(readFile(folder / "sub/LOG2.LOG"), "old") << row.what;

@@ -236,6 +236,40 @@ TEST_F(FirmwareScreensTest, AnImageAlreadyInTheFolderIsInstalledWithoutAnImageRe
   EXPECT_EQ(controller->machine().firmwareImage, "the image kept from before");
 }
 
+// The image's path is the program's own: the technician mends it by MORVANTILE_ROOT, not by
+// moving a file.
+TEST_F(FirmwareScreensTest, ActualizarRefusesAFirmwareFolderTheControllerCannotBeSent) {
+  struct Row {
+    std::filesystem::path root;
+    const char* text;
+  };
+  const std::filesystem::path deep = folders.root() / std::string(250 - folders.root().string().size(), 'r');
+  const Row rows[] = {
+      {deep,
+       "La ruta de la carpeta Firmwares es demasiado larga para enviarla al Morvantile.\n"
+       "Use un MORVANTILE_ROOT de ruta más corta."},
+      {folders.root() / "mor#vantile",
+       "La ruta de la carpeta Firmwares contiene #, |, $ o caracteres de control, que no se pueden enviar al "
+       "Morvantile.\nUse un MORVANTILE_ROOT sin ellos."},
+  };
+  server.serve("/FW/lastVersion.php", "2.110.0");
+  server.serve(kImagePath, imageBytes(5000));
+  connectTo("2.109.5");
+  ASSERT_TRUE(barShown());
+  for (const Row& row : rows) {
+    setenv("MORVANTILE_ROOT", row.root.c_str(), 1);
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
+    sendClick(mainMenu()->UpdateButton());
+    ASSERT_EQ(boxes.seen().size(), 1u) << row.root;
+    EXPECT_EQ(utf8(boxes.seen()[0].title), "ACTUALIZAR FIRMWARE") << row.root;
+    EXPECT_EQ(utf8(boxes.seen()[0].text), row.text) << row.root;
+  }
+  setenv("MORVANTILE_ROOT", folders.morvantileFolder().c_str(), 1);
+  EXPECT_TRUE(server.requestsFor(kImagePath).empty());
+  EXPECT_TRUE(framesStartingWith("55").empty());
+  EXPECT_EQ(shownScreen(), kMainMenu);
+}
+
 TEST_F(FirmwareScreensTest, AFailedImageDownloadIsReportedAndNothingIsInstalled) {
   server.serve("/FW/lastVersion.php", "2.110.0");
   server.serve(kImagePath, imageBytes(100000));

@@ -231,6 +231,7 @@ TEST_F(pnlMessageBoxTest, TheFolderChooserStartsInTheLogsFolderAndAddsOneSeparat
 }
 
 TEST_F(pnlMessageBoxTest, TheFirmwareChooserStartsInTheMorvantileFolderAndShowsEveryFile) {
+  std::filesystem::remove_all(folders.morvantileFolder());  // a fresh account: made when the chooser opens
   const wxString image = wxString((folders.morvantileFolder() / "Firmwares" / "NDX_3.1.0").string());
   ScriptedMessageBoxes boxes({MessageBoxAnswer::Doing([](pnlMessageBox& dialog) {
     sendClick(dialog.ChooseButton());
@@ -245,6 +246,7 @@ TEST_F(pnlMessageBoxTest, TheFirmwareChooserStartsInTheMorvantileFolderAndShowsE
   ASSERT_EQ(boxes.choosers().size(), 1u);
   EXPECT_EQ(boxes.choosers()[0].message, "Seleccionar firmware");
   EXPECT_EQ(boxes.choosers()[0].startFolder, wxString(folders.morvantileFolder().string()));
+  EXPECT_TRUE(std::filesystem::is_directory(folders.morvantileFolder()));
   EXPECT_EQ(boxes.choosers()[0].pattern, "*");
 }
 

@@ -66,6 +66,8 @@ std::size_t FrameReader::takeByteBetweenFrames(char byte, std::vector<Piece>& pi
     blockOpen_ = true;
     block_.clear();
     if (blockMissing_ == 0) takeBlockBytes({}, pieces);
+  } else {
+    ++unaskedBytes_;
   }
   return 1;
 }

@@ -7,8 +7,9 @@
 #include <vector>
 
 /// Cuts the controller's byte stream into frames ('$' ... '#') and raw blocks ('z' and data
-/// bytes), however TCP splits or joins what the controller wrote. Bytes outside a frame are
-/// dropped, also between two frames of one receive.
+/// bytes), however TCP splits or joins what the controller wrote. Bytes outside a frame and
+/// an expected block are dropped, also between two frames of one receive, and counted: during
+/// a file transfer they are a block that was not asked for, or more bytes than a block holds.
 class FrameReader {
  public:
   static constexpr std::size_t kMostBlockBytes = 1024;
@@ -31,6 +32,8 @@ class FrameReader {
   void cancelBlock();
   /// Takes the bytes of one receive; returns the frames and blocks they complete, in order.
   std::vector<Piece> take(std::string_view bytes);
+  /// How many bytes came outside any frame or expected block so far.
+  std::size_t unaskedBytes() const { return unaskedBytes_; }
 
  private:
   std::size_t takeBlockBytes(std::string_view bytes, std::vector<Piece>& pieces);
@@ -43,4 +46,5 @@ class FrameReader {
   std::string block_;
   std::size_t blockMissing_ = 0;
   bool blockOpen_ = false;
+  std::size_t unaskedBytes_ = 0;
 };

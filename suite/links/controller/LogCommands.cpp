@@ -45,20 +45,31 @@ std::optional<DayLog> findDayLog(UtilsSocket& link, int day) {
   return DayLog{};
 }
 
-// Writes the day log block by block; a block that does not come or a write that fails ends
-// the fetch (what was written stays).
+// The controller answers in order, so its answer to one more size request comes after every
+// byte it sent for the file: by then a block it sent twice, or longer than asked, has shown
+// itself as unasked data. Such data can also hide the answer, so it is judged first.
+bool vouchForDayLog(UtilsSocket& link, const DayLog& log) {
+  const bool answered = askFileSize(link, log.name).has_value();
+  return link.NoUnaskedData() && answered;
+}
+
+// Writes the day log block by block; a block that does not come, unasked data, or a write
+// that fails ends the fetch (what was written stays, as when the link drops).
 bool fetchDayLog(UtilsSocket& link, const DayLog& log, const std::string& folder, TransferProgress& progress) {
   progress.SetRange(gaugeNumber(log.size));
   std::ofstream file(std::filesystem::path(folder) / log.name, std::ios::binary | std::ios::trunc);
   if (!file) return false;
+  link.WatchForUnaskedData();
   for (std::uint32_t offset = 0; offset < log.size; offset += UtilsSocket::kBlockBytes) {
     if (offset % kGaugeStepBytes == 0) progress.SetValue(gaugeNumber(offset));
     const std::size_t expected = std::min<std::uint32_t>(log.size - offset, UtilsSocket::kBlockBytes);
     const std::optional<std::string> block = link.RequestChunk(offset, expected);
-    if (!block || !file.write(block->data(), static_cast<std::streamsize>(block->size()))) return false;
+    if (!link.NoUnaskedData() || !block || !file.write(block->data(), static_cast<std::streamsize>(block->size()))) {
+      return false;
+    }
   }
   file.close();
-  return !file.fail();
+  return !file.fail() && vouchForDayLog(link, log);
 }
 
 bool reportsNoDayLogs(const std::optional<FieldRecord>& days) {

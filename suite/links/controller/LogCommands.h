@@ -18,7 +18,9 @@ class LogCommands {
   /// Marks for download every weekday `AvailableLogDays` lists; the other marks stay.
   void selectAvailableLogDays();
   /// Downloads the chosen weekdays' day logs into the logs folder (116, 117), moving the
-  /// gauge; a day log the controller does not keep is skipped.
+  /// gauge; a day log the controller does not keep is skipped. Each file ends with one more
+  /// size request, and bytes that came outside any frame or asked-for block before its answer
+  /// fail the download ("9995"), so no file with a block sent twice passes for whole.
   bool downloadDeviceLogs(TransferProgress& progress);
 };
 

@@ -46,6 +46,7 @@ struct UtilsSocket::Impl {
   FramedChannel channel;
   FirmwareUploadServer upload{channel};
   std::optional<KitPort> kit;
+  std::size_t unaskedBytesSeen = 0;  // the channel's count when the watch began
 };
 
 UtilsSocket::UtilsSocket(ConnectionSettings settings)
@@ -162,6 +163,17 @@ std::optional<std::string> UtilsSocket::RequestChunk(std::uint32_t offset, std::
   if (!block && channel.isOpen()) fail(kTimeoutError, blockTimeoutText());
   if (!block && !channel.isOpen()) fail(kConnectionError, linkFailureText());
   return block;
+}
+
+void UtilsSocket::WatchForUnaskedData() { impl_->unaskedBytesSeen = impl_->channel.unaskedBytes(); }
+
+// Past bytes no one asked for, a block's data may be read as frames and swallow a reply: the
+// connection can no longer be trusted, and ends as a dropped one does. It is closed first, so
+// that no frame read from that data can overwrite the error.
+bool UtilsSocket::NoUnaskedData() {
+  if (impl_->channel.unaskedBytes() == impl_->unaskedBytesSeen) return true;
+  impl_->channel.close();
+  return fail(kUnaskedDataError, unaskedDataText());
 }
 
 // The file is offered from the command on, so the controller's first request finds it; it

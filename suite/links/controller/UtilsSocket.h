@@ -45,6 +45,9 @@ class UtilsSocket {
   static constexpr std::string_view kRefusedError = "9997";
   /// A file of a transfer cannot be read.
   static constexpr std::string_view kFileError = "9996";
+  /// Bytes came that no frame or asked-for block holds while a file came: a block sent
+  /// twice, or longer than asked.
+  static constexpr std::string_view kUnaskedDataError = "9995";
   /// The longest frame the controller takes, '$' and '#' included.
   static constexpr std::size_t kLongestFrame = 255;
   /// The most data bytes of one raw block.
@@ -108,6 +111,14 @@ class UtilsSocket {
   /// Asks for the block of the file at `offset` (117) and reads it as `dataBytes` bytes (at
   /// most 1024); nothing when it did not come in time or the link failed (error set).
   std::optional<std::string> RequestChunk(std::uint32_t offset, std::size_t dataBytes);
+  /// Starts watching, for the files about to come, for bytes outside any frame or asked-for
+  /// block. Raw blocks carry no length and no checksum: such bytes are the only sign that a
+  /// block was sent twice or longer than asked, and so that later blocks may be shifted.
+  void WatchForUnaskedData();
+  /// True when no such bytes came since WatchForUnaskedData; otherwise false with the error
+  /// "9995": nothing received since can be vouched for, and the connection is closed, since
+  /// its stream can no longer be read for frames.
+  bool NoUnaskedData();
   /// Pushes a firmware image to the controller: sends 56 with the path and the controller's
   /// upload number, serves its requests for that file alone (116, 117) until it ends the
   /// fetch (118), then waits for its verdict. True only when a reply 56 with status 1 came.

@@ -42,15 +42,15 @@ bool holdsDayLogs(const std::string& folder) {
   return false;
 }
 
-LogsFolderState prepareLogsFolder(const std::string& folder) {
+bool prepareLogsFolder(const std::string& folder) {
   const fs::path path(folder);
-  if (!path.is_absolute()) return LogsFolderState::Unusable;
+  if (!path.is_absolute()) return false;
   std::error_code error;
-  if (fs::create_directory(path, error)) return LogsFolderState::Created;
-  return fs::is_directory(path, error) ? LogsFolderState::Existing : LogsFolderState::Unusable;
+  fs::create_directories(path, error);
+  return fs::is_directory(path, error);
 }
 
-void removeDayLogs(const std::string& folder) {
+std::vector<fs::path> replaceableDayLogs(const std::string& folder) {
   std::error_code error;
   std::vector<fs::path> dayLogs;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
@@ -58,5 +58,10 @@ void removeDayLogs(const std::string& folder) {
       dayLogs.push_back(entry.path());
     }
   }
-  for (const fs::path& dayLog : dayLogs) fs::remove(dayLog, error);
+  return dayLogs;
+}
+
+void removeDayLogs(const std::string& folder) {
+  std::error_code error;
+  for (const fs::path& dayLog : replaceableDayLogs(folder)) fs::remove(dayLog, error);
 }

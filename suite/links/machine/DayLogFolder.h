@@ -1,17 +1,21 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
 // The folder the controller's day logs (LOG0.LOG .. LOG6.LOG) are fetched into, as the log
 // screens choose and clear it. Folder texts keep a trailing separator.
 
-/// What the logs prompt offers: $MORVANTILE_ROOT/Logs/, created (with the root) when missing.
+/// $MORVANTILE_ROOT/Logs/, created (with the root) when missing: where the log mail looks
+/// when no logs folder was chosen in this run.
 std::string defaultLogsFolder();
 
-/// The same folder as a text only: nothing is created.
+/// The same folder as a text only, as the folder prompts offer it: nothing is created until
+/// the technician accepts it (prepareLogsFolder).
 std::string rootLogsFolder();
 
 /// The folder the log screens work in: the logs folder chosen in this run, else the
@@ -28,15 +32,15 @@ std::string dayLogName(int day);
 /// True when the folder holds a day log of any weekday, in any letter case.
 bool holdsDayLogs(const std::string& folder);
 
-/// What became of a chosen logs folder: made just now (it holds no day logs), there already
-/// (its day logs must go first), or unusable (not an absolute path, not a folder, or it
-/// cannot be made: its parent is missing or closed).
-enum class LogsFolderState { Created, Existing, Unusable };
+/// Readies a chosen folder to take the day logs: makes it, with every missing parent, when it
+/// is not there yet. False when it cannot take them: not an absolute path, not a folder, or
+/// it cannot be made (a file stands in its path, or a parent is closed).
+bool prepareLogsFolder(const std::string& folder);
 
-/// Makes the folder, one level only, when it is not there yet.
-LogsFolderState prepareLogsFolder(const std::string& folder);
+/// The day logs a download replaces: LOG0.LOG to LOG6.LOG, in any letter case, of the folder
+/// itself, regular files only (never anything in a subfolder, a link, nor any other ".log"
+/// file). Empty for a folder that cannot be read.
+std::vector<std::filesystem::path> replaceableDayLogs(const std::string& folder);
 
-/// Removes the day logs LOG0.LOG to LOG6.LOG, in any letter case, from the folder itself:
-/// regular files only, never anything in a subfolder nor any other ".log" file. A file that
-/// cannot be removed stays.
+/// Removes the folder's replaceable day logs; a file that cannot be removed stays.
 void removeDayLogs(const std::string& folder);

@@ -10,6 +10,10 @@
 
 namespace {
 
+constexpr std::string_view kEnvironmentPrefix = "ORBANEX_";
+
+std::filesystem::path settingsFile() { return appDir() / kSettingsFile; }
+
 // The value of each setting read so far. Guarded, since the link's threads read time-outs too.
 std::mutex cacheMutex;
 std::map<std::string, std::string, std::less<>> cache;
@@ -19,7 +23,7 @@ std::string cachedSetting(const SettingDefinition& setting) {
   auto found = cache.find(setting.key);
   if (found == cache.end()) {
     const std::string value =
-        platform::builtInValue("ORBANEX_", appDir() / kSettingsFile, setting.key, setting.defaultValue());
+        platform::builtInValue(kEnvironmentPrefix, settingsFile(), setting.key, setting.defaultValue());
     found = cache.emplace(std::string(setting.key), value).first;
   }
   return found->second;
@@ -39,6 +43,13 @@ long SettingDefinition::number() const {
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
   const bool whole = error == std::errc() && end == value.data() + value.size() && !value.empty();
   return whole && number >= least && number <= most ? number : defaultNumber;
+}
+
+SettingPlace SettingDefinition::place() const {
+  if (platform::builtInValueFromEnvironment(kEnvironmentPrefix, key)) {
+    return {true, platform::builtInValueVariable(kEnvironmentPrefix, key)};
+  }
+  return {false, settingsFile().string()};
 }
 
 void overrideSetting(const SettingDefinition& setting, std::string value) {

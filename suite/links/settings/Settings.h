@@ -19,6 +19,12 @@ enum class SettingKind { Text, Number, Port, Milliseconds };
 /// A secret is never logged, traced, listed or shown (other than masked).
 enum class Secrecy { Public, Secret };
 
+/// Where a setting's value is set, for a message that sends the technician there.
+struct SettingPlace {
+  bool environment = false;  // its environment variable is set, and comes before the file
+  std::string name;          // that variable's name, else the settings file's path
+};
+
 /// What the settings table says of one setting.
 struct SettingDefinition {
   std::string_view key;
@@ -37,6 +43,8 @@ struct SettingDefinition {
   std::string text() const;
   /// The value as a whole number in [least, most], else the default number.
   long number() const;
+  /// Where the value is set: ORBANEX_<KEY> when that is set, else the settings file.
+  SettingPlace place() const;
 };
 
 /// A setting whose value is a text.

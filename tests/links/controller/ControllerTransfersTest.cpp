@@ -132,7 +132,7 @@ TEST_F(TransferTest, AnUnknownUpperCaseNameIsAskedAgainInLowerCase) {
   EXPECT_TRUE(sameAsServed("log5.log", bytes));
   EXPECT_FALSE(std::filesystem::exists(logs / "LOG5.LOG"));
   EXPECT_EQ(framesAfterLogin(), (std::vector<std::string>{"116|LOG5.LOG", "116|log5.log", "117|0", "117|1024",
-                                                          "117|2048", "117|3072", "117|4096"}));
+                                                          "117|2048", "117|3072", "117|4096", "116|log5.log"}));
   EXPECT_EQ(gauge.calls, (std::vector<std::string>{"value 0", "range 5000", "value 0"}));
 }
 
@@ -146,8 +146,8 @@ TEST_F(TransferTest, TheGaugeMovesEveryFifthBlock) {
 TEST_F(TransferTest, OnlyTheChosenDaysAreAskedInWeekdayOrder) {
   connectWithDayLogs({{"LOG0.LOG", "sunday"}, {"LOG3.LOG", "wednesday"}, {"LOG6.LOG", "saturday"}}, {6, 0, 4});
   ASSERT_TRUE(machineState.downloadDeviceLogs(gauge));
-  EXPECT_EQ(framesAfterLogin(), (std::vector<std::string>{"116|LOG0.LOG", "117|0", "116|LOG4.LOG", "116|log4.log",
-                                                          "116|LOG6.LOG", "117|0"}));
+  EXPECT_EQ(framesAfterLogin(), (std::vector<std::string>{"116|LOG0.LOG", "117|0", "116|LOG0.LOG", "116|LOG4.LOG",
+                                                          "116|log4.log", "116|LOG6.LOG", "117|0", "116|LOG6.LOG"}));
   EXPECT_EQ(readFile(logs / "LOG0.LOG"), "sunday");
   EXPECT_EQ(readFile(logs / "LOG6.LOG"), "saturday");
   EXPECT_FALSE(std::filesystem::exists(logs / "LOG3.LOG"));
@@ -179,14 +179,44 @@ TEST_F(TransferTest, ABlockSplitByTcpIsReadByItsLength) {
   EXPECT_TRUE(sameAsServed("LOG1.LOG", bytes));
 }
 
-TEST_F(TransferTest, ABlockNeverHoldsMoreThan1024Bytes) {
-  const std::string bytes = fileBytes(2048, 9);
-  connectWithDayLogs({{"LOG1.LOG", bytes}}, {1});
-  fakes::Reaction overlong = reactionTo(117, "0");
-  overlong.reply = "z" + bytes.substr(0, 1024) + std::string(476, 'x');
-  controller->script(overlong);
-  ASSERT_TRUE(machineState.downloadDeviceLogs(gauge)) << controllerLink->errorMessage();
-  EXPECT_TRUE(sameAsServed("LOG1.LOG", bytes));
+// Raw blocks carry no length and no checksum: a block the controller sends twice, late, is
+// taken for the next one, and every later block is shifted. Bytes outside any frame or
+// asked-for block are the sign of it, and the size asked again after the last block lets
+// them come before the file is declared whole; a block longer than asked is the same fault.
+// Either ends the connection, as a dropped link does: block data could be read as frames.
+TEST_F(TransferTest, ABlockSentTwiceOrLongerThanAskedFailsTheDownload) {
+  struct Row {
+    const char* what;
+    std::size_t size;
+    std::optional<std::uint32_t> repeatsBlockAt;
+    std::optional<std::string> reply;  // the answer to the block request at 1024 instead
+  };
+  const std::string bytes = fileBytes(5000, 31);
+  const std::string second = "z" + bytes.substr(1024, 1024);
+  const std::vector<Row> rows = {
+      {"a block repeated late, shorter last block", 5000, 1024, std::nullopt},
+      {"a block repeated late, whole blocks only", 4096, 1024, std::nullopt},
+      {"the last block repeated late", 4096, 3072, std::nullopt},
+      {"a block repeated at once", 5000, std::nullopt, second + second},
+      {"a block longer than asked", 5000, std::nullopt, second + std::string(476, 'x')},
+  };
+  for (const Row& row : rows) {
+    fakes::DoubleMachine machine;
+    machine.dayLogs = {{"LOG1.LOG", bytes.substr(0, row.size)}, {"LOG2.LOG", "next day"}};
+    machine.repeatsBlockAt = row.repeatsBlockAt;
+    startController(machine);
+    if (row.reply) {
+      fakes::Reaction twice = reactionTo(117, "1024");
+      twice.reply = row.reply;
+      controller->script(twice);
+    }
+    connectLink();
+    machineState.LogDaySelection = {0, 1, 1, 0, 0, 0, 0};
+    EXPECT_FALSE(machineState.downloadDeviceLogs(gauge)) << row.what;
+    EXPECT_EQ(controllerLink->errorMessage(), "9995: Datos no solicitados del QZ") << row.what;
+    EXPECT_FALSE(std::filesystem::exists(logs / "LOG2.LOG")) << row.what << ": nothing fetched after the fault";
+    EXPECT_FALSE(machineState.connected) << row.what << ": the stream cannot be trusted any more";
+  }
 }
 
 TEST_F(TransferTest, AMissingBlockEndsTheDownloadAndKeepsWhatCame) {

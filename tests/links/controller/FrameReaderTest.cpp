@@ -77,7 +77,36 @@ TEST(FrameReader, ABlockIsExpectedOnceAndNeverHoldsMoreThan1024Bytes) {
   const std::vector<FrameReader::Piece> pieces = reader.take("z" + std::string(1030, 'd'));
   ASSERT_EQ(pieces.size(), 1u);
   EXPECT_EQ(pieces[0].bytes.size(), 1024u);
+  EXPECT_EQ(reader.unaskedBytes(), 6u) << "the bytes past the block";
   EXPECT_TRUE(reader.take("z1$40|1#").front().bytes == "40|1");
+  EXPECT_EQ(reader.unaskedBytes(), 8u) << "a second block no one asked for";
+}
+
+// Whatever lies outside a frame and an expected block is counted, however the stream is cut:
+// a duplicated block or a longer one shows itself there.
+TEST(FrameReader, BytesOutsideFramesAndExpectedBlocksAreCounted) {
+  struct Row {
+    const char* name;
+    std::string stream;
+    std::size_t expectedBlock;  // 0: none expected
+    std::size_t unasked;
+  };
+  const std::vector<Row> rows = {
+      {"frames only", "$82|1#$83|1#", 0, 0},
+      {"noise around frames", "ab$82|1#cd", 0, 4},
+      {"a block expected and given", "z12345$40|1#", 5, 0},
+      {"a block given twice", "z12345z12345$40|1#", 5, 6},
+      {"a block longer than expected", "z1234567$40|1#", 5, 2},
+      {"a block no one expected", "z12345$40|1#", 0, 6},
+  };
+  for (const Row& row : rows) {
+    for (const auto& receives : chunkingsOf(row.stream)) {
+      FrameReader reader;
+      if (row.expectedBlock) reader.expectBlock(row.expectedBlock);
+      piecesOf(reader, receives);
+      EXPECT_EQ(reader.unaskedBytes(), row.unasked) << row.name << " " << describe(receives);
+    }
+  }
 }
 
 TEST(FrameReader, AnEmptyBlockIsTheZAlone) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "suite/links/machine/MachineState.h"
@@ -56,25 +59,43 @@ TEST(DayLogFolder, APromptTextNamesAnAbsoluteFolderWithATrailingSeparator) {
   for (const Row& row : rows) EXPECT_EQ(logsFolderOf(row.text), row.folder) << row.text;
 }
 
-TEST(DayLogFolder, AFolderIsMadeOneLevelDeepOrFoundOrRefused) {
+TEST(DayLogFolder, AFolderIsMadeWithItsParentsOrFoundOrRefused) {
   TestFolders folders;
   const fs::path root = folders.root();
   writeFile(root / "file", "x");
+  fs::create_directories(root / "closed");
+  fs::permissions(root / "closed", fs::perms::owner_read | fs::perms::owner_exec);
   struct Row {
     std::string folder;
-    LogsFolderState state;
+    bool usable;
   };
   const Row rows[] = {
-      {(root / "new").string() + "/", LogsFolderState::Created},
-      {(root / "new").string() + "/", LogsFolderState::Existing},
-      {(root / "missing" / "new").string() + "/", LogsFolderState::Unusable},
-      {(root / "file").string() + "/", LogsFolderState::Unusable},
-      {"relative/", LogsFolderState::Unusable},
+      {(root / "new").string() + "/", true},
+      {(root / "new").string() + "/", true},
+      {(root / "missing" / "parents" / "new").string() + "/", true},
+      {(root / "file").string() + "/", false},
+      {(root / "file" / "new").string() + "/", false},
+      {"relative/", false},
   };
-  for (const Row& row : rows) EXPECT_EQ(prepareLogsFolder(row.folder), row.state) << row.folder;
+  for (const Row& row : rows) EXPECT_EQ(prepareLogsFolder(row.folder), row.usable) << row.folder;
+  if (geteuid() != 0) {
+    EXPECT_FALSE(prepareLogsFolder((root / "closed" / "new").string() + "/")) << "a closed parent";
+  }
   EXPECT_TRUE(fs::is_directory(root / "new"));
-  EXPECT_FALSE(fs::exists(root / "missing"));
+  EXPECT_TRUE(fs::is_directory(root / "missing" / "parents" / "new"));
   EXPECT_FALSE(fs::exists("relative"));
+  fs::permissions(root / "closed", fs::perms::owner_all);
+}
+
+// A fresh account has no Morvantile folder yet: the preset logs folder is made with it.
+TEST(DayLogFolder, ThePresetFolderOfAFreshAccountIsMadeWithTheRoot) {
+  TestFolders folders;
+  fs::remove_all(folders.morvantileFolder());
+  ASSERT_FALSE(fs::exists(folders.morvantileFolder()));
+  EXPECT_FALSE(fs::exists(rootLogsFolder())) << "offering the folder makes nothing";
+  EXPECT_TRUE(prepareLogsFolder(rootLogsFolder()));
+  EXPECT_TRUE(fs::is_directory(folders.morvantileFolder() / "Logs"));
+  EXPECT_TRUE(replaceableDayLogs(rootLogsFolder()).empty()) << "nothing to ask about";
 }
 
 TEST(DayLogFolder, OnlyTheFoldersOwnDayLogsAreRemoved) {
@@ -87,6 +108,11 @@ TEST(DayLogFolder, OnlyTheFoldersOwnDayLogsAreRemoved) {
   fs::create_directory(logs / "LOG4.LOG");
   writeFile(folders.root() / "elsewhere", "keep");
   fs::create_symlink(folders.root() / "elsewhere", logs / "LOG6.LOG");
+
+  std::vector<std::string> replaceable;
+  for (const fs::path& dayLog : replaceableDayLogs(logs.string() + "/")) replaceable.push_back(dayLog.filename());
+  std::sort(replaceable.begin(), replaceable.end());
+  EXPECT_EQ(replaceable, (std::vector<std::string>{"LOG1.LOG", "Log5.Log", "log3.log"}));
 
   removeDayLogs(logs.string() + "/");
 

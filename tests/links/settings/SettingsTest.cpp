@@ -59,6 +59,17 @@ TEST_F(SettingsTest, TheEnvironmentComesBeforeTheFileAndTheFileBeforeTheDefault)
   unsetenv("ORBANEX_DATA_HOST");
 }
 
+TEST_F(SettingsTest, ASettingIsPlacedInItsVariableWhenSetElseInTheFile) {
+  const SettingPlace file = settings::staffMailboxA.place();
+  EXPECT_FALSE(file.environment);
+  EXPECT_EQ(file.name, (folders.programFolder() / "Orbanex.ini").string());
+  setenv("ORBANEX_STAFF_MAILBOX_A", "", 1);
+  const SettingPlace variable = settings::staffMailboxA.place();
+  unsetenv("ORBANEX_STAFF_MAILBOX_A");
+  EXPECT_TRUE(variable.environment) << "set, though empty";
+  EXPECT_EQ(variable.name, "ORBANEX_STAFF_MAILBOX_A");
+}
+
 TEST_F(SettingsTest, AValueIsReadOnceAndKeptUntilForgotten) {
   writeSettingsFile("[settings]\nkit_port=7000\n");
   EXPECT_EQ(settings::kitPort.value(), 7000);

@@ -143,6 +143,11 @@ void FramedChannel::abandonBlock() {
   block_.reset();
 }
 
+std::size_t FramedChannel::unaskedBytes() const {
+  std::lock_guard lock(mutex_);
+  return reader_.unaskedBytes();
+}
+
 bool FramedChannel::fail(std::string_view code, const wxString& text) {
   std::lock_guard lock(mutex_);
   errorCode_ = code;

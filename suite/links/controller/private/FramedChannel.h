@@ -70,6 +70,8 @@ class FramedChannel {
   std::optional<std::string> waitForBlock(std::chrono::milliseconds timeout);
   /// Gives up the expected block.
   void abandonBlock();
+  /// How many bytes came outside any frame or expected block on this connection.
+  std::size_t unaskedBytes() const;
 
   /// Sets the error fields; false, so that a failing step can return it.
   bool fail(std::string_view code, const wxString& text);

@@ -12,6 +12,8 @@ wxString linkFailureText() { return wxString::FromUTF8("Error de connxió del QZ
 
 wxString blockTimeoutText() { return wxString::FromUTF8("Error de timeout"); }
 
+wxString unaskedDataText() { return wxString::FromUTF8("Datos no solicitados del QZ"); }
+
 wxString unreadableFirmwareText() {
   return GetText("common", "errorFicheroFirmware", "No se puede leer el archivo de firmware.");
 }

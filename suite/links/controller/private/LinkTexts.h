@@ -15,6 +15,8 @@ wxString timeoutText();
 wxString linkFailureText();
 /// The fixed text of a block that did not come in time.
 wxString blockTimeoutText();
+/// The fixed text of bytes that came outside any frame or asked-for block during a transfer.
+wxString unaskedDataText();
 /// A firmware image that cannot be read (common, errorFicheroFirmware).
 wxString unreadableFirmwareText();
 /// The kit cannot be reached (pnlMessageBox, errorQZPoll).
