@@ -80,21 +80,26 @@ MachineThread::~MachineThread() {
 }
 
 void MachineThread::work() {
-  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || pending_; });
-    if (stopping_) return;
-    const std::shared_ptr<Call> running = std::move(pending_);
-    lock.unlock();
+    std::shared_ptr<Call> running;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || pending_; });
+      if (stopping_) return;
+      running = std::move(pending_);
+    }
     try {
       running->job(*client_, running->results);
     } catch (...) {
       running->failure = std::current_exception();
     }
     readProperties();
-    lock.lock();
-    running->done = true;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      running->done = true;
+    }
     wake_.notify_all();
+    // Outside the lock: queuing the release wakes the toolkit's loop, which has locks of its own.
     if (running->releasesLoop) wxAppConsole::GetInstance()->CallAfter([running] { running->release(); });
   }
 }
@@ -145,11 +150,11 @@ void MachineThread::setWaitGuard(std::function<std::shared_ptr<void>()> guard) {
 // reaches the caller and its records.
 void MachineThread::waitInEventLoop(Call& waiting) {
   const std::shared_ptr<void> guard = waitGuard() ? waitGuard()() : nullptr;
-  std::unique_ptr<wxEventLoopBase> loop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
+  if (!waitLoop_) waitLoop_.reset(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
   while (!waiting.released) {
     try {
-      const RunningLoop running(waiting.running, *loop);
-      loop->Run();
+      const RunningLoop running(waiting.running, *waitLoop_);
+      waitLoop_->Run();
     } catch (...) {
       modQZ::informarFallo(std::current_exception());
     }

@@ -95,5 +95,8 @@ class MachineThread : public MachineObject {
   bool stopping_ = false;
   Properties properties_;
   bool calling_ = false;  // the caller's thread only
+  // The loop callers wait in, made once: the worker's wake-up of the active loop may reach it
+  // after the wait it ended, so it lives as long as the worker.
+  std::unique_ptr<wxEventLoopBase> waitLoop_;
   std::thread worker_;
 };

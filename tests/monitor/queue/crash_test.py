@@ -141,8 +141,12 @@ class CrashTest(unittest.TestCase):
         for till in tills:
             till.join()
         self.assertEqual(errors, [])
-        self.road.wait_until(lambda: self.road.query("SELECT count(*) FROM Cola WHERE manual = 0")[0][0] == 0,
-                             timeout=600, what="the queue charged")
+        try:
+            self.road.wait_until(lambda: self.road.query("SELECT count(*) FROM Cola WHERE manual = 0")[0][0] == 0,
+                                 timeout=600, what="the queue charged")
+        except AssertionError:
+            print("\n".join(self.road.lines[-10:]), self.road.day_log()[-3000:], sep="\n")
+            raise
         self.assertEqual(self.road.stop(), 0)
 
         rows = collections.Counter(row[0] for row in self.road.query("SELECT id1 FROM Cola") +

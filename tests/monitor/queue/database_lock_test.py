@@ -11,7 +11,7 @@ import unittest
 from order_server_test import RoadTest
 from road import Till, program_from_arguments
 
-# How long a request waits for another program's lock, and the bound on a reply.
+# How long a request waits for another program's lock, and how long a till may wait for its reply.
 BUSY_TIMEOUT = 1.0
 ANSWER_BOUND = BUSY_TIMEOUT + 1.0
 # Long enough for a till that is never answered to show as such, not as slow.
