@@ -138,6 +138,16 @@ auto guardedOperation(const std::string& family, Operation operation) -> decltyp
   return {};
 }
 
+// A negative manual charge pays money out: it is a payment, whoever asks for it.
+bool pagoPermitido() {
+  if (GlobalVars::configuracio().qzBloquearPagos == 1) {
+    modQZ::Mensaje(ModIdi::TextoComun("pagoAnulado", "Pago anulado"),
+                   ModIdi::TextoComun("pagosBloqueados", "Los pagos están bloqueados en la configuración"), 0);
+    return false;
+  }
+  return GlobalVars::seguretat().ValidarUsuari(1, "authPago");
+}
+
 std::int32_t machineAmount(std::int64_t amount) {
   if (amount < std::numeric_limits<std::int32_t>::min() || amount > std::numeric_limits<std::int32_t>::max()) {
     throw MachineError(6, "Desbordamiento: el importe no cabe en 32 bits");
@@ -395,6 +405,7 @@ bool CashierOperations::Pago(std::int32_t amount, const std::string& concepto) {
 
 void CashierOperations::CobroManual(std::int32_t amount, bool withoutAmount, const std::string& concepto) {
   guardedOperation("COBROMAN", [this, amount, withoutAmount, &concepto] {
+    if (amount < 0 && !pagoPermitido()) return 0;
     modQZ::MarcarActivo(true);
     modQZ::EscribirLog("COBROMAN_BEGINTRANS");
     std::int32_t rest = amount;
@@ -484,19 +495,10 @@ bool CashierOperations::CobroAgrupado(const std::string& selection) {
 }
 
 bool cobroManualPermitido(std::int32_t amount, ManualChargeOrigin origin) {
-  if (amount >= 0) return true;
-  if (origin == ManualChargeOrigin::AccessButton) {
-    modQZ::Mensaje(ModIdi::TextoComun("cobroManualAnulado", "Cobro manual anulado"),
-                   ModIdi::TextoComun("botonAccesoSoloCobra", "El botón de acceso solo cobra importes de 0 o más"),
-                   0);
-    return false;
-  }
-  if (GlobalVars::configuracio().qzBloquearPagos == 1) {
-    modQZ::Mensaje(ModIdi::TextoComun("pagoAnulado", "Pago anulado"),
-                   ModIdi::TextoComun("pagosBloqueados", "Los pagos están bloqueados en la configuración"), 0);
-    return false;
-  }
-  return GlobalVars::seguretat().ValidarUsuari(1, "authPago");
+  if (amount >= 0 || origin != ManualChargeOrigin::AccessButton) return true;
+  modQZ::Mensaje(ModIdi::TextoComun("cobroManualAnulado", "Cobro manual anulado"),
+                 ModIdi::TextoComun("botonAccesoSoloCobra", "El botón de acceso solo cobra importes de 0 o más"), 0);
+  return false;
 }
 
 namespace cashierRows {

@@ -65,9 +65,11 @@ class CashierOperations {
   /// it paid is booked: the caller asks for the authorisation, the concepto and the amount
   /// again.
   bool Pago(std::int32_t amount, const std::string& concepto);
-  /// Charges `amount` (negative: a refund), or, with `withoutAmount`, whatever the customer
-  /// puts in. A lost link that comes back books what the lost call kept and charges the rest.
-  /// A cancel or error sets the last outcome (1 or 2).
+  /// Charges `amount`, or, with `withoutAmount`, whatever the customer puts in. A negative
+  /// amount pays money out: refused while payments are blocked and unless a user with the
+  /// payment's right ("authPago") logs in; the refusal is shown. A lost link that comes back
+  /// books what the lost call kept and charges the rest. A cancel or error sets the last
+  /// outcome (1 or 2).
   void CobroManual(std::int32_t amount, bool withoutAmount, const std::string& concepto);
   /// Charges the selected queue ids (decimal, "," between them) as one sum less their credits
   /// and closes them in the queue. True when charged, recorded and the orders closed. A
@@ -86,10 +88,8 @@ class CashierOperations {
   WorkingMode& mode_;
 };
 
-/// Whether the manual charge of `amount` typed at `origin` may go to the machine; a refusal is
-/// shown. A negative amount pays money out: from the main window only while payments are not
-/// blocked and for a user with the payment's right ("authPago"), as a payment; never from the
-/// access button, which only charges.
+/// Whether the manual charge of `amount` typed at `origin` may go on to the operation; a refusal
+/// is shown. The access button only charges: never a negative amount.
 bool cobroManualPermitido(std::int32_t amount, ManualChargeOrigin origin);
 
 // The rows of each outcome, as the tables of the cashier's operations give them, each with the

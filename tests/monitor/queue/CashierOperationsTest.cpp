@@ -343,43 +343,50 @@ TEST_F(CashierOperationsTest, RecoveryCompletesAGroupedChargeKnownChargedAndOthe
   EXPECT_TRUE(ledger().empty());
 }
 
-TEST_F(CashierOperationsTest, AManualChargeOfANegativeAmountIsAPaymentOut) {
+// Whoever asks for it, a negative manual charge pays money out, so it is held to a payment's rule.
+TEST_F(CashierOperationsTest, AManualChargeOfANegativeAmountIsAPaymentThatNeedsThePayoutRight) {
   ScriptedLoginPrompt login;
   modQZ::ConexionBD().execute(
       "INSERT INTO Usuarios (nombre, password, rol) VALUES ('berta', '', 1), ('carlos', '', 2)");
   const struct {
     const char* what;
-    std::int32_t amount;
-    ManualChargeOrigin origin;
     bool paymentsBlocked;
     std::optional<LoginResult> login;
-    bool allowed;
+    bool paidOut;
     const char* refusalTitle;  // "": no refusal is shown
     const char* refusalText;
   } cases[] = {
-      {"a charge from the access button", 500, ManualChargeOrigin::AccessButton, true, {}, true, "", ""},
-      {"no amount from the access button", 0, ManualChargeOrigin::AccessButton, true, {}, true, "", ""},
-      {"a refund from the access button", -500, ManualChargeOrigin::AccessButton, false, {}, false,
-       "Cobro manual anulado", "El botón de acceso solo cobra"},
-      {"a refund while payments are blocked", -500, ManualChargeOrigin::MainWindow, true, {}, false, "Pago anulado",
-       "Los pagos están bloqueados"},
-      {"a refund by a plain user", -500, ManualChargeOrigin::MainWindow, false, LoginResult{"carlos", 2}, false,
-       "Usuarios", "Usuario no autorizado"},
-      {"a refund by an authorised user", -500, ManualChargeOrigin::MainWindow, false, LoginResult{"berta", 1}, true,
-       "", ""},
+      {"while payments are blocked", true, {}, false, "Pago anulado", "Los pagos están bloqueados"},
+      {"by a plain user", false, LoginResult{"carlos", 2}, false, "Usuarios", "Usuario no autorizado"},
+      {"by an authorised user", false, LoginResult{"berta", 1}, true, "", ""},
   };
-  for (const auto& charge : cases) {
-    SCOPED_TRACE(charge.what);
-    GlobalVars::configuracio().qzBloquearPagos = charge.paymentsBlocked ? 1 : 0;
+  for (const auto& refund : cases) {
+    SCOPED_TRACE(refund.what);
+    GlobalVars::configuracio().qzBloquearPagos = refund.paymentsBlocked ? 1 : 0;
     GlobalVars::seguretat().TornarCalcularValidar = true;
-    if (charge.login) login.expectLogin(*charge.login);
-    const bool refused = *charge.refusalTitle != '\0';
-    if (refused) messages.expect(charge.refusalTitle, charge.refusalText);
+    if (refund.login) login.expectLogin(*refund.login);
+    const bool refused = *refund.refusalTitle != '\0';
+    if (refused) messages.expect(refund.refusalTitle, refund.refusalText);
     const std::size_t shown = messages.shown().size();
-    EXPECT_EQ(cobroManualPermitido(charge.amount, charge.origin), charge.allowed);
+    const std::size_t moved = ledger().size();
+    operations().CobroManual(-5000, false, "VENTA");
+    EXPECT_EQ(ledger().size(), moved + (refund.paidOut ? 1 : 0));
     EXPECT_EQ(messages.shown().size(), shown + (refused ? 1 : 0));
   }
   EXPECT_EQ(rows("SELECT usuario, lugar FROM Accesos"), (Rows{{"berta", "authPago"}}));
+  EXPECT_EQ(rows("SELECT importeVenta, devuelto, estado FROM Procesados"), (Rows{{"-5000", "5000", "OK"}}));
+}
+
+TEST_F(CashierOperationsTest, TheAccessButtonOnlyCharges) {
+  const struct {
+    std::int32_t amount;
+    bool allowed;
+  } cases[] = {{500, true}, {0, true}, {-500, false}};
+  for (const auto& charge : cases) {
+    SCOPED_TRACE(charge.amount);
+    if (!charge.allowed) messages.expect("Cobro manual anulado", "El botón de acceso solo cobra");
+    EXPECT_EQ(cobroManualPermitido(charge.amount, ManualChargeOrigin::AccessButton), charge.allowed);
+  }
 }
 
 TEST_F(CashierOperationsTest, ACancelledOrderLeavesTheQueueWithItsCause) {
