@@ -84,7 +84,11 @@ class Monitor(Road):
                                capture_output=True, text=True, timeout=30).stdout.split()
         shown = {}
         for window in found:
-            geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
+            asked = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
+                                   timeout=30)
+            if asked.returncode != 0:
+                continue  # closed since the search
+            geometry = dict(line.split("=") for line in asked.stdout.split())
             shown[window] = tuple(int(geometry[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
         return shown
 

@@ -42,6 +42,47 @@ def booked_keys(text):
     return [int(key) for key in (text or "").split(",") if key]
 
 
+def gives_all_back(movement, operation):
+    _, machine_operation, paid_in, paid_out = movement
+    return machine_operation in MACHINE_OPERATIONS.get(operation, set()) and paid_in == paid_out
+
+
+def pair_calls(calls, movements):
+    """Pairs the journal rows that moved money with the ledger's lines, in order: the pairs
+    (row, line) and the problems. A row settled from the machine's holdings that moved nothing
+    net may have had a line that gave back all it took, or none (the program died before the
+    machine moved anything): both readings are tried and the one that leaves fewer problems kept."""
+    pairs, problems = [], []
+    next_line = 0
+    for index, call in enumerate(calls):
+        call_id, operation, paid_in, paid_out, from_holdings = call[0], call[1], call[6], call[7], call[9] == "holdings"
+        if from_holdings and not (paid_in or paid_out):
+            if next_line < len(movements) and gives_all_back(movements[next_line], operation):
+                taken = pair_calls(calls[index + 1:], movements[next_line + 1:])
+                untaken = pair_calls(calls[index + 1:], movements[next_line:])
+                rest = taken if len(taken[1]) <= len(untaken[1]) else untaken
+                return pairs + rest[0], problems + rest[1]
+            continue
+        if not (paid_in or paid_out):
+            continue
+        if next_line == len(movements):
+            problems.append("journal row %d (%s) moved money the ledger does not hold" % (call_id, operation))
+            continue
+        line, machine_operation, ledger_in, ledger_out = movements[next_line]
+        next_line += 1
+        if from_holdings:
+            same_money = ledger_in - ledger_out == paid_in - paid_out
+        else:
+            same_money = ledger_in == paid_in and ledger_out == paid_out
+        if machine_operation not in MACHINE_OPERATIONS.get(operation, set()) or not same_money:
+            problems.append("ledger line %r is not journal row %d (%s in=%s out=%s)" %
+                            (line, call_id, operation, paid_in, paid_out))
+            continue
+        pairs.append((call, movements[next_line - 1]))
+    problems += ["ledger line %r has no journal row" % line for line, _, _, _ in movements[next_line:]]
+    return pairs, problems
+
+
 def reconcile(database_path, ledger_path):
     """The problems found, one text each; none when the files reconcile."""
     problems = []
@@ -54,11 +95,10 @@ def reconcile(database_path, ledger_path):
         charged_rows = database.execute(
             "SELECT idcola, count(*) FROM Procesados WHERE estado = 'OK' AND idcola > 0 GROUP BY idcola "
             "HAVING count(*) > 1").fetchall()
-    movements = ledger_movements(ledger_path)
 
     booking = {}  # Procesados key -> the journal row whose money it books
     charges = {}  # queue id -> the journal rows that charged it
-    for call_id, operation, queue_id, reference, state, ok, paid_in, paid_out, booked, recovery in journal:
+    for call_id, operation, queue_id, reference, state, ok, _, _, booked, _ in journal:
         if state != "resolved":
             problems.append("journal row %d (%s) is not settled: %s" % (call_id, operation, state))
         if ok:
@@ -66,33 +106,14 @@ def reconcile(database_path, ledger_path):
                                                    if operation == "AGR_MAN" and part]
             for order in covered:
                 charges.setdefault(order, []).append(call_id)
-        keys = booked_keys(booked)
-        for key in keys:
+        for key in booked_keys(booked):
             if key in booking:
                 problems.append("Procesados row %d books journal rows %d and %d" % (key, booking[key], call_id))
             booking[key] = call_id
-        # A call settled from the machine's holdings knows only what it moved net: one that moved
-        # nothing net may still have a line that gave back all it took.
-        from_holdings = recovery == "holdings"
-        if from_holdings and not (paid_in or paid_out):
-            if movements and movements[0][1] in MACHINE_OPERATIONS.get(operation, set()) and \
-                    movements[0][2] == movements[0][3]:
-                movements.pop(0)
-            continue
-        if not (paid_in or paid_out):
-            continue
-        if not movements:
-            problems.append("journal row %d (%s) moved money the ledger does not hold" % (call_id, operation))
-            continue
-        line, machine_operation, ledger_in, ledger_out = movements.pop(0)
-        if from_holdings:
-            same_money = ledger_in - ledger_out == paid_in - paid_out
-        else:
-            same_money = ledger_in == paid_in and ledger_out == paid_out
-        if machine_operation not in MACHINE_OPERATIONS.get(operation, set()) or not same_money:
-            problems.append("ledger line %r is not journal row %d (%s in=%s out=%s)" %
-                            (line, call_id, operation, paid_in, paid_out))
-            continue
+    pairs, pairing_problems = pair_calls(journal, ledger_movements(ledger_path))
+    problems += pairing_problems
+    for call, (line, _, ledger_in, ledger_out) in pairs:
+        call_id, keys = call[0], booked_keys(call[8])
         if not keys:
             problems.append("ledger line %r is booked by no row (journal row %d)" % (line, call_id))
             continue
@@ -103,8 +124,6 @@ def reconcile(database_path, ledger_path):
         net = sum(rows[key][0] - rows[key][1] for key in keys)
         if net != ledger_in - ledger_out:
             problems.append("ledger line %r moved %d but rows %s book %d" % (line, ledger_in - ledger_out, keys, net))
-    for line, _, _, _ in movements:
-        problems.append("ledger line %r has no journal row" % line)
     for key, (cobrado, devuelto) in sorted(rows.items()):
         if (cobrado or devuelto) and key not in booking:
             problems.append("Procesados row %d books %d in, %d out that no machine call moved" % (key, cobrado, devuelto))
