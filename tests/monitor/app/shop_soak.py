@@ -116,7 +116,7 @@ class Soak:
             return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state = 'calling'")[0][0] > 0
 
         deadline = time.monotonic() + 20
-        came = moment == "now"
+        came = moment == "now" or not self.connected()
         while not came and time.monotonic() < deadline:
             came = calling() and (moment == "during a call" or len(self.monitor.ledger()) > moved)
             time.sleep(0.02)
@@ -289,22 +289,33 @@ class Soak:
         choose = self.random
         action = choose.random()
         if action < 0.35:
-            row = y + FIRST_ROW_FROM_TOP + ROW_HEIGHT * choose.randint(0, 7)
             column = x + width - SEND_COLUMN_FROM_RIGHT if choose.random() < 0.7 else x + CANCEL_COLUMN_FROM_LEFT
-            self.click(column, row)
+            self.click(column, self.row(y))
         elif action < 0.6:
             name, left = choose.choice(list(FOOTER_FROM_LEFT.items()) + [
                 (name, width - right) for name, right in FOOTER_FROM_RIGHT.items()])
             self.click(x + left, y + height - FOOTER_FROM_BOTTOM)
+            if name == "Agrupar cobros":  # a few orders picked, then charged together
+                for _ in range(choose.randint(1, 3)):
+                    self.click(x + width // 2, self.row(y))
+                self.click(x + left, y + height - FOOTER_FROM_BOTTOM)
         elif action < 0.72:
-            mode = choose.choice(("AUTO", "AUTO", "MANUAL", "SEMI"))
+            mode = choose.choice(("AUTO", "AUTO", "AUTO", "AUTO", "MANUAL", "SEMI"))
             self.click(x + MODE_BUTTONS_FROM_LEFT[mode], y + MODE_BUTTONS_FROM_TOP)
-        elif action < 0.77:
-            self.click(x + 30, y + 30)  # "Desconectar" / "Conectar"
+        elif action < 0.77 or not self.connected():
+            self.click(x + 30, y + 30)  # "Desconectar" / "Conectar": a cashier connects again soon
         elif action < 0.95:
             self.scan()
         else:
             self.close_and_start()
+
+    def row(self, top):
+        """The height of one of the queue's first rows, the window's top at `top`."""
+        return top + FIRST_ROW_FROM_TOP + ROW_HEIGHT * self.random.randint(0, 7)
+
+    def connected(self):
+        log = self.monitor.day_log()
+        return log.rfind("CONECTARMORVA_CONNECT_OK") > log.rfind("DESCONECTARMORVA_DISCONNECT_OK")
 
     def scan(self):
         """A ticket of a new code, or one scanned before."""
