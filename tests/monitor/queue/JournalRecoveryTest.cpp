@@ -5,6 +5,7 @@
 #include "monitor/queue/MachineBalance.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/QueueSend.h"
+#include "tests/fakes/ScriptedLoginPrompt.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
 namespace {
@@ -131,7 +132,18 @@ TEST_F(JournalRecoveryTest, EnviarOnAHeldOrderTellsTheCashierWhyAndAConfirmedUse
   EXPECT_FALSE(modTessivane::envioManualPermitido(order)) << "answered no";
   EXPECT_TRUE(monitor::hasUnknownOutcome(order));
 
+  ScriptedLoginPrompt login;
+  modQZ::ConexionBD().execute(
+      "INSERT INTO Usuarios (nombre, password, rol) VALUES ('berta', '', 1), ('carlos', '', 2)");
+  GlobalVars::seguretat().TornarCalcularValidar = true;
   messages.expect("Cobro interrumpido", "Compruebe en la máquina si se cobró", 6);
+  login.expectLogin({"carlos", 2});
+  messages.expect("Usuarios", "Usuario no autorizado");
+  EXPECT_FALSE(modTessivane::envioManualPermitido(order)) << "a user without the payout right";
+  EXPECT_TRUE(monitor::hasUnknownOutcome(order));
+
+  messages.expect("Cobro interrumpido", "Compruebe en la máquina si se cobró", 6);
+  login.expectLogin({"berta", 1});
   EXPECT_TRUE(modTessivane::envioManualPermitido(order));
   EXPECT_FALSE(monitor::hasUnknownOutcome(order));
   EXPECT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), order), 0);
