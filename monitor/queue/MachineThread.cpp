@@ -94,13 +94,18 @@ void MachineThread::work() {
       running->failure = std::current_exception();
     }
     readProperties();
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      running->done = true;
-    }
-    wake_.notify_all();
     // Outside the lock: queuing the release wakes the toolkit's loop, which has locks of its own.
     if (running->releasesLoop) wxAppConsole::GetInstance()->CallAfter([running] { running->release(); });
+    // The worker gives up its share before the call is done, so the call, and a failure the
+    // caller may still be handling, end on the caller's thread; the caller keeps it alive
+    // until it sees `done`.
+    Call& finished = *running;
+    running.reset();
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      finished.done = true;
+    }
+    wake_.notify_all();
   }
 }
 
