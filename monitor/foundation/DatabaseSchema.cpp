@@ -87,24 +87,29 @@ const std::vector<SchemaStep>& schemaSteps() {
       // outcome, so a crash between the call and its record is settled at the next start.
       {SchemaStep::Table, "", "MachineJournal",
        "CREATE TABLE MachineJournal (id INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, fecha TEXT, "
-       "operation VARCHAR(50) COLLATE NOCASE, queueId INTEGER, amount INTEGER, reference VARCHAR(255) COLLATE NOCASE, "
+       "operation VARCHAR(50) COLLATE NOCASE, queueId INTEGER, amount INTEGER, reference TEXT COLLATE NOCASE, "
        "state VARCHAR(20) COLLATE NOCASE, ok INTEGER, paidIn INTEGER, paidOut INTEGER, code INTEGER, "
        "text VARCHAR(255) COLLATE NOCASE)"},
       {SchemaStep::Index, "MachineJournal", "state",
        "CREATE INDEX MachineJournal_state ON MachineJournal (state, queueId)"},
       // The keys of the Procesados rows that book what the call moved, "," between them.
       {SchemaStep::Column, "MachineJournal", "booked", "ALTER TABLE MachineJournal ADD COLUMN booked TEXT"},
-      // What the machine held (change, cash box) before the call: a call a crash left without its
-      // outcome is settled from what the machine holds when it is connected again.
+      // What the machine held (change, cash box) before the call, as earlier versions kept it.
       {SchemaStep::Column, "MachineJournal", "changeBefore",
        "ALTER TABLE MachineJournal ADD COLUMN changeBefore INTEGER"},
       {SchemaStep::Column, "MachineJournal", "cashBoxBefore",
        "ALTER TABLE MachineJournal ADD COLUMN cashBoxBefore INTEGER"},
-      // How a call a crash interrupted was settled: "holdings" from what the machine held
-      // after it, "unknown" when that could not be told (its orders wait for a user to send them
-      // again), "confirmed" once one did.
+      // How a call a death interrupted was settled: "holdings" from what the machine held after
+      // it; "unexplained" when that moved otherwise than the call could, "unknown" when nothing
+      // could tell (its orders wait for a user's word on what the customer paid); "confirmed"
+      // once a user gave it.
       {SchemaStep::Column, "MachineJournal", "recovery",
        "ALTER TABLE MachineJournal ADD COLUMN recovery VARCHAR(20) COLLATE NOCASE"},
+      // What the machine held piece by piece ("value:change:cashBox", "," between
+      // denominations) before the call, and after it when a death cut it off: rows of earlier
+      // versions hold only the totals above.
+      {SchemaStep::Column, "MachineJournal", "holdingsBefore", "ALTER TABLE MachineJournal ADD COLUMN holdingsBefore TEXT"},
+      {SchemaStep::Column, "MachineJournal", "holdingsAfter", "ALTER TABLE MachineJournal ADD COLUMN holdingsAfter TEXT"},
   };
   return steps;
 }

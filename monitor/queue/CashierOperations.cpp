@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/BusyFlag.h"
 #include "monitor/foundation/Database.h"
 #include "monitor/foundation/DatabaseConnection.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using cashierRows::Balance;
 using cashierRows::OutcomeRow;
 using cashierRows::OutcomeRows;
 using monitor::JournalOutcome;
@@ -216,20 +218,63 @@ bool recordGroupedCharge(const GroupedOrders& orders, const monitor::JournalEntr
   return false;
 }
 
-// A grouped charge that a crash interrupted without charging the whole sum: an incident row
-// holding what the machine moved (in the call's outcome), and its orders turned manual, so
-// only the cashier charges them.
-void keepInterruptedGroup(const GroupedOrders& orders, const monitor::JournalEntry& call,
-                          std::optional<std::int64_t> balance) {
+// What a grouped charge kept (paid in less paid out), credited to its queued orders first to
+// last, each up to what it still owes, inside the caller's transaction; what no order takes.
+std::int64_t creditGroupOrders(const std::vector<std::int32_t>& orders, std::int64_t kept) {
+  Statement owed = modQZ::ConexionBD().prepare("SELECT importe - coalesce(creditoError, 0) FROM Cola WHERE idQZ = ?1");
+  std::int64_t left = kept;
+  for (const std::int32_t order : orders) {
+    owed.bind(1, order);
+    const std::int64_t owes = owed.step() ? owed.integer(0) : 0;
+    owed.reset();
+    const std::int64_t credit = left > 0 ? std::clamp<std::int64_t>(owes, 0, left) : std::clamp<std::int64_t>(owes, left, 0);
+    if (credit != 0) modTessivane::EditarColaCredito(order, credit);
+    left -= credit;
+  }
+  return left;
+}
+
+// A grouped charge that did not charge the whole sum, booked in one transaction: its row
+// (`row`), what it kept credited to its orders and the orders turned manual when it kept
+// anything. What no order takes. Throws DatabaseError when the database refuses.
+std::int64_t keepWhatTheGroupKept(const GroupedOrders& orders, const monitor::JournalEntry& call, const OutcomeRow& row,
+                                  const std::string& commitLine) {
+  const JournalOutcome outcome = call.outcome.value_or(JournalOutcome{});
+  const std::int64_t kept = std::int64_t{outcome.paidIn} - outcome.paidOut;
+  Recording recording("", false);
+  const std::int64_t unassigned = creditGroupOrders(orders.queued, kept);
+  const bool untold = call.recovery == monitor::Recovery::Unexplained || call.recovery == monitor::Recovery::Unknown;
+  if (kept != 0 || untold) markGroupManual(orders);
+  recording.add(row.tag, row.row);
+  recording.settle(call);
+  recording.commit(commitLine);
+  return unassigned;
+}
+
+// A grouped charge that a death interrupted, as an incident row: `error` and what the call's
+// outcome holds.
+OutcomeRow interruptedGroupRow(const GroupedOrders& orders, const monitor::JournalEntry& call,
+                               const std::string& error, Balance balance) {
   OutcomeRow row = cashierRows::cobroAgrupado(orders, call.outcome.value_or(JournalOutcome{}), balance).front();
+  row.tag = "RECUPERAR_AGR_MAN";
   row.row.importeVenta = call.call.amount;
   row.row.estado = "ERROR";
-  row.row.error = "Cobro agrupado interrumpido: compruebe la máquina";
-  Recording recording("", false);
-  markGroupManual(orders);
-  recording.add("RECUPERAR_AGR_MAN", row.row);
-  recording.settle(call);
-  recording.commit("");
+  row.row.error = error;
+  return row;
+}
+
+// Tells the cashier that a grouped charge's money is kept as its orders' credit.
+void showGroupCredit(std::int64_t kept, std::int64_t unassigned) {
+  std::string message = ModIdi::TextoComun("cobroAgrupadoIncompleto",
+                                        "El cobro agrupado no se ha completado. Lo que pagó el cliente queda como "
+                                        "crédito de sus pedidos, que pasan a manual:") +
+                     " " + GlobalVars::FormatoImporte(kept - unassigned);
+  if (unassigned != 0) {
+    message += "\n" + ModIdi::TextoComun("cobroAgrupadoSinPedido", "Importe que no corresponde a ningún pedido:") +
+               " " + GlobalVars::FormatoImporte(unassigned);
+  }
+  modQZ::EscribirLog("AGR_MAN_CREDITO: KEPTVALUE=" + text(kept) + " UNASSIGNEDVALUE=" + text(unassigned));
+  modQZ::Mensaje(ModIdi::TextoComun("cobroAgrupado", "Cobro agrupado"), message, 0);
 }
 
 // Tells the cashier which orders keep a grouped charge from going ahead.
@@ -268,25 +313,64 @@ GroupedOrders readGroupedOrders(const std::string& selection) {
   return orders;
 }
 
-void settleReturnedGroupedCharge(const monitor::JournalEntry& entry) {
-  const GroupedOrders orders = readGroupedOrders(entry.call.reference);
-  const std::string head = "RECUPERAR_DIARIO_" + text(entry.id) + "_AGR_MAN";
-  if (entry.outcome->ok) {
-    modQZ::EscribirLog(head + "_COBRADO: PAIDINVALUE=" + text(entry.outcome->paidIn) +
-                       " PAIDOUTVALUE=" + text(entry.outcome->paidOut));
-    recordGroupedCharge(orders, entry, std::nullopt);
+void bookGroupedChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
+  const GroupedOrders orders = readGroupedOrders(call.call.reference);
+  if (call.outcome.value().ok) {
+    recordGroupedCharge(orders, call, balance);
     return;
   }
-  modQZ::EscribirLog(head + "_INTERRUMPIDO: VALUEINCENTS=" + text(entry.call.amount));
-  keepInterruptedGroup(orders, entry, std::nullopt);
+  keepWhatTheGroupKept(orders, call, cashierRows::cobroAgrupado(orders, *call.outcome, balance).front(), "");
 }
 
-void recordInterruptedGroupedCharge(const monitor::JournalEntry& call, std::int64_t balance) {
-  recordGroupedCharge(readGroupedOrders(call.call.reference), call, balance);
+void keepUntoldGroupedCharge(const monitor::JournalEntry& call, const std::string& why,
+                             std::optional<std::int64_t> balance) {
+  const GroupedOrders orders = readGroupedOrders(call.call.reference);
+  keepWhatTheGroupKept(orders, call, interruptedGroupRow(orders, call, why, balance), "");
 }
 
-void keepInterruptedGroupedCharge(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
-  keepInterruptedGroup(readGroupedOrders(call.call.reference), call, balance);
+void bookGroupedChargeWord(const monitor::JournalEntry& word) {
+  const GroupedOrders orders = readGroupedOrders(word.call.reference);
+  const std::optional<std::int32_t> balance = modTessivane::ObtenerSaldoCompleto("PROCESARAGRUPADAS", 0);
+  if (word.outcome.value().ok) {
+    recordGroupedCharge(orders, word, balance);
+  } else if (movedMoney(*word.outcome)) {
+    keepWhatTheGroupKept(orders, word,
+                         interruptedGroupRow(orders, word, "Cobro agrupado interrumpido: pagado según usuario", balance),
+                         "");
+  } else {
+    Recording recording("", false);
+    recording.settle(word);
+    recording.commit("");
+  }
+}
+
+bool isCashierOperation(const std::string& operation) {
+  return operation == "COBRO_MANUAL" || operation == "PAGO" || operation == "DAR_CAMBIO" ||
+         operation == "METER_CAMBIO" || operation == "PAGO_CAMBIO";
+}
+
+void bookCashierOperation(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
+  const JournalOutcome& outcome = call.outcome.value();
+  const std::string& operation = call.call.operation;
+  const auto amount = static_cast<std::int32_t>(call.call.amount);
+  OutcomeRows rows;
+  if (operation == "COBRO_MANUAL") {
+    rows = cashierRows::cobroManual(amount, call.call.reference, outcome, balance);
+  } else if (operation == "PAGO") {
+    rows = cashierRows::pago(amount, call.call.reference, outcome, balance);
+  } else if (operation == "DAR_CAMBIO") {
+    rows = cashierRows::darCambio(outcome, balance);
+  } else if (operation == "METER_CAMBIO") {
+    // The login that decides to keep added change never came: the change is in the machine.
+    rows = outcome.ok ? cashierRows::cambioAutorizado(outcome.paidIn, balance)
+                      : cashierRows::cambioNoAñadido(outcome, balance);
+  } else {
+    rows = cashierRows::cambioDevuelto(amount, outcome, balance);
+  }
+  Recording recording("", false);
+  for (const OutcomeRow& row : rows) recording.add("RECUPERAR_" + row.tag, row.row);
+  recording.settle(call);
+  recording.commit("");
 }
 
 CashierOperations::CashierOperations(MachineObject& machine, std::function<bool()> reconnect, WorkingMode& mode)
@@ -487,7 +571,16 @@ bool CashierOperations::CobroAgrupado(const std::string& selection) {
     modTessivane::LogCharge("AGR_MAN", sum, outcome.paidIn, outcome.paidOut,
                             error ? "ERROR_" + text(outcome.code) : "CANCEL");
     modQZ::EscribirLog((error ? "AGR_MAN_ERRORQZ_" : "AGR_MAN_CANCEL_") + codeAndText(outcome));
-    recordRows("AGR_MAN", {{call, cashierRows::cobroAgrupado(orders, outcome, balance)}}, orders.queued);
+    try {
+      const std::int64_t unassigned =
+          keepWhatTheGroupKept(orders, call, cashierRows::cobroAgrupado(orders, outcome, balance).front(), "AGR_MAN_COMMIT");
+      const std::int64_t kept = std::int64_t{outcome.paidIn} - outcome.paidOut;
+      if (kept != 0) showGroupCredit(kept, unassigned);
+    } catch (const DatabaseError& failure) {
+      modQZ::EscribirLog("AGR_MAN_ROLLBACK");
+      modTessivane::holdUnrecordedCalls({call}, orders.queued, "AGR_MAN", failure);
+      showFailure(failure.code(), failure.description());
+    }
     mode_.manualChargeEnded(error ? kFailed : kCancelled);
     modTessivane::GuardaSaldoExit();
     return false;
@@ -503,7 +596,7 @@ bool cobroManualPermitido(std::int32_t amount, ManualChargeOrigin origin) {
 
 namespace cashierRows {
 
-OutcomeRows darCambio(const JournalOutcome& outcome, std::int64_t balance) {
+OutcomeRows darCambio(const JournalOutcome& outcome, Balance balance) {
   const auto row = [&](std::string tag, std::string estado, std::string error) {
     return OutcomeRows{outcomeRow(std::move(tag), "DAR_CAMBIO", outcome.paidIn, outcome.paidIn, outcome.paidOut,
                                   std::move(estado), std::move(error), balance)};
@@ -513,15 +606,15 @@ OutcomeRows darCambio(const JournalOutcome& outcome, std::int64_t balance) {
   return row("DARCAMBIO_ERRORQZ", "ERROR", "Error al dar cambio QZ: " + codeAndText(outcome));
 }
 
-OutcomeRows cambioAutorizado(std::int32_t paidIn, std::int64_t balance) {
+OutcomeRows cambioAutorizado(std::int32_t paidIn, Balance balance) {
   return {outcomeRow("AÑADIRCAMBIO_OK", "METER_CAMBIO", paidIn, paidIn, 0, "OK", "", balance)};
 }
 
-OutcomeRows cambioRecibido(std::int32_t paidIn, std::int64_t balance) {
+OutcomeRows cambioRecibido(std::int32_t paidIn, Balance balance) {
   return {outcomeRow("AÑADIRCAMBIO_NOAUTH", "METER_CAMBIO", paidIn, paidIn, 0, "OK", "", balance)};
 }
 
-OutcomeRows cambioDevuelto(std::int32_t paidIn, const JournalOutcome& payBack, std::int64_t balance) {
+OutcomeRows cambioDevuelto(std::int32_t paidIn, const JournalOutcome& payBack, Balance balance) {
   const auto row = [&](std::string tag, std::string operation, std::string estado, std::string error) {
     return OutcomeRows{outcomeRow(std::move(tag), std::move(operation), -std::int64_t{paidIn}, 0, payBack.paidOut,
                                   std::move(estado), std::move(error), balance)};
@@ -535,19 +628,20 @@ OutcomeRows cambioDevuelto(std::int32_t paidIn, const JournalOutcome& payBack, s
   return row("AÑADIRCAMBIO_AUTH_ERRORQZ", "METER_CAMBIO", "ERROR", codeAndText(payBack));
 }
 
-OutcomeRows cambioNoAñadido(const JournalOutcome& outcome, std::int64_t balance) {
+OutcomeRows cambioNoAñadido(const JournalOutcome& outcome, Balance balance) {
   const std::int64_t paidIn = outcome.paidIn;
   if (outcome.code != 0) {
     return {outcomeRow("AÑADIRCAMBIO_ERRORQZ", "METER_CAMBIO", paidIn, paidIn, outcome.paidOut, "ERROR",
                        "Error al añadir cambio: " + codeAndText(outcome), balance)};
   }
   if (paidIn == 0) return {outcomeRow("AÑADIRCAMBIO_CANCEL", "METER_CAMBIO", 0, 0, 0, "OK", "", balance)};
-  return {outcomeRow("AÑADIRCAMBIO_CANCEL", "METER_CAMBIO", paidIn, paidIn, 0, "OK", "", balance + paidIn),
+  const Balance beforePayBack = balance ? Balance(*balance + paidIn) : std::nullopt;
+  return {outcomeRow("AÑADIRCAMBIO_CANCEL", "METER_CAMBIO", paidIn, paidIn, 0, "OK", "", beforePayBack),
           outcomeRow("AÑADIRCAMBIO_CANCEL", "PAGO_CAMBIO", -paidIn, 0, paidIn, "OK", "Cambio cancelado", balance)};
 }
 
 OutcomeRows pago(std::int32_t amount, const std::string& concepto, const JournalOutcome& outcome,
-                 std::int64_t balance) {
+                 Balance balance) {
   const auto row = [&](std::string tag, std::string estado, std::string error) {
     return OutcomeRows{outcomeRow(std::move(tag), "PAGO", -std::int64_t{amount}, 0, outcome.paidOut, std::move(estado),
                                   std::move(error), balance)};
@@ -559,7 +653,7 @@ OutcomeRows pago(std::int32_t amount, const std::string& concepto, const Journal
 }
 
 OutcomeRows cobroManual(std::int32_t amount, const std::string& concepto, const JournalOutcome& outcome,
-                        std::int64_t balance) {
+                        Balance balance) {
   const std::int64_t importe = amount == 0 ? outcome.paidIn : amount;
   const auto row = [&](std::string tag, std::string estado, std::string error) {
     return OutcomeRows{outcomeRow(std::move(tag), "COBRO_MANUAL", importe, outcome.paidIn, outcome.paidOut,
@@ -573,8 +667,7 @@ OutcomeRows cobroManual(std::int32_t amount, const std::string& concepto, const 
   return {};
 }
 
-OutcomeRows cobroAgrupado(const GroupedOrders& orders, const JournalOutcome& outcome,
-                          std::optional<std::int64_t> balance) {
+OutcomeRows cobroAgrupado(const GroupedOrders& orders, const JournalOutcome& outcome, Balance balance) {
   OutcomeRow row = outcomeRow("AGR_MAN", orders.ids, orders.sum, outcome.paidIn, outcome.paidOut, "OK",
                               "Cobro agrupado", balance);
   row.row.terminal = orders.terminals;

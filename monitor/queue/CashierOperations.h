@@ -28,20 +28,30 @@ struct GroupedOrders {
 /// that is no whole number is ignored.
 GroupedOrders readGroupedOrders(const std::string& selection);
 
-/// Settles at start-up a grouped charge that a crash interrupted once it had returned, without a
-/// machine call: one known to have been charged is recorded and its orders closed; otherwise
-/// its orders turn manual, with an incident row. Throws DatabaseError.
-void settleReturnedGroupedCharge(const monitor::JournalEntry& entry);
+/// Books a grouped charge whose outcome is known (returned, or explained by the machine's
+/// holdings) as the charge books it: charged, its row and its orders closed; otherwise its row,
+/// and what it kept credited to its orders, which turn manual. Throws DatabaseError.
+void bookGroupedChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
 
-/// Records a grouped charge that a crash interrupted while it ran as charged, the machine's
-/// holdings showing that its whole sum moved (`call`'s outcome), and closes its orders;
-/// `balance`, the machine's total since. Throws DatabaseError.
-void recordInterruptedGroupedCharge(const monitor::JournalEntry& call, std::int64_t balance);
+/// Settles a grouped charge whose move the machine could not tell: nothing is booked from it;
+/// an incident holds `why`, and its orders turn manual and wait for a user's word. Throws
+/// DatabaseError.
+void keepUntoldGroupedCharge(const monitor::JournalEntry& call, const std::string& why,
+                             std::optional<std::int64_t> balance);
 
-/// Books what a grouped charge that a crash interrupted while it ran moved (`call`'s outcome,
-/// nothing when the holdings cannot tell) in an incident row, and turns its orders manual.
-/// Throws DatabaseError.
-void keepInterruptedGroupedCharge(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
+/// Books a user's word (`word`'s outcome) on such a charge: the whole sum charges its orders; a
+/// part is credited to them, with an incident that books it; nothing books nothing. Throws
+/// DatabaseError.
+void bookGroupedChargeWord(const monitor::JournalEntry& word);
+
+/// The operation type codes of the cashier's own operations on the machine, as journaled:
+/// manual charges, payments, change given and added and its pay-back.
+bool isCashierOperation(const std::string& operation);
+
+/// Books a cashier operation's call whose outcome is known (returned, or explained by the
+/// machine's holdings) with the rows the operation writes for that outcome. Throws
+/// DatabaseError.
+void bookCashierOperation(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
 
 /// The cashier's own operations on the machine (give change, add change, pay out, manual and
 /// grouped charges) and the rows each outcome records. Every money-moving call is journaled
@@ -74,6 +84,8 @@ class CashierOperations {
   /// Charges the selected queue ids (decimal, "," between them) as one sum less their credits
   /// and closes them in the queue. True when charged, recorded and the orders closed. A
   /// selection holding an order that no charge may take is refused with a message naming it.
+  /// What a failed or cancelled charge kept is credited to its orders, first to last, each up
+  /// to what it owes; they turn manual and the cashier is told.
   bool CobroAgrupado(const std::string& selection);
 
  private:
@@ -93,7 +105,8 @@ class CashierOperations {
 bool cobroManualPermitido(std::int32_t amount, ManualChargeOrigin origin);
 
 // The rows of each outcome, as the tables of the cashier's operations give them, each with the
-// tag it is logged under; `balance` is the machine's total balance read after the call.
+// tag it is logged under; `balance` is the machine's total balance read after the call, when
+// it could be read.
 namespace cashierRows {
 
 struct OutcomeRow {
@@ -101,26 +114,26 @@ struct OutcomeRow {
   modQZ::FilaProcesado row;
 };
 using OutcomeRows = std::vector<OutcomeRow>;
+using Balance = std::optional<std::int64_t>;
 
 /// Give change: nothing when it was done with nothing paid in.
-OutcomeRows darCambio(const monitor::JournalOutcome& outcome, std::int64_t balance);
+OutcomeRows darCambio(const monitor::JournalOutcome& outcome, Balance balance);
 /// Add change let through by the login: one "METER_CAMBIO" row.
-OutcomeRows cambioAutorizado(std::int32_t paidIn, std::int64_t balance);
+OutcomeRows cambioAutorizado(std::int32_t paidIn, Balance balance);
 /// Add change refused by the login: the row of the money that went in, before its pay-back.
-OutcomeRows cambioRecibido(std::int32_t paidIn, std::int64_t balance);
+OutcomeRows cambioRecibido(std::int32_t paidIn, Balance balance);
 /// Add change refused by the login: the row of the pay-back of `paidIn`.
-OutcomeRows cambioDevuelto(std::int32_t paidIn, const monitor::JournalOutcome& payBack, std::int64_t balance);
+OutcomeRows cambioDevuelto(std::int32_t paidIn, const monitor::JournalOutcome& payBack, Balance balance);
 /// Add change cancelled or failed: one row, or two when a cancel gave back money that went in.
-OutcomeRows cambioNoAñadido(const monitor::JournalOutcome& outcome, std::int64_t balance);
+OutcomeRows cambioNoAñadido(const monitor::JournalOutcome& outcome, Balance balance);
 /// Payment: an error 4 gets a row only when money went out.
 OutcomeRows pago(std::int32_t amount, const std::string& concepto, const monitor::JournalOutcome& outcome,
-                 std::int64_t balance);
+                 Balance balance);
 /// Manual charge (`amount` 0: without amount): the charged row; after a cancel or error a row
 /// only when money moved or the machine said 27 (a partial payment).
 OutcomeRows cobroManual(std::int32_t amount, const std::string& concepto, const monitor::JournalOutcome& outcome,
-                        std::int64_t balance);
+                        Balance balance);
 /// Grouped charge under the orders' identifiers and terminals.
-OutcomeRows cobroAgrupado(const GroupedOrders& orders, const monitor::JournalOutcome& outcome,
-                          std::optional<std::int64_t> balance);
+OutcomeRows cobroAgrupado(const GroupedOrders& orders, const monitor::JournalOutcome& outcome, Balance balance);
 
 }  // namespace cashierRows

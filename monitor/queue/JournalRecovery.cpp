@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
+#include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/RecordOperations.h"
+#include "monitor/queue/CashBoxCallRecovery.h"
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/MachineBalance.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/ModTessivane.h"
+#include "monitor/queue/MoveExplanation.h"
 #include "monitor/queue/QueueSend.h"
 #include "monitor/queue/Recording.h"
 
@@ -17,9 +23,9 @@ namespace modTessivane {
 
 namespace {
 
-using monitor::HoldingsMove;
 using monitor::JournalEntry;
 using monitor::JournalOutcome;
+using monitor::MachineHoldings;
 
 const char* const kInterruptedOperation = "Operación interrumpida: compruebe la máquina";
 
@@ -29,72 +35,56 @@ void logFailure(const std::string& head, const DatabaseError& error) {
   modQZ::EscribirLog(head + "_ERROR_" + text(error.code()) + " - " + error.description());
 }
 
-// An operation's call settled by one incident row of its code: estado "ERROR", Terminal "QZ",
-// the amounts its outcome holds.
-void settleWithIncident(const JournalEntry& call, std::optional<std::int64_t> balance) {
+bool isCashBoxCall(const std::string& operation) {
+  return operation == "ARQUEOCAJA" || operation == "VACIADOCAJONES" || operation == "VACIADO";
+}
+
+// The incident's text for a call of the operation that nothing can tell of.
+const char* untellableText(const std::string& operation) {
+  if (operation == kQueueChargeOperation) return "Cobro interrumpido: compruebe la máquina";
+  if (operation == monitor::kGroupedChargeOperation) return "Cobro agrupado interrumpido: compruebe la máquina";
+  return kInterruptedOperation;
+}
+
+// An operation's call that nothing booked: one incident row of its code, estado "ERROR",
+// Terminal "QZ", with the amounts its outcome holds and `error`.
+void settleWithIncident(const JournalEntry& call, const std::string& error, std::optional<std::int64_t> balance) {
   const JournalOutcome outcome = call.outcome.value_or(JournalOutcome{});
   modQZ::FilaProcesado row =
       machineRow(call.call.operation, call.call.amount, outcome.paidIn, outcome.paidOut, balance);
   row.estado = "ERROR";
-  row.error = kInterruptedOperation;
+  row.error = error;
   Recording recording("", false);
   recording.add("RECUPERAR_" + call.call.operation, row);
   recording.settle(call);
   recording.commit("");
 }
 
-void settleReturnedOperation(const JournalEntry& entry) {
-  const JournalOutcome& outcome = *entry.outcome;
-  modQZ::EscribirLog("RECUPERAR_DIARIO_" + text(entry.id) + "_" + entry.call.operation +
-                     "_DEVUELTO: VALUEINCENTS=" + text(entry.call.amount) + " PAIDINVALUE=" + text(outcome.paidIn) +
-                     " PAIDOUTVALUE=" + text(outcome.paidOut));
-  settleWithIncident(entry, std::nullopt);
-}
-
-// What a call of the operation moves at the machine when it does all it was asked; nothing
-// when that was not fixed before the call.
-std::optional<std::int64_t> expectedMove(const monitor::JournalCall& call, std::int64_t moved) {
-  if (call.operation == kQueueChargeOperation || call.operation == monitor::kGroupedChargeOperation) {
-    return call.amount;
-  }
-  if (call.operation == "COBRO_MANUAL" && call.amount != 0) return call.amount;
-  // Without an amount, whatever the customer put in is the charge.
-  if (call.operation == "COBRO_MANUAL" && moved > 0) return moved;
-  if (call.operation == "PAGO" || call.operation == "PAGO_CAMBIO") return -call.amount;
-  return std::nullopt;
-}
-
-// An operation that did all it was asked, booked with the rows the operation itself writes.
-void recordCompletedOperation(const JournalEntry& call, std::int64_t balance) {
-  const JournalOutcome& outcome = *call.outcome;
-  const auto amount = static_cast<std::int32_t>(call.call.amount);
-  cashierRows::OutcomeRows rows;
-  if (call.call.operation == "COBRO_MANUAL") {
-    rows = cashierRows::cobroManual(amount, call.call.reference, outcome, balance);
-  } else if (call.call.operation == "PAGO") {
-    rows = cashierRows::pago(amount, call.call.reference, outcome, balance);
+// A call whose outcome is known (it returned, or the holdings explain it), booked as its
+// operation books that outcome. A cash box's call needs what the machine held around it.
+void bookOutcome(const JournalEntry& call, std::optional<std::int64_t> balance) {
+  const std::string& operation = call.call.operation;
+  if (operation == kQueueChargeOperation) {
+    bookQueueChargeOutcome(call, balance);
+  } else if (operation == monitor::kGroupedChargeOperation) {
+    bookGroupedChargeOutcome(call, balance);
+  } else if (isCashierOperation(operation)) {
+    bookCashierOperation(call, balance);
   } else {
-    rows = cashierRows::cambioDevuelto(amount, outcome, balance);
+    settleWithIncident(call, kInterruptedOperation, balance);
   }
-  Recording recording("", false);
-  for (const cashierRows::OutcomeRow& row : rows) recording.add("RECUPERAR_" + row.tag, row.row);
-  recording.settle(call);
-  recording.commit("");
 }
 
-// How a call of each kind that a crash left running is booked once the holdings tell: when it
-// did all it was asked, and when it moved something else (or nothing is known).
-struct InterruptedCallBooking {
-  void (*completed)(const JournalEntry& call, std::int64_t balance);
-  void (*kept)(const JournalEntry& call, std::optional<std::int64_t> balance);
-};
-
-InterruptedCallBooking bookingOf(const std::string& operation) {
-  if (operation == kQueueChargeOperation) return {recordInterruptedQueueCharge, keepInterruptedQueueCharge};
-  if (operation == monitor::kGroupedChargeOperation) {
-    return {recordInterruptedGroupedCharge, keepInterruptedGroupedCharge};
+// A call whose move the machine could not tell: nothing is booked from it. An incident holds
+// `why`; the orders it served turn manual and wait for a user's word.
+void settleUntold(const JournalEntry& call, const std::string& why, std::optional<std::int64_t> balance) {
+  if (call.call.operation == kQueueChargeOperation) {
+    keepUntoldQueueCharge(call, why, balance);
+  } else if (call.call.operation == monitor::kGroupedChargeOperation) {
+    keepUntoldGroupedCharge(call, why, balance);
+  } else {
+    settleWithIncident(call, why, balance);
   }
-  return {recordCompletedOperation, settleWithIncident};
 }
 
 // The day log's name of a call: a queue charge by its order, any other by its operation.
@@ -103,59 +93,27 @@ std::string recoveryHead(const JournalEntry& entry) {
          (entry.call.operation == kQueueChargeOperation ? text(entry.call.queueId) : entry.call.operation);
 }
 
-void settleRunning(const JournalEntry& entry, const std::optional<HoldingsMove>& move) {
-  const std::string head = recoveryHead(entry);
-  const InterruptedCallBooking booking = bookingOf(entry.call.operation);
-  JournalEntry settled = entry;
-  if (!move) {
-    modQZ::EscribirLog(head + "_INTERRUMPIDO: VALUEINCENTS=" + text(entry.call.amount));
-    settled.recovery = monitor::Recovery::Unknown;
-    booking.kept(settled, std::nullopt);
-    return;
-  }
-  settled.outcome = move->outcome(expectedMove(entry.call, move->moved));
-  settled.recovery = monitor::Recovery::FromHoldings;
-  modQZ::EscribirLog(head + "_SEGUN_SALDO: VALUEINCENTS=" + text(entry.call.amount) +
-                     " MOVEDVALUE=" + text(move->moved));
-  if (settled.outcome->ok) {
-    booking.completed(settled, move->total);
-  } else if (move->moved == 0) {
-    Recording recording("", false);
-    recording.settle(settled);
-    recording.commit(head + "_SIN_MOVIMIENTO");
-  } else {
-    booking.kept(settled, move->total);
-  }
+// The figures of a call whose move nothing explains, as short as an incident's text allows.
+std::string untoldFigures(const MachineHoldings& before, const MachineHoldings& after) {
+  return "Saldo antes " + GlobalVars::FormatoImporte(before.total()) + ", después " +
+         GlobalVars::FormatoImporte(after.total());
 }
 
-void settleReturned(const JournalEntry& entry) {
-  if (entry.call.operation == kQueueChargeOperation) {
-    settleReturnedQueueCharge(entry);
-  } else if (entry.call.operation == monitor::kGroupedChargeOperation) {
-    settleReturnedGroupedCharge(entry);
-  } else {
-    settleReturnedOperation(entry);
-  }
-}
-
-// What the machine's holdings tell of a call left running: nothing when the machine could not
-// be read before the call or now, or when a later call has moved its money since.
-std::optional<HoldingsMove> holdingsMove(const JournalEntry& entry,
-                                         const std::optional<monitor::MachineHoldings>& holdings) {
-  if (!entry.holdingsBefore || !holdings || monitor::hasLaterCall(entry.id)) return std::nullopt;
-  return HoldingsMove{holdings->total() - entry.holdingsBefore->total(), holdings->total()};
-}
-
-// A database that refused a recording or a settlement is asked again at the next pass, then at
-// this pace while it refuses: passes come every millisecond while the window is busy.
+// A database that refused a recording or a settlement, or a machine that could not be read, is
+// asked again at the next pass, then at this pace while it refuses: passes come every
+// millisecond while the window is busy.
 constexpr std::chrono::seconds kRetryInterval{2};
 
-// The calls whose recording the database refused, the calls a crash left running that wait for
-// the machine, and when they are next tried.
+// The calls whose recording the database refused, the calls that wait for the machine, and
+// when they are next tried; the balance the journal says the machine holds when the program
+// died inside a call.
 struct HeldCalls {
   std::vector<JournalEntry> calls;
-  std::vector<std::int64_t> running;
+  std::vector<JournalEntry> atTheMachine;
   std::chrono::steady_clock::time_point due;
+  std::optional<std::int64_t> expectedBalance;
+  std::int64_t lastOpenCall = 0;   // the journal's last row, when a death left it open
+  std::set<std::int64_t> unread;   // calls whose holdings could not be read, logged once
 };
 
 HeldCalls& held() {
@@ -164,6 +122,12 @@ HeldCalls& held() {
 }
 
 void retryLater() { held().due = std::chrono::steady_clock::now() + kRetryInterval; }
+
+// The last call the program died in tells the balance it left the machine with.
+void noteExpectedBalance(const JournalEntry& call, std::optional<std::int64_t> explainedNet) {
+  if (call.id != held().lastOpenCall || !call.holdingsBefore) return;
+  held().expectedBalance = call.holdingsBefore->total() + explainedNet.value_or(0);
+}
 
 // The orders a held call covers stay queued but turn manual, and the call keeps its outcome,
 // all or nothing.
@@ -186,59 +150,162 @@ void markHeld(const std::vector<JournalEntry>& calls, const std::vector<std::int
   }
 }
 
+void logReturned(const JournalEntry& entry) {
+  const JournalOutcome& outcome = *entry.outcome;
+  modQZ::EscribirLog(recoveryHead(entry) + (outcome.ok ? "_COBRADO" : "_FALLIDO") +
+                     ": VALUEINCENTS=" + text(entry.call.amount) + " PAIDINVALUE=" + text(outcome.paidIn) +
+                     " PAIDOUTVALUE=" + text(outcome.paidOut) + " CODE=" + text(outcome.code));
+}
+
+// Books a returned call; false, with the call held for a later try, when the database
+// refuses.
+bool settleReturned(const JournalEntry& entry, const std::string& family) {
+  try {
+    if (monitor::isUnresolved(entry.id)) bookOutcome(entry, std::nullopt);
+    return true;
+  } catch (const DatabaseError& error) {
+    modQZ::ConexionBD().rollbackIfOpen();
+    logFailure(family + "_" + text(entry.id), error);
+    held().calls.push_back(entry);
+    return false;
+  }
+}
+
+// What the machine held after the call: as kept before, or before the next journaled call,
+// or now (`now`, read at most once a pass). Nothing when it cannot be read yet; `untellable`
+// when the next call was made with no figure.
+std::optional<MachineHoldings> holdingsAfter(const JournalEntry& entry, std::optional<MachineHoldings>& now,
+                                             bool& untellable) {
+  if (entry.holdingsAfter) return entry.holdingsAfter;
+  if (const std::optional<JournalEntry> next = monitor::nextCall(entry.id)) {
+    untellable = !next->holdingsBefore;
+    return next->holdingsBefore;
+  }
+  if (!now) now = machineHoldings();
+  return now;
+}
+
+// Books a call whose holdings around it are known: as it returned, or as the holdings explain
+// it; a move they do not explain is not taken for the call.
+void settleFromHoldings(JournalEntry& entry) {
+  const MachineHoldings& before = *entry.holdingsBefore;
+  const MachineHoldings& after = *entry.holdingsAfter;
+  const std::string head = recoveryHead(entry);
+  if (!entry.outcome) {
+    const monitor::HoldingsMove move = monitor::moveBetween(before, after);
+    const std::optional<JournalOutcome> explained = monitor::explainedOutcome(entry.call, move);
+    if (!explained) {
+      modQZ::EscribirLog(head + "_SIN_EXPLICAR: VALUEINCENTS=" + text(entry.call.amount) +
+                         " BEFOREVALUE=" + text(before.total()) + " AFTERVALUE=" + text(after.total()) +
+                         " PAIDINVALUE=" + text(move.in) + " PAIDOUTVALUE=" + text(move.out));
+      noteExpectedBalance(entry, 0);
+      entry.recovery = monitor::Recovery::Unexplained;
+      settleUntold(entry, untoldFigures(before, after), after.total());
+      return;
+    }
+    modQZ::EscribirLog(head + "_SEGUN_SALDO: VALUEINCENTS=" + text(entry.call.amount) + " MOVEDVALUE=" +
+                       text(move.net()) + " PAIDINVALUE=" + text(move.in) + " PAIDOUTVALUE=" + text(move.out));
+    entry.outcome = explained;
+    entry.recovery = monitor::Recovery::FromHoldings;
+    if (move.none()) {
+      noteExpectedBalance(entry, 0);
+      Recording recording("", false);
+      recording.settle(entry);
+      recording.commit(head + "_SIN_MOVIMIENTO");
+      return;
+    }
+  }
+  noteExpectedBalance(entry, std::int64_t{entry.outcome->paidIn} - entry.outcome->paidOut);
+  CashBoxCallRecovery* cashBox = installedService<CashBoxCallRecovery>();
+  if (isCashBoxCall(entry.call.operation) && cashBox) {
+    cashBox->book(entry, before, after);
+  } else {
+    bookOutcome(entry, after.total());
+  }
+}
+
+// Settles one call that waits for the machine; false when its holdings cannot be read yet.
+// Throws DatabaseError when the database refuses, with what was read kept in `entry`.
+bool settleAtTheMachine(JournalEntry& entry, std::optional<MachineHoldings>& now) {
+  bool untellable = !entry.holdingsBefore;
+  if (!untellable && !entry.holdingsAfter) {
+    std::optional<MachineHoldings> after = holdingsAfter(entry, now, untellable);
+    if (!after && !untellable) {
+      if (held().unread.insert(entry.id).second) {
+        modQZ::EscribirLog(recoveryHead(entry) + "_SIN_LECTURA: se volverá a leer la máquina");
+      }
+      return false;
+    }
+    if (after) {
+      entry.holdingsAfter = after;
+      monitor::keepHoldingsAfter(entry.id, *after);
+    }
+  }
+  if (untellable) {
+    modQZ::EscribirLog(recoveryHead(entry) + "_INTERRUMPIDO: VALUEINCENTS=" + text(entry.call.amount));
+    noteExpectedBalance(entry, std::nullopt);
+    entry.recovery = monitor::Recovery::Unknown;
+    if (entry.outcome) {
+      bookOutcome(entry, std::nullopt);  // a cash box's call: what it returned is all that is known
+    } else {
+      settleUntold(entry, untellableText(entry.call.operation), std::nullopt);
+    }
+    return true;
+  }
+  settleFromHoldings(entry);
+  return true;
+}
+
+// Settles the calls that wait for the machine, oldest first; those that cannot be settled yet
+// stay for a later try.
+void settleWaitingCalls() {
+  std::vector<JournalEntry> waiting;
+  waiting.swap(held().atTheMachine);
+  std::optional<MachineHoldings> now;
+  for (JournalEntry& entry : waiting) {
+    try {
+      if (!monitor::isUnresolved(entry.id) || settleAtTheMachine(entry, now)) continue;
+    } catch (const DatabaseError& error) {
+      modQZ::ConexionBD().rollbackIfOpen();
+      logFailure(recoveryHead(entry), error);
+    }
+    held().atTheMachine.push_back(entry);
+    retryLater();
+  }
+}
+
+bool waitsForTheMachine(const JournalEntry& entry) {
+  return !entry.outcome || (isCashBoxCall(entry.call.operation) && installedService<CashBoxCallRecovery>());
+}
+
 }  // namespace
 
 void settleInterruptedCalls() {
-  held().calls.clear();
-  held().running.clear();
-  Database& database = modQZ::ConexionBD();
+  held() = HeldCalls{};
   std::vector<JournalEntry> entries;
   try {
     entries = monitor::unresolvedCalls();
+    if (!entries.empty() && !monitor::nextCall(entries.back().id)) held().lastOpenCall = entries.back().id;
   } catch (const DatabaseError& error) {
     logFailure("RECUPERAR_DIARIO", error);
     return;
   }
   for (const JournalEntry& entry : entries) {
-    if (!entry.outcome) {
-      held().running.push_back(entry.id);
+    if (waitsForTheMachine(entry)) {
+      held().atTheMachine.push_back(entry);
       continue;
     }
-    try {
-      settleReturned(entry);
-    } catch (const DatabaseError& error) {
-      logFailure("RECUPERAR_DIARIO_" + text(entry.id), error);
-      database.rollbackIfOpen();
-    }
+    logReturned(entry);
+    noteExpectedBalance(entry, std::int64_t{entry.outcome->paidIn} - entry.outcome->paidOut);
+    // The first pass of the run tries again what the start could not book.
+    if (!settleReturned(entry, "RECUPERAR_DIARIO")) held().due = std::chrono::steady_clock::now();
   }
 }
 
-std::int64_t settleCallsAtTheMachine() {
-  if (held().running.empty()) return 0;
-  std::vector<std::int64_t> running;
-  running.swap(held().running);
-  const std::optional<monitor::MachineHoldings> holdings = machineHoldings();
-  std::int64_t booked = 0;
-  try {
-    for (const JournalEntry& entry : monitor::unresolvedCalls()) {
-      if (std::find(running.begin(), running.end(), entry.id) == running.end()) continue;
-      try {
-        const std::optional<HoldingsMove> move = holdingsMove(entry, holdings);
-        settleRunning(entry, move);
-        if (move) booked += move->moved;
-      } catch (const DatabaseError& error) {
-        modQZ::ConexionBD().rollbackIfOpen();
-        logFailure("RECUPERAR_DIARIO_" + text(entry.id), error);
-        held().running.push_back(entry.id);
-        retryLater();
-      }
-    }
-  } catch (const DatabaseError& error) {
-    logFailure("RECUPERAR_DIARIO", error);
-    held().running = running;
-    retryLater();
-  }
-  return booked;
+std::optional<std::int64_t> settleCallsAtTheMachine() {
+  held().unread.clear();
+  settleWaitingCalls();
+  return std::exchange(held().expectedBalance, std::nullopt);
 }
 
 void holdUnrecordedCalls(const std::vector<JournalEntry>& calls, const std::vector<std::int32_t>& orders,
@@ -250,24 +317,32 @@ void holdUnrecordedCalls(const std::vector<JournalEntry>& calls, const std::vect
 }
 
 bool heldCallsDue() {
-  const bool waiting = !held().calls.empty() || (!held().running.empty() && Conectado());
+  const bool waiting = !held().calls.empty() || (!held().atTheMachine.empty() && Conectado());
   return waiting && std::chrono::steady_clock::now() >= held().due;
 }
 
 void retryHeldCalls() {
   if (!heldCallsDue()) return;
-  if (Conectado()) settleCallsAtTheMachine();
+  if (Conectado()) settleWaitingCalls();
   std::vector<JournalEntry> calls;
   calls.swap(held().calls);
   for (const JournalEntry& call : calls) {
-    try {
-      if (monitor::isUnresolved(call.id)) settleReturned(call);
-    } catch (const DatabaseError& error) {
-      modQZ::ConexionBD().rollbackIfOpen();
-      logFailure("REINTENTAR_DIARIO_" + text(call.id), error);
-      held().calls.push_back(call);
-      retryLater();
-    }
+    if (!settleReturned(call, "REINTENTAR_DIARIO")) retryLater();
+  }
+}
+
+void bookCustomerWord(const JournalEntry& call, std::int64_t paid) {
+  JournalEntry word = call;
+  word.recovery = monitor::Recovery::Confirmed;
+  word.outcome = JournalOutcome{paid == call.call.amount, static_cast<std::int32_t>(std::max<std::int64_t>(paid, 0)),
+                                static_cast<std::int32_t>(std::max<std::int64_t>(-paid, 0)), 0,
+                                "Según " + GlobalVars::seguretat().GetNom()};
+  modQZ::EscribirLog(recoveryHead(call) + "_PAGADO_SEGUN_USUARIO: VALUEINCENTS=" + text(call.call.amount) +
+                     " PAIDVALUE=" + text(paid) + " USUARIO=" + GlobalVars::seguretat().GetNom());
+  if (call.call.operation == kQueueChargeOperation) {
+    bookQueueChargeWord(word);
+  } else {
+    bookGroupedChargeWord(word);
   }
 }
 

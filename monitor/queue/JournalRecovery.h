@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,31 +10,30 @@
 class DatabaseError;
 
 // Settlement of the machine journal's open rows: at start-up, after the database is open and
-// before anything can call the machine; once the machine is connected, for the calls a crash
-// left running; and during the run for the calls whose recording the database refused.
+// before anything can call the machine; once the machine is connected, for the calls a death
+// left running and the cash box's calls; during the run for the calls whose recording the
+// database refused; and, for an order whose interrupted call the machine could not tell of,
+// on the word of a user with the payout right.
 namespace modTessivane {
 
-/// Settles, without a machine call, each in its own transaction and logged, every unresolved
-/// journal row whose call had returned: a queue charge as the send would have recorded it; a
-/// grouped charge known to have been charged is recorded and its orders closed, otherwise they
-/// turn manual; any other operation (journaled under its operation type code, "PAGO",
-/// "DAR_CAMBIO", ...) becomes one incident row of its code: estado "ERROR", Terminal "QZ", the
-/// amounts the journal holds. The calls a crash left running wait for settleCallsAtTheMachine.
-/// A row that cannot be settled is logged and left for the next start. Calls held before are
-/// settled here, from the journal, or left for the next start.
+/// Books, without a machine call, each in its own transaction and logged, every unresolved
+/// journal row whose call had returned, as its operation books that outcome. The calls a death
+/// left running, and the cash box's calls (whose booking needs what the machine holds after
+/// them), wait for settleCallsAtTheMachine. A row the database refuses is held and tried again
+/// during the run.
 void settleInterruptedCalls();
 
-/// Settles, once the machine is connected, the calls a crash left running: what the machine
-/// holds now against what it held before the call tells what the call moved. The whole of what
-/// it was asked is booked as the operation books it (a charged order leaves the queue); nothing
-/// moved books nothing (an order stays sendable); anything else is one incident row holding
-/// what moved (an order keeps it as its credit and turns manual). When the machine cannot be
-/// read, or another call moved its money since, an order turns manual with an incident and
-/// waits for a user to send it again (envioManualPermitido), and any other operation becomes an
-/// incident of its code. A row the database refuses is tried again at a later pass. Returns what
-/// the settled calls moved in all, net: the machine's balance has changed by it since the
-/// program last saw it.
-std::int64_t settleCallsAtTheMachine();
+/// Settles, once the machine is connected, the calls that wait for it. What the machine held
+/// before a call and after it (before the next journaled call, or now) is read once and kept
+/// with the call. A move that the call explains (nothing, all given back, or what it was
+/// asked) is booked as the operation books it; any other move is not taken for the call: an
+/// incident holds the figures, and the orders it served turn manual and wait for a user's word
+/// on what the customer paid. Where the machine held no figure before the call, nothing can
+/// tell, and it is settled the same way. A call whose holdings cannot be read yet waits, and is
+/// read again at the next connection and by retryHeldCalls. Returns the balance the machine
+/// should hold by the journal when the program died inside a call (what it held before that
+/// call and what the call explainedly moved); nothing when it died outside one.
+std::optional<std::int64_t> settleCallsAtTheMachine();
 
 /// Keeps calls whose recording the database refused (`failure`): their journal rows stay open,
 /// with their outcomes and, in one transaction of their own when the database allows, the
@@ -43,14 +43,20 @@ std::int64_t settleCallsAtTheMachine();
 void holdUnrecordedCalls(const std::vector<monitor::JournalEntry>& calls, const std::vector<std::int32_t>& orders,
                          const std::string& family, const DatabaseError& failure);
 
-/// Some call is held, or left running by a crash while the machine is connected, and due for
-/// another try: at the first pass after it was held, then every two seconds while the database
-/// refuses it.
+/// Some call is held, or waits for the machine while it is connected, and is due for another
+/// try: at the first pass after it was held, then every two seconds while it cannot be settled.
 bool heldCallsDue();
 
-/// Settles the held calls, when due, as the start-up settles a call of known outcome, and the
-/// calls a crash left running as settleCallsAtTheMachine does; one that fails again stays held.
+/// Settles the held calls, when due, as the start settles a returned call, and the calls that
+/// wait for the machine as settleCallsAtTheMachine does; one that fails again stays held.
 /// Costs nothing while none is held.
 void retryHeldCalls();
+
+/// Books a user's word on what the customer paid in `call`, an interrupted call that served
+/// queued orders and whose outcome the machine could not tell: `paid` is the whole amount
+/// asked (the orders are booked as charged), nothing (0: they are sendable again for their
+/// whole amount) or a part, kept as the orders' credit; the orders wait no more. Throws
+/// DatabaseError, with nothing written, when the database refuses.
+void bookCustomerWord(const monitor::JournalEntry& call, std::int64_t paid);
 
 }  // namespace modTessivane

@@ -1,5 +1,6 @@
 #include "monitor/queue/MachineBalance.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -51,16 +52,29 @@ std::int64_t checked(std::int64_t sum) {
   return sum;
 }
 
-// Adds level × denomination of every entry with a level above 0; false when the machine
-// refused the reading.
-bool addLevels(MachineObject& machine, int kind, Sums& sums) {
+// The lists GetLevels of a kind gives: the denominations and their levels.
+struct LevelLists {
+  std::vector<std::string> values;
+  std::vector<std::string> counts;
+};
+
+// Nothing when the machine refused the reading.
+std::optional<LevelLists> readLevelLists(MachineObject& machine, int kind) {
   std::string denominations;
   std::string levels;
   bool ok = false;
   machine.GetLevels(kind, denominations, levels, ok);
-  if (!ok) return false;
-  const std::vector<std::string> values = splitList(denominations);
-  const std::vector<std::string> counts = splitList(levels);
+  if (!ok) return std::nullopt;
+  return LevelLists{splitList(denominations), splitList(levels)};
+}
+
+// Adds level × denomination of every entry with a level above 0; false when the machine
+// refused the reading.
+bool addLevels(MachineObject& machine, int kind, Sums& sums) {
+  const std::optional<LevelLists> lists = readLevelLists(machine, kind);
+  if (!lists) return false;
+  const std::vector<std::string>& values = lists->values;
+  const std::vector<std::string>& counts = lists->counts;
   for (std::size_t index = 0; index < counts.size(); ++index) {
     const std::int64_t level = entryNumber(counts[index]);
     if (level <= 0) continue;
@@ -130,21 +144,43 @@ Reading readBalance(std::int32_t selection) {
   return {};
 }
 
+// The pieces GetLevels of `kind` (change or cash box) reports per denomination; false when
+// the machine refused the reading. Both kinds list the same denominations.
+bool addPieces(MachineObject& machine, int kind, std::vector<monitor::MachineHoldings::Pieces>& pieces) {
+  const std::optional<LevelLists> lists = readLevelLists(machine, kind);
+  if (!lists) return false;
+  const std::vector<std::string>& values = lists->values;
+  const std::vector<std::string>& counts = lists->counts;
+  if (counts.size() > values.size()) throw kSubscriptOutOfRange;
+  if (!pieces.empty() && pieces.size() != values.size()) throw kSubscriptOutOfRange;
+  pieces.resize(values.size());
+  for (std::size_t index = 0; index < values.size(); ++index) {
+    monitor::MachineHoldings::Pieces& piece = pieces[index];
+    const std::int64_t value = entryNumber(values[index]);
+    if (piece.value != 0 && piece.value != value) throw kTypeMismatch;
+    piece.value = value;
+    const std::int64_t level = index < counts.size() ? std::max<std::int64_t>(entryNumber(counts[index]), 0) : 0;
+    (kind == kCashBoxLevels ? piece.cashBox : piece.change) = level;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<monitor::MachineHoldings> machineHoldings() {
   if (!Conectado()) return std::nullopt;
-  Sums change;
-  Sums cashBox;
+  std::vector<monitor::MachineHoldings::Pieces> pieces;
   try {
     MachineObject& machine = machineObject();
-    if (!addLevels(machine, kCashBoxLevels, cashBox) || !addLevels(machine, kChangeLevels, change)) return std::nullopt;
+    if (!addPieces(machine, kCashBoxLevels, pieces) || !addPieces(machine, kChangeLevels, pieces)) {
+      return std::nullopt;
+    }
   } catch (const ReadingError&) {
     return std::nullopt;
   } catch (const MachineError&) {
     return std::nullopt;
   }
-  return monitor::MachineHoldings{change.coins + change.notes, cashBox.coins + cashBox.notes};
+  return monitor::MachineHoldings(std::move(pieces));
 }
 
 std::int32_t ObtenerSaldo(const std::string&, std::int32_t selection) { return readBalance(selection).balance; }

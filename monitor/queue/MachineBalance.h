@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "monitor/queue/MachineJournal.h"
+#include "monitor/queue/MachineHoldings.h"
 
 // The machine's balance from its level lists: change and cash box, coins (200 minor units or
 // less) and notes.

@@ -67,31 +67,86 @@ std::optional<std::string> bookedState(const std::string& booked) {
   return state;
 }
 
-}  // namespace
-
-JournalOutcome HoldingsMove::outcome(std::optional<std::int64_t> expected) const {
-  JournalOutcome outcome;
-  outcome.ok = expected && moved == *expected;
-  outcome.paidIn = static_cast<std::int32_t>(std::max<std::int64_t>(moved, 0));
-  outcome.paidOut = static_cast<std::int32_t>(std::max<std::int64_t>(-moved, 0));
-  outcome.text = "Según el saldo de la máquina";
-  return outcome;
+const char* recoveryName(Recovery recovery) {
+  switch (recovery) {
+    case Recovery::FromHoldings:
+      return "holdings";
+    case Recovery::Unexplained:
+      return "unexplained";
+    case Recovery::Unknown:
+      return "unknown";
+    case Recovery::Confirmed:
+      return "confirmed";
+  }
+  return "";
 }
+
+std::string joinedKeys(const std::vector<std::int64_t>& keys) {
+  std::string joined;
+  for (const std::int64_t key : keys) joined += (joined.empty() ? "" : ",") + std::to_string(key);
+  return joined;
+}
+
+// What the machine held, as the row keeps it: piece by piece, or, in a row of an earlier
+// version, its two totals.
+std::optional<MachineHoldings> storedHoldings(Statement& row, int pieces, int change, int cashBox) {
+  if (!row.isNull(pieces)) return MachineHoldings::fromText(row.text(pieces));
+  if (change >= 0 && !row.isNull(change) && !row.isNull(cashBox)) {
+    return MachineHoldings::fromTotals(row.integer(change), row.integer(cashBox));
+  }
+  return std::nullopt;
+}
+
+// The journal rows that meet `condition` (which may name ?1, the number given, and ?2, the
+// grouped charge's operation), in its order.
+std::vector<JournalEntry> entries(const std::string& condition, std::int64_t number = 0) {
+  Statement query = modQZ::ConexionBD().prepare(
+      "SELECT id, fecha, operation, queueId, amount, reference, state, ok, paidIn, paidOut, code, text, "
+      "changeBefore, cashBoxBefore, holdingsBefore, holdingsAfter, recovery FROM MachineJournal WHERE " + condition);
+  if (condition.find("?1") != std::string::npos) query.bind(1, number);
+  if (condition.find("?2") != std::string::npos) query.bind(2, kGroupedChargeOperation);
+  std::vector<JournalEntry> found;
+  while (query.step()) {
+    JournalEntry entry;
+    entry.id = query.integer(0);
+    entry.fecha = query.text(1);
+    entry.call = {query.text(2), static_cast<std::int32_t>(query.integer(3)), query.integer(4), query.text(5)};
+    if (!query.isNull(7)) {
+      entry.outcome = JournalOutcome{query.integer(7) != 0, static_cast<std::int32_t>(query.integer(8)),
+                                     static_cast<std::int32_t>(query.integer(9)), static_cast<int>(query.integer(10)),
+                                     query.text(11)};
+    }
+    entry.holdingsBefore = storedHoldings(query, 14, 12, 13);
+    entry.holdingsAfter = storedHoldings(query, 15, -1, -1);
+    const std::string recovery = query.text(16);
+    if (recovery == "holdings") entry.recovery = Recovery::FromHoldings;
+    if (recovery == "unexplained") entry.recovery = Recovery::Unexplained;
+    if (recovery == "unknown") entry.recovery = Recovery::Unknown;
+    found.push_back(std::move(entry));
+  }
+  return found;
+}
+
+}  // namespace
 
 std::int64_t journalCall(const JournalCall& call, const std::optional<MachineHoldings>& holdingsBefore) {
   Database& database = modQZ::ConexionBD();
   requireNoTransaction(database);
   Statement insert = database.prepare(
-      "INSERT INTO MachineJournal (fecha, operation, queueId, amount, reference, state, changeBefore, cashBoxBefore) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, 'calling', ?6, ?7)");
-  insert.bind(1, formatStoredDate(now()))
-      .bind(2, call.operation)
-      .bind(3, call.queueId)
-      .bind(4, call.amount)
-      .bind(5, firstCharacters(call.reference, kTextColumn));
-  if (holdingsBefore) insert.bind(6, holdingsBefore->change).bind(7, holdingsBefore->cashBox);
+      "INSERT INTO MachineJournal (fecha, operation, queueId, amount, reference, state, holdingsBefore) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, 'calling', ?6)");
+  insert.bind(1, formatStoredDate(now())).bind(2, call.operation).bind(3, call.queueId).bind(4, call.amount);
+  insert.bind(5, call.reference);
+  if (holdingsBefore) insert.bind(6, holdingsBefore->text());
   insert.run();
   return database.lastInsertId();
+}
+
+void keepHoldingsAfter(std::int64_t id, const MachineHoldings& holdings) {
+  requireNoTransaction(modQZ::ConexionBD());
+  Statement update = modQZ::ConexionBD().prepare("UPDATE MachineJournal SET holdingsAfter = ?2 WHERE id = ?1");
+  update.bind(1, id).bind(2, holdings.text());
+  update.run();
 }
 
 void journalOutcome(std::int64_t id, const JournalOutcome& outcome) {
@@ -110,31 +165,43 @@ void journalReturn(const JournalEntry& call, const std::string& family) {
 void keepOutcome(std::int64_t id, const JournalOutcome& outcome) { writeOutcome(id, outcome); }
 
 void resolveJournal(const JournalEntry& call, const std::vector<std::int64_t>& booked) {
-  std::string keys;
-  for (const std::int64_t key : booked) keys += (keys.empty() ? "" : ",") + std::to_string(key);
+  const std::string keys = joinedKeys(booked);
+  // A word on a call settled before keeps the rows that settled it.
   Statement update = modQZ::ConexionBD().prepare(
-      "UPDATE MachineJournal SET state = 'resolved', booked = ?2, recovery = ?3 WHERE id = ?1");
+      call.recovery == Recovery::Confirmed
+          ? "UPDATE MachineJournal SET state = 'resolved', recovery = ?3, booked = CASE ?2 WHEN '' THEN booked "
+            "ELSE coalesce(nullif(booked, '') || ',', '') || ?2 END WHERE id = ?1"
+          : "UPDATE MachineJournal SET state = 'resolved', booked = ?2, recovery = ?3 WHERE id = ?1");
   update.bind(1, call.id).bind(2, keys);
-  if (call.recovery) update.bind(3, *call.recovery == Recovery::FromHoldings ? "holdings" : "unknown");
+  if (call.recovery) update.bind(3, recoveryName(*call.recovery));
   update.run();
   if (call.outcome) writeOutcome(call.id, *call.outcome);
 }
 
-bool hasLaterCall(std::int64_t id) {
-  Statement query = modQZ::ConexionBD().prepare("SELECT 1 FROM MachineJournal WHERE id > ?1 LIMIT 1");
-  query.bind(1, id);
-  return query.step();
+std::optional<JournalEntry> nextCall(std::int64_t id) {
+  std::vector<JournalEntry> next = entries("id > ?1 ORDER BY id LIMIT 1", id);
+  if (next.empty()) return std::nullopt;
+  return next.front();
 }
+
+std::optional<JournalEntry> callAwaitingWord(std::int32_t queueId) {
+  if (queueId <= 0) return std::nullopt;
+  std::vector<JournalEntry> calls = entries(
+      std::string("recovery IN ('unexplained', 'unknown') AND ") + kServesOrder + " ORDER BY id DESC LIMIT 1", queueId);
+  if (calls.empty()) return std::nullopt;
+  return calls.front();
+}
+
+bool hasUnknownOutcome(std::int32_t queueId) { return callAwaitingWord(queueId).has_value(); }
 
 bool hasUnresolvedCall(std::int32_t queueId) { return rowServes(queueId, "state IN ('calling', 'returned')"); }
 
-bool hasUnknownOutcome(std::int32_t queueId) { return rowServes(queueId, "recovery = 'unknown'"); }
-
-void confirmResend(std::int32_t queueId) {
-  Statement update = modQZ::ConexionBD().prepare(
-      std::string("UPDATE MachineJournal SET recovery = 'confirmed' WHERE recovery = 'unknown' AND ") + kServesOrder);
-  update.bind(1, queueId).bind(2, kGroupedChargeOperation);
-  update.run();
+bool booksUntoldCall(std::int64_t key) {
+  Statement query = modQZ::ConexionBD().prepare(
+      "SELECT 1 FROM MachineJournal WHERE recovery IN ('unexplained', 'unknown', 'confirmed') AND "
+      "instr(',' || booked || ',', ',' || ?1 || ',') > 0");
+  query.bind(1, key);
+  return query.step();
 }
 
 bool isUnresolved(std::int64_t id) {
@@ -156,27 +223,6 @@ std::optional<std::string> groupedChargeState(std::int32_t queueId) {
   return std::nullopt;
 }
 
-std::vector<JournalEntry> unresolvedCalls() {
-  Statement query = modQZ::ConexionBD().prepare(
-      "SELECT id, fecha, operation, queueId, amount, reference, state, ok, paidIn, paidOut, code, text, "
-      "changeBefore, cashBoxBefore FROM MachineJournal WHERE state IN ('calling', 'returned') ORDER BY id");
-  std::vector<JournalEntry> entries;
-  while (query.step()) {
-    JournalEntry entry;
-    entry.id = query.integer(0);
-    entry.fecha = query.text(1);
-    entry.call = {query.text(2), static_cast<std::int32_t>(query.integer(3)), query.integer(4), query.text(5)};
-    if (query.text(6) == "returned") {
-      entry.outcome = JournalOutcome{query.integer(7) != 0, static_cast<std::int32_t>(query.integer(8)),
-                                     static_cast<std::int32_t>(query.integer(9)), static_cast<int>(query.integer(10)),
-                                     query.text(11)};
-    }
-    if (!query.isNull(12) && !query.isNull(13)) {
-      entry.holdingsBefore = MachineHoldings{query.integer(12), query.integer(13)};
-    }
-    entries.push_back(std::move(entry));
-  }
-  return entries;
-}
+std::vector<JournalEntry> unresolvedCalls() { return entries("state IN ('calling', 'returned') ORDER BY id"); }
 
 }  // namespace monitor

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "monitor/queue/MachineHoldings.h"
+
 // The journal of money-moving machine calls (table MachineJournal). A row is committed on its
 // own before the call ("calling"), with what the machine held then, its outcome committed on
 // its own right after ("returned"), and the transaction that records the outcome in Procesados
@@ -24,15 +26,6 @@ struct JournalCall {
                               // charge's queue ids, "," between them, ...)
 };
 
-/// What the machine holds, in minor units: in its change (what it pays out from) and in its
-/// cash box.
-struct MachineHoldings {
-  std::int64_t change = 0;
-  std::int64_t cashBox = 0;
-
-  std::int64_t total() const { return change + cashBox; }
-};
-
 /// What the call gave back.
 struct JournalOutcome {
   bool ok = false;
@@ -42,21 +35,12 @@ struct JournalOutcome {
   std::string text;
 };
 
-/// What the machine's holdings tell of a call that a crash left running: what it moved, net (in
-/// less out), and what the machine holds in all since.
-struct HoldingsMove {
-  std::int64_t moved = 0;
-  std::int64_t total = 0;
-
-  /// The move as the call's outcome: money in as paid in, money out as paid out, ok when it is
-  /// all of `expected` (nothing expected: never).
-  JournalOutcome outcome(std::optional<std::int64_t> expected) const;
-};
-
-/// How a call that a crash left without its outcome was settled.
+/// How a call that a death left without its outcome was settled.
 enum class Recovery {
-  FromHoldings,  // from what the machine held after it
-  Unknown,       // nothing could tell: the orders it served wait for a user to send them again
+  FromHoldings,  // the machine's holdings after it explain what it moved, which is booked
+  Unexplained,   // they moved otherwise than the call could: nothing is booked from them
+  Unknown,       // nothing could tell what it moved
+  Confirmed,     // a user's word on what the customer paid books it, after one of the two above
 };
 
 /// An unresolved row: its outcome is known once the call returned.
@@ -66,13 +50,19 @@ struct JournalEntry {
   JournalCall call;
   std::optional<JournalOutcome> outcome;
   std::optional<MachineHoldings> holdingsBefore;  // nothing when the machine could not be read
-  std::optional<Recovery> recovery;               // how a crash's call is being settled
+  std::optional<MachineHoldings> holdingsAfter;   // once read for a call a death cut off
+  std::optional<Recovery> recovery;               // how a death's call is being settled
 };
 
 /// Commits the row of a call about to be made, with what the machine holds before it (nothing
 /// when it could not be read), and returns its id. Throws DatabaseError, also when a
 /// transaction is open (the row must be committed on its own).
 std::int64_t journalCall(const JournalCall& call, const std::optional<MachineHoldings>& holdingsBefore);
+
+/// Commits what the machine holds after a call that a death cut off, read once: the call is
+/// settled from it, however often its booking has to be tried. Throws DatabaseError, also
+/// inside a transaction.
+void keepHoldingsAfter(std::int64_t id, const MachineHoldings& holdings);
 
 /// Commits the outcome of the call. Throws DatabaseError, also inside a transaction.
 void journalOutcome(std::int64_t id, const JournalOutcome& outcome);
@@ -88,20 +78,25 @@ void keepOutcome(std::int64_t id, const JournalOutcome& outcome);
 
 /// Marks the call settled, inside the caller's transaction that records it: with its outcome
 /// when known, the keys of the Procesados rows that book what it moved, and how a call a crash
-/// interrupted was settled.
+/// interrupted was settled. A user's word (Recovery::Confirmed) adds its rows to those the
+/// call booked before, and its orders wait no more.
 void resolveJournal(const JournalEntry& call, const std::vector<std::int64_t>& booked);
 
-/// Another call was journaled after this one: the machine's holdings have moved since for
-/// other reasons.
-bool hasLaterCall(std::int64_t id);
+/// The call journaled right after this one, if any: what the machine held before it is what
+/// it held after this one.
+std::optional<JournalEntry> nextCall(std::int64_t id);
 
-/// The queued order was served by an interrupted call whose outcome nothing could tell, its own
-/// or a grouped charge's, and no user has sent it again since.
+/// The latest interrupted call that served the queued order, its own or a grouped charge's,
+/// whose outcome the machine could not tell (unexplained or unknown) and on which no user has
+/// given word yet.
+std::optional<JournalEntry> callAwaitingWord(std::int32_t queueId);
+
+/// The queued order waits for a user's word on such a call.
 bool hasUnknownOutcome(std::int32_t queueId);
 
-/// A user sends the order again although its interrupted call's outcome is unknown: that call
-/// no longer holds it.
-void confirmResend(std::int32_t queueId);
+/// The Procesados row books a call whose outcome the machine could not tell: it is no
+/// failure to send again.
+bool booksUntoldCall(std::int64_t key);
 
 /// The queued order has a call whose record is not settled yet, its own or a grouped charge's
 /// that covers it: it must not be charged again.

@@ -1,5 +1,6 @@
 #include "monitor/queue/MachineStock.h"
 
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -79,10 +80,13 @@ void MachineStock::takeIn(std::int32_t amount) {
   }
 }
 
-bool MachineStock::payOut(std::int32_t amount) {
+bool MachineStock::payOut(std::int32_t amount) { return payOutBelow(amount, std::numeric_limits<std::int32_t>::max()); }
+
+bool MachineStock::payOutBelow(std::int32_t amount, std::int32_t limit) {
   std::vector<Denomination> after = denominations_;
   std::int64_t left = amount;
   for (auto denomination = after.rbegin(); denomination != after.rend() && left > 0; ++denomination) {
+    if (denomination->value >= limit) continue;
     const std::int64_t pieces = std::min<std::int64_t>(left / denomination->value, denomination->change);
     denomination->change -= static_cast<std::int32_t>(pieces);
     left -= pieces * denomination->value;
@@ -90,6 +94,13 @@ bool MachineStock::payOut(std::int32_t amount) {
   if (left != 0) return false;
   denominations_ = std::move(after);
   return true;
+}
+
+std::int32_t MachineStock::largestPieceOf(std::int32_t amount) const {
+  for (auto denomination = denominations_.rbegin(); denomination != denominations_.rend(); ++denomination) {
+    if (denomination->value <= amount) return denomination->value;
+  }
+  return 0;
 }
 
 std::int64_t MachineStock::changeValue() const {

@@ -36,6 +36,11 @@ class MachineStock {
   /// Pays the amount out of the change as the fewest pieces; false, and nothing paid, when the
   /// change cannot make it up exactly.
   bool payOut(std::int32_t amount);
+  /// Pays the amount out as payOut does, but only in pieces worth less than `limit`: change
+  /// given for a piece never gives that piece back.
+  bool payOutBelow(std::int32_t amount, std::int32_t limit);
+  /// The largest piece that taking in the amount takes.
+  std::int32_t largestPieceOf(std::int32_t amount) const;
 
   /// Values held: change or cash box, coins or notes.
   std::int64_t changeValue() const;

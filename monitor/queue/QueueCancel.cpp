@@ -6,6 +6,7 @@
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/queue/MachineJournal.h"
 
 namespace modTessivane {
 
@@ -14,7 +15,30 @@ std::string textoAnulacion(const std::string& causa) {
   return ModIdi::TextoComun("cobroAnulado", "Cobro Anulado: " + causa);
 }
 
+namespace {
+
+// An order whose last charge is not settled, or whose outcome waits for a user's word, may
+// have been paid: it cannot be cancelled until that is known. The refusal says why.
+bool anulacionPermitida(std::int32_t idQZ) {
+  const bool unsettled = monitor::hasUnresolvedCall(idQZ);
+  if (!unsettled && !monitor::hasUnknownOutcome(idQZ)) return true;
+  modQZ::EscribirLog("ANULARCOBRO_" + std::to_string(idQZ) + (unsettled ? "_DIARIO_PENDIENTE" : "_RESULTADO_DESCONOCIDO") +
+                     ": anulación rechazada");
+  modQZ::Mensaje(ModIdi::TextoComun("anulacionRechazada", "Anulación rechazada"),
+                 unsettled ? ModIdi::TextoComun("anulacionCobroPendiente",
+                                                "El cobro anterior de esta operación aún no se ha registrado: puede "
+                                                "que el cliente ya la haya pagado. Se volverá a intentar en breve.")
+                           : ModIdi::TextoComun("anulacionCobroDesconocido",
+                                                "No se sabe si el cliente pagó el cobro interrumpido de esta "
+                                                "operación: envíela para indicar qué pagó antes de anularla."),
+                 0);
+  return false;
+}
+
+}  // namespace
+
 bool AnularCola(std::int32_t idQZ, const std::string& causa) {
+  if (!anulacionPermitida(idQZ)) return false;
   const std::string error = textoAnulacion(causa);
   Database& database = modQZ::ConexionBD();
   modQZ::MarcarActivo(true);

@@ -29,6 +29,7 @@ constexpr int kCancelAnswer = 2;
 constexpr int kRetryCancelStyle = 5;
 constexpr int kYesNoStyle = 4;
 constexpr int kYesAnswer = 6;
+constexpr int kNoAnswer = 7;
 // The tag of the rows that settle a call a crash interrupted.
 constexpr const char* kRecoveryTag = "RECUPERAR";
 
@@ -270,6 +271,53 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
   return recordSend(tag, order, call);
 }
 
+// What the machine held around an interrupted call, as a person reads it.
+std::string figuresOf(const monitor::JournalEntry& call) {
+  if (!call.holdingsBefore || !call.holdingsAfter) {
+    return ModIdi::TextoComun("saldoDesconocido", "No se ha podido saber lo que la máquina tenía antes y después.");
+  }
+  const std::int64_t before = call.holdingsBefore->total();
+  const std::int64_t after = call.holdingsAfter->total();
+  return ModIdi::TextoComun("saldoAntes", "Saldo de la máquina antes del cobro:") + " " +
+         GlobalVars::FormatoImporte(before) + "\n" + ModIdi::TextoComun("saldoDespues", "Saldo ahora:") + " " +
+         GlobalVars::FormatoImporte(after) + "\n" + ModIdi::TextoComun("diferenciaSaldo", "Diferencia:") + " " +
+         GlobalVars::FormatoImporte(after - before);
+}
+
+// Whether `paid` is something the customer can have paid in a call that asked `asked`: from
+// nothing up to the whole amount, in its direction.
+bool couldHavePaid(std::int64_t paid, std::int64_t asked) {
+  return asked >= 0 ? paid >= 0 && paid <= asked : paid <= 0 && paid >= asked;
+}
+
+// Asks the logged-in user what the customer paid in the interrupted call, showing what the
+// machine held around it: the whole amount, or an amount typed (0: nothing). Nothing when the
+// user gives no answer, or one the call cannot have taken.
+std::optional<std::int64_t> askWhatWasPaid(const monitor::JournalEntry& call, const std::string& ticket,
+                                           const AmountPrompt& askPaid) {
+  const std::int64_t asked = call.call.amount;
+  const std::string title = ModIdi::TextoComun("cobroInterrumpido", "Cobro interrumpido");
+  const int whole = modQZ::Mensaje(
+      title,
+      ModIdi::TextoComun("cobroInterrumpido2", "No se sabe qué pagó el cliente en el cobro interrumpido de:") + " " +
+          ticket + "\n" + ModIdi::TextoComun("importeCobro", "Importe del cobro:") + " " +
+          GlobalVars::FormatoImporte(asked) + "\n" + figuresOf(call) + "\n\n" +
+          ModIdi::TextoComun("cobroInterrumpido3", "¿Pagó el cliente el importe completo?"),
+      kYesNoStyle);
+  if (whole == kYesAnswer) return asked;
+  if (whole != kNoAnswer) return std::nullopt;
+  const std::optional<std::int64_t> paid =
+      askPaid(title, ModIdi::TextoComun("importePagado", "Importe que pagó el cliente (0 si no pagó nada)"));
+  if (paid && !couldHavePaid(*paid, asked)) {
+    modQZ::Mensaje(title,
+                   ModIdi::TextoComun("importePagadoNoValido", "El importe pagado no puede superar el del cobro:") +
+                       " " + GlobalVars::FormatoImporte(asked),
+                   0);
+    return std::nullopt;
+  }
+  return paid;
+}
+
 // Ends a send that failed unexpectedly: nothing stays open or set.
 void abandonSend(std::int32_t idQZ, int number, const std::string& text) {
   modQZ::ConexionBD().rollbackIfOpen();
@@ -296,7 +344,7 @@ std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32
   return outcome;
 }
 
-bool envioManualPermitido(std::int32_t idQZ) {
+bool envioManualPermitido(std::int32_t idQZ, const AmountPrompt& askPaid) {
   const std::string ticket = readQueuedOrder(idQZ).id1;
   if (monitor::hasUnresolvedCall(idQZ)) {
     modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_DIARIO_PENDIENTE: envío manual rechazado");
@@ -309,25 +357,20 @@ bool envioManualPermitido(std::int32_t idQZ) {
                    0);
     return false;
   }
-  if (!monitor::hasUnknownOutcome(idQZ)) return true;
-  const int answer = modQZ::Mensaje(
-      ModIdi::TextoComun("cobroInterrumpido", "Cobro interrumpido"),
-      ModIdi::TextoComun("cobroInterrumpido2", "Se desconoce el resultado del cobro interrumpido de esta operación:") +
-          " " + ticket + "\n" +
-          ModIdi::TextoComun("cobroInterrumpido3",
-                             "Compruebe en la máquina si se cobró antes de cobrarla de nuevo. ¿Cobrarla de nuevo?"),
-      kYesNoStyle);
-  if (answer != kYesAnswer || !GlobalVars::seguretat().ValidarUsuari(1, "authPago")) {
+  const std::optional<monitor::JournalEntry> call = monitor::callAwaitingWord(idQZ);
+  if (!call) return true;
+  if (!GlobalVars::seguretat().ValidarUsuari(1, "authPago")) {
     modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_RESULTADO_DESCONOCIDO: envío manual rechazado");
     return false;
   }
-  Database& database = modQZ::ConexionBD();
-  database.begin();
-  monitor::confirmResend(idQZ);
-  database.commit();
-  modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_RESULTADO_DESCONOCIDO: reenvío confirmado por " +
-                     GlobalVars::seguretat().GetNom());
-  return true;
+  const std::optional<std::int64_t> paid = askWhatWasPaid(*call, ticket, askPaid);
+  if (!paid) {
+    modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_RESULTADO_DESCONOCIDO: sin respuesta de " +
+                       GlobalVars::seguretat().GetNom());
+    return false;
+  }
+  bookCustomerWord(*call, *paid);
+  return *paid != call->call.amount;
 }
 
 void EditarColaCredito(std::int32_t idQZ, std::int64_t credit) {
@@ -349,28 +392,31 @@ void marcarManual(const std::vector<std::int32_t>& orders) {
   }
 }
 
-void settleReturnedQueueCharge(const monitor::JournalEntry& entry) {
-  const std::string head = "RECUPERAR_DIARIO_" + std::to_string(entry.id) + "_" + id(entry.call.queueId);
-  const monitor::JournalOutcome& outcome = entry.outcome.value();
-  if (outcome.ok) {
-    modQZ::EscribirLog(head + "_COBRADO: PAIDINVALUE=" + std::to_string(outcome.paidIn) +
-                       " PAIDOUTVALUE=" + std::to_string(outcome.paidOut));
-    recordCharge(kRecoveryTag, entry, std::nullopt);
-    return;
+void bookQueueChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
+  if (call.outcome.value().ok) {
+    recordCharge(kRecoveryTag, call, balance);
+  } else {
+    recordFailure(kRecoveryTag, readQueuedOrder(call.call.queueId), call, balance);
   }
-  modQZ::EscribirLog(head + "_FALLIDO: ERROR_" + std::to_string(outcome.code));
-  recordFailure(kRecoveryTag, readQueuedOrder(entry.call.queueId), entry, std::nullopt);
 }
 
-void recordInterruptedQueueCharge(const monitor::JournalEntry& call, std::int64_t balance) {
-  recordCharge(kRecoveryTag, call, balance);
+void keepUntoldQueueCharge(const monitor::JournalEntry& call, const std::string& why,
+                           std::optional<std::int64_t> balance) {
+  keepInterruptedCharge(call, why, balance);
 }
 
-void keepInterruptedQueueCharge(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
-  keepInterruptedCharge(call,
-                        call.recovery == monitor::Recovery::Unknown ? "Cobro interrumpido: compruebe la máquina"
-                                                                     : "Cobro interrumpido: lo cobrado queda como crédito",
-                        balance);
+void bookQueueChargeWord(const monitor::JournalEntry& word) {
+  const monitor::JournalOutcome& paid = word.outcome.value();
+  const std::optional<std::int32_t> balance = ObtenerSaldoCompleto(kRecoveryTag, 0);
+  if (paid.ok) {
+    recordCharge(kRecoveryTag, word, balance);
+  } else if (paid.paidIn != 0 || paid.paidOut != 0) {
+    keepInterruptedCharge(word, "Cobro interrumpido: pagado según usuario", balance);
+  } else {
+    Recording recording("", false);
+    recording.settle(word);
+    recording.commit("");
+  }
 }
 
 }  // namespace modTessivane

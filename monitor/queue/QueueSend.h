@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,11 +26,18 @@ inline constexpr const char* kQueueChargeOperation = "ENVIARQZ";
 /// for a later pass and the outcome is 2.
 std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32_t idQZ);
 
+/// Asks a person for an amount, with a title and a prompt; nothing when the prompt was
+/// cancelled.
+using AmountPrompt = std::function<std::optional<std::int64_t>(const std::string& title, const std::string& prompt)>;
+
 /// Whether the cashier's Enviar may charge the queued order. One whose earlier call is not
-/// recorded yet is refused, telling the cashier that the recording will be tried again; one
-/// whose interrupted charge's outcome is unknown is refused unless the cashier answers that it
-/// be charged again and a user with the payout right logs in. Throws DatabaseError.
-bool envioManualPermitido(std::int32_t idQZ);
+/// recorded yet is refused, telling the cashier that the recording will be tried again. One
+/// whose interrupted call the machine could not tell of waits for a user with the payout
+/// right: once logged in, the user is shown what the machine held around the call and says
+/// what the customer paid in it (the whole amount, or an amount typed at `askPaid`, nothing
+/// when 0), and only that is booked; the rest, if any, may then be charged. Throws
+/// DatabaseError.
+bool envioManualPermitido(std::int32_t idQZ, const AmountPrompt& askPaid);
 
 /// Adds `credit` to the order's creditoError (Null counting as 0) and logs it; a missing order
 /// changes nothing and logs nothing.
@@ -39,18 +47,20 @@ void EditarColaCredito(std::int32_t idQZ, std::int64_t credit);
 /// the cashier.
 void marcarManual(const std::vector<std::int32_t>& orders);
 
-/// Settles, without calling the machine, a queue charge that a crash interrupted once it had
-/// returned: recorded as the send would have recorded it. Throws DatabaseError.
-void settleReturnedQueueCharge(const monitor::JournalEntry& entry);
+/// Books a queue charge whose outcome is known (returned, or explained by the machine's
+/// holdings) as the send would have recorded it; `balance`, the machine's total since, when
+/// known. Throws DatabaseError.
+void bookQueueChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
 
-/// Records a queue charge that a crash interrupted while it ran as charged, the machine's
-/// holdings showing that its whole amount moved (`call`'s outcome); `balance`, the machine's
-/// total since. Throws DatabaseError.
-void recordInterruptedQueueCharge(const monitor::JournalEntry& call, std::int64_t balance);
+/// Settles a queue charge whose move the machine could not tell: nothing is booked from it;
+/// an incident holds `why`, and the order turns manual and waits for a user's word. Throws
+/// DatabaseError.
+void keepUntoldQueueCharge(const monitor::JournalEntry& call, const std::string& why,
+                           std::optional<std::int64_t> balance);
 
-/// Keeps what a queue charge that a crash interrupted while it ran moved (`call`'s outcome,
-/// nothing when the holdings cannot tell) as its order's credit, with an incident, and turns
-/// the order manual. Throws DatabaseError.
-void keepInterruptedQueueCharge(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
+/// Books a user's word (`word`'s outcome) on such a charge: the whole amount charges the
+/// order; a part is kept as its credit, with an incident that books it; nothing books nothing.
+/// Throws DatabaseError.
+void bookQueueChargeWord(const monitor::JournalEntry& word);
 
 }  // namespace modTessivane

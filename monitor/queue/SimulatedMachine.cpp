@@ -238,9 +238,10 @@ void SimulatedMachine::Change(std::int32_t& paidIn, std::int32_t& paidOut, bool&
     result = scriptedFailure(call, 0);
   } else {
     result.paidIn = call.paidIn.value_or(1000);
+    const std::int32_t piece = stock_.largestPieceOf(result.paidIn);
     stock_.takeIn(result.paidIn);
     result.paidOut = result.paidIn;
-    if (!stock_.payOut(result.paidIn)) {
+    if (!stock_.payOutBelow(result.paidIn, piece)) {
       const std::int32_t paidIn = result.paidIn;
       result = machineFailure(kNoChange, kNoChangeText);
       result.paidIn = result.paidOut = paidIn;  // the note comes back

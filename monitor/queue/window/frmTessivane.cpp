@@ -425,15 +425,16 @@ void frmTessivane::Conectar() {
   MostrarConexion(conectado_);
 }
 
-// The balance against the one stored at the last exit, less what the settlement of calls a
-// crash interrupted has just `booked`: a message on any difference left; only a complete
-// reading is compared and stored.
-void frmTessivane::comprobarSaldo(std::int64_t booked) {
+// The balance against the one the program left the machine with: stored at the last exit, or,
+// when the program died inside a machine call, the one the journal says (`expected`): a message
+// on any difference that no booked call explains; only a complete reading is compared and
+// stored.
+void frmTessivane::comprobarSaldo(std::optional<std::int64_t> expected) {
   const std::optional<std::int32_t> balance = modTessivane::ObtenerSaldoCompleto("GETSALDOINICIOQZ", 0);
   if (!balance) return;
-  const std::int64_t saldoExit =
-      std::strtoll(modRegistry::LeerClave(kSubkey, "Saldo_Exit", "0").c_str(), nullptr, 10);
-  if (saldoExit + booked != *balance) {
+  const std::int64_t saldoExit = expected.value_or(
+      std::strtoll(modRegistry::LeerClave(kSubkey, "Saldo_Exit", "0").c_str(), nullptr, 10));
+  if (saldoExit != *balance) {
     modQZ::Mensaje(ModIdi::TextoComun("inicializacion", "Inicialización"),
                    ModIdi::TextoComun("inicializacion2",
                                       "El saldo de Morvantile ha variado desde la última vez que se ejecutó la "
@@ -816,7 +817,12 @@ void frmTessivane::grdQZ_Click(int row, int column) {
     Seguretat& security = GlobalVars::seguretat();
     if (column == queueGrid::kSendColumn && conectado_) {
       const std::int32_t order = std::stoi(id);
-      if (modTessivane::envioManualPermitido(order) && security.ValidarUsuari(2, "authCobroManual") &&
+      const auto askPaid = [this](const std::string& title, const std::string& prompt) -> std::optional<std::int64_t> {
+        const ImportePedido pedido = PedirImporte(this, title, prompt, 0, false);
+        if (pedido.cancelado) return std::nullopt;
+        return pedido.importe;
+      };
+      if (modTessivane::envioManualPermitido(order, askPaid) && security.ValidarUsuari(2, "authCobroManual") &&
           processor_.EnviarCola(order)) {
         CargarCola();
         ActualizarEstado(true);

@@ -1,9 +1,12 @@
 #include "monitor/queue/JournalRecovery.h"
 
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/MachineObject.h"
+#include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/MachineBalance.h"
 #include "monitor/queue/MachineJournal.h"
+#include "monitor/queue/QueueCancel.h"
 #include "monitor/queue/QueueSend.h"
 #include "tests/fakes/ScriptedLoginPrompt.h"
 #include "tests/monitor/queue/QueueFixture.h"
@@ -12,32 +15,71 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+
 class JournalRecoveryTest : public QueueTest {
  protected:
   // A call journaled as a crash would leave it: `outcome` nothing while the call ran, when the
   // machine could not be read before it either.
   std::int64_t interruptedCall(const std::string& operation, std::int32_t queueId, std::int64_t amount,
-                               std::optional<monitor::JournalOutcome> outcome) {
-    const std::int64_t id = monitor::journalCall({operation, queueId, amount, ""}, std::nullopt);
+                               std::optional<monitor::JournalOutcome> outcome, const std::string& reference = "") {
+    const std::int64_t id = monitor::journalCall({operation, queueId, amount, reference}, std::nullopt);
     if (outcome) monitor::journalOutcome(id, *outcome);
     return id;
   }
 
-  // A queue charge journaled as the send journals it, with what the machine holds, and the
-  // program dead before it learnt the outcome: after the machine took the money when `charged`.
+  // A call journaled as the operation journals it, with what the machine holds, and the program
+  // dead before it learnt the outcome: after the machine did `call`, when one is given.
+  void callLeftRunning(const monitor::JournalCall& journaled, const std::function<void(MachineObject&)>& call = {}) {
+    monitor::journalCall(journaled, modTessivane::machineHoldings());
+    if (call) call(machineObject());
+  }
+
   void chargeLeftRunning(std::int32_t order, std::int32_t amount, bool charged) {
-    monitor::journalCall({"ENVIARQZ", order, amount, ""}, modTessivane::machineHoldings());
-    if (!charged) return;
+    callLeftRunning({"ENVIARQZ", order, amount, ""}, [&](MachineObject& machine) {
+      if (charged) charge(machine, amount);
+    });
+  }
+
+  static void charge(MachineObject& machine, std::int32_t amount) {
     std::int32_t paidIn = 0;
     std::int32_t paidOut = 0;
     bool ok = false;
-    machineObject().Charge(amount, paidIn, paidOut, ok);
+    machine.Charge(amount, paidIn, paidOut, ok);
+  }
+
+  // Money that goes into or out of the machine while the program is down, as a technician's
+  // refill or take-out does: no journaled call moves it.
+  void outOfBand(std::int32_t amount) {
+    bool ok = false;
+    std::int32_t moved = 0;
+    if (amount > 0) {
+      script("AddChange ok paidIn=" + std::to_string(amount));
+      machineObject().AddChange(moved, ok);
+    } else {
+      machineObject().Pay(-amount, moved, ok);
+    }
+    ASSERT_TRUE(ok);
   }
 
   // The start after the crash: the database's settlement, then the machine's once connected.
-  void restart() {
+  std::optional<std::int64_t> restart() {
     modTessivane::settleInterruptedCalls();
-    modTessivane::settleCallsAtTheMachine();
+    return modTessivane::settleCallsAtTheMachine();
+  }
+
+  // Users of both roles for the payout right's login.
+  void addUsers() {
+    modQZ::ConexionBD().execute(
+        "INSERT INTO Usuarios (nombre, password, rol) VALUES ('berta', '', 1), ('carlos', '', 2)");
+    GlobalVars::seguretat().TornarCalcularValidar = true;
+  }
+
+  // The cashier's Enviar on the order as far as the question of what was paid: the user
+  // logged in answers `whole`, and types `typed` when asked.
+  bool enviar(std::int32_t order, std::optional<std::int64_t> typed = std::nullopt) {
+    return modTessivane::envioManualPermitido(order, [typed](const std::string&, const std::string&) { return typed; });
   }
 
   Rows processed() {
@@ -46,6 +88,8 @@ class JournalRecoveryTest : public QueueTest {
   }
   Rows queued() { return rows("SELECT idQZ, importe, creditoError, manual FROM Cola"); }
   Rows recovery() { return rows("SELECT state, recovery FROM MachineJournal ORDER BY id"); }
+  std::int64_t bookedNet() { return scalar("SELECT coalesce(sum(cobrado - devuelto), 0) FROM Procesados"); }
+  std::int64_t machineTotal() { return modTessivane::machineHoldings()->total(); }
 };
 
 }  // namespace
@@ -54,17 +98,18 @@ TEST_F(JournalRecoveryTest, AChargeLeftRunningWaitsForTheMachineAndIsBookedFromW
   const std::int32_t order = queueOrder(1250);
   script("Charge ok paidIn=2000");
   chargeLeftRunning(order, 1250, true);
-  const std::int64_t balance = modTessivane::machineHoldings()->total();
+  const std::int64_t balance = machineTotal();
 
   modTessivane::settleInterruptedCalls();
   EXPECT_EQ(recovery(), (Rows{{"calling", "NULL"}})) << "nothing is settled before the machine is read";
   EXPECT_EQ(rows("SELECT manual FROM Cola"), (Rows{{"0"}}));
-  modTessivane::settleCallsAtTheMachine();
+  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), balance) << "the charge explains the balance";
 
   EXPECT_TRUE(queued().empty());
-  EXPECT_EQ(processed(), (Rows{{"1250", "1250", "0", "OK", "T1", "TPV1", "", "1", std::to_string(balance)}}));
+  EXPECT_EQ(processed(), (Rows{{"1250", "2000", "750", "OK", "T1", "TPV1", "", "1", std::to_string(balance)}}));
   EXPECT_EQ(recovery(), (Rows{{"resolved", "holdings"}}));
-  EXPECT_EQ(dayLogLines().front(), "RECUPERAR_DIARIO_1_1_SEGUN_SALDO: VALUEINCENTS=1250 MOVEDVALUE=1250");
+  EXPECT_EQ(dayLogLines().front(),
+            "RECUPERAR_DIARIO_1_1_SEGUN_SALDO: VALUEINCENTS=1250 MOVEDVALUE=1250 PAIDINVALUE=2000 PAIDOUTVALUE=750");
   EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
   EXPECT_EQ(ledger().size(), 1u);
 }
@@ -82,73 +127,168 @@ TEST_F(JournalRecoveryTest, AChargeThatMovedNothingLeavesItsOrderSendable) {
   EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
 }
 
-TEST_F(JournalRecoveryTest, AChargeThatMovedPartOfTheAmountKeepsItAsTheOrdersCredit) {
-  const std::int32_t order = queueOrder(1250);
-  script("Charge error code=12 paidIn=500");
-  chargeLeftRunning(order, 1250, true);
-  restart();
-  EXPECT_EQ(queued(), (Rows{{"1", "1250", "500", "1"}}));
-  EXPECT_EQ(rows("SELECT cobrado, devuelto, estado, error FROM Procesados"),
-            (Rows{{"500", "0", "ERROR", "Cobro interrumpido: lo cobrado queda como crédito"}}));
-  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+// Money that the call cannot have moved (a refill or take-out while the program was down, or
+// part of the amount) is not taken for it: no credit, no booked charge, the order waits for a
+// user's word, and the balance the journal expects shows the difference.
+TEST_F(JournalRecoveryTest, AMoveTheChargeCannotExplainIsNeitherBookedNorCredited) {
+  struct Case {
+    const char* what;
+    const char* script;    // what the machine does in the charge
+    bool charged;          // the charge reached the machine
+    std::int32_t outside;  // then moved by no journaled call
+  };
+  const Case cases[] = {
+      {"a refill after a charge that moved nothing", "", false, 5000},
+      {"a take-out after a charge that moved nothing", "", false, -2000},
+      {"a refill after the whole charge", "Charge ok", true, 10000},
+      {"part of the amount", "Charge error code=12 paidIn=500", true, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    modQZ::ConexionBD().execute("DELETE FROM Cola; DELETE FROM Procesados; DELETE FROM MachineJournal");
+    const std::int32_t order = queueOrder(1250);
+    const std::int64_t before = machineTotal();
+    if (*test.script) script(test.script);
+    chargeLeftRunning(order, 1250, test.charged);
+    if (test.outside != 0) outOfBand(test.outside);
+
+    EXPECT_EQ(restart(), before) << "the balance check shows every difference";
+
+    EXPECT_EQ(rows("SELECT creditoError, manual FROM Cola WHERE idQZ = " + std::to_string(order)),
+              (Rows{{"0", "1"}}));
+    EXPECT_EQ(bookedNet(), 0) << "nothing is booked from the move";
+    EXPECT_EQ(rows("SELECT estado, error FROM Procesados"),
+              (Rows{{"ERROR", "Saldo antes " + GlobalVars::FormatoImporte(before) + ", después " +
+                                  GlobalVars::FormatoImporte(machineTotal())}}));
+    EXPECT_EQ(recovery(), (Rows{{"resolved", "unexplained"}}));
+    EXPECT_TRUE(monitor::hasUnknownOutcome(order));
+    EXPECT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), order), 2) << "nothing charges it by itself";
+  }
 }
 
-TEST_F(JournalRecoveryTest, AChargeTheMachineCannotTellOfHoldsItsOrderUntilAUserSendsItAgain) {
-  const std::int32_t order = queueOrder(1250);
-  chargeLeftRunning(order, 1250, false);
-  script("GetLevels error code=5 text=Sin respuesta");
-  restart();
-  EXPECT_EQ(queued(), (Rows{{"1", "1250", "0", "1"}}));
-  EXPECT_EQ(processed(),
-            (Rows{{"1250", "0", "0", "ERROR", "T1", "TPV1", "Cobro interrumpido: compruebe la máquina", "0", "NULL"}}));
-  EXPECT_EQ(recovery(), (Rows{{"resolved", "unknown"}}));
-  EXPECT_EQ(dayLogLines().front(), "RECUPERAR_DIARIO_1_1_INTERRUMPIDO: VALUEINCENTS=1250");
+// The user with the payout right is shown the figures and says what the customer paid; only
+// that is booked.
+TEST_F(JournalRecoveryTest, AUsersWordOnAnUntoldChargeBooksWhatTheCustomerPaid) {
+  struct Case {
+    const char* what;
+    int whole;                         // the answer to "did the customer pay the whole amount?"
+    std::optional<std::int64_t> typed;  // then typed
+    bool goesOn;                       // Enviar goes on to charge
+    Rows queue;                        // importe, creditoError, manual
+    std::int64_t booked;
+  };
+  const Case cases[] = {
+      {"the whole amount", kYes, std::nullopt, false, {}, 1250},
+      {"part of it", kNo, 500, true, {{"1250", "500", "1"}}, 500},
+      {"nothing", kNo, 0, true, {{"1250", "0", "1"}}, 0},
+      {"no answer", kNo, std::nullopt, false, {{"1250", "0", "1"}}, 0},
+      {"more than was asked", kNo, 1300, false, {{"1250", "0", "1"}}, 0},
+  };
+  addUsers();
+  ScriptedLoginPrompt login;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    modQZ::ConexionBD().execute("DELETE FROM Cola; DELETE FROM Procesados; DELETE FROM MachineJournal");
+    const std::int32_t order = queueOrder(1250);
+    chargeLeftRunning(order, 1250, false);
+    outOfBand(5000);
+    restart();
 
-  EXPECT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), order), 2);
-  EXPECT_EQ(dayLogLines().back(), "ENVIARQZ_1_RESULTADO_DESCONOCIDO: no se cobra sin confirmación");
-  EXPECT_TRUE(ledger().empty());
+    login.expectLogin({"berta", 1});
+    messages.expect("Cobro interrumpido", "Diferencia:", test.whole);
+    if (test.typed == 1300) messages.expect("Cobro interrumpido", "no puede superar");
+    EXPECT_EQ(enviar(order, test.typed), test.goesOn);
+
+    EXPECT_EQ(rows("SELECT importe, creditoError, manual FROM Cola"), test.queue);
+    EXPECT_EQ(bookedNet(), test.booked);
+    const bool answered = test.goesOn || test.whole == kYes;
+    EXPECT_EQ(monitor::hasUnknownOutcome(order), !answered);
+    EXPECT_EQ(scalar("SELECT count(*) FROM MachineJournal WHERE recovery = 'confirmed'"), answered ? 1 : 0);
+  }
 }
 
-TEST_F(JournalRecoveryTest, ACallFollowedByAnotherOrNeverReadCannotBeToldFromTheHoldings) {
-  const std::int32_t first = queueOrder(1250, "T1");
-  const std::int32_t second = queueOrder(700, "T2");
-  chargeLeftRunning(first, 1250, false);
-  interruptedCall("ENVIARQZ", second, 700, std::nullopt);
-  restart();
-  EXPECT_EQ(rows("SELECT id1, manual FROM Cola ORDER BY idQZ"), (Rows{{"T1", "1"}, {"T2", "1"}}));
-  EXPECT_EQ(recovery(), (Rows{{"resolved", "unknown"}, {"resolved", "unknown"}}));
-}
-
-TEST_F(JournalRecoveryTest, EnviarOnAHeldOrderTellsTheCashierWhyAndAConfirmedUserSendsItAgain) {
+TEST_F(JournalRecoveryTest, OnlyAUserWithThePayoutRightIsAskedAndAHeldOrderIsExplained) {
   const std::int32_t order = queueOrder(1250);
   interruptedCall("ENVIARQZ", order, 1250, std::nullopt);
 
   modTessivane::settleInterruptedCalls();
   messages.expect("Cobro pendiente de registro", "Se volverá a intentar en breve");
-  EXPECT_FALSE(modTessivane::envioManualPermitido(order));
+  EXPECT_FALSE(enviar(order));
 
   modTessivane::settleCallsAtTheMachine();
-  messages.expect("Cobro interrumpido", "Se desconoce el resultado del cobro interrumpido de esta operación: T1", 7);
-  EXPECT_FALSE(modTessivane::envioManualPermitido(order)) << "answered no";
-  EXPECT_TRUE(monitor::hasUnknownOutcome(order));
-
+  EXPECT_EQ(recovery(), (Rows{{"resolved", "unknown"}})) << "no figure before the call: nothing can tell";
+  addUsers();
   ScriptedLoginPrompt login;
-  modQZ::ConexionBD().execute(
-      "INSERT INTO Usuarios (nombre, password, rol) VALUES ('berta', '', 1), ('carlos', '', 2)");
-  GlobalVars::seguretat().TornarCalcularValidar = true;
-  messages.expect("Cobro interrumpido", "Compruebe en la máquina si se cobró", 6);
   login.expectLogin({"carlos", 2});
   messages.expect("Usuarios", "Usuario no autorizado");
-  EXPECT_FALSE(modTessivane::envioManualPermitido(order)) << "a user without the payout right";
+  EXPECT_FALSE(enviar(order)) << "a user without the payout right";
   EXPECT_TRUE(monitor::hasUnknownOutcome(order));
 
-  messages.expect("Cobro interrumpido", "Compruebe en la máquina si se cobró", 6);
   login.expectLogin({"berta", 1});
-  EXPECT_TRUE(modTessivane::envioManualPermitido(order));
-  EXPECT_FALSE(monitor::hasUnknownOutcome(order));
-  EXPECT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), order), 0);
-  EXPECT_EQ(ledger().size(), 1u);
-  EXPECT_TRUE(modTessivane::envioManualPermitido(queueOrder(300, "T2"))) << "an order held by nothing asks nothing";
+  messages.expect("Cobro interrumpido", "No se ha podido saber lo que la máquina tenía", kYes);
+  EXPECT_FALSE(enviar(order)) << "paid whole: nothing is left to charge";
+  EXPECT_TRUE(queued().empty()) << "an unknown order can be booked as paid";
+  EXPECT_EQ(rows("SELECT cobrado, estado FROM Procesados ORDER BY idQZ"), (Rows{{"0", "ERROR"}, {"1250", "OK"}}));
+  EXPECT_TRUE(enviar(queueOrder(300, "T2"))) << "an order held by nothing asks nothing";
+}
+
+TEST_F(JournalRecoveryTest, AReadingKeptForACallIsUsedWhenItsBookingIsTriedAgain) {
+  const std::int32_t order = queueOrder(1250);
+  chargeLeftRunning(order, 1250, true);
+  modTessivane::settleInterruptedCalls();
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  modTessivane::settleCallsAtTheMachine();
+  EXPECT_EQ(recovery(), (Rows{{"calling", "NULL"}}));
+  EXPECT_EQ(scalar("SELECT holdingsAfter IS NOT NULL FROM MachineJournal"), 1) << "the reading is kept";
+  modQZ::ConexionBD().execute("DROP TRIGGER refused");
+
+  outOfBand(5000);  // the machine moves since: the booking must not read it again
+  restart();
+
+  EXPECT_TRUE(queued().empty());
+  EXPECT_EQ(rows("SELECT cobrado, estado FROM Procesados"), (Rows{{"1250", "OK"}}));
+  EXPECT_EQ(recovery(), (Rows{{"resolved", "holdings"}}));
+}
+
+TEST_F(JournalRecoveryTest, AReturnedCallTheStartCouldNotBookIsTriedAgainDuringTheRun) {
+  const std::int32_t order = queueOrder(1250);
+  interruptedCall("ENVIARQZ", order, 1250, monitor::JournalOutcome{true, 1250, 0, 0, ""});
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  modTessivane::settleInterruptedCalls();
+  EXPECT_EQ(recovery(), (Rows{{"returned", "NULL"}}));
+  EXPECT_TRUE(modTessivane::heldCallsDue()) << "held for the first pass of the run";
+  modQZ::ConexionBD().execute("DROP TRIGGER refused");
+  modTessivane::retryHeldCalls();
+  EXPECT_TRUE(queued().empty());
+  EXPECT_EQ(recovery(), (Rows{{"resolved", "NULL"}}));
+}
+
+TEST_F(JournalRecoveryTest, AFailedReadingIsTriedAgainUntilTheMachineAnswers) {
+  const std::int32_t order = queueOrder(1250);
+  chargeLeftRunning(order, 1250, true);
+  script("GetLevels error code=5 text=Arrancando");
+  restart();
+  EXPECT_EQ(recovery(), (Rows{{"calling", "NULL"}})) << "not settled as unknown";
+  EXPECT_EQ(dayLogLines().back(), "RECUPERAR_DIARIO_1_1_SIN_LECTURA: se volverá a leer la máquina");
+  EXPECT_EQ(queued(), (Rows{{"1", "1250", "0", "0"}}));
+
+  modTessivane::settleCallsAtTheMachine();  // the next connection
+  EXPECT_TRUE(queued().empty());
+  EXPECT_EQ(recovery(), (Rows{{"resolved", "holdings"}}));
+}
+
+TEST_F(JournalRecoveryTest, ACallFollowedByAnotherIsToldByWhatTheMachineHeldBeforeTheNext) {
+  const std::int32_t first = queueOrder(1250, "T1");
+  const std::int32_t second = queueOrder(700, "T2");
+  chargeLeftRunning(first, 1250, true);
+  chargeLeftRunning(second, 700, false);
+  interruptedCall("ENVIARQZ", queueOrder(300, "T3"), 300, std::nullopt);
+  restart();
+  EXPECT_EQ(rows("SELECT id1, manual FROM Cola ORDER BY idQZ"), (Rows{{"T2", "1"}, {"T3", "1"}}));
+  EXPECT_EQ(recovery(), (Rows{{"resolved", "holdings"}, {"resolved", "unknown"}, {"resolved", "unknown"}}))
+      << "a call followed by one made with no figure cannot be told";
 }
 
 TEST_F(JournalRecoveryTest, AKnownChargeIsRecordedAsTheSendWouldHave) {
@@ -159,7 +299,7 @@ TEST_F(JournalRecoveryTest, AKnownChargeIsRecordedAsTheSendWouldHave) {
   EXPECT_EQ(processed(), (Rows{{"1250", "2000", "750", "OK", "T1", "TPV1", "", "1", "NULL"}}));
   EXPECT_EQ(rows("SELECT usuario FROM Procesados"), (Rows{{"ZEVive"}}));
   EXPECT_EQ(dayLogLines(), (std::vector<std::string>{
-                               "RECUPERAR_DIARIO_1_1_COBRADO: PAIDINVALUE=2000 PAIDOUTVALUE=750",
+                               "RECUPERAR_DIARIO_1_1_COBRADO: VALUEINCENTS=1250 PAIDINVALUE=2000 PAIDOUTVALUE=750 CODE=0",
                                "ENVIARQZ1_1_BEGINTRANS",
                                "ADDPROC_OK_1_RECUPERAR",
                                "PROCCOLA_DELCOLA_OK_1 [RECUPERAR]",
@@ -178,15 +318,50 @@ TEST_F(JournalRecoveryTest, AKnownFailureKeepsItsCreditAndWritesItsIncident) {
                               {"750", "0", "0", "CANCEL", "T1", "TPV1", "Cobro cancelado", "0", "NULL"}}));
 }
 
-TEST_F(JournalRecoveryTest, AnotherOperationBecomesOneIncidentOfItsCode) {
-  interruptedCall("PAGO", 0, 3000, monitor::JournalOutcome{false, 0, 1200, 4, "Sin cambio"});
-  interruptedCall("DAR_CAMBIO", 0, 0, std::nullopt);
-  restart();
-  EXPECT_EQ(processed(),
-            (Rows{{"3000", "0", "1200", "ERROR", "PAGO", "QZ", "Operación interrumpida: compruebe la máquina", "0", "NULL"},
-                  {"0", "0", "0", "ERROR", "DAR_CAMBIO", "QZ", "Operación interrumpida: compruebe la máquina", "0",
-                   "NULL"}}));
+// A cashier's operation that returned is booked with the rows the operation itself writes,
+// never as an incident a register could send again.
+TEST_F(JournalRecoveryTest, AReturnedCashierOperationIsBookedAsItsOperationBooksIt) {
+  interruptedCall("COBRO_MANUAL", 0, 1250, monitor::JournalOutcome{true, 2000, 750, 0, ""}, "VENTA");
+  interruptedCall("PAGO", 0, 3000, monitor::JournalOutcome{false, 0, 1200, 4, "Sin cambio"}, "Proveedor");
+  interruptedCall("DAR_CAMBIO", 0, 0, monitor::JournalOutcome{true, 1000, 1000, 0, ""});
+  modTessivane::settleInterruptedCalls();
+  EXPECT_EQ(processed(), (Rows{{"1250", "2000", "750", "OK", "COBRO_MANUAL", "QZ", "VENTA", "0", "NULL"},
+                               {"-3000", "0", "1200", "ERROR", "PAGO", "QZ", "Error en el pago: 4 - Sin cambio", "0",
+                                "NULL"},
+                               {"1000", "1000", "1000", "OK", "DAR_CAMBIO", "QZ", "", "0", "NULL"}}));
   EXPECT_EQ(scalar("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'"), 0);
+}
+
+TEST_F(JournalRecoveryTest, AGroupedChargeOfAnyLengthIsSettledForEveryOrder) {
+  std::vector<std::int32_t> orders;
+  std::string selection;
+  for (int index = 0; index < 40; ++index) {
+    const std::int32_t id = 1000000 + index;
+    modQZ::ConexionBD().execute(
+        "INSERT INTO Cola (idQZ, fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError) "
+        "VALUES (" + std::to_string(id) + ", '2025-01-31 14:00:00', 100, 'G" + std::to_string(index) +
+        "', '', 1, 'TPV1', '', 'EFECTIVO', 0)");
+    selection += (selection.empty() ? "" : ",") + std::to_string(id);
+  }
+  callLeftRunning({monitor::kGroupedChargeOperation, 0, 4000, selection},
+                  [](MachineObject& machine) { charge(machine, 4000); });
+  restart();
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 0) << "every order of the group is closed";
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+TEST_F(JournalRecoveryTest, AnOrderWhoseChargeIsUnsettledOrUntoldCannotBeCancelled) {
+  const std::int32_t order = queueOrder(1250);
+  chargeLeftRunning(order, 1250, true);
+  modTessivane::settleInterruptedCalls();
+  messages.expect("Anulación rechazada", "aún no se ha registrado");
+  EXPECT_FALSE(modTessivane::AnularCola(order, ""));
+
+  outOfBand(5000);
+  modTessivane::settleCallsAtTheMachine();
+  messages.expect("Anulación rechazada", "No se sabe si el cliente pagó");
+  EXPECT_FALSE(modTessivane::AnularCola(order, ""));
+  EXPECT_EQ(queued(), (Rows{{"1", "1250", "0", "1"}}));
 }
 
 TEST_F(JournalRecoveryTest, ARowThatCannotBeSettledStaysForALaterTry) {

@@ -1,0 +1,48 @@
+#include "monitor/queue/MoveExplanation.h"
+
+#include <string>
+
+namespace monitor {
+
+namespace {
+
+const char* const kFromHoldings = "Según el saldo de la máquina";
+
+bool isOneOf(const std::string& operation, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (operation == name) return true;
+  }
+  return false;
+}
+
+// The move is all the call was asked to do.
+bool completes(const JournalCall& call, const HoldingsMove& move) {
+  const std::string& operation = call.operation;
+  if (isOneOf(operation, {"ENVIARQZ", kGroupedChargeOperation}) ||
+      (operation == "COBRO_MANUAL" && call.amount != 0)) {
+    return call.amount != 0 && move.net() == call.amount;
+  }
+  if (isOneOf(operation, {"COBRO_MANUAL", "METER_CAMBIO"})) return move.in > 0 && move.out == 0;
+  if (isOneOf(operation, {"PAGO", "PAGO_CAMBIO"})) return call.amount > 0 && move.in == 0 && move.out == call.amount;
+  if (operation == "DAR_CAMBIO") return move.in > 0 && move.in == move.out;
+  if (isOneOf(operation, {"ARQUEOCAJA", "VACIADOCAJONES", "VACIADO"})) return move.in == 0 && move.out > 0;
+  return false;
+}
+
+}  // namespace
+
+std::optional<JournalOutcome> explainedOutcome(const JournalCall& call, const HoldingsMove& move) {
+  JournalOutcome outcome;
+  outcome.paidIn = static_cast<std::int32_t>(move.in);
+  outcome.paidOut = static_cast<std::int32_t>(move.out);
+  outcome.text = kFromHoldings;
+  if (completes(call, move)) {
+    outcome.ok = true;
+    return outcome;
+  }
+  // Nothing moved, or everything that came in went back: the call ended as a cancel does.
+  if (move.in == move.out) return outcome;
+  return std::nullopt;
+}
+
+}  // namespace monitor
