@@ -4,6 +4,7 @@
 #include "monitor/foundation/Registry.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueCancel.h"
+#include "monitor/queue/QueueSend.h"
 #include "tests/fakes/ScriptedLoginPrompt.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
@@ -325,6 +326,25 @@ TEST_F(CashierOperationsTest, AFailedGroupedChargeLeavesItsOrdersQueuedWithAnInc
   EXPECT_EQ(scalar("SELECT count(*) FROM Cola WHERE manual = 0"), 1);
   EXPECT_EQ(rows("SELECT estado, error FROM Procesados"), (Rows{{"ERROR", "Error cobro agrupado: 12 - Atasco"}}));
   EXPECT_EQ(modTessivane::UltimoResultado, 2);
+}
+
+// What a failed grouped charge kept is the customer's: credited to the orders first to last,
+// each up to its amount, so no order is charged in full again.
+TEST_F(CashierOperationsTest, WhatAFailedGroupedChargeKeptIsCreditedToItsOrdersWhichTurnManual) {
+  queueOrder(1250, "T1");
+  queueOrder(1250, "T2");
+  script("Charge error code=12 paidIn=1000 text=Atasco");
+  messages.expect("Cobro agrupado", "queda como crédito");
+  EXPECT_FALSE(operations().CobroAgrupado("1,2"));
+  EXPECT_EQ(rows("SELECT idQZ, creditoError, manual FROM Cola ORDER BY idQZ"), (Rows{{"1", "1000", "1"}, {"2", "0", "1"}}));
+  EXPECT_EQ(rows("SELECT cobrado, estado FROM Procesados"), (Rows{{"1000", "ERROR"}}));
+
+  messages.expect("Confirmación de Operación Parcial", "cobro parcial", 4);
+  EXPECT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), 1), 0);
+  EXPECT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), 2), 0);
+  EXPECT_EQ(programMachine.ledgerOperations(), (std::vector<std::string>{"Charge", "Charge", "Charge"}));
+  EXPECT_EQ(scalar("SELECT sum(cobrado - devuelto) FROM Procesados"), 2500) << "the two orders, once";
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
 }
 
 TEST_F(CashierOperationsTest, RecoveryCompletesAGroupedChargeKnownChargedAndOtherwiseTurnsItsOrdersManual) {

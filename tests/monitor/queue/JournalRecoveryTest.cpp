@@ -332,6 +332,21 @@ TEST_F(JournalRecoveryTest, AReturnedCashierOperationIsBookedAsItsOperationBooks
   EXPECT_EQ(scalar("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'"), 0);
 }
 
+// Giving change moves a note in and as much out in smaller pieces: nothing net, but the pieces
+// tell what went in and out, and the operation is booked as it books itself.
+TEST_F(JournalRecoveryTest, AnOperationWhoseMoneyNetsToZeroIsBookedWithWhatMovedInAndOut) {
+  script("Change ok paidIn=1000");
+  callLeftRunning({"DAR_CAMBIO", 0, 0, ""}, [](MachineObject& machine) {
+    std::int32_t paidIn = 0;
+    std::int32_t paidOut = 0;
+    bool ok = false;
+    machine.Change(paidIn, paidOut, ok);
+  });
+  restart();
+  EXPECT_EQ(rows("SELECT id1, cobrado, devuelto, estado FROM Procesados"), (Rows{{"DAR_CAMBIO", "1000", "1000", "OK"}}));
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
 TEST_F(JournalRecoveryTest, AGroupedChargeOfAnyLengthIsSettledForEveryOrder) {
   std::vector<std::int32_t> orders;
   std::string selection;

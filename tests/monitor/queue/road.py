@@ -139,6 +139,26 @@ class Road:
                          values["ok"] == "1", int(values["code"])))
         return rows
 
+    def move_out_of_band(self, value, pieces):
+        """Adds `pieces` of the denomination `value` to the machine's change (takes them out when
+        negative) while payment-road is down, as a technician's refill or take-out does: no call
+        moves them and the ledger never hears of them. The stock's other lines, its copy of the
+        ledger's last line among them, stay as they are."""
+        path = self.home / "simulated_machine" / "stock"
+        lines = path.read_text().splitlines()
+        for index, line in enumerate(lines):
+            fields = line.split()
+            if fields and not line.startswith("#") and int(fields[0]) == value:
+                fields[1] = str(int(fields[1]) + pieces)
+                assert int(fields[1]) >= 0, "the machine holds too few pieces of %d to take %d out" % (value, -pieces)
+                lines[index] = " ".join(fields)
+                break
+        else:
+            raise AssertionError("the machine has no denomination %d" % value)
+        temporary = path.with_suffix(".new")
+        temporary.write_text("\n".join(lines) + "\n")
+        temporary.replace(path)
+
     def _logs(self, pattern):
         return "".join(path.read_bytes().decode("utf-8") for path in sorted((self.home / "Debug").glob(pattern)))
 
