@@ -14,7 +14,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 from lock_across_return import hold_across_return  # noqa: E402
 from reconciliation import reconcile  # noqa: E402
-from running_monitor import MonitorTest, main  # noqa: E402
+from running_monitor import MonitorTest, main, xdotool  # noqa: E402
 
 
 class KilledInAChargeTest(MonitorTest):
@@ -62,6 +62,33 @@ class KilledInAChargeTest(MonitorTest):
         self.assert_charged_once()
         self.assertIn("RECUPERAR_DIARIO_1_1_SEGUN_SALDO: VALUEINCENTS=4321 MOVEDVALUE=4321", self.monitor.day_log())
         self.assertNotIn("Último Saldo Registrado", self.monitor.day_log(), "the booked charge explains the balance")
+
+    def test_money_put_in_by_hand_after_a_kill_is_shown_at_the_next_connection_and_never_taken_for_the_charge(self):
+        self.monitor.set_machine_script("Charge ok reply_delay_ms=5000\n")
+        self.monitor.start()
+        with self.monitor.till() as till:
+            self.assertEqual(till.add("K1", 4321), "OK|Added")
+        self.monitor.wait_until(lambda: self.monitor.ledger(), what="the machine taking the money")
+        self.monitor.kill()
+        self.monitor.move_out_of_band(1000, 5)
+
+        self.monitor.set_machine_script("")
+        self.monitor.start()
+        self.monitor.main_window()
+        self.monitor.wait_until(lambda: len(self.monitor.windows()) > 1, what="the balance message")
+        x, y, width, _ = min(self.monitor.windows().values(), key=lambda geometry: geometry[2])
+        xdotool("mousemove", "--sync", x + width // 2, y + 10)
+        xdotool("key", "Return")
+        self.monitor.wait_until(lambda: "QZGETLEVELS_MOSTRARNIVEL_" in self.monitor.day_log(), what="the start's end")
+        time.sleep(0.5)  # a pass of the AUTO queue would charge the order now
+        self.monitor.end()
+
+        self.assertIn("_SIN_EXPLICAR:", self.monitor.day_log())
+        self.assertRegex(self.monitor.day_log(), ">>> Último Saldo Registrado: .* -- Saldo Actual: ",
+                         "the balance check shows the difference no booked call explains")
+        self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 4321)], "nothing charged or paid again")
+        self.assertEqual(self.monitor.query("SELECT coalesce(creditoError, 0), manual FROM Cola WHERE id1 = 'K1'"),
+                         [(0, 1)], "the order waits for a user's word, with no credit")
 
     def test_a_database_held_across_the_charges_return_records_the_charge_once(self):
         self.monitor.set_machine_script("Charge ok delay_ms=1500\n")

@@ -11,6 +11,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "fakes"))
 from till_client import Till  # noqa: E402,F401  (re-exported for the tests)
+from machine_stock import move_out_of_band  # noqa: E402
 
 # Generous: the road runs under the sanitizers beside the whole suite, and these tests check what
 # it does, not how fast.
@@ -140,24 +141,8 @@ class Road:
         return rows
 
     def move_out_of_band(self, value, pieces):
-        """Adds `pieces` of the denomination `value` to the machine's change (takes them out when
-        negative) while payment-road is down, as a technician's refill or take-out does: no call
-        moves them and the ledger never hears of them. The stock's other lines, its copy of the
-        ledger's last line among them, stay as they are."""
-        path = self.home / "simulated_machine" / "stock"
-        lines = path.read_text().splitlines()
-        for index, line in enumerate(lines):
-            fields = line.split()
-            if fields and not line.startswith("#") and int(fields[0]) == value:
-                fields[1] = str(int(fields[1]) + pieces)
-                assert int(fields[1]) >= 0, "the machine holds too few pieces of %d to take %d out" % (value, -pieces)
-                lines[index] = " ".join(fields)
-                break
-        else:
-            raise AssertionError("the machine has no denomination %d" % value)
-        temporary = path.with_suffix(".new")
-        temporary.write_text("\n".join(lines) + "\n")
-        temporary.replace(path)
+        """Moves `pieces` of `value` into the machine's change (out when negative) by hand."""
+        move_out_of_band(self.home / "simulated_machine" / "stock", value, pieces)
 
     def _logs(self, pattern):
         return "".join(path.read_bytes().decode("utf-8") for path in sorted((self.home / "Debug").glob(pattern)))

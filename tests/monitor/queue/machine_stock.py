@@ -1,0 +1,24 @@
+"""The simulated machine's stock file, changed by hand while no program runs it."""
+
+from pathlib import Path
+
+
+def move_out_of_band(stock, value, pieces):
+    """Adds `pieces` of the denomination `value` to the machine's change (takes them out when
+    negative), as a technician's refill or take-out does: no call moves them and the ledger never
+    hears of them. The stock's other lines, its copy of the ledger's last line among them, stay as
+    they are; the file is replaced in one piece."""
+    path = Path(stock)
+    lines = path.read_text().splitlines()
+    for index, line in enumerate(lines):
+        fields = line.split()
+        if fields and not line.startswith("#") and int(fields[0]) == value:
+            fields[1] = str(int(fields[1]) + pieces)
+            assert int(fields[1]) >= 0, "the machine holds too few pieces of %d to take %d out" % (value, -pieces)
+            lines[index] = " ".join(fields)
+            break
+    else:
+        raise AssertionError("the machine has no denomination %d" % value)
+    temporary = path.with_suffix(".new")
+    temporary.write_text("\n".join(lines) + "\n")
+    temporary.replace(path)
