@@ -367,26 +367,6 @@ TEST_F(MainWindowTest, EnviarChargesAnOrderInManualMode) {
   EXPECT_EQ(label(*window, "lbContador"), "0 cobros");
 }
 
-TEST_F(MainWindowTest, EnviarOnAChargeACrashLeftUnknownAsksAndChargesOnlyWhenConfirmed) {
-  writeSettings({"MODO=AUTO"});
-  const std::int32_t order = queueOrder(1000, "T1");
-  // A charge the program died in, the machine not read before it: nothing can tell what it took.
-  monitor::journalCall({"ENVIARQZ", order, 1000, ""}, std::nullopt);
-  ScriptedDialogs dialogs({DialogAnswer::Button(1), DialogAnswer::Button(7), DialogAnswer::Button(6)});
-  ASSERT_TRUE(start());
-  runFor(100);
-  EXPECT_EQ(rows("SELECT manual FROM Cola"), (Rows{{"1"}})) << "AUTO leaves it to the cashier";
-
-  window->grdQZ_Click(1, queueGrid::kSendColumn);
-  ASSERT_EQ(dialogs.seen().size(), 2u);
-  EXPECT_EQ(dialogs.seen()[1].title, "Monitor - Cobro interrumpido");
-  EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (Rows{{"1"}})) << "answered no: nothing is charged";
-
-  window->grdQZ_Click(1, queueGrid::kSendColumn);
-  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados ORDER BY idQZ"), (Rows{{"T1", "ERROR"}, {"T1", "OK"}}));
-  EXPECT_EQ(programMachine.ledgerOperations(), std::vector<std::string>{"Charge"});
-}
-
 TEST_F(MainWindowTest, AFirstUseClosedUnsavedEndsWithTheConfigurationMessage) {
   ScriptedDialogs dialogs({DialogAnswer::Button(1), DialogAnswer::Press("btnW", 1), DialogAnswer::Button(6),
                            DialogAnswer::Button(1)});
@@ -583,6 +563,28 @@ void pressAccessButton() {
 }
 
 }  // namespace
+
+TEST_F(MainWindowTest, EnviarOnAChargeACrashLeftUnknownAsksWhatWasPaidAndChargesOnlyTheRest) {
+  writeSettings({"MODO=AUTO"});
+  const std::int32_t order = queueOrder(1000, "T1");
+  // A charge the program died in, the machine not read before it: nothing can tell what it took.
+  monitor::journalCall({"ENVIARQZ", order, 1000, ""}, std::nullopt);
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  runFor(100);
+  EXPECT_EQ(rows("SELECT manual FROM Cola"), (Rows{{"1"}})) << "AUTO leaves it to the cashier";
+
+  dialogs.then(DialogAnswer::Button(7));  // not the whole amount
+  dialogs.then(typeAmount("4"));          // but 4.00 of it
+  dialogs.then(DialogAnswer::Button(4));  // charge the rest of the order
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_EQ(dialogs.seen().size(), 4u);
+  EXPECT_EQ(dialogs.seen()[1].title, "Monitor - Cobro interrumpido");
+  EXPECT_EQ(rows("SELECT id1, cobrado, estado FROM Procesados ORDER BY idQZ"),
+            (Rows{{"T1", "0", "ERROR"}, {"T1", "400", "ERROR"}, {"T1", "600", "OK"}}));
+  ASSERT_EQ(programMachine.ledger().size(), 1u);
+  EXPECT_NE(programMachine.ledger().front().find("Charge amount=600 "), std::string::npos);
+}
 
 TEST_F(MainWindowLoginTest, APlainUserWithPaymentsBlockedTakesNoMoneyOutThroughAManualCharge) {
   writeSettings({"MODO=MANUAL", "PREGUNTARCTO=0", "BLOQUEARPAGOS=1", "BOTONACCESO=1"});
