@@ -3,6 +3,7 @@
 
 #include "monitor/cashbox/CashBox.h"
 #include "monitor/cashbox/ClosingList.h"
+#include "monitor/cashbox/IncidentActions.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/Registry.h"
@@ -456,4 +457,19 @@ TEST_F(CashPeriodTest, MoneyACancelledChargeKeptCountsInThePeriodAndItsClosing) 
   EXPECT_EQ(programMachine->ledgerOperations(), (std::vector<std::string>{"Charge", "Charge"}));
   EXPECT_EQ(ledgerNet(), 1250) << "the order's amount, no more";
   expectThePeriodCountsWhatTheMachineMoved(1250);
+}
+
+TEST_F(CashPeriodTest, AFailedManualChargeResentFromTheRegisterChargesOnlyTheRestAndCountsInThePeriod) {
+  script("Charge error code=12 paidIn=500 text=Atasco de billetes");
+  operations->CobroManual(1000, false, "VENTA");
+  Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE estado = 'ERROR'");
+  ASSERT_TRUE(incident.step());
+  messages.expect("", "¿Desea reenviar", 6);
+  EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}), ResendOutcome::Resent);
+  incident.reset();
+  processor.EnviarCola(0);  // the resent order, the only one queued
+
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(ledgerNet(), 1000) << "the manual charge's amount, no more";
+  expectThePeriodCountsWhatTheMachineMoved(1000);
 }
