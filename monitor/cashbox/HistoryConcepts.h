@@ -5,8 +5,8 @@
 #include "monitor/cashbox/ConceptRule.h"
 #include "monitor/cashbox/MovementGrid.h"
 
-// The closing history lists a closed period's completed operations with the cash box's concept
-// rule, varied: its own default texts, till orders told apart by what was paid out rather than
+// The closing history lists a closed period's completed operations, and every other that moved
+// money, with the cash box's concept rule, varied: its own default texts, till orders told apart by what was paid out rather than
 // by the amount's sign, and a running balance that counts only the money paid out of the rows
 // that pay out.
 

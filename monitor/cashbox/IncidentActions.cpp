@@ -29,16 +29,22 @@ struct Incident {
   std::string terminal;
   std::string vendedor;
   std::string formapago;
+  std::int64_t cobrado = 0;
+  std::int64_t devuelto = 0;
+
+  /// What the machine has still to take (above 0) or pay out (below 0) of the incident's amount:
+  /// what it moved for the incident already counts.
+  std::int64_t rest() const { return importeVenta - (cobrado - devuelto); }
 };
 
 std::optional<Incident> openIncident(Database& database, std::int64_t idQZ) {
   Statement row = database.prepare(
-      "SELECT id1, id2, importeVenta, estado, fechaQZ, terminal, vendedor, formapago FROM Procesados "
-      "WHERE idQZ = ?1 AND idCierre = 0 AND estado <> 'OK' COLLATE BINARY");
+      "SELECT id1, id2, importeVenta, estado, fechaQZ, terminal, vendedor, formapago, coalesce(cobrado, 0), "
+      "coalesce(devuelto, 0) FROM Procesados WHERE idQZ = ?1 AND idCierre = 0 AND estado <> 'OK' COLLATE BINARY");
   row.bind(1, idQZ);
   if (!row.step()) return std::nullopt;
-  return Incident{row.text(0), row.text(1), row.integer(2), row.text(3),
-                  row.text(4), row.text(5), row.text(6),    row.text(7)};
+  return Incident{row.text(0), row.text(1), row.integer(2), row.text(3), row.text(4),
+                  row.text(5), row.text(6), row.text(7),    row.integer(8), row.integer(9)};
 }
 
 bool exists(Database& database, std::string_view sql, const std::string& id1, const std::string& queuedId1) {
@@ -57,7 +63,7 @@ void tellFailure() {
 modQZ::PedidoCola orderOf(const Incident& incident) {
   modQZ::PedidoCola order;
   order.fecha = monitor::parseStoredDate(incident.fechaQZ).value_or(monitor::now());
-  order.importe = incident.importeVenta;
+  order.importe = incident.rest();
   order.id1 = saleIdentifier(incident.id1, incident.id2);
   order.terminal = incident.terminal;
   order.vendedor = incident.vendedor;
@@ -65,8 +71,22 @@ modQZ::PedidoCola orderOf(const Incident& incident) {
   return order;
 }
 
-// The reason the incident cannot go back to the queue, told to the cashier; false when none.
-bool refused(Database& database, const Incident& incident) {
+// Nothing is left when the machine moved the whole amount, or more: a resend would charge or
+// pay it twice. Told to the cashier.
+bool nothingLeft(const Incident& incident) {
+  const std::int64_t rest = incident.rest();
+  if (rest != 0 && (rest > 0) == (incident.importeVenta > 0)) return false;
+  if (incident.importeVenta > 0) {
+    tell("nadaPorCobrar", "No queda nada por cobrar: la máquina ya cobró todo el importe de esta operación");
+  } else {
+    tell("nadaPorPagar", "No queda nada por pagar: la máquina ya pagó todo el importe de esta operación");
+  }
+  return true;
+}
+
+// The operation's kind, its amount, its state or its order's place keep it from the queue.
+// Told to the cashier.
+bool refusedBeforeTheRest(Database& database, const Incident& incident) {
   for (std::string_view code : kOperationsNeverResent) {
     if (incident.id1 == code) {
       tell("operacionNoAutomatica", "Esta operación no puede ser enviada automáticamente");
@@ -100,6 +120,11 @@ bool refused(Database& database, const Incident& incident) {
     return true;
   }
   return false;
+}
+
+// The reason the incident cannot go back to the queue, told to the cashier; false when none.
+bool refused(Database& database, const Incident& incident) {
+  return refusedBeforeTheRest(database, incident) || nothingLeft(incident);
 }
 
 bool ask(std::string_view key, std::string_view question) {

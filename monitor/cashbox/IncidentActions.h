@@ -14,7 +14,8 @@ enum class ResendOutcome {
   Failed,    // nothing changed; the cashier was told
 };
 
-/// Sends the incident back to the queue as a new order built from its record, after the
+/// Sends the incident back to the queue as a new order built from its record, for what the
+/// machine has still to take or pay out of its amount (refused when nothing is left), after the
 /// checks and the question; `marcarFila` runs once the cashier has said yes. The queue row and
 /// the incident's new state are written in one transaction, or neither. Throws DatabaseError
 /// after rolling back.

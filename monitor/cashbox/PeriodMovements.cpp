@@ -5,9 +5,12 @@
 
 namespace {
 
+// A row that moved money counts whatever its state: a cancelled or failed call keeps what the
+// machine took, and the period's balance must follow the machine's.
 constexpr std::string_view kSelect =
     "SELECT idQZ, fechaQZ, terminal, id1, cobrado, devuelto, error, formapago, importeVenta, vendedor, estado "
-    "FROM Procesados WHERE idCierre = ?1 AND (estado = 'OK' COLLATE BINARY";
+    "FROM Procesados WHERE idCierre = ?1 AND (estado = 'OK' COLLATE BINARY OR coalesce(cobrado, 0) <> 0 OR "
+    "coalesce(devuelto, 0) <> 0";
 
 }  // namespace
 

@@ -27,8 +27,10 @@ struct PeriodMovement {
 /// Which rows a load lists and how it reads them.
 struct PeriodQuery {
   std::int64_t idCierre = 0;  // 0: the open period
-  /// Also list the rows whose state holds "ERROR", marked " [<state>]" after their concept;
-  /// otherwise only the rows whose state is "OK" (compared with letter case).
+  /// Every row that moved money (cobrado or devuelto not 0) is listed whatever its state, and
+  /// every row whose state is "OK" (compared with letter case); with this, also the rows that
+  /// moved nothing whose state holds "ERROR". A listed row whose state is not "OK" shows
+  /// " [<state>]" after its concept.
   bool includeErrors = true;
   ConceptTable table = cashBoxConcepts();
 };

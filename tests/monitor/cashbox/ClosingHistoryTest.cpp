@@ -83,15 +83,18 @@ TEST_F(ClosingHistoryTest, ClosingsAreListedInIdOrderWithTheirAmounts) {
   EXPECT_EQ(list.alignment(2), CellAlignment::Right);
 }
 
-TEST_F(ClosingHistoryTest, AClosingListsItsCompletedOperationsWithTheRunningBalance) {
+TEST_F(ClosingHistoryTest, AClosingListsItsCompletedOperationsAndWhatOthersMovedWithTheRunningBalance) {
   store(StoredRow::till("TPV1", 2000, 2000, 500));
   store(StoredRow::till("TPV1", 900, 0, 0).withEstado("ERROR"));
   store(StoredRow::till("TPV1", -1500, 0, 1500));
   store(StoredRow::machine("PAGO", 300, 0, 300).withError("luz"));
   store(StoredRow::till("TPV1", 100, 100, 0).withEstado("ok"));
+  store(StoredRow::till("TPV1", 1250, 500, 200).withEstado("CANCEL"));
+  store(StoredRow::till("TPV1", 900, 900, 0).withEstado("CANCEL").inClosing(-1));  // discarded
   const std::int64_t closing = closeThePeriod();
   store(StoredRow::till("TPV1", 700, 700, 0));  // the next period's
-  EXPECT_EQ(concepts(closing), (std::vector<std::string>{"Cobro venta 1500", "Abono venta 0", "Pagoluz -300"}));
+  EXPECT_EQ(concepts(closing), (std::vector<std::string>{"Cobro venta 1500", "Abono venta 0", "Pagoluz -300",
+                                                         "Cobro venta [ok] -200", "Cobro venta [CANCEL] 100"}));
   EXPECT_TRUE(concepts(closing + 1).empty());
 
   const PeriodMovements period = loadPeriodMovements(modQZ::ConexionBD(), closingMovements(closing));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "monitor/foundation/DatabaseConnection.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 
@@ -67,6 +69,9 @@ TEST_F(IncidentActionsTest, RefusalsComeInTheirOrderAndChangeNothing) {
       {"already resent",
        [this] { return store(StoredRow::till("TPV1", 500, 0, 0).withEstado("REENVIADO")); },
        "ya ha sido reenviada"},
+      {"already resent, and taken whole",
+       [this] { return store(StoredRow::till("TPV1", 500, 500, 0).withEstado("REENVIADO")); },
+       "ya ha sido reenviada"},
       {"grouped charge's incident",
        [this] { return storeIncident("T1 + T2/A", 900); },
        "no puede ser enviada automáticamente"},
@@ -118,6 +123,45 @@ TEST_F(IncidentActionsTest, AManualChargeIsResentUnderItsCode) {
   messages.expect("", "¿Desea reenviar", kYes);
   EXPECT_EQ(resend(incident), ResendOutcome::Resent);
   EXPECT_EQ(readBack("SELECT importe, id1, terminal FROM Cola"), "(800, 'COBRO_MANUAL', 'QZ')\n");
+}
+
+TEST_F(IncidentActionsTest, AResendAsksOnlyForWhatTheMachineHasNotYetTakenOrPaid) {
+  struct Case {
+    const char* what;
+    StoredRow incident;
+    std::optional<std::int64_t> queued;  // nothing: refused
+    const char* refusal = "";
+  };
+  const auto manual = [](std::int64_t amount, std::int64_t cobrado, std::int64_t devuelto) {
+    return StoredRow::machine("COBRO_MANUAL", amount, cobrado, devuelto).withEstado("ERROR");
+  };
+  const Case cases[] = {
+      {"charge taken whole, change given", manual(1250, 2000, 750), std::nullopt, "No queda nada por cobrar"},
+      {"charge taken beyond its amount", manual(1250, 2000, 0), std::nullopt, "No queda nada por cobrar"},
+      {"charge taken in part", manual(1250, 500, 0), 750},
+      {"till's charge taken in part, change given", StoredRow::till("TPV1", 1250, 1000, 200).withEstado("CANCEL"), 450},
+      {"charge of which nothing was taken", manual(1250, 0, 0), 1250},
+      {"payout paid whole", manual(-5000, 0, 5000), std::nullopt, "No queda nada por pagar"},
+      {"payout paid in part", manual(-5000, 0, 2000), -3000},
+      {"till's refund paid in part", StoredRow::till("TPV1", -1500, 0, 500).withEstado("ERROR"), -1000},
+      {"payout of which nothing was paid", manual(-5000, 0, 0), -5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    modQZ::ConexionBD().execute("DELETE FROM Procesados; DELETE FROM Cola;");
+    const std::int64_t incident = store(c.incident);
+    if (c.queued) {
+      messages.expect("", "¿Desea reenviar", kYes);
+      EXPECT_EQ(resend(incident), ResendOutcome::Resent);
+      EXPECT_EQ(readBack("SELECT importe, creditoError, manual FROM Cola"),
+                "(" + std::to_string(*c.queued) + ", 0, 0)\n");
+    } else {
+      messages.expect("", c.refusal);
+      EXPECT_EQ(resend(incident), ResendOutcome::Refused);
+      EXPECT_EQ(readBack("SELECT COUNT(*) FROM Cola"), "(0,)\n");
+      EXPECT_EQ(readBack("SELECT estado FROM Procesados"), "('" + c.incident.estado + "',)\n");
+    }
+  }
 }
 
 TEST_F(IncidentActionsTest, NoChangesNothingAndAFailedStepUndoesTheOther) {

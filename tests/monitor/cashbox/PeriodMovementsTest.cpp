@@ -17,7 +17,7 @@ std::vector<std::string> concepts(const PeriodMovements& period) {
 
 }  // namespace
 
-TEST_F(PeriodMovementsTest, TheOpenPeriodListsCompletedAndFailedRowsInTheOrderTheyWereRecorded) {
+TEST_F(PeriodMovementsTest, TheOpenPeriodListsCompletedFailedAndMoneyMovingRowsInTheOrderTheyWereRecorded) {
   store(StoredRow::till("TPV1", 1250, 2000, 750));
   store(StoredRow::till("TPV1", 900, 0, 0).withEstado("CANCEL"));
   store(StoredRow::till("TPV2", 500, 200, 0).withEstado("ERROR"));
@@ -30,22 +30,56 @@ TEST_F(PeriodMovementsTest, TheOpenPeriodListsCompletedAndFailedRowsInTheOrderTh
   store(StoredRow::machine("CASHBOXCONTROL", 0, 500, 200).withEstado("PAY_ERROR_5"));
 
   const PeriodMovements period = loadPeriodMovements(modQZ::ConexionBD());
-  EXPECT_EQ(concepts(period), (std::vector<std::string>{"Cobro Venta", "Cobro Venta [ERROR]", "Pago -Taxi", "Cambio",
+  EXPECT_EQ(concepts(period), (std::vector<std::string>{"Cobro Venta", "Cobro Venta [ERROR]", "Cobro Venta [error]",
+                                                        "Pago -Taxi", "Cambio", "Abono Venta [ok]",
                                                         "Ajuste por descuadre [PAY_ERROR_5]"}));
   std::vector<std::int64_t> balances;
   for (const PeriodMovement& movement : period.movements) balances.push_back(movement.saldo);
-  EXPECT_EQ(balances, (std::vector<std::int64_t>{1250, 1450, 1050, 1050, 1350}));
-  EXPECT_EQ(period.saldoFinal, 1350);
-  EXPECT_EQ(period.totals, (PeriodTotals{1450, 0, 600, 500}));
+  EXPECT_EQ(balances, (std::vector<std::int64_t>{1250, 1450, 1750, 1350, 1350, -150, 150}));
+  EXPECT_EQ(period.saldoFinal, 150);
+  EXPECT_EQ(period.totals, (PeriodTotals{1750, 1500, 600, 500}));
 }
 
-TEST_F(PeriodMovementsTest, AClosedPeriodListsOnlyItsCompletedRows) {
+TEST_F(PeriodMovementsTest, WhatACancelledFailedOrResentCallKeptCountsWhateverItsState) {
+  struct Case {
+    const char* what;
+    StoredRow row;
+    const char* listedAs;  // nothing: not listed
+  };
+  const Case cases[] = {
+      {"a cancelled charge that kept 3.00", StoredRow::till("TPV1", 1250, 500, 200).withEstado("CANCEL"),
+       "Cobro Venta [CANCEL]"},
+      {"a resent manual charge that took it all",
+       StoredRow::machine("COBRO_MANUAL", 1250, 2000, 750).withEstado("REENVIADO").withError("VENTA"),
+       "Cobro Manual -VENTA [REENVIADO]"},
+      {"a payout cut off after 20.00", StoredRow::machine("PAGO", -5000, 0, 2000).withEstado("INTERRUMPIDO").withError("Luz"),
+       "Pago -Luz [INTERRUMPIDO]"},
+      {"a cancelled charge that kept nothing", StoredRow::till("TPV1", 900, 0, 0).withEstado("CANCEL"), nullptr},
+      {"a failure that kept nothing, state in other letters", StoredRow::till("TPV1", 400, 0, 0).withEstado("error"),
+       nullptr},
+      {"a failure that kept nothing", StoredRow::till("TPV1", 600, 0, 0).withEstado("ERROR"), "Cobro Venta [ERROR]"},
+      {"a discarded incident that kept money",
+       StoredRow::till("TPV1", 700, 700, 0).withEstado("CANCEL").inClosing(-1), nullptr},
+  };
+  std::vector<std::string> listed;
+  for (const Case& c : cases) {
+    store(c.row);
+    if (c.listedAs) listed.emplace_back(c.listedAs);
+  }
+  const PeriodMovements period = loadPeriodMovements(modQZ::ConexionBD());
+  EXPECT_EQ(concepts(period), listed);
+  EXPECT_EQ(period.saldoFinal, 300 + 1250 - 2000) << "what the machine took, less what it paid out";
+  EXPECT_EQ(period.totals, (PeriodTotals{300 + 1250, 0, 2000, 0}));
+}
+
+TEST_F(PeriodMovementsTest, AClosedPeriodListsItsCompletedRowsAndTheOthersThatMovedMoney) {
   store(StoredRow::till("TPV1", 500, 500, 0).inClosing(4));
   store(StoredRow::till("TPV1", 600, 600, 0).withEstado("ERROR").inClosing(4));
+  store(StoredRow::till("TPV1", 800, 0, 0).withEstado("ERROR").inClosing(4));
   store(StoredRow::till("TPV1", 700, 700, 0));
   const PeriodMovements period = loadPeriodMovements(modQZ::ConexionBD(), {.idCierre = 4, .includeErrors = false});
-  EXPECT_EQ(concepts(period), std::vector<std::string>{"Cobro Venta"});
-  EXPECT_EQ(period.saldoFinal, 500);
+  EXPECT_EQ(concepts(period), (std::vector<std::string>{"Cobro Venta", "Cobro Venta [ERROR]"}));
+  EXPECT_EQ(period.saldoFinal, 1100);
 }
 
 TEST_F(PeriodMovementsTest, AnEmptyPeriodHasNoRowsAndZeroTotals) {

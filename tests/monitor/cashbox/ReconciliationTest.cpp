@@ -2,6 +2,8 @@
 #include <thread>
 
 #include "monitor/cashbox/CashBox.h"
+#include "monitor/cashbox/ClosingList.h"
+#include "monitor/cashbox/IncidentActions.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/Registry.h"
@@ -405,3 +407,69 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::tuple<RunningCall, bool>>& info) {
       return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_AfterTheMoneyMoved" : "_BeforeIt");
     });
+
+namespace {
+
+// The cash period and its closing against the machine's ledger, after calls that kept money
+// without completing.
+class CashPeriodTest : public MachineOperationTest {
+ protected:
+  /// What the machine took in all, less what it paid out, by its own ledger.
+  std::int64_t ledgerNet() const {
+    std::int64_t net = 0;
+    for (const std::string& line : programMachine->ledger()) {
+      net += ledgerField(line, "paidIn") - ledgerField(line, "paidOut");
+    }
+    return net;
+  }
+
+  /// The open period, then its closing and the history's view of it, count what the machine
+  /// moved: `charged` in charges, and the ledger's net in the balance.
+  void expectThePeriodCountsWhatTheMachineMoved(std::int64_t charged) {
+    cashBox->cargarMovimientos();
+    EXPECT_EQ(cashBox->period().saldoFinal, ledgerNet()) << "the open period's SALDO FINAL";
+    EXPECT_EQ(cashBox->period().totals.cobros, charged);
+
+    cashBox->cerrar(CashBox::Closing::OptimalLevels);
+    EXPECT_EQ(readBack("SELECT cobros FROM Cierres"), "(" + std::to_string(charged) + ",)\n");
+    Statement closing = modQZ::ConexionBD().prepare("SELECT max(idCierre) FROM Cierres");
+    ASSERT_TRUE(closing.step());
+    EXPECT_EQ(loadPeriodMovements(modQZ::ConexionBD(), closingMovements(closing.integer(0))).saldoFinal, ledgerNet())
+        << "the closed period's running balance";
+    EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+  }
+
+ private:
+  static std::int64_t ledgerField(const std::string& line, const std::string& name) {
+    const std::size_t at = line.find(" " + name + "=");
+    return at == std::string::npos ? 0 : std::stoll(line.substr(at + name.size() + 2));
+  }
+};
+
+}  // namespace
+
+TEST_F(CashPeriodTest, MoneyACancelledChargeKeptCountsInThePeriodAndItsClosing) {
+  const std::int32_t order = queueOrder(1250, "K1");
+  script("Charge cancel paidIn=500 paidOut=200");
+  processor.EnviarCola(order);
+  processor.EnviarCola(order);  // the rest, after the question about the money kept
+
+  EXPECT_EQ(programMachine->ledgerOperations(), (std::vector<std::string>{"Charge", "Charge"}));
+  EXPECT_EQ(ledgerNet(), 1250) << "the order's amount, no more";
+  expectThePeriodCountsWhatTheMachineMoved(1250);
+}
+
+TEST_F(CashPeriodTest, AFailedManualChargeResentFromTheRegisterChargesOnlyTheRestAndCountsInThePeriod) {
+  script("Charge error code=12 paidIn=500 text=Atasco de billetes");
+  operations->CobroManual(1000, false, "VENTA");
+  Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE estado = 'ERROR'");
+  ASSERT_TRUE(incident.step());
+  messages.expect("", "¿Desea reenviar", 6);
+  EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}), ResendOutcome::Resent);
+  incident.reset();
+  processor.EnviarCola(0);  // the resent order, the only one queued
+
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(ledgerNet(), 1000) << "the manual charge's amount, no more";
+  expectThePeriodCountsWhatTheMachineMoved(1000);
+}
