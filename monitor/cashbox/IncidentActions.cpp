@@ -12,6 +12,7 @@
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/queue/MachineJournal.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ bool nothingLeft(const Incident& incident) {
 
 // The operation's kind, its amount, its state or its order's place keep it from the queue.
 // Told to the cashier.
-bool refusedBeforeTheRest(Database& database, const Incident& incident) {
+bool refusedBeforeTheRest(Database& database, std::int64_t idQZ, const Incident& incident) {
   for (std::string_view code : kOperationsNeverResent) {
     if (incident.id1 == code) {
       tell("operacionNoAutomatica", "Esta operación no puede ser enviada automáticamente");
@@ -99,6 +100,14 @@ bool refusedBeforeTheRest(Database& database, const Incident& incident) {
   }
   if (incident.estado == "REENVIADO") {
     tell("operacionYaReenviada", "Esta operación ya ha sido reenviada");
+    return true;
+  }
+  // Nothing booked an interrupted operation whose move the machine could not tell: the customer
+  // may have paid it all.
+  if (monitor::booksUntoldCall(idQZ)) {
+    tell("operacionSinResultado",
+         "No se sabe qué movió la máquina en esta operación interrumpida: compruebe la máquina (un control de caja "
+         "apunta la diferencia); no se puede reenviar");
     return true;
   }
   // A grouped charge's orders stayed queued when it failed: they are charged from there.
@@ -123,8 +132,8 @@ bool refusedBeforeTheRest(Database& database, const Incident& incident) {
 }
 
 // The reason the incident cannot go back to the queue, told to the cashier; false when none.
-bool refused(Database& database, const Incident& incident) {
-  return refusedBeforeTheRest(database, incident) || nothingLeft(incident);
+bool refused(Database& database, std::int64_t idQZ, const Incident& incident) {
+  return refusedBeforeTheRest(database, idQZ, incident) || nothingLeft(incident);
 }
 
 bool ask(std::string_view key, std::string_view question) {
@@ -161,7 +170,7 @@ ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>&
     tellFailure();
     return ResendOutcome::Failed;
   }
-  if (refused(database, *incident)) return ResendOutcome::Refused;
+  if (refused(database, idQZ, *incident)) return ResendOutcome::Refused;
   if (!ask("deseaReenviarOperacion", "¿Desea reenviar esta operación a Morvantile?")) return ResendOutcome::Declined;
   marcarFila();
   bool queued = false;

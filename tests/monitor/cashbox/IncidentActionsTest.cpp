@@ -72,6 +72,16 @@ TEST_F(IncidentActionsTest, RefusalsComeInTheirOrderAndChangeNothing) {
       {"already resent, and taken whole",
        [this] { return store(StoredRow::till("TPV1", 500, 500, 0).withEstado("REENVIADO")); },
        "ya ha sido reenviada"},
+      {"a payout a death cut off, whose move the machine could not tell",
+       [this] {
+         const std::int64_t incident = store(
+             StoredRow::machine("COBRO_MANUAL", -5000, 0, 0).withEstado("ERROR").withError("Saldo antes 100, después 80"));
+         modQZ::ConexionBD().execute(
+             "INSERT INTO MachineJournal (operation, amount, state, recovery, booked) VALUES ('COBRO_MANUAL', -5000, "
+             "'resolved', 'unexplained', '" + std::to_string(incident) + "')");
+         return incident;
+       },
+       "no se puede reenviar"},
       {"grouped charge's incident",
        [this] { return storeIncident("T1 + T2/A", 900); },
        "no puede ser enviada automáticamente"},
@@ -104,7 +114,7 @@ TEST_F(IncidentActionsTest, RefusalsComeInTheirOrderAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    modQZ::ConexionBD().execute("DELETE FROM Procesados; DELETE FROM Cola;");
+    modQZ::ConexionBD().execute("DELETE FROM Procesados; DELETE FROM Cola; DELETE FROM MachineJournal;");
     const std::int64_t incident = c.prepare();
     const std::string before = readBack("SELECT * FROM Procesados ORDER BY idQZ");
     const std::string queuedBefore = readBack("SELECT * FROM Cola");
@@ -148,7 +158,7 @@ TEST_F(IncidentActionsTest, AResendAsksOnlyForWhatTheMachineHasNotYetTakenOrPaid
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    modQZ::ConexionBD().execute("DELETE FROM Procesados; DELETE FROM Cola;");
+    modQZ::ConexionBD().execute("DELETE FROM Procesados; DELETE FROM Cola; DELETE FROM MachineJournal;");
     const std::int64_t incident = store(c.incident);
     if (c.queued) {
       messages.expect("", "¿Desea reenviar", kYes);
