@@ -15,6 +15,8 @@ bool TessivaneApp::OnInit() {
   installService<LoginPrompt>(&logins_);
   installService<RegistersWindow>(&registers_);
   installService<CashBoxWindow>(&cashBox_);
+  // Before the main window's start settles the journal: the cash box's calls wait for it.
+  installService<CashBoxCallRecovery>(&cashBoxRecovery_);
   std::string error;
   if (!arranque_.ejecutar()) {
     OnExit();
@@ -50,6 +52,7 @@ bool TessivaneApp::OnExceptionInMainLoop() {
 }
 
 int TessivaneApp::OnExit() {
+  installService<CashBoxCallRecovery>(nullptr);
   installService<CashBoxWindow>(nullptr);
   installService<RegistersWindow>(nullptr);
   MachineThread::setWaitGuard({});

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/weakref.h>
 
+#include "monitor/cashbox/CashBoxRecovery.h"
 #include "monitor/cashbox/window/frmCaja.h"
 #include "monitor/cashbox/window/frmListado.h"
 #include "monitor/foundation/Arranque.h"
@@ -14,7 +15,8 @@
 #include "monitor/queue/window/frmTessivane.h"
 
 /// Tessivane's application object: installs the program's message box, login, registers
-/// window and cash-box window, runs the start, installs the configured machine and opens the main window.
+/// window, cash-box window and the recovery of the cash box's calls, runs the start, installs
+/// the configured machine and opens the main window.
 class TessivaneApp : public wxApp {
  public:
   bool OnInit() override;
@@ -28,6 +30,7 @@ class TessivaneApp : public wxApp {
   LoginDialogs logins_;
   monitor::RegistersLauncher registers_;
   monitor::CashBoxLauncher cashBox_;
+  CashBoxRecovery cashBoxRecovery_;
   Arranque arranque_;
   WorkingMode mode_{GlobalVars::configuracio(), modTessivane::UltimoResultado};
   wxWeakRef<frmTessivane> window_;

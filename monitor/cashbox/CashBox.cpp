@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "monitor/cashbox/CashBoxRows.h"
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
@@ -102,7 +103,7 @@ struct CashBox::MachineCall {
   // failure, counts as paid out.
   monitor::JournalEntry entry() const {
     const monitor::JournalOutcome outcome{ok, 0, static_cast<std::int32_t>(contents()), code, description};
-    return {journalId, "", journaled, outcome, std::nullopt, std::nullopt};
+    return {journalId, "", journaled, outcome, std::nullopt, std::nullopt, std::nullopt};
   }
 
   // Journals the call before it is made.
@@ -281,7 +282,7 @@ void CashBox::recordClosing(const std::string& kindWord, std::int32_t mode, Mach
   call.journalReturn(tag);
   if (!call.ok) {
     modTessivane::LogCashBoxControl(tag, mode, call.coins, call.notes, call.remaining, errorOutcome(call.code));
-    settleCall(call, failureIncident(call, ""));
+    settleCall(call, cashBoxRows::failureIncident(call.entry(), ""));
     showMachineRefusal(call.code);
     return;
   }
@@ -293,8 +294,8 @@ void CashBox::recordClosing(const std::string& kindWord, std::int32_t mode, Mach
 
   Recording cashCount("", false);
   if (call.contents() != 0) {
-    cashCount.add("ARQUEOCAJA", machineRow("ARQUEOCAJA", -call.contents(), 0, call.contents(),
-                                           after ? std::optional(after->total()) : std::nullopt));
+    cashCount.add("ARQUEOCAJA", cashBoxRows::handedOver("ARQUEOCAJA", call.contents(),
+                                                        after ? std::optional(after->total()) : std::nullopt));
   }
   cashCount.settle(call.entry());
   cashCount.commit("");
@@ -361,7 +362,7 @@ void CashBox::recordControl(MachineCall& call, std::int64_t before, std::int64_t
   call.journalReturn(tag);
   if (!call.ok) {
     modTessivane::LogCashBoxControl(tag, kControlMode, call.coins, call.notes, call.remaining, errorOutcome(call.code));
-    settleCall(call, failureIncident(call, ""));
+    settleCall(call, cashBoxRows::failureIncident(call.entry(), ""));
     showMachineRefusal(call.code);
     if (call.code == kLostLink) desconnectar();
     return;
@@ -396,7 +397,7 @@ void CashBox::recordControl(MachineCall& call, std::int64_t before, std::int64_t
   const bool booksContents = call.contents() != 0;
   Recording contents(booksContents ? tag + "_BEGINTRANS" : "", false);
   if (booksContents) {
-    contents.add("VACIADOCAJONES", machineRow("VACIADOCAJONES", -call.contents(), 0, call.contents(), saldoQZ));
+    contents.add("VACIADOCAJONES", cashBoxRows::handedOver("VACIADOCAJONES", call.contents(), saldoQZ));
   }
   contents.settle(call.entry());
   contents.commit(booksContents ? tag + "_COMMIT" : "");
@@ -410,7 +411,7 @@ void CashBox::recordControl(MachineCall& call, std::int64_t before, std::int64_t
   if (!booksContents) {
     // The cash count of a control whose cash box held nothing: a row of 0.
     Recording cashCount("", false);
-    cashCount.add("ARQUEOCAJA", machineRow("ARQUEOCAJA", 0, 0, 0, levelsAfter->total()));
+    cashCount.add("ARQUEOCAJA", cashBoxRows::handedOver("ARQUEOCAJA", 0, levelsAfter->total()));
     cashCount.commit("");
   }
   closePeriod({tag, saldoInicial, period_.totals, levelsBefore, *levelsAfter, *nuevoSaldoInicial});
@@ -466,7 +467,7 @@ void CashBox::recordEmptying(std::int32_t device, std::int32_t which, const std:
   call.journalReturn(tag);
   if (!call.ok) {
     modTessivane::LogEmptyCB(tag, device, call.coins, errorOutcome(call.code));
-    settleCall(call, failureIncident(call, word));
+    settleCall(call, cashBoxRows::failureIncident(call.entry(), word));
     modQZ::Mensaje("Morvantile: Error de vaciado",
                    "Error al marcar como vaciado el cajón de " + std::string(device == 0 ? "monedas" : "billetes") +
                        ": " + std::to_string(call.code) + ": " + call.description,
@@ -487,9 +488,7 @@ void CashBox::recordEmptying(std::int32_t device, std::int32_t which, const std:
   const bool books = whole || value != 0;
   Recording recording(books ? "VACIARCAJON_BEGINTRANS" : "", books);
   if (books) {
-    modQZ::FilaProcesado row = machineRow("VACIADO", -value, 0, value, whole);
-    row.formapago = word;
-    recording.add("VACIAR_CAJON", row);
+    recording.add("VACIAR_CAJON", cashBoxRows::handedOver("VACIADO", value, whole, word));
   }
   recording.settle(call.entry());
   recording.commit(books ? "VACIARCAJON_COMMIT" : "");
@@ -508,15 +507,6 @@ void CashBox::settleCall(MachineCall& call, const std::optional<modQZ::FilaProce
   recording.settle(call.entry());
   recording.commit("");
   call.settled = true;
-}
-
-std::optional<modQZ::FilaProcesado> CashBox::failureIncident(const MachineCall& call, const std::string& formapago) {
-  if (call.contents() == 0) return std::nullopt;
-  modQZ::FilaProcesado row = machineRow(call.journaled.operation, -call.contents(), 0, call.contents(), std::nullopt);
-  row.estado = "ERROR";
-  row.error = std::to_string(call.code) + " - " + call.description;
-  row.formapago = formapago;
-  return row;
 }
 
 void CashBox::recordingFailed(const MachineCall& call, const std::string& family, const DatabaseError& failure) {

@@ -111,9 +111,6 @@ class CashBox {
                       MachineCall& call);
   // Settles the call in a transaction of its own, booked by the incident when there is one.
   void settleCall(MachineCall& call, const std::optional<modQZ::FilaProcesado>& incident);
-  // The incident of a failed call that reported money handed over before it failed; nothing
-  // when it reported none.
-  static std::optional<modQZ::FilaProcesado> failureIncident(const MachineCall& call, const std::string& formapago);
   // The database refused what books the call: a call not yet settled is held for a later
   // pass, and the failure is shown.
   void recordingFailed(const MachineCall& call, const std::string& family, const DatabaseError& failure);

@@ -52,9 +52,13 @@ ClosingResult closingResult(const MachineLevels& before, const MachineLevels& af
 }
 
 std::int64_t closePeriod(const PeriodClosing& closing) {
-  const monitor::DateTime date = closingDate();
   const std::string head = "CIERRE_" + closing.kindWord;
   Recording recording(head + "_BEGINTRANS", true);
+  return closePeriod(recording, closing, head);
+}
+
+std::int64_t closePeriod(Recording& recording, const PeriodClosing& closing, const std::string& head) {
+  const monitor::DateTime date = closingDate();
   const std::int64_t idCierre = insertClosing(closing, date);
   stampOpenPeriod(idCierre);
   recording.commit(head + "_" + std::to_string(idCierre) + "_COMMIT");

@@ -8,7 +8,9 @@
 #include "monitor/cashbox/MachineLevels.h"
 #include "monitor/foundation/Clock.h"
 
-// The period close that the closings and the cash-box control share: one Cierres row with the
+class Recording;
+
+// The period close that the closings, the cash-box control and their recovery share: one Cierres row with the
 // period's totals and what the closing moved, every row of the open period stamped with its
 // id, in one transaction; then the date in the settings file and the machine's new total as
 // the next period's initial balance.
@@ -39,6 +41,12 @@ struct PeriodClosing {
 /// Closes the open period; the new closing's id. Throws on any failure, with the transaction
 /// rolled back and the busy flag cleared when it failed before the commit.
 std::int64_t closePeriod(const PeriodClosing& closing);
+
+/// Closes the open period inside `recording`, whose rows belong to the period it closes, and
+/// commits it, logged "<head>_<id>_COMMIT"; then keeps the date and the new initial balance.
+/// The new closing's id. Throws DatabaseError, with nothing committed, when the database
+/// refuses; another std::runtime_error, once committed, when the settings cannot be written.
+std::int64_t closePeriod(Recording& recording, const PeriodClosing& closing, const std::string& head);
 
 /// The initial balance of the open period (registry value Saldo_Inicial, "0" when missing);
 /// nothing when the value is not a whole number.

@@ -84,10 +84,12 @@ const std::vector<SchemaStep>& schemaSteps() {
        "id VARCHAR(255) COLLATE NOCASE, fecha TEXT)"},
       {SchemaStep::Index, "historial", "id", "CREATE INDEX historial_id ON historial (id)"},
       // One row per money-moving machine call, committed before the call and again with its
-      // outcome, so a crash between the call and its record is settled at the next start.
+      // outcome, so a crash between the call and its record is settled at the next start. The
+      // reference holds a grouped charge's whole list, whatever its length: SQLite keeps a
+      // text's length whatever the declared one.
       {SchemaStep::Table, "", "MachineJournal",
        "CREATE TABLE MachineJournal (id INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, fecha TEXT, "
-       "operation VARCHAR(50) COLLATE NOCASE, queueId INTEGER, amount INTEGER, reference TEXT COLLATE NOCASE, "
+       "operation VARCHAR(50) COLLATE NOCASE, queueId INTEGER, amount INTEGER, reference VARCHAR(255) COLLATE NOCASE, "
        "state VARCHAR(20) COLLATE NOCASE, ok INTEGER, paidIn INTEGER, paidOut INTEGER, code INTEGER, "
        "text VARCHAR(255) COLLATE NOCASE)"},
       {SchemaStep::Index, "MachineJournal", "state",

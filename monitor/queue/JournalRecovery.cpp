@@ -278,6 +278,23 @@ bool waitsForTheMachine(const JournalEntry& entry) {
   return !entry.outcome || (isCashBoxCall(entry.call.operation) && installedService<CashBoxCallRecovery>());
 }
 
+// A held call is tried again as the start would book it: a cash box's call with what the
+// machine held around it, as the journal keeps it, any other from its outcome.
+void holdForALaterPass(const JournalEntry& call) {
+  if (waitsForTheMachine(call)) {
+    try {
+      if (std::optional<JournalEntry> kept = monitor::journalEntry(call.id)) {
+        kept->outcome = call.outcome;
+        held().atTheMachine.push_back(*kept);
+        return;
+      }
+    } catch (const DatabaseError& error) {
+      logFailure(recoveryHead(call), error);
+    }
+  }
+  held().calls.push_back(call);
+}
+
 }  // namespace
 
 void settleInterruptedCalls() {
@@ -312,7 +329,7 @@ void holdUnrecordedCalls(const std::vector<JournalEntry>& calls, const std::vect
                          const std::string& family, const DatabaseError& failure) {
   logFailure(family + "_SIN_REGISTRAR", failure);
   markHeld(calls, orders, family);
-  held().calls.insert(held().calls.end(), calls.begin(), calls.end());
+  for (const JournalEntry& call : calls) holdForALaterPass(call);
   held().due = std::chrono::steady_clock::now();
 }
 

@@ -178,6 +178,12 @@ void resolveJournal(const JournalEntry& call, const std::vector<std::int64_t>& b
   if (call.outcome) writeOutcome(call.id, *call.outcome);
 }
 
+std::optional<JournalEntry> journalEntry(std::int64_t id) {
+  std::vector<JournalEntry> found = entries("id = ?1", id);
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
 std::optional<JournalEntry> nextCall(std::int64_t id) {
   std::vector<JournalEntry> next = entries("id > ?1 ORDER BY id LIMIT 1", id);
   if (next.empty()) return std::nullopt;

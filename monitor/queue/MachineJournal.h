@@ -82,6 +82,9 @@ void keepOutcome(std::int64_t id, const JournalOutcome& outcome);
 /// call booked before, and its orders wait no more.
 void resolveJournal(const JournalEntry& call, const std::vector<std::int64_t>& booked);
 
+/// The journal's row `id`, if there is one.
+std::optional<JournalEntry> journalEntry(std::int64_t id);
+
 /// The call journaled right after this one, if any: what the machine held before it is what
 /// it held after this one.
 std::optional<JournalEntry> nextCall(std::int64_t id);

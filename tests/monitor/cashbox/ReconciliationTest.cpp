@@ -2,10 +2,12 @@
 #include <thread>
 
 #include "monitor/cashbox/CashBox.h"
+#include "monitor/cashbox/CashBoxRecovery.h"
 #include "monitor/cashbox/ClosingList.h"
 #include "monitor/cashbox/IncidentActions.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/JournalRecovery.h"
@@ -34,7 +36,8 @@ enum class Operation {
   Payment,
   Control,
   Closing,
-  Emptying
+  Emptying,
+  EmptyingCoins
 };
 
 // The moment something goes wrong around the operation's machine call.
@@ -80,9 +83,10 @@ const char* momentName(Moment moment) {
   return "";
 }
 
-// A machine whose change sits at its optimal levels (a closing moves none of it) and whose cash
-// box holds three 50-euro notes.
-constexpr const char* kStock = "100 50 0 50\n200 20 0 20\n500 20 0 20\n1000 20 0 20\n2000 10 0 10\n5000 0 3 0\n";
+// A machine whose change holds ten 1-euro coins above their optimal level (a closing to optimal
+// levels hands them over with the cash box) and whose cash box holds two 2-euro coins and three
+// 50-euro notes.
+constexpr const char* kStock = "100 60 0 50\n200 20 2 20\n500 20 0 20\n1000 20 0 20\n2000 10 0 10\n5000 0 3 0\n";
 
 // Another program holding the database across the return of the next journaled call, for as
 // long as it lives (python3's sqlite3, lock_across_return.py).
@@ -129,16 +133,27 @@ void PrintTo(Moment moment, std::ostream* out) { *out << momentName(moment); }
 class MachineOperationTest : public CashBoxTest {
  protected:
   MachineOperationTest() {
-    modTessivane::settleInterruptedCalls();  // as the start does
+    installService<CashBoxCallRecovery>(&cashBoxRecovery);  // as the program installs it
+    modTessivane::settleInterruptedCalls();                 // as the start does
     GlobalVars::configuracio().qzModo = "MANUAL";
     modRegistry::GuardarClave("Morvantile\\Tessivane", "Saldo_Inicial", "0");
     messages.answerOthersWith(1);
     fs::create_directories(machineFolder());
+    startMachine();
+    window.conectado = true;
+    modTessivane::UltimoResultado = 0;
+  }
+
+  ~MachineOperationTest() override { installService<CashBoxCallRecovery>(nullptr); }
+
+  /// The machine started on the stock, connected, and the operations on it.
+  void startMachine() {
+    cashBox.reset();
+    operations.reset();
+    programMachine.reset();
     writeFile(SimulatedMachine::stockFile(machineFolder()), kStock);
     programMachine.emplace(folders.programFolder());
     machineObject().Connect("127.0.0.1");
-    window.conectado = true;
-    modTessivane::UltimoResultado = 0;
     operations.emplace(machineObject(), [this] { return window.IntentarReconnectar(); }, mode);
     cashBox.emplace(machineObject(), prompts);
   }
@@ -192,6 +207,9 @@ class MachineOperationTest : public CashBoxTest {
       case Operation::Emptying:
         cashBox->vaciar(CashBox::Drawer::Notes);
         break;
+      case Operation::EmptyingCoins:
+        cashBox->vaciar(CashBox::Drawer::Coins);
+        break;
     }
   }
 
@@ -204,6 +222,43 @@ class MachineOperationTest : public CashBoxTest {
     return query.integer(0);
   }
 
+  /// The highest key of a table: highest("idQZ", "Procesados"); 0 when it is empty.
+  std::int64_t highest(const std::string& key, const std::string& table) {
+    Statement query = modQZ::ConexionBD().prepare("SELECT coalesce(max(" + key + "), 0) FROM " + table);
+    query.step();
+    return query.integer(0);
+  }
+
+  /// What was booked after the row `idQZ` and the closing `idCierre`: the Procesados rows,
+  /// stamped by a closing or not, the closings, and the next period's initial balance.
+  std::string bookedSince(std::int64_t idQZ, std::int64_t idCierre) {
+    return readBack("SELECT id1, terminal, importeVenta, cobrado, devuelto, estado, formapago, error, saldoQZ, "
+                    "idCierre <> 0 FROM Procesados WHERE idQZ > " + std::to_string(idQZ) + " ORDER BY idQZ") +
+           readBack("SELECT saldoInicial, cobros, abonos, ingresos, pagos, saldoQZ, importeCierre, cambioBilletes, "
+                    "cambioMonedas, cajonBilletes, cajonMonedas FROM Cierres WHERE idCierre > " +
+                    std::to_string(idCierre)) +
+           "Saldo_Inicial " + modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Inicial", "");
+  }
+
+  /// What was booked so far is what the operation books on the same stock when nothing cuts it
+  /// off, the machine scripted with `line` (none: empty).
+  void expectBookedAsWithoutADeath(Operation operation, const std::string& line = "") {
+    const std::string recovered = bookedSince(0, 0);
+    const std::int64_t lastRow = highest("idQZ", "Procesados");
+    const std::int64_t lastClosing = highest("idCierre", "Cierres");
+    startMachine();
+    modRegistry::GuardarClave("Morvantile\\Tessivane", "Saldo_Inicial", "0");
+    if (!line.empty()) script(line);
+    run(operation);
+    EXPECT_EQ(recovered, bookedSince(lastRow, lastClosing));
+    EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+  }
+
+  void refuseRecordings() {
+    modQZ::ConexionBD().execute(
+        "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  }
+
   /// The last message shown tells of a failure.
   bool failureShown() const {
     if (messages.shown().empty()) return false;
@@ -211,6 +266,7 @@ class MachineOperationTest : public CashBoxTest {
     return (last.title + last.text).find("Error") != std::string::npos;
   }
 
+  CashBoxRecovery cashBoxRecovery;
   std::optional<ProgramMachine> programMachine;
   WorkingMode mode{GlobalVars::configuracio(), modTessivane::UltimoResultado};
   RecordingQueueWindow window{mode};
@@ -242,8 +298,7 @@ TEST_P(ReconciliationTest, EveryMovementIsBookedOnceWhateverHappensAroundTheCall
       break;
     case Moment::RecordingRefused:
       script(std::string(operation.call) + " ok");
-      modQZ::ConexionBD().execute(
-          "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
+      refuseRecordings();
       break;
   }
 
@@ -308,6 +363,9 @@ struct RunningCall {
   // Given how to queue an order (its amount and ID1; its idQZ).
   std::function<monitor::JournalCall(const std::function<std::int32_t(std::int64_t, const char*)>&)> journaled;
   std::function<void(MachineObject&)> call;
+  // For the cash box's calls, the operation that makes the call, without a death: the recovery
+  // books what it books.
+  std::optional<Operation> live;
 };
 
 void PrintTo(const RunningCall& call, std::ostream* out) { *out << call.name; }
@@ -337,44 +395,50 @@ void controlCashBox(MachineObject& machine, std::int32_t mode) {
   machine.CashBoxControl(mode, coins, notes, remaining, ok);
 }
 
+void emptyCashBox(MachineObject& machine, std::int32_t device) {
+  std::int32_t value = 0;
+  bool ok = false;
+  machine.EmptyCashBox(device, value, ok);
+}
+
 const RunningCall kRunningCalls[] = {
     {"QueueCharge", [](const auto& queue) { return monitor::JournalCall{"ENVIARQZ", queue(1200, "K1"), 1200, ""}; },
-     [](MachineObject& machine) { charge(machine, 1200); }},
+     [](MachineObject& machine) { charge(machine, 1200); }, std::nullopt},
     {"GroupedCharge",
      [](const auto& queue) {
        return journaled(monitor::kGroupedChargeOperation, 3000,
                         std::to_string(queue(1000, "K1")) + "," + std::to_string(queue(2000, "K2")));
      },
-     [](MachineObject& machine) { charge(machine, 3000); }},
+     [](MachineObject& machine) { charge(machine, 3000); }, std::nullopt},
     {"ManualCharge", [](const auto&) { return journaled("COBRO_MANUAL", 1000, "VENTA"); },
-     [](MachineObject& machine) { charge(machine, 1000); }},
+     [](MachineObject& machine) { charge(machine, 1000); }, std::nullopt},
     {"ManualChargeWithoutAmount", [](const auto&) { return journaled("COBRO_MANUAL", 0, "VENTA"); },
-     [](MachineObject& machine) { addChange(machine); }},
+     [](MachineObject& machine) { addChange(machine); }, std::nullopt},
     {"GiveChange", [](const auto&) { return journaled("DAR_CAMBIO"); },
      [](MachineObject& machine) {
        std::int32_t paidIn = 0;
        std::int32_t paidOut = 0;
        bool ok = false;
        machine.Change(paidIn, paidOut, ok);
-     }},
+     },
+     std::nullopt},
     {"AddChange", [](const auto&) { return journaled("METER_CAMBIO"); },
-     [](MachineObject& machine) { addChange(machine); }},
+     [](MachineObject& machine) { addChange(machine); }, std::nullopt},
     {"Payment", [](const auto&) { return journaled("PAGO", 1500, "Proveedor"); },
      [](MachineObject& machine) {
        std::int32_t paidOut = 0;
        bool ok = false;
        machine.Pay(1500, paidOut, ok);
-     }},
+     },
+     std::nullopt},
     {"CashBoxControl", [](const auto&) { return journaled("VACIADOCAJONES", 0, "CASHBOXCONTROL"); },
-     [](MachineObject& machine) { controlCashBox(machine, 0); }},
-    {"Closing", [](const auto&) { return journaled("ARQUEOCAJA", 0, "CIERRE_OPTIMO"); },
-     [](MachineObject& machine) { controlCashBox(machine, 7); }},
+     [](MachineObject& machine) { controlCashBox(machine, 0); }, Operation::Control},
+    {"Closing", [](const auto&) { return journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"); },
+     [](MachineObject& machine) { controlCashBox(machine, 7); }, Operation::Closing},
     {"Emptying", [](const auto&) { return journaled("VACIADO", 0, "VACIAR_BILLETES"); },
-     [](MachineObject& machine) {
-       std::int32_t value = 0;
-       bool ok = false;
-       machine.EmptyCashBox(1, value, ok);
-     }},
+     [](MachineObject& machine) { emptyCashBox(machine, 1); }, Operation::Emptying},
+    {"EmptyingCoins", [](const auto&) { return journaled("VACIADO", 0, "VACIAR_MONEDAS"); },
+     [](MachineObject& machine) { emptyCashBox(machine, 0); }, Operation::EmptyingCoins},
 };
 
 class RunningCallRecoveryTest : public MachineOperationTest,
@@ -399,6 +463,7 @@ TEST_P(RunningCallRecoveryTest, ACallTheProgramDiedInIsBookedOnceFromWhatTheMach
     EXPECT_EQ(count("Procesados"), 0) << "nothing moved, nothing is booked";
     EXPECT_EQ(count("Cola WHERE manual = 1"), 0) << "its orders stay sendable";
   }
+  if (moneyMoved && running.live) expectBookedAsWithoutADeath(*running.live);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -472,4 +537,78 @@ TEST_F(CashPeriodTest, AFailedManualChargeResentFromTheRegisterChargesOnlyTheRes
   EXPECT_EQ(count("Cola"), 0);
   EXPECT_EQ(ledgerNet(), 1000) << "the manual charge's amount, no more";
   expectThePeriodCountsWhatTheMachineMoved(1000);
+}
+
+namespace {
+
+std::vector<OperationCase> cashBoxOperations() {
+  std::vector<OperationCase> cases;
+  for (const OperationCase& operation : kOperations) {
+    const std::string call = operation.call;
+    if (call == "CashBoxControl" || call == "EmptyCashBox") cases.push_back(operation);
+  }
+  return cases;
+}
+
+class ReturnedCashBoxCallTest : public MachineOperationTest,
+                                public testing::WithParamInterface<std::tuple<OperationCase, const char*>> {};
+
+}  // namespace
+
+TEST_P(ReturnedCashBoxCallTest, ACallTheRunCouldNotBookIsBookedAtTheNextStartAsItsOperationBooksIt) {
+  const auto& [operation, outcome] = GetParam();
+  const std::string line =
+      std::string(outcome) == "ok" ? std::string(operation.call) + " ok" : operation.scripted(outcome);
+  script(line);
+  refuseRecordings();
+  run(operation.operation);
+  ASSERT_EQ(unsettledCalls(), 1) << "the call returned, and nothing booked it";
+  modQZ::ConexionBD().execute("DROP TRIGGER refused");
+
+  modTessivane::settleInterruptedCalls();  // the next start, then its connection to the machine
+  modTessivane::settleCallsAtTheMachine();
+
+  EXPECT_EQ(unsettledCalls(), 0);
+  expectBookedAsWithoutADeath(operation.operation, line);
+}
+
+TEST_P(ReturnedCashBoxCallTest, ACallTheRunCouldNotBookIsBookedByALaterPassAsItsOperationBooksIt) {
+  const auto& [operation, outcome] = GetParam();
+  const std::string line =
+      std::string(outcome) == "ok" ? std::string(operation.call) + " ok" : operation.scripted(outcome);
+  script(line);
+  refuseRecordings();
+  run(operation.operation);
+  ASSERT_EQ(unsettledCalls(), 1) << "the call returned, and nothing booked it";
+  modQZ::ConexionBD().execute("DROP TRIGGER refused");
+
+  processor.ProcesarCola();  // the run's next pass
+
+  EXPECT_EQ(unsettledCalls(), 0);
+  expectBookedAsWithoutADeath(operation.operation, line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CashBoxOperationsAndOutcomes, ReturnedCashBoxCallTest,
+    testing::Combine(testing::ValuesIn(cashBoxOperations()), testing::Values("ok", "error code=12")),
+    [](const testing::TestParamInfo<std::tuple<OperationCase, const char*>>& info) {
+      std::string outcome = std::get<1>(info.param);
+      return std::string(std::get<0>(info.param).name) + "_" + outcome.substr(0, outcome.find(' '));
+    });
+
+TEST_F(MachineOperationTest, AClosingTheProgramDiedInLeavesThePeriodOpenWhenTheStoredInitialBalanceIsNoNumber) {
+  monitor::journalCall(journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"), modTessivane::machineHoldings());
+  controlCashBox(machineObject(), 7);
+  modRegistry::GuardarClave("Morvantile\\Tessivane", "Saldo_Inicial", "12,5");
+
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+
+  EXPECT_EQ(readBack("SELECT id1, estado, devuelto, idCierre FROM Procesados"), "('ARQUEOCAJA', 'OK', 16400, 0)\n")
+      << "the handover is booked in the open period";
+  EXPECT_EQ(count("Cierres"), 0);
+  EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Inicial", ""), "12,5");
+  EXPECT_EQ(unsettledCalls(), 0);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+  EXPECT_NE(dayLog().find("RECUPERAR_CIERRE_SALDOINICIAL_ERROR: Saldo_Inicial=12,5"), std::string::npos);
 }
