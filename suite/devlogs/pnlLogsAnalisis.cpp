@@ -24,7 +24,8 @@ const std::array<wxPoint, kDeviceSlots> kDevicePlaces = {{
     {31, 121}, {31, 227}, {139, 227}, {31, 323}, {139, 323}, {31, 373}, {139, 373},
 }};
 
-constexpr int kDayOptionWidth = 90;
+const wxSize kDayOptionSize(90, 35);
+const wxRect kDayLabelBox(-6, 2, 100, 30);
 
 int heightOf(DeviceSlot slot) { return slot == DeviceSlot::Global ? 50 : 40; }
 
@@ -41,11 +42,11 @@ pnlLogsAnalisis::pnlLogsAnalisis(Plantilla* mainWindow) : ScreenPanel(mainWindow
   // Monday first, 108 pixels apart, every word in the one size that lets the longest fit.
   std::vector<wxString> words;
   for (const WeekdayLabel& weekday : kWeekdayLabels) words.push_back(weekdayText(weekday));
-  const wxFont dayFont = fontFittingEvery(theme.font(FontSize::Small), words, kDayOptionWidth);
+  const wxFont dayFont = fontFittingEvery(theme.font(FontSize::Small), words, kDayOptionSize, kDayLabelBox);
   for (std::size_t i = 0; i < kWeekdayLabels.size(); ++i) {
     const int day = kWeekdayLabels[i].day;
-    QZOption* option = newOption(this, theme, wxRect(31 + 108 * static_cast<int>(i), 70, kDayOptionWidth, 35),
-                                 kWeekdayLook, FontSize::Small, words[i], wxRect(-6, 2, 100, 30));
+    QZOption* option = newOption(this, theme, wxRect(wxPoint(31 + 108 * static_cast<int>(i), 70), kDayOptionSize),
+                                 kWeekdayLook, FontSize::Small, words[i], kDayLabelBox);
     option->SetFont(dayFont);
     option->SetInnerFace(true);
     option->Bind(wxEVT_BUTTON, [this, day](wxCommandEvent&) { OnDaySelected(day); });
@@ -116,7 +117,7 @@ void pnlLogsAnalisis::ShowDevices() {
     option->SetMinSize(size);
     option->SetMaxSize(size);
     const wxString label = labelOf(look);
-    option->SetFont(theme.font(optionFont(theme, label, look.width, FontSize::Medium)));
+    option->SetFont(theme.font(optionFont(theme, label, size, FontSize::Medium)));
     option->SetLabel(label, wxRect(wxPoint(0, 0), size));
     option->Show(look.shown);
     option->Enable();
