@@ -14,6 +14,7 @@
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/shell/Plantilla.h"
+#include "suite/shell/pnlMessageBox.h"
 
 namespace {
 
@@ -132,13 +133,25 @@ void pnlLogsAnalisis::ShowDevices() {
 void pnlLogsAnalisis::OnDaySelected(int day) {
   selectedDay = day;
   lstReport->Clear();
-  LoadDayLog(folder + dayLogName(day), folder);
+  const bool emptyLog = LoadDayLog(folder + dayLogName(day), folder).emptyLog;
   ShowDays();
   dayOptions[day]->SetSelected(true);
   dayOptions[day]->Disable();
   shown = deviceOptionsFor(platform::fileNames(folder), day);
   ShowDevices();
+  if (emptyLog) TellEmptyDayLog(day);
   if (selectedDevice != -1) AnalyseDevice(selectedDevice);
+}
+
+// The day shows no device; the technician is told why, and that another day may have some.
+void pnlLogsAnalisis::TellEmptyDayLog(int day) {
+  const std::filesystem::path log =
+      platform::findIgnoringCase(folder, dayLogName(day)).value_or(std::filesystem::path(folder) / dayLogName(day));
+  const wxString text = GetText(kSection, "logVacio", "El log del día está vacío") + ":\n" +
+                        wxString(log.c_str(), *wxConvFileName) + "\n" +
+                        GetText(kSection, "logVacioOtroDia", "No hay nada que analizar: elija otro día.");
+  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
+                 GetText(kSection, "analisis", "ANÁLISIS DE LOGS"), text, GetText("pnlMessageBox", "aceptar", "ACEPTAR"));
 }
 
 void pnlLogsAnalisis::OnDeviceSelected(DeviceSlot slot) {

@@ -162,7 +162,8 @@ TEST_F(WeekdayAnalysisTest, AnEarlierMachinesDeviceFilesOfTheDayAreNeitherOffere
 }
 
 // This machine's Wednesday log is empty: the earlier machine's Wednesday devices are not
-// offered as this one's, and are gone from the folder.
+// offered as this one's, and are gone from the folder; the technician is told why the day
+// offers nothing.
 TEST_F(WeekdayAnalysisTest, AnEmptyDayLogOffersNoneOfAnEarlierMachinesDevices) {
   const fs::path folder = folderWithDayLogs();
   writeFile(folder / "LOG3.LOG", "");
@@ -171,7 +172,12 @@ TEST_F(WeekdayAnalysisTest, AnEmptyDayLogOffersNoneOfAnEarlierMachinesDevices) {
   machineState.logsFolder = folder.string() + "/";
   showWeekdays();
   EXPECT_EQ(days(), "-ooooo-") << "an empty day log can be chosen";
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
   chooseDay(kWednesday);
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(utf8(boxes.seen()[0].title), "ANÁLISIS DE LOGS");
+  EXPECT_EQ(utf8(boxes.seen()[0].text), "El log del día está vacío:\n" + (folder / "LOG3.LOG").string() +
+                                            "\nNo hay nada que analizar: elija otro día.");
   EXPECT_EQ(days(), "-ooxoo-");
   EXPECT_EQ(shownDevices(), "");
   for (const char* file : earlierMachine) EXPECT_FALSE(fs::exists(folder / file)) << file;
