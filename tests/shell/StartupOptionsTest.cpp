@@ -5,6 +5,7 @@
 #include "suite/links/settings/SettingsForTests.h"
 #include "suite/links/settings/SettingsTable.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/UnprivilegedRun.h"
 
 using Mailbox = StartupOptions::Mailbox;
 
@@ -84,6 +85,18 @@ TEST(StartupOptions, APathTheFirstScreenCannotAnalyseIsToldWithWhatToGiveInstead
     const std::optional<wxString> problem = analysisPathProblem(row.firstScreen, wxString::FromUTF8(row.path));
     EXPECT_EQ(problem ? std::optional(problem->utf8_string()) : std::nullopt, row.problem) << row.path;
   }
+}
+
+TEST(StartupOptions, ATraceThatCannotBeReadIsTold) {
+  if (ranAsUnprivilegedUser()) return;  // root reads a file of mode 000
+  TestFolders folders;
+  const std::filesystem::path trace = folders.root() / "Hopper03.log";
+  writeFile(trace, "a trace");
+  std::filesystem::permissions(trace, std::filesystem::perms::none);
+  const std::optional<wxString> problem = analysisPathProblem(ScreenId::Ana, wxString::FromUTF8(trace.string()));
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->utf8_string(),
+            "No se puede leer el archivo:\n" + trace.string() + "\nCompruebe sus permisos de lectura.");
 }
 
 // A settings value is UTF-8 whatever the process locale; a mailbox beyond ASCII arrives whole,
