@@ -151,7 +151,8 @@ void pnlLogsAnalisis::TellEmptyDayLog(int day) {
                         wxString(log.c_str(), *wxConvFileName) + "\n" +
                         GetText(kSection, "logVacioOtroDia", "No hay nada que analizar: elija otro día.");
   ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
-                 GetText(kSection, "analisis", "ANÁLISIS DE LOGS"), text, GetText("pnlMessageBox", "aceptar", "ACEPTAR"));
+                 GetText(kSection, "analisis", "ANÁLISIS DE LOGS"), text,
+                 GetText("pnlMessageBox", "aceptar", "ACEPTAR"));
 }
 
 void pnlLogsAnalisis::OnDeviceSelected(DeviceSlot slot) {

@@ -23,9 +23,10 @@ wxString linkLostText(const wxString& linkReason) {
 void ShowCommunicationError(Prompts& prompts) {
   const wxString linkError = LinkFailureReason();
   const wxString text =
-      linkError.empty() ? messageText("errorComunicacion2",
-                                      "Error de comunicación. Revise el hardware, apague y vuelva a encender la màquina.")
-                        : linkError;
+      linkError.empty()
+          ? messageText("errorComunicacion2",
+                        "Error de comunicación. Revise el hardware, apague y vuelva a encender la màquina.")
+          : linkError;
   prompts.Tell(messageText("errorComunicacion", "ERROR DE COMUNICACIÓN"), text, messageText("aceptar", "ACEPTAR"));
 }
 

@@ -243,23 +243,24 @@ TEST_F(LogDownloadTest, AFailedDownloadLeavesNoPartialDayAndADeadLinkLeadsToTheS
   struct Row {
     const char* what;
     const char* scenario;
-    fakes::Reaction reaction;  // to the block request at 5120
-    const char* reason;        // nothing: the link stands
+    std::optional<fakes::Reaction> reaction;  // to the block request at 5120
+    const char* reason;                       // nothing: the link stands
   };
   const std::string block = "z" + fakes::recordDayLogs().at("LOG1.LOG").substr(5120, 1024);
+  const char* const kUnaskedData = "9995: Datos no solicitados del QZ";
   const Row rows[] = {
-      {"a block sent twice", "day-logs-repeated-block", {}, "9995: Datos no solicitados del QZ"},
-      {"a block longer than asked", "day-logs", {.reply = block + "xx"}, "9995: Datos no solicitados del QZ"},
-      {"garbage", "day-logs", {.reply = "garbage"}, "9995: Datos no solicitados del QZ"},
-      {"a dropped link", "day-logs", {.close = true}, "9999: Error de connxió del QZ"},
-      {"half a block", "day-logs", {.reply = block.substr(0, 500)}, nullptr},
-      {"no block at all", "day-logs", {.noReply = true}, nullptr},
+      {"a block sent twice", "day-logs-repeated-block", std::nullopt, kUnaskedData},
+      {"a block longer than asked", "day-logs", fakes::Reaction{.reply = block + "xx"}, kUnaskedData},
+      {"garbage", "day-logs", fakes::Reaction{.reply = "garbage"}, kUnaskedData},
+      {"a dropped link", "day-logs", fakes::Reaction{.close = true}, "9999: Error de connxió del QZ"},
+      {"half a block", "day-logs", fakes::Reaction{.reply = block.substr(0, 500)}, nullptr},
+      {"no block at all", "day-logs", fakes::Reaction{.noReply = true}, nullptr},
   };
   for (const Row& row : rows) {
     openDownload(row.scenario);
     useReplyTimeout(std::chrono::milliseconds(300));
-    if (row.reaction.reply || row.reaction.close || row.reaction.noReply) {
-      fakes::Reaction reaction = row.reaction;
+    if (row.reaction) {
+      fakes::Reaction reaction = *row.reaction;
       reaction.command = 117;
       reaction.data = "5120";
       controller->script(reaction);

@@ -65,14 +65,16 @@ TEST(StartupOptions, APathTheFirstScreenCannotAnalyseIsToldWithWhatToGiveInstead
   std::filesystem::create_directories(folders.root() / "nothing");
   const std::vector<Row> rows = {
       {ScreenId::Ana, root + "/Hopper03.log", std::nullopt},
-      {ScreenId::Ana, root + "/missing.log", "El archivo no existe:\n" + root + "/missing.log\nUso: orbanex ANA archivo-de-log"},
+      {ScreenId::Ana, root + "/missing.log",
+       "El archivo no existe:\n" + root + "/missing.log\nUso: orbanex ANA archivo-de-log"},
       {ScreenId::Ana, root + "/days", "Es una carpeta, no un archivo de log:\n" + root +
                                           "/days\nPara una carpeta: orbanex ANADIR carpeta"},
       {ScreenId::Ana, "/dev/null", "No es un archivo de log:\n/dev/null\nUso: orbanex ANA archivo-de-log"},
       {ScreenId::Ana, root + "/empty/SCR31.log", "El archivo está vacío:\n" + root +
                                                      "/empty/SCR31.log\nNada que analizar: indique otro archivo."},
       {ScreenId::LogsAnalisis, root + "/days", std::nullopt},
-      {ScreenId::LogsAnalisis, root + "/gone", "La carpeta no existe:\n" + root + "/gone\nUso: orbanex ANADIR carpeta-de-logs"},
+      {ScreenId::LogsAnalisis, root + "/gone",
+       "La carpeta no existe:\n" + root + "/gone\nUso: orbanex ANADIR carpeta-de-logs"},
       {ScreenId::LogsAnalisis, root + "/Hopper03.log", "Es un archivo, no es una carpeta:\n" + root +
                                                            "/Hopper03.log\nPara un archivo: orbanex ANA archivo"},
       {ScreenId::LogsAnalisis, root + "/nothing", "La carpeta no tiene logs de día (LOG0.LOG a LOG6.LOG):\n" + root +

@@ -83,7 +83,9 @@ class TransferTest : public ControllerTest {
   /// The names in the logs folder, sorted.
   std::vector<std::string> logsFolderEntries() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(logs)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(logs)) {
+      names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
