@@ -1,5 +1,6 @@
 #include "suite/app/MyApp.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/resources/Resources.h"
 #include "suite/shell/StartupOptions.h"
+#include "suite/shell/pnlMessageBox.h"
 
 namespace {
 
@@ -47,10 +49,26 @@ bool MyApp::OnInit() {
   mainWindow->boxMode = options.boxMode;
   mainWindow->analysisPath = absoluteAnalysisPath(options.analysisPath);
   mainWindow->analysisPathIsFolder = options.analysisPathIsFolder;
+  if (const std::optional<wxString> problem = analysisPathProblem(options.firstScreen, mainWindow->analysisPath)) {
+    RefuseStart(mainWindow, *problem);
+    return true;
+  }
 
   mainWindow->ShowPanel(options.firstScreen, options.firstScreen);
   mainWindow->Show();
   return true;
+}
+
+int MyApp::OnRun() { return refusedStatus ? *refusedStatus : wxApp::OnRun(); }
+
+// Nothing could be shown for the path, so the program ends once the technician has read why;
+// whoever started it learns of it by the status, and a terminal by the same text.
+void MyApp::RefuseStart(Plantilla* mainWindow, const wxString& problem) {
+  std::fprintf(stderr, "orbanex: %s\n", static_cast<const char*>(problem.utf8_str()));
+  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly, "ORBANEX", problem,
+                 GetText("common", "cerrar", "CERRAR"));
+  mainWindow->Destroy();
+  refusedStatus = kRefusedStart;
 }
 
 // The link's receive thread is joined here, while the machine state it writes to still exists.

@@ -1,5 +1,7 @@
 #include "suite/controls/OwnerDrawn.h"
 
+#include <algorithm>
+
 #include "suite/controls/DrawLabel.h"
 
 namespace {
@@ -18,6 +20,21 @@ void fillRoundedRect(wxDC& dc, const wxColour& colour, int x, int y, int width, 
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.SetBrush(wxBrush(colour));
   dc.DrawRoundedRectangle(x, y, width, height, radius);
+}
+
+// A point is inside when it lies within the radius of the rounded rectangle's core, the
+// rectangle its corner circles' centres span; both shapes are convex, so their corners tell.
+// The radius is at most half the shorter side, as the surfaces draw it.
+bool insideRoundedRect(const wxRect& inner, const wxRect& rounded, int radius) {
+  const double r = std::min(static_cast<double>(radius), std::min(rounded.width, rounded.height) / 2.0);
+  const double left = rounded.x + r, right = rounded.x + rounded.width - r;
+  const double top = rounded.y + r, bottom = rounded.y + rounded.height - r;
+  const auto inside = [&](double x, double y) {
+    const double dx = x - std::clamp(x, left, right), dy = y - std::clamp(y, top, bottom);
+    return dx * dx + dy * dy <= r * r;
+  };
+  const double x0 = inner.x, x1 = inner.x + inner.width, y0 = inner.y, y1 = inner.y + inner.height;
+  return inside(x0, y0) && inside(x1, y0) && inside(x0, y1) && inside(x1, y1);
 }
 
 void clearTo(wxDC& dc, const wxColour& background) {

@@ -20,6 +20,10 @@ wxColour shiftedColour(const wxColour& colour, int red, int green, int blue);
 /// A rounded rectangle filled with a solid brush and no outline.
 void fillRoundedRect(wxDC& dc, const wxColour& colour, int x, int y, int width, int height, int radius);
 
+/// True when the rectangle lies wholly inside the rounded rectangle of that corner radius, as
+/// fillRoundedRect draws it: clear of its round corners too.
+bool insideRoundedRect(const wxRect& inner, const wxRect& rounded, int radius);
+
 /// Fills the whole surface with the control's background colour.
 void clearTo(wxDC& dc, const wxColour& background);
 

@@ -18,6 +18,8 @@ QZOption::QZOption(wxWindow* parent, const wxPoint& position, const wxSize& size
   Bind(wxEVT_LEFT_UP, &QZOption::OnLeftUp, this);
 }
 
+wxRect QZOption::InnerFace(const wxSize& size) { return wxRect(8, 8, size.x - 16, size.y - 16); }
+
 // The size hints go first: the toolkit holds a window's size within them.
 void QZOption::SetTileSize(const wxSize& size) {
   SetMinSize(wxDefaultSize);
@@ -88,8 +90,9 @@ void QZOption::Draw(wxDC& dc) {
   drawRaisedEdges(dc, background, size);
   const OptionLook& look = CurrentLook();
   if (innerFace) {
+    const wxRect face = InnerFace(size);
     fillRoundedRect(dc, background, 2, 2, w - 5, h - 5, 10);
-    fillRoundedRect(dc, look.colour, 8, 8, w - 16, h - 16, 8);
+    fillRoundedRect(dc, look.colour, face.x, face.y, face.width, face.height, kInnerFaceRadius);
   } else {
     fillRoundedRect(dc, look.colour, 2, 2, w - 5, h - 5, 10);
     if (look.hasBitmap) drawPicture(dc, look.bitmap, look.bitmapPos);

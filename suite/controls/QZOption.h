@@ -17,7 +17,13 @@ struct OptionLook {
 /// the tile as event object and as client data.
 class QZOption : public wxPanel {
  public:
+  /// The radius of an inner face's round corners.
+  static constexpr int kInnerFaceRadius = 8;
+
   QZOption(wxWindow* parent, const wxPoint& position, const wxSize& size, int id = wxID_ANY);
+
+  /// Where a tile of `size` draws its inner face: 8 pixels in from every side.
+  static wxRect InnerFace(const wxSize& size);
 
   /// The look while selected (locked or not).
   void SetSelectedLook(const wxBitmap& picture, const wxPoint& at, const wxColour& colour);

@@ -158,6 +158,7 @@ DayLogSplit LoadDayLog(const std::string& path, const std::string& logsFolder) {
   // empty log has none, and leaves the current directory as it was.
   if (empty) {
     result.error = RemoveEarlierDeviceFiles(logsFolder.empty() ? fs::path(".") : fs::path(logsFolder), suffix);
+    result.emptyLog = true;
     return result;
   }
   if (!logsFolder.empty()) {

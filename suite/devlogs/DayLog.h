@@ -18,6 +18,7 @@ enum class DayLogKind : std::uint8_t { dolm, ESSP, Hopper, Payout, NF, Bulk, ZLT
 struct DayLogSplit {
   std::vector<std::string> files;  // per-device files, in the order their first record came
   std::string error;               // the first file that could not be read or written; empty when none
+  bool emptyLog = false;           // the day log holds nothing to split
 };
 
 /// The per-device file of a device byte: the kind's word, the unit (not for the controller's

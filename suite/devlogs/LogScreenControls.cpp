@@ -7,6 +7,8 @@
 #include <wx/fontenum.h>
 #include <wx/window.h>
 
+#include "suite/controls/DrawLabel.h"
+#include "suite/controls/OwnerDrawn.h"
 #include "suite/controls/QZOption.h"
 #include "suite/links/settings/DisplayTexts.h"
 
@@ -28,23 +30,29 @@ namespace {
 
 constexpr int kSmallestFittedPoints = 7;
 
-// An inner face is inset 8 pixels on each side.
-bool fitsOnFace(const wxFont& font, const wxString& label, int width) {
+// The label as the option lays it out in its box: one line, whose whole text box stays on the
+// inner face, clear of its round ends.
+bool fitsOnFace(const wxFont& font, const wxString& label, const wxSize& option, const wxRect& labelBox) {
   wxScreenDC dc;
   dc.SetFont(font);
-  return dc.GetTextExtent(label).x <= width - 16;
+  const std::vector<LabelLine> lines =
+      LayoutLabel(label, labelBox, [&dc](const wxString& text) { return dc.GetTextExtent(text); });
+  if (lines.size() != 1) return false;
+  const wxRect drawn(lines[0].at, dc.GetTextExtent(lines[0].text));
+  return insideRoundedRect(drawn, QZOption::InnerFace(option), QZOption::kInnerFaceRadius);
 }
 
 }  // namespace
 
-FontSize optionFont(const Theme& theme, const wxString& label, int width, FontSize preferred) {
-  return fitsOnFace(theme.font(preferred), label, width) ? preferred : FontSize::Small;
+FontSize optionFont(const Theme& theme, const wxString& label, const wxSize& option, FontSize preferred) {
+  return fitsOnFace(theme.font(preferred), label, option, wxRect(option)) ? preferred : FontSize::Small;
 }
 
-wxFont fontFittingEvery(const wxFont& font, const std::vector<wxString>& labels, int width) {
+wxFont fontFittingEvery(const wxFont& font, const std::vector<wxString>& labels, const wxSize& option,
+                        const wxRect& labelBox) {
   wxFont fitted = font;
   const auto everyFits = [&] {
-    const auto fits = [&](const wxString& label) { return fitsOnFace(fitted, label, width); };
+    const auto fits = [&](const wxString& label) { return fitsOnFace(fitted, label, option, labelBox); };
     return std::all_of(labels.begin(), labels.end(), fits);
   };
   while (fitted.GetPointSize() > kSmallestFittedPoints && !everyFits()) fitted.SetPointSize(fitted.GetPointSize() - 1);

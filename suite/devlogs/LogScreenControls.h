@@ -55,14 +55,16 @@ inline constexpr OptionColours kDeviceLook{Colour::GreenDark, Colour::Green, Col
 QZOption* newOption(wxWindow* parent, const Theme& theme, const wxRect& rect, const OptionColours& look, FontSize font,
                     const wxString& label, const wxRect& labelBox);
 
-/// `preferred`, or the small font when the label would not fit on one line of the face of an
-/// option `width` wide.
-FontSize optionFont(const Theme& theme, const wxString& label, int width, FontSize preferred);
+/// `preferred`, or the small font when the label, laid out over the whole of an inner-face
+/// option of that size, would not stay on one line of its coloured face.
+FontSize optionFont(const Theme& theme, const wxString& label, const wxSize& option, FontSize preferred);
 
 /// `font`, or the largest smaller size of it (down to 7 points, still read at a glance) at
-/// which every one of the labels fits on one line of the face of an option `width` wide:
-/// options side by side then show their words in one size, whatever the desktop's font.
-wxFont fontFittingEvery(const wxFont& font, const std::vector<wxString>& labels, int width);
+/// which every one of the labels, laid out in `labelBox` of an inner-face option of that size,
+/// stays on one line of its coloured face, round ends included: options side by side then
+/// show their words in one size, whatever the desktop's font.
+wxFont fontFittingEvery(const wxFont& font, const std::vector<wxString>& labels, const wxSize& option,
+                        const wxRect& labelBox);
 
 /// A thin line drawn as a filled strip of `colour` at `rect` of `parent`.
 wxWindow* newRule(wxWindow* parent, const Theme& theme, const wxRect& rect, Colour colour);

@@ -14,6 +14,7 @@
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/shell/Plantilla.h"
+#include "suite/shell/pnlMessageBox.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ const std::array<wxPoint, kDeviceSlots> kDevicePlaces = {{
     {31, 121}, {31, 227}, {139, 227}, {31, 323}, {139, 323}, {31, 373}, {139, 373},
 }};
 
-constexpr int kDayOptionWidth = 90;
+const wxSize kDayOptionSize(90, 35);
+const wxRect kDayLabelBox(-6, 2, 100, 30);
 
 int heightOf(DeviceSlot slot) { return slot == DeviceSlot::Global ? 50 : 40; }
 
@@ -41,11 +43,11 @@ pnlLogsAnalisis::pnlLogsAnalisis(Plantilla* mainWindow) : ScreenPanel(mainWindow
   // Monday first, 108 pixels apart, every word in the one size that lets the longest fit.
   std::vector<wxString> words;
   for (const WeekdayLabel& weekday : kWeekdayLabels) words.push_back(weekdayText(weekday));
-  const wxFont dayFont = fontFittingEvery(theme.font(FontSize::Small), words, kDayOptionWidth);
+  const wxFont dayFont = fontFittingEvery(theme.font(FontSize::Small), words, kDayOptionSize, kDayLabelBox);
   for (std::size_t i = 0; i < kWeekdayLabels.size(); ++i) {
     const int day = kWeekdayLabels[i].day;
-    QZOption* option = newOption(this, theme, wxRect(31 + 108 * static_cast<int>(i), 70, kDayOptionWidth, 35),
-                                 kWeekdayLook, FontSize::Small, words[i], wxRect(-6, 2, 100, 30));
+    QZOption* option = newOption(this, theme, wxRect(wxPoint(31 + 108 * static_cast<int>(i), 70), kDayOptionSize),
+                                 kWeekdayLook, FontSize::Small, words[i], kDayLabelBox);
     option->SetFont(dayFont);
     option->SetInnerFace(true);
     option->Bind(wxEVT_BUTTON, [this, day](wxCommandEvent&) { OnDaySelected(day); });
@@ -116,7 +118,7 @@ void pnlLogsAnalisis::ShowDevices() {
     option->SetMinSize(size);
     option->SetMaxSize(size);
     const wxString label = labelOf(look);
-    option->SetFont(theme.font(optionFont(theme, label, look.width, FontSize::Medium)));
+    option->SetFont(theme.font(optionFont(theme, label, size, FontSize::Medium)));
     option->SetLabel(label, wxRect(wxPoint(0, 0), size));
     option->Show(look.shown);
     option->Enable();
@@ -131,13 +133,26 @@ void pnlLogsAnalisis::ShowDevices() {
 void pnlLogsAnalisis::OnDaySelected(int day) {
   selectedDay = day;
   lstReport->Clear();
-  LoadDayLog(folder + dayLogName(day), folder);
+  const bool emptyLog = LoadDayLog(folder + dayLogName(day), folder).emptyLog;
   ShowDays();
   dayOptions[day]->SetSelected(true);
   dayOptions[day]->Disable();
   shown = deviceOptionsFor(platform::fileNames(folder), day);
   ShowDevices();
+  if (emptyLog) TellEmptyDayLog(day);
   if (selectedDevice != -1) AnalyseDevice(selectedDevice);
+}
+
+// The day shows no device; the technician is told why, and that another day may have some.
+void pnlLogsAnalisis::TellEmptyDayLog(int day) {
+  const std::filesystem::path log =
+      platform::findIgnoringCase(folder, dayLogName(day)).value_or(std::filesystem::path(folder) / dayLogName(day));
+  const wxString text = GetText(kSection, "logVacio", "El log del día está vacío") + ":\n" +
+                        wxString(log.c_str(), *wxConvFileName) + "\n" +
+                        GetText(kSection, "logVacioOtroDia", "No hay nada que analizar: elija otro día.");
+  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
+                 GetText(kSection, "analisis", "ANÁLISIS DE LOGS"), text,
+                 GetText("pnlMessageBox", "aceptar", "ACEPTAR"));
 }
 
 void pnlLogsAnalisis::OnDeviceSelected(DeviceSlot slot) {

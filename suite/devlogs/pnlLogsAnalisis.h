@@ -40,6 +40,7 @@ class pnlLogsAnalisis : public ScreenPanel {
   void ShowDays();
   void ShowDevices();
   void AnalyseDevice(int id);
+  void TellEmptyDayLog(int day);
 
   void OnDaySelected(int day);
   void OnDeviceSelected(DeviceSlot slot);

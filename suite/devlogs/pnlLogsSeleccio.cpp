@@ -8,6 +8,7 @@
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/shell/ChosenLogsFolder.h"
+#include "suite/shell/LinkMessages.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/pnlMessageBox.h"
 
@@ -100,10 +101,12 @@ void pnlLogsSeleccio::OnSelectNone(wxCommandEvent&) {
   ShowDays();
 }
 
-// A folder that cannot take the day logs (not absolute, not a folder, or one that cannot be
-// made) fails the download before anything is fetched; one that holds day logs loses them
-// first, once the technician agrees.
+// A link that has ended fetches nothing, so nothing is asked or removed for it. A folder that
+// cannot take the day logs (not absolute, not a folder, or one that cannot be made) fails the
+// download before anything is fetched; one that holds day logs loses them first, once the
+// technician agrees.
 void pnlLogsSeleccio::OnDownload(wxCommandEvent&) {
+  if (!machineState.connected) return ShowDownloadError(wxString());
   const MessageBoxResult prompt =
       ShowMessageBox(mainWindow, MessageBoxMode::FolderField, MessageBoxButtons::CancelOk,
                      messageText("guardaLogs0", "GUARDAR LOGS"), wxString::FromUTF8(rootLogsFolder()),
@@ -111,7 +114,7 @@ void pnlLogsSeleccio::OnDownload(wxCommandEvent&) {
   if (!prompt.accepted) return;
   const std::optional<std::string> folder = logsFolderOf(prompt.resultText);
   switch (folder ? PrepareChosenLogsFolder(mainWindow, *folder) : ChosenLogsFolder::Unusable) {
-    case ChosenLogsFolder::Unusable: return ShowDownloadError();
+    case ChosenLogsFolder::Unusable: return ShowDownloadError(wxString());
     case ChosenLogsFolder::Declined: return;
     case ChosenLogsFolder::Ready: break;
   }
@@ -124,15 +127,19 @@ void pnlLogsSeleccio::OnDownload(wxCommandEvent&) {
   if (downloaded) {
     mainWindow->ShowPanel(ScreenId::Logs, ScreenId::Principal);
   } else {
-    ShowDownloadError();
+    ShowDownloadError(LinkFailureReason());
   }
 }
 
-void pnlLogsSeleccio::ShowDownloadError() {
-  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
-                 messageText("descargaLogs0", "DESCARGA DE LOGS"),
-                 messageText("descargaLogs2", "Error en la descarga de los logs."), messageText("aceptar", "ACEPTAR"));
-  mainWindow->ShowPanel(ScreenId::Principal, ScreenId::Principal);
+// A link that has ended leads where a lost connection does: to the start screen, to connect
+// again; the main menu stays for a link that still stands.
+void pnlLogsSeleccio::ShowDownloadError(const wxString& linkReason) {
+  ShowDayLogFetchError(mainWindow, linkReason);
+  if (machineState.connected) {
+    mainWindow->ShowPanel(ScreenId::Principal, ScreenId::Principal);
+  } else {
+    mainWindow->ShowPanel(ScreenId::Inicial, ScreenId::LogsSeleccio);
+  }
 }
 
 void pnlLogsSeleccio::OnBack(wxCommandEvent&) {

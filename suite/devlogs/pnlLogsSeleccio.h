@@ -34,8 +34,9 @@ class pnlLogsSeleccio : public ScreenPanel {
  private:
   /// Shows the toggles and DESCARGAR as the choice stands.
   void ShowDays();
-  /// The download failed: says so, then shows the main menu.
-  void ShowDownloadError();
+  /// The download failed or cannot start: says so (with the link's reason when it ended the
+  /// link), then shows the main menu, or the start screen once the link has ended.
+  void ShowDownloadError(const wxString& linkReason);
 
   void OnDayToggle(int day);
   void OnSelectAll(wxCommandEvent& event);

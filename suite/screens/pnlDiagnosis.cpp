@@ -7,6 +7,7 @@
 #include "suite/screens/ConnectionStatusLine.h"
 #include "suite/screens/ErrorHistoryRows.h"
 #include "suite/shell/ChosenLogsFolder.h"
+#include "suite/shell/LinkMessages.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/pnlMessageBox.h"
 
@@ -102,11 +103,11 @@ void pnlDiagnosis::OnLogs(wxCommandEvent&) {
     case Preparation::Stopped:
       return;
     case Preparation::Failed:
-      ShowDownloadError();
+      ShowDayLogFetchError(mainWindow);
       break;
     case Preparation::Ready:
       if (!RunProgressJob(mainWindow, messageText("descargaLogs1", "DESCARGANDO LOGS"), ProgressJob::DownloadDayLogs)) {
-        ShowDownloadError();
+        ShowDayLogFetchError(mainWindow, LinkFailureReason());
       }
       break;
   }
@@ -146,8 +147,3 @@ bool pnlDiagnosis::ReadDayList() {
   return true;
 }
 
-void pnlDiagnosis::ShowDownloadError() {
-  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
-                 messageText("descargaLogs0", "DESCARGA DE LOGS"),
-                 messageText("descargaLogs2", "Error en la descarga de los logs."), messageText("aceptar", "ACEPTAR"));
-}

@@ -39,7 +39,6 @@ class pnlDiagnosis : public ScreenPanel {
   Preparation PrepareDayLogs();
   bool ChooseLogsFolder();
   bool ReadDayList();
-  void ShowDownloadError();
 
   void OnBack(wxCommandEvent& event);
   void OnLogs(wxCommandEvent& event);

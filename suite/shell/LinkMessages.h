@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wx/string.h>
+
 class Plantilla;
 class Prompts;
 
@@ -12,3 +14,12 @@ void ShowCommunicationError(Plantilla* mainWindow);
 /// ShowCommunicationError.
 bool CheckedCommand(Prompts& prompts, bool succeeded);
 bool CheckedCommand(Plantilla* mainWindow, bool succeeded);
+
+/// The link's own account of its last failure ("9995: Datos no solicitados del QZ"); empty
+/// without a link.
+wxString LinkFailureReason();
+
+/// Tells that the day logs could not be fetched ("DESCARGA DE LOGS"). When the link has ended
+/// (dropped, or closed by a fetch that met data it cannot trust), it says too that the
+/// connection is lost, why when `linkReason` tells, and that the machine must be connected again.
+void ShowDayLogFetchError(Plantilla* mainWindow, const wxString& linkReason = wxString());

@@ -1,6 +1,13 @@
 #include "suite/shell/StartupOptions.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "suite/links/machine/DayLogFolder.h"
+#include "suite/links/settings/DisplayTexts.h"
 #include "suite/links/settings/SettingsTable.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -9,6 +16,58 @@ wxString asciiUpper(const wxString& text) {
   wxString upper;
   for (wxUniChar c : text) upper += (c >= 'a' && c <= 'z') ? wxUniChar(c.GetValue() - 'a' + 'A') : c;
   return upper;
+}
+
+// A text of the language file and its built-in default.
+struct Phrase {
+  std::string_view key;
+  std::string_view text;
+};
+
+constexpr Phrase kTraceUse{"anaUso", "Uso: orbanex ANA archivo-de-log"};
+constexpr Phrase kFolderUse{"anadirUso", "Uso: orbanex ANADIR carpeta-de-logs"};
+
+fs::path fileSystemPath(const wxString& path) { return std::string(path.mb_str(*wxConvFileName)); }
+
+// What is wrong, the path on a line of its own, and what to do.
+wxString problemText(Phrase what, const wxString& path, Phrase advice) {
+  return GetText("MyApp", what.key, what.text) + ":\n" + path + "\n" + GetText("MyApp", advice.key, advice.text);
+}
+
+std::optional<wxString> traceProblem(const wxString& path) {
+  const fs::path file = fileSystemPath(path);
+  std::error_code error;
+  const fs::file_status status = fs::status(file, error);
+  if (!fs::exists(status)) return problemText({"anaNoExiste", "El archivo no existe"}, path, kTraceUse);
+  if (fs::is_directory(status)) {
+    return problemText({"anaCarpeta", "Es una carpeta, no un archivo de log"}, path,
+                       {"anaCarpetaUso", "Para una carpeta: orbanex ANADIR carpeta"});
+  }
+  if (!fs::is_regular_file(status)) return problemText({"anaNoArchivo", "No es un archivo de log"}, path, kTraceUse);
+  if (!std::ifstream(file)) {
+    return problemText({"anaIlegible", "No se puede leer el archivo"}, path,
+                       {"anaPermiso", "Compruebe sus permisos de lectura."});
+  }
+  if (fs::file_size(file, error) == 0) {
+    return problemText({"anaVacio", "El archivo está vacío"}, path,
+                       {"anaOtro", "Nada que analizar: indique otro archivo."});
+  }
+  return std::nullopt;
+}
+
+std::optional<wxString> dayLogFolderProblem(const wxString& path) {
+  const fs::path folder = fileSystemPath(path);
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  if (!fs::exists(status)) return problemText({"anadirNoExiste", "La carpeta no existe"}, path, kFolderUse);
+  if (!fs::is_directory(status)) {
+    return problemText({"anadirArchivo", "Es un archivo, no es una carpeta"}, path,
+                       {"anadirArchivoUso", "Para un archivo: orbanex ANA archivo"});
+  }
+  if (!holdsDayLogs(folder.string())) {
+    return problemText({"anadirSinLogs", "La carpeta no tiene logs de día (LOG0.LOG a LOG6.LOG)"}, path, kFolderUse);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -34,6 +93,14 @@ StartupOptions parseCommandLine(const std::vector<wxString>& arguments) {
     }
   }
   return options;
+}
+
+std::optional<wxString> analysisPathProblem(ScreenId firstScreen, const wxString& path) {
+  switch (firstScreen) {
+    case ScreenId::Ana: return traceProblem(path);
+    case ScreenId::LogsAnalisis: return dayLogFolderProblem(path);
+    default: return std::nullopt;
+  }
 }
 
 const TextSetting& mailboxSetting(StartupOptions::Mailbox mailbox) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <wx/string.h>
@@ -23,6 +24,13 @@ struct StartupOptions {
 /// (switches compared upper-cased), anything else a path to analyse. A later argument
 /// overrides an earlier one; ANA or ANADIR with nothing after it is ignored.
 StartupOptions parseCommandLine(const std::vector<wxString>& arguments);
+
+/// Why the path the command line names cannot be analysed on the first screen, as the
+/// technician is told it: what is wrong, the path, and how to start Orbanex on one that can.
+/// A trace (screen 11) is a file that can be read and holds something; a folder of day logs
+/// (screen 8) holds a day log of some weekday. Nothing when it can be analysed, or when the
+/// first screen analyses nothing.
+std::optional<wxString> analysisPathProblem(ScreenId firstScreen, const wxString& path);
 
 /// The setting that names a mailbox: "support_mailbox", "staff_mailbox_a" or "staff_mailbox_b".
 const TextSetting& mailboxSetting(StartupOptions::Mailbox mailbox);

@@ -19,13 +19,13 @@ import threading
 import time
 from pathlib import Path
 
+from orbanex_windows import BOX_OK, CLOSE, click, visible_windows, wait_for, xdotool
+
 REPOSITORY = Path(__file__).resolve().parents[2]
 SCRIPT = REPOSITORY / "scripts" / "orbanex-with-doubles"
 SERIAL = "A1234"
 
-# Points of the 800 x 600 windows, in pixels from their top left corner (the screens are panels
-# at (0, 80) of the main window; the message boxes are windows of their own).
-CLOSE = (745, 42)                  # the header's CERRAR
+# Points of the windows, as in orbanex_windows.
 LOGS_TILE = (265, 305)             # start screen: ANALISIS LOGS
 CONNECT_TILE = (535, 347)          # start screen: CONECTAR
 SEND_LOGS_TILE = (514, 310)        # logs screen: ENVIAR LOGS
@@ -35,21 +35,6 @@ CONFIGURE_APP = (304, 536)         # main menu: CONFIGURAR APP
 QR_OK = (393, 537)                 # QR screen: ACEPTAR
 BOX_FIELD = (455, 280)             # message box: the serial field
 BOX_FIELD_OK = (498, 380)          # message box with a field: its ACEPTAR or CARGAR
-BOX_OK = (400, 385)                # message box with one button
-
-
-def xdotool(*arguments):
-    return subprocess.run(["xdotool", *map(str, arguments)], capture_output=True, text=True, timeout=30).stdout
-
-
-def wait_for(condition, what, seconds=120):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.2)
-    raise AssertionError("waited in vain for " + what)
 
 
 class Run:
@@ -99,21 +84,14 @@ class Run:
         return None
 
     def windows(self):
-        found = xdotool("search", "--onlyvisible", "--pid", self.orbanex).split()
-        return [int(window) for window in found]
+        return visible_windows(self.orbanex)
 
     def dialog(self):
         others = [window for window in self.windows() if window != self.main]
         return others[-1] if others else None
 
     def click(self, window, point):
-        if window is None:
-            return
-        geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
-        xdotool("mousemove", int(geometry["X"]) + point[0], int(geometry["Y"]) + point[1])
-        time.sleep(0.3)
-        xdotool("click", 1)
-        time.sleep(0.5)
+        click(window, point)
 
     def answer_dialog(self, point):
         box = wait_for(self.dialog, "a message box")

@@ -14,6 +14,28 @@ TEST(OwnerDrawn, ShadesWrapAroundEachChannel) {
   EXPECT_EQ(shiftedColour(wxColour(5, 20, 200), -7, -10, -13), wxColour(254, 10, 187));
 }
 
+// The weekday options' face: 74 x 19 at (8, 8), corners of radius 8, so nearly a pill.
+TEST(OwnerDrawn, ARectangleIsInsideARoundedOneOnlyClearOfItsRoundCorners) {
+  struct Row {
+    wxRect inner;
+    bool inside;
+  };
+  const wxRect face(8, 8, 74, 19);
+  const Row rows[] = {
+      {{16, 8, 58, 19}, true},    // between the round ends, the face's whole height
+      {{8, 8, 74, 19}, false},    // the face's own box: its corners are cut off
+      {{12, 10, 66, 14}, true},   // a word's box, clear of the ends
+      {{9, 10, 72, 14}, false},   // as wide as the face nearly: its corners meet the round ends
+      {{8, 16, 74, 3}, true},     // a thin band at mid height reaches the ends
+      {{8, 16, 75, 3}, false},    // one pixel past the right end
+      {{20, 7, 10, 5}, false},    // above the top
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(insideRoundedRect(row.inner, face, 8), row.inside)
+        << row.inner.x << "," << row.inner.y << " " << row.inner.width << "x" << row.inner.height;
+  }
+}
+
 TEST(QZGaugeBar, LengthIsValueOverRangeOfTheInnerWidth) {
   struct Row {
     int range, value, width, length;

@@ -235,19 +235,82 @@ TEST_F(LogDownloadTest, AFailedDownloadOrAFolderThatCannotTakeTheLogsShowsTheErr
   expectError(boxes);
 }
 
-// A controller that answers one block request twice: the download fails rather than keep a
-// day log whose later blocks are shifted.
-TEST_F(LogDownloadTest, ADayLogWithABlockSentTwiceFailsTheDownload) {
-  openDownload("day-logs-repeated-block");
-  ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(folderText(folders.root() / "logs")),
-                              MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+// Whatever ends the download early leaves no part of the day it was fetching (Monday, the
+// first, here). A fault that ends the link (data the stream cannot be read past, or a drop) is
+// told as a lost connection, and the technician goes where a lost connection leads: the start
+// screen. A block that does not come leaves the link, and the main menu, as they were.
+TEST_F(LogDownloadTest, AFailedDownloadLeavesNoPartialDayAndADeadLinkLeadsToTheStartScreen) {
+  struct Row {
+    const char* what;
+    const char* scenario;
+    std::optional<fakes::Reaction> reaction;  // to the block request at 5120
+    const char* reason;                       // nothing: the link stands
+  };
+  const std::string block = "z" + fakes::recordDayLogs().at("LOG1.LOG").substr(5120, 1024);
+  const char* const kUnaskedData = "9995: Datos no solicitados del QZ";
+  const Row rows[] = {
+      {"a block sent twice", "day-logs-repeated-block", std::nullopt, kUnaskedData},
+      {"a block longer than asked", "day-logs", fakes::Reaction{.reply = block + "xx"}, kUnaskedData},
+      {"garbage", "day-logs", fakes::Reaction{.reply = "garbage"}, kUnaskedData},
+      {"a dropped link", "day-logs", fakes::Reaction{.close = true}, "9999: Error de connxió del QZ"},
+      {"half a block", "day-logs", fakes::Reaction{.reply = block.substr(0, 500)}, nullptr},
+      {"no block at all", "day-logs", fakes::Reaction{.noReply = true}, nullptr},
+  };
+  for (const Row& row : rows) {
+    openDownload(row.scenario);
+    useReplyTimeout(std::chrono::milliseconds(300));
+    if (row.reaction) {
+      fakes::Reaction reaction = *row.reaction;
+      reaction.command = 117;
+      reaction.data = "5120";
+      controller->script(reaction);
+    }
+    const fs::path folder = folders.root() / "logs" / row.what;
+    ScriptedMessageBoxes boxes(
+        {MessageBoxAnswer::Typing(folderText(folder)), MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+    sendClick(downloadScreen()->DownloadButton());
+    ASSERT_EQ(boxes.seen().size(), 3u) << row.what;
+    EXPECT_EQ(utf8(boxes.seen()[2].title), "DESCARGA DE LOGS") << row.what;
+    EXPECT_TRUE(fs::is_empty(folder)) << row.what << ": nothing of Monday";
+    EXPECT_TRUE(framesStartingWith("116|LOG2.LOG").empty()) << row.what << ": nothing fetched after the fault";
+    if (row.reason) {
+      EXPECT_EQ(utf8(boxes.seen()[2].text), std::string("Error en la descarga de los logs.\nSe ha perdido la conexión "
+                                                        "con la máquina (") +
+                                                row.reason + ").\nVuelva a conectar con la máquina.")
+          << row.what;
+      EXPECT_FALSE(machineState.connected) << row.what;
+      EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Inicial)) << row.what;
+    } else {
+      EXPECT_EQ(utf8(boxes.seen()[2].text), "Error en la descarga de los logs.") << row.what;
+      EXPECT_TRUE(machineState.connected) << row.what;
+      EXPECT_EQ(shownScreen(), kMainMenu) << row.what;
+      sendClick(mainMenu()->DisconnectButton());
+    }
+    useReplyTimeout(std::chrono::milliseconds(5000));
+  }
+}
+
+// The controller closes the link as the screen asks for its day list: DESCARGAR then asks for
+// no folder and removes no day log, since nothing can be fetched; it says why and leads to
+// the start screen.
+TEST_F(LogDownloadTest, ADownloadThatCannotStartAsksNothingAndRemovesNothing) {
+  connectTo(scenario("day-logs"));
+  const fs::path preset = folders.morvantileFolder() / "Logs";
+  writeFile(preset / "LOG1.LOG", "the day logs of before");
+  controller->script({.command = 84, .close = true});
+  sendClick(mainMenu()->LogsButton());
+  ASSERT_EQ(shownScreen(), static_cast<int>(ScreenId::LogsSeleccio));
+  ASSERT_FALSE(machineState.connected);
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
   sendClick(downloadScreen()->DownloadButton());
-  ASSERT_EQ(boxes.seen().size(), 3u);
-  EXPECT_EQ(utf8(boxes.seen()[2].text), "Error en la descarga de los logs.");
-  EXPECT_EQ(shownScreen(), kMainMenu);
-  EXPECT_EQ(controllerLink->errorCode(), UtilsSocket::kUnaskedDataError);
-  EXPECT_FALSE(machineState.connected) << "the link ends as a dropped one";
-  EXPECT_TRUE(framesStartingWith("116|LOG2.LOG").empty()) << "nothing fetched after the fault";
+  ASSERT_EQ(boxes.seen().size(), 1u) << "no folder asked for, no question of removing day logs";
+  EXPECT_EQ(utf8(boxes.seen()[0].title), "DESCARGA DE LOGS");
+  EXPECT_EQ(utf8(boxes.seen()[0].text),
+            "Error en la descarga de los logs.\nSe ha perdido la conexión con la máquina.\nVuelva a conectar con la "
+            "máquina.");
+  EXPECT_EQ(readFile(preset / "LOG1.LOG"), "the day logs of before");
+  EXPECT_TRUE(framesStartingWith("116").empty());
+  EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Inicial));
 }
 
 TEST_F(LogDownloadTest, CancelAndDisconnectLeaveTheScreen) {

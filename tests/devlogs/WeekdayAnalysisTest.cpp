@@ -9,6 +9,7 @@
 #include "suite/controls/QZOption.h"
 #include "suite/devlogs/LogsStatusLine.h"
 #include "suite/links/machine/MachineState.h"
+#include "tests/controls/Rendering.h"
 #include "tests/devlogs/LogScreenFixture.h"
 
 namespace fs = std::filesystem;
@@ -16,6 +17,30 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMonday = 1, kTuesday = 2, kWednesday = 3, kFriday = 5;
+
+// How many pixels of the option's word are not on its coloured face: where the option drawn
+// with its word in blue and in red differ (the word's ink, its soft edges too), the option
+// drawn without a word must show the colour of its face.
+int wordPixelsOffFace(QZOption& option) {
+  const wxColour wordColour = option.GetForegroundColour();
+  option.SetForegroundColour(*wxBLUE);
+  const wxImage blue = rendered(option, &QZOption::Draw);
+  option.SetForegroundColour(*wxRED);
+  const wxImage red = rendered(option, &QZOption::Draw);
+  option.SetForegroundColour(wordColour);
+  auto* bare = new QZOption(option.GetParent(), wxPoint(0, 0), option.GetSize());
+  bare->SetNormalLook(wxNullBitmap, wxPoint(), option.CurrentLook().colour);
+  bare->SetInnerFace(true);
+  const wxImage face = rendered(*bare, &QZOption::Draw);
+  bare->Destroy();
+  int off = 0;
+  for (int y = 0; y < blue.GetHeight(); ++y) {
+    for (int x = 0; x < blue.GetWidth(); ++x) {
+      if (pixelAt(blue, x, y) != pixelAt(red, x, y) && pixelAt(face, x, y) != option.CurrentLook().colour) ++off;
+    }
+  }
+  return off;
+}
 
 class WeekdayAnalysisTest : public LogScreenTest {
  protected:
@@ -137,7 +162,8 @@ TEST_F(WeekdayAnalysisTest, AnEarlierMachinesDeviceFilesOfTheDayAreNeitherOffere
 }
 
 // This machine's Wednesday log is empty: the earlier machine's Wednesday devices are not
-// offered as this one's, and are gone from the folder.
+// offered as this one's, and are gone from the folder; the technician is told why the day
+// offers nothing.
 TEST_F(WeekdayAnalysisTest, AnEmptyDayLogOffersNoneOfAnEarlierMachinesDevices) {
   const fs::path folder = folderWithDayLogs();
   writeFile(folder / "LOG3.LOG", "");
@@ -146,7 +172,12 @@ TEST_F(WeekdayAnalysisTest, AnEmptyDayLogOffersNoneOfAnEarlierMachinesDevices) {
   machineState.logsFolder = folder.string() + "/";
   showWeekdays();
   EXPECT_EQ(days(), "-ooooo-") << "an empty day log can be chosen";
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
   chooseDay(kWednesday);
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(utf8(boxes.seen()[0].title), "ANÁLISIS DE LOGS");
+  EXPECT_EQ(utf8(boxes.seen()[0].text), "El log del día está vacío:\n" + (folder / "LOG3.LOG").string() +
+                                            "\nNo hay nada que analizar: elija otro día.");
   EXPECT_EQ(days(), "-ooxoo-");
   EXPECT_EQ(shownDevices(), "");
   for (const char* file : earlierMachine) EXPECT_FALSE(fs::exists(folder / file)) << file;
@@ -155,7 +186,8 @@ TEST_F(WeekdayAnalysisTest, AnEmptyDayLogOffersNoneOfAnEarlierMachinesDevices) {
 // Each weekday's word, measured with its option's own font, fits on the option's face (the
 // option less 8 pixels on each side), in one size for all and still fit to read, whatever size
 // the desktop gives its font: the screen as this system builds it, and as desktops with other
-// GUI fonts build it ("MIÉRCOLES" overran its option from 10 points on).
+// GUI fonts build it ("MIÉRCOLES" overran its option from 10 points on). Drawn, no pixel of the
+// word leaves the coloured face, whose ends are round ("MIÉRCOLES" spilled over them).
 TEST_F(WeekdayAnalysisTest, EveryWeekdaysWordFitsItsOption) {
   const auto expectWordsFit = [](const pnlLogsAnalisis& screen, const std::string& desktop) {
     const int size = screen.DayOption(1)->GetFont().GetPointSize();
@@ -169,6 +201,7 @@ TEST_F(WeekdayAnalysisTest, EveryWeekdaysWordFitsItsOption) {
       EXPECT_LE(text.x, option->GetSize().x - 16) << word;
       EXPECT_LE(text.y, option->GetSize().y - 16) << word;
       EXPECT_EQ(option->GetFont().GetPointSize(), size) << word << ": every weekday in one size";
+      EXPECT_EQ(wordPixelsOffFace(*option), 0) << word << " at " << size << " points";
     }
   };
   showWeekdays();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <regex>
 #include <utility>
 
 #include "bench/devlogs/DayLogGenerator.h"
@@ -53,6 +55,15 @@ std::string ok(int command, std::vector<std::string> fields = {}) {
 }
 
 std::string refused(int command, const std::string& text) { return frame(command, {"0", text}); }
+
+// "2.110.0" of ".../ndxV2.110.0.bin": the first three numbers joined by points in the file's
+// name; empty when there are none.
+std::string versionInImageName(const std::string& path) {
+  static const std::regex version(R"(\d+\.\d+\.\d+)");
+  const std::string name = std::filesystem::path(path).filename().string();
+  std::smatch found;
+  return std::regex_search(name, found, version) ? found.str() : std::string();
+}
 
 std::string deviceFields(const DoubleDevice& device) {
   std::vector<std::string> fields = {std::to_string(device.type), std::to_string(device.texts.size())};
@@ -237,12 +248,22 @@ std::string ControllerDouble::strayBytes() const {
   return stray_;
 }
 
+// A controller restarts when its connection ends, whichever side ends it; a connection that
+// comes before the double has seen the last one end finds it restarted too.
 void ControllerDouble::converse(int socket) {
+  restart();
   Session session;
   session.socket = socket;
   while (const std::optional<std::string> text = readFrame(session)) {
-    if (!handleFrame(session, *text)) return;
+    if (!handleFrame(session, *text)) break;
   }
+  restart();
+}
+
+void ControllerDouble::restart() {
+  std::lock_guard lock(mutex_);
+  if (machine_.firmwareAfterRestart.empty()) return;
+  machine_.firmware = std::exchange(machine_.firmwareAfterRestart, {});
 }
 
 // The next frame without '$' and '#'; nothing when the connection has ended.
@@ -495,6 +516,7 @@ std::string ControllerDouble::fetchFirmware(Session& session, const std::string&
     machine_.firmwareImage = std::move(image);
     machine_.firmwareProbes = std::move(probes);
     machine_.firmwareProblem.clear();
+    if (m.firmwareVerdict == "1") machine_.firmwareAfterRestart = versionInImageName(path);
   }
   return m.firmwareVerdict ? frame(56, {*m.firmwareVerdict}) : std::string();
 }

@@ -28,7 +28,8 @@ struct DoubleDevice {
 };
 
 /// What the double knows of the machine it plays. Commands that write (1 "7|serial", 83,
-/// 85, 86, 89, 91, 93) change it, and so does a firmware upload (56).
+/// 85, 86, 89, 91, 93) change it, and so does a firmware upload (56): an image it takes runs
+/// from its next restart.
 struct DoubleMachine {
   std::uint32_t seed = 1234567;
   /// The login challenge; nothing: drawn for every login from a generator seeded with 1.
@@ -77,6 +78,11 @@ struct DoubleMachine {
   std::string firmwareImage;
   std::vector<std::string> firmwareProbes;
   std::string firmwareProblem;
+  /// The version of the image taken last, which `firmware` becomes when the controller
+  /// restarts (its connection ends); empty when none waits. The maker's images carry their
+  /// version in their names ("ndxV2.110.0.bin"); an image whose name carries none changes no
+  /// version.
+  std::string firmwareAfterRestart;
 };
 
 /// How the double treats the next frames of one command, instead of its usual answer.
@@ -145,6 +151,7 @@ class ControllerDouble {
   struct Session;
 
   void converse(int socket);
+  void restart();
   bool handleFrame(Session& session, const std::string& frame);
   std::optional<std::string> readFrame(Session& session);
   std::optional<std::string> readBlock(Session& session, std::size_t dataBytes);

@@ -189,6 +189,24 @@ TEST_F(DiagnosisScreenTest, ADayListThatCannotBeReadFailsTheFetchBeforeAnythingI
   EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Logs));
 }
 
+// A fetch that ends the link says so and why; the logs menu then shows the machine as gone,
+// and the day whose fetch failed is not in the folder.
+TEST_F(DiagnosisScreenTest, AFetchThatEndsTheLinkSaysSoAndLeavesNoPartOfItsDay) {
+  fakes::DoubleMachine machine = machineWithHistory(1);
+  machine.dayLogs = fakes::recordDayLogs();
+  machine.repeatsBlockAt = 5120;
+  openHistory(machine);
+  const fs::path folder = folders.root() / "logs";
+  const std::vector<SeenMessageBox> seen = fetchInto(folder, {MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(utf8(seen[2].text),
+            "Error en la descarga de los logs.\nSe ha perdido la conexión con la máquina (9995: Datos no solicitados "
+            "del QZ).\nVuelva a conectar con la máquina.");
+  EXPECT_TRUE(fs::is_empty(folder)) << "Monday, the first day, was cut short";
+  EXPECT_FALSE(machineState.connected);
+  EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Logs));
+}
+
 TEST_F(DiagnosisScreenTest, TheNextMachineIsFetchedByItsOwnDayList) {
   struct Row {
     std::map<std::string, std::string> firstDays;

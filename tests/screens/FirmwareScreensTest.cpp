@@ -225,6 +225,30 @@ TEST_F(FirmwareScreensTest, ActualizarDownloadsTheImageAndTheControllerReceivesI
       << "no restart is asked of a controller that restarts by itself";
 }
 
+// The controller restarts on the image it took, so the next connection finds the new version:
+// "CONECTADO [v.2.110.0]", and no newer version to announce. A chosen image whose name
+// carries no version says nothing of what runs after it.
+TEST_F(FirmwareScreensTest, AfterAnInstallationTheNextConnectionFindsTheImagesVersion) {
+  server.serve("/FW/lastVersion.php", "2.110.0");
+  server.serve(kImagePath, imageBytes(5000));
+  connectTo("2.109.5");
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait(),
+                                MessageBoxAnswer::Ok()});
+    sendClick(mainMenu()->UpdateButton());
+    ASSERT_EQ(shownScreen(), static_cast<int>(ScreenId::Connectar));
+  }
+  connectToMainMenu();
+  EXPECT_EQ(utf8(mainMenu()->StateLabel()->GetLabelText()), "CONECTADO [v.2.110.0]");
+  EXPECT_FALSE(barShown()) << "nothing newer than what runs";
+
+  const std::filesystem::path custom = folders.root() / "fw" / "custom.bin";
+  writeFile(custom, imageBytes(5000));
+  ASSERT_EQ(installFile(custom).size(), 4u);
+  connectToMainMenu();
+  EXPECT_EQ(utf8(mainMenu()->StateLabel()->GetLabelText()), "CONECTADO [v.2.110.0]");
+}
+
 TEST_F(FirmwareScreensTest, AnImageAlreadyInTheFolderIsInstalledWithoutAnImageRequest) {
   server.serve("/FW/lastVersion2.php", "3.1.7");
   writeFile(firmwareFolder() / "FWNDXV3.1.7.bin", "the image kept from before");

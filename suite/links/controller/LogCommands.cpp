@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::uint8_t kSizeReply = 80;
 constexpr std::uint8_t kSizeRequest = 116;
+// A day log on its way in: never a day log's name, so no screen takes it for a day.
+constexpr char kPartialSuffix[] = ".part";
 
 struct DayLog {
   std::string name;  // the spelling the controller answered to
@@ -54,22 +56,37 @@ bool vouchForDayLog(UtilsSocket& link, const DayLog& log) {
 }
 
 // Writes the day log block by block; a block that does not come, unasked data, or a write
-// that fails ends the fetch (what was written stays, as when the link drops).
-bool fetchDayLog(UtilsSocket& link, const DayLog& log, const std::string& folder, TransferProgress& progress) {
+// that fails ends the fetch.
+bool writeDayLog(UtilsSocket& link, const DayLog& log, const std::filesystem::path& file, TransferProgress& progress) {
   progress.SetRange(gaugeNumber(log.size));
-  std::ofstream file(std::filesystem::path(folder) / log.name, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
   link.WatchForUnaskedData();
   for (std::uint32_t offset = 0; offset < log.size; offset += UtilsSocket::kBlockBytes) {
     if (offset % kGaugeStepBytes == 0) progress.SetValue(gaugeNumber(offset));
     const std::size_t expected = std::min<std::uint32_t>(log.size - offset, UtilsSocket::kBlockBytes);
     const std::optional<std::string> block = link.RequestChunk(offset, expected);
-    if (!link.NoUnaskedData() || !block || !file.write(block->data(), static_cast<std::streamsize>(block->size()))) {
+    if (!link.NoUnaskedData() || !block || !out.write(block->data(), static_cast<std::streamsize>(block->size()))) {
       return false;
     }
   }
-  file.close();
-  return !file.fail() && vouchForDayLog(link, log);
+  out.close();
+  return !out.fail();
+}
+
+// A file with a day's name is that whole day: the blocks go to a file of another name, which
+// takes the day's name only once the controller has vouched for the last of them, and goes
+// however the fetch fails.
+bool fetchDayLog(UtilsSocket& link, const DayLog& log, const std::string& folder, TransferProgress& progress) {
+  const std::filesystem::path dayLog = std::filesystem::path(folder) / log.name;
+  const std::filesystem::path partial = std::filesystem::path(folder) / (log.name + kPartialSuffix);
+  std::error_code error;
+  if (writeDayLog(link, log, partial, progress) && vouchForDayLog(link, log)) {
+    std::filesystem::rename(partial, dayLog, error);
+    if (!error) return true;
+  }
+  std::filesystem::remove(partial, error);
+  return false;
 }
 
 bool reportsNoDayLogs(const std::optional<FieldRecord>& days) {

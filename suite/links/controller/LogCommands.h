@@ -20,7 +20,9 @@ class LogCommands {
   /// Downloads the chosen weekdays' day logs into the logs folder (116, 117), moving the
   /// gauge; a day log the controller does not keep is skipped. Each file ends with one more
   /// size request, and bytes that came outside any frame or asked-for block before its answer
-  /// fail the download ("9995"), so no file with a block sent twice passes for whole.
+  /// fail the download ("9995"), so no file with a block sent twice passes for whole. A day log
+  /// takes its name only once it is whole: the day whose fetch fails leaves no file behind
+  /// (the days fetched before it stay).
   bool downloadDeviceLogs(TransferProgress& progress);
 };
 

@@ -80,6 +80,16 @@ class TransferTest : public ControllerTest {
     controller->script(silent);
   }
 
+  /// The names in the logs folder, sorted.
+  std::vector<std::string> logsFolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(logs)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   /// The block requests the double received, by offset.
   std::vector<std::string> blockRequests() const {
     std::vector<std::string> requests;
@@ -214,20 +224,19 @@ TEST_F(TransferTest, ABlockSentTwiceOrLongerThanAskedFailsTheDownload) {
     machineState.LogDaySelection = {0, 1, 1, 0, 0, 0, 0};
     EXPECT_FALSE(machineState.downloadDeviceLogs(gauge)) << row.what;
     EXPECT_EQ(controllerLink->errorMessage(), "9995: Datos no solicitados del QZ") << row.what;
-    EXPECT_FALSE(std::filesystem::exists(logs / "LOG2.LOG")) << row.what << ": nothing fetched after the fault";
+    EXPECT_EQ(logsFolderEntries(), std::vector<std::string>{}) << row.what << ": nothing of the day, nothing after it";
     EXPECT_FALSE(machineState.connected) << row.what << ": the stream cannot be trusted any more";
   }
 }
 
-TEST_F(TransferTest, AMissingBlockEndsTheDownloadAndKeepsWhatCame) {
+TEST_F(TransferTest, AMissingBlockEndsTheDownloadAndLeavesNothingOfItsDay) {
   const std::string bytes = fileBytes(3000, 11);
   connectWithDayLogs({{"LOG1.LOG", bytes}, {"LOG2.LOG", "next day"}}, {1, 2});
   silence(117, "1024");
   useReplyTimeout(300ms);
   EXPECT_FALSE(machineState.downloadDeviceLogs(gauge));
   EXPECT_EQ(controllerLink->errorMessage(), "9998: Error de timeout");
-  EXPECT_EQ(readFile(logs / "LOG1.LOG"), bytes.substr(0, 1024));
-  EXPECT_FALSE(std::filesystem::exists(logs / "LOG2.LOG"));
+  EXPECT_EQ(logsFolderEntries(), std::vector<std::string>{}) << "the first block is no Monday";
   // The block given up is not waited for any more: the next command gets its own reply.
   EXPECT_TRUE(controllerLink->SendCommand(40));
 }
@@ -249,13 +258,47 @@ TEST_F(TransferTest, AControllerThatHangsUpMidFileFailsTheDownload) {
   controller->script(hangUp);
   EXPECT_FALSE(machineState.downloadDeviceLogs(gauge));
   EXPECT_EQ(controllerLink->errorMessage(), wxString::FromUTF8("9999: Error de connxió del QZ"));
-  EXPECT_EQ(readFile(logs / "LOG1.LOG").size(), 2048u);
+  EXPECT_EQ(logsFolderEntries(), std::vector<std::string>{}) << "two blocks are no Monday";
+}
+
+// Whatever ends a day's fetch early, the days fetched before it stay whole, and nothing of
+// that day is left in the folder: no file of its name, no part of it under another.
+TEST_F(TransferTest, AFetchEndedEarlyLeavesTheDaysBeforeWholeAndNothingOfItsOwn) {
+  struct Row {
+    const char* what;
+    fakes::Reaction reaction;  // to the block request at 1024, Tuesday's second
+  };
+  const std::string monday = fileBytes(1000, 37);  // one block: at offset 0 alone
+  const std::string tuesday = fileBytes(3000, 41);
+  const std::string second = "z" + tuesday.substr(1024, 1024);
+  const std::vector<Row> rows = {
+      {"the block sent twice", {.reply = second + second}},
+      {"a block longer than asked", {.reply = second + "xx"}},
+      {"garbage instead of the block", {.reply = "no block here"}},
+      {"half a block", {.reply = second.substr(0, 513)}},
+      {"a dropped link", {.close = true}},
+      {"no block at all", {.noReply = true}},
+  };
+  useReplyTimeout(300ms);
+  for (const Row& row : rows) {
+    std::filesystem::remove_all(logs);
+    std::filesystem::create_directories(logs);
+    connectWithDayLogs({{"LOG1.LOG", monday}, {"LOG2.LOG", tuesday}}, {1, 2});
+    fakes::Reaction reaction = row.reaction;
+    reaction.command = 117;
+    reaction.data = "1024";
+    controller->script(reaction);
+    EXPECT_FALSE(machineState.downloadDeviceLogs(gauge)) << row.what;
+    EXPECT_TRUE(sameAsServed("LOG1.LOG", monday)) << row.what;
+    EXPECT_EQ(logsFolderEntries(), std::vector<std::string>{"LOG1.LOG"}) << row.what;
+  }
 }
 
 TEST_F(TransferTest, ALogFileThatCannotBeWrittenFailsTheDownload) {
   connectWithDayLogs({{"LOG1.LOG", fileBytes(3000, 17)}, {"LOG2.LOG", "two"}}, {1});
-  std::filesystem::create_symlink("/dev/full", logs / "LOG1.LOG");
+  std::filesystem::create_symlink("/dev/full", logs / "LOG1.LOG.part");
   EXPECT_FALSE(machineState.downloadDeviceLogs(gauge)) << "a full disk";
+  EXPECT_EQ(logsFolderEntries(), std::vector<std::string>{});
 
   machineState.LogDaySelection = {0, 0, 1, 0, 0, 0, 0};
   machineState.logsFolder = platform::withTrailingSeparator(folders.root() / "missing");

@@ -1,0 +1,128 @@
+#!/usr/bin/python3
+"""The real orbanex of this build under Xvfb, given on its command line a path it cannot
+analyse: a trace (ANA, or a bare path) that is missing, a folder or empty; a folder of day logs
+(ANADIR) that is missing, a file, empty or without day logs. Each is told in a message box and
+on the standard error stream, naming the path and what is wrong with it, and once ACEPTAR closes
+the box the program ends with status 2. A folder of day logs opens the weekday screen without a
+word, and the day whose log is empty says so when it is chosen.
+
+Usage: orbanex_command_line_test.py BUILD (the build folder whose orbanex is run)."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+from orbanex_windows import BOX_OK, CLOSE, click, visible_windows, wait_for
+
+REFUSED_STATUS = 2
+TUESDAY = (184, 167)               # weekday screen: MARTES
+
+
+class Orbanex:
+    """orbanex with these arguments, on a fresh home and Morvantile folder, in `folder`."""
+
+    def __init__(self, build, folder, arguments):
+        home = folder / "home"
+        root = home / "Morvantile"
+        root.mkdir(parents=True, exist_ok=True)
+        (root / "OBXCredentials.ini").write_text("")  # a connection made before: no legal notice
+        environment = {name: value for name, value in os.environ.items() if not name.startswith("ORBANEX_")}
+        environment.update(HOME=str(home), ORBANEX_HOME=str(home / "orbanex"), MORVANTILE_ROOT=str(root),
+                           ASAN_OPTIONS="detect_leaks=0")
+        self.process = subprocess.Popen([str(build / "suite" / "app" / "orbanex"), *map(str, arguments)],
+                                        cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                        env=environment)
+
+    def windows(self):
+        if self.process.poll() is not None:
+            raise AssertionError("orbanex ended with status %d: %s" % (self.process.returncode,
+                                                                        self.process.stderr.read()))
+        return visible_windows(self.process.pid)
+
+    def quiet(self, seconds=2):
+        """True when the program shows one window, and no more for a while."""
+        since = time.monotonic()
+        while time.monotonic() - since < seconds:
+            if len(self.windows()) != 1:
+                return False
+            time.sleep(0.2)
+        return True
+
+    def end(self):
+        """The exit status and what went to the standard error stream."""
+        try:
+            status = self.process.wait(timeout=20)
+        finally:
+            if self.process.poll() is None:
+                self.process.kill()
+        return status, self.process.stderr.read()
+
+
+def refusals(folder):
+    """(arguments, what the message says of the path, the path it names) of each refusal."""
+    logs = folder / "logs"
+    logs.mkdir()
+    (logs / "LOG1.LOG").write_bytes(b"a day log")
+    empty_trace = folder / "Hopper03.log"
+    empty_trace.write_bytes(b"")
+    empty_folder = folder / "empty"
+    empty_folder.mkdir()
+    other_files = folder / "other"
+    other_files.mkdir()
+    (other_files / "notes.txt").write_text("not a day log")
+    (other_files / "Hopper03.log").write_bytes(b"a device trace")
+    return [
+        (["ANA", folder / "missing.log"], "El archivo no existe", folder / "missing.log"),
+        (["SCR31.log"], "El archivo no existe", folder / "SCR31.log"),
+        (["ana", logs], "Es una carpeta", logs),
+        (["ANA", empty_trace], "está vacío", empty_trace),
+        (["ANADIR", folder / "nowhere"], "La carpeta no existe", folder / "nowhere"),
+        (["ANADIR", empty_trace], "no es una carpeta", empty_trace),
+        (["anadir", empty_folder], "no tiene logs de día", empty_folder),
+        (["ANADIR", other_files], "no tiene logs de día", other_files),
+    ]
+
+
+def refused(build, folder, arguments, said, path):
+    run = Orbanex(build, folder, arguments)
+    box = wait_for(run.windows, "the message box")[-1]
+    click(box, BOX_OK)
+    status, errors = run.end()
+    label = " ".join(map(str, arguments))
+    assert status == REFUSED_STATUS, "%s: status %d, %s" % (label, status, errors)
+    assert said in errors and str(path) in errors, "%s: %s" % (label, errors)
+
+
+def empty_day_is_told(build, folder):
+    logs = folder / "week"
+    logs.mkdir()
+    (logs / "LOG1.LOG").write_bytes(b"\x05\x00\x00abcd")
+    (logs / "LOG2.LOG").write_bytes(b"")
+    run = Orbanex(build, folder, ["ANADIR", logs])
+    main = wait_for(run.windows, "the weekday screen")[0]
+    assert run.quiet(), "the weekday screen opens without a message"
+    click(main, TUESDAY)
+    box = wait_for(lambda: [window for window in run.windows() if window != main], "the message of the empty day")
+    click(box[-1], BOX_OK)
+    wait_for(run.quiet, "the message to close")
+    click(main, CLOSE)
+    status, errors = run.end()
+    assert status == 0, "status %d: %s" % (status, errors)
+
+
+def main():
+    build = Path(sys.argv[1]).resolve()
+    with tempfile.TemporaryDirectory() as temporary:
+        folder = Path(temporary)
+        for arguments, said, path in refusals(folder):
+            refused(build, folder, arguments, said, path)
+        empty_day_is_told(build, folder)
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
