@@ -550,42 +550,39 @@ std::vector<OperationCase> cashBoxOperations() {
   return cases;
 }
 
+// A cash box's call that returned while the database refused its recording: nothing booked it.
 class ReturnedCashBoxCallTest : public MachineOperationTest,
-                                public testing::WithParamInterface<std::tuple<OperationCase, const char*>> {};
+                                public testing::WithParamInterface<std::tuple<OperationCase, const char*>> {
+ protected:
+  void SetUp() override {
+    const auto& [operation, outcome] = GetParam();
+    line = std::string(outcome) == "ok" ? std::string(operation.call) + " ok" : operation.scripted(outcome);
+    script(line);
+    refuseRecordings();
+    run(operation.operation);
+    ASSERT_EQ(unsettledCalls(), 1) << "the call returned, and nothing booked it";
+    modQZ::ConexionBD().execute("DROP TRIGGER refused");
+  }
+
+  void expectBookedAsItsOperationBooksIt() {
+    EXPECT_EQ(unsettledCalls(), 0);
+    expectBookedAsWithoutADeath(std::get<0>(GetParam()).operation, line);
+  }
+
+  std::string line;  // what the machine did in the call
+};
 
 }  // namespace
 
 TEST_P(ReturnedCashBoxCallTest, ACallTheRunCouldNotBookIsBookedAtTheNextStartAsItsOperationBooksIt) {
-  const auto& [operation, outcome] = GetParam();
-  const std::string line =
-      std::string(outcome) == "ok" ? std::string(operation.call) + " ok" : operation.scripted(outcome);
-  script(line);
-  refuseRecordings();
-  run(operation.operation);
-  ASSERT_EQ(unsettledCalls(), 1) << "the call returned, and nothing booked it";
-  modQZ::ConexionBD().execute("DROP TRIGGER refused");
-
   modTessivane::settleInterruptedCalls();  // the next start, then its connection to the machine
   modTessivane::settleCallsAtTheMachine();
-
-  EXPECT_EQ(unsettledCalls(), 0);
-  expectBookedAsWithoutADeath(operation.operation, line);
+  expectBookedAsItsOperationBooksIt();
 }
 
 TEST_P(ReturnedCashBoxCallTest, ACallTheRunCouldNotBookIsBookedByALaterPassAsItsOperationBooksIt) {
-  const auto& [operation, outcome] = GetParam();
-  const std::string line =
-      std::string(outcome) == "ok" ? std::string(operation.call) + " ok" : operation.scripted(outcome);
-  script(line);
-  refuseRecordings();
-  run(operation.operation);
-  ASSERT_EQ(unsettledCalls(), 1) << "the call returned, and nothing booked it";
-  modQZ::ConexionBD().execute("DROP TRIGGER refused");
-
   processor.ProcesarCola();  // the run's next pass
-
-  EXPECT_EQ(unsettledCalls(), 0);
-  expectBookedAsWithoutADeath(operation.operation, line);
+  expectBookedAsItsOperationBooksIt();
 }
 
 INSTANTIATE_TEST_SUITE_P(
