@@ -292,20 +292,22 @@ void CashBox::recordClosing(const std::string& kindWord, std::int32_t mode, Mach
       after ? modTessivane::ObtenerSaldoCompleto("CIERRESALDOINICIAL", selection::kEverything) : std::nullopt;
   balanceRead = nuevoSaldoInicial.has_value();
 
-  Recording cashCount("", false);
+  // The handover and the period it closes are one transaction: no death between them leaves
+  // the cash count in the open period and the closing unwritten.
+  Recording recording(balanceRead ? tag + "_BEGINTRANS" : "", balanceRead);
   if (call.contents() != 0) {
-    cashCount.add("ARQUEOCAJA", cashBoxRows::handedOver("ARQUEOCAJA", call.contents(),
+    recording.add("ARQUEOCAJA", cashBoxRows::handedOver("ARQUEOCAJA", call.contents(),
                                                         after ? std::optional(after->total()) : std::nullopt));
   }
-  cashCount.settle(call.entry());
-  cashCount.commit("");
-  call.settled = true;
+  recording.settle(call.entry());
   if (!balanceRead) {
+    recording.commit("");
+    call.settled = true;
     showBalanceUnreadAfter();
     return;
   }
-
-  closePeriod({kindWord, saldoInicial, period_.totals, before, *after, *nuevoSaldoInicial});
+  closePeriod(recording, {kindWord, saldoInicial, period_.totals, before, *after, *nuevoSaldoInicial}, tag);
+  call.settled = true;
   const ClosingResult result = closingResult(before, *after);
   lastClosing_ = result;
   if (before.coins() != after->coins() || before.notes() != after->notes()) {
@@ -394,27 +396,27 @@ void CashBox::recordControl(MachineCall& call, std::int64_t before, std::int64_t
     }
   }
 
+  // The contents, the cash count and the period they close are one transaction: no death
+  // between them leaves the contents in the open period and the closing unwritten.
   const bool booksContents = call.contents() != 0;
-  Recording contents(booksContents ? tag + "_BEGINTRANS" : "", false);
+  const bool closesPeriod = balanceRead && closes;
+  Recording recording(booksContents || closesPeriod ? tag + "_BEGINTRANS" : "", closesPeriod);
   if (booksContents) {
-    contents.add("VACIADOCAJONES", cashBoxRows::handedOver("VACIADOCAJONES", call.contents(), saldoQZ));
+    recording.add("VACIADOCAJONES", cashBoxRows::handedOver("VACIADOCAJONES", call.contents(), saldoQZ));
+  } else if (closesPeriod) {
+    // The cash count of a control whose cash box held nothing: a row of 0.
+    recording.add("ARQUEOCAJA", cashBoxRows::handedOver("ARQUEOCAJA", 0, levelsAfter->total()));
   }
-  contents.settle(call.entry());
-  contents.commit(booksContents ? tag + "_COMMIT" : "");
-  call.settled = true;
-
-  if (!balanceRead) {
-    showBalanceUnreadAfter();
+  recording.settle(call.entry());
+  if (!closesPeriod) {
+    recording.commit(booksContents ? tag + "_COMMIT" : "");
+    call.settled = true;
+    if (!balanceRead) showBalanceUnreadAfter();
     return;
   }
-  if (!closes) return;
-  if (!booksContents) {
-    // The cash count of a control whose cash box held nothing: a row of 0.
-    Recording cashCount("", false);
-    cashCount.add("ARQUEOCAJA", cashBoxRows::handedOver("ARQUEOCAJA", 0, levelsAfter->total()));
-    cashCount.commit("");
-  }
-  closePeriod({tag, saldoInicial, period_.totals, levelsBefore, *levelsAfter, *nuevoSaldoInicial});
+  closePeriod(recording, {tag, saldoInicial, period_.totals, levelsBefore, *levelsAfter, *nuevoSaldoInicial},
+              "CIERRE_" + tag);
+  call.settled = true;
 }
 
 void CashBox::vaciar(Drawer drawer) {

@@ -190,12 +190,13 @@ TEST_F(ClosingTest, AFailedPeriodCloseRollsBackClearsTheBusyFlagAndStillReloads)
   cashBox().cerrar(CashBox::Closing::OptimalLevels);
 
   EXPECT_EQ(messages.shown().back().style, 16);
-  EXPECT_EQ(readBack("SELECT id1, devuelto, idCierre FROM Procesados"),
-            "('T0001', 0, 0)\n('ARQUEOCAJA', 595, 0)\n");
+  EXPECT_EQ(readBack("SELECT id1, devuelto, idCierre FROM Procesados"), "('T0001', 0, 0)\n")
+      << "the cash count is not booked apart from the closing it belongs to";
+  EXPECT_EQ(readBack("SELECT state FROM MachineJournal"), "('returned',)\n") << "held for a later pass";
   EXPECT_EQ(registry("Activo"), "0");
   EXPECT_EQ(registry("Saldo_Inicial"), "1000");
   EXPECT_NE(dayLog().find("CIERRE_INICIALES_BEGINTRANS"), std::string::npos);
   EXPECT_EQ(dayLog().find("_COMMIT"), std::string::npos);
   EXPECT_FALSE(cashBox().enabled(boton::kCierreNiveles));
-  EXPECT_EQ(cashBox().period().movements.size(), 2u);
+  EXPECT_EQ(cashBox().period().movements.size(), 1u);
 }

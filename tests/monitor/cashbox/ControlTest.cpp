@@ -53,8 +53,8 @@ TEST_F(ControlTest, AShortfallIsBookedTheContentsOnceAndThePeriodCloses) {
   };
   EXPECT_EQ(count("QZCASHBOXCONTROL_CASHBOXCONTROL_OK: COINSVALUEINCB=40 NOTESVALUEINCB=200 REMAININGCHANGE=600"), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "CASHBOXCONTROL_BEGINTRANS"), 2);
-  EXPECT_EQ(std::count(log.begin(), log.end(), "CASHBOXCONTROL_COMMIT"), 2);
-  EXPECT_EQ(count("CIERRE_CASHBOXCONTROL_1_COMMIT"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "CASHBOXCONTROL_COMMIT"), 1) << "the shortfall's";
+  EXPECT_EQ(count("CIERRE_CASHBOXCONTROL_1_COMMIT"), 1) << "the contents and the closing together";
   EXPECT_EQ(readBack("SELECT state FROM MachineJournal"), "('resolved',)\n");
   EXPECT_FALSE(cashBox().lastClosing());
   EXPECT_TRUE(cashBox().enabled(boton::kCierreNiveles));
