@@ -1,8 +1,10 @@
-// orderserver_bench [tills] [orders per till] [runs]
+// orderserver_bench [tills] [orders per till] [runs] [idle connections]
 // Tessivane's order server end to end: tills on loopback each send their orders one after the
 // other, waiting for each reply, while the queue processor runs its passes with the machine
 // disconnected. An order counts once its "OK|Added" is back, which comes only after its row was
-// committed. Beside it, SQLite's own rate of as many one-row inserts, each committed on its own
+// committed. The same again with connections that say nothing held open before the tills
+// connect (500 unless told; beyond the connection limit, 64, each till takes the place of one).
+// Beside them, SQLite's own rate of as many one-row inserts, each committed on its own
 // with synchronous=FULL, on the same schema and file system: the floor one till at a time
 // stands on (the server commits together the orders of tills that wait together, so many tills
 // can pass it).
@@ -13,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +62,28 @@ bool sendOrders(std::uint16_t port, int till, int orders) {
   platform::shutdownAndClose(socket);
   return allAdded;
 }
+
+// Connections that say nothing, held open while this object lives. They are opened a few at a
+// time: the server's listen queue holds few, and a connection it has no room for is tried
+// again by the system only a second later.
+class IdleConnections {
+ public:
+  IdleConnections(std::uint16_t port, int count) {
+    constexpr int kListenQueue = 5;
+    for (int opened = 0; opened < count; ++opened) {
+      sockets_.push_back(platform::connectTcp("127.0.0.1", port, std::chrono::seconds(10)));
+      if (opened % kListenQueue == kListenQueue - 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ~IdleConnections() {
+    for (int& socket : sockets_) platform::shutdownAndClose(socket);
+  }
+  IdleConnections(const IdleConnections&) = delete;
+  IdleConnections& operator=(const IdleConnections&) = delete;
+
+ private:
+  std::vector<int> sockets_;
+};
 
 // A fresh program folder under the system's temporary folder while it lives.
 class FreshFolder {
@@ -118,12 +143,14 @@ SideFigures sqliteAlone(int rows) {
 
 class OrderServerBench : public wxAppConsole {
  public:
-  OrderServerBench(int tills, int orders, SideFigures& figures) : tills_(tills), orders_(orders), figures_(figures) {}
+  OrderServerBench(int tills, int orders, int idle, SideFigures& figures)
+      : tills_(tills), orders_(orders), idle_(idle), figures_(figures) {}
   int OnRun() override;
 
  private:
   int tills_;
   int orders_;
+  int idle_;
   SideFigures& figures_;
 };
 
@@ -146,20 +173,29 @@ int OrderServerBench::OnRun() {
   }
   const std::uint16_t port = server.listeningPort();
   std::atomic<int> failedTills{0};
-  std::vector<std::thread> tills;
-  const double cpuBefore = threadCpuSeconds();
-  const Clock::time_point start = Clock::now();
-  for (int till = 0; till < tills_; ++till) {
-    tills.emplace_back([&, till] {
-      if (!sendOrders(port, till, orders_)) ++failedTills;
+  double cpuBefore = 0;
+  Clock::time_point start;
+  // The clocks start on the serving thread once the idle connections are in.
+  std::thread driver([&] {
+    const IdleConnections idle(port, idle_);
+    std::promise<void> started;
+    CallAfter([&] {
+      cpuBefore = threadCpuSeconds();
+      start = Clock::now();
+      started.set_value();
     });
-  }
-  std::thread watcher([&] {
+    started.get_future().wait();
+    std::vector<std::thread> tills;
+    for (int till = 0; till < tills_; ++till) {
+      tills.emplace_back([&, till] {
+        if (!sendOrders(port, till, orders_)) ++failedTills;
+      });
+    }
     for (std::thread& till : tills) till.join();
     CallAfter([this] { ExitMainLoop(); });
   });
   MainLoop();
-  watcher.join();
+  driver.join();
   const double elapsed = seconds(Clock::now() - start);
   const double cpu = threadCpuSeconds() - cpuBefore;
   const int orders = tills_ * orders_;
@@ -173,22 +209,31 @@ int OrderServerBench::OnRun() {
   return 0;
 }
 
-// The order server in this process, on a fresh folder.
-SideFigures orderServer(int tills, int orders) {
+// The order server in this process, on a fresh folder, with `idle` connections that say nothing
+// opened before the tills connect.
+SideFigures orderServer(int tills, int orders, int idle) {
   const FreshFolder folder;
   SideFigures figures;
-  wxApp::SetInstance(new OrderServerBench(tills, orders, figures));
+  wxApp::SetInstance(new OrderServerBench(tills, orders, idle, figures));
   char name[] = "orderserver_bench";
   char* arguments[] = {name, nullptr};
   int count = 1;
   return wxEntry(count, arguments) == 0 ? figures : SideFigures{};
 }
 
-void printRun(int run, const SideFigures& server, const SideFigures& sqlite) {
-  std::printf("run %d (%s first): order server %6.1f orders/s, %5.2f ms CPU an order; SQLite alone %6.1f commits/s, "
-              "%5.2f ms CPU a commit; ratio %4.2f\n",
+void printRun(int run, const SideFigures& server, const SideFigures& beside, const SideFigures& sqlite) {
+  std::printf("run %d (%s first): order server %6.1f orders/s, %5.2f ms CPU an order; beside the idle connections "
+              "%6.1f orders/s, %5.2f ms CPU an order; SQLite alone %6.1f commits/s, %5.2f ms CPU a commit; ratio %4.2f\n",
               run + 1, run % 2 == 0 ? "server" : "SQLite", server[kRowsPerSecond], server[kCpuMillisecondsPerRow],
-              sqlite[kRowsPerSecond], sqlite[kCpuMillisecondsPerRow], server[kRowsPerSecond] / sqlite[kRowsPerSecond]);
+              beside[kRowsPerSecond], beside[kCpuMillisecondsPerRow], sqlite[kRowsPerSecond],
+              sqlite[kCpuMillisecondsPerRow], server[kRowsPerSecond] / sqlite[kRowsPerSecond]);
+}
+
+void printRatios(const char* what, const std::vector<SideFigures>& side, const std::vector<SideFigures>& other) {
+  const Spread ratio = spreadOf(ratios(side, other, kRowsPerSecond));
+  const Spread cpuRatio = spreadOf(ratios(side, other, kCpuMillisecondsPerRow));
+  std::printf("%s: rate %4.2f [%4.2f-%4.2f], CPU an order %4.2f [%4.2f-%4.2f] (medians [ranges])\n", what,
+              ratio.median, ratio.low, ratio.high, cpuRatio.median, cpuRatio.low, cpuRatio.high);
 }
 
 }  // namespace
@@ -197,24 +242,25 @@ int main(int argc, char** argv) {
   const int tills = argc > 1 ? std::atoi(argv[1]) : 8;
   const int orders = argc > 2 ? std::atoi(argv[2]) : 250;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-  if (tills <= 0 || orders <= 0 || runs <= 0) {
-    std::fprintf(stderr, "usage: orderserver_bench [tills] [orders per till] [runs]\n");
+  const int idle = argc > 4 ? std::atoi(argv[4]) : 500;
+  if (tills <= 0 || orders <= 0 || runs <= 0 || idle < 0) {
+    std::fprintf(stderr, "usage: orderserver_bench [tills] [orders per till] [runs] [idle connections]\n");
     return 2;
   }
-  std::printf("%d tills x %d orders, %d runs, each side in a fresh process\n", tills, orders, runs);
-  const SideRuns figures =
-      alternate(runs, {[&] { return orderServer(tills, orders); }, [&] { return sqliteAlone(tills * orders); }});
+  std::printf("%d tills x %d orders, then beside %d idle connections, %d runs, each side in a fresh process\n", tills,
+              orders, idle, runs);
+  const SideRuns figures = alternate(runs, {[&] { return orderServer(tills, orders, 0); },
+                                            [&] { return orderServer(tills, orders, idle); },
+                                            [&] { return sqliteAlone(tills * orders); }});
   if (!complete(figures)) {
     std::fprintf(stderr, "a run failed\n");
     return 1;
   }
   const std::vector<SideFigures>& server = figures[0];
-  const std::vector<SideFigures>& sqlite = figures[1];
-  for (int run = 0; run < runs; ++run) printRun(run, server[run], sqlite[run]);
-  const Spread ratio = spreadOf(ratios(server, sqlite, kRowsPerSecond));
-  const Spread cpuRatio = spreadOf(ratios(server, sqlite, kCpuMillisecondsPerRow));
-  std::printf("order server / SQLite alone: rate %4.2f [%4.2f-%4.2f], CPU an order %4.2f [%4.2f-%4.2f] (medians "
-              "[ranges])\n",
-              ratio.median, ratio.low, ratio.high, cpuRatio.median, cpuRatio.low, cpuRatio.high);
+  const std::vector<SideFigures>& beside = figures[1];
+  const std::vector<SideFigures>& sqlite = figures[2];
+  for (int run = 0; run < runs; ++run) printRun(run, server[run], beside[run], sqlite[run]);
+  printRatios("order server / SQLite alone", server, sqlite);
+  printRatios("beside the idle connections / order server alone", beside, server);
   return 0;
 }

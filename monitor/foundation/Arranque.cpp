@@ -87,6 +87,12 @@ bool Arranque::ejecutar() {
     modQZ::Mensaje("", ModIdi::TextoComun("tessivaneYaEjecutado", "Tessivane ya se está ejecutando."), 0);
     return false;
   }
+  if (!instancia_->failure().empty()) {
+    avisarFalloDeInicio(tituloErrorDeInicio(),
+                        ModIdi::TextoComun("carpetaNoBloqueable", "No se puede bloquear la carpeta del programa:") +
+                            " " + instancia_->failure());
+    return false;
+  }
   modQZ::EscribirLog("INICIADO");
   if (cargarConfiguracion() == SettingsLoad::Refused) return false;
   modQZ::CrearBD();

@@ -8,7 +8,8 @@
 /// The program's start, as far as the foundation goes, in this order: a program folder that
 /// cannot be written ends the start ("carpetaNoEscribible"); the default language file is
 /// installed when missing; old day logs are deleted; a second copy of the program ends here
-/// ("tessivaneYaEjecutado") before it logs anything; "INICIADO" is logged; the settings are
+/// ("tessivaneYaEjecutado") before it logs anything; a copy that can neither lock the folder nor
+/// find it locked ends saying why ("carpetaNoBloqueable"); "INICIADO" is logged; the settings are
 /// loaded (a missing file leaves the defaults for the first use; a file that cannot be read or
 /// is not a settings file, or a number that cannot be read, ends the start); the database is
 /// created or completed, then opened (a failure ends the start, "errorDeConfiguracion3"). The

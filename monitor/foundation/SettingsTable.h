@@ -62,7 +62,9 @@ inline constexpr TextSetting orderServerBindAddress{"settings", "order_server_bi
     "the IPv4 address the order server listens on (`0.0.0.0`: every address, so any computer that reaches the "
     "port can queue charges)"};
 inline constexpr NumberSetting orderServerMaxConnections{"settings", "order_server_max_connections", 64, 1, 100000,
-    "tills connected at once; one more is closed at once"};
+    "tills connected at once (32767 at most); a till that connects beyond them takes the place of the "
+    "connection silent longest, never of one whose request waits for its reply (while every one waits, the new "
+    "till waits for the first reply)"};
 inline constexpr NumberSetting orderServerMaxRequestBytes{"settings", "order_server_max_request_bytes", 4096, 1,
     1048576, "a longer request is logged cut and its connection closed"};
 inline constexpr TextSetting onscreenKeyboard{"settings", "onscreen_keyboard", "onboard",

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
+#include <string>
 
-class wxSingleInstanceChecker;
-
-/// The lock that lets one copy of the program run on a program folder at a time: a lock file
-/// in the folder holding the running copy's process id.
+/// The lock that lets one copy of the program run on a program folder at a time: the system's
+/// lock on the folder's file tessivane.lock, taken at once or not at all and held while this
+/// object lives. Of copies started together exactly one takes it, and the system lets go of it
+/// when the copy ends, however it ends: whatever a crash left in the file stops no later start.
 class SingleInstance {
  public:
   explicit SingleInstance(const std::filesystem::path& folder);
@@ -15,8 +15,14 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   /// Another live process holds the lock.
-  bool anotherIsRunning() const;
+  bool anotherIsRunning() const { return anotherIsRunning_; }
+
+  /// Why the lock could be neither taken nor found held (the file named, then the system's
+  /// reason); empty when it was taken or another copy holds it.
+  const std::string& failure() const { return failure_; }
 
  private:
-  std::unique_ptr<wxSingleInstanceChecker> checker_;
+  int descriptor_ = -1;
+  bool anotherIsRunning_ = false;
+  std::string failure_;
 };

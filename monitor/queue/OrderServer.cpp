@@ -1,5 +1,6 @@
 #include "monitor/queue/OrderServer.h"
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 
@@ -18,8 +19,11 @@ constexpr int kListenerId = 0;
 constexpr std::size_t kReadChunk = 4096;
 
 // The limits are read with the other settings: at start, and again when the settings window
-// saves.
-long maxConnections() { return GlobalVars::configuracio().builtIn.orderServerMaxConnections; }
+// saves. A slot's number must fit a request's channel.
+std::size_t connectionLimit() {
+  return static_cast<std::size_t>(std::min<long>(GlobalVars::configuracio().builtIn.orderServerMaxConnections,
+                                                 std::numeric_limits<std::int16_t>::max()));
+}
 
 std::size_t maxRequestBytes() {
   return static_cast<std::size_t>(GlobalVars::configuracio().builtIn.orderServerMaxRequestBytes);
@@ -53,6 +57,7 @@ OrderServer::~OrderServer() {
 }
 
 void OrderServer::closeListener() {
+  tillWaitsForRoom_ = false;  // a till in the listener's queue goes with it
   if (!listener_) return;
   listener_->Notify(false);
   listener_->Destroy();
@@ -120,29 +125,68 @@ std::int16_t OrderServer::freeSlot() {
 }
 
 void OrderServer::WS_ConnectionRequest() {
+  const bool waitedAlready = std::exchange(tillWaitsForRoom_, false);
   if (!listener_) return;
-  wxSocketBase* socket = listener_->Accept(false);
-  if (!socket) return;
-  if (connectedTills() >= maxConnections() || slots_.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
-    LogFast("RECHAZADA: ya hay " + std::to_string(connectedTills()) + " conexiones");
-    socket->Destroy();
+  if (!makeRoom()) {
+    if (!waitedAlready) {
+      LogFast("EN ESPERA: las " + std::to_string(connectedTills()) + " conexiones esperan su respuesta");
+    }
+    tillWaitsForRoom_ = true;
     return;
   }
+  wxSocketBase* socket = listener_->Accept(false);
+  if (!socket) return;
   const std::int16_t slot = freeSlot();
   socket->SetFlags(wxSOCKET_NOWAIT);
   socket->SetEventHandler(*this, slot);
   socket->SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_LOST_FLAG);
   socket->Notify(true);
-  slots_[slot] = {socket, ++connections_};
+  slots_[slot] = {socket, ++connections_, std::chrono::steady_clock::now()};
   wxIPV4address peer;
   socket->GetPeer(peer);
   LogFast("CONECTADA " + std::to_string(slot) + " " + peer.IPAddress().ToStdString() + ":" +
           std::to_string(peer.Service()));
 }
 
+bool OrderServer::makeRoom() {
+  if (static_cast<std::size_t>(connectedTills()) < connectionLimit()) return true;
+  // A request that has arrived unread is no silence.
+  readWaitingRequests();
+  scheduleServing();
+  while (static_cast<std::size_t>(connectedTills()) >= connectionLimit()) {
+    const std::optional<std::int16_t> quietest = quietestSlot();
+    if (!quietest) return false;
+    const auto silence = std::chrono::steady_clock::now() - slots_[*quietest].heard;
+    LogFast("CERRADA " + std::to_string(*quietest) + ": sin peticiones desde hace " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(silence).count()) +
+            " s, su sitio es para una conexión nueva");
+    WS_Close(*quietest);
+  }
+  return true;
+}
+
+std::optional<std::int16_t> OrderServer::quietestSlot() const {
+  std::vector<bool> awaitingReply(slots_.size(), false);
+  for (const Request& request : requests_) {
+    const std::int16_t slot = request.message.Canal;
+    if (slots_[slot].connection == request.connection) awaitingReply[slot] = true;
+  }
+  std::optional<std::int16_t> quietest;
+  for (std::size_t index = 1; index < slots_.size(); ++index) {
+    const Slot& slot = slots_[index];
+    if (!slot.socket || awaitingReply[index]) continue;
+    if (!quietest || slot.heard < slots_[*quietest].heard) quietest = static_cast<std::int16_t>(index);
+  }
+  return quietest;
+}
+
 void OrderServer::WS_DataArrival(std::int16_t slot) {
+  if (readRequest(slot)) scheduleServing();
+}
+
+void OrderServer::scheduleServing() {
   // While requests wait for a lock, a new one joins them at the next try.
-  if (!readRequest(slot) || servingScheduled_ || lockRetry_.IsRunning()) return;
+  if (requests_.empty() || servingScheduled_ || lockRetry_.IsRunning()) return;
   servingScheduled_ = true;
   CallAfter([this] {
     servingScheduled_ = false;
@@ -154,6 +198,7 @@ bool OrderServer::readRequest(std::int16_t slot) {
   const std::size_t limit = maxRequestBytes();
   const std::string received = readAvailable(*slots_[slot].socket, limit);
   if (received.empty()) return false;
+  slots_[slot].heard = std::chrono::steady_clock::now();
   if (received.size() > limit) {
     LogFast("R: " + platform::cp1252ToUtf8(std::string_view(received).substr(0, limit)));
     LogFast("CERRADA: petición de más de " + std::to_string(limit) + " bytes cortada");
@@ -189,6 +234,7 @@ void OrderServer::Tmr_Timer() {
   finishRound(round);
   requests_ = std::move(round.waiting);
   if (!requests_.empty()) lockRetry_.StartOnce(static_cast<int>(modQZ::kBusySlice.count()));
+  if (tillWaitsForRoom_) WS_ConnectionRequest();
 }
 
 // Once an order is added, the replies wait for the commit that keeps it; the requests waiting

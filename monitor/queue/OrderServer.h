@@ -31,6 +31,11 @@ class wxSocketServer;
 /// between the window's other events, and is answered "NOK|Failed" once it has waited the busy
 /// time-out. Every request and reply goes to the server's own day log,
 /// Debug/<yyyymmdd>_Fast.log.
+/// Connections are kept to the setting "order_server_max_connections", so that tills that
+/// connect and say nothing cannot grow the memory without end nor lock the other tills out: a
+/// till that connects beyond the limit takes the place of the connection whose till has been
+/// silent longest, one whose request waits for its reply excepted; while every connection's
+/// request waits, the new till waits in the listener's queue for the first reply.
 class OrderServer : public wxEvtHandler {
  public:
   explicit OrderServer(dades& store);
@@ -53,6 +58,7 @@ class OrderServer : public wxEvtHandler {
   struct Slot {
     wxSocketBase* socket = nullptr;
     std::uint64_t connection = 0;  // tells a reused slot's new till from the old one
+    std::chrono::steady_clock::time_point heard;  // when accepted, then its till's last bytes
   };
   struct Request {
     Missatge message;
@@ -69,7 +75,15 @@ class OrderServer : public wxEvtHandler {
 
   void onSocket(wxSocketEvent& event);
   void WS_ConnectionRequest();
+  /// Closes connections silent longest until one more fits the limit; false when every
+  /// connection left has a request waiting for its reply.
+  bool makeRoom();
+  /// The connection whose till has been silent longest, among those with no request waiting
+  /// for its reply.
+  std::optional<std::int16_t> quietestSlot() const;
   void WS_DataArrival(std::int16_t slot);
+  /// Has the waiting requests served soon, unless a round is already due.
+  void scheduleServing();
   /// Reads what slot's till sent and queues it as a request; false when nothing was queued.
   bool readRequest(std::int16_t slot);
   void WS_Close(std::int16_t slot);
@@ -100,6 +114,7 @@ class OrderServer : public wxEvtHandler {
   std::vector<Slot> slots_;  // slot 0 is the listener's and never holds a till
   std::deque<Request> requests_;
   bool servingScheduled_ = false;
+  bool tillWaitsForRoom_ = false;  // accepted at the end of the round that answers a connection
   wxTimer lockRetry_;  // the next round, while requests wait for a lock
   std::uint64_t connections_ = 0;
   std::optional<std::uint16_t> fixedPort_;

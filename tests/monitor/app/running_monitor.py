@@ -43,6 +43,26 @@ def xdotool(*arguments):
                           timeout=30).stdout
 
 
+def shown_windows(pid):
+    """The shown windows of process `pid`: (x, y, width, height) by window id."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True, text=True,
+                           timeout=30).stdout.split()
+    shown = {}
+    for window in found:
+        asked = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
+                               timeout=30)
+        if asked.returncode != 0:
+            continue  # closed since the search
+        geometry = dict(line.split("=") for line in asked.stdout.split())
+        shown[window] = tuple(int(geometry[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+    return shown
+
+
+def is_main_window(geometry):
+    """The main window is the program's only window wider than 800 pixels."""
+    return geometry[2] > 800
+
+
 class Monitor(Road):
     """The real program with its main window, on the road's folder layout."""
 
@@ -80,22 +100,11 @@ class Monitor(Road):
 
     def windows(self):
         """The program's shown windows: (x, y, width, height) by window id."""
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                               capture_output=True, text=True, timeout=30).stdout.split()
-        shown = {}
-        for window in found:
-            asked = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
-                                   timeout=30)
-            if asked.returncode != 0:
-                continue  # closed since the search
-            geometry = dict(line.split("=") for line in asked.stdout.split())
-            shown[window] = tuple(int(geometry[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
-        return shown
+        return shown_windows(self.process.pid)
 
     def main_window(self):
         """The main window's place and size, once it is shown: the program's widest window."""
-        self.wait_until(lambda: any(width > 800 for _, _, width, _ in self.windows().values()),
-                        what="the main window shown")
+        self.wait_until(lambda: any(map(is_main_window, self.windows().values())), what="the main window shown")
         return max(self.windows().values(), key=lambda geometry: geometry[2])
 
     def started(self):

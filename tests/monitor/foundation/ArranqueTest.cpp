@@ -1,11 +1,14 @@
 #include "monitor/foundation/Arranque.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <optional>
 #include <random>
 
 #include "monitor/foundation/DatabaseConnection.h"
@@ -31,27 +34,41 @@ class ArranqueTest : public FoundationTest {
   }
 };
 
-// A live process whose id holds the program folder's single-instance lock, as a running copy
-// of the program would.
-class LockHolder {
+// A process that lives until this object ends: `sleep`, started as the program starts the
+// connector, so it gets every descriptor the program did not keep to itself.
+class LiveProcess {
  public:
-  explicit LockHolder(const fs::path& lockFile) {
+  LiveProcess() {
     char sleep[] = "sleep";
     char seconds[] = "60";
     char* arguments[] = {sleep, seconds, nullptr};
     posix_spawnp(&pid_, "sleep", nullptr, nullptr, arguments, environ);
-    writeFile(lockFile, std::to_string(pid_));
-    fs::permissions(lockFile, fs::perms::owner_read | fs::perms::owner_write);
   }
-  ~LockHolder() {
+  ~LiveProcess() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  LiveProcess(const LiveProcess&) = delete;
+  LiveProcess& operator=(const LiveProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = 0;
+};
+
+// The program folder's single-instance lock, held as a running copy of the program holds it.
+class LockHolder {
+ public:
+  explicit LockHolder(const fs::path& lockFile) : descriptor_(open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    EXPECT_EQ(flock(descriptor_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~LockHolder() { close(descriptor_); }
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;
 
  private:
-  pid_t pid_ = 0;
+  int descriptor_;
 };
 
 // A full disk while it lives: this process cannot write a file beyond `bytes`, and such a
@@ -102,6 +119,58 @@ TEST_F(ArranqueTest, ASecondCopyEndsBeforeItLogsAnything) {
   Arranque start;
   EXPECT_FALSE(start.ejecutar());
   EXPECT_FALSE(fs::exists(folders.programFolder() / "Debug"));
+  EXPECT_FALSE(fs::exists(databaseFile()));
+}
+
+// Only a live copy's lock stops a start: not the text a copy that crashed left in the file, not
+// a process that happens to have the id written there, not a program a copy started.
+TEST_F(ArranqueTest, NothingButALiveCopysLockStopsAStart) {
+  const fs::path lockFile = folders.programFolder() / "tessivane.lock";
+  const LiveProcess notACopy;
+  pid_t ended = 0;
+  {
+    const LiveProcess gone;
+    ended = gone.pid();
+  }
+  struct Row {
+    const char* name;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"an empty file, as a crash right after its creation leaves it", ""},
+      {"the id of a process that has ended", std::to_string(ended)},
+      {"the id of a live process that is no copy of the program", std::to_string(notACopy.pid())},
+      {"bytes that are no process id", "\x01garbage\n"},
+  };
+  for (const Row& row : rows) {
+    writeFile(lockFile, row.text);
+    fs::permissions(lockFile, fs::perms::owner_read | fs::perms::owner_write);
+    {
+      Arranque start;
+      EXPECT_TRUE(start.ejecutar()) << row.name;
+      modQZ::ConexionBD().close();
+    }
+  }
+  std::optional<LiveProcess> connector;
+  {
+    Arranque copy;
+    ASSERT_TRUE(copy.ejecutar());
+    modQZ::ConexionBD().close();
+    connector.emplace();
+  }
+  Arranque next;
+  EXPECT_TRUE(next.ejecutar()) << "the lock went with the copy, though a program it started runs on";
+  EXPECT_EQ(messages.shown().size(), 0u);
+}
+
+TEST_F(ArranqueTest, ALockFileThatCannotBeOpenedEndsTheStartNamingItAndWhy) {
+  const fs::path lockFile = folders.programFolder() / "tessivane.lock";
+  fs::create_directory(lockFile);
+  messages.expect("Error al iniciar la aplicación",
+                  "No se puede bloquear la carpeta del programa: " + lockFile.string() + ": Is a directory");
+  Arranque start;
+  EXPECT_FALSE(start.ejecutar());
+  EXPECT_EQ(messages.shown().size(), 1u);
   EXPECT_FALSE(fs::exists(databaseFile()));
 }
 

@@ -1,15 +1,23 @@
 #!/usr/bin/env python3
 """The order server of payment-road, spoken to by the python till client."""
 
+import os
 import socket
 import sqlite3
 import tempfile
 import time
 import unittest
+from pathlib import Path
 
 from road import Road, Till, program_from_arguments
 
 PROGRAM = None
+# The default of order_server_max_connections.
+DEFAULT_MAX_CONNECTIONS = 64
+IDLE_CONNECTIONS = 500
+TILL_REQUESTS = 20
+# Connections the server's listen queue holds.
+LISTEN_QUEUE = 5
 
 
 class RoadTest(unittest.TestCase):
@@ -88,6 +96,37 @@ class OrderServerTest(RoadTest):
         log = self.road.fast_log()
         self.assertIn(" R: C\r\n", log)
         self.assertIn(" R: no bars at all\r\n", log)
+
+    def test_tills_are_answered_beside_500_connections_that_say_nothing_or_one_field(self):
+        for what, request in [("say nothing", None), ("sent a request of one field", "C")]:
+            idle = self.idle_connections(IDLE_CONNECTIONS)
+            if request:
+                for connection in idle:
+                    connection.send(request)
+            for number in range(TILL_REQUESTS):
+                with self.road.till() as till:
+                    self.assertEqual(till.state("I%d" % number), "NOK|Not found", what)
+            self.assertLessEqual(self.open_connections(), DEFAULT_MAX_CONNECTIONS, what)
+            for connection in idle:
+                connection.close()
+
+    def idle_connections(self, count):
+        """Connections that say nothing, opened a few at a time: the server's listen queue holds
+        few, and a connection it has no room for is tried again by the system a second later."""
+        connections = []
+        accepted = self.road.fast_log().count(" CONECTADA ")
+        while len(connections) < count:
+            connections += [self.road.till() for _ in range(min(LISTEN_QUEUE, count - len(connections)))]
+            expected = accepted + len(connections)
+            self.road.wait_until(lambda: self.road.fast_log().count(" CONECTADA ") >= expected,
+                                 what="the connections accepted")
+        return connections
+
+    def open_connections(self):
+        """The connections the server holds: the sockets of payment-road but its listener."""
+        sockets = [os.readlink(link) for link in Path("/proc/%d/fd" % self.road.pid).iterdir()
+                   if os.readlink(link).startswith("socket:")]
+        return len(sockets) - 1
 
     def test_a_freed_slot_goes_to_the_next_till(self):
         tills = [self.road.till() for _ in range(3)]
@@ -177,19 +216,45 @@ class OrderServerTest(RoadTest):
 class OrderServerLimitsTest(RoadTest):
     settings = {"order_server_max_connections": 3, "order_server_max_request_bytes": 64}
 
-    def test_one_till_more_than_allowed_is_closed_at_once(self):
+    def test_a_till_beyond_the_limit_takes_the_place_of_the_connection_silent_longest(self):
+        silent = self.road.till()
+        mute = self.road.till()
+        mute.send("C")  # one field: no reply, ever
+        talking = self.road.till()
+        # Its reply comes once the server has read what came before it.
+        self.assertEqual(talking.state("X"), "NOK|Not found")
+        first = self.road.till()
+        self.assertEqual(first.state("X"), "NOK|Not found")
+        self.assertEqual(silent.reply(), "", "the connection silent longest is closed")
+        second = self.road.till()
+        self.assertEqual(second.state("X"), "NOK|Not found")
+        self.assertEqual(mute.reply(), "", "a request of one field does not keep its connection")
+        for till in [talking, first, second]:
+            self.assertEqual(till.state("X"), "NOK|Not found")
+        for till in [silent, mute, talking, first, second]:
+            till.close()
+        log = self.road.fast_log()
+        self.assertIn("CERRADA 1: sin peticiones desde hace ", log)
+        self.assertIn("CERRADA 2: sin peticiones desde hace ", log)
+
+    def test_a_till_beyond_the_limit_waits_while_every_connection_waits_for_its_reply(self):
         tills = [self.road.till() for _ in range(3)]
         for till in tills:
             self.assertEqual(till.state("X"), "NOK|Not found")
-        with self.road.till() as extra:
-            self.assertEqual(extra.reply(), "")
-        self.assertIn("RECHAZADA", self.road.fast_log())
-        tills[0].close()
-        self.road.wait_until(lambda: "DESCONECTADA 1" in self.road.fast_log(), what="slot 1 closed")
-        with self.road.till() as later:
-            self.assertEqual(later.state("X"), "NOK|Not found")
-        for till in tills[1:]:
-            self.assertEqual(till.state("X"), "NOK|Not found")
+        # A writer keeps the orders from the database: each of the three waits for its reply.
+        holder = sqlite3.connect(self.road.home / "Tessivan2.mdb", isolation_level=None)
+        holder.execute("BEGIN IMMEDIATE")
+        for number, till in enumerate(tills):
+            till.send("C|W%d|100" % number)
+        self.road.wait_until(lambda: self.road.fast_log().count(" R: C|W") == 3, what="the orders read")
+        later = self.road.till()
+        later.send("S|W0")
+        time.sleep(0.3)
+        holder.execute("COMMIT")
+        holder.close()
+        self.assertEqual([till.reply() for till in tills], ["OK|Added"] * 3)
+        self.assertEqual(later.reply(), "OK|PENDING")
+        for till in tills + [later]:
             till.close()
 
     def test_a_request_too_long_is_logged_cut_and_its_till_closed(self):
