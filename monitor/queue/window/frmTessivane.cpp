@@ -593,6 +593,12 @@ void frmTessivane::timerCola_Timer() {
   if (timerCola_.IsRunning() && TextIni_ && !TextIni_->HasFocus() && IsActive()) TextIni_->SetFocus();
 }
 
+// From the event loop, not from the queue timer's handler, in whose wait the timer would not
+// come again.
+void frmTessivane::avisar(const std::string& title, const std::string& text) {
+  CallAfter([title, text] { modQZ::Mensaje(title, text, 0); });
+}
+
 void frmTessivane::wakeQueue() {
   if (bloqueada_ || (timerCola_.IsRunning() && timerCola_.GetInterval() == kQueuePassMs)) return;
   timerCola_.Start(kQueuePassMs);

@@ -68,6 +68,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void MostrarConexion(bool enable) override;
   void MostrarNivel() override;
   bool IntentarReconnectar() override;
+  void avisar(const std::string& title, const std::string& text) override;
 
   /// What the program holds while it waits for the machine (MachineThread's wait guard): every
   /// window off but the open main window's barcode field and close button, so that a scan is
