@@ -4,7 +4,9 @@
 //   the same file;
 // - an order moved from Cola to Procesados in its own transaction, beside a bare insert,
 //   delete and commit of the same rows on the same file with the same schema;
-// - one password check at the stored iteration count.
+// - one password check at the stored iteration count;
+// - the start's check of a shop's database after years of sales (CrearBD, whose quick check
+//   reads every page), beside a plain read of the same file.
 // The two sides of a comparison run in fresh processes, their order alternating from run to
 // run (3 runs unless told); each prints the median over the runs of its median and p99, with
 // the range of its medians.
@@ -77,6 +79,22 @@ void queueOrders(int count) {
         .bind(1, 100 + i)
         .bind(2, std::string("T").append(std::to_string(i)))
         .run();
+  }
+  database.commit();
+}
+
+// Years of a busy shop's sales, booked in one transaction.
+void bookSales(int count) {
+  Database& database = modQZ::ConexionBD();
+  database.begin();
+  Statement insert = database.prepare(
+      "INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, saldoQZ, estado, id1, id2, "
+      "idcaja, terminal, vendedor, formapago, error, idCierre, idcola, usuario) VALUES ('2025-01-31 10:00:00', "
+      "'2025-01-31 10:00:00', ?1, ?1, 0, 50000, 'OK', ?2, 'B', 1, 'T1', 'Ana', 'EFECTIVO', '', ?3, ?4, 'ZEVive')");
+  for (int i = 0; i < count; ++i) {
+    insert.bind(1, 100 + i % 9000).bind(2, std::string("T").append(std::to_string(i))).bind(3, i / 300).bind(4, i);
+    insert.run();
+    insert.reset();
   }
   database.commit();
 }
@@ -162,6 +180,27 @@ int main(int argc, char** argv) {
             database.prepare("DELETE FROM Cola WHERE idQZ = ?1").bind(1, order).run();
             database.commit();
           });
+        });
+      });
+
+  // Five years of 300 sales a day.
+  constexpr int kSales = 5 * 365 * 300;
+  if (!modQZ::AbrirBD()) return 1;
+  bookSales(kSales);
+  modQZ::ConexionBD().close();
+  const fs::path database = modQZ::rutaBaseDatos();
+  std::printf("%s: %d sales, %.1f MB\n", database.filename().c_str(), kSales,
+              static_cast<double>(fs::file_size(database)) / 1e6);
+  compare(
+      runs, "start's check of that file (CrearBD, quick check)",
+      [&] { return timed(5, [&](int) { sink += modQZ::CrearBD() ? 0 : 1; }); }, "plain read of the same file",
+      [&] {
+        return timed(5, [&](int) {
+          std::ifstream in(database, std::ios::binary);
+          std::vector<char> block(1 << 20);
+          while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+            sink += static_cast<std::size_t>(in.gcount());
+          }
         });
       });
 

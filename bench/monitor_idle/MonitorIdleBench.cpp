@@ -2,11 +2,13 @@
 // The real tessivane program (this build's, or `program`) as a shop runs it all day: its main
 // window on the X display of the environment (run it under xvfb-run), the simulated machine,
 // AUTO, the order server listening, on a fresh folder of its own. Orders are written into its
-// queue table by another connection, as any writer of the table may. Two sides, each a fresh
+// queue table by another connection, as any writer of the table may. Three sides, each a fresh
 // monitor, their order alternating from run to run (3 runs unless told):
 // - the short queue: the monitor idle with an empty queue, then 20 orders queued and charged;
 // - the long queue: the monitor idle with `orders` (default 5,000) MANUAL orders queued, then
-//   `orders` orders queued and charged.
+//   `orders` orders queued and charged;
+// - the failing database: the monitor idle while 20 queued orders wait and its database cannot
+//   be read (a folder stands where its journal goes), then the folder gone and the 20 charged.
 // Each gives the idle monitor's CPU seconds per second over `seconds` (default 5), and its
 // charges per second, 19 over the time from the first to the 20th charge (so that the start is
 // left out), with its CPU milliseconds per charge over the same span.
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -135,6 +138,25 @@ class Monitor {
     return (cpuSeconds(pid_) - cpu) / seconds(Clock::now() - start);
   }
 
+  /// The connector program's busy flag, which holds the queue's passes off while it is on.
+  void holdPasses(bool held) {
+    const fs::path key = folder_ / "root" / "registry" / "Software" / "Morvantile" / "DEDiraravez";
+    fs::create_directories(key);
+    writeFile(key / "Activo", held ? "1" : "0");
+    std::this_thread::sleep_for(kSettle);
+  }
+
+  /// A folder where the database's journal goes: no connection can read the database while it
+  /// stands.
+  void blockJournal(bool blocked) {
+    const fs::path journal = folder_ / "home" / "Tessivan2.mdb-journal";
+    if (blocked) {
+      fs::create_directory(journal);
+    } else {
+      fs::remove(journal);
+    }
+  }
+
   /// Empties the queue, then queues `orders` orders in one transaction.
   void queue(int orders, bool manual) {
     database_.begin();
@@ -223,20 +245,41 @@ class Monitor {
   Database database_;
 };
 
-// One side: a fresh monitor idle beside `manual` MANUAL orders, then charging from a queue of
-// `queued` orders.
-SideFigures side(const fs::path& program, std::chrono::seconds measured, int manual, int queued) {
+// One side: a fresh monitor idle once `beforeIdle` has set it up, then charging 20 orders once
+// `beforeCharges` has.
+SideFigures side(const fs::path& program, std::chrono::seconds measured,
+                 const std::function<void(Monitor&)>& beforeIdle, const std::function<void(Monitor&)>& beforeCharges) {
   try {
     Monitor monitor{program};
-    monitor.queue(manual, true);
+    beforeIdle(monitor);
     const double idle = monitor.idleCpu(measured);
-    monitor.queue(queued, false);
+    beforeCharges(monitor);
     const auto [perSecond, cpuEach] = monitor.charges(kTimedCharges);
     return {idle, perSecond, cpuEach};
   } catch (const std::exception& error) {
     std::fprintf(stderr, "monitor_idle_bench: %s\n", error.what());
     return {};
   }
+}
+
+// Idle beside `manual` MANUAL orders, then charging from a queue of `queued` orders.
+SideFigures queueSide(const fs::path& program, std::chrono::seconds measured, int manual, int queued) {
+  return side(
+      program, measured, [manual](Monitor& monitor) { monitor.queue(manual, true); },
+      [queued](Monitor& monitor) { monitor.queue(queued, false); });
+}
+
+// Idle while 20 orders wait and the database cannot be read, then charging them once it can.
+SideFigures failingSide(const fs::path& program, std::chrono::seconds measured) {
+  return side(
+      program, measured,
+      [](Monitor& monitor) {
+        monitor.holdPasses(true);
+        monitor.queue(kShortQueue, false);
+        monitor.blockJournal(true);
+        monitor.holdPasses(false);
+      },
+      [](Monitor& monitor) { monitor.blockJournal(false); });
 }
 
 void printSide(const char* name, const std::vector<SideFigures>& runs) {
@@ -261,8 +304,9 @@ int main(int argc, char** argv) {
   }
   std::printf("%d runs, each side a fresh monitor (medians [ranges])\n", runs);
   const std::chrono::seconds span{measured};
-  const SideRuns figures = alternate(runs, {[&] { return side(program, span, 0, kShortQueue); },
-                                            [&] { return side(program, span, orders, orders); }});
+  const SideRuns figures = alternate(runs, {[&] { return queueSide(program, span, 0, kShortQueue); },
+                                            [&] { return queueSide(program, span, orders, orders); },
+                                            [&] { return failingSide(program, span); }});
   if (!complete(figures)) {
     std::fprintf(stderr, "a run failed\n");
     return 1;
@@ -270,6 +314,7 @@ int main(int argc, char** argv) {
   const std::string longName = std::to_string(orders) + " MANUAL, then " + std::to_string(orders) + " queued:";
   printSide("empty queue, then 20 queued:", figures[0]);
   printSide(longName.c_str(), figures[1]);
+  printSide("20 waiting, database failing, back:", figures[2]);
   const Spread rate = spreadOf(ratios(figures[1], figures[0], kChargesPerSecond));
   const Spread cpu = spreadOf(ratios(figures[1], figures[0], kCpuMillisecondsPerCharge));
   std::printf("long queue / short queue: charges/s %4.2f [%4.2f-%4.2f], CPU a charge %4.2f [%4.2f-%4.2f]\n",

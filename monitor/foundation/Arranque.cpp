@@ -95,11 +95,9 @@ bool Arranque::ejecutar() {
   }
   modQZ::EscribirLog("INICIADO");
   if (cargarConfiguracion() == SettingsLoad::Refused) return false;
-  modQZ::CrearBD();
-  if (!modQZ::AbrirBD()) {
-    modQZ::Mensaje(configurationTitle(),
-                   ModIdi::TextoComun("errorDeConfiguracion3", "Revise el fichero LOG de la aplicación"), 0);
+  if (const std::optional<std::string> problem = modQZ::CrearBD()) {
+    avisarFalloDeInicio(configurationTitle(), *problem);
     return false;
   }
-  return true;
+  return modQZ::AbrirBD();
 }

@@ -12,8 +12,9 @@
 /// find it locked ends saying why ("carpetaNoBloqueable"); "INICIADO" is logged; the settings are
 /// loaded (a missing file leaves the defaults for the first use; a file that cannot be read or
 /// is not a settings file, or a number that cannot be read, ends the start); the database is
-/// created or completed, then opened (a failure ends the start, "errorDeConfiguracion3"). The
-/// main window's load goes on from here.
+/// checked and created or completed, then opened (a file that is damaged, in use by another
+/// program or cannot be opened ends the start, with one message naming it and why). The main
+/// window's load goes on from here.
 class Arranque {
  public:
   Arranque();

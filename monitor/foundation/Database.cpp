@@ -1,6 +1,8 @@
 #include "monitor/foundation/Database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <utility>
@@ -127,6 +129,20 @@ void Database::setBusyTimeout(std::chrono::milliseconds busyTimeout) {
 }
 
 bool Database::isReadOnly() const { return database_ && sqlite3_db_readonly(database_, "main") == 1; }
+
+bool Database::restoreJournalMode() {
+  const char* file = database_ ? sqlite3_db_filename(database_, "main") : nullptr;
+  if (!file || !*file) return false;
+  const std::string journal = std::string(file) + "-journal";
+  struct stat database {};
+  struct stat left {};
+  if (::stat(file, &database) != 0 || ::lstat(journal.c_str(), &left) != 0) return false;
+  if (!S_ISREG(left.st_mode) || left.st_uid != ::geteuid() || (left.st_mode & S_IWUSR) != 0 ||
+      (database.st_mode & S_IWUSR) == 0) {
+    return false;
+  }
+  return ::chmod(journal.c_str(), database.st_mode & 07777) == 0;
+}
 
 void Database::check(int result) const {
   if (result != SQLITE_OK) throw errorOf(database_, result);

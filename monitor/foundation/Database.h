@@ -101,6 +101,14 @@ class Database {
   void setBusyTimeout(std::chrono::milliseconds busyTimeout);
   bool isReadOnly() const;
 
+  /// Gives the rollback journal that a storage fault left write-protected the file's mode
+  /// again. SQLite makes a journal with the file's mode, so one made while the file was
+  /// read-only is read-only too; when its transaction could not end (the folder was made
+  /// read-only as well) it stays behind, and no connection can use the file until it is rolled
+  /// back, which needs it writable. Only a journal of this process's user, beside a file that
+  /// can be written; SQLite rolls it back at the next statement. True when it changed it.
+  bool restoreJournalMode();
+
   Statement prepare(std::string_view sql);
   /// Runs SQL text without parameters (schema statements, several at once). When no
   /// transaction is left afterwards, the actions waiting for its end run.

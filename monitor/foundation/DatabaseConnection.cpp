@@ -47,8 +47,7 @@ bool AbrirBD() {
     return true;
   } catch (const DatabaseError& error) {
     connection.close();
-    Mensaje(ModIdi::TextoComun("errorDeConfiguracion", "Error de configuración"),
-            ModIdi::TextoComun("errorMDB", "Error al crear el fichero MDB, el archivo ya esta en uso"), 0);
+    Mensaje(ModIdi::TextoComun("errorDeConfiguracion", "Error de configuración"), problemaBaseDatos(error), 0);
     EscribirLog("ERROR_" + std::to_string(error.code()) + " - " + error.description() + ": " + CadenaConexion());
     return false;
   }
@@ -56,6 +55,28 @@ bool AbrirBD() {
 
 std::string textoError(const DatabaseError& error) {
   return "Error nº " + std::to_string(error.code()) + " - " + error.description();
+}
+
+std::string problemaBaseDatos(const DatabaseError& error) {
+  const std::string file = " " + CadenaConexion() + "\n";
+  const int primary = error.code() & 0xFF;
+  if (error.locked()) {
+    return ModIdi::TextoComun("baseDatosEnUso", "La base de datos está en uso por otro programa:") + file +
+           ModIdi::TextoComun("baseDatosEnUso2", "Cierre ese programa y vuelva a intentarlo.");
+  }
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+    return ModIdi::TextoComun("baseDatosDañada", "La base de datos está dañada:") + file + error.description() +
+           "\n" +
+           ModIdi::TextoComun("baseDatosDañada2",
+                              "No se ha escrito nada en ella. Restaure una copia o consulte con su técnico.");
+  }
+  return ModIdi::TextoComun("baseDatosNoDisponible", "No se puede usar la base de datos:") + file +
+         error.description() + "\n" +
+         (primary == SQLITE_FULL
+              ? ModIdi::TextoComun("discoLleno", "Libere espacio en el disco.")
+              : ModIdi::TextoComun("baseDatosNoDisponible2",
+                                   "Compruebe que se pueden leer y escribir el fichero, su fichero -journal si lo "
+                                   "hay, y su carpeta."));
 }
 
 }  // namespace modQZ

@@ -29,11 +29,16 @@ std::string CadenaConexion();
 
 /// Opens ConexionBD when it is not open yet. The file must exist (it is never created here),
 /// be a database whose schema can be read and holds every table of the program (a file that
-/// CrearBD could not complete is refused), and be writable. False after a message and a
-/// day-log line saying why.
+/// CrearBD could not complete is refused), and be writable. False after a message saying why
+/// (problemaBaseDatos) and a day-log line with SQLite's code and text.
 bool AbrirBD();
 
 /// The text shown for a database failure: "Error nº <code> - <description>".
 std::string textoError(const DatabaseError& error);
+
+/// What the cashier is told of a database file that cannot be used, naming it: in use by
+/// another program (its lock), damaged (SQLite finds it malformed or not a database), or
+/// SQLite's own words for the cause; each with what to mend.
+std::string problemaBaseDatos(const DatabaseError& error);
 
 }  // namespace modQZ

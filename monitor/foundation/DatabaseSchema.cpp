@@ -13,8 +13,6 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/IniFiles.h"
-#include "monitor/foundation/MessagePrompt.h"
-#include "monitor/foundation/Texts.h"
 
 namespace fs = std::filesystem;
 
@@ -155,7 +153,27 @@ void removeCreatedFile(const fs::path& file) {
   fs::remove(fs::path(file).concat("-journal"), ignored);
 }
 
+// SQLite's quick check of every page, short of matching indexes to their tables: what a
+// failing disk leaves in the middle or at the end of the file is found before anything is
+// written there.
+void checkIntact(Database& database) {
+  Statement check = database.prepare("PRAGMA quick_check(1)");
+  check.step();
+  const std::string found = check.text(0);
+  if (found != "ok") throw DatabaseError(SQLITE_CORRUPT, std::string(sqlite3_errstr(SQLITE_CORRUPT)) + ": " + found);
+}
+
+bool isComplete(Database& database) {
+  for (const SchemaStep& step : schemaSteps()) {
+    if (step.kind == SchemaStep::Column && !ExisteTabla(database, step.table)) return false;
+    if (!exists(database, step)) return false;
+  }
+  return true;
+}
+
+// A complete file is only read, so another program's write lock does not stop the start.
 void completeSchema(Database& database) {
+  if (isComplete(database)) return;
   database.begin();
   for (const SchemaStep& step : schemaSteps()) {
     if (!exists(database, step)) database.execute(step.sql);
@@ -194,7 +212,7 @@ bool ExisteColumna(Database& database, std::string_view table, std::string_view 
   return query.step();
 }
 
-void CrearBD() {
+std::optional<std::string> CrearBD() {
   const fs::path file = rutaBaseDatos();
   Database catalogue;
   bool created = false;
@@ -206,8 +224,10 @@ void CrearBD() {
       created = true;
     }
     catalogue.open(file, Database::OpenMode::ExistingFile, kBusyTimeout);
+    if (!created) checkIntact(catalogue);
     if (catalogue.isReadOnly()) throw DatabaseError(SQLITE_READONLY, "the database file is write-protected");
     completeSchema(catalogue);
+    return std::nullopt;
   } catch (const DatabaseError& error) {
     if (catalogue.inTransaction()) {
       try {
@@ -221,8 +241,7 @@ void CrearBD() {
     // next start; an existing file stays as it was.
     if (created) removeCreatedFile(file);
     EscribirLog("CREARBD_ERROR_" + std::to_string(error.code()) + " - " + error.description() + ": " + file.string());
-    Mensaje(ModIdi::TextoComun("errorDeConfiguracion", "Error de configuración"),
-            ModIdi::TextoComun("errorMDB", "Error al crear el fichero MDB, el archivo ya esta en uso"), 0);
+    return problemaBaseDatos(error);
   }
 }
 

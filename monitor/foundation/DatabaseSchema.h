@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "monitor/foundation/Database.h"
@@ -9,10 +10,13 @@ namespace modQZ {
 
 /// Creates the database file (mode 0600) when it is missing, or completes an existing one in
 /// place: every missing table, index, view and column is added, nothing is dropped or
-/// changed. All in one transaction, so a failure leaves an existing file as it was and
-/// removes a file it created; the failure is shown ("errorMDB") and logged with SQLite's code
-/// and text. A file that is not an SQLite database is never written to.
-void CrearBD();
+/// changed. All in one transaction, taken only when something is missing, so a failure leaves
+/// an existing file as it was and removes a file it created. An existing file is checked
+/// first (SQLite's quick check of its pages): a damaged one, or one that is not an SQLite
+/// database, is never written to. A failure is logged with SQLite's code and text, and
+/// returned in the words the cashier is told (problemaBaseDatos); nothing when the file is
+/// ready.
+std::optional<std::string> CrearBD();
 
 /// The first table or view of the schema that the database lacks; nothing when it has them all.
 std::optional<std::string_view> TablaQueFalta(Database& database);

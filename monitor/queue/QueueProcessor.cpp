@@ -15,6 +15,7 @@
 #include "monitor/foundation/NumberText.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/foundation/UnexpectedFailure.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineBalance.h"
 #include "monitor/queue/ModTessivane.h"
@@ -63,7 +64,7 @@ void QueueProcessor::ProcesarCola() {
     return;
   }
   idle_ = true;
-  if (connectorBusy() || waitingForLock()) return;
+  if (connectorBusy() || waitingToRetry()) return;
   const modQZ::BusyWait slice(modQZ::kBusySlice);
   if (nothingToDo()) {
     window_.MostrarConexion(modTessivane::Conectado());
@@ -75,14 +76,10 @@ void QueueProcessor::ProcesarCola() {
     if (modQZ::AbrirBD()) runPass();
   } catch (const DatabaseError& error) {
     modQZ::MarcarActivo(false);
-    if (error.locked()) {
-      metLock(error);
-    } else {
-      modQZ::EscribirLog("TIMER_COLA_ERROR_" + std::to_string(error.code()) + " - " + error.description());
-    }
+    metFailure(error);
   } catch (const MachineError& error) {
     modQZ::MarcarActivo(false);
-    modQZ::EscribirLog("TIMER_COLA_ERROR_" + std::to_string(error.number()) + " - " + error.what());
+    metFailure(std::to_string(error.number()) + " - " + error.what(), modQZ::textoFallo(std::current_exception()));
   }
   window_.Desbloquear();
   window_.MostrarConexion(modTessivane::Conectado());
@@ -93,29 +90,49 @@ void QueueProcessor::runPass() {
   if (ContarCola() || reloadOwed_) {
     reloadOwed_ = true;
     window_.CargarCola();
-    if (waitingForLock()) return;  // the reload met the lock
+    if (waitingToRetry()) return;  // the reload met a lock
     reloadOwed_ = false;
     window_.ActualizarEstado(true);
     applyWindowRules();
   }
   if (sendRuleHolds()) sendOldestOrder();
-  lockRetry_.reset();
+  passWentThrough();
+}
+
+void QueueProcessor::passWentThrough() {
+  failure_.reset();
+  retry_.reset();
 }
 
 void QueueProcessor::reloadLater(const DatabaseError& lock) {
   reloadOwed_ = true;
-  metLock(lock);
+  metFailure(lock);
 }
 
-void QueueProcessor::metLock(const DatabaseError& lock) {
+// Another program's lock goes by itself, so it is only logged; what the storage does wrong may
+// need a hand.
+void QueueProcessor::metFailure(const DatabaseError& error) {
+  if (!error.locked() && modQZ::ConexionBD().restoreJournalMode()) {
+    modQZ::EscribirLog("TIMER_COLA_DIARIO_RESTAURADO: " + modQZ::CadenaConexion() + "-journal");
+  }
+  metFailure(std::to_string(error.code()) + " - " + error.description(),
+             error.locked() ? std::nullopt : std::optional(modQZ::problemaBaseDatos(error)));
+}
+
+void QueueProcessor::metFailure(const std::string& logged, const std::optional<std::string>& told) {
   idle_ = true;
-  if (!lockRetry_) modQZ::EscribirLog("TIMER_COLA_ERROR_" + std::to_string(lock.code()) + " - " + lock.description());
-  lockRetry_ = std::chrono::steady_clock::now() + kLockRetry;
+  if (!failure_ || failure_->logged != logged) {
+    modQZ::EscribirLog("TIMER_COLA_ERROR_" + logged);
+    failure_ = Failure{logged, 0};
+  }
+  // The passes go on trying while the cashier reads it, and charge once the database is back.
+  if (++failure_->tries == 2 && told) {
+    window_.avisar(ModIdi::TextoComun("errorColaCobros", "Error en la cola de cobros"), *told);
+  }
+  retry_ = std::chrono::steady_clock::now() + kRetry;
 }
 
-bool QueueProcessor::waitingForLock() const {
-  return lockRetry_ && std::chrono::steady_clock::now() < *lockRetry_;
-}
+bool QueueProcessor::waitingToRetry() const { return retry_ && std::chrono::steady_clock::now() < *retry_; }
 
 // Such a pass would only pause the window and resume it: the queue is as the last pass found
 // it, no order can go by itself and no held recording is due. Passes come every millisecond
@@ -125,11 +142,11 @@ bool QueueProcessor::nothingToDo() {
   if (!database.isOpen() || reloadOwed_ || modTessivane::heldCallsDue()) return false;
   try {
     const std::optional<DatabaseVersion> version = database.version();
-    lockRetry_.reset();
-    return version && version == countedAt_ && (!sendRuleHolds() || version == nothingToSendAt_);
+    if (!version || version != countedAt_ || (sendRuleHolds() && version != nothingToSendAt_)) return false;
+    passWentThrough();
+    return true;
   } catch (const DatabaseError& error) {
-    if (!error.locked()) return false;  // the whole pass meets the failure again, and logs it
-    metLock(error);
+    metFailure(error);
     return true;
   }
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "monitor/foundation/Database.h"
 #include "monitor/queue/QueueWindow.h"
@@ -20,11 +21,14 @@ class QueueProcessor {
   /// One pass, unless a machine operation holds the machine's gate (the next pass comes
   /// back). While the connector program's busy flag is 1 the pass only logs it (when it turns
   /// to 1, then at most once a minute). A pass first books, when due, the machine calls whose
-  /// recording the database refused. A database failure ends the pass, which is logged; the
-  /// window is always unblocked. A pass that finds the database as the last one left it, and
+  /// recording the database refused. A pass that finds the database as the last one left it, and
   /// no order to send by itself, neither queries nor pauses the window. Its statements wait a
-  /// slice (kBusySlice) for another program's lock; a pass that meets one ends there and the
-  /// passes leave the database alone for kLockRetry. The lock is logged when it is first met.
+  /// slice (kBusySlice) for another program's lock. A failure (a lock, a storage that fails, the
+  /// machine's client) ends the pass, the window unblocked, and the passes leave the database
+  /// alone for kRetry: the failure is logged once while it lasts (again only when it changes),
+  /// until a pass goes through. A journal that a storage fault left write-protected gets its
+  /// rights back. A failure other than a lock that the next try meets again is told to the
+  /// cashier, once, in words, with what to mend (QueueWindow::avisar).
   void ProcesarCola();
 
   /// The grid's reload met another program's lock (`lock`): the grid keeps what it shows and
@@ -41,8 +45,8 @@ class QueueProcessor {
   /// busy time-out for another program's lock, also within a pass.
   bool EnviarCola(std::int32_t idQZ);
 
-  /// The last pass found nothing to do: the connector busy, the database locked by another
-  /// program, or the queue as the pass before left it with no order to send by itself.
+  /// The last pass found nothing to do: the connector busy, a failure met, or the queue as the
+  /// pass before left it with no order to send by itself.
   bool idle() const { return idle_; }
 
   /// The mode buttons: 0 "AUTO", 1 "MANUAL", 2 "SEMI".
@@ -53,16 +57,26 @@ class QueueProcessor {
   std::int64_t ColaSuma() const { return colaSuma_; }
 
   static constexpr int kMaxResends = 5;
-  /// How long the passes leave a database that another program locked before they try again.
-  static constexpr std::chrono::seconds kLockRetry{1};
+  /// How long the passes leave the database after a failure before they try again.
+  static constexpr std::chrono::seconds kRetry{1};
 
  private:
+  // A failure of the passes that lasts: what was logged of it, and how many tries met it.
+  struct Failure {
+    std::string logged;
+    int tries = 0;
+  };
+
   bool connectorBusy();
   bool nothingToDo();
   void runPass();
-  /// Logs the lock when it is first met, and keeps the passes away from it for kLockRetry.
-  void metLock(const DatabaseError& lock);
-  bool waitingForLock() const;
+  void passWentThrough();
+  /// Logs the failure when it is first met (or changes), keeps the passes away from the
+  /// database for kRetry, and, when `told` says what to mend and the try before met it too,
+  /// tells the cashier.
+  void metFailure(const std::string& logged, const std::optional<std::string>& told);
+  void metFailure(const DatabaseError& error);
+  bool waitingToRetry() const;
   bool sendRuleHolds() const;
   void applyWindowRules();
   void sendOldestOrder();
@@ -80,6 +94,7 @@ class QueueProcessor {
   bool connectorActive_ = false;
   bool idle_ = false;
   bool reloadOwed_ = false;  // a reload of the grid met a lock
-  std::optional<std::chrono::steady_clock::time_point> lockRetry_;  // while a lock is met: the next try
+  std::optional<Failure> failure_;                              // while the passes meet one
+  std::optional<std::chrono::steady_clock::time_point> retry_;  // after a failure: the next try
   std::optional<std::chrono::steady_clock::time_point> connectorBusyLogged_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // What the queue processor asks of the main window, which implements it beside the
 // foundation's MainWindowServices (Conectado, minimise, maximise, the settings file).
 class QueueWindow {
@@ -28,4 +30,7 @@ class QueueWindow {
   virtual void MostrarNivel() = 0;
   /// Disconnects and connects the machine again; true when it is connected.
   virtual bool IntentarReconnectar() = 0;
+  /// Tells the cashier a message (Mensaje, one button) once the pass that raised it is over,
+  /// from the event loop: the queue's timer goes on while it is read.
+  virtual void avisar(const std::string& title, const std::string& text) = 0;
 };

@@ -1,5 +1,7 @@
 #include "tests/fakes/HeadlessMainWindow.h"
 
+#include <wx/app.h>
+
 #include "monitor/foundation/Configuracio.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/GlobalVars.h"
@@ -67,6 +69,10 @@ void HeadlessMainWindow::Conectar() {
   conectado_ = machine.IsConnected();
   modTessivane::LogConnect("", conectado_ ? "OK" : "ERROR_" + std::to_string(machine.ErrorCode()));
   if (conectado_) modTessivane::settleCallsAtTheMachine();
+}
+
+void HeadlessMainWindow::avisar(const std::string& title, const std::string& text) {
+  wxAppConsole::GetInstance()->CallAfter([title, text] { modQZ::Mensaje(title, text, 0); });
 }
 
 bool HeadlessMainWindow::IntentarReconnectar() {

@@ -13,7 +13,8 @@
 
 /// The main window as the payment-road program plays it, without a window: its queue timer
 /// (1 ms) runs the processor's passes, paused by Bloquear; the grid is the queue's row count;
-/// status updates apply the working mode's rules and show a machine error in a message; what
+/// status updates apply the working mode's rules and show a machine error in a message, and the
+/// processor's messages come from the event loop; what
 /// happens is reported on `report` when given ("STATUS ...", "RECONNECT ...").
 class HeadlessMainWindow : public MainWindowServices, public QueueWindow {
  public:
@@ -42,6 +43,7 @@ class HeadlessMainWindow : public MainWindowServices, public QueueWindow {
   void MostrarConexion(bool) override {}
   void MostrarNivel() override {}
   bool IntentarReconnectar() override;
+  void avisar(const std::string& title, const std::string& text) override;
 
   /// Connects the machine at the configured address, as start-up does.
   void Conectar();

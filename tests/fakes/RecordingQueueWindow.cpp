@@ -4,6 +4,7 @@
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/IniFiles.h"
 #include "monitor/foundation/MachineObject.h"
+#include "monitor/foundation/MessagePrompt.h"
 #include "monitor/queue/ModTessivane.h"
 
 RecordingQueueWindow::RecordingQueueWindow(WorkingMode& mode) : mode_(mode) {}
@@ -43,6 +44,11 @@ void RecordingQueueWindow::MostrarConexion(bool enable) {
 }
 
 void RecordingQueueWindow::MostrarNivel() { calls.push_back("MostrarNivel"); }
+
+void RecordingQueueWindow::avisar(const std::string& title, const std::string& text) {
+  calls.push_back("avisar");
+  modQZ::Mensaje(title, text, 0);
+}
 
 bool RecordingQueueWindow::IntentarReconnectar() {
   calls.push_back("IntentarReconnectar");

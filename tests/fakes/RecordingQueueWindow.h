@@ -33,6 +33,8 @@ class RecordingQueueWindow : public RecordingMainWindow, public QueueWindow {
   void MostrarConexion(bool enable) override;
   void MostrarNivel() override;
   bool IntentarReconnectar() override;
+  /// Shows the message at once.
+  void avisar(const std::string& title, const std::string& text) override;
 
   /// The calls whose text starts with `prefix`.
   int count(const std::string& prefix) const;

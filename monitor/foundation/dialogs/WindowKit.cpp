@@ -3,6 +3,7 @@
 #include <wx/display.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <wx/dcclient.h>
 #include <wx/dcscreen.h>
@@ -10,6 +11,7 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/FormTranslation.h"
@@ -99,7 +101,28 @@ void guarded(const std::function<void()>& step, std::string_view titleKey, std::
   }
 }
 
-std::shared_ptr<void> allWindowsOff() { return std::make_shared<wxWindowDisabler>(); }
+namespace {
+
+// Every window off. A control that is turned off loses the keyboard, and a modal dialog whose
+// control lost it would not hear its keys again: the control that had it takes it back.
+class AllWindowsOff {
+ public:
+  AllWindowsOff() : focus_(wxWindow::FindFocus()) { disabler_.emplace(); }
+  ~AllWindowsOff() {
+    disabler_.reset();
+    if (focus_) focus_->SetFocus();
+  }
+  AllWindowsOff(const AllWindowsOff&) = delete;
+  AllWindowsOff& operator=(const AllWindowsOff&) = delete;
+
+ private:
+  wxWeakRef<wxWindow> focus_;
+  std::optional<wxWindowDisabler> disabler_;
+};
+
+}  // namespace
+
+std::shared_ptr<void> allWindowsOff() { return std::make_shared<AllWindowsOff>(); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/MessageBoxRules.h"
+#include "monitor/foundation/dialogs/MessageTurn.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 
 namespace {
@@ -119,6 +120,14 @@ void frmMensaje::OnKey(wxKeyEvent& event) {
 }
 
 int MensajeDialogs::ask(const std::string& title, const std::string& text, int style) {
+  if (!monitor::buttonsForStyle(style).firstShown && monitor::MessageTurn::held()) {
+    monitor::MessageTurn::show([title, text, style] { showBox(title, text, style); });
+    return monitor::kClosedAnswer;
+  }
+  return showBox(title, text, style);
+}
+
+int MensajeDialogs::showBox(const std::string& title, const std::string& text, int style) {
   frmMensaje box(monitor::activeOwner());
   box.prepare(title, text, style);
   box.ShowModal();

@@ -41,8 +41,14 @@ class frmMensaje : public monitor::TessivaneDialog {
 };
 
 /// The program's message box as modQZ::Mensaje reaches it: a new frmMensaje for each message,
-/// shown modally over the active window.
+/// shown modally over the active window. A message of one button raised while the machine is
+/// waited for takes its turn after the wait (MessageTurn) and answers at once as its close
+/// button does, 2: nobody has accepted it yet. A question is asked at once: its caller cannot
+/// go on without the answer.
 class MensajeDialogs : public MessagePrompt {
  public:
   int ask(const std::string& title, const std::string& text, int style) override;
+
+ private:
+  static int showBox(const std::string& title, const std::string& text, int style);
 };

@@ -1,5 +1,6 @@
 #include "monitor/queue/window/frmTessivane.h"
 
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
@@ -7,6 +8,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <utility>
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/BusyFlag.h"
@@ -25,6 +29,7 @@
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/dialogs/Look.h"
+#include "monitor/foundation/dialogs/MessageTurn.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmBotonAcceso.h"
@@ -70,6 +75,15 @@ constexpr FooterButton kFooterButtons[] = {
 };
 
 wxString wx(const std::string& utf8) { return wxString::FromUTF8(utf8); }
+
+// The toolkit leaves the windows beneath a modal dialog on (the dialog holds the input): while
+// one is shown, the machine's wait turns every window off, as beneath a window that is off.
+bool modalDialogShown() {
+  return std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), [](wxWindow* window) {
+    const auto* dialog = dynamic_cast<wxDialog*>(window);
+    return dialog && dialog->IsModal();
+  });
+}
 
 }  // namespace
 
@@ -506,12 +520,17 @@ SettingsLoad frmTessivane::AplicarConfiguracion() {
 }
 
 std::shared_ptr<void> frmTessivane::machineWaitGuard() {
+  using Guards = std::pair<std::shared_ptr<void>, std::shared_ptr<void>>;
+  std::shared_ptr<void> messages = monitor::MessageTurn::hold();
   auto* window = dynamic_cast<frmTessivane*>(installedService<MainWindowServices>());
-  if (!window || !window->IsShown() || !window->IsEnabled()) return monitor::allWindowsOff();
-  std::shared_ptr<void> guard = monitor::allWindowsOffBut(*window, {window->TextIni_, window->btnW_[1]});
+  if (!window || !window->IsShown() || !window->IsEnabled() || modalDialogShown()) {
+    return std::make_shared<Guards>(monitor::allWindowsOff(), std::move(messages));
+  }
+  auto guards = std::make_shared<Guards>(monitor::allWindowsOffBut(*window, {window->TextIni_, window->btnW_[1]}),
+                                         std::move(messages));
   // A reader types where the keyboard is, wherever the cashier's last click left it.
   if (window->IsActive()) window->TextIni_->SetFocus();
-  return guard;
+  return guards;
 }
 
 void frmTessivane::recuperarTrasFallo() {
@@ -573,6 +592,12 @@ void frmTessivane::timerCola_Timer() {
     timerCola_.Start(kQueueRestMs);
   }
   if (timerCola_.IsRunning() && TextIni_ && !TextIni_->HasFocus() && IsActive()) TextIni_->SetFocus();
+}
+
+// From the event loop, not from the queue timer's handler, in whose wait the timer would not
+// come again.
+void frmTessivane::avisar(const std::string& title, const std::string& text) {
+  CallAfter([title, text] { modQZ::Mensaje(title, text, 0); });
 }
 
 void frmTessivane::wakeQueue() {
@@ -858,8 +883,11 @@ void frmTessivane::TextIni_Enter() {
         monitor::now());
     if (!scan) return;
     if (const auto* refusal = std::get_if<monitor::BarcodeRefusal>(&*scan)) {
-      wxMessageBox(wx(refusal->text()), GetTitle(), wxOK, this);
       TextIni_->Clear();
+      const wxWeakRef<frmTessivane> window(this);
+      monitor::MessageTurn::show([window, text = wx(refusal->text()), title = GetTitle()] {
+        if (window) wxMessageBox(text, title, wxOK, window.get());
+      });
       return;
     }
     monitor::queueBarcodeOrder(store_, std::get<Missatge>(*scan));

@@ -68,12 +68,14 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void MostrarConexion(bool enable) override;
   void MostrarNivel() override;
   bool IntentarReconnectar() override;
+  void avisar(const std::string& title, const std::string& text) override;
 
   /// What the program holds while it waits for the machine (MachineThread's wait guard): every
   /// window off but the open main window's barcode field and close button, so that a scan is
   /// still taken and a close still asked meanwhile, both kept away from the machine by its
   /// gate; every window off while the main window is not open or is off itself (under a modal
-  /// dialog).
+  /// dialog). A message raised meanwhile (a scan refused) waits its turn (MessageTurn), so no
+  /// box keeps the caller, and the booking of what the machine did, waiting for a person.
   static std::shared_ptr<void> machineWaitGuard();
 
   /// The last line of defence after a failure that no operation handled: the queue paused in

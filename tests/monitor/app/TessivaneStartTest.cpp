@@ -18,7 +18,9 @@
 
 #include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/DatabaseSchema.h"
 #include "monitor/foundation/Program.h"
+#include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
 #include "tests/support/UnprivilegedRun.h"
 
@@ -94,6 +96,7 @@ class TessivaneStartTest : public FoundationTest {
     return readFile(folders.programFolder() / "Debug" /
                     ("Tessivane" + monitor::formatCompactDate(monitor::now()) + ".log"));
   }
+
 };
 
 // A listening socket on a free loopback port, which the program then cannot listen on.
@@ -145,7 +148,8 @@ TEST_F(TessivaneStartTest, TheProgramStartsOnAFreshFolderAndASecondCopyEndsSilen
 }
 
 // A start that cannot go on says why, in its message box and on standard error, and waits on
-// that message having started nothing more.
+// that message having started nothing more; a database it refuses (damaged, or in use by another
+// program) is named, and left as it was.
 TEST_F(TessivaneStartTest, AStartThatCannotGoOnShowsOneMessageSayingWhyAndStartsNothing) {
   handProgramDown();
   if (ranAsUnprivilegedUser()) return;  // root reads a file of mode 000 and writes to a read-only folder
@@ -155,11 +159,19 @@ TEST_F(TessivaneStartTest, AStartThatCannotGoOnShowsOneMessageSayingWhyAndStarts
   std::mt19937 random(29);
   std::string garbage;
   for (int i = 0; i < 2048; ++i) garbage += static_cast<char>(random());
+  std::optional<DatabaseLockHolder> otherProgram;
+  const auto damaged = [&](const std::string& page) {
+    return [this, page] {
+      EXPECT_NE(damagedDatabase(page), "ok\n") << "the quick check finds the " << page << " page";
+    };
+  };
+  const std::string damagedTold = "Monitor - Error de configuración: La base de datos está dañada: " +
+                                  databaseFile().string() + "\n";
   struct Row {
     const char* name;
     std::function<void()> prepare;
     std::string told;
-    bool createsTheDatabase = false;
+    bool databaseAfter = false;  // a database file is there at the end (the start's, or the row's own untouched)
   };
   const Row rows[] = {
       {"random bytes", [&] { writeFile(settingsFile, garbage); },
@@ -179,18 +191,36 @@ TEST_F(TessivaneStartTest, AStartThatCannotGoOnShowsOneMessageSayingWhyAndStarts
        [&] { fs::permissions(folders.programFolder(), fs::perms::owner_read | fs::perms::owner_exec); },
        "Monitor - Error al iniciar la aplicación: No se puede escribir en la carpeta del programa: " +
            folders.programFolder().string() + "\nPermission denied"},
+      {"a damaged middle page", damaged("middle"), damagedTold, true},
+      {"a damaged last page", damaged("last"), damagedTold, true},
+      {"a damaged first page", damaged("first"), damagedTold + "file is not a database", true},
+      {"a database in use",
+       [&] {
+         modQZ::CrearBD();
+         otherProgram.emplace(databaseFile(), folders.root() / "lock");
+       },
+       "Monitor - Error de configuración: La base de datos está en uso por otro programa: " +
+           databaseFile().string() + "\n",
+       true},
   };
   for (const Row& row : rows) {
+    otherProgram.reset();  // the program of the row before, which inherited its pipe, has ended
     fs::permissions(folders.programFolder(), fs::perms::owner_all);
     for (const fs::directory_entry& entry : fs::directory_iterator(folders.programFolder())) fs::remove_all(entry);
     const fs::path errors = folders.root() / "errors";
     row.prepare();
+    const std::optional<std::string> database =
+        fs::exists(databaseFile()) ? std::optional(readFile(databaseFile())) : std::nullopt;
     RunningProgram program(errors);
     EXPECT_TRUE(waitUntil([&] { return readFile(errors).find(row.told) != std::string::npos; }))
         << row.name << ": " << readFile(errors);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(program.isRunning()) << row.name << ": the program waits on its message";
-    EXPECT_EQ(fs::exists(databaseFile()), row.createsTheDatabase) << row.name;
+    EXPECT_EQ(fs::exists(databaseFile()), row.databaseAfter) << row.name;
+    if (database) {
+      EXPECT_TRUE(readFile(databaseFile()) == *database) << row.name << ": the file is left as it was";
+      EXPECT_FALSE(fs::exists(fs::path(databaseFile()).concat("-journal"))) << row.name;
+    }
     EXPECT_EQ(occurrences(readFile(errors), "Monitor - "), 1u) << row.name << ": one message only\n" << readFile(errors);
   }
   fs::permissions(folders.programFolder(), fs::perms::owner_all);

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The real tessivane under Xvfb while the machine takes a slow charge: a ticket scanned
 meanwhile is queued and charged after it, and a charged ticket scanned again is told, not
-charged; a close asked meanwhile, by the close button or by the window manager, is carried out
-once the charge is recorded, the button's with its question."""
+charged; a message raised meanwhile (a scan of the wrong length) waits until the charge is
+booked, and the charge is booked while nobody answers it; a close asked meanwhile, by the
+close button or by the window manager, is carried out once the charge is recorded, the
+button's with its question."""
 
 import sys
 import time
@@ -45,6 +47,26 @@ class DuringAChargeTest(MonitorTest):
         time.sleep(0.5)
         self.assertEqual(self.queued(), [])
         self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 1500), ("Charge", 350)])
+        self.monitor.close()
+        self.exited()
+
+    def test_a_message_raised_during_a_charge_waits_and_the_charge_is_booked_unanswered(self):
+        self.monitor.set_machine_script("Charge ok delay_ms=3000\n")
+        self.monitor.start().started()
+        shown = set(self.monitor.windows())
+        self.charging()
+        self.monitor.scan("123")  # the barcode settings ask for 13 characters
+        self.monitor.wait_until(lambda: self.monitor.ledger(), what="the money moved")
+        # Nobody answers the length message: the charge is booked all the same.
+        self.monitor.wait_until(lambda: self.charged() == [("SC1", "OK")] and self.unsettled() == 0,
+                                timeout=15, what="the charge booked with the message unanswered")
+        with self.monitor.till() as till:
+            self.assertEqual(till.state("SC1"), "OK|OK")
+        # The message waited its turn: it shows once the charge is booked, and is answered then.
+        self.monitor.answer_new_window(shown)
+        self.monitor.wait_until(lambda: set(self.monitor.windows()) == shown, what="the message answered")
+        self.assertEqual(self.queued(), [])
+        self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 1500)])
         self.monitor.close()
         self.exited()
 

@@ -4,6 +4,9 @@ the X server with xdotool."""
 
 import ctypes
 import ctypes.util
+import os
+import pwd
+import shutil
 import signal
 import socket
 import subprocess
@@ -38,6 +41,24 @@ def free_port():
         return probe.getsockname()[1]
 
 
+def ordinary_user():
+    """Who a fault that root's rights would hide (a write-protected file) is reproduced as:
+    nobody when the tests run as root, else nobody else (None: the tests' own user)."""
+    return pwd.getpwnam("nobody") if os.geteuid() == 0 else None
+
+
+def switch_to(user):
+    """What a child process runs before its program to become `user` (nothing for None)."""
+    if user is None:
+        return None
+
+    def switch():
+        os.setgroups([])
+        os.setgid(user.pw_gid)
+        os.setuid(user.pw_uid)
+    return switch
+
+
 def xdotool(*arguments):
     return subprocess.run(["xdotool", *map(str, arguments)], check=True, capture_output=True, text=True,
                           timeout=30).stdout
@@ -66,8 +87,9 @@ def is_main_window(geometry):
 class Monitor(Road):
     """The real program with its main window, on the road's folder layout."""
 
-    def __init__(self, program, folder, mode="AUTO", ini=""):
+    def __init__(self, program, folder, mode="AUTO", ini="", user=None):
         super().__init__(program, folder, mode=mode)
+        self.user = user
         self.port = free_port()
         with (self.home / "Tessivane.ini").open("a", encoding="utf-8", newline="") as settings:
             settings.write("[CONECTOR]\r\nZEVivePort=%d\r\n%s" % (self.port, ini))
@@ -75,9 +97,30 @@ class Monitor(Road):
         machine.mkdir(exist_ok=True)
         (machine / "stock").write_text(EMPTY_MACHINE)
 
+    def environment(self):
+        environment = super().environment()
+        if self.user:  # a home of its own, with a copy of the display's authority it can read
+            environment["HOME"] = str(self.folder)
+            if "XAUTHORITY" in environment:
+                environment["XAUTHORITY"] = shutil.copy(environment["XAUTHORITY"], self.folder / "Xauthority")
+        return environment
+
     def start(self):
-        self.process = subprocess.Popen([self.program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT, env=self.environment(), text=True, bufsize=1)
+        environment = self.environment()
+        program, handed = self.program, ()
+        if self.user:
+            # Opened here: the build folder may be closed to that user.
+            handed = (os.open(self.program, os.O_RDONLY),)
+            program = "/proc/self/fd/%d" % handed[0]
+            for path in [self.folder, *self.folder.rglob("*")]:
+                os.chown(path, self.user.pw_uid, self.user.pw_gid)
+        try:
+            self.process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                            stderr=subprocess.STDOUT, env=environment, text=True, bufsize=1,
+                                            pass_fds=handed, preexec_fn=switch_to(self.user))
+        finally:
+            for descriptor in handed:
+                os.close(descriptor)
         self.lines = []
         self._ended = threading.Event()
         threading.Thread(target=self._read, args=(self.process, self.lines, self._ended), daemon=True).start()
@@ -177,6 +220,19 @@ class Monitor(Road):
         self.point_at_new_window(shown, timeout)
         xdotool("key", "Return")
 
+    def answer_new_windows(self, shown, timeout=60):
+        """Presses Enter on the windows that were not among `shown` until none is left: a key
+        that comes while the machine works meets a box that is off, and is lost, as a
+        cashier's would be."""
+        self.point_at_new_window(shown, timeout)
+        deadline = time.monotonic() + timeout
+        while self.new_windows(shown):
+            if time.monotonic() > deadline:
+                raise AssertionError("windows still open: %s" % self.new_windows(shown))
+            self.point_at_new_window(shown, timeout)
+            xdotool("key", "Return")
+            time.sleep(0.5)
+
     def point_at_new_window(self, shown, timeout=60):
         """Waits for a window that was not among `shown` and points at it."""
         self.wait_until(lambda: self.new_windows(shown), timeout=timeout, what="a new window")
@@ -229,10 +285,11 @@ class MonitorTest(unittest.TestCase):
     """A test of the real program on a fresh folder of its own with the settings `ini`."""
     program = None  # set by main()
     ini = ""
+    user = None  # who runs the program: ordinary_user() for a fault root's rights would hide
 
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory(prefix="tessivane-")
-        self.monitor = Monitor(self.program, self.folder.name, ini=self.ini)
+        self.monitor = Monitor(self.program, self.folder.name, ini=self.ini, user=self.user)
 
     def tearDown(self):
         if self.monitor.process and self.monitor.alive():

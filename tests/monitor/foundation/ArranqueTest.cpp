@@ -183,13 +183,13 @@ TEST_F(ArranqueTest, ABadNumberInTheSettingsEndsTheStartNamingItsKey) {
   EXPECT_FALSE(fs::exists(databaseFile()));
 }
 
-TEST_F(ArranqueTest, ADatabaseThatCannotBeOpenedEndsTheStart) {
+TEST_F(ArranqueTest, ADatabaseThatCannotBeOpenedEndsTheStartWithOneMessageNamingItAndWhy) {
   writeFile(databaseFile(), "not a database at all");
-  messages.expect("Error de configuración", "Error al crear el fichero MDB");
-  messages.expect("Error de configuración", "Error al crear el fichero MDB");
-  messages.expect("Error de configuración", "Revise el fichero LOG de la aplicación");
+  messages.expect("Error de configuración",
+                  "La base de datos está dañada: " + databaseFile().string() + "\nfile is not a database\n");
   Arranque start;
   EXPECT_FALSE(start.ejecutar());
+  EXPECT_EQ(messages.shown().size(), 1u);
   EXPECT_EQ(readFile(databaseFile()), "not a database at all");
 }
 
@@ -261,9 +261,7 @@ TEST_F(ArranqueTest, AProgramFolderThatCannotBeWrittenEndsTheStartWithOneMessage
 
 TEST_F(ArranqueTest, ADiskFilledWhileTheDatabaseIsCreatedLeavesNoFileAndEndsTheStart) {
   writeFile(folders.programFolder() / "TQLang.ini", std::string(defaultFileBytes("TQLang.ini")));
-  messages.expect("Error de configuración", "Error al crear el fichero MDB");
-  messages.expect("Error de configuración", "No se encuentra la base de datos de Tessivane");
-  messages.expect("Error de configuración", "Revise el fichero LOG de la aplicación");
+  messages.expect("Error de configuración", "No se puede usar la base de datos: " + databaseFile().string() + "\n");
   Arranque start;
   {
     const FileSizeLimit fullDisk(16 * 1024);

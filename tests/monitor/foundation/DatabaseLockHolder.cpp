@@ -8,11 +8,12 @@
 
 namespace fs = std::filesystem;
 
-DatabaseLockHolder::DatabaseLockHolder(const fs::path& database, const fs::path& scratch) : scratch_(scratch) {
+DatabaseLockHolder::DatabaseLockHolder(const fs::path& database, const fs::path& scratch, const std::string& begin)
+    : scratch_(scratch) {
   const std::string program =
       "import sqlite3, sys, pathlib\n"
       "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-      "db.execute('BEGIN EXCLUSIVE')\n"
+      "db.execute('" + begin + "')\n"
       "pathlib.Path(sys.argv[2]).write_text('locked')\n"
       "sys.stdin.read()\n"
       "db.execute('ROLLBACK')\n";

@@ -18,12 +18,15 @@ class DatabaseSchemaTest : public FoundationTest {
   std::string schema() { return runCommand("sqlite3 " + databaseFile().string() + " .schema"); }
   std::string schemaVersion() { return runCommand("sqlite3 " + databaseFile().string() + " 'PRAGMA schema_version'"); }
 
-  void expectCreationFailsLeavingTheFileAlone(const std::string& openError) {
+  // The creation and the opening both refuse the file, say why in the same words and write
+  // nothing to it.
+  void expectCreationFailsLeavingTheFileAlone(const std::string& openError, const std::string& told) {
     const std::string before = readFile(databaseFile());
-    messages.expect("Error de configuración", "Error al crear el fichero MDB, el archivo ya esta en uso");
-    modQZ::CrearBD();
+    const std::optional<std::string> refused = modQZ::CrearBD();
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->starts_with(told)) << *refused;
     EXPECT_EQ(readFile(databaseFile()), before);
-    messages.expect("Error de configuración", "Error al crear el fichero MDB, el archivo ya esta en uso");
+    messages.expect("Error de configuración", told);
     EXPECT_FALSE(modQZ::AbrirBD());
     EXPECT_EQ(readFile(databaseFile()), before);
     EXPECT_NE(dayLog().find("CREARBD_ERROR_"), std::string::npos) << dayLog();
@@ -31,6 +34,8 @@ class DatabaseSchemaTest : public FoundationTest {
         << dayLog();
     EXPECT_FALSE(modQZ::ConexionBD().isOpen());
   }
+
+  std::string told(const std::string& words) const { return words + " " + databaseFile().string() + "\n"; }
 };
 
 }  // namespace
@@ -117,13 +122,40 @@ TEST_F(DatabaseSchemaTest, TheChecksIgnoreCaseButNotForeignIndexNames) {
 
 TEST_F(DatabaseSchemaTest, AFileThatIsNotADatabaseIsNeverWritten) {
   writeFile(databaseFile(), "Standard Jet DB\0 and more bytes of an Access file, not SQLite");
-  expectCreationFailsLeavingTheFileAlone("26 - file is not a database");
+  expectCreationFailsLeavingTheFileAlone("26 - file is not a database",
+                                         told("La base de datos está dañada:") + "file is not a database\n");
 }
 
 TEST_F(DatabaseSchemaTest, AFileLockedByAnotherProgramIsLeftAlone) {
-  modQZ::CrearBD();
+  ASSERT_FALSE(modQZ::CrearBD());
   DatabaseLockHolder holder(databaseFile(), folders.root() / "locked");
-  expectCreationFailsLeavingTheFileAlone("5 - database is locked");
+  expectCreationFailsLeavingTheFileAlone("5 - database is locked",
+                                         told("La base de datos está en uso por otro programa:"));
+}
+
+// A complete file is only read: another program's write lock (a backup's) does not stop it.
+TEST_F(DatabaseSchemaTest, ACompleteFileIsCheckedBesideAnotherProgramsWriteLock) {
+  ASSERT_FALSE(modQZ::CrearBD());
+  const std::string bytes = readFile(databaseFile());
+  const DatabaseLockHolder writer(databaseFile(), folders.root() / "writing", "BEGIN IMMEDIATE");
+  EXPECT_FALSE(modQZ::CrearBD());
+  EXPECT_EQ(readFile(databaseFile()), bytes);
+}
+
+// Damage that SQLite's quick check finds, in a middle or the last page, refuses the file before
+// anything is written to it.
+TEST_F(DatabaseSchemaTest, ADamagedFileIsRefusedUntouched) {
+  for (const char* page : {"middle", "last"}) {
+    fs::remove(databaseFile());
+    EXPECT_NE(damagedDatabase(page), "ok\n") << page;
+    const std::string bytes = readFile(databaseFile());
+    const std::optional<std::string> refused = modQZ::CrearBD();
+    ASSERT_TRUE(refused) << page;
+    EXPECT_TRUE(refused->starts_with(told("La base de datos está dañada:") + "database disk image is malformed: "))
+        << *refused;
+    EXPECT_EQ(readFile(databaseFile()), bytes) << page;
+    EXPECT_NE(dayLog().find("CREARBD_ERROR_11 - database disk image is malformed: "), std::string::npos) << dayLog();
+  }
 }
 
 TEST_F(DatabaseSchemaTest, AFileWithoutTheProgramsTablesIsNotOpened) {
@@ -139,7 +171,9 @@ TEST_F(DatabaseSchemaTest, AFileWithoutTheProgramsTablesIsNotOpened) {
     fs::remove(databaseFile());
     runPython("import sqlite3, sys\nsqlite3.connect(sys.argv[1]).executescript(sys.argv[2])\n",
               "'" + databaseFile().string() + "' '" + file.sql + "'");
-    messages.expect("Error de configuración", "Error al crear el fichero MDB, el archivo ya esta en uso");
+    const std::string error = file.error;
+    messages.expect("Error de configuración",
+                    told("No se puede usar la base de datos:") + error.substr(error.find(" - ") + 3));
     EXPECT_FALSE(modQZ::AbrirBD()) << file.name;
     EXPECT_FALSE(modQZ::ConexionBD().isOpen()) << file.name;
     EXPECT_NE(dayLog().find(" - ERROR_" + std::string(file.error) + ": "), std::string::npos) << file.name;
@@ -165,7 +199,10 @@ TEST_F(DatabaseSchemaTest, AnOpenConnectionIsNotOpenedAgain) {
 
 TEST_F(DatabaseSchemaTest, AWriteProtectedFileFails) {
   if (ranAsUnprivilegedUser()) return;  // root writes to a write-protected file
-  modQZ::CrearBD();
+  ASSERT_FALSE(modQZ::CrearBD());
   fs::permissions(databaseFile(), fs::perms::owner_read);
-  expectCreationFailsLeavingTheFileAlone("8 - the database file is write-protected");
+  expectCreationFailsLeavingTheFileAlone("8 - the database file is write-protected",
+                                         told("No se puede usar la base de datos:") +
+                                             "the database file is write-protected\nCompruebe que se pueden leer y "
+                                             "escribir el fichero");
 }

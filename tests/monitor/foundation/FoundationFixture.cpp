@@ -18,8 +18,30 @@ FoundationTest::~FoundationTest() {
 }
 
 void FoundationTest::openDatabase() {
-  modQZ::CrearBD();
+  ASSERT_FALSE(modQZ::CrearBD());
   ASSERT_TRUE(modQZ::AbrirBD());
+}
+
+std::string FoundationTest::damagedDatabase(const std::string& page) {
+  EXPECT_FALSE(modQZ::CrearBD());
+  return runPython(R"py(
+import random, sqlite3, sys
+database, which = sys.argv[1], sys.argv[2]
+db = sqlite3.connect(database)
+db.executemany("INSERT INTO Procesados (fechaQZ, importeVenta, estado, id1) VALUES ('2025-01-30 10:00:00', ?, 'OK', ?)",
+               [(i, "T%d" % i) for i in range(3000)])
+db.commit()
+pages, size = db.execute("PRAGMA page_count").fetchone()[0], db.execute("PRAGMA page_size").fetchone()[0]
+db.close()
+with open(database, "r+b") as file:
+    file.seek(({"first": 1, "middle": pages // 2, "last": pages}[which] - 1) * size)
+    file.write(random.Random(45).randbytes(2048))
+try:
+    print(sqlite3.connect(database).execute("PRAGMA quick_check").fetchone()[0])
+except sqlite3.DatabaseError as error:
+    print(error)
+)py",
+                   databaseFile().string() + " " + page);
 }
 
 void FoundationTest::writeSettingsFile(const std::string& text) {

@@ -26,6 +26,11 @@ class FoundationTest : public testing::Test {
   /// Creates the database and opens the program's connection on it.
   void openDatabase();
 
+  /// Creates the database with a shop's rows, then overwrites one of its pages ("first",
+  /// "middle" or "last") with 2048 random bytes, as a failing disk leaves it; what SQLite's
+  /// quick check then says of the file.
+  std::string damagedDatabase(const std::string& page);
+
   /// Writes Tessivane.ini and loads it into the program's settings, as a start does.
   void writeSettingsFile(const std::string& text);
 

@@ -199,7 +199,10 @@ bool PaymentRoad::startRoad() {
   modQZ::LimpiarLogs();
   modQZ::EscribirLog("INICIADO");
   if (cargarConfiguracion() == SettingsLoad::Refused) return false;
-  modQZ::CrearBD();
+  if (const std::optional<std::string> problem = modQZ::CrearBD()) {
+    avisarFalloDeInicio(tituloErrorDeInicio(), *problem);
+    return false;
+  }
   if (!modQZ::AbrirBD()) return false;
   std::string error;
   MachineObjectFactory machine = configuredMachineFactory(&error, killAfterMoneyMoved);

@@ -245,15 +245,31 @@ TEST_F(QueueProcessorTest, AnotherProgramsWritesAreSeenAtTheNextPassAndIdlePasse
   EXPECT_EQ(charges(), 2) << "the connector's flag, written by the connector";
 }
 
-TEST_F(QueueProcessorTest, ADatabaseFailureEndsThePassLoggedAndUnblocked) {
+// A failure that is not a lock ends the pass, logged once while it lasts and with the window
+// resumed; the passes try again a while later, and the try that meets it again tells the
+// cashier, once; once it has gone, the order is charged.
+TEST_F(QueueProcessorTest, ADatabaseFailureEndsThePassLoggedOnceToldOnceAndTriedAgainLater) {
   queueOrder(500);
   modQZ::ConexionBD().execute("ALTER TABLE Cola RENAME TO ColaAparte");
   processor.ProcesarCola();
   EXPECT_FALSE(window.bloqueada);
-  EXPECT_EQ(dayLogLines().back().substr(0, 16), "TIMER_COLA_ERROR");
+  EXPECT_TRUE(processor.idle());
+  const std::size_t calls = window.calls.size();
+  runPasses(20);
+  EXPECT_EQ(window.calls.size(), calls) << "the passes wait";
+  std::this_thread::sleep_for(QueueProcessor::kRetry);
+  messages.expect("Error en la cola de cobros", "No se puede usar la base de datos: " + databaseFile().string() +
+                                                    "\nno such table: Cola\nCompruebe que");
+  processor.ProcesarCola();
+  std::this_thread::sleep_for(QueueProcessor::kRetry);
+  processor.ProcesarCola();
+  EXPECT_EQ(messages.shown().size(), 1u) << "told once";
   modQZ::ConexionBD().execute("ALTER TABLE ColaAparte RENAME TO Cola");
+  std::this_thread::sleep_for(QueueProcessor::kRetry);
   runPasses();
   EXPECT_EQ(charges(), 1);
+  const std::vector<std::string> log = dayLogLines();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "TIMER_COLA_ERROR_1 - no such table: Cola"), 1);
 }
 
 // Another program's lock ends the pass that meets it, logged once and with the window resumed;
@@ -269,7 +285,7 @@ TEST_F(QueueProcessorTest, AnotherProgramsLockEndsThePassAndThePassesTryAgainLat
     runPasses(20);
     EXPECT_EQ(window.calls.size(), calls) << "the passes wait";
   }
-  std::this_thread::sleep_for(QueueProcessor::kLockRetry);
+  std::this_thread::sleep_for(QueueProcessor::kRetry);
   runPasses();
   EXPECT_EQ(charges(), 1);
   const std::vector<std::string> log = dayLogLines();

@@ -1,11 +1,13 @@
 #include "monitor/foundation/dialogs/frmMensaje.h"
 
+#include <wx/app.h>
 #include <wx/scrolwin.h>
 
 #include <cstdlib>
 
 #include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/dialogs/MessageBoxRules.h"
+#include "monitor/foundation/dialogs/MessageTurn.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"
 
@@ -34,6 +36,23 @@ TEST_F(frmMensajeTest, KeysAndTheCloseButtonAnswerThroughTheBoxsButtons) {
   EXPECT_EQ(dialogs.seen().at(0).title, "Monitor - Usuarios");
   EXPECT_EQ(dialogs.seen().at(3).title, "Monitor");
   EXPECT_EQ(dialogs.seen().at(3).text, "Usuario guardado correctamente");
+}
+
+// While the machine is waited for, a message waits its turn and answers as nobody accepted it,
+// a question is asked at once; the kept messages show, in order, once the wait is over.
+TEST_F(frmMensajeTest, AMessageRaisedWhileTheMachineIsWaitedForShowsOnceTheWaitIsOver) {
+  ScriptedDialogs dialogs({DialogAnswer::Button(6), DialogAnswer::Button(1), DialogAnswer::Button(1)});
+  std::shared_ptr<void> wait = monitor::MessageTurn::hold();
+  EXPECT_EQ(modQZ::Mensaje("Código de barras", "Longitud incorrecta", 0), monitor::kClosedAnswer);
+  EXPECT_EQ(modQZ::Mensaje("", "Ticket no añadido", 64), monitor::kClosedAnswer);
+  EXPECT_EQ(modQZ::Mensaje("Usuarios", "¿Desea borrar el usuario?", 4), 6);
+  ASSERT_EQ(dialogs.seen().size(), 1u);
+  wait.reset();
+  EXPECT_EQ(dialogs.seen().size(), 1u) << "the caller that waited goes on first";
+  wxTheApp->ProcessPendingEvents();
+  ASSERT_EQ(dialogs.seen().size(), 3u);
+  EXPECT_EQ(dialogs.seen()[1].text, "Longitud incorrecta");
+  EXPECT_EQ(dialogs.seen()[2].text, "Ticket no añadido");
 }
 
 TEST_F(frmMensajeTest, TheBoxFitsItsTitleAndTextAndKeepsItsButtonsInTheCorner) {

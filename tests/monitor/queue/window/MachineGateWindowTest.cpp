@@ -215,14 +215,27 @@ TEST_F(MachineGateWindowTest, AScanInAutoWhoseChargeIsSlowThenACloseDuringItEnds
 }
 
 // A reader's scan during a charge reaches the barcode field: the ticket is queued at once and
-// charged after the running call; the same ticket scanned again meanwhile is told, not queued.
+// charged after the running call; the same ticket scanned again meanwhile is told, not queued,
+// once the running call is booked: its message does not keep the booking waiting.
 TEST_F(MachineGateWindowTest, ATicketScannedDuringASlowChargeIsQueuedAndChargedAfterIt) {
   startInAuto();
   script("Charge ok delay_ms=3000");
   auto* field = window->controls().get<wxTextCtrl>("TextIni");
-  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  Rows bookedWhenTold;
+  monitor::TessivaneDialog* told = nullptr;
+  wxTimer accept;  // Aceptar once the box is on: the next order's charge may keep it off a while
+  accept.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!told->IsEnabled()) return;
+    accept.Stop();
+    DialogAnswer::Button(1).steps(*told);
+  });
+  ScriptedDialogs dialogs({DialogAnswer::Doing([&](monitor::TessivaneDialog& message) {
+    bookedWhenTold = rows("SELECT id1, estado FROM Procesados ORDER BY idQZ");
+    told = &message;
+    accept.Start(50);
+  })});
   Rows queuedDuringTheCharge;
-  bool toldDuringTheCharge = false;
+  bool toldDuringTheCharge = true;
   duringTheCall([&] {
     scanOnScreen(*this, *field, "0012340012507");
     runUntil([&] { return rows("SELECT count(*) FROM Cola WHERE id1 = '001234'") == Rows{{"1"}}; }, 1000);
@@ -230,12 +243,15 @@ TEST_F(MachineGateWindowTest, ATicketScannedDuringASlowChargeIsQueuedAndChargedA
     runUntil([&] { return field->GetValue().empty(); }, 1500);
     scanOnScreen(*this, *field, "0012340012507");
     runUntil([&] { return !dialogs.seen().empty(); }, 1000);
-    toldDuringTheCharge = !dialogs.seen().empty() && machineCalling();
+    toldDuringTheCharge = !dialogs.seen().empty();
   });
   queueOrder(1250, "T1");
   ASSERT_TRUE(queueSettled());
+  ASSERT_TRUE(runUntil([&] { return !dialogs.seen().empty(); }));
   EXPECT_EQ(queuedDuringTheCharge, (Rows{{"T1"}, {"001234"}}));
-  EXPECT_TRUE(toldDuringTheCharge);
+  EXPECT_FALSE(toldDuringTheCharge);
+  ASSERT_FALSE(bookedWhenTold.empty());
+  EXPECT_EQ(bookedWhenTold[0], (std::vector<std::string>{"T1", "OK"}));
   ASSERT_EQ(dialogs.seen().size(), 1u);
   EXPECT_EQ(dialogs.seen()[0].title, "Monitor - Ticket no añadido");
   EXPECT_EQ(dialogs.seen()[0].text, "Este ticket ya está en la cola de cobro: 001234");
