@@ -134,6 +134,10 @@ MachineThread::Results MachineThread::call(Job job, Wait wait) {
   auto started = std::make_shared<Call>();
   started->job = std::move(job);
   started->releasesLoop = wait == Wait::InEventLoop && wxAppConsole::GetInstance() != nullptr;
+  // Made before the worker may wake it: the toolkit builds a loop's locks as it makes it.
+  if (started->releasesLoop && !waitLoop_) {
+    waitLoop_.reset(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
+  }
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     pending_ = started;
@@ -155,7 +159,6 @@ void MachineThread::setWaitGuard(std::function<std::shared_ptr<void>()> guard) {
 // reaches the caller and its records.
 void MachineThread::waitInEventLoop(Call& waiting) {
   const std::shared_ptr<void> guard = waitGuard() ? waitGuard()() : nullptr;
-  if (!waitLoop_) waitLoop_.reset(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
   while (!waiting.released) {
     try {
       const RunningLoop running(waiting.running, *waitLoop_);
