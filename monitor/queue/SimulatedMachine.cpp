@@ -118,9 +118,10 @@ SimulatedMachine::Result SimulatedMachine::scriptedFailure(const ScriptedCall& c
   result.code = call.code;
   result.text = call.text.empty() ? defaultText(call) : call.text;
   result.paidIn = call.paidIn.value_or(defaultPaidIn);
-  // A cancel gives back what was taken in; other failures pay out what the script says.
+  // A cancel gives back what was taken in, the same pieces, unless the script keeps some; other
+  // failures pay out what the script says.
   result.paidOut = call.paidOut.value_or(call.outcome == ScriptedCall::Outcome::Cancel ? result.paidIn : 0);
-  if (call.outcome != ScriptedCall::Outcome::Cancel) {
+  if (call.outcome != ScriptedCall::Outcome::Cancel || result.paidOut != result.paidIn) {
     stock_.takeIn(result.paidIn);
     stock_.payOut(result.paidOut);
   }

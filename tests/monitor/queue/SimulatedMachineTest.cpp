@@ -34,6 +34,13 @@ class SimulatedMachineTest : public testing::Test {
 
   std::filesystem::path folder() const { return folders.root() / "machine"; }
   std::string ledger() const { return readFile(SimulatedMachine::ledgerFile(folder())); }
+  // The value the stock file holds, change and cash box (a machine that never moved money keeps
+  // no file: it holds what it was filled with).
+  std::int64_t held() const {
+    const MachineStock stock = MachineStock::fromText(readFile(SimulatedMachine::stockFile(folder())))
+                                   .value_or(MachineStock::filled());
+    return stock.changeValue() + stock.cashBoxCoins() + stock.cashBoxNotes();
+  }
   void script(const std::string& line) { machine.script(*parseScriptLine(line)); }
 
   TestFolders folders;
@@ -180,6 +187,22 @@ TEST_F(SimulatedMachineTest, ScriptedFailuresMoveWhatTheScriptSaysAndSetTheirCod
             "3 Charge amount=1000 paidIn=700 paidOut=0 ok=0 code=27\n"
             "4 Charge amount=1000 paidIn=100 paidOut=0 ok=0 code=1\n"
             "5 Charge amount=1000 paidIn=1000 paidOut=0 ok=1 code=0\n");
+}
+
+// The stock keeps what a failed call kept, as its ledger line says: a reading of the machine
+// tells the same as its ledger.
+TEST_F(SimulatedMachineTest, AFailedCallLeavesInTheStockWhatItsLedgerLineKept) {
+  for (const char* line : {"Charge cancel paidIn=500", "Charge cancel paidIn=500 paidOut=200",
+                           "Charge error code=12 paidIn=300", "Charge partial paidIn=700 paidOut=100"}) {
+    SCOPED_TRACE(line);
+    const std::int64_t before = held();
+    script(line);
+    std::int32_t paidIn = 0;
+    std::int32_t paidOut = 0;
+    bool ok = true;
+    machine.Charge(1000, paidIn, paidOut, ok);
+    EXPECT_EQ(held() - before, paidIn - paidOut);
+  }
 }
 
 TEST_F(SimulatedMachineTest, TheStockAndTheLedgerOutliveTheMachineObject) {
