@@ -34,7 +34,7 @@ class KilledInAChargeTest(MonitorTest):
         self.assertEqual(self.monitor.query("SELECT estado, cobrado - devuelto FROM Procesados WHERE id1 = 'K1'"),
                          [("OK", 4321)])
         self.assertEqual(reconcile(self.monitor.home / "Tessivan2.mdb",
-                                   self.monitor.home / "simulated_machine" / "ledger"), [])
+                                   self.monitor.home / "simulated_machine" / "ledger", orders={"K1": 4321}), [])
 
     def test_killed_before_the_money_moved_the_restart_charges_the_order_once(self):
         self.monitor.set_machine_script("Charge ok delay_ms=5000\n")
@@ -115,7 +115,7 @@ class KilledInAChargeTest(MonitorTest):
 
         self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 4321)])
         self.assertEqual(reconcile(self.monitor.home / "Tessivan2.mdb",
-                                   self.monitor.home / "simulated_machine" / "ledger"), [])
+                                   self.monitor.home / "simulated_machine" / "ledger", orders={"K1": 4321}), [])
 
 
 if __name__ == "__main__":

@@ -72,7 +72,7 @@ class CrashTest(unittest.TestCase):
                                  [("OK", 4321)])
                 self.assertIn(recovery, self.road.day_log())
                 self.assertEqual(reconcile(self.road.home / "Tessivan2.mdb",
-                                           self.road.home / "simulated_machine" / "ledger"), [])
+                                           self.road.home / "simulated_machine" / "ledger", orders={"K1": 4321}), [])
 
     def crash_and_restart(self, kill_arguments, script):
         self.crash_one_charge(kill_arguments, script)
@@ -87,6 +87,7 @@ class CrashTest(unittest.TestCase):
         self.road.set_machine_script("Charge ok delay_ms=20 repeat\n")
         self.road.start()
         acknowledged = {}
+        sent = {}  # every order a till sent, answered or not: a kill may take its answer with it
         stop = threading.Event()
         errors = []
         # While the road is down its old port is free, and another test's road may be given it: a till
@@ -110,6 +111,7 @@ class CrashTest(unittest.TestCase):
                             id1 = "R%02d-%04d" % (number, order)
                             amount = 100000 + number * 10000 + order
                             order += 1
+                            sent[id1] = amount
                             if till.add(id1, amount) == "OK|Added" and same_run(run):
                                 acknowledged[id1] = amount
                             elif not same_run(run):
@@ -155,8 +157,8 @@ class CrashTest(unittest.TestCase):
         charged = collections.Counter(amount for operation, amount, _, _, ok, _ in self.road.ledger() if ok)
         self.assertEqual([amount for amount, count in charged.items() if count != 1], [])
         self.assertGreater(len(acknowledged), 20)
-        self.assertEqual(reconcile(self.road.home / "Tessivan2.mdb", self.road.home / "simulated_machine" / "ledger"),
-                         [])
+        self.assertEqual(reconcile(self.road.home / "Tessivan2.mdb", self.road.home / "simulated_machine" / "ledger",
+                                   orders=sent), [])
         print("%d orders acknowledged, %d charged, %d left manual" %
               (len(acknowledged), len(charged), self.road.query("SELECT count(*) FROM Cola")[0][0]))
 

@@ -1,14 +1,32 @@
 #!/usr/bin/env python3
-"""Reconciles Tessivane's database with the simulated machine's ledger, as an auditor would,
-from the two files alone: every money movement of the machine has exactly one journaled call
-whose record books it, no order is charged twice, and what the ledger says went in and out
-equals what Procesados books.
+"""Reconciles Tessivane's database with the simulated machine's ledger, as an auditor would. The
+money comes from the ledger (what the machine moved) and, when the caller knows them, from the
+orders the tills sent (ID1 and amount), the moves made by hand while no program ran and the
+cash-box window's balance; what the program stored is what it claims, checked against them:
+
+- every ledger line that moved money is one journaled call's, of the call's machine operation
+  and amount, and a call the machine answered has exactly its line;
+- each call's rows book what its line moved, so no money leaves the machine without a booked
+  payout or change; a call whose outcome the machine could not tell books nothing until a
+  user's word, which must be what the line moved: the money such a call moved meanwhile is
+  listed as known, provided its incident holds the figures;
+- per ID1, from the ledger and the tills' amounts alone: a charge asks what its sale still owes
+  (a grouped charge, the sum of its sales': a cut list shows here), no money goes back beyond
+  what was taken for a sale, a sale booked as paid was paid its amount, never more nor less (one
+  still queued may hold more, a jam having kept a note, until its next send pays it back), and
+  one paid in full is not booked as cancelled;
+- the ledger's net equals the net of every row, whatever its state (cancelled and failed calls
+  keep money too), but the differences booked by hand;
+- the open cash period's balance, as the cash-box window computes it, is what the machine moved
+  since the last closing, less what awaits a word, plus what was booked by hand;
+- the machine's holdings changed by the ledger's net and the moves made by hand.
 
 Usage: reconciliation.py DATABASE LEDGER; prints each problem found and exits 1 when there is
 one."""
 
 import sqlite3
 import sys
+from dataclasses import dataclass, field
 from pathlib import Path
 
 # The machine operation that each journaled call of the monitor makes.
@@ -24,125 +42,431 @@ MACHINE_OPERATIONS = {
     "VACIADOCAJONES": {"CashBoxControl"},
     "VACIADO": {"EmptyCashBox"},
 }
+# The machine operations whose ledger line names the amount the call asked for.
+ASKING_OPERATIONS = {"Charge", "Pay"}
+GROUPED_CHARGE = "AGR_MAN"
+QUEUE_CHARGE = "ENVIARQZ"
+# How a call whose outcome the machine could not tell was settled: nothing booked until a word.
+UNTOLD = ("unexplained", "unknown")
+CONFIRMED = "confirmed"
+FROM_HOLDINGS = "holdings"
+# A cash-box control's "apunte de cuadre": a difference booked by hand, which no call moved.
+BOOKED_BY_HAND = "CASHBOXCONTROL"
+MACHINE_TERMINAL = "QZ"
+CLOSED_BY_GROUP = "Anulada por cobro agrupado"
 
 
-def ledger_movements(path):
-    """The ledger's lines that moved money across the machine: (line, operation, paidIn, paidOut)."""
-    movements = []
-    for line in Path(path).read_text().splitlines() if Path(path).exists() else []:
-        fields = line.split()
-        values = dict(field.split("=") for field in fields[2:])
-        paid_in, paid_out = int(values["paidIn"]), int(values["paidOut"])
-        if paid_in or paid_out:
-            movements.append((line, fields[1], paid_in, paid_out))
-    return movements
+@dataclass(frozen=True)
+class Line:
+    """One line of the machine's ledger."""
+    number: int
+    operation: str
+    amount: int
+    paid_in: int
+    paid_out: int
+    ok: bool
+    text: str
+
+    @property
+    def net(self):
+        return self.paid_in - self.paid_out
+
+    @property
+    def moved(self):
+        return self.paid_in != 0 or self.paid_out != 0
 
 
-def booked_keys(text):
-    return [int(key) for key in (text or "").split(",") if key]
+@dataclass(frozen=True)
+class Call:
+    """One journal row: a machine call as the program claims it went."""
+    id: int
+    operation: str
+    queue_id: int
+    amount: int
+    reference: str
+    state: str
+    ok: object
+    paid_in: int
+    paid_out: int
+    booked: tuple
+    recovery: object
+
+    def name(self):
+        return "journal row %d (%s)" % (self.id, self.operation)
+
+    def orders(self):
+        """The queue ids the call charges: its own, or a grouped charge's list."""
+        if self.operation == GROUPED_CHARGE:
+            return [int(part) for part in self.reference.split(",") if part]
+        return [self.queue_id] if self.operation == QUEUE_CHARGE and self.queue_id else []
 
 
-def gives_all_back(movement, operation):
-    _, machine_operation, paid_in, paid_out = movement
-    return machine_operation in MACHINE_OPERATIONS.get(operation, set()) and paid_in == paid_out
+@dataclass(frozen=True)
+class Row:
+    """One Procesados row."""
+    key: int
+    id1: str
+    terminal: str
+    net: int
+    estado: str
+    error: str
+    idcola: int
+    period: int
 
 
-def pair_calls(calls, movements):
-    """Pairs the journal rows that moved money with the ledger's lines, in order: the pairs
-    (row, line) and the problems. A row settled from the machine's holdings that moved nothing
-    net may have had a line that gave back all it took, or none (the program died before the
-    machine moved anything): both readings are tried and the one that leaves fewer problems kept."""
-    pairs, problems = [], []
-    next_line = 0
-    for index, call in enumerate(calls):
-        call_id, operation, paid_in, paid_out, from_holdings = call[0], call[1], call[6], call[7], call[9] == "holdings"
-        if from_holdings and not (paid_in or paid_out):
-            if next_line < len(movements) and gives_all_back(movements[next_line], operation):
-                taken = pair_calls(calls[index + 1:], movements[next_line + 1:])
-                untaken = pair_calls(calls[index + 1:], movements[next_line:])
-                rest = taken if len(taken[1]) <= len(untaken[1]) else untaken
-                return pairs + rest[0], problems + rest[1]
-            continue
-        if not (paid_in or paid_out):
-            continue
-        if next_line == len(movements):
-            problems.append("journal row %d (%s) moved money the ledger does not hold" % (call_id, operation))
-            continue
-        line, machine_operation, ledger_in, ledger_out = movements[next_line]
-        next_line += 1
-        if from_holdings:
-            same_money = ledger_in - ledger_out == paid_in - paid_out
+@dataclass(frozen=True)
+class QueuedOrder:
+    """An order the queue held: its ID1 and how it ended (still "queued", "charged", "grouped"
+    or "cancelled")."""
+    queue_id: int
+    id1: str
+    state: str = "queued"
+
+
+@dataclass
+class Sale:
+    """An ID1 as the tills sent it, and the net the ledger shows the machine took for it."""
+    id1: str
+    amount: int
+    taken: int = 0
+
+    @property
+    def owes(self):
+        return self.amount - self.taken
+
+
+@dataclass
+class Audit:
+    problems: list = field(default_factory=list)
+    known: list = field(default_factory=list)  # money moved that awaits a user's word, told
+
+
+def read_ledger(path):
+    lines = []
+    path = Path(path)
+    for text in path.read_text().splitlines() if path.exists() else []:
+        fields = text.split()
+        values = dict(part.split("=") for part in fields[2:])
+        lines.append(Line(int(fields[0]), fields[1], int(values["amount"]), int(values["paidIn"]),
+                          int(values["paidOut"]), values["ok"] == "1", text))
+    return lines
+
+
+def keys(text):
+    return tuple(int(key) for key in (text or "").split(",") if key)
+
+
+def read_database(path):
+    with sqlite3.connect(path) as database:
+        calls = [Call(id, operation, queue_id or 0, amount or 0, reference or "", state, ok, paid_in or 0,
+                      paid_out or 0, keys(booked), recovery)
+                 for id, operation, queue_id, amount, reference, state, ok, paid_in, paid_out, booked, recovery in
+                 database.execute("SELECT id, operation, queueId, amount, reference, state, ok, paidIn, paidOut, "
+                                  "booked, recovery FROM MachineJournal ORDER BY id")]
+        rows = {key: Row(key, id1 or "", terminal or "", (cobrado or 0) - (devuelto or 0), estado or "", error or "",
+                         idcola or 0, period or 0)
+                for key, id1, terminal, cobrado, devuelto, estado, error, idcola, period in database.execute(
+                    "SELECT idQZ, id1, terminal, cobrado, devuelto, estado, error, idcola, idCierre FROM Procesados "
+                    "ORDER BY idQZ")}
+        queued = database.execute("SELECT idQZ, id1 FROM Cola ORDER BY idQZ").fetchall()
+        closings = database.execute("SELECT count(*) FROM Cierres").fetchone()[0]
+    return calls, rows, queued, closings
+
+
+# Pairing the journal with the ledger.
+
+def fits(call, line):
+    """The line is of the call's machine operation and, where the line names it, its amount."""
+    return (line.operation in MACHINE_OPERATIONS.get(call.operation, ()) and
+            (line.operation not in ASKING_OPERATIONS or line.amount == call.amount))
+
+
+def machine_answered(call):
+    return call.recovery is None and call.ok is not None
+
+
+def claims_a_net(call):
+    """The call's journal claims what it moved net: from the holdings, or from a user's word."""
+    return call.recovery in (FROM_HOLDINGS, CONFIRMED)
+
+
+def match_cost(call, line):
+    """0 when the line can be the call's: a call the machine answered moved exactly what it
+    said, one settled from the holdings or a word moved that net; nothing else is known of the
+    rest."""
+    if not fits(call, line):
+        return 1
+    if machine_answered(call):
+        return 0 if (line.paid_in, line.paid_out) == (call.paid_in, call.paid_out) else 1
+    if claims_a_net(call):
+        return 0 if line.net == call.paid_in - call.paid_out else 1
+    return 0
+
+
+def alone_cost(call):
+    """0 when the call can have moved nothing: the machine said so, its holdings or a word say
+    nothing moved net (a cancel gives back what it took, or nothing reached the machine), or
+    nothing tells."""
+    if machine_answered(call):
+        return 1 if call.paid_in or call.paid_out else 0
+    if claims_a_net(call):
+        return 1 if call.paid_in != call.paid_out else 0
+    return 0
+
+
+def pair_calls(calls, lines):
+    """Pairs the journal rows with the ledger's lines that moved money, in order, the pairing that
+    leaves fewest problems: a call may have a line or none where the journal cannot tell.
+    Returns {call id: line} and the problems."""
+    lines = [line for line in lines if line.moved]
+    count, total = len(calls), len(lines)
+    # fewest[i][j]: the fewest problems pairing calls[i:] with lines[j:]
+    fewest = [[0] * (total + 1) for _ in range(count + 1)]
+    fewest[count] = [total - j for j in range(total + 1)]
+    for i in range(count - 1, -1, -1):
+        alone, here, after = alone_cost(calls[i]), fewest[i], fewest[i + 1]
+        here[total] = alone + after[total]
+        for j in range(total - 1, -1, -1):
+            here[j] = min(match_cost(calls[i], lines[j]) + after[j + 1], alone + after[j], 1 + here[j + 1])
+    pairs, problems, i, j = {}, [], 0, 0
+    while i < count or j < total:
+        # on a tie a call takes its line, else goes without one, before a line goes without a call
+        cost = match_cost(calls[i], lines[j]) if i < count and j < total else None
+        if cost == 0 and fewest[i + 1][j + 1] == fewest[i][j]:
+            pairs[calls[i].id] = lines[j]
+            i, j = i + 1, j + 1
+        elif i < count and alone_cost(calls[i]) + fewest[i + 1][j] == fewest[i][j]:
+            if alone_cost(calls[i]) and calls[i].recovery != CONFIRMED:  # a word is told of with its booking
+                problems.append("%s moved money the ledger does not hold" % calls[i].name())
+            i += 1
+        elif j < total and 1 + fewest[i][j + 1] == fewest[i][j]:
+            problems.append("ledger line %r has no journal row" % lines[j].text)
+            j += 1
         else:
-            same_money = ledger_in == paid_in and ledger_out == paid_out
-        if machine_operation not in MACHINE_OPERATIONS.get(operation, set()) or not same_money:
-            problems.append("ledger line %r is not journal row %d (%s in=%s out=%s)" %
-                            (line, call_id, operation, paid_in, paid_out))
-            continue
-        pairs.append((call, movements[next_line - 1]))
-    problems += ["ledger line %r has no journal row" % line for line, _, _, _ in movements[next_line:]]
+            problems.append("ledger line %r is not %s in=%d out=%d" % (lines[j].text, calls[i].name(),
+                                                                       calls[i].paid_in, calls[i].paid_out))
+            i, j = i + 1, j + 1
     return pairs, problems
 
 
-def reconcile(database_path, ledger_path):
-    """The problems found, one text each; none when the files reconcile."""
-    problems = []
-    with sqlite3.connect(database_path) as database:
-        journal = database.execute(
-            "SELECT id, operation, queueId, reference, state, ok, paidIn, paidOut, booked, recovery "
-            "FROM MachineJournal ORDER BY id").fetchall()
-        rows = {key: (cobrado, devuelto) for key, cobrado, devuelto in
-                database.execute("SELECT idQZ, coalesce(cobrado, 0), coalesce(devuelto, 0) FROM Procesados")}
-        charged_rows = database.execute(
-            "SELECT idcola, count(*) FROM Procesados WHERE estado = 'OK' AND idcola > 0 GROUP BY idcola "
-            "HAVING count(*) > 1").fetchall()
+# Each call's booking.
 
-    booking = {}  # Procesados key -> the journal row whose money it books
-    charges = {}  # queue id -> the journal rows that charged it
-    for call_id, operation, queue_id, reference, state, ok, _, _, booked, _ in journal:
-        if state != "resolved":
-            problems.append("journal row %d (%s) is not settled: %s" % (call_id, operation, state))
-        if ok:
-            covered = [queue_id] if queue_id else [int(part) for part in (reference or "").split(",")
-                                                   if operation == "AGR_MAN" and part]
-            for order in covered:
-                charges.setdefault(order, []).append(call_id)
-        for key in booked_keys(booked):
+def holds_figures(call, rows):
+    """The call's incident says why nothing is booked: an ERROR row with its figures."""
+    return any(rows[key].estado == "ERROR" and rows[key].error for key in call.booked if key in rows)
+
+
+def check_bookings(calls, pairs, rows, audit):
+    """Each call's rows book what its line moved; returns the money awaiting a word by call id."""
+    awaiting, booking = {}, {}
+    for call in calls:
+        if call.state != "resolved":
+            audit.problems.append("%s is not settled: %s" % (call.name(), call.state))
+        for key in call.booked:
             if key in booking:
-                problems.append("Procesados row %d books journal rows %d and %d" % (key, booking[key], call_id))
-            booking[key] = call_id
-    pairs, pairing_problems = pair_calls(journal, ledger_movements(ledger_path))
-    problems += pairing_problems
-    for call, (line, _, ledger_in, ledger_out) in pairs:
-        call_id, keys = call[0], booked_keys(call[8])
-        if not keys:
-            problems.append("ledger line %r is booked by no row (journal row %d)" % (line, call_id))
-            continue
-        missing = [key for key in keys if key not in rows]
+                audit.problems.append("Procesados row %d books journal rows %d and %d" % (key, booking[key], call.id))
+            booking[key] = call.id
+        missing = [key for key in call.booked if key not in rows]
         if missing:
-            problems.append("journal row %d books rows that do not exist: %s" % (call_id, missing))
+            audit.problems.append("%s books rows that do not exist: %s" % (call.name(), missing))
             continue
-        net = sum(rows[key][0] - rows[key][1] for key in keys)
-        if net != ledger_in - ledger_out:
-            problems.append("ledger line %r moved %d but rows %s book %d" % (line, ledger_in - ledger_out, keys, net))
-    for key, (cobrado, devuelto) in sorted(rows.items()):
-        if (cobrado or devuelto) and key not in booking:
-            problems.append("Procesados row %d books %d in, %d out that no machine call moved" % (key, cobrado, devuelto))
-    for order, calls in sorted(charges.items()):
-        if len(calls) > 1:
-            problems.append("order %d charged by journal rows %s" % (order, calls))
-    for order, count in charged_rows:
-        problems.append("order %d moved to Procesados as charged %d times" % (order, count))
-    ledger_total = sum(paid_in - paid_out for _, _, paid_in, paid_out in ledger_movements(ledger_path))
-    booked_total = sum(cobrado - devuelto for cobrado, devuelto in rows.values())
-    if ledger_total != booked_total:
-        problems.append("the ledger moved %d in all, Procesados books %d" % (ledger_total, booked_total))
-    return problems
+        line = pairs.get(call.id)
+        moved = line.net if line else 0
+        booked = sum(rows[key].net for key in call.booked)
+        if moved == booked:
+            continue
+        if call.recovery in UNTOLD and holds_figures(call, rows):
+            awaiting[call.id] = moved - booked
+            audit.known.append("%s was not told by the machine's holdings (its incident holds the figures): the "
+                               "machine moved %d, %d is booked" % (call.name(), moved, booked))
+        elif call.recovery == CONFIRMED:
+            audit.problems.append("the word on %s books %d, the machine moved %d" % (call.name(), booked, moved))
+        elif line and line.net < 0:
+            audit.problems.append("the machine paid out %d in ledger line %r and no payout or change books it "
+                                  "(rows %s book %d)" % (-line.net, line.text, list(call.booked), booked))
+        elif line:
+            audit.problems.append("ledger line %r moved %d but rows %s book %d" % (line.text, moved,
+                                                                                    list(call.booked), booked))
+        else:
+            audit.problems.append("%s books %d that no ledger line moved" % (call.name(), booked))
+    for key, row in rows.items():
+        if row.net and key not in booking and not booked_by_hand(row):
+            audit.problems.append("Procesados row %d books %d that no machine call moved" % (key, row.net))
+    return awaiting
+
+
+def booked_by_hand(row):
+    return row.terminal == MACHINE_TERMINAL and row.id1 == BOOKED_BY_HAND
+
+
+# The orders, from the ledger and the tills alone.
+
+def queued_orders(queued, rows):
+    """The orders the queue held by queue id: still queued, or closed by their last Procesados row."""
+    orders = {queue_id: QueuedOrder(queue_id, id1 or "") for queue_id, id1 in queued}
+    for row in rows.values():
+        if row.idcola > 0:
+            state = ("charged" if row.estado == "OK" else
+                     "grouped" if row.error.startswith(CLOSED_BY_GROUP) else "cancelled")
+            orders[row.idcola] = QueuedOrder(row.idcola, row.id1, state)
+    return orders
+
+
+def sign(amount):
+    return -1 if amount < 0 else 1
+
+
+def share(owed, left):
+    """What a sale that owes `owed` takes of `left`, first to last, each up to what it owes."""
+    return min(max(owed, 0), left) if left > 0 else max(min(owed, 0), left)
+
+
+def sale_of(id1, sales):
+    """The sale a queued order serves: its ID1's, or, for an incident sent back to the queue
+    ("ID1/ID2"), the ID1's it came from; nothing for an order no till sent."""
+    key = id1.casefold()
+    return sales.get(key) or sales.get(key.rpartition("/")[0])
+
+
+def charge_sales(call, line, orders, sales, audit):
+    """Takes the line's net for the sales of the call's orders, after checking that the machine
+    was asked what they owed: a grouped charge that took what its orders owed pays each what it
+    owes (one that owes less than nothing, a jam having kept more, gives its excess to the
+    others); one that took less is credited first to last, each up to what it owes."""
+    unknown = [queue_id for queue_id in call.orders() if queue_id not in orders]
+    if unknown:
+        audit.problems.append("%s charges queue orders no queue or register row holds: %s" % (call.name(), unknown))
+        return
+    charged = [sale_of(orders[queue_id].id1, sales) for queue_id in call.orders()]
+    owed = sum(sale.owes for sale in charged)
+    if line.operation == "Charge" and line.amount != owed:
+        audit.problems.append("ledger line %r asked %d for %s, which owed %d (%s)" % (
+            line.text, line.amount, call.name(), owed, ", ".join(sale.id1 for sale in charged)))
+    left = line.net
+    whole = left == owed
+    for sale in charged:
+        taken = sale.owes if whole else left if len(charged) == 1 else share(sale.owes, left)
+        sale.taken += taken
+        left -= taken
+        if sign(sale.amount) * sale.taken < 0:
+            audit.problems.append("ledger line %r paid %s back %d more than the machine took for it" % (
+                line.text, sale.id1, abs(sale.taken)))
+    if left:
+        audit.problems.append("ledger line %r took %d that none of the orders of %s owed" % (line.text, left,
+                                                                                             call.name()))
+
+
+def check_sales(calls, pairs, orders, amounts, audit):
+    """Per ID1, from the ledger and the amounts the tills sent: each charge asks what its sales
+    owe, and what the machine took against how the sale was booked at last."""
+    sales = {key: Sale(id1, amount) for key, (id1, amount) in amounts.items()}
+    strangers = sorted({order.id1 for order in orders.values() if not sale_of(order.id1, sales)})
+    if strangers:
+        audit.problems.append("the queue held orders no till sent: %s" % ", ".join(strangers))
+        return
+    for call in calls:
+        if call.id in pairs and call.orders():
+            charge_sales(call, pairs[call.id], orders, sales, audit)
+    last = {}  # the sale's last order says how it was booked at last
+    for _, order in sorted(orders.items()):
+        last[sale_of(order.id1, sales).id1] = order
+    for sale in sales.values():
+        order = last.get(sale.id1)
+        if order is None:
+            continue
+        # A sale still queued may hold more than its amount (a jam kept a note): its next send pays
+        # the rest back. Booked as paid, it holds its amount, no more and no less.
+        paid = order.state in ("charged", "grouped")
+        if paid and sign(sale.amount) * sale.taken > abs(sale.amount):
+            audit.problems.append("the machine took %d for %s, whose amount is %d" % (sale.taken, sale.id1,
+                                                                                     sale.amount))
+        if paid and sign(sale.amount) * sale.taken < abs(sale.amount):
+            audit.problems.append("%s is booked as paid, but the machine took %d of its %d" % (sale.id1, sale.taken,
+                                                                                              sale.amount))
+        if order.state == "cancelled" and sale.amount and sale.taken == sale.amount:
+            audit.problems.append("%s was paid in full (%d) but is booked as cancelled" % (sale.id1, sale.amount))
+
+
+# The totals and the cash period.
+
+def check_totals(lines, rows, awaiting, audit):
+    moved = sum(line.net for line in lines)
+    awaited = sum(awaiting.values())
+    by_hand = sum(row.net for row in rows.values() if booked_by_hand(row))
+    booked = sum(row.net for row in rows.values())
+    if moved - awaited != booked - by_hand:
+        audit.problems.append("the ledger moved %d in all (%d of it awaiting a word), Procesados books %d (%d of it "
+                              "by hand)" % (moved, awaited, booked, by_hand))
+
+
+def check_period(calls, lines, pairs, rows, awaiting, closings, window_balance, audit):
+    """The open period's balance against what the machine moved since the last closing (a closing
+    hands the cash box over in a CashBoxControl call that succeeds): less what awaits a word, plus
+    what was booked by hand, plus what a word or a held call booked since for money the machine
+    moved before that closing (which that period could not count), listed as known."""
+    # a handover the holdings could not tell of closed nothing: its incident holds the figures
+    untold = {pairs[call.id].number for call in calls if call.recovery in UNTOLD and call.id in pairs}
+    handovers = [line for line in lines if line.operation == "CashBoxControl" and line.ok and line.number not in untold]
+    if len(handovers) != closings:
+        audit.problems.append("the machine handed its cash box over in %d closings, the register holds %d" %
+                              (len(handovers), closings))
+        return
+    since = handovers[-1].number if handovers else 0
+    moved = sum(line.net for line in lines if line.number > since)
+    awaited = sum(difference for call_id, difference in awaiting.items()
+                  if call_id in pairs and pairs[call_id].number > since)
+    by_hand = sum(row.net for row in rows.values() if booked_by_hand(row) and row.period == 0)
+    late = 0
+    for call in calls:
+        if call.id in pairs and pairs[call.id].number <= since:
+            booked = sum(rows[key].net for key in call.booked if key in rows and rows[key].period == 0)
+            if booked:
+                late += booked
+                audit.known.append("%s books %d in the open period for money the machine moved before the last "
+                                   "closing" % (call.name(), booked))
+    if window_balance != moved - awaited + by_hand + late:
+        discarded = sum(row.net for row in rows.values() if row.period < 0)
+        audit.problems.append("the open cash period shows %d; since the last closing the machine moved %d, %d of it "
+                              "awaiting a word, %d was booked by hand and %d booked late (discarded incidents hold "
+                              "%d)" % (window_balance, moved, awaited, by_hand, late, discarded))
+
+
+def audit(database_path, ledger_path, orders=None, out_of_band=(), machine_moved=None, window_balance=None):
+    """Reconciles the database with the ledger. `orders`: ID1 -> amount as the tills sent them;
+    `out_of_band`: the nets moved by hand while no program ran; `machine_moved`: how much the
+    machine's holdings grew in all; `window_balance`: the open period's balance as the cash-box
+    window computes it. Each check that needs what is not given is left out."""
+    result = Audit()
+    calls, rows, queued, closings = read_database(database_path)
+    lines = read_ledger(ledger_path)
+    pairs, result.problems = pair_calls(calls, lines)
+    awaiting = check_bookings(calls, pairs, rows, result)
+    if orders is not None:
+        amounts = {id1.casefold(): (id1, amount) for id1, amount in orders.items()}
+        check_sales(calls, pairs, queued_orders(queued, rows), amounts, result)
+    check_totals(lines, rows, awaiting, result)
+    if window_balance is not None:
+        check_period(calls, lines, pairs, rows, awaiting, closings, window_balance, result)
+    if machine_moved is not None:
+        ledger_net, by_hand = sum(line.net for line in lines), sum(out_of_band)
+        if machine_moved != ledger_net + by_hand:
+            result.problems.append("the machine's holdings grew by %d; the ledger moved %d and %d was moved by hand" %
+                                   (machine_moved, ledger_net, by_hand))
+    return result
+
+
+def reconcile(database_path, ledger_path, **given):
+    """The problems found, one text each; none when the files reconcile."""
+    return audit(database_path, ledger_path, **given).problems
 
 
 if __name__ == "__main__":
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    found = reconcile(sys.argv[1], sys.argv[2])
-    for problem in found:
+    found = audit(sys.argv[1], sys.argv[2])
+    for problem in found.problems:
         print(problem)
-    sys.exit(1 if found else 0)
+    if found.problems:  # what awaits a word explains some differences, but is no problem of its own
+        for difference in found.known:
+            print("known: " + difference)
+    sys.exit(1 if found.problems else 0)

@@ -1,61 +1,231 @@
 #!/usr/bin/env python3
-"""The auditor's pairing of journal rows with ledger lines, on small files: a call settled from
-the machine's holdings that moved nothing net may have had a line that gave all back, or none."""
+"""The auditor on small files, one case per check, each with a fixture shaped like a hole it must
+find: a grouped charge's cut list, a cancelled call's kept money left out of the period, a pay-out
+beyond what an order was paid, a sale paid in full and booked as cancelled, money moved by hand."""
 
 import sqlite3
 import tempfile
 import unittest
 from pathlib import Path
 
-from reconciliation import reconcile
+from reconciliation import audit
+
+
+def call(id, operation="ENVIARQZ", queue=1, amount=1250, ok=1, paid_in=0, paid_out=0, booked="", recovery=None,
+         reference="", state="resolved"):
+    """A journal row."""
+    return (id, operation, queue, amount, reference, state, ok, paid_in, paid_out, booked, recovery)
+
+
+def row(key, cobrado=0, devuelto=0, estado="OK", id1="T1", idcola=0, error="", terminal="TPV1", period=0):
+    """A Procesados row."""
+    return (key, id1, terminal, cobrado, devuelto, estado, error, idcola, period)
+
+
+def cash_count(key, period=0):
+    """The row of a closing's cash count: 1250 handed over."""
+    return row(key, 0, 1250, id1="ARQUEOCAJA", terminal="QZ", period=period)
+
+
+def line(number, amount, paid_in, paid_out=0, ok=1, operation="Charge", code=0):
+    return "%d %s amount=%d paidIn=%d paidOut=%d ok=%d code=%d" % (number, operation, amount, paid_in, paid_out, ok,
+                                                                   code)
+
 
 # A call killed while the machine worked, settled from its holdings: nothing moved net.
-KILLED = (1, "ENVIARQZ", 1, 1000, "resolved", 0, 0, 0, "", "holdings")
+KILLED = call(1, ok=0, recovery="holdings")
 # The order's next charge, cancelled with 200 given back (Procesados row 1 books it).
-CANCELLED = (2, "ENVIARQZ", 1, 1000, "resolved", 0, 200, 200, "1", None)
+CANCELLED = call(2, ok=0, paid_in=200, paid_out=200, booked="1")
 # Then charged (Procesados row 2).
-CHARGED = (3, "ENVIARQZ", 1, 1000, "resolved", 1, 1000, 0, "2", None)
-
-
-def charge_line(number, paid_in, paid_out, ok):
-    return "%d Charge amount=1000 paidIn=%d paidOut=%d ok=%d code=0" % (number, paid_in, paid_out, ok)
+CHARGED = call(3, paid_in=1250, booked="2")
+CANCELLED_ROW = row(1, 200, 200, "CANCEL")
+CHARGED_ROW = row(2, 1250, idcola=1)
+UNTOLD_ROW = row(1, estado="ERROR", error="Saldo antes 777,60, después 840,10")
+CLOSED_BY_GROUP = "Anulada por cobro agrupado MANUAL"
 
 
 class ReconciliationTest(unittest.TestCase):
-    def problems(self, calls, ledger):
+    def audit(self, calls, rows, ledger, queued=(), closings=0, **given):
         with tempfile.TemporaryDirectory() as folder:
             database_path = Path(folder) / "db"
             with sqlite3.connect(database_path) as database:
-                database.execute("CREATE TABLE MachineJournal (id INTEGER PRIMARY KEY, operation TEXT, queueId INTEGER, "
-                                 "amount INTEGER, state TEXT, ok INTEGER, paidIn INTEGER, paidOut INTEGER, "
-                                 "booked TEXT, recovery TEXT, reference TEXT)")
-                database.execute("CREATE TABLE Procesados (idQZ INTEGER PRIMARY KEY, cobrado INTEGER, devuelto INTEGER, "
-                                 "estado TEXT, idcola INTEGER)")
-                database.executemany("INSERT INTO MachineJournal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')", calls)
-                booked = {call[8] for call in calls}
-                database.executemany("INSERT INTO Procesados VALUES (?, ?, ?, ?, 1)",
-                                     [row for row in ((1, 200, 200, "CANCEL"), (2, 1000, 0, "OK"))
-                                      if str(row[0]) in booked])
+                database.execute("CREATE TABLE MachineJournal (id INTEGER PRIMARY KEY, operation TEXT, "
+                                 "queueId INTEGER, amount INTEGER, reference TEXT, state TEXT, ok INTEGER, "
+                                 "paidIn INTEGER, paidOut INTEGER, booked TEXT, recovery TEXT)")
+                database.execute("CREATE TABLE Procesados (idQZ INTEGER PRIMARY KEY, id1 TEXT, terminal TEXT, "
+                                 "cobrado INTEGER, devuelto INTEGER, estado TEXT, error TEXT, idcola INTEGER, "
+                                 "idCierre INTEGER)")
+                database.execute("CREATE TABLE Cola (idQZ INTEGER PRIMARY KEY, id1 TEXT)")
+                database.execute("CREATE TABLE Cierres (idCierre INTEGER PRIMARY KEY)")
+                database.executemany("INSERT INTO MachineJournal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", calls)
+                database.executemany("INSERT INTO Procesados VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", rows)
+                database.executemany("INSERT INTO Cola VALUES (?, ?)", queued)
+                database.executemany("INSERT INTO Cierres VALUES (?)", [(number,) for number in range(1, closings + 1)])
             ledger_path = Path(folder) / "ledger"
-            ledger_path.write_text("".join(line + "\n" for line in ledger))
-            return reconcile(database_path, ledger_path)
+            ledger_path.write_text("".join(text + "\n" for text in ledger))
+            found = audit(database_path, ledger_path, **given)
+            return found.problems, found.known
+
+    def check(self, cases):
+        for what, calls, rows, ledger, extra, problems, known in cases:
+            with self.subTest(what):
+                self.assertEqual(self.audit(calls, rows, ledger, **extra), (problems, known))
 
     def test_a_call_settled_as_moving_nothing_takes_a_line_only_when_the_rest_needs_none(self):
-        cases = [
-            ("the killed call moved nothing", [KILLED, CANCELLED, CHARGED],
-             [charge_line(1, 200, 200, 0), charge_line(2, 1000, 0, 1)], []),
-            ("the killed call gave back all it took", [KILLED, CHARGED],
-             [charge_line(1, 200, 200, 0), charge_line(2, 1000, 0, 1)], []),
-            ("both gave back all they took", [KILLED, CANCELLED, CHARGED],
-             [charge_line(1, 200, 200, 0), charge_line(2, 200, 200, 0), charge_line(3, 1000, 0, 1)], []),
-            ("a line no call made", [KILLED, CHARGED],
-             [charge_line(1, 1000, 0, 1), charge_line(2, 1000, 0, 1)],
-             ["ledger line '2 Charge amount=1000 paidIn=1000 paidOut=0 ok=1 code=0' has no journal row",
-              "the ledger moved 2000 in all, Procesados books 1000"]),
-        ]
-        for what, calls, ledger, expected in cases:
-            with self.subTest(what):
-                self.assertEqual(self.problems(calls, ledger), expected)
+        self.check([
+            ("the killed call moved nothing", [KILLED, CANCELLED, CHARGED], [CANCELLED_ROW, CHARGED_ROW],
+             [line(1, 1250, 200, 200, ok=0), line(2, 1250, 1250)], {}, [], []),
+            ("the killed call gave back all it took", [KILLED, CHARGED], [CHARGED_ROW],
+             [line(1, 1250, 200, 200, ok=0), line(2, 1250, 1250)], {}, [], []),
+            ("both gave back all they took", [KILLED, CANCELLED, CHARGED], [CANCELLED_ROW, CHARGED_ROW],
+             [line(1, 1250, 200, 200, ok=0), line(2, 1250, 200, 200, ok=0), line(3, 1250, 1250)], {}, [], []),
+            ("a line no call made", [KILLED, CHARGED], [CHARGED_ROW], [line(1, 1250, 1250), line(2, 1250, 1250)], {},
+             ["ledger line '2 Charge amount=1250 paidIn=1250 paidOut=0 ok=1 code=0' has no journal row",
+              "the ledger moved 2500 in all (0 of it awaiting a word), Procesados books 1250 (0 of it by hand)"], []),
+            ("a line of another amount than the call asked", [CHARGED], [CHARGED_ROW], [line(1, 1000, 1250)], {},
+             ["ledger line '1 Charge amount=1000 paidIn=1250 paidOut=0 ok=1 code=0' is not journal row 3 (ENVIARQZ) "
+              "in=1250 out=0",
+              "journal row 3 (ENVIARQZ) books 1250 that no ledger line moved"], []),
+        ])
+
+    def test_no_money_leaves_the_machine_without_a_booked_payout_or_change(self):
+        payout = call(1, "PAGO", queue=0, amount=2000, paid_out=2000, booked="1")
+        change = call(1, "DAR_CAMBIO", queue=0, amount=0, paid_in=1000, paid_out=1000, booked="1")
+        self.check([
+            ("a payout booked", [payout], [row(1, 0, 2000, id1="PAGO", terminal="QZ")],
+             [line(1, 2000, 0, 2000, operation="Pay")], {}, [], []),
+            ("a payout booked as nothing", [payout], [row(1, id1="PAGO", terminal="QZ")],
+             [line(1, 2000, 0, 2000, operation="Pay")], {},
+             ["the machine paid out 2000 in ledger line '1 Pay amount=2000 paidIn=0 paidOut=2000 ok=1 code=0' and "
+              "no payout or change books it (rows [1] book 0)",
+              "the ledger moved -2000 in all (0 of it awaiting a word), Procesados books 0 (0 of it by hand)"], []),
+            ("change given for a note", [change], [row(1, 1000, 1000, id1="DAR_CAMBIO", terminal="QZ")],
+             [line(1, 0, 1000, 1000, operation="Change")], {}, [], []),
+        ])
+
+    def test_money_a_call_moved_awaits_a_word_only_with_its_figures_and_the_word_must_be_what_it_moved(self):
+        untold = call(1, ok=None, recovery="unexplained", booked="1")
+        confirmed = call(1, paid_in=1250, recovery="confirmed", booked="1,2")
+        self.check([
+            ("a charge the machine could not tell of, its incident holding the figures", [untold], [UNTOLD_ROW],
+             [line(1, 1250, 1250)], {}, [],
+             ["journal row 1 (ENVIARQZ) was not told by the machine's holdings (its incident holds the figures): "
+              "the machine moved 1250, 0 is booked"]),
+            ("one whose incident says nothing", [untold], [row(1, estado="ERROR")], [line(1, 1250, 1250)], {},
+             ["ledger line '1 Charge amount=1250 paidIn=1250 paidOut=0 ok=1 code=0' moved 1250 but rows [1] book 0",
+              "the ledger moved 1250 in all (0 of it awaiting a word), Procesados books 0 (0 of it by hand)"], []),
+            ("the word on each of two calls, one that took the money and one that did not",
+             [call(1, ok=0, recovery="confirmed", booked="1"),
+              call(2, paid_in=1250, recovery="confirmed", booked="2,3")],
+             [UNTOLD_ROW, row(2, estado="ERROR", error=UNTOLD_ROW[6]), row(3, 1250, idcola=1)], [line(1, 1250, 1250)],
+             {}, [], []),
+            ("a word that books what the machine never took", [confirmed], [UNTOLD_ROW, CHARGED_ROW], [], {},
+             ["the word on journal row 1 (ENVIARQZ) books 1250, the machine moved 0",
+              "the ledger moved 0 in all (0 of it awaiting a word), Procesados books 1250 (0 of it by hand)"], []),
+        ])
+
+    def test_each_sale_is_charged_what_it_owes_and_booked_as_the_machine_took_it(self):
+        sales = {"orders": {"T1": 100, "T2": 100, "T3": 100}}
+        group_rows = [row(1, 300, id1="T1 + T2 + T3"), row(2, estado="CANCEL", id1="T1", idcola=1,
+                                                          error=CLOSED_BY_GROUP),
+                      row(3, estado="CANCEL", id1="T2", idcola=2, error=CLOSED_BY_GROUP)]
+        grouped = call(1, "AGR_MAN", queue=0, amount=300, paid_in=300, booked="1", reference="1,2,3")
+        self.check([
+            ("a grouped charge of its whole list", [grouped],
+             group_rows + [row(4, estado="CANCEL", id1="T3", idcola=3, error=CLOSED_BY_GROUP)],
+             [line(1, 300, 300)], sales, [], []),
+            ("a grouped charge whose list was cut: the last order is charged again",
+             [call(1, "AGR_MAN", queue=0, amount=300, paid_in=300, booked="1", reference="1,2"),
+              call(2, queue=3, amount=100, paid_in=100, booked="4")],
+             group_rows + [row(4, 100, id1="T3", idcola=3)], [line(1, 300, 300), line(2, 100, 100)], sales,
+             ["ledger line '1 Charge amount=300 paidIn=300 paidOut=0 ok=1 code=0' asked 300 for journal row 1 "
+              "(AGR_MAN), which owed 200 (T1, T2)",
+              "ledger line '1 Charge amount=300 paidIn=300 paidOut=0 ok=1 code=0' took 100 that none of the orders "
+              "of journal row 1 (AGR_MAN) owed"], []),
+            ("a grouped charge nets what a jam kept beyond one sale against the others",
+             [call(1, queue=1, amount=100, ok=0, paid_in=150, booked="1"),
+              call(2, "AGR_MAN", queue=0, amount=150, paid_in=150, booked="2", reference="1,2,3")],
+             [row(1, 150, estado="ERROR"), row(2, 150, id1="T1 + T2 + T3")] +
+             [row(2 + queue, estado="CANCEL", id1="T%d" % queue, idcola=queue, error=CLOSED_BY_GROUP)
+              for queue in (1, 2, 3)],
+             [line(1, 100, 150, ok=0, code=12), line(2, 150, 150)], sales, [], []),
+            ("a credit the machine never took paid out at the next send",
+             [call(1, amount=-3750, paid_out=3750, booked="1")], [row(1, 0, 3750, idcola=1)],
+             [line(1, -3750, 0, 3750)], {"orders": {"T1": 1250}},
+             ["ledger line '1 Charge amount=-3750 paidIn=0 paidOut=3750 ok=1 code=0' asked -3750 for journal row 1 "
+              "(ENVIARQZ), which owed 1250 (T1)",
+              "ledger line '1 Charge amount=-3750 paidIn=0 paidOut=3750 ok=1 code=0' paid T1 back 3750 more than "
+              "the machine took for it",
+              "T1 is booked as paid, but the machine took -3750 of its 1250"], []),
+            ("a sale paid in full, then cancelled at the queue",
+             [call(1, paid_in=1250, booked="1", recovery="holdings")],
+             [row(1, 1250, estado="ERROR", id1=""), row(2, estado="CANCEL", idcola=1, error="Cobro Anulado")],
+             [line(1, 1250, 1250)], {"orders": {"T1": 1250}},
+             ["T1 was paid in full (1250) but is booked as cancelled"], []),
+            ("an order no till sent", [], [], [], {"queued": [(1, "X9")], "orders": {"T1": 1250}},
+             ["the queue held orders no till sent: X9"], []),
+            ("an incident sent back to the queue asks only what its sale still owes",
+             [call(1, ok=0, paid_in=500, booked="1"), call(2, queue=2, paid_in=1250, booked="3")],
+             [row(1, 500, estado="ERROR"), row(2, estado="CANCEL", idcola=1, error="Cobro Anulado"),
+              row(3, 1250, id1="T1/A1", idcola=2)],
+             [line(1, 1250, 500, ok=0, code=12), line(2, 1250, 1250)], {"orders": {"T1": 1250}},
+             ["ledger line '2 Charge amount=1250 paidIn=1250 paidOut=0 ok=1 code=0' asked 1250 for journal row 2 "
+              "(ENVIARQZ), which owed 750 (T1)", "the machine took 1750 for T1, whose amount is 1250"], []),
+            ("a jam that kept more than a sale still queued owes: its next send pays the rest back",
+             [call(1, ok=0, paid_in=2000, booked="1")],
+             [row(1, 2000, estado="ERROR")], [line(1, 1250, 2000, ok=0, code=12)],
+             {"queued": [(1, "T1")], "orders": {"T1": 1250}}, [], []),
+        ])
+
+    def test_the_open_periods_balance_is_what_the_machine_moved_since_the_last_closing(self):
+        kept = [call(1, ok=0, paid_in=500, paid_out=200, booked="1"), call(2, amount=950, paid_in=950, booked="2")]
+        kept_rows = [row(1, 500, 200, "CANCEL", error="Cobro cancelado"), row(2, 950, idcola=1)]
+        kept_ledger = [line(1, 1250, 500, 200, ok=0), line(2, 950, 950)]
+        closing = call(3, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="3")
+        self.check([
+            ("a cancelled charge's kept money counted", kept, kept_rows, kept_ledger, {"window_balance": 1250}, [], []),
+            ("a cancelled charge's kept money left out of the period", kept, kept_rows, kept_ledger,
+             {"window_balance": 950},
+             ["the open cash period shows 950; since the last closing the machine moved 1250, 0 of it awaiting a "
+              "word, 0 was booked by hand and 0 booked late (discarded incidents hold 0)"], []),
+            ("a period closed since", kept + [closing],
+             [row(1, 500, 200, "CANCEL", period=1), row(2, 950, idcola=1, period=1), cash_count(3, period=1)],
+             kept_ledger + [line(3, 7, 0, 1250, operation="CashBoxControl")], {"window_balance": 0, "closings": 1},
+             [], []),
+            ("a closing the register does not hold", kept + [closing], kept_rows + [cash_count(3)],
+             kept_ledger + [line(3, 7, 0, 1250, operation="CashBoxControl")], {"window_balance": 0},
+             ["the machine handed its cash box over in 1 closings, the register holds 0"], []),
+            ("a closing the holdings could not tell of closes nothing",
+             kept + [call(3, "ARQUEOCAJA", queue=0, amount=0, ok=None, booked="3", recovery="unexplained")],
+             kept_rows + [row(3, estado="ERROR", error=UNTOLD_ROW[6], id1="ARQUEOCAJA", terminal="QZ")],
+             kept_ledger + [line(3, 7, 0, 1250, operation="CashBoxControl")], {"window_balance": 1250}, [],
+             ["journal row 3 (ARQUEOCAJA) was not told by the machine's holdings (its incident holds the figures): "
+              "the machine moved -1250, 0 is booked"]),
+            ("a word given after a closing on money the machine took before it",
+             [call(1, paid_in=1250, recovery="confirmed", booked="1,2"),
+              call(2, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="3")],
+             [row(1, estado="ERROR", error=UNTOLD_ROW[6], period=1),
+              row(2, 1250, idcola=1), cash_count(3, period=1)],
+             [line(1, 1250, 1250), line(2, 7, 0, 1250, operation="CashBoxControl")],
+             {"window_balance": 1250, "closings": 1}, [],
+             ["journal row 1 (ENVIARQZ) books 1250 in the open period for money the machine moved before the "
+              "last closing"]),
+            ("money awaiting a word and a difference booked by hand", [call(1, ok=None, recovery="unexplained",
+                                                                            booked="1")],
+             [UNTOLD_ROW, row(2, 0, 500, id1="CASHBOXCONTROL", terminal="QZ")], [line(1, 1250, 1250)],
+             {"window_balance": -500}, [],
+             ["journal row 1 (ENVIARQZ) was not told by the machine's holdings (its incident holds the figures): "
+              "the machine moved 1250, 0 is booked"]),
+        ])
+
+    def test_the_machines_holdings_moved_by_its_ledger_and_by_hand(self):
+        self.check([
+            ("a refill recorded", [CHARGED], [CHARGED_ROW], [line(1, 1250, 1250)],
+             {"out_of_band": [5000], "machine_moved": 6250}, [], []),
+            ("a move the ledger and the record of refills miss", [CHARGED], [CHARGED_ROW], [line(1, 1250, 1250)],
+             {"out_of_band": [5000], "machine_moved": 1250},
+             ["the machine's holdings grew by 1250; the ledger moved 1250 and 5000 was moved by hand"], []),
+        ])
 
 
 if __name__ == "__main__":
