@@ -106,6 +106,13 @@ class Monitor(Road):
         return environment
 
     def start(self):
+        self.launch()
+        self.wait_until(self.listening, what="the order server listening")
+        return self
+
+    def launch(self):
+        """Starts the program without waiting: its order server listens once the start is past
+        the database and any message it shows there."""
         environment = self.environment()
         program, handed = self.program, ()
         if self.user:
@@ -124,8 +131,6 @@ class Monitor(Road):
         self.lines = []
         self._ended = threading.Event()
         threading.Thread(target=self._read, args=(self.process, self.lines, self._ended), daemon=True).start()
-        self.wait_until(self.listening, what="the order server listening")
-        return self
 
     def listening(self):
         if self._ended.is_set():

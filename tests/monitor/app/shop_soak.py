@@ -5,12 +5,23 @@ at random for each start, random clicks on the main window (the queue's rows, th
 operations, the working modes, the connection, now and then the close button) and on whatever
 window they open, barcode scans, and kill -9 with a new start every so often.
 
-After each start the calls the killed program left are settled. At the end the database is
-reconciled with the simulated machine's ledger: every ledger line booked once, no order charged
-twice, every order a till was told "OK|Added" queued, charged, grouped or cancelled with a cause.
-A failure prints the seed, which replays the same choices (the program's own timing aside).
+Around the kills it takes the roads where money goes astray: a technician's refill or take-out
+while the program is down, another program's write lock on the database at the start or at a
+reconnection, a machine whose first reading after a start fails, grouped charges over two pages
+of the queue, closings, manual charges, payouts and change killed in the middle, Anular on an
+order whose charge is not settled or waits for a word, and the word itself: asked what the
+customer paid in a call the machine could not tell of, the cashier says it at Enviar when it
+knows.
 
-    shop_soak.py TESSIVANE [--seed N] [--seconds S] [--tills N] [--keep FOLDER] [--trace]
+After each start the calls the killed program left are settled. At the end the database is
+reconciled with the simulated machine's ledger, the amounts the tills sent and the moves made by
+hand (tests/monitor/queue/reconciliation.py), the open cash period's balance as the cash-box
+window computes it included, and every order a till was told "OK|Added" is queued, charged,
+grouped or cancelled with a cause. A failure prints the seed, which replays the same choices (the
+program's own timing aside).
+
+    shop_soak.py TESSIVANE [--period-balance PROGRAM] [--seed N] [--seconds S] [--tills N]
+                 [--keep FOLDER] [--trace]
 
 Run it on a 1280x1024 screen, as the test suite does:
     xvfb-run -a -s "-screen 0 1280x1024x24" tests/monitor/app/shop_soak.py build/test/monitor/app/tessivane \
@@ -22,16 +33,19 @@ import collections
 import os
 import random
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+from contextlib import closing
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
-from reconciliation import reconcile  # noqa: E402
+from machine_stock import move_out_of_band, stock_levels, stock_value  # noqa: E402
+from reconciliation import audit  # noqa: E402
 from running_monitor import BARCODE, Monitor, xdotool  # noqa: E402
 from road import Till  # noqa: E402
 
@@ -44,42 +58,130 @@ STOCKED_MACHINE = "".join("%d %d 0\n" % (value, 20 if value <= 2000 else 0) for 
 
 # Where the main window's controls are on a 1280-pixel-wide window, from its corners: footer
 # buttons from the left or the right edge, the queue's first row, its "Anular" and "Enviar"
-# columns, the working-mode buttons.
+# columns, the working-mode buttons, the queue's page buttons.
 FOOTER_FROM_BOTTOM = 40
 FOOTER_FROM_LEFT = {"Pago": 55, "Añadir Cambio": 165, "Dar Cambio": 274, "Cobro Manual": 382,
                     "Agrupar cobros": 492}
 FOOTER_FROM_RIGHT = {"Caja": 385, "Registro": 275, "Incidencias": 166}
 FIRST_ROW_FROM_TOP = 162
 ROW_HEIGHT = 30
+ROWS_ON_A_PAGE = 15  # whole rows shown, and the rows a page button moves
 CANCEL_COLUMN_FROM_LEFT = 43
 SEND_COLUMN_FROM_RIGHT = 82
 MODE_BUTTONS_FROM_TOP = 89
 MODE_BUTTONS_FROM_LEFT = {"AUTO": 107, "MANUAL": 232, "SEMI": 357}
+PAGE_BUTTONS_FROM_RIGHT = 21
+PAGE_UP_FROM_TOP = 138
+PAGE_DOWN_FROM_BOTTOM = 102
+# The cash box's window, known by its width, and its "Cierre Niveles Óptimos" from its corner.
+CASH_BOX_WIDTH = 1014
+CLOSING_FROM_LEFT = 215
+CLOSING_FROM_BOTTOM = 42
+# The windows that take typing, known by their width: the text prompt (a concept, a cause) and
+# the amount keypad; each types into the box this far below its top, once the box is clicked.
+TEXT_PROMPT_WIDTH = 440
+KEYPAD_WIDTH = 326
+INPUT_FROM_TOP = 122
 
+# Now and then the X server refuses a program that connects; such a start tells nothing of the
+# program and is made again, up to this many times.
+DISPLAY_ATTEMPTS = 3
 # A window the monkey cannot get rid of after this many tries is ended with the program.
 DIALOG_TRIES = 40
 TILL_REPLY_SECONDS = 60
 SETTLE_SECONDS = 120
+NEW_WINDOW_SECONDS = 10
+
+# How often each road is taken.
+BY_HAND_CHANCE = 0.6         # after a kill, a refill or take-out before the start
+LOCK_AT_START_CHANCE = 0.3   # another program's write lock as the program starts again
+FAILED_READING_CHANCE = 0.3  # the machine's first reading after a start fails
+LOCK_SECONDS = 5
+# A technician's moves: (value, most pieces), put into the change or taken out of it.
+REFILLS = ((500, 6), (1000, 5), (2000, 3))
+TAKE_OUTS = ((200, 5), (500, 4), (1000, 3), (2000, 2))
+
+QUEUE_CHARGES = ("ENVIARQZ", "AGR_MAN")
+# The journal's calls whose outcome the machine could not tell: their orders wait for a word.
+AWAITING_WORD = "recovery IN ('unexplained', 'unknown')"
+UNSETTLED = "state IN ('calling', 'returned')"
+
+
+def holdings_levels(text):
+    """The pieces of each denomination the journal's reading of the machine holds
+    ("value:change:cashBox", "," between denominations)."""
+    levels = {}
+    for part in text.split(","):
+        value, change, cash_box = (int(number) for number in part.split(":"))
+        levels[value] = (change, cash_box)
+    return levels
+
+
+def held_value(levels):
+    return sum(value * (change + cash_box) for value, (change, cash_box) in levels.items())
+
+
+def move_between(before, after):
+    """What came in and what went out between two readings, piece by piece: a piece that moved
+    between the change and the cash box did neither."""
+    moved_in = moved_out = 0
+    for value in set(before) | set(after):
+        pieces = sum(after.get(value, (0, 0))) - sum(before.get(value, (0, 0)))
+        if pieces > 0:
+            moved_in += value * pieces
+        else:
+            moved_out -= value * pieces
+    return moved_in, moved_out
+
+
+def could_be_the_call(operation, amount, moved_in, moved_out):
+    """Whether the machine's holdings around a call a death cut off tell a move the call itself
+    can have made: nothing, all given back, or what it was asked (an operation whose amount is
+    set at the machine, any move its own way). Such a move cannot be told apart from the call by
+    any reading the machine offers, and is rightly taken for it: money moved by hand that happens
+    to look so is the one thing the program cannot see, so the soak never moves money so."""
+    if moved_in == moved_out:
+        return True
+    if operation in QUEUE_CHARGES or (operation == "COBRO_MANUAL" and amount):
+        return moved_in - moved_out == amount
+    if operation in ("COBRO_MANUAL", "METER_CAMBIO"):
+        return moved_out == 0
+    if operation in ("PAGO", "PAGO_CAMBIO"):
+        return moved_in == 0 and moved_out == amount
+    return operation in ("ARQUEOCAJA", "VACIADOCAJONES", "VACIADO") and moved_in == 0
+
+
+def amount_text(amount):
+    return "%s%d.%02d" % ("-" if amount < 0 else "", abs(amount) // 100, abs(amount) % 100)
 
 
 class Soak:
-    def __init__(self, program, folder, seed, seconds, tills):
+    def __init__(self, program, folder, seed, seconds, tills, period_balance):
         self.random = random.Random(seed)
         self.seed = seed
         self.seconds = seconds
         self.tills = tills
+        self.period_balance = period_balance
         self.monitor = Monitor(program, folder, mode=self.random.choice(MODES), ini=BARCODE)
-        (self.monitor.home / "simulated_machine" / "stock").write_text(STOCKED_MACHINE)
+        self.stock = self.monitor.home / "simulated_machine" / "stock"
+        self.stock.write_text(STOCKED_MACHINE)
+        self.stocked = stock_value(self.stock)
         self.main_id = None
         self.starts = 0
         self.kills = 0
         self.closes = 0
         self.scanned = 0
+        self.roads = collections.Counter()  # the roads around a charge taken, for the summary
+        self.road_turn = 0
+        self.by_hand = []  # the nets a technician moved while the program was down
+        self.paid_in_call = {}  # journal id -> what the machine moved in that call, once a kill cut it off
+        self.scanned_sales = {}  # ID1 -> amount of each ticket scanned
         # Till side: what the tills were told, guarded by `lock`; `up` says which run answers.
         self.lock = threading.Condition()
         self.up = False
         self.run = 0
         self.stop = threading.Event()
+        self.requested = {}  # ID1 -> amount of each new order a till sent
         self.acknowledged = {}  # ID1 -> amount
         self.problems = []
         self.debug = None
@@ -88,49 +190,71 @@ class Soak:
 
     # The program's lives.
 
-    def start(self):
-        self.monitor.set_machine_script(self.machine_script())
+    def start(self, first_reading_fails=False):
+        self.monitor.set_machine_script(self.machine_script(first_reading_fails))
         starts_logged = self.monitor.day_log().count("QZGETLEVELS_MOSTRARNIVEL_")
-        self.main_id = None
-        self.monitor.start()
         self.starts += 1
-        self.wait_handling_windows(lambda: self.monitor.day_log().count("QZGETLEVELS_MOSTRARNIVEL_") > starts_logged
-                                   and self.dialogs() is not None and self.main_id is not None,
-                                   SETTLE_SECONDS, "start %d's end" % self.starts)
+
+        # Past any message the start shows, its order server listening and its last reading made.
+        def ended():
+            return (self.monitor.listening() and self.main_id is not None and
+                    self.monitor.day_log().count("QZGETLEVELS_MOSTRARNIVEL_") > starts_logged)
+
+        for attempt in range(1, DISPLAY_ATTEMPTS + 1):
+            self.main_id = None
+            self.monitor.launch()
+            try:
+                self.wait_handling_windows(ended, SETTLE_SECONDS, "start %d's end" % self.starts)
+                break
+            except AssertionError:
+                if attempt == DISPLAY_ATTEMPTS or not self.display_refused():
+                    raise
         with self.lock:
             self.up, self.run = True, self.run + 1
             self.lock.notify_all()
+
+    def display_refused(self):
+        return not self.monitor.alive() and any("Unable to initialize GTK" in line for line in self.monitor.lines)
 
     def going_down(self):
         with self.lock:
             self.up = False
 
-    def kill_at_a_moment(self):
+    def kill_at_a_moment(self, moment=None, moved=None):
         """kill -9 now, during a machine call, or once the machine moved money in a call that has
-        not answered yet; when the moment does not come soon, now."""
-        moment = self.random.choice(("now", "during a call", "during a call", "after the money moved",
-                                     "after the money moved"))
-        moved = len(self.monitor.ledger())
-
-        def calling():
-            return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state = 'calling'")[0][0] > 0
-
-        deadline = time.monotonic() + 20
+        not answered yet (beyond the `moved` lines of its ledger); when the moment does not come
+        soon, now."""
+        moment = moment or self.random.choice(("now", "during a call", "during a call", "after the money moved",
+                                               "after the money moved"))
+        moved = len(self.monitor.ledger()) if moved is None else moved
+        deadline = time.monotonic() + 10
         came = moment == "now" or not self.connected()
         while not came and time.monotonic() < deadline:
-            came = calling() and (moment == "during a call" or len(self.monitor.ledger()) > moved)
+            came = self.calling() and (moment == "during a call" or len(self.monitor.ledger()) > moved)
             time.sleep(0.02)
         self.note("kill -9 %s%s" % (moment, "" if came else ", which did not come"))
         self.kill_and_start()
+
+    def calling(self):
+        return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state = 'calling'")[0][0] > 0
 
     def kill_and_start(self):
         self.going_down()
         self.monitor.kill()
         self.kills += 1
         left = self.monitor.query("SELECT coalesce(max(id), 0) FROM MachineJournal")[0][0]
-        self.start()
+        interrupted = self.note_what_the_machine_did()
+        self.move_by_hand(interrupted)
+        holder = self.hold_database() if self.random.random() < LOCK_AT_START_CHANCE else None
+        self.start(first_reading_fails=self.random.random() < FAILED_READING_CHANCE)
+        if interrupted and self.random.random() < 0.5:
+            self.cancel_an_order_under_recovery()
         self.wait_handling_windows(lambda: self.settled_up_to(left), SETTLE_SECONDS,
                                    "the journal of the killed run settled after start %d" % self.starts)
+        if holder:
+            holder.join()
+        if self.random.random() < 0.5:
+            self.answer_a_waiting_order()
 
     def settled_up_to(self, last):
         return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE id <= ? AND state <> 'resolved'",
@@ -164,41 +288,109 @@ class Soak:
         self.closes += 1
         return True
 
-    def machine_script(self):
-        """Outcomes for the next start's first calls; the calls after them do their normal work."""
+    def machine_script(self, first_reading_fails=False):
+        """Outcomes for the next start's first calls, then every call's normal work; each call
+        takes a while before and after its money moves, as a customer or a cashier does, so that
+        a kill can meet it."""
         choose = self.random
+
+        def paced(outcome, longest=300):
+            return "%s delay_ms=%d reply_delay_ms=%d" % (outcome, choose.randint(50, longest),
+                                                         choose.randint(50, longest))
+
         lines = []
+        if first_reading_fails:  # a machine still booting after a power cut
+            self.took("first reading failed")
+            lines.append("GetLevels error code=5 text=Arrancando")
         for _ in range(choose.randint(5, 30)):
             lines.append(choose.choice([
-                "Charge ok",
-                "Charge ok",
-                "Charge ok",
-                "Charge ok",
-                "Charge ok paidIn=%d" % choose.choice((5000, 10000, 20000)),
-                "Charge ok paidIn=%d" % choose.choice((5000, 10000, 20000)),
+                paced("Charge ok"),
+                paced("Charge ok"),
+                paced("Charge ok"),
+                paced("Charge ok"),
+                paced("Charge ok paidIn=%d" % choose.choice((5000, 10000, 20000))),
+                paced("Charge ok paidIn=%d" % choose.choice((5000, 10000, 20000))),
                 "Charge ok delay_ms=%d" % choose.randint(100, 3000),
                 "Charge ok delay_ms=%d" % choose.randint(100, 3000),
                 "Charge ok reply_delay_ms=%d" % choose.randint(100, 2000),
-                "Charge cancel paidIn=%d" % choose.choice((0, 50, 200)),
-                "Charge error code=12 paidIn=%d text=Atasco de billetes" % choose.choice((0, 100, 50)),
-                "Charge partial code=27 paidIn=%d text=Pago parcial" % choose.choice((10, 100)),
-                "Charge lost",
+                paced("Charge cancel paidIn=%d" % choose.choice((0, 50, 200))),
+                paced("Charge cancel paidIn=%d paidOut=%d" % choose.choice(((500, 200), (1000, 0)))),
+                paced("Charge error code=12 paidIn=%d" % choose.choice((0, 100, 50, 1000))),
+                paced("Charge partial code=27 paidIn=%d" % choose.choice((10, 100))),
+                paced("Charge lost"),
             ]))
-        # Every later charge takes a while before and after the money moves, as a customer does.
-        lines.append("Charge ok delay_ms=%d reply_delay_ms=%d repeat" % (choose.randint(100, 800),
-                                                                        choose.randint(100, 800)))
         for _ in range(choose.randint(0, 4)):
-            lines.append(choose.choice([
+            lines.append(paced(choose.choice([
                 "AddChange ok paidIn=%d" % choose.choice((500, 2000)),
                 "AddChange cancel paidIn=500",
-                "AddChange error code=9 paidIn=200 text=Moneda falsa",
-                "Pay error code=4 paidOut=0 text=Sin cambio",
-                "Pay error code=4 paidOut=100 text=Sin cambio",
+                "AddChange error code=9 paidIn=200",
+                "Pay error code=4 paidOut=0",
+                "Pay error code=4 paidOut=100",
                 "Change cancel paidIn=500",
-            ]))
+            ])))
+        lines += [paced("%s ok repeat" % operation, 800) for operation in ("Charge", "Pay", "Change",
+                                                                            "CashBoxControl")]
+        lines.append(paced("AddChange ok paidIn=%d repeat" % choose.choice((500, 1000, 2000)), 800))
         return "".join(line + "\n" for line in lines)
 
+    # While the program is down.
+
+    def note_what_the_machine_did(self):
+        """The calls the kill cut off, and what the machine moved in each: what it held before the
+        call (the journal's reading) and what it holds now, before anyone touches it. A cashier
+        who checks the machine knows no more, and says so when asked."""
+        calls = self.monitor.query("SELECT id, operation, amount, holdingsBefore FROM MachineJournal "
+                                   "WHERE state = 'calling'")
+        now = stock_levels(self.stock)
+        for call_id, _, _, before in calls:
+            if before:
+                self.paid_in_call[call_id] = held_value(now) - held_value(holdings_levels(before))
+        return calls
+
+    def move_by_hand(self, interrupted):
+        """Sometimes a technician refills the change or takes some out while the program is down;
+        never so that the move could be taken for a call the kill cut off (could_be_the_call)."""
+        if self.random.random() >= BY_HAND_CHANCE:
+            return
+        refill = self.random.random() < 0.5
+        value, most = self.random.choice(REFILLS if refill else TAKE_OUTS)
+        pieces = self.random.randint(1, most) * (1 if refill else -1)
+        levels = stock_levels(self.stock)
+        change, cash_box = levels[value]
+        if change + pieces < 0:
+            return
+        levels[value] = (change + pieces, cash_box)
+        for _, operation, amount, before in interrupted:
+            if before and could_be_the_call(operation, amount, *move_between(holdings_levels(before), levels)):
+                return
+        move_out_of_band(self.stock, value, pieces)
+        self.by_hand.append(value * pieces)
+        self.took("refill" if refill else "take-out", "%d x %d" % (abs(pieces), value))
+
+    def hold_database(self, seconds=LOCK_SECONDS):
+        """Another program's write lock on the database (a backup, a report) from now on for
+        `seconds`; the thread that holds it."""
+        taken = threading.Event()
+
+        def hold():
+            with closing(sqlite3.connect(self.monitor.home / "Tessivan2.mdb", isolation_level=None,
+                                         timeout=30)) as database:
+                database.execute("BEGIN IMMEDIATE")
+                taken.set()
+                time.sleep(seconds)
+                database.execute("COMMIT")
+
+        holder = threading.Thread(target=hold, daemon=True)
+        holder.start()
+        taken.wait(30)
+        self.took("database locked")
+        return holder
+
     # The cashier.
+
+    def took(self, road, detail=""):
+        self.roads[road] += 1
+        self.note(road + (": " + detail if detail else ""))
 
     def note(self, what):
         if self.trace:
@@ -244,7 +436,7 @@ class Soak:
                 self.act_in_window(x, y, width, height)
             time.sleep(self.random.uniform(0.1, 0.5))
         print("soak: windows %r stayed open after %d tries" % (self.monitor.windows(), DIALOG_TRIES), flush=True)
-        if self.debug:
+        if self.debug and shutil.which("import"):  # ImageMagick's, where there is one
             subprocess.run(["import", "-window", "root", "%s/stuck-%d.png" % (self.debug, time.time())])
         return False
 
@@ -264,9 +456,13 @@ class Soak:
         elif action < 0.8:
             xdotool("key", "Escape")
         elif action < 0.9:
-            self.click(x + width - 30, y + 27)  # a dialog's close button
+            self.close_window(x, y, width)
         else:
             self.click(x + choose.randint(5, max(5, width - 5)), y + choose.randint(5, max(5, height - 5)))
+
+    def close_window(self, x, y, width):
+        """A dialog's close button: a question closed so has no answer."""
+        self.click(x + width - 30, y + 27)
 
     def wait_handling_windows(self, condition, timeout, what):
         deadline = time.monotonic() + timeout
@@ -280,6 +476,25 @@ class Soak:
             time.sleep(0.2)
         self.fail("%s did not come within %d s" % (what, timeout))
 
+    def new_window(self, shown):
+        """The first window that comes above the main one besides `shown`: (id, geometry), or
+        nothing when none comes soon."""
+        deadline = time.monotonic() + NEW_WINDOW_SECONDS
+        while time.monotonic() < deadline and self.monitor.alive():
+            windows = self.monitor.windows()
+            for window, geometry in windows.items():
+                if window != self.main_id and window not in shown:
+                    return window, geometry
+            time.sleep(0.1)
+        return None
+
+    def type_into(self, geometry, text):
+        """Clicks the text prompt's or the keypad's box, types `text` and enters it."""
+        x, y, width, _ = geometry
+        self.click(x + width // 2, y + INPUT_FROM_TOP)
+        xdotool("type", "--delay", "20", text)
+        xdotool("key", "Return")
+
     def act(self):
         """One thing a cashier does on the main window."""
         geometry = self.monitor.windows().get(self.main_id)
@@ -288,30 +503,37 @@ class Soak:
         x, y, width, height = geometry
         choose = self.random
         action = choose.random()
-        if action < 0.35:
-            column = x + width - SEND_COLUMN_FROM_RIGHT if choose.random() < 0.7 else x + CANCEL_COLUMN_FROM_LEFT
-            self.click(column, self.row(y))
-        elif action < 0.6:
+        if action < 0.28:
+            send = choose.random() < 0.7
+            index = choose.randint(0, 7)
+            # A random click never answers the question of an order that waits for a word: only
+            # the cashier who knows what the customer paid does (answer_a_waiting_order).
+            if not (send and self.near_an_order_awaiting_a_word(index)):
+                column = width - SEND_COLUMN_FROM_RIGHT if send else CANCEL_COLUMN_FROM_LEFT
+                self.click(x + column, self.row(y, index))
+        elif action < 0.46:
             name, left = choose.choice(list(FOOTER_FROM_LEFT.items()) + [
                 (name, width - right) for name, right in FOOTER_FROM_RIGHT.items()])
             self.click(x + left, y + height - FOOTER_FROM_BOTTOM)
             if name == "Agrupar cobros":  # a few orders picked, then charged together
                 for _ in range(choose.randint(1, 3)):
-                    self.click(x + width // 2, self.row(y))
+                    self.click(x + width // 2, self.row(y, choose.randint(0, 7)))
                 self.click(x + left, y + height - FOOTER_FROM_BOTTOM)
-        elif action < 0.72:
-            mode = choose.choice(("AUTO", "AUTO", "AUTO", "AUTO", "MANUAL", "SEMI"))
-            self.click(x + MODE_BUTTONS_FROM_LEFT[mode], y + MODE_BUTTONS_FROM_TOP)
-        elif action < 0.77 or not self.connected():
+        elif action < 0.55:
+            self.working_mode(choose.choice(("AUTO", "AUTO", "AUTO", "AUTO", "MANUAL", "SEMI")))
+        elif action < 0.6 or not self.connected():
             self.click(x + 30, y + 30)  # "Desconectar" / "Conectar": a cashier connects again soon
-        elif action < 0.95:
+        elif action < 0.72:
             self.scan()
+        elif action < 0.97:
+            self.take_the_next_road()
         else:
             self.close_and_start()
 
-    def row(self, top):
-        """The height of one of the queue's first rows, the window's top at `top`."""
-        return top + FIRST_ROW_FROM_TOP + ROW_HEIGHT * self.random.randint(0, 7)
+    @staticmethod
+    def row(top, index):
+        """The height of the queue's row `index` (from 0 at the top), the window's top at `top`."""
+        return top + FIRST_ROW_FROM_TOP + ROW_HEIGHT * index
 
     def connected(self):
         log = self.monitor.day_log()
@@ -326,12 +548,212 @@ class Soak:
             self.scanned += 1
             number = self.scanned
         amount = 100 + number * 7 % 9000
+        self.scanned_sales["S%05d" % number] = amount
         # A barcode reader types into the barcode field, which holds the keyboard.
         geometry = self.monitor.windows().get(self.main_id)
         if geometry:
             self.point(geometry[0] + geometry[2] // 2, geometry[1] + geometry[3] // 2)
             xdotool("type", "--delay", "20", "S%05d%06d7" % (number, amount))
             xdotool("key", "Return")
+
+    # The queue as the grid shows it: the orders by queue id, top row first.
+
+    def queued(self):
+        return [queue_id for (queue_id,) in self.monitor.query("SELECT idQZ FROM Cola ORDER BY idQZ")]
+
+    def orders_of(self, condition):
+        """The queued orders that a journaled queue charge meeting `condition` serves."""
+        served = set()
+        for queue_id, reference in self.monitor.query(
+                "SELECT queueId, coalesce(reference, '') FROM MachineJournal WHERE operation IN (?, ?) AND " +
+                condition, *QUEUE_CHARGES):
+            served.update(int(part) for part in reference.split(",") if part)
+            served.add(queue_id)
+        return [queue_id for queue_id in self.queued() if queue_id in served]
+
+    def near_an_order_awaiting_a_word(self, index):
+        """Row `index`, or one an order charged meanwhile can bring up to it, holds an order that
+        waits for a word."""
+        waiting = set(self.orders_of(AWAITING_WORD))
+        return any(queue_id in waiting for queue_id in self.queued()[index:index + 3])
+
+    def quiet_queue(self):
+        """The queue left to the cashier (MANUAL) and its rows still: no charge under way and the
+        grid at its top; false when that does not come."""
+        geometry = self.monitor.windows().get(self.main_id)
+        if not geometry or self.dialogs():
+            return False
+        x, y, width, _ = geometry
+        self.working_mode("MANUAL")
+        deadline = time.monotonic() + 10
+        while self.calling() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        for _ in range(2):
+            self.click(x + width - PAGE_BUTTONS_FROM_RIGHT, y + PAGE_UP_FROM_TOP)
+        time.sleep(0.3)
+        return not self.calling() and not self.dialogs()
+
+    def working_mode(self, mode):
+        x, y, _, _ = self.monitor.windows().get(self.main_id, (0, 0, 0, 0))
+        self.click(x + MODE_BUTTONS_FROM_LEFT[mode], y + MODE_BUTTONS_FROM_TOP)
+
+    def click_on_order(self, queue_id, send):
+        """Clicks the order's "Enviar" (`send`) or "Anular", when its row shows on the grid's first
+        page; false when it does not."""
+        queued = self.queued()
+        geometry = self.monitor.windows().get(self.main_id)
+        if not geometry or queue_id not in queued or queued.index(queue_id) >= ROWS_ON_A_PAGE:
+            return False
+        x, y, width, _ = geometry
+        self.click(x + (width - SEND_COLUMN_FROM_RIGHT if send else CANCEL_COLUMN_FROM_LEFT),
+                   self.row(y, queued.index(queue_id)))
+        return True
+
+    # The roads around a charge, taken in turn so that a short run takes each.
+
+    def take_the_next_road(self):
+        roads = (self.charge_a_long_group, self.operation_killed, self.answer_a_waiting_order, self.close_the_period,
+                 self.cancel_an_order_under_recovery, self.operation_killed, self.reconnect_under_a_lock)
+        roads[self.road_turn % len(roads)]()
+        self.road_turn += 1
+
+    def charge_a_long_group(self):
+        """"Agrupar cobros" over the orders of two pages of the queue, charged together: a list
+        of queue ids longer than any short text keeps (the queue's ids run to nine digits)."""
+        queued = self.queued()
+        if len(queued) <= 2 * ROWS_ON_A_PAGE or not self.quiet_queue():
+            return
+        refused = set(self.orders_of(UNSETTLED)) | set(self.orders_of(AWAITING_WORD)) | {
+            queue_id for (queue_id,) in self.monitor.query("SELECT idQZ FROM Cola WHERE manual <> 0")}
+        queued = self.queued()
+        x, y, width, height = self.monitor.windows().get(self.main_id, (0, 0, 0, 0))
+        group_button = (x + FOOTER_FROM_LEFT["Agrupar cobros"], y + height - FOOTER_FROM_BOTTOM)
+        self.click(*group_button)
+        time.sleep(0.5)
+        for page in range(2):
+            for index, queue_id in enumerate(queued[page * ROWS_ON_A_PAGE:(page + 1) * ROWS_ON_A_PAGE]):
+                if queue_id not in refused:
+                    self.click(x + width // 2, self.row(y, index))
+            if page == 0:
+                self.click(x + width - PAGE_BUTTONS_FROM_RIGHT, y + height - PAGE_DOWN_FROM_BOTTOM)
+                time.sleep(0.3)
+        moved = len(self.monitor.ledger())
+        self.click(*group_button)
+        self.took("long grouped charge")
+        if self.random.random() < 0.5:
+            self.kill_at_a_moment(self.random.choice(("during a call", "after the money moved")), moved)
+        else:
+            self.working_mode("AUTO")
+
+    def answer_a_waiting_order(self):
+        """Enviar on an order whose interrupted call the machine could not tell of, and the word
+        on what the customer paid in it, as the machine showed it when the kill cut the call off:
+        the whole amount ("Aceptar"), or "Cancelar" and the amount paid on the keypad. The queue
+        is still meanwhile, so the row clicked is the order's and the question is its call's."""
+        known = [(call_id, asked) for call_id, asked in self.monitor.query(
+            "SELECT id, amount FROM MachineJournal WHERE %s AND operation IN (?, ?)" % AWAITING_WORD, *QUEUE_CHARGES)
+                 if 0 <= self.paid_in_call.get(call_id, -1) <= asked]
+        if not known or not self.quiet_queue():
+            return
+        call_id, asked = self.random.choice(known)
+        paid = self.paid_in_call[call_id]
+        # the order's latest untold call is the one its question asks about
+        orders = [queue_id for queue_id in self.orders_of("id = %d" % call_id)
+                  if queue_id not in self.orders_of("%s AND id > %d" % (AWAITING_WORD, call_id))]
+        shown = set(self.monitor.windows())
+        if not orders or not self.click_on_order(orders[0], send=True):
+            return
+        question = self.new_window(shown)
+        if not question:
+            return
+        x, y, width, _ = question[1]
+        self.point(x + width // 2, y + 10)
+        if paid == asked:
+            xdotool("key", "Return")
+        else:
+            xdotool("key", "Escape")
+            keypad = self.new_window(shown | {question[0]})
+            if not keypad or keypad[1][2] != KEYPAD_WIDTH:
+                return
+            self.type_into(keypad[1], amount_text(paid))
+        self.took("word given", "the customer paid %d of %d in journal row %d" % (paid, asked, call_id))
+        self.working_mode("AUTO")
+
+    def cancel_an_order_under_recovery(self):
+        """Anular, with a cause, on an order whose charge a death cut off and is not settled yet,
+        or waits for a word on what the customer paid: the program must refuse it."""
+        orders = self.orders_of(UNSETTLED) + self.orders_of(AWAITING_WORD)
+        if not orders:
+            return
+        shown = set(self.monitor.windows())
+        if not self.click_on_order(self.random.choice(orders), send=False):
+            return
+        prompt = self.new_window(shown)
+        if prompt and prompt[1][2] == TEXT_PROMPT_WIDTH:
+            self.type_into(prompt[1], "Cliente")
+        self.took("Anular under recovery")
+
+    def operation_killed(self):
+        """A cashier's operation on the machine (a manual charge, a payout, change given or added)
+        with its prompts filled in, then kill -9 while the machine works on it."""
+        geometry = self.monitor.windows().get(self.main_id)
+        if not geometry or self.dialogs():
+            return
+        name = self.random.choice(("Cobro Manual", "Pago", "Dar Cambio", "Añadir Cambio"))
+        x, y, _, height = geometry
+        shown = set(self.monitor.windows())
+        moved = len(self.monitor.ledger())
+        self.click(x + FOOTER_FROM_LEFT[name], y + height - FOOTER_FROM_BOTTOM)
+        amount = self.random.choice((500, 1000, 2000, 3550)) if name == "Pago" else self.random.randint(100, 9999)
+        for _ in range(2 if name in ("Cobro Manual", "Pago") else 0):
+            prompt = self.new_window(shown)
+            if not prompt or prompt[1][2] not in (TEXT_PROMPT_WIDTH, KEYPAD_WIDTH):
+                return
+            shown.add(prompt[0])
+            self.type_into(prompt[1], "Proveedor" if prompt[1][2] == TEXT_PROMPT_WIDTH else amount_text(amount))
+        deadline = time.monotonic() + 5
+        while not self.calling() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        if self.calling():
+            self.took(name + " killed")
+            self.kill_at_a_moment(self.random.choice(("during a call", "after the money moved")), moved)
+
+    def close_the_period(self):
+        """"Caja", "Cierre Niveles Óptimos" and its question accepted: the cash box handed over and
+        the period closed, now and then killed while the machine hands the cash box over."""
+        geometry = self.monitor.windows().get(self.main_id)
+        if not geometry or self.dialogs():
+            return
+        x, y, width, height = geometry
+        shown = set(self.monitor.windows())
+        moved = len(self.monitor.ledger())
+        self.click(x + width - FOOTER_FROM_RIGHT["Caja"], y + height - FOOTER_FROM_BOTTOM)
+        box = self.new_window(shown)
+        if not box or box[1][2] != CASH_BOX_WIDTH:
+            return
+        box_x, box_y, _, box_height = box[1]
+        self.click(box_x + CLOSING_FROM_LEFT, box_y + box_height - CLOSING_FROM_BOTTOM)
+        question = self.new_window(shown | {box[0]})
+        if not question:
+            return
+        self.point(question[1][0] + question[1][2] // 2, question[1][1] + 10)
+        xdotool("key", "Return")
+        self.took("closing")
+        if self.random.random() < 0.5:
+            self.kill_at_a_moment(self.random.choice(("during a call", "after the money moved")), moved)
+
+    def reconnect_under_a_lock(self):
+        """"Desconectar", another program's write lock, "Conectar": the connection's settling meets
+        the lock."""
+        geometry = self.monitor.windows().get(self.main_id)
+        if not geometry or not self.connected():
+            return
+        x, y, _, _ = geometry
+        self.click(x + 30, y + 30)
+        holder = self.hold_database()
+        time.sleep(0.5)
+        self.click(x + 30, y + 30)
+        holder.join()
 
     # The tills.
 
@@ -350,6 +772,8 @@ class Soak:
                         request, id1, amount = self.till_request(choose, number, order, sent)
                         if id1 and id1 not in sent:
                             order += 1
+                            with self.lock:
+                                self.requested.setdefault(id1, amount)
                         reply = till.request(request)
                         if not reply:
                             break  # the program went down with the connection
@@ -402,20 +826,24 @@ class Soak:
 
     def run_soak(self):
         self.start()
+        # A shop whose queue has counted orders for years: its ids run to nine digits.
+        with closing(sqlite3.connect(self.monitor.home / "Tessivan2.mdb", timeout=30)) as database, database:
+            database.execute("DELETE FROM sqlite_sequence WHERE name = 'Cola'")
+            database.execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('Cola', 100000000)")
         tills = [threading.Thread(target=self.till_run, args=(number,), daemon=True) for number in range(self.tills)]
         for till in tills:
             till.start()
         end = time.monotonic() + self.seconds
-        next_kill = time.monotonic() + self.random.uniform(5, 20)
+        next_kill = time.monotonic() + self.random.uniform(10, 30)
         try:
             while time.monotonic() < end:
                 if not self.monitor.alive():
                     self.fail("tessivane ended on its own; it printed %r" % self.monitor.lines[-20:])
                 if time.monotonic() >= next_kill:
                     self.kill_at_a_moment()
-                    next_kill = time.monotonic() + self.random.uniform(5, 20)
+                    next_kill = time.monotonic() + self.random.uniform(10, 30)
                 self.act()
-                time.sleep(self.random.uniform(0.2, 2.0))
+                time.sleep(self.random.uniform(0.2, 1.2))
                 if not self.handle_windows():
                     self.kill_and_start()  # as a cashier who gives up would pull the plug
         finally:
@@ -435,10 +863,22 @@ class Soak:
                 return
         self.fail("tessivane did not close")
 
+    def window_balance(self):
+        """The open cash period's balance as the cash-box window computes it."""
+        shown = subprocess.run([self.period_balance], env=self.monitor.environment(), capture_output=True, text=True,
+                               timeout=60)
+        if shown.returncode != 0:
+            self.fail("period-balance failed: %s" % shown.stderr)
+        return int(shown.stdout)
+
     def reconciled(self):
         home = self.monitor.home
         problems = list(self.problems)
-        problems += reconcile(home / "Tessivan2.mdb", home / "simulated_machine" / "ledger")
+        sales = {**self.scanned_sales, **self.requested, **self.acknowledged}
+        found = audit(home / "Tessivan2.mdb", home / "simulated_machine" / "ledger", orders=sales,
+                      out_of_band=self.by_hand, machine_moved=stock_value(self.stock) - self.stocked,
+                      window_balance=self.window_balance())
+        problems += found.problems
         queued = {row[0] for row in self.monitor.query("SELECT id1 FROM Cola")}
         closed = {id1: (estado, error) for id1, estado, error in self.monitor.query(
             "SELECT id1, estado, coalesce(error, '') FROM Procesados WHERE idcola > 0 ORDER BY idQZ")}
@@ -456,23 +896,32 @@ class Soak:
         print("soak seed %d: %d starts (%d kills, %d closes), %d orders added, %d ledger lines, %d scans; replies %s"
               % (self.seed, self.starts, self.kills, self.closes, len(self.acknowledged), len(ledger), self.scanned,
                  dict(self.replies.most_common(8))), flush=True)
+        print("soak roads: %s" % dict(sorted(self.roads.items())), flush=True)
+        for difference in found.known:
+            print("soak: known, " + difference, flush=True)
         return problems
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program")
+    parser.add_argument("--period-balance", help="the period-balance program (default: the one the program's build "
+                                                 "made, in tests/monitor/cashbox)")
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--seconds", type=float, default=120)
     parser.add_argument("--tills", type=int, default=8)
     parser.add_argument("--keep", help="a folder to keep the run's program folder and pictures of stuck screens in")
     parser.add_argument("--trace", action="store_true", help="print each thing the cashier does")
     arguments = parser.parse_args()
+    period_balance = arguments.period_balance or str(
+        Path(arguments.program).resolve().parents[2] / "tests" / "monitor" / "cashbox" / "period-balance")
+    if not os.access(period_balance, os.X_OK):
+        sys.exit("no period-balance program at %s: build it, or name it with --period-balance" % period_balance)
     os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=0")  # the toolkit keeps some to the end
     seed = arguments.seed if arguments.seed is not None else random.randrange(1 << 31)
     print("soak seed %d (replay: --seed %d)" % (seed, seed), flush=True)
     folder = tempfile.mkdtemp(prefix="tessivane-soak-")
-    soak = Soak(arguments.program, folder, seed, arguments.seconds, arguments.tills)
+    soak = Soak(arguments.program, folder, seed, arguments.seconds, arguments.tills, period_balance)
     soak.debug = arguments.keep
     soak.trace = arguments.trace
     try:

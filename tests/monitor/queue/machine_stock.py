@@ -1,6 +1,21 @@
-"""The simulated machine's stock file, changed by hand while no program runs it."""
+"""The simulated machine's stock file, read and changed by hand while no program runs it."""
 
 from pathlib import Path
+
+
+def stock_levels(stock):
+    """What the machine holds by denomination: {value: (pieces as change, pieces in the cash box)}."""
+    levels = {}
+    for line in Path(stock).read_text().splitlines():
+        fields = line.split()
+        if fields and not line.startswith("#"):
+            levels[int(fields[0])] = (int(fields[1]), int(fields[2]))
+    return levels
+
+
+def stock_value(stock):
+    """The value the machine holds, change and cash box."""
+    return sum(value * (change + cash_box) for value, (change, cash_box) in stock_levels(stock).items())
 
 
 def move_out_of_band(stock, value, pieces):
