@@ -504,10 +504,7 @@ void CashBox::recordEmptying(std::int32_t device, std::int32_t which, const std:
 }
 
 void CashBox::settleCall(MachineCall& call, const std::optional<modQZ::FilaProcesado>& incident) {
-  Recording recording("", false);
-  if (incident) recording.add(call.journaled.operation + "_ERRORQZ", *incident);
-  recording.settle(call.entry());
-  recording.commit("");
+  cashBoxRows::settleWithIncident(call.entry(), incident, "");
   call.settled = true;
 }
 

@@ -124,11 +124,7 @@ void bookEmptying(const JournalEntry& call, const MachineHoldings& before, const
 
 // A failed call: the incident of what it reported handing over, if anything.
 void bookFailure(const JournalEntry& call) {
-  const std::optional<modQZ::FilaProcesado> incident = cashBoxRows::failureIncident(call, drawerWord(call));
-  Recording recording("", false);
-  if (incident) recording.add(kHead + call.call.operation + "_ERRORQZ", *incident);
-  recording.settle(call);
-  recording.commit("");
+  cashBoxRows::settleWithIncident(call, cashBoxRows::failureIncident(call, drawerWord(call)), kHead);
 }
 
 }  // namespace

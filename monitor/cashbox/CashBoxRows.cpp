@@ -20,4 +20,12 @@ std::optional<modQZ::FilaProcesado> failureIncident(const monitor::JournalEntry&
   return row;
 }
 
+void settleWithIncident(const monitor::JournalEntry& call, const std::optional<modQZ::FilaProcesado>& incident,
+                        const std::string& head) {
+  Recording recording("", false);
+  if (incident) recording.add(head + call.call.operation + "_ERRORQZ", *incident);
+  recording.settle(call);
+  recording.commit("");
+}
+
 }  // namespace cashBoxRows

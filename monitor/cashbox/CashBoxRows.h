@@ -21,4 +21,10 @@ modQZ::FilaProcesado handedOver(const std::string& code, std::int64_t value, std
 /// over before it failed); nothing when it reported none.
 std::optional<modQZ::FilaProcesado> failureIncident(const monitor::JournalEntry& call, const std::string& formapago);
 
+/// Settles the call in a transaction of its own, booked by `incident` when there is one, logged
+/// as "<head><operation>_ERRORQZ". Throws DatabaseError, with nothing written, when the
+/// database refuses.
+void settleWithIncident(const monitor::JournalEntry& call, const std::optional<modQZ::FilaProcesado>& incident,
+                        const std::string& head);
+
 }  // namespace cashBoxRows

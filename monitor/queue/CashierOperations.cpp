@@ -333,14 +333,10 @@ void bookGroupedChargeWord(const monitor::JournalEntry& word) {
   const std::optional<std::int32_t> balance = modTessivane::ObtenerSaldoCompleto("PROCESARAGRUPADAS", 0);
   if (word.outcome.value().ok) {
     recordGroupedCharge(orders, word, balance);
-  } else if (movedMoney(*word.outcome)) {
+  } else {
     keepWhatTheGroupKept(orders, word,
                          interruptedGroupRow(orders, word, "Cobro agrupado interrumpido: pagado según usuario", balance),
                          "");
-  } else {
-    Recording recording("", false);
-    recording.settle(word);
-    recording.commit("");
   }
 }
 

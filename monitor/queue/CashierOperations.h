@@ -39,9 +39,9 @@ void bookGroupedChargeOutcome(const monitor::JournalEntry& call, std::optional<s
 void keepUntoldGroupedCharge(const monitor::JournalEntry& call, const std::string& why,
                              std::optional<std::int64_t> balance);
 
-/// Books a user's word (`word`'s outcome) on such a charge: the whole sum charges its orders; a
-/// part is credited to them, with an incident that books it; nothing books nothing. Throws
-/// DatabaseError.
+/// Books a user's word (`word`'s outcome) that the customer paid some of such a charge: the
+/// whole sum charges its orders; a part is credited to them, with an incident that books it.
+/// Throws DatabaseError.
 void bookGroupedChargeWord(const monitor::JournalEntry& word);
 
 /// The operation type codes of the cashier's own operations on the machine, as journaled:

@@ -75,6 +75,13 @@ void bookOutcome(const JournalEntry& call, std::optional<std::int64_t> balance) 
   }
 }
 
+// A call that moved nothing the program books: only settled.
+void settleWithNothingBooked(const JournalEntry& call, const std::string& commitLine) {
+  Recording recording("", false);
+  recording.settle(call);
+  recording.commit(commitLine);
+}
+
 // A call whose move the machine could not tell: nothing is booked from it. An incident holds
 // `why`; the orders it served turn manual and wait for a user's word.
 void settleUntold(const JournalEntry& call, const std::string& why, std::optional<std::int64_t> balance) {
@@ -209,9 +216,7 @@ void settleFromHoldings(JournalEntry& entry) {
     entry.recovery = monitor::Recovery::FromHoldings;
     if (move.none()) {
       noteExpectedBalance(entry, 0);
-      Recording recording("", false);
-      recording.settle(entry);
-      recording.commit(head + "_SIN_MOVIMIENTO");
+      settleWithNothingBooked(entry, head + "_SIN_MOVIMIENTO");
       return;
     }
   }
@@ -356,7 +361,9 @@ void bookCustomerWord(const JournalEntry& call, std::int64_t paid) {
                                 "Según " + GlobalVars::seguretat().GetNom()};
   modQZ::EscribirLog(recoveryHead(call) + "_PAGADO_SEGUN_USUARIO: VALUEINCENTS=" + text(call.call.amount) +
                      " PAIDVALUE=" + text(paid) + " USUARIO=" + GlobalVars::seguretat().GetNom());
-  if (call.call.operation == kQueueChargeOperation) {
+  if (paid == 0) {
+    settleWithNothingBooked(word, "");  // the orders are only freed from the call
+  } else if (call.call.operation == kQueueChargeOperation) {
     bookQueueChargeWord(word);
   } else {
     bookGroupedChargeWord(word);

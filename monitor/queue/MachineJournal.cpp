@@ -81,6 +81,13 @@ const char* recoveryName(Recovery recovery) {
   return "";
 }
 
+std::optional<Recovery> recoveryNamed(const std::string& name) {
+  for (const Recovery recovery : {Recovery::FromHoldings, Recovery::Unexplained, Recovery::Unknown, Recovery::Confirmed}) {
+    if (name == recoveryName(recovery)) return recovery;
+  }
+  return std::nullopt;
+}
+
 std::string joinedKeys(const std::vector<std::int64_t>& keys) {
   std::string joined;
   for (const std::int64_t key : keys) joined += (joined.empty() ? "" : ",") + std::to_string(key);
@@ -118,10 +125,7 @@ std::vector<JournalEntry> entries(const std::string& condition, std::int64_t num
     }
     entry.holdingsBefore = storedHoldings(query, 14, 12, 13);
     entry.holdingsAfter = storedHoldings(query, 15, -1, -1);
-    const std::string recovery = query.text(16);
-    if (recovery == "holdings") entry.recovery = Recovery::FromHoldings;
-    if (recovery == "unexplained") entry.recovery = Recovery::Unexplained;
-    if (recovery == "unknown") entry.recovery = Recovery::Unknown;
+    entry.recovery = recoveryNamed(query.text(16));
     found.push_back(std::move(entry));
   }
   return found;

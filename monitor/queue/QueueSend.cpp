@@ -410,12 +410,8 @@ void bookQueueChargeWord(const monitor::JournalEntry& word) {
   const std::optional<std::int32_t> balance = ObtenerSaldoCompleto(kRecoveryTag, 0);
   if (paid.ok) {
     recordCharge(kRecoveryTag, word, balance);
-  } else if (paid.paidIn != 0 || paid.paidOut != 0) {
-    keepInterruptedCharge(word, "Cobro interrumpido: pagado según usuario", balance);
   } else {
-    Recording recording("", false);
-    recording.settle(word);
-    recording.commit("");
+    keepInterruptedCharge(word, "Cobro interrumpido: pagado según usuario", balance);
   }
 }
 

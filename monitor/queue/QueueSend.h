@@ -58,9 +58,9 @@ void bookQueueChargeOutcome(const monitor::JournalEntry& call, std::optional<std
 void keepUntoldQueueCharge(const monitor::JournalEntry& call, const std::string& why,
                            std::optional<std::int64_t> balance);
 
-/// Books a user's word (`word`'s outcome) on such a charge: the whole amount charges the
-/// order; a part is kept as its credit, with an incident that books it; nothing books nothing.
-/// Throws DatabaseError.
+/// Books a user's word (`word`'s outcome) that the customer paid some of such a charge: the
+/// whole amount charges the order; a part is kept as its credit, with an incident that books
+/// it. Throws DatabaseError.
 void bookQueueChargeWord(const monitor::JournalEntry& word);
 
 }  // namespace modTessivane

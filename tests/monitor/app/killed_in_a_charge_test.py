@@ -29,6 +29,14 @@ class KilledInAChargeTest(MonitorTest):
         time.sleep(0.5)  # a pass of the AUTO queue would charge the order again now
         self.monitor.end()
 
+    def kill_once_the_machine_took_the_money(self):
+        self.monitor.set_machine_script("Charge ok reply_delay_ms=5000\n")
+        self.monitor.start()
+        with self.monitor.till() as till:
+            self.assertEqual(till.add("K1", 4321), "OK|Added")
+        self.monitor.wait_until(lambda: self.monitor.ledger(), what="the machine taking the money")
+        self.monitor.kill()
+
     def assert_charged_once(self):
         self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 4321)])
         self.assertEqual(self.monitor.query("SELECT estado, cobrado - devuelto FROM Procesados WHERE id1 = 'K1'"),
@@ -50,12 +58,7 @@ class KilledInAChargeTest(MonitorTest):
         self.assertIn("RECUPERAR_DIARIO_1_1_SIN_MOVIMIENTO", self.monitor.day_log())
 
     def test_killed_right_after_the_money_moved_the_restart_books_it_and_charges_nothing_again(self):
-        self.monitor.set_machine_script("Charge ok reply_delay_ms=5000\n")
-        self.monitor.start()
-        with self.monitor.till() as till:
-            self.assertEqual(till.add("K1", 4321), "OK|Added")
-        self.monitor.wait_until(lambda: self.monitor.ledger(), what="the machine taking the money")
-        self.monitor.kill()
+        self.kill_once_the_machine_took_the_money()
         self.assertEqual(self.monitor.query("SELECT state FROM MachineJournal"), [("calling",)])
 
         self.restart_and_settle()
@@ -64,12 +67,7 @@ class KilledInAChargeTest(MonitorTest):
         self.assertNotIn("Último Saldo Registrado", self.monitor.day_log(), "the booked charge explains the balance")
 
     def test_money_put_in_by_hand_after_a_kill_is_shown_at_the_next_connection_and_never_taken_for_the_charge(self):
-        self.monitor.set_machine_script("Charge ok reply_delay_ms=5000\n")
-        self.monitor.start()
-        with self.monitor.till() as till:
-            self.assertEqual(till.add("K1", 4321), "OK|Added")
-        self.monitor.wait_until(lambda: self.monitor.ledger(), what="the machine taking the money")
-        self.monitor.kill()
+        self.kill_once_the_machine_took_the_money()
         self.monitor.move_out_of_band(1000, 5)
 
         self.monitor.set_machine_script("")
