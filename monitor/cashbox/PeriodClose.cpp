@@ -38,10 +38,16 @@ std::int64_t insertClosing(const PeriodClosing& closing, const monitor::DateTime
   return database.lastInsertId();
 }
 
+// The registers' list of the period and the count of its money: an incident taken off the list
+// is counted all the same.
 void stampOpenPeriod(std::int64_t idCierre) {
-  Statement stamp = modQZ::ConexionBD().prepare("UPDATE Procesados SET idCierre = ?1 WHERE idCierre = 0");
-  stamp.bind(1, idCierre);
-  stamp.run();
+  Database& database = modQZ::ConexionBD();
+  for (const char* sql : {"UPDATE Procesados SET idCierre = ?1 WHERE idCierre = 0",
+                          "UPDATE Procesados SET periodo = ?1 WHERE periodo = 0"}) {
+    Statement stamp = database.prepare(sql);
+    stamp.bind(1, idCierre);
+    stamp.run();
+  }
 }
 
 }  // namespace

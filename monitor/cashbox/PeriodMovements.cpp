@@ -5,18 +5,20 @@
 
 namespace {
 
-// A row that moved money counts whatever its state: a cancelled or failed call keeps what the
-// machine took, and the period's balance must follow the machine's.
+// A row that moved money counts whatever its state, and whether or not the incidents register
+// still lists it: a cancelled or failed call keeps what the machine took, and the period's
+// balance must follow the machine's. A row the register no longer lists that moved nothing is
+// left out.
 constexpr std::string_view kSelect =
     "SELECT idQZ, fechaQZ, terminal, id1, cobrado, devuelto, error, formapago, importeVenta, vendedor, estado "
-    "FROM Procesados WHERE idCierre = ?1 AND (estado = 'OK' COLLATE BINARY OR coalesce(cobrado, 0) <> 0 OR "
-    "coalesce(devuelto, 0) <> 0";
+    "FROM Procesados WHERE periodo = ?1 AND (coalesce(cobrado, 0) <> 0 OR coalesce(devuelto, 0) <> 0 OR "
+    "(idCierre <> -1 AND (estado = 'OK' COLLATE BINARY";
 
 }  // namespace
 
 PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query) {
   std::string sql(kSelect);
-  sql += query.includeErrors ? " OR instr(estado, 'ERROR') > 0) ORDER BY idQZ" : ") ORDER BY idQZ";
+  sql += query.includeErrors ? " OR instr(estado, 'ERROR') > 0))) ORDER BY idQZ" : "))) ORDER BY idQZ";
   Statement rows = database.prepare(sql);
   rows.bind(1, query.idCierre);
   ConceptTexts texts(query.table);

@@ -59,7 +59,7 @@ const std::vector<SchemaStep>& schemaSteps() {
        "formapago VARCHAR(50) COLLATE NOCASE, error VARCHAR(255) COLLATE NOCASE, idCierre INTEGER, idcola INTEGER)"},
       {SchemaStep::Index, "procesados", "id", "CREATE INDEX Procesados_id ON Procesados (id1, id2)"},
       {SchemaStep::Index, "procesados", "idcaja", "CREATE INDEX Procesados_idcaja ON Procesados (idcaja)"},
-      // The open period and each closed one are read, and a closing stamps its rows, by idCierre.
+      // The registers list the open period's rows, and a closing stamps them, by idCierre.
       {SchemaStep::Index, "procesados", "idCierre", "CREATE INDEX Procesados_idCierre ON Procesados (idCierre)"},
       {SchemaStep::Column, "procesados", "usuario",
        "ALTER TABLE Procesados ADD COLUMN usuario VARCHAR(50) COLLATE NOCASE"},
@@ -110,6 +110,16 @@ const std::vector<SchemaStep>& schemaSteps() {
       // versions hold only the totals above.
       {SchemaStep::Column, "MachineJournal", "holdingsBefore", "ALTER TABLE MachineJournal ADD COLUMN holdingsBefore TEXT"},
       {SchemaStep::Column, "MachineJournal", "holdingsAfter", "ALTER TABLE MachineJournal ADD COLUMN holdingsAfter TEXT"},
+      // The cash period whose count holds the row's money: 0 while it is open, then the id of
+      // the closing that closed it. idCierre is the registers' list, which a discard or an
+      // archive leaves (-1); money the machine moved stays in its period whatever the list
+      // says. Rows of an earlier version count as their list did, but for an incident taken
+      // off the list since the last closing, which the next closing counts.
+      {SchemaStep::Column, "procesados", "periodo",
+       "ALTER TABLE Procesados ADD COLUMN periodo INTEGER NOT NULL DEFAULT 0; "
+       "UPDATE Procesados SET periodo = idCierre WHERE idCierre > 0 OR (idCierre = -1 AND idQZ < "
+       "(SELECT coalesce(max(idQZ), 0) FROM Procesados WHERE idCierre > 0))"},
+      {SchemaStep::Index, "procesados", "periodo", "CREATE INDEX Procesados_periodo ON Procesados (periodo)"},
   };
   return steps;
 }

@@ -38,8 +38,8 @@ std::int64_t storeRow(const StoredRow& row) {
   Database& database = modQZ::ConexionBD();
   Statement insert = database.prepare(
       "INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, estado, id1, id2, idcaja, "
-      "terminal, vendedor, formapago, error, idCierre, idcola) "
-      "VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?12, 0, ?7, ?8, ?9, ?10, ?11, 0)");
+      "terminal, vendedor, formapago, error, idCierre, periodo, idcola) "
+      "VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?12, 0, ?7, ?8, ?9, ?10, ?11, ?13, 0)");
   insert.bind(1, row.fechaQZ)
       .bind(2, row.importeVenta)
       .bind(3, row.cobrado)
@@ -51,7 +51,8 @@ std::int64_t storeRow(const StoredRow& row) {
       .bind(9, row.formapago)
       .bind(10, row.error)
       .bind(11, row.idCierre)
-      .bind(12, row.id2);
+      .bind(12, row.id2)
+      .bind(13, row.periodo);
   insert.run();
   return database.lastInsertId();
 }

@@ -21,7 +21,9 @@ struct StoredRow {
   static StoredRow machine(std::string code, std::int64_t importeVenta, std::int64_t cobrado, std::int64_t devuelto);
 
   StoredRow& withEstado(std::string text) { estado = std::move(text); return *this; }
-  StoredRow& inClosing(std::int64_t id) { idCierre = id; return *this; }
+  StoredRow& inClosing(std::int64_t id) { idCierre = periodo = id; return *this; }
+  /// Taken off the incidents register's list in the open period.
+  StoredRow& discarded() { idCierre = -1; return *this; }
   StoredRow& at(std::string stored) { fechaQZ = std::move(stored); return *this; }
   StoredRow& withError(std::string text) { error = std::move(text); return *this; }
   StoredRow& by(std::string seller) { vendedor = std::move(seller); return *this; }
@@ -35,6 +37,7 @@ struct StoredRow {
   std::int64_t devuelto = 0;
   std::string estado = "OK";
   std::int64_t idCierre = 0;
+  std::int64_t periodo = 0;
   std::string fechaQZ = "2025-01-31 10:00:00";
   std::string error;
   std::string formapago;

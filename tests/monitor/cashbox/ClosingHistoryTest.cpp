@@ -90,11 +90,13 @@ TEST_F(ClosingHistoryTest, AClosingListsItsCompletedOperationsAndWhatOthersMoved
   store(StoredRow::machine("PAGO", 300, 0, 300).withError("luz"));
   store(StoredRow::till("TPV1", 100, 100, 0).withEstado("ok"));
   store(StoredRow::till("TPV1", 1250, 500, 200).withEstado("CANCEL"));
-  store(StoredRow::till("TPV1", 900, 900, 0).withEstado("CANCEL").inClosing(-1));  // discarded
+  store(StoredRow::till("TPV1", 900, 900, 0).withEstado("CANCEL").discarded());  // kept money all the same
+  store(StoredRow::till("TPV1", 600, 0, 0).withEstado("ERROR").discarded());
   const std::int64_t closing = closeThePeriod();
   store(StoredRow::till("TPV1", 700, 700, 0));  // the next period's
   EXPECT_EQ(concepts(closing), (std::vector<std::string>{"Cobro venta 1500", "Abono venta 0", "Pagoluz -300",
-                                                         "Cobro venta [ok] -200", "Cobro venta [CANCEL] 100"}));
+                                                         "Cobro venta [ok] -200", "Cobro venta [CANCEL] 100",
+                                                         "Cobro venta [CANCEL] 1000"}));
   EXPECT_TRUE(concepts(closing + 1).empty());
 
   const PeriodMovements period = loadPeriodMovements(modQZ::ConexionBD(), closingMovements(closing));

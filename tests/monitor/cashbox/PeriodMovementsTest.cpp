@@ -23,7 +23,7 @@ TEST_F(PeriodMovementsTest, TheOpenPeriodListsCompletedFailedAndMoneyMovingRowsI
   store(StoredRow::till("TPV2", 500, 200, 0).withEstado("ERROR"));
   store(StoredRow::till("TPV1", 300, 300, 0).withEstado("error"));
   store(StoredRow::machine("PAGO", -400, 0, 400).withError("Taxi"));
-  store(StoredRow::till("TPV1", 700, 700, 0).inClosing(-1));
+  store(StoredRow::till("TPV1", 700, 0, 0).withEstado("ERROR").discarded());
   store(StoredRow::till("TPV1", 800, 800, 0).inClosing(3));
   store(StoredRow::machine("DAR_CAMBIO", 0, 2000, 2000));
   store(StoredRow::till("TPV3", -1500, 0, 1500).withEstado("ok"));
@@ -59,7 +59,7 @@ TEST_F(PeriodMovementsTest, WhatACancelledFailedOrResentCallKeptCountsWhateverIt
        nullptr},
       {"a failure that kept nothing", StoredRow::till("TPV1", 600, 0, 0).withEstado("ERROR"), "Cobro Venta [ERROR]"},
       {"a discarded incident that kept money",
-       StoredRow::till("TPV1", 700, 700, 0).withEstado("CANCEL").inClosing(-1), nullptr},
+       StoredRow::till("TPV1", 700, 700, 0).withEstado("CANCEL").discarded(), "Cobro Venta [CANCEL]"},
   };
   std::vector<std::string> listed;
   for (const Case& c : cases) {
@@ -68,8 +68,8 @@ TEST_F(PeriodMovementsTest, WhatACancelledFailedOrResentCallKeptCountsWhateverIt
   }
   const PeriodMovements period = loadPeriodMovements(modQZ::ConexionBD());
   EXPECT_EQ(concepts(period), listed);
-  EXPECT_EQ(period.saldoFinal, 300 + 1250 - 2000) << "what the machine took, less what it paid out";
-  EXPECT_EQ(period.totals, (PeriodTotals{300 + 1250, 0, 2000, 0}));
+  EXPECT_EQ(period.saldoFinal, 300 + 1250 - 2000 + 700) << "what the machine took, less what it paid out";
+  EXPECT_EQ(period.totals, (PeriodTotals{300 + 1250 + 700, 0, 2000, 0}));
 }
 
 TEST_F(PeriodMovementsTest, AClosedPeriodListsItsCompletedRowsAndTheOthersThatMovedMoney) {

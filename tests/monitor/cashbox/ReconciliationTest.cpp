@@ -524,6 +524,73 @@ TEST_F(CashPeriodTest, MoneyACancelledChargeKeptCountsInThePeriodAndItsClosing) 
   expectThePeriodCountsWhatTheMachineMoved(1250);
 }
 
+namespace {
+
+// What the cashier does with the incidents register's list once an incident holds money.
+enum class ListAction { Discard, ArchiveAll };
+
+class ListedIncidentTest : public CashPeriodTest, public testing::WithParamInterface<ListAction> {
+ protected:
+  void clearFromTheList(std::int64_t incident) {
+    if (GetParam() == ListAction::Discard) {
+      messages.expect("", "descartar esta incidencia", 6);
+      EXPECT_TRUE(descartarIncidencia(incident, [] {}));
+    } else {
+      messages.expect("Descartar incidencias", "archivar", 6);
+      EXPECT_TRUE(archivarIncidencias());
+    }
+    EXPECT_EQ(count("Procesados WHERE idQZ = " + std::to_string(incident) + " AND idCierre = -1"), 1)
+        << "the register no longer lists it";
+  }
+
+  std::int64_t incidentHolding(std::int64_t cobrado) {
+    Statement incident =
+        modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE estado <> 'OK' AND cobrado = ?1");
+    incident.bind(1, cobrado);
+    EXPECT_TRUE(incident.step());
+    return incident.integer(0);
+  }
+};
+
+}  // namespace
+
+TEST_P(ListedIncidentTest, MoneyOfAnIncidentTakenOffTheListStaysInItsPeriodAndItsClosing) {
+  const std::int32_t order = queueOrder(1250, "K1");
+  script("Charge error code=12 paidIn=1000 text=Atasco de billetes");
+  processor.EnviarCola(order);
+  clearFromTheList(incidentHolding(1000));
+  processor.EnviarCola(order);  // the rest
+
+  EXPECT_EQ(ledgerNet(), 1250);
+  expectThePeriodCountsWhatTheMachineMoved(1250);
+}
+
+TEST_P(ListedIncidentTest, AUsersWordTakenOffTheListStaysInItsPeriodAndItsClosing) {
+  const std::int32_t order = queueOrder(1250, "K1");
+  monitor::journalCall({"ENVIARQZ", order, 1250, ""}, modTessivane::machineHoldings());
+  script("Charge error code=12 paidIn=1000");
+  std::int32_t paidIn = 0;
+  std::int32_t paidOut = 0;
+  bool ok = false;
+  machineObject().Charge(1250, paidIn, paidOut, ok);  // the program dies here
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+  const std::optional<monitor::JournalEntry> call = monitor::callAwaitingWord(order);
+  ASSERT_TRUE(call);
+  modTessivane::bookCustomerWord(*call, 1000);
+  clearFromTheList(incidentHolding(1000));
+  processor.EnviarCola(order);  // the rest
+
+  EXPECT_EQ(ledgerNet(), 1250);
+  expectThePeriodCountsWhatTheMachineMoved(1250);
+}
+
+INSTANTIATE_TEST_SUITE_P(DiscardAndArchive, ListedIncidentTest,
+                         testing::Values(ListAction::Discard, ListAction::ArchiveAll),
+                         [](const testing::TestParamInfo<ListAction>& info) {
+                           return info.param == ListAction::Discard ? "Discarded" : "Archived";
+                         });
+
 TEST_F(CashPeriodTest, AFailedManualChargeResentFromTheRegisterChargesOnlyTheRestAndCountsInThePeriod) {
   script("Charge error code=12 paidIn=500 text=Atasco de billetes");
   operations->CobroManual(1000, false, "VENTA");

@@ -33,7 +33,7 @@ TEST_F(RegisterListTest, TheOpenPeriodsOperationsGoToTheChargesOrTheIncidents) {
   const std::int64_t resent = store(StoredRow::till("TPV1", 400, 0, 0).withEstado("REENVIADO"));
   store(StoredRow::till("TPV1", 100, 100, 0).inClosing(3));
   store(StoredRow::till("TPV1", 100, 0, 0).withEstado("ERROR").inClosing(3));
-  store(StoredRow::till("TPV1", 100, 0, 0).withEstado("CANCEL").inClosing(-1));
+  store(StoredRow::till("TPV1", 100, 0, 0).withEstado("CANCEL").discarded());
   modQZ::ConexionBD().execute(
       "INSERT INTO Procesados (importeVenta, cobrado, devuelto, estado, idCierre) VALUES (100, 100, 0, NULL, 0);"
       "INSERT INTO Procesados (importeVenta, cobrado, devuelto, estado, idCierre) VALUES (100, 100, 0, 'OK', NULL);");

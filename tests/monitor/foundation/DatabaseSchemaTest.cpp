@@ -68,14 +68,19 @@ for statement in golden.split(";\n"):
     statement = re.sub(r"\s*/\*.*?\*/", "", statement, flags=re.S).strip()
     if not statement or "sqlite_sequence" in statement:
         continue
-    if statement.startswith("CREATE VIEW v_cola_grupos_id ") or statement.startswith("CREATE INDEX Accesos_lugar "):
+    if statement.startswith(("CREATE VIEW v_cola_grupos_id ", "CREATE INDEX Accesos_lugar ",
+                             "CREATE INDEX Procesados_periodo ")):
         continue
-    statement = statement.replace(", usuario VARCHAR(50) COLLATE NOCASE)", ")")
+    statement = statement.replace(", usuario VARCHAR(50) COLLATE NOCASE, periodo INTEGER NOT NULL DEFAULT 0)", ")")
     statement = statement.replace("CREATE TABLE Cierres ", "CREATE TABLE CIERRES ")
     statement = statement.replace("CREATE INDEX Cola_id ON Cola (id1, id2)", "CREATE INDEX ix_cola_pair ON Cola (id1, id2)")
     db.execute(statement)
 db.execute("INSERT INTO Cola (fecha, importe, id1, id2, idcaja) VALUES ('2025-01-30 10:00:00', 1250, 'T1', 'A', 3)")
 db.execute("INSERT INTO Procesados (fechaQZ, importeVenta, estado, id1) VALUES ('2025-01-30 10:01:00', 800, 'OK', 'T0')")
+# An incident discarded before the last closing, the closing's own row, one discarded since.
+for id1, closing in (("D1", -1), ("C1", 1), ("D2", -1)):
+    db.execute("INSERT INTO Procesados (importeVenta, cobrado, estado, id1, idCierre) VALUES (500, 500, 'ERROR', ?, ?)",
+               (id1, closing))
 db.execute("INSERT INTO CIERRES (fecha, saldoInicial) VALUES ('2025-01-29 20:00:00', 5000)")
 db.commit()
 )py", kGoldenSchema.string() + " " + databaseFile().string());
@@ -92,7 +97,8 @@ golden = {re.sub(r"\s*/\*.*?\*/", "", g, flags=re.S).rstrip(";").strip() for g i
 print("missing:", sorted(golden - found))
 print("extra:", sorted(found - golden))
 print(db.execute("SELECT idQZ, importe, id1 FROM Cola").fetchall())
-print(db.execute("SELECT idQZ, importeVenta, estado, id1, usuario FROM Procesados").fetchall())
+print(db.execute("SELECT idQZ, importeVenta, estado, id1, usuario FROM Procesados WHERE id1 = 'T0'").fetchall())
+print(db.execute("SELECT id1, idCierre, periodo FROM Procesados WHERE idCierre IS NOT NULL").fetchall())
 print(db.execute("SELECT saldoInicial FROM Cierres").fetchall())
 print([row[1] for row in db.execute("PRAGMA table_info(Procesados)")][-1])
 )py", kGoldenSchema.string() + " " + databaseFile().string());
@@ -101,8 +107,9 @@ print([row[1] for row in db.execute("PRAGMA table_info(Procesados)")][-1])
             "extra: ['create index ix_cola_pair on cola (id1, id2)']\n"
             "[(1, 1250, 'T1')]\n"
             "[(1, 800, 'OK', 'T0', None)]\n"
+            "[('D1', -1, -1), ('C1', 1, 1), ('D2', -1, 0)]\n"
             "[(5000,)]\n"
-            "usuario\n");
+            "periodo\n");
 }
 
 TEST_F(DatabaseSchemaTest, TheChecksIgnoreCaseButNotForeignIndexNames) {
