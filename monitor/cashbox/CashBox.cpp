@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "monitor/cashbox/CashBoxRows.h"
+#include "monitor/cashbox/UnbookedMoves.h"
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
@@ -82,6 +83,16 @@ void showMachineRefusal(int code) {
 }
 
 std::string errorOutcome(int code) { return "ERROR_" + std::to_string(code); }
+
+// A period is never closed over money the machine moved that the books do not hold yet.
+bool nothingWaitsToBeBooked() {
+  try {
+    return periodMayClose();
+  } catch (const DatabaseError& failure) {
+    showRunTimeFailure(failure);
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -214,6 +225,7 @@ void CashBox::cerrar(Closing closing) {
     showNotConnected(kOkCancelStyle);
     return;
   }
+  if (!nothingWaitsToBeBooked()) return;
   const bool byValue = closing == Closing::ByValue;
   const std::string kindWord = byValue ? "PORVALOR" : "INICIALES";
   const std::int32_t mode = byValue ? kByValueMode : kOptimalLevelsMode;
@@ -325,6 +337,7 @@ void CashBox::controlCaja() {
     showNotConnected(kOkStyle);
     return;
   }
+  if (!nothingWaitsToBeBooked()) return;
   MachineCall call;
   std::int64_t saldoInicial = 0;
   std::int64_t before = 0;

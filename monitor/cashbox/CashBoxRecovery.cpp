@@ -145,3 +145,11 @@ void CashBoxRecovery::book(const JournalEntry& call, const MachineHoldings& befo
     bookEmptying(call, before, after);
   }
 }
+
+void CashBoxRecovery::bookWord(const JournalEntry& word) {
+  Recording recording("", false);
+  recording.add(kHead + word.call.operation + "_SEGUN_USUARIO",
+                cashBoxRows::handedOver(word.call.operation, handedOver(word), std::nullopt, drawerWord(word)));
+  recording.settle(word);
+  recording.commit("");
+}

@@ -12,4 +12,5 @@ class CashBoxRecovery : public CashBoxCallRecovery {
  public:
   void book(const monitor::JournalEntry& call, const monitor::MachineHoldings& before,
             const monitor::MachineHoldings& after) override;
+  void bookWord(const monitor::JournalEntry& word) override;
 };

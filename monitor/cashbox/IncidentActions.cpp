@@ -6,17 +6,21 @@
 #include <string_view>
 
 #include "monitor/cashbox/RegisterConcepts.h"
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Database.h"
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
 
 namespace {
 
 constexpr int kYes = 6;
+constexpr int kNo = 7;
 // The monitor's own operations that move money in a way no order of the till can repeat.
 constexpr std::array<std::string_view, 6> kOperationsNeverResent{"PAGO_CAMBIO",    "PAGO",         "DAR_CAMBIO",
                                                                  "CASHBOXCONTROL", "METER_CAMBIO", "VACIADO"};
@@ -87,7 +91,7 @@ bool nothingLeft(const Incident& incident) {
 
 // The operation's kind, its amount, its state or its order's place keep it from the queue.
 // Told to the cashier.
-bool refusedBeforeTheRest(Database& database, std::int64_t idQZ, const Incident& incident) {
+bool refusedBeforeTheRest(Database& database, const Incident& incident) {
   for (std::string_view code : kOperationsNeverResent) {
     if (incident.id1 == code) {
       tell("operacionNoAutomatica", "Esta operación no puede ser enviada automáticamente");
@@ -100,14 +104,6 @@ bool refusedBeforeTheRest(Database& database, std::int64_t idQZ, const Incident&
   }
   if (incident.estado == "REENVIADO") {
     tell("operacionYaReenviada", "Esta operación ya ha sido reenviada");
-    return true;
-  }
-  // Nothing booked an interrupted operation whose move the machine could not tell: the customer
-  // may have paid it all.
-  if (monitor::booksUntoldCall(idQZ)) {
-    tell("operacionSinResultado",
-         "No se sabe qué movió la máquina en esta operación interrumpida: compruebe la máquina (un control de caja "
-         "apunta la diferencia); no se puede reenviar");
     return true;
   }
   // A grouped charge's orders stayed queued when it failed: they are charged from there.
@@ -132,12 +128,68 @@ bool refusedBeforeTheRest(Database& database, std::int64_t idQZ, const Incident&
 }
 
 // The reason the incident cannot go back to the queue, told to the cashier; false when none.
-bool refused(Database& database, std::int64_t idQZ, const Incident& incident) {
-  return refusedBeforeTheRest(database, idQZ, incident) || nothingLeft(incident);
+bool refused(Database& database, const Incident& incident) {
+  return refusedBeforeTheRest(database, incident) || nothingLeft(incident);
 }
 
 bool ask(std::string_view key, std::string_view question) {
   return modQZ::Mensaje("", ModIdi::TextoComun(key, question), 4) == kYes;
+}
+
+bool servesOrders(const monitor::JournalCall& call) {
+  return call.operation == modTessivane::kQueueChargeOperation || call.operation == monitor::kGroupedChargeOperation;
+}
+
+// What the user logged in says the machine moved in the interrupted call, shown what it held
+// around it: the whole amount the call asked, or an amount typed (0: nothing) up to it.
+// Nothing when the user gives no answer, or one the call cannot have moved.
+std::optional<std::int64_t> askWhatMoved(const monitor::JournalEntry& call, const modTessivane::AmountPrompt& askMoved) {
+  const std::string title = ModIdi::TextoComun("operacionInterrumpida", "Operación interrumpida");
+  const std::int64_t whole = call.call.amount < 0 ? -call.call.amount : call.call.amount;
+  if (whole != 0) {
+    const int answer = modQZ::Mensaje(
+        title,
+        ModIdi::TextoComun("operacionInterrumpida2", "No se sabe qué movió la máquina en esta operación interrumpida.") +
+            "\n" + ModIdi::TextoComun("importeOperacion", "Importe de la operación:") + " " +
+            GlobalVars::FormatoImporte(whole) + "\n" + modTessivane::holdingsAroundCall(call) + "\n\n" +
+            ModIdi::TextoComun("operacionInterrumpida3", "¿Movió la máquina el importe completo?"),
+        4);
+    if (answer == kYes) return whole;
+    if (answer != kNo) return std::nullopt;
+  }
+  const std::optional<std::int64_t> moved =
+      askMoved ? askMoved(title, modTessivane::paysOut(call.call)
+                                     ? ModIdi::TextoComun("importeSalido", "Importe que salió de la máquina (0 si nada)")
+                                     : ModIdi::TextoComun("importeEntrado", "Importe que entró en la máquina (0 si nada)"))
+               : std::nullopt;
+  if (moved && (*moved < 0 || (whole != 0 && *moved > whole))) {
+    tell("importeMovidoNoValido", "El importe no puede ser negativo ni superar el de la operación");
+    return std::nullopt;
+  }
+  return moved;
+}
+
+// An incident that books an interrupted call the machine could not tell of: an order's waits
+// for the word at Enviar; the cashier's or the cash box's own operation takes it here, from a
+// user with the payout right.
+ResendOutcome answerUntoldCall(const monitor::JournalEntry& call, const modTessivane::AmountPrompt& askMoved) {
+  if (call.recovery == monitor::Recovery::Confirmed) {
+    tell("operacionYaConfirmada",
+         "Lo que movió la máquina en esta operación interrumpida ya está registrado según un usuario; no se puede "
+         "reenviar");
+    return ResendOutcome::Refused;
+  }
+  if (servesOrders(call.call)) {
+    tell("operacionSinResultado",
+         "No se sabe qué pagó el cliente en este cobro interrumpido: pulse Enviar en su pedido de la cola e indique lo "
+         "que pagó (usuario con permiso de pagos)");
+    return ResendOutcome::Refused;
+  }
+  if (!GlobalVars::seguretat().ValidarUsuari(1, "authPago")) return ResendOutcome::Refused;
+  const std::optional<std::int64_t> moved = askWhatMoved(call, askMoved);
+  if (!moved) return ResendOutcome::Declined;
+  modTessivane::bookOperationWord(call, *moved);
+  return ResendOutcome::WordBooked;
 }
 
 // Queues the order and marks the incident resent, both or neither.
@@ -163,14 +215,20 @@ bool queueAndMark(Database& database, std::int64_t idQZ, const modQZ::PedidoCola
 
 }  // namespace
 
-ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila) {
+ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila,
+                                 const modTessivane::AmountPrompt& askMoved) {
   Database& database = modQZ::ConexionBD();
   const std::optional<Incident> incident = openIncident(database, idQZ);
   if (!incident) {
     tellFailure();
     return ResendOutcome::Failed;
   }
-  if (refused(database, idQZ, *incident)) return ResendOutcome::Refused;
+  // Nothing booked an interrupted operation whose move the machine could not tell: the customer
+  // may have paid it all, so it is never sent again.
+  if (const std::optional<monitor::JournalEntry> call = monitor::untoldCallBookedBy(idQZ)) {
+    return answerUntoldCall(*call, askMoved);
+  }
+  if (refused(database, *incident)) return ResendOutcome::Refused;
   if (!ask("deseaReenviarOperacion", "¿Desea reenviar esta operación a Morvantile?")) return ResendOutcome::Declined;
   marcarFila();
   bool queued = false;

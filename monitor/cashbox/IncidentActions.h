@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "monitor/queue/QueueSend.h"
+
 // What the incidents register does to one incident, or to all of them: send it back to the
 // payment queue, discard it, or archive every incident of the open period. The incident is
 // named by its record's key, never by a cell's text.
@@ -10,6 +12,8 @@
 enum class ResendOutcome {
   Resent,    // queued, and the incident is "REENVIADO": the window closes
   Refused,   // a check refused it, with its message
+  WordBooked,  // a user said what the machine moved in an operation no reading could tell:
+               // that is booked, and the register must be filled again
   Declined,  // the cashier said no
   Failed,    // nothing changed; the cashier was told
 };
@@ -17,9 +21,13 @@ enum class ResendOutcome {
 /// Sends the incident back to the queue as a new order built from its record, for what the
 /// machine has still to take or pay out of its amount (refused when nothing is left), after the
 /// checks and the question; `marcarFila` runs once the cashier has said yes. The queue row and
-/// the incident's new state are written in one transaction, or neither. Throws DatabaseError
+/// the incident's new state are written in one transaction, or neither. The incident of a
+/// cashier's or the cash box's operation that a death cut off and whose move no reading could
+/// tell is not sent: a user with the payout right says what the machine moved (the whole
+/// amount, or an amount typed at `askMoved`), and only that is booked. Throws DatabaseError
 /// after rolling back.
-ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila);
+ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila,
+                                 const modTessivane::AmountPrompt& askMoved);
 
 /// Takes the incident out of the open period after the question (an operation that went well
 /// is never touched); `marcarFila` runs once the cashier has said yes. True when it was asked

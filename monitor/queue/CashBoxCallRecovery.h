@@ -20,4 +20,9 @@ class CashBoxCallRecovery {
   /// written, when the database refuses.
   virtual void book(const monitor::JournalEntry& call, const monitor::MachineHoldings& before,
                     const monitor::MachineHoldings& after) = 0;
+
+  /// Books a user's word (`word`'s outcome) on what the machine handed over in such a call that
+  /// nothing could tell of: the handover, in the open period, which stays open for a closing.
+  /// Throws DatabaseError, with nothing written, when the database refuses.
+  virtual void bookWord(const monitor::JournalEntry& word) = 0;
 };

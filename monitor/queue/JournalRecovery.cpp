@@ -10,6 +10,7 @@
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/RecordOperations.h"
+#include "monitor/foundation/Texts.h"
 #include "monitor/queue/CashBoxCallRecovery.h"
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/MachineBalance.h"
@@ -98,6 +99,23 @@ void settleUntold(const JournalEntry& call, const std::string& why, std::optiona
 std::string recoveryHead(const JournalEntry& entry) {
   return "RECUPERAR_DIARIO_" + text(entry.id) + "_" +
          (entry.call.operation == kQueueChargeOperation ? text(entry.call.queueId) : entry.call.operation);
+}
+
+// A user's word on an interrupted call whose move the machine could not tell: `moved` went in
+// (above 0) or out of the machine; the whole of the amount the call asked completes it, and
+// any move completes a call whose amount is set at the machine.
+JournalEntry withWord(const JournalEntry& call, std::int64_t moved) {
+  const std::string user = GlobalVars::seguretat().GetNom();
+  modQZ::EscribirLog(recoveryHead(call) + "_PAGADO_SEGUN_USUARIO: VALUEINCENTS=" + text(call.call.amount) +
+                     " PAIDVALUE=" + text(moved) + " USUARIO=" + user);
+  const std::int64_t size = moved < 0 ? -moved : moved;
+  const std::int64_t asked = call.call.amount < 0 ? -call.call.amount : call.call.amount;
+  JournalEntry word = call;
+  word.recovery = monitor::Recovery::Confirmed;
+  word.outcome = JournalOutcome{asked != 0 ? size == asked : size != 0,
+                                static_cast<std::int32_t>(moved > 0 ? moved : 0),
+                                static_cast<std::int32_t>(moved < 0 ? -moved : 0), 0, "Según " + user};
+  return word;
 }
 
 // The figures of a call whose move nothing explains, as short as an incident's text allows.
@@ -354,19 +372,44 @@ void retryHeldCalls() {
 }
 
 void bookCustomerWord(const JournalEntry& call, std::int64_t paid) {
-  JournalEntry word = call;
-  word.recovery = monitor::Recovery::Confirmed;
-  word.outcome = JournalOutcome{paid == call.call.amount, static_cast<std::int32_t>(std::max<std::int64_t>(paid, 0)),
-                                static_cast<std::int32_t>(std::max<std::int64_t>(-paid, 0)), 0,
-                                "Según " + GlobalVars::seguretat().GetNom()};
-  modQZ::EscribirLog(recoveryHead(call) + "_PAGADO_SEGUN_USUARIO: VALUEINCENTS=" + text(call.call.amount) +
-                     " PAIDVALUE=" + text(paid) + " USUARIO=" + GlobalVars::seguretat().GetNom());
+  const JournalEntry word = withWord(call, paid);
   if (paid == 0) {
     settleWithNothingBooked(word, "");  // the orders are only freed from the call
   } else if (call.call.operation == kQueueChargeOperation) {
     bookQueueChargeWord(word);
   } else {
     bookGroupedChargeWord(word);
+  }
+}
+
+bool paysOut(const monitor::JournalCall& call) {
+  return call.amount < 0 || call.operation == "PAGO" || call.operation == "PAGO_CAMBIO" ||
+         isCashBoxCall(call.operation);
+}
+
+std::string holdingsAroundCall(const monitor::JournalEntry& call) {
+  if (!call.holdingsBefore || !call.holdingsAfter) {
+    return ModIdi::TextoComun("saldoDesconocido", "No se ha podido saber lo que la máquina tenía antes y después.");
+  }
+  const std::int64_t before = call.holdingsBefore->total();
+  const std::int64_t after = call.holdingsAfter->total();
+  return ModIdi::TextoComun("saldoAntes", "Saldo de la máquina antes:") + " " +
+         GlobalVars::FormatoImporte(before) + "\n" + ModIdi::TextoComun("saldoDespues", "Saldo ahora:") + " " +
+         GlobalVars::FormatoImporte(after) + "\n" + ModIdi::TextoComun("diferenciaSaldo", "Diferencia:") + " " +
+         GlobalVars::FormatoImporte(after - before);
+}
+
+void bookOperationWord(const JournalEntry& call, std::int64_t moved) {
+  const JournalEntry word = withWord(call, paysOut(call.call) ? -moved : moved);
+  CashBoxCallRecovery* cashBox = installedService<CashBoxCallRecovery>();
+  if (moved == 0) {
+    settleWithNothingBooked(word, "");
+  } else if (isCashBoxCall(call.call.operation) && cashBox) {
+    cashBox->bookWord(word);
+  } else if (isCashierOperation(call.call.operation)) {
+    bookCashierOperation(word, ObtenerSaldoCompleto("RECUPERAR", 0));
+  } else {
+    settleWithIncident(word, kInterruptedOperation, std::nullopt);
   }
 }
 

@@ -59,4 +59,19 @@ void retryHeldCalls();
 /// DatabaseError, with nothing written, when the database refuses.
 void bookCustomerWord(const monitor::JournalEntry& call, std::int64_t paid);
 
+/// What the machine held before an interrupted call and after it, and the difference, as a
+/// person reads them; that nothing could tell when one of them is not known.
+std::string holdingsAroundCall(const monitor::JournalEntry& call);
+
+/// Whether the call moves money out of the machine (a payout, a refund, the cash box's
+/// handovers) rather than into it.
+bool paysOut(const monitor::JournalCall& call);
+
+/// Books a user's word on what the machine moved in `call`, an interrupted call of the
+/// cashier's or the cash box's own operations whose move the machine could not tell: `moved`
+/// (0 or more) went in or out as the call moves money, and is booked as the operation books
+/// that outcome, in the open period; the whole amount the call asked completes it. Throws
+/// DatabaseError, with nothing written, when the database refuses.
+void bookOperationWord(const monitor::JournalEntry& call, std::int64_t moved);
+
 }  // namespace modTessivane

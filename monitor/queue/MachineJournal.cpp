@@ -20,6 +20,9 @@ constexpr std::size_t kTextColumn = 255;
 constexpr const char* kServesOrder =
     "(queueId = ?1 OR (operation = ?2 AND instr(',' || reference || ',', ',' || ?1 || ',') > 0))";
 
+// A call settled without knowing what it moved, and no user's word on it yet.
+constexpr const char* kAwaitingWord = "recovery IN ('unexplained', 'unknown')";
+
 void requireNoTransaction(Database& database) {
   if (database.inTransaction()) {
     throw DatabaseError(SQLITE_MISUSE, "a machine call's journal row must be committed on its own");
@@ -196,8 +199,8 @@ std::optional<JournalEntry> nextCall(std::int64_t id) {
 
 std::optional<JournalEntry> callAwaitingWord(std::int32_t queueId) {
   if (queueId <= 0) return std::nullopt;
-  std::vector<JournalEntry> calls = entries(
-      std::string("recovery IN ('unexplained', 'unknown') AND ") + kServesOrder + " ORDER BY id DESC LIMIT 1", queueId);
+  std::vector<JournalEntry> calls =
+      entries(std::string(kAwaitingWord) + " AND " + kServesOrder + " ORDER BY id DESC LIMIT 1", queueId);
   if (calls.empty()) return std::nullopt;
   return calls.front();
 }
@@ -206,12 +209,13 @@ bool hasUnknownOutcome(std::int32_t queueId) { return callAwaitingWord(queueId).
 
 bool hasUnresolvedCall(std::int32_t queueId) { return rowServes(queueId, "state IN ('calling', 'returned')"); }
 
-bool booksUntoldCall(std::int64_t key) {
-  Statement query = modQZ::ConexionBD().prepare(
-      "SELECT 1 FROM MachineJournal WHERE recovery IN ('unexplained', 'unknown', 'confirmed') AND "
-      "instr(',' || booked || ',', ',' || ?1 || ',') > 0");
-  query.bind(1, key);
-  return query.step();
+std::optional<JournalEntry> untoldCallBookedBy(std::int64_t key) {
+  std::vector<JournalEntry> calls = entries(
+      "recovery IN ('unexplained', 'unknown', 'confirmed') AND instr(',' || booked || ',', ',' || ?1 || ',') > 0 "
+      "LIMIT 1",
+      key);
+  if (calls.empty()) return std::nullopt;
+  return calls.front();
 }
 
 bool isUnresolved(std::int64_t id) {
@@ -234,5 +238,9 @@ std::optional<std::string> groupedChargeState(std::int32_t queueId) {
 }
 
 std::vector<JournalEntry> unresolvedCalls() { return entries("state IN ('calling', 'returned') ORDER BY id"); }
+
+std::vector<JournalEntry> callsAwaitingWord() {
+  return entries(std::string(kAwaitingWord) + " ORDER BY id");
+}
 
 }  // namespace monitor

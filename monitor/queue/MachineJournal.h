@@ -97,9 +97,9 @@ std::optional<JournalEntry> callAwaitingWord(std::int32_t queueId);
 /// The queued order waits for a user's word on such a call.
 bool hasUnknownOutcome(std::int32_t queueId);
 
-/// The Procesados row books a call whose outcome the machine could not tell: it is no
-/// failure to send again.
-bool booksUntoldCall(std::int64_t key);
+/// The interrupted call whose move the machine could not tell that the Procesados row books
+/// (its incident, or the rows of a user's word on it), if any: it is no failure to send again.
+std::optional<JournalEntry> untoldCallBookedBy(std::int64_t key);
 
 /// The queued order has a call whose record is not settled yet, its own or a grouped charge's
 /// that covers it: it must not be charged again.
@@ -115,5 +115,9 @@ std::optional<std::string> groupedChargeState(std::int32_t queueId);
 
 /// Every unresolved row, oldest first.
 std::vector<JournalEntry> unresolvedCalls();
+
+/// Every interrupted call whose move the machine could not tell (unexplained or unknown) and
+/// on which no user has given word yet, oldest first: nothing of what it moved is booked.
+std::vector<JournalEntry> callsAwaitingWord();
 
 }  // namespace monitor

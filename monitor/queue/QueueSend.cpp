@@ -271,19 +271,6 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
   return recordSend(tag, order, call);
 }
 
-// What the machine held around an interrupted call, as a person reads it.
-std::string figuresOf(const monitor::JournalEntry& call) {
-  if (!call.holdingsBefore || !call.holdingsAfter) {
-    return ModIdi::TextoComun("saldoDesconocido", "No se ha podido saber lo que la máquina tenía antes y después.");
-  }
-  const std::int64_t before = call.holdingsBefore->total();
-  const std::int64_t after = call.holdingsAfter->total();
-  return ModIdi::TextoComun("saldoAntes", "Saldo de la máquina antes del cobro:") + " " +
-         GlobalVars::FormatoImporte(before) + "\n" + ModIdi::TextoComun("saldoDespues", "Saldo ahora:") + " " +
-         GlobalVars::FormatoImporte(after) + "\n" + ModIdi::TextoComun("diferenciaSaldo", "Diferencia:") + " " +
-         GlobalVars::FormatoImporte(after - before);
-}
-
 // Whether `paid` is something the customer can have paid in a call that asked `asked`: from
 // nothing up to the whole amount, in its direction.
 bool couldHavePaid(std::int64_t paid, std::int64_t asked) {
@@ -301,7 +288,7 @@ std::optional<std::int64_t> askWhatWasPaid(const monitor::JournalEntry& call, co
       title,
       ModIdi::TextoComun("cobroInterrumpido2", "No se sabe qué pagó el cliente en el cobro interrumpido de:") + " " +
           ticket + "\n" + ModIdi::TextoComun("importeCobro", "Importe del cobro:") + " " +
-          GlobalVars::FormatoImporte(asked) + "\n" + figuresOf(call) + "\n\n" +
+          GlobalVars::FormatoImporte(asked) + "\n" + holdingsAroundCall(call) + "\n\n" +
           ModIdi::TextoComun("cobroInterrumpido3", "¿Pagó el cliente el importe completo?"),
       kYesNoStyle);
   if (whole == kYesAnswer) return asked;

@@ -10,6 +10,7 @@
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
+#include "monitor/foundation/dialogs/frmCash.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/queue/printing/Printing.h"
 #include "monitor/queue/printing/WxGridSource.h"
@@ -180,8 +181,15 @@ void frmListado::cellClicked(int row, int column) {
   const std::int64_t id = list_.record(row).id;
   const auto mark = [this, row] { MarcarFila(row, true); };
   if (column == kResendColumn) {
+    const auto askMoved = [this](const std::string& title, const std::string& prompt) -> std::optional<std::int64_t> {
+      const ImportePedido pedido = PedirImporte(this, title, prompt, 0, false);
+      if (pedido.cancelado) return std::nullopt;
+      return pedido.importe;
+    };
     monitor::guarded([&] {
-      if (reenviarIncidencia(id, mark) == ResendOutcome::Resent) hide(wxID_OK);
+      const ResendOutcome outcome = reenviarIncidencia(id, mark, askMoved);
+      if (outcome == ResendOutcome::Resent) hide(wxID_OK);
+      if (outcome == ResendOutcome::WordBooked) RellenaGrdQz(static_cast<std::int32_t>(list_.kind()));
     });
   } else if (column == kDiscardColumn) {
     monitor::guarded([&] {

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/GlobalVars.h"
+#include "tests/fakes/ScriptedLoginPrompt.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 
 namespace {
@@ -22,8 +24,22 @@ class IncidentActionsTest : public CashBoxTest {
     return store(row.withId2(id2));
   }
 
-  ResendOutcome resend(std::int64_t idQZ) {
-    return reenviarIncidencia(idQZ, [this] { ++marked; });
+  ResendOutcome resend(std::int64_t idQZ, std::optional<std::int64_t> typed = std::nullopt) {
+    return reenviarIncidencia(idQZ, [this] { ++marked; },
+                              [typed](const std::string&, const std::string&) { return typed; });
+  }
+
+  /// The incident of an interrupted call of 50.00 out whose move no reading could tell,
+  /// settled as `recovery`.
+  std::int64_t storeUntoldCall(const std::string& operation, const std::string& recovery) {
+    const std::int64_t incident =
+        store(StoredRow::machine(operation, -5000, 0, 0).withEstado("ERROR").withError("Saldo antes 100, después 80"));
+    Statement journal = modQZ::ConexionBD().prepare(
+        "INSERT INTO MachineJournal (operation, queueId, amount, state, recovery, booked) "
+        "VALUES (?1, 7, -5000, 'resolved', ?2, ?3)");
+    journal.bind(1, operation).bind(2, recovery).bind(3, std::to_string(incident));
+    journal.run();
+    return incident;
   }
 
   int marked = 0;
@@ -60,6 +76,9 @@ TEST_F(IncidentActionsTest, RefusalsComeInTheirOrderAndChangeNothing) {
   const auto machineIncident = [this](const std::string& code, std::int64_t amount) {
     return [this, code, amount] { return store(StoredRow::machine(code, amount, 0, 0).withEstado("ERROR")); };
   };
+  const auto untoldCall = [this](const std::string& operation, const std::string& recovery) {
+    return [this, operation, recovery] { return storeUntoldCall(operation, recovery); };
+  };
   const Case cases[] = {
       {"payment", machineIncident("PAGO", 500), "no puede ser enviada automáticamente"},
       {"drawer emptied, whatever its amount", machineIncident("VACIADO", 0), "no puede ser enviada automáticamente"},
@@ -72,16 +91,10 @@ TEST_F(IncidentActionsTest, RefusalsComeInTheirOrderAndChangeNothing) {
       {"already resent, and taken whole",
        [this] { return store(StoredRow::till("TPV1", 500, 500, 0).withEstado("REENVIADO")); },
        "ya ha sido reenviada"},
-      {"a payout a death cut off, whose move the machine could not tell",
-       [this] {
-         const std::int64_t incident = store(
-             StoredRow::machine("COBRO_MANUAL", -5000, 0, 0).withEstado("ERROR").withError("Saldo antes 100, después 80"));
-         modQZ::ConexionBD().execute(
-             "INSERT INTO MachineJournal (operation, amount, state, recovery, booked) VALUES ('COBRO_MANUAL', -5000, "
-             "'resolved', 'unexplained', '" + std::to_string(incident) + "')");
-         return incident;
-       },
-       "no se puede reenviar"},
+      {"a charge a death cut off, whose move the machine could not tell", untoldCall("ENVIARQZ", "unexplained"),
+       "pulse Enviar en su pedido"},
+      {"a payout a death cut off, on which a user has given word", untoldCall("COBRO_MANUAL", "confirmed"),
+       "ya está registrado según un usuario"},
       {"grouped charge's incident",
        [this] { return storeIncident("T1 + T2/A", 900); },
        "no puede ser enviada automáticamente"},
@@ -225,4 +238,31 @@ TEST_F(IncidentActionsTest, ArchivingTakesEveryIncidentOfThePeriod) {
   EXPECT_TRUE(archivarIncidencias());
   EXPECT_EQ(readBack("SELECT estado, idCierre FROM Procesados ORDER BY idQZ"),
             "('ERROR', -1)\n('ok', -1)\n('OK', 0)\n('CANCEL', 4)\n");
+}
+
+TEST_F(IncidentActionsTest, AWordOnAnOperationNeedsThePayoutRightAndAnAmountItCanHaveMoved) {
+  const std::int64_t incident = storeUntoldCall("COBRO_MANUAL", "unexplained");
+  modQZ::ConexionBD().execute("INSERT INTO Usuarios (nombre, password, rol) VALUES ('berta', '', 1), ('carlos', '', 2)");
+  GlobalVars::seguretat().TornarCalcularValidar = true;
+  ScriptedLoginPrompt login;
+  login.expectLogin({"carlos", 2});
+  messages.expect("Usuarios", "Usuario no autorizado");
+  EXPECT_EQ(resend(incident, 2000), ResendOutcome::Refused);
+
+  login.expectLogin({"berta", 1});
+  messages.expect("Operación interrumpida", "¿Movió la máquina el importe completo?", kNo);
+  messages.expect("", "no puede ser negativo ni superar");
+  EXPECT_EQ(resend(incident, 6000), ResendOutcome::Declined);
+  EXPECT_EQ(readBack("SELECT count(*) FROM Procesados"), "(1,)\n") << "nothing is booked";
+
+  login.expectLogin({"berta", 1});
+  messages.expect("Operación interrumpida", "¿Movió la máquina el importe completo?", kNo);
+  EXPECT_EQ(resend(incident, 2000), ResendOutcome::WordBooked);
+  EXPECT_EQ(readBack("SELECT id1, importeVenta, cobrado, devuelto, estado FROM Procesados WHERE idQZ > " +
+                     std::to_string(incident)),
+            "('COBRO_MANUAL', -5000, 0, 2000, 'CANCEL')\n");
+  EXPECT_EQ(readBack("SELECT recovery, booked FROM MachineJournal"),
+            "('confirmed', '" + std::to_string(incident) + "," + std::to_string(incident + 1) + "')\n");
+  messages.expect("", "ya está registrado según un usuario");
+  EXPECT_EQ(resend(incident), ResendOutcome::Refused) << "the word is given once";
 }

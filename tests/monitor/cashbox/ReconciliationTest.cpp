@@ -488,6 +488,42 @@ class CashPeriodTest : public MachineOperationTest {
     return net;
   }
 
+  /// The order's charge, the machine doing `line`, and the program dead before it learnt the
+  /// outcome; then the next start, connected, the machine doing `atTheStart` first.
+  void chargeCutOff(std::int32_t order, const std::string& line, const std::string& atTheStart = "") {
+    const std::int64_t amount = orderAmount(order);
+    monitor::journalCall({"ENVIARQZ", order, amount, ""}, modTessivane::machineHoldings());
+    script(line);
+    charge(machineObject(), static_cast<std::int32_t>(amount));
+    if (!atTheStart.empty()) script(atTheStart);
+    modTessivane::settleInterruptedCalls();
+    modTessivane::settleCallsAtTheMachine();
+  }
+
+  std::int64_t orderAmount(std::int32_t order) {
+    Statement amount = modQZ::ConexionBD().prepare("SELECT importe FROM Cola WHERE idQZ = ?1");
+    amount.bind(1, order);
+    return amount.step() ? amount.integer(0) : 0;
+  }
+
+  /// The closing and the cash-box control are refused, naming what waits and what to do; the
+  /// machine is not called.
+  void expectClosingRefused(const std::string& what, const std::string& todo) {
+    const std::size_t lines = programMachine->ledger().size();
+    for (const auto& close : {std::function<void()>([this] { cashBox->cerrar(CashBox::Closing::OptimalLevels); }),
+                              std::function<void()>([this] { cashBox->controlCaja(); })}) {
+      const std::size_t shown = messages.shown().size();
+      close();
+      ASSERT_GT(messages.shown().size(), shown);
+      const ScriptedMessagePrompt::Message& told = messages.shown()[shown];
+      EXPECT_EQ(told.title, "Cierre no realizado");
+      EXPECT_NE(told.text.find(what), std::string::npos) << told.text;
+      EXPECT_NE(told.text.find(todo), std::string::npos) << told.text;
+    }
+    EXPECT_EQ(programMachine->ledger().size(), lines) << "the machine handed nothing over";
+    EXPECT_EQ(count("Cierres"), 0);
+  }
+
   /// The open period, then its closing and the history's view of it, count what the machine
   /// moved: `charged` in charges, and the ledger's net in the balance.
   void expectThePeriodCountsWhatTheMachineMoved(std::int64_t charged) {
@@ -555,34 +591,27 @@ class ListedIncidentTest : public CashPeriodTest, public testing::WithParamInter
 }  // namespace
 
 TEST_P(ListedIncidentTest, MoneyOfAnIncidentTakenOffTheListStaysInItsPeriodAndItsClosing) {
-  const std::int32_t order = queueOrder(1250, "K1");
+  const std::int32_t order = queueOrder(1500, "K1");
   script("Charge error code=12 paidIn=1000 text=Atasco de billetes");
   processor.EnviarCola(order);
   clearFromTheList(incidentHolding(1000));
   processor.EnviarCola(order);  // the rest
 
-  EXPECT_EQ(ledgerNet(), 1250);
-  expectThePeriodCountsWhatTheMachineMoved(1250);
+  EXPECT_EQ(ledgerNet(), 1500);
+  expectThePeriodCountsWhatTheMachineMoved(1500);
 }
 
 TEST_P(ListedIncidentTest, AUsersWordTakenOffTheListStaysInItsPeriodAndItsClosing) {
-  const std::int32_t order = queueOrder(1250, "K1");
-  monitor::journalCall({"ENVIARQZ", order, 1250, ""}, modTessivane::machineHoldings());
-  script("Charge error code=12 paidIn=1000");
-  std::int32_t paidIn = 0;
-  std::int32_t paidOut = 0;
-  bool ok = false;
-  machineObject().Charge(1250, paidIn, paidOut, ok);  // the program dies here
-  modTessivane::settleInterruptedCalls();
-  modTessivane::settleCallsAtTheMachine();
+  const std::int32_t order = queueOrder(1500, "K1");
+  chargeCutOff(order, "Charge error code=12 paidIn=1000");
   const std::optional<monitor::JournalEntry> call = monitor::callAwaitingWord(order);
   ASSERT_TRUE(call);
   modTessivane::bookCustomerWord(*call, 1000);
   clearFromTheList(incidentHolding(1000));
   processor.EnviarCola(order);  // the rest
 
-  EXPECT_EQ(ledgerNet(), 1250);
-  expectThePeriodCountsWhatTheMachineMoved(1250);
+  EXPECT_EQ(ledgerNet(), 1500);
+  expectThePeriodCountsWhatTheMachineMoved(1500);
 }
 
 INSTANTIATE_TEST_SUITE_P(DiscardAndArchive, ListedIncidentTest,
@@ -591,13 +620,93 @@ INSTANTIATE_TEST_SUITE_P(DiscardAndArchive, ListedIncidentTest,
                            return info.param == ListAction::Discard ? "Discarded" : "Archived";
                          });
 
+// Neither a closing nor a cash-box control closes a period over money the machine moved that is
+// not booked yet: the cashier is told what waits and what to do.
+TEST_F(CashPeriodTest, APeriodIsNotClosedWhileAnOrderWaitsForAWordOnWhatTheCustomerPaid) {
+  const std::int32_t order = queueOrder(1500, "K1");
+  chargeCutOff(order, "Charge error code=12 paidIn=1000");
+  expectClosingRefused("K1", "Enviar");
+
+  modTessivane::bookCustomerWord(monitor::callAwaitingWord(order).value(), 1000);
+  processor.EnviarCola(order);  // the rest
+  expectThePeriodCountsWhatTheMachineMoved(1500);
+}
+
+TEST_F(CashPeriodTest, APeriodIsNotClosedWhileACallTheProgramDiedInCannotBeReadYet) {
+  const std::int32_t order = queueOrder(1500, "K1");
+  chargeCutOff(order, "Charge ok", "GetLevels error code=5");
+  ASSERT_EQ(unsettledCalls(), 1);
+  expectClosingRefused("K1", "conexión");
+
+  modTessivane::settleCallsAtTheMachine();  // the machine is read again
+  expectThePeriodCountsWhatTheMachineMoved(1500);
+}
+
+namespace {
+
+// A cashier's own operation cut off by a death after the machine moved part of its amount.
+struct CutOffOperation {
+  const char* name;
+  monitor::JournalCall journaled;
+  const char* line;  // what the machine did
+  std::int64_t moved;  // what went in or out of it, as the user will say
+  std::int64_t charged;  // what the period counts as charges
+};
+
+void PrintTo(const CutOffOperation& operation, std::ostream* out) { *out << operation.name; }
+
+const CutOffOperation kCutOffOperations[] = {
+    {"ManualPayout", {"COBRO_MANUAL", 0, -5000, "Devolución"}, "Charge error code=4 paidOut=2000", 2000, 0},
+    {"ManualCharge", {"COBRO_MANUAL", 0, 1500, "VENTA"}, "Charge error code=12 paidIn=1000", 1000, 1000},
+    {"Payment", {"PAGO", 0, 5000, "Proveedor"}, "Pay error code=4 paidOut=2000", 2000, 0},
+};
+
+class CutOffOperationTest : public CashPeriodTest, public testing::WithParamInterface<CutOffOperation> {};
+
+}  // namespace
+
+// The cashier's own operation gets the road an order has: the incident holds the figures, a
+// user with the payout right says what moved, and only that is booked, in its period.
+TEST_P(CutOffOperationTest, AnOperationWhoseMoveTheRestartCannotExplainIsBookedOnAUsersWord) {
+  const CutOffOperation& operation = GetParam();
+  monitor::journalCall(operation.journaled, modTessivane::machineHoldings());
+  script(operation.line);
+  const auto amount = static_cast<std::int32_t>(operation.journaled.amount);
+  if (operation.journaled.operation == "PAGO") {
+    std::int32_t paidOut = 0;
+    bool ok = false;
+    machineObject().Pay(amount, paidOut, ok);
+  } else {
+    charge(machineObject(), amount);
+  }
+  modTessivane::settleInterruptedCalls();  // the program died in the call; the next start
+  modTessivane::settleCallsAtTheMachine();
+  Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ, error FROM Procesados WHERE estado = 'ERROR'");
+  ASSERT_TRUE(incident.step());
+  const std::int64_t key = incident.integer(0);
+  EXPECT_NE(incident.text(1).find("Saldo antes"), std::string::npos) << "the incident holds the figures";
+  incident.reset();
+  expectClosingRefused(operation.journaled.reference, "Reenviar");
+
+  messages.expect("Operación interrumpida", "¿Movió la máquina el importe completo?", 7);
+  const auto typed = [&](const std::string&, const std::string&) -> std::optional<std::int64_t> {
+    return operation.moved;
+  };
+  EXPECT_EQ(reenviarIncidencia(key, [] {}, typed), ResendOutcome::WordBooked);
+  EXPECT_EQ(count("MachineJournal WHERE recovery = 'confirmed'"), 1);
+  expectThePeriodCountsWhatTheMachineMoved(operation.charged);
+}
+
+INSTANTIATE_TEST_SUITE_P(CashierOperations, CutOffOperationTest, testing::ValuesIn(kCutOffOperations),
+                         [](const testing::TestParamInfo<CutOffOperation>& info) { return info.param.name; });
+
 TEST_F(CashPeriodTest, AFailedManualChargeResentFromTheRegisterChargesOnlyTheRestAndCountsInThePeriod) {
   script("Charge error code=12 paidIn=500 text=Atasco de billetes");
   operations->CobroManual(1000, false, "VENTA");
   Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE estado = 'ERROR'");
   ASSERT_TRUE(incident.step());
   messages.expect("", "¿Desea reenviar", 6);
-  EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}), ResendOutcome::Resent);
+  EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, {}), ResendOutcome::Resent);
   incident.reset();
   processor.EnviarCola(0);  // the resent order, the only one queued
 

@@ -29,6 +29,8 @@ const char* outcomeName(ResendOutcome outcome) {
       return "REFUSED";
     case ResendOutcome::Declined:
       return "DECLINED";
+    case ResendOutcome::WordBooked:
+      return "WORD";
     case ResendOutcome::Failed:
       break;
   }
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
   YesPrompt prompt;
   installService<MessagePrompt>(&prompt);
   if (!modQZ::AbrirBD()) return 1;
-  const ResendOutcome outcome = reenviarIncidencia(std::atoll(argv[1]), [] {});
+  const ResendOutcome outcome = reenviarIncidencia(std::atoll(argv[1]), [] {}, {});
   std::printf("OUTCOME %s\n", outcomeName(outcome));
   modQZ::ConexionBD().close();
   installService<MessagePrompt>(nullptr);

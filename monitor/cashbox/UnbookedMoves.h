@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the machine moved, or may have moved, that the books do not hold yet: a cash period is
+// never closed over it, or that money would land in no period, or in the wrong one.
+
+/// One such move, as the cashier is told of it.
+struct UnbookedMove {
+  std::string what;  // the operation, its order or orders, and its amount
+  std::string todo;  // what books it
+};
+
+/// Every call not settled yet (running, held for its recording, or waiting for the machine to
+/// be read) and every interrupted call waiting for a user's word on what moved, oldest first.
+/// Throws DatabaseError.
+std::vector<UnbookedMove> unbookedMoves();
+
+/// Tells the cashier, when some move is not booked, that the period cannot be closed and what
+/// waits; true when nothing waits and it may be. Throws DatabaseError.
+bool periodMayClose();
