@@ -101,8 +101,8 @@ struct CashBox::MachineCall {
   monitor::JournalCall journaled;
   std::int64_t journalId = 0;
   bool ok = false;
-  std::int32_t coins = 0;      // CashBoxControl: coin value in the cash box; EmptyCashBox: the value emptied
-  std::int32_t notes = 0;      // CashBoxControl: note value in the cash box
+  std::int32_t coins = 0;      // the coin value in the cash box, or emptied from its coin drawer
+  std::int32_t notes = 0;      // the note value in the cash box, or emptied from its note drawer
   std::int32_t remaining = 0;  // CashBoxControl: the change left
   int code = 0;
   std::string description;
@@ -113,7 +113,7 @@ struct CashBox::MachineCall {
   // The call as the journal keeps it: what the machine reported handing over, also before a
   // failure, counts as paid out.
   monitor::JournalEntry entry() const {
-    const monitor::JournalOutcome outcome{ok, 0, static_cast<std::int32_t>(contents()), code, description};
+    const monitor::JournalOutcome outcome{ok, 0, static_cast<std::int32_t>(contents()), code, description, coins};
     return {journalId, "", journaled, outcome, std::nullopt, std::nullopt, std::nullopt};
   }
 
@@ -456,7 +456,7 @@ void CashBox::vaciar(Drawer drawer) {
       return;
     }
     call.journal("VACIADO", "VACIAR_" + word);
-    machine_.EmptyCashBox(device, call.coins, call.ok);
+    machine_.EmptyCashBox(device, coins ? call.coins : call.notes, call.ok);
     call.code = call.ok ? 0 : machine_.ErrorCode();
     if (!call.ok) call.description = machine_.ErrorDescription();
   } catch (const std::exception& failure) {
@@ -481,7 +481,7 @@ void CashBox::recordEmptying(std::int32_t device, std::int32_t which, const std:
   const std::string tag = "VACIAR_" + word;
   call.journalReturn(tag);
   if (!call.ok) {
-    modTessivane::LogEmptyCB(tag, device, call.coins, errorOutcome(call.code));
+    modTessivane::LogEmptyCB(tag, device, static_cast<std::int32_t>(call.contents()), errorOutcome(call.code));
     settleCall(call, cashBoxRows::failureIncident(call.entry(), word));
     modQZ::Mensaje("Morvantile: Error de vaciado",
                    "Error al marcar como vaciado el cajón de " + std::string(device == 0 ? "monedas" : "billetes") +
@@ -490,7 +490,7 @@ void CashBox::recordEmptying(std::int32_t device, std::int32_t which, const std:
     modTessivane::GuardaSaldoExit();
     return;
   }
-  modTessivane::LogEmptyCB(tag, device, call.coins, "OK");
+  modTessivane::LogEmptyCB(tag, device, static_cast<std::int32_t>(call.contents()), "OK");
   const std::optional<std::int32_t> after = modTessivane::ObtenerSaldoCompleto("VACIARPOST", which);
   if (after && *after == before) {
     settleCall(call, std::nullopt);
@@ -499,7 +499,7 @@ void CashBox::recordEmptying(std::int32_t device, std::int32_t which, const std:
   }
   const std::optional<std::int32_t> whole =
       after ? modTessivane::ObtenerSaldoCompleto("VACIARPOST", selection::kEverything) : std::nullopt;
-  const std::int64_t value = call.coins;
+  const std::int64_t value = call.contents();
   const bool books = whole || value != 0;
   Recording recording(books ? "VACIARCAJON_BEGINTRANS" : "", books);
   if (books) {

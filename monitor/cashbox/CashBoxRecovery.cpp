@@ -1,5 +1,6 @@
 #include "monitor/cashbox/CashBoxRecovery.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -7,6 +8,7 @@
 #include "monitor/cashbox/MachineLevels.h"
 #include "monitor/cashbox/PeriodClose.h"
 #include "monitor/cashbox/PeriodMovements.h"
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/Registry.h"
@@ -26,6 +28,30 @@ MachineLevels levelsOf(const MachineHoldings& holdings) {
   return {holdings.changeCoins(), holdings.changeNotes(), holdings.cashBoxCoins(), holdings.cashBoxNotes()};
 }
 
+// What the machine held around the call, by what the call handed over: the levels read after
+// it tell nothing of the call, and what they add or lack was moved by hand since.
+struct AroundTheCall {
+  MachineLevels before;
+  MachineLevels after;
+  std::int64_t held = 0;  // what the machine held when it was read after the call
+};
+
+// A handover takes from the drawers first, then from the change (a closing moves the change
+// above the levels it keeps into the cash box).
+void takeOut(std::int64_t handed, std::int64_t& cashBox, std::int64_t& change) {
+  const std::int64_t fromCashBox = std::min(handed, cashBox);
+  cashBox -= fromCashBox;
+  change -= handed - fromCashBox;
+}
+
+AroundTheCall aroundTheCall(const JournalEntry& call, const MachineHoldings& before, const MachineHoldings& after) {
+  const monitor::JournalOutcome& outcome = call.outcome.value();
+  AroundTheCall around{levelsOf(before), levelsOf(before), after.total()};
+  takeOut(outcome.handedCoins, around.after.cbMonedas, around.after.cambioMonedas);
+  takeOut(std::int64_t{outcome.paidOut} - outcome.handedCoins, around.after.cbBilletes, around.after.cambioBilletes);
+  return around;
+}
+
 // The operation's reference is its day-log tag: "CIERRE_" and the closing's kind word,
 // "CASHBOXCONTROL", or "VACIAR_" and the drawer's word. What follows `prefix` in it.
 std::string referenceWord(const JournalEntry& call, const std::string& prefix) {
@@ -42,13 +68,27 @@ std::int64_t handedOver(const JournalEntry& call) { return call.outcome.value().
 // The rows that book the call and its settlement, written inside the caller's transaction.
 using CallRows = std::function<void(Recording&)>;
 
+// Money moved by hand while the program was down is no call's: it is shown as any other such
+// move is, by an incident with the figures (and the connection's balance message), and booked
+// by nobody.
+void addHandMove(Recording& recording, const JournalEntry& call, const AroundTheCall& around) {
+  const std::int64_t byHand = around.held - around.after.total();
+  if (byHand == 0) return;
+  modQZ::EscribirLog(kHead + call.call.reference + "_MOVIMIENTO_AJENO: AFTERCALLVALUE=" + text(around.after.total()) +
+                     " HELDVALUE=" + text(around.held));
+  modQZ::FilaProcesado row = machineRow(call.call.operation, 0, 0, 0, around.held);
+  row.estado = "ERROR";
+  row.error = "Saldo tras la operación " + GlobalVars::FormatoImporte(around.after.total()) + ", después " +
+              GlobalVars::FormatoImporte(around.held) + ": movido a mano";
+  recording.add(kHead + call.call.operation + "_MOVIMIENTO_AJENO", row);
+}
+
 // The call's rows and the period close, as the operation closes the period after such a call,
 // in one transaction: the period's totals as they stood before the call's rows, the stored
 // initial balance, the levels before and after the call, and what the machine held after it as
 // the next initial balance. A stored initial balance that is no whole number, which would have
 // stopped the operation, leaves the period open.
-void bookAndClose(const std::string& kindWord, const MachineHoldings& before, const MachineHoldings& after,
-                  const CallRows& rows) {
+void bookAndClose(const std::string& kindWord, const AroundTheCall& around, const CallRows& rows) {
   const std::string head = kHead + "CIERRE_" + kindWord;
   const std::optional<std::int64_t> saldoInicial = leerSaldoInicial();
   Recording recording(head + "_BEGINTRANS", true);
@@ -61,7 +101,7 @@ void bookAndClose(const std::string& kindWord, const MachineHoldings& before, co
     return;
   }
   try {
-    closePeriod(recording, {kindWord, *saldoInicial, totals, levelsOf(before), levelsOf(after), after.total()}, head);
+    closePeriod(recording, {kindWord, *saldoInicial, totals, around.before, around.after, around.after.total()}, head);
   } catch (const DatabaseError&) {
     throw;
   } catch (const std::runtime_error& failure) {
@@ -70,54 +110,44 @@ void bookAndClose(const std::string& kindWord, const MachineHoldings& before, co
   }
 }
 
-void bookClosing(const JournalEntry& call, const MachineHoldings& before, const MachineHoldings& after) {
-  bookAndClose(referenceWord(call, "CIERRE_"), before, after, [&](Recording& recording) {
+void bookClosing(const JournalEntry& call, const AroundTheCall& around) {
+  bookAndClose(referenceWord(call, "CIERRE_"), around, [&](Recording& recording) {
     if (handedOver(call) != 0) {
-      recording.add(kHead + "ARQUEOCAJA", cashBoxRows::handedOver("ARQUEOCAJA", handedOver(call), after.total()));
+      recording.add(kHead + "ARQUEOCAJA", cashBoxRows::handedOver("ARQUEOCAJA", handedOver(call), around.after.total()));
     }
+    addHandMove(recording, call, around);
     recording.settle(call);
   });
 }
 
-void bookControl(const JournalEntry& call, const MachineHoldings& before, const MachineHoldings& after) {
+void bookControl(const JournalEntry& call, const AroundTheCall& around) {
   const std::int64_t contents = handedOver(call);
-  const std::string tag = kHead + "CASHBOXCONTROL";
-  if (after.total() + contents != before.total()) {
-    modQZ::EscribirLog(tag + "_DESCUADRE_SIN_APUNTE: BEFOREVALUE=" + text(before.total()) +
-                       " AFTERVALUE=" + text(after.total()) + " CONTENTSVALUE=" + text(contents));
-  }
-  const bool closes = after.total() != before.total();
+  const bool closes = contents != 0;
   const CallRows rows = [&](Recording& recording) {
     if (contents != 0) {
-      recording.add(kHead + "VACIADOCAJONES", cashBoxRows::handedOver("VACIADOCAJONES", contents, after.total()));
+      recording.add(kHead + "VACIADOCAJONES", cashBoxRows::handedOver("VACIADOCAJONES", contents, around.after.total()));
     }
+    addHandMove(recording, call, around);
     recording.settle(call);
-    // The cash count of a control that closes the period with nothing in its cash box.
-    if (closes && contents == 0) {
-      recording.add(kHead + "ARQUEOCAJA", cashBoxRows::handedOver("ARQUEOCAJA", 0, after.total()));
-    }
   };
   if (closes) {
-    bookAndClose("CASHBOXCONTROL", before, after, rows);
+    bookAndClose("CASHBOXCONTROL", around, rows);
     return;
   }
-  const bool books = contents != 0;
-  Recording recording(books ? tag + "_BEGINTRANS" : "", false);
+  Recording recording("", false);
   rows(recording);
-  recording.commit(books ? tag + "_COMMIT" : "");
+  recording.commit("");
 }
 
-void bookEmptying(const JournalEntry& call, const MachineHoldings& before, const MachineHoldings& after) {
-  const std::string word = drawerWord(call);
-  const auto drawer = [coins = word == "MONEDAS"](const MachineHoldings& holdings) {
-    return coins ? holdings.cashBoxCoins() : holdings.cashBoxNotes();
-  };
-  const bool books = drawer(after) != drawer(before);
+void bookEmptying(const JournalEntry& call, const AroundTheCall& around) {
+  const bool books = handedOver(call) != 0;
   const std::string tag = kHead + "VACIARCAJON";
   Recording recording(books ? tag + "_BEGINTRANS" : "", books);
   if (books) {
-    recording.add(kHead + "VACIAR_CAJON", cashBoxRows::handedOver("VACIADO", handedOver(call), after.total(), word));
+    recording.add(kHead + "VACIAR_CAJON",
+                  cashBoxRows::handedOver("VACIADO", handedOver(call), around.after.total(), drawerWord(call)));
   }
+  addHandMove(recording, call, around);
   recording.settle(call);
   recording.commit(books ? tag + "_COMMIT" : "");
 }
@@ -135,14 +165,15 @@ void CashBoxRecovery::book(const JournalEntry& call, const MachineHoldings& befo
                      ": PAIDOUTVALUE=" + text(outcome.paidOut) + " BEFOREVALUE=" + text(before.total()) +
                      " AFTERVALUE=" + text(after.total()));
   const std::string& operation = call.call.operation;
+  const AroundTheCall around = aroundTheCall(call, before, after);
   if (!outcome.ok) {
     bookFailure(call);
   } else if (operation == "ARQUEOCAJA") {
-    bookClosing(call, before, after);
+    bookClosing(call, around);
   } else if (operation == "VACIADOCAJONES") {
-    bookControl(call, before, after);
+    bookControl(call, around);
   } else {
-    bookEmptying(call, before, after);
+    bookEmptying(call, around);
   }
 }
 

@@ -110,6 +110,9 @@ const std::vector<SchemaStep>& schemaSteps() {
       // versions hold only the totals above.
       {SchemaStep::Column, "MachineJournal", "holdingsBefore", "ALTER TABLE MachineJournal ADD COLUMN holdingsBefore TEXT"},
       {SchemaStep::Column, "MachineJournal", "holdingsAfter", "ALTER TABLE MachineJournal ADD COLUMN holdingsAfter TEXT"},
+      // Of what a cash box's call handed over (paidOut), the value in coins; the rest is notes.
+      // What the machine holds after a closing is told by it, whatever was moved by hand since.
+      {SchemaStep::Column, "MachineJournal", "handedCoins", "ALTER TABLE MachineJournal ADD COLUMN handedCoins INTEGER"},
       // The cash period whose count holds the row's money: 0 while it is open, then the id of
       // the closing that closed it. idCierre is the registers' list, which a discard or an
       // archive leaves (-1); money the machine moved stays in its period whatever the list

@@ -217,9 +217,9 @@ void settleFromHoldings(JournalEntry& entry) {
   const MachineHoldings& after = *entry.holdingsAfter;
   const std::string head = recoveryHead(entry);
   if (!entry.outcome) {
-    const monitor::HoldingsMove move = monitor::moveBetween(before, after);
-    const std::optional<JournalOutcome> explained = monitor::explainedOutcome(entry.call, move);
+    const std::optional<JournalOutcome> explained = monitor::explainedOutcome(entry.call, before, after);
     if (!explained) {
+      const monitor::HoldingsMove move = monitor::moveBetween(before, after);
       modQZ::EscribirLog(head + "_SIN_EXPLICAR: VALUEINCENTS=" + text(entry.call.amount) +
                          " BEFOREVALUE=" + text(before.total()) + " AFTERVALUE=" + text(after.total()) +
                          " PAIDINVALUE=" + text(move.in) + " PAIDOUTVALUE=" + text(move.out));
@@ -229,10 +229,11 @@ void settleFromHoldings(JournalEntry& entry) {
       return;
     }
     modQZ::EscribirLog(head + "_SEGUN_SALDO: VALUEINCENTS=" + text(entry.call.amount) + " MOVEDVALUE=" +
-                       text(move.net()) + " PAIDINVALUE=" + text(move.in) + " PAIDOUTVALUE=" + text(move.out));
+                       text(std::int64_t{explained->paidIn} - explained->paidOut) + " PAIDINVALUE=" +
+                       text(explained->paidIn) + " PAIDOUTVALUE=" + text(explained->paidOut));
     entry.outcome = explained;
     entry.recovery = monitor::Recovery::FromHoldings;
-    if (move.none()) {
+    if (explained->paidIn == 0 && explained->paidOut == 0) {
       noteExpectedBalance(entry, 0);
       settleWithNothingBooked(entry, head + "_SIN_MOVIMIENTO");
       return;

@@ -94,4 +94,21 @@ HoldingsMove moveBetween(const MachineHoldings& before, const MachineHoldings& a
   return move;
 }
 
+Handover handoverBetween(const MachineHoldings& before, const MachineHoldings& after, HandoverOf what) {
+  std::map<std::int64_t, MachineHoldings::Pieces> left;
+  for (const MachineHoldings::Pieces& piece : after.pieces()) left[piece.value] = piece;
+  const bool coinDrawer = what != HandoverOf::NoteDrawer;
+  const bool noteDrawer = what != HandoverOf::CoinDrawer;
+  Handover handover;
+  for (const MachineHoldings::Pieces& piece : before.pieces()) {
+    const MachineHoldings::Pieces& now = left[piece.value];
+    const bool emptied = isCoin(piece.value) ? coinDrawer : noteDrawer;
+    const std::int64_t fromDrawer = emptied ? std::max<std::int64_t>(piece.cashBox - now.cashBox, 0) : 0;
+    const std::int64_t fromChange =
+        what == HandoverOf::CashBoxAndChange ? std::max<std::int64_t>(piece.change - now.change, 0) : 0;
+    (isCoin(piece.value) ? handover.coins : handover.notes) += piece.value * (fromDrawer + fromChange);
+  }
+  return handover;
+}
+
 }  // namespace monitor

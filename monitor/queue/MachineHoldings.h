@@ -62,4 +62,21 @@ struct HoldingsMove {
 
 HoldingsMove moveBetween(const MachineHoldings& before, const MachineHoldings& after);
 
+/// What a cash box's call hands over: one of its drawers, both, or both after moving the change
+/// above the levels it keeps into them (a closing).
+enum class HandoverOf { CoinDrawer, NoteDrawer, CashBox, CashBoxAndChange };
+
+/// The value a handover took out of the machine between two readings, coins and notes.
+struct Handover {
+  std::int64_t coins = 0;
+  std::int64_t notes = 0;
+
+  std::int64_t total() const { return coins + notes; }
+};
+
+/// What a handover of `what` can have taken between two readings: each piece gone from the
+/// drawers it empties and, for a closing, each piece gone from the change. A piece that came
+/// in, or left from anywhere else, is no handover's.
+Handover handoverBetween(const MachineHoldings& before, const MachineHoldings& after, HandoverOf what);
+
 }  // namespace monitor

@@ -33,13 +33,14 @@ void requireNoTransaction(Database& database) {
 void writeOutcome(std::int64_t id, const JournalOutcome& outcome) {
   Statement update = modQZ::ConexionBD().prepare(
       "UPDATE MachineJournal SET state = CASE state WHEN 'resolved' THEN state ELSE 'returned' END, ok = ?2, "
-      "paidIn = ?3, paidOut = ?4, code = ?5, text = ?6 WHERE id = ?1");
+      "paidIn = ?3, paidOut = ?4, code = ?5, text = ?6, handedCoins = ?7 WHERE id = ?1");
   update.bind(1, id)
       .bind(2, outcome.ok ? 1 : 0)
       .bind(3, outcome.paidIn)
       .bind(4, outcome.paidOut)
       .bind(5, outcome.code)
-      .bind(6, firstCharacters(outcome.text, kTextColumn));
+      .bind(6, firstCharacters(outcome.text, kTextColumn))
+      .bind(7, outcome.handedCoins);
   update.run();
 }
 
@@ -112,7 +113,8 @@ std::optional<MachineHoldings> storedHoldings(Statement& row, int pieces, int ch
 std::vector<JournalEntry> entries(const std::string& condition, std::int64_t number = 0) {
   Statement query = modQZ::ConexionBD().prepare(
       "SELECT id, fecha, operation, queueId, amount, reference, state, ok, paidIn, paidOut, code, text, "
-      "changeBefore, cashBoxBefore, holdingsBefore, holdingsAfter, recovery FROM MachineJournal WHERE " + condition);
+      "changeBefore, cashBoxBefore, holdingsBefore, holdingsAfter, recovery, coalesce(handedCoins, 0) "
+      "FROM MachineJournal WHERE " + condition);
   if (condition.find("?1") != std::string::npos) query.bind(1, number);
   if (condition.find("?2") != std::string::npos) query.bind(2, kGroupedChargeOperation);
   std::vector<JournalEntry> found;
@@ -124,7 +126,7 @@ std::vector<JournalEntry> entries(const std::string& condition, std::int64_t num
     if (!query.isNull(7)) {
       entry.outcome = JournalOutcome{query.integer(7) != 0, static_cast<std::int32_t>(query.integer(8)),
                                      static_cast<std::int32_t>(query.integer(9)), static_cast<int>(query.integer(10)),
-                                     query.text(11)};
+                                     query.text(11), static_cast<std::int32_t>(query.integer(17))};
     }
     entry.holdingsBefore = storedHoldings(query, 14, 12, 13);
     entry.holdingsAfter = storedHoldings(query, 15, -1, -1);

@@ -33,6 +33,7 @@ struct JournalOutcome {
   std::int32_t paidOut = 0;
   int code = 0;
   std::string text;
+  std::int32_t handedCoins = 0;  // of a cash box's call, the coins of what it handed over (paidOut)
 };
 
 /// How a call that a death left without its outcome was settled.

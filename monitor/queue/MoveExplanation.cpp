@@ -25,13 +25,34 @@ bool completes(const JournalCall& call, const HoldingsMove& move) {
   if (isOneOf(operation, {"COBRO_MANUAL", "METER_CAMBIO"})) return move.in > 0 && move.out == 0;
   if (isOneOf(operation, {"PAGO", "PAGO_CAMBIO"})) return call.amount > 0 && move.in == 0 && move.out == call.amount;
   if (operation == "DAR_CAMBIO") return move.in > 0 && move.in == move.out;
-  if (isOneOf(operation, {"ARQUEOCAJA", "VACIADOCAJONES", "VACIADO"})) return move.in == 0 && move.out > 0;
   return false;
+}
+
+// What the cash box's call hands over; nothing for any other call.
+std::optional<HandoverOf> handoverOf(const JournalCall& call) {
+  if (call.operation == "ARQUEOCAJA") return HandoverOf::CashBoxAndChange;
+  if (call.operation == "VACIADOCAJONES") return HandoverOf::CashBox;
+  if (call.operation == "VACIADO") {
+    return call.reference == "VACIAR_BILLETES" ? HandoverOf::NoteDrawer : HandoverOf::CoinDrawer;
+  }
+  return std::nullopt;
+}
+
+JournalOutcome handedOver(const Handover& handover) {
+  JournalOutcome outcome;
+  outcome.ok = handover.total() > 0;
+  outcome.paidOut = static_cast<std::int32_t>(handover.total());
+  outcome.handedCoins = static_cast<std::int32_t>(handover.coins);
+  outcome.text = kFromHoldings;
+  return outcome;
 }
 
 }  // namespace
 
-std::optional<JournalOutcome> explainedOutcome(const JournalCall& call, const HoldingsMove& move) {
+std::optional<JournalOutcome> explainedOutcome(const JournalCall& call, const MachineHoldings& before,
+                                               const MachineHoldings& after) {
+  if (const std::optional<HandoverOf> what = handoverOf(call)) return handedOver(handoverBetween(before, after, *what));
+  const HoldingsMove move = moveBetween(before, after);
   JournalOutcome outcome;
   outcome.paidIn = static_cast<std::int32_t>(move.in);
   outcome.paidOut = static_cast<std::int32_t>(move.out);

@@ -25,6 +25,10 @@ namespace {
 
 const fs::path kQueueTests = fs::path(MORVANTILE_SOURCE_DIR) / "tests/monitor/queue";
 
+// The incident that shows money moved by hand while the program was down after a cash box's
+// call it died in: it books nothing, and a run without a death has none.
+const std::string kHandMoveIncident = "(estado = 'ERROR' AND coalesce(cobrado, 0) = 0 AND coalesce(devuelto, 0) = 0)";
+
 // Each machine operation of the monitor, as the cashier or the queue starts it.
 enum class Operation {
   QueueCharge,
@@ -148,10 +152,29 @@ class MachineOperationTest : public CashBoxTest {
 
   /// The machine started on the stock, connected, and the operations on it.
   void startMachine() {
+    stopMachine();
+    writeFile(SimulatedMachine::stockFile(machineFolder()), kStock);
+    connectMachine();
+  }
+
+  /// The program dies; while it is down `pieces` of `value` go into the machine's change by
+  /// hand (out when negative), as a refill or a take-out does; then it starts again, connected.
+  void moveByHandWhileDown(std::int64_t value, std::int64_t pieces) {
+    stopMachine();
+    runPython("import sys\nsys.path.insert(0, sys.argv[1])\nfrom machine_stock import move_out_of_band\n"
+              "move_out_of_band(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))\n",
+              kQueueTests.string() + " " + SimulatedMachine::stockFile(machineFolder()).string() + " " +
+                  std::to_string(value) + " " + std::to_string(pieces));
+    connectMachine();
+  }
+
+  void stopMachine() {
     cashBox.reset();
     operations.reset();
     programMachine.reset();
-    writeFile(SimulatedMachine::stockFile(machineFolder()), kStock);
+  }
+
+  void connectMachine() {
     programMachine.emplace(folders.programFolder());
     machineObject().Connect("127.0.0.1");
     operations.emplace(machineObject(), [this] { return window.IntentarReconnectar(); }, mode);
@@ -233,7 +256,8 @@ class MachineOperationTest : public CashBoxTest {
   /// stamped by a closing or not, the closings, and the next period's initial balance.
   std::string bookedSince(std::int64_t idQZ, std::int64_t idCierre) {
     return readBack("SELECT id1, terminal, importeVenta, cobrado, devuelto, estado, formapago, error, saldoQZ, "
-                    "idCierre <> 0 FROM Procesados WHERE idQZ > " + std::to_string(idQZ) + " ORDER BY idQZ") +
+                    "idCierre <> 0 FROM Procesados WHERE idQZ > " + std::to_string(idQZ) +
+                    " AND NOT " + kHandMoveIncident + " ORDER BY idQZ") +
            readBack("SELECT saldoInicial, cobros, abonos, ingresos, pagos, saldoQZ, importeCierre, cambioBilletes, "
                     "cambioMonedas, cajonBilletes, cajonMonedas FROM Cierres WHERE idCierre > " +
                     std::to_string(idCierre)) +
@@ -768,6 +792,90 @@ INSTANTIATE_TEST_SUITE_P(
       std::string outcome = std::get<1>(info.param);
       return std::string(std::get<0>(info.param).name) + "_" + outcome.substr(0, outcome.find(' '));
     });
+
+namespace {
+
+// Money moved by hand while the program was down after it died in one of the cash box's calls.
+struct HandMove {
+  const char* name;
+  std::int64_t value;
+  std::int64_t pieces;
+};
+
+void PrintTo(const HandMove& move, std::ostream* out) { *out << move.name; }
+
+class HandMoveAfterACashBoxCallTest
+    : public MachineOperationTest,
+      public testing::WithParamInterface<std::tuple<RunningCall, HandMove>> {
+ protected:
+  std::int64_t machineTotal() { return modTessivane::machineHoldings().value().total(); }
+};
+
+// Each of the cash box's calls with a refill and a take-out, but a closing with a take-out: a
+// closing to optimal levels moves the change above levels only the machine knows, so change
+// taken out by hand cannot be told from change the closing handed over.
+std::vector<std::tuple<RunningCall, HandMove>> cashBoxCallsAndHandMoves() {
+  const HandMove refill{"NoteIntoTheChange", 5000, 1};
+  const HandMove takeOut{"CoinsOutOfTheChange", 200, -5};
+  std::vector<std::tuple<RunningCall, HandMove>> cases;
+  for (const RunningCall& call : kRunningCalls) {
+    if (!call.live) continue;
+    cases.emplace_back(call, refill);
+    if (*call.live != Operation::Closing) cases.emplace_back(call, takeOut);
+  }
+  return cases;
+}
+
+}  // namespace
+
+// A closing, control or emptying books only what it can have moved; the rest of the
+// difference is shown as every other move by hand is: an incident with the figures, and the
+// connection's balance message.
+TEST_P(HandMoveAfterACashBoxCallTest, OnlyWhatTheCallCanHaveMovedIsBookedAndTheRestIsShown) {
+  const auto& [running, handMove] = GetParam();
+  const auto queue = [this](std::int64_t amount, const char* id1) { return queueOrder(amount, id1); };
+  const std::int64_t before = machineTotal();
+  monitor::journalCall(running.journaled(queue), modTessivane::machineHoldings());
+  running.call(machineObject());
+  const std::string line = programMachine->ledger().back();
+  const std::int64_t handedOver = std::stoll(line.substr(line.find("paidOut=") + 8));
+  moveByHandWhileDown(handMove.value, handMove.pieces);
+
+  modTessivane::settleInterruptedCalls();
+  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), before - handedOver)
+      << "the connection's balance check is against what the call alone left";
+  EXPECT_EQ(machineTotal(), before - handedOver + handMove.value * handMove.pieces);
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%Saldo%'"), 1)
+      << "an incident holds the figures";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+  expectBookedAsWithoutADeath(*running.live);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CashBoxCallsAndHandMoves, HandMoveAfterACashBoxCallTest,
+    testing::ValuesIn(cashBoxCallsAndHandMoves()),
+    [](const testing::TestParamInfo<std::tuple<RunningCall, HandMove>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// A closing whose call returned but was not booked yet books what its call reported: the levels
+// read at the restart explain nothing else.
+TEST_F(CashPeriodTest, AClosingWhoseCallReturnedBooksWhatItReportedWhateverWasMovedByHandSince) {
+  refuseRecordings();
+  cashBox->cerrar(CashBox::Closing::OptimalLevels);
+  ASSERT_EQ(count("MachineJournal WHERE state = 'returned'"), 1);
+  modQZ::ConexionBD().execute("DROP TRIGGER refused");
+  moveByHandWhileDown(100, -5);
+
+  modTessivane::settleInterruptedCalls();
+  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), 59000) << "what the closing left, not what the machine holds";
+  EXPECT_EQ(readBack("SELECT devuelto FROM Procesados WHERE id1 = 'ARQUEOCAJA' AND estado = 'OK'"), "(16400,)\n");
+  EXPECT_EQ(readBack("SELECT cajonMonedas, cajonBilletes, cambioMonedas, cambioBilletes, importeCierre FROM Cierres"),
+            "(1400, 15000, 9000, 50000, 59000)\n");
+  EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Inicial", ""), "59000");
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident), 1);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
 
 TEST_F(MachineOperationTest, AClosingTheProgramDiedInLeavesThePeriodOpenWhenTheStoredInitialBalanceIsNoNumber) {
   monitor::journalCall(journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"), modTessivane::machineHoldings());
