@@ -57,6 +57,9 @@ void printMovements(monitor::PrintJob& job, const PrintableGrid& grid, const Cas
   lines.line(captions.abonos + ": " + GlobalVars::FormatoImporte(period.totals.abonos));
   lines.line(captions.pagos + ": " + GlobalVars::FormatoImporte(period.totals.pagos));
   lines.line(captions.ingresos + ": " + GlobalVars::FormatoImporte(period.totals.ingresos));
+  if (period.totals.tardios != 0) {
+    lines.line(captions.tardios + ": " + GlobalVars::FormatoImporte(period.totals.tardios));
+  }
   lines.line("\r\n" + captions.saldoFinal + ": " + GlobalVars::FormatoImporte(period.saldoFinal));
   lines.line(kSeparator);
 }

@@ -19,6 +19,7 @@ struct CashBoxCaptions {
   std::string abonos = "Abonos por ventas";
   std::string pagos = "Pagos";
   std::string ingresos = "Ingresos";
+  std::string tardios = "De ellos, apuntes tardíos de periodos cerrados";
   std::string saldoFinal = "SALDO FINAL";
   std::string cambio = "Cambio";
   std::string cajones = "Cajones";

@@ -26,6 +26,7 @@ struct PeriodTotals {
   std::int64_t abonos = 0;    // refunds
   std::int64_t pagos = 0;     // money taken out of the machine
   std::int64_t ingresos = 0;  // money put into the machine
+  std::int64_t tardios = 0;   // of the above, net, what was booked late for a period closed before
 
   friend bool operator==(const PeriodTotals&, const PeriodTotals&) = default;
 };

@@ -9,3 +9,8 @@ std::string ConceptTexts::conceptOf(const ConceptLine& line, const Movement& mov
   if (!text) text = ModIdi::TextoComun(line.key, line.defaultText);
   return conceptText(line, *text, movement);
 }
+
+std::string ConceptTexts::lateBookingOf(std::int64_t idCierre) {
+  if (!lateBooking_) lateBooking_ = ModIdi::TextoComun("apunteTardio", "tardío del cierre");
+  return *lateBooking_ + " " + std::to_string(idCierre);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +15,11 @@ class ConceptTexts {
 
   /// The concept of a row the table put on `line`: the line's text, followed by its appended field.
   std::string conceptOf(const ConceptLine& line, const Movement& movement);
+  /// The mark of a row booked late for the period of the closing `idCierre`.
+  std::string lateBookingOf(std::int64_t idCierre);
 
  private:
   ConceptTable table_;
   std::vector<std::optional<std::string>> texts_;
+  std::optional<std::string> lateBooking_;
 };

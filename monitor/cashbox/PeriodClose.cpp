@@ -20,8 +20,8 @@ std::int64_t insertClosing(const PeriodClosing& closing, const monitor::DateTime
   Database& database = modQZ::ConexionBD();
   Statement insert = database.prepare(
       "INSERT INTO Cierres (fecha, saldoInicial, cobros, abonos, ingresos, pagos, saldoQZ, importeCierre, "
-      "cambioBilletes, cambioMonedas, cajonBilletes, cajonMonedas) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+      "cambioBilletes, cambioMonedas, cajonBilletes, cajonMonedas, tardios, ultimaLlamada) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, (SELECT max(id) FROM MachineJournal))");
   insert.bind(1, monitor::formatStoredDate(date))
       .bind(2, closing.saldoInicial)
       .bind(3, closing.totals.cobros)
@@ -33,7 +33,8 @@ std::int64_t insertClosing(const PeriodClosing& closing, const monitor::DateTime
       .bind(9, result.cambioBilletes)
       .bind(10, result.cambioMonedas)
       .bind(11, result.cajonBilletes)
-      .bind(12, result.cajonMonedas);
+      .bind(12, result.cajonMonedas)
+      .bind(13, closing.totals.tardios);
   insert.run();
   return database.lastInsertId();
 }

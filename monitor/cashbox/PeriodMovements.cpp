@@ -10,7 +10,7 @@ namespace {
 // balance must follow the machine's. A row the register no longer lists that moved nothing is
 // left out.
 constexpr std::string_view kSelect =
-    "SELECT idQZ, fechaQZ, terminal, id1, cobrado, devuelto, error, formapago, importeVenta, vendedor, estado "
+    "SELECT idQZ, fechaQZ, terminal, id1, cobrado, devuelto, error, formapago, importeVenta, vendedor, estado, tardioDe "
     "FROM Procesados WHERE periodo = ?1 AND (coalesce(cobrado, 0) <> 0 OR coalesce(devuelto, 0) <> 0 OR "
     "(idCierre <> -1 AND (estado = 'OK' COLLATE BINARY";
 
@@ -35,6 +35,8 @@ PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query
     const ConceptLine& line = classify(query.table, movement);
     addToTotals(period.totals, line, movement);
     period.saldoFinal += balanceAmount(line, movement);
+    const std::int64_t lateOf = rows.integer(11);
+    if (lateOf != 0) period.totals.tardios += balanceAmount(line, movement);
 
     PeriodMovement listed;
     listed.idQZ = rows.integer(0);
@@ -42,6 +44,7 @@ PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query
     listed.concepto = texts.conceptOf(line, movement);
     const std::string estado = rows.text(10);
     if (estado != "OK") listed.concepto.append(" [").append(estado).append("]");
+    if (lateOf != 0) listed.concepto.append(" [").append(texts.lateBookingOf(lateOf)).append("]");
     listed.vendedor = rows.text(9);
     listed.terminal = std::move(movement.terminal);
     listed.importeVenta = movement.importeVenta;

@@ -123,6 +123,15 @@ const std::vector<SchemaStep>& schemaSteps() {
        "UPDATE Procesados SET periodo = idCierre WHERE idCierre > 0 OR (idCierre = -1 AND idQZ < "
        "(SELECT coalesce(max(idQZ), 0) FROM Procesados WHERE idCierre > 0))"},
       {SchemaStep::Index, "procesados", "periodo", "CREATE INDEX Procesados_periodo ON Procesados (periodo)"},
+      // The closing whose period the machine moved the row's money in, when the row was booked
+      // only after that closing (a word, or a held booking, on money moved before it): the
+      // period counting it shows it apart as a late booking of that one. 0: none.
+      {SchemaStep::Column, "procesados", "tardioDe",
+       "ALTER TABLE Procesados ADD COLUMN tardioDe INTEGER NOT NULL DEFAULT 0"},
+      // What a closing counted of late bookings for periods closed before it, and the last
+      // journaled machine call it was made after (which tells what money moved before it).
+      {SchemaStep::Column, "cierres", "tardios", "ALTER TABLE Cierres ADD COLUMN tardios INTEGER NOT NULL DEFAULT 0"},
+      {SchemaStep::Column, "cierres", "ultimaLlamada", "ALTER TABLE Cierres ADD COLUMN ultimaLlamada INTEGER"},
   };
   return steps;
 }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "monitor/foundation/BusyFlag.h"
+#include "monitor/foundation/Database.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
 
@@ -31,7 +32,24 @@ std::int64_t Recording::add(const std::string& tag, const modQZ::FilaProcesado& 
 
 void Recording::settle(const monitor::JournalEntry& call) {
   monitor::resolveJournal(call, booking_);
+  markLateBookings(call.id);
   booking_.clear();
+}
+
+// Money a call moved before a closing that its booking comes after (a word, or a held booking,
+// in a database from before closings waited for them) belongs to a closed period: it is booked
+// in the open one, marked as that period's. A closing knows the last call made before it; one
+// of an earlier version is placed by its date.
+void Recording::markLateBookings(std::int64_t callId) {
+  if (booking_.empty()) return;
+  std::string keys;
+  for (const std::int64_t key : booking_) keys += (keys.empty() ? "" : ",") + std::to_string(key);
+  Statement mark = modQZ::ConexionBD().prepare(
+      "UPDATE Procesados SET tardioDe = (SELECT coalesce(min(idCierre), 0) FROM Cierres WHERE "
+      "coalesce(ultimaLlamada >= ?1, fecha > (SELECT fecha FROM MachineJournal WHERE id = ?1))) "
+      "WHERE instr(',' || ?2 || ',', ',' || idQZ || ',') > 0");
+  mark.bind(1, callId).bind(2, keys);
+  mark.run();
 }
 
 void Recording::commit(const std::string& commitLine) {

@@ -32,6 +32,8 @@ class Recording {
   void commit(const std::string& commitLine);
 
  private:
+  void markLateBookings(std::int64_t callId);
+
   bool busyFlag_;
   bool committed_ = false;
   std::vector<std::int64_t> booking_;

@@ -666,6 +666,28 @@ TEST_F(CashPeriodTest, APeriodIsNotClosedWhileACallTheProgramDiedInCannotBeReadY
   expectThePeriodCountsWhatTheMachineMoved(1500);
 }
 
+// A database of an earlier version may hold a closing made while an order waited for a word:
+// the word, once given, books money of that closed period, shown apart in the next closing.
+TEST_F(CashPeriodTest, AWordOnMoneyOfAClosedPeriodIsShownApartInTheNextClosing) {
+  const std::int32_t order = queueOrder(1500, "K1");
+  chargeCutOff(order, "Charge error code=12 paidIn=1000");
+  modQZ::ConexionBD().execute("UPDATE MachineJournal SET fecha = '2000-01-31 14:00:00'");
+  modQZ::ConexionBD().execute("INSERT INTO Cierres (fecha, saldoInicial, cobros) VALUES ('2000-01-31 20:00:00', 0, 0)");
+  modQZ::ConexionBD().execute("UPDATE Procesados SET idCierre = 1, periodo = 1");
+
+  modTessivane::bookCustomerWord(monitor::callAwaitingWord(order).value(), 1000);
+  processor.EnviarCola(order);  // the rest, in the open period
+  cashBox->cargarMovimientos();
+  std::vector<std::string> concepts;
+  for (const PeriodMovement& movement : cashBox->period().movements) concepts.push_back(movement.concepto);
+  EXPECT_EQ(concepts, (std::vector<std::string>{"Cobro Venta [ERROR] [tardío del cierre 1]", "Cobro Venta"}));
+  EXPECT_EQ(cashBox->period().totals.tardios, 1000);
+  EXPECT_EQ(cashBox->period().totals.cobros, 1500);
+
+  cashBox->cerrar(CashBox::Closing::OptimalLevels);
+  EXPECT_EQ(readBack("SELECT cobros, tardios FROM Cierres WHERE idCierre = 2"), "(1500, 1000)\n");
+}
+
 namespace {
 
 // A cashier's own operation cut off by a death after the machine moved part of its amount.

@@ -71,7 +71,10 @@ for statement in golden.split(";\n"):
     if statement.startswith(("CREATE VIEW v_cola_grupos_id ", "CREATE INDEX Accesos_lugar ",
                              "CREATE INDEX Procesados_periodo ")):
         continue
-    statement = statement.replace(", usuario VARCHAR(50) COLLATE NOCASE, periodo INTEGER NOT NULL DEFAULT 0)", ")")
+    statement = statement.replace(
+        ", usuario VARCHAR(50) COLLATE NOCASE, periodo INTEGER NOT NULL DEFAULT 0, tardioDe INTEGER NOT NULL DEFAULT 0)",
+        ")")
+    statement = statement.replace(", tardios INTEGER NOT NULL DEFAULT 0, ultimaLlamada INTEGER)", ")")
     statement = statement.replace("CREATE TABLE Cierres ", "CREATE TABLE CIERRES ")
     statement = statement.replace("CREATE INDEX Cola_id ON Cola (id1, id2)", "CREATE INDEX ix_cola_pair ON Cola (id1, id2)")
     db.execute(statement)
@@ -109,7 +112,7 @@ print([row[1] for row in db.execute("PRAGMA table_info(Procesados)")][-1])
             "[(1, 800, 'OK', 'T0', None)]\n"
             "[('D1', -1, -1), ('C1', 1, 1), ('D2', -1, 0)]\n"
             "[(5000,)]\n"
-            "periodo\n");
+            "tardioDe\n");
 }
 
 TEST_F(DatabaseSchemaTest, TheChecksIgnoreCaseButNotForeignIndexNames) {
