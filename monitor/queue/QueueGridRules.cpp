@@ -1,9 +1,10 @@
 #include "monitor/queue/QueueGridRules.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "monitor/foundation/ColumnShares.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/queue/GridScrolling.h"
 
@@ -32,18 +33,20 @@ Alignment alignment(int column) {
   return Alignment::Left;
 }
 
-std::array<int, kColumns> columnWidths(int gridWidth, int scrollBar, const Configuracio& settings) {
-  const std::array<bool, 5> optional = {settings.qzColId2 == 1, settings.qzColIdCaja == 1,
-                                        settings.qzColTerminal == 1, settings.qzColVendedor == 1,
-                                        settings.qzColFormaPago == 1};
-  int shared = 3;
-  for (const bool on : optional) shared += on ? 1 : 0;
-  const int free = gridWidth - 2 * kButtonColumnWidth - scrollBar;
-  const int share = static_cast<int>(std::lround(static_cast<double>(free) / shared));
+std::array<int, kColumns> columnWidths(int gridWidth, int scrollBar, const Configuracio& settings,
+                                       const std::vector<int>& needs) {
+  std::vector<bool> shared(kColumns, false);
+  shared[2] = shared[3] = shared[kAmountColumn] = true;
+  shared[4] = settings.qzColId2 == 1;
+  shared[5] = settings.qzColIdCaja == 1;
+  shared[6] = settings.qzColTerminal == 1;
+  shared[7] = settings.qzColVendedor == 1;
+  shared[8] = settings.qzColFormaPago == 1;
+  const std::vector<int> shares =
+      monitor::shareWidth(gridWidth - 2 * kButtonColumnWidth - scrollBar, needs, shared);
   std::array<int, kColumns> widths{};
+  std::copy(shares.begin(), shares.end(), widths.begin());
   widths[kCancelColumn] = widths[kSendColumn] = kButtonColumnWidth;
-  widths[2] = widths[3] = widths[kAmountColumn] = share;
-  for (std::size_t index = 0; index < optional.size(); ++index) widths[4 + index] = optional[index] ? share : 0;
   return widths;
 }
 

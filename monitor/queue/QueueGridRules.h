@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
@@ -29,8 +30,10 @@ Alignment alignment(int column);
 
 /// The widths of the eleven columns in twips for a grid `gridWidth` wide less the scroll bar
 /// `scrollBar`: the id column hidden, Anular and Enviar 1300, the free width shared evenly
-/// (rounded) among the date, the identifier, the amount and the optional columns that are on.
-std::array<int, kColumns> columnWidths(int gridWidth, int scrollBar, const Configuracio& settings);
+/// (rounded) among the date, the identifier, the amount and the optional columns that are on,
+/// none of them narrower than `needs` (twips, by column) says its texts take.
+std::array<int, kColumns> columnWidths(int gridWidth, int scrollBar, const Configuracio& settings,
+                                       const std::vector<int>& needs = {});
 
 /// The order rows that fit in the grid's height (the page for scrolling): at least 1.
 int filasPagina(int gridHeight, int rowHeight);

@@ -1,22 +1,18 @@
 #include "monitor/cashbox/window/HistoryLayout.h"
 
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 #include "monitor/cashbox/window/ListFrameLayout.h"
+#include "monitor/foundation/ColumnShares.h"
 
 using monitor::TwipRect;
 
 namespace {
 
 constexpr int kMargin = 120;
-constexpr int kTerminalColumn = 2;
-constexpr int kVendedorColumn = 3;
-
-// An equal share, to the nearest twip (a half to the even one).
-int share(int width, int columns) {
-  return orZero(static_cast<int>(std::nearbyint(static_cast<double>(width) / columns)));
-}
+constexpr std::size_t kTerminalColumn = 2;
+constexpr std::size_t kVendedorColumn = 3;
 
 }  // namespace
 
@@ -46,14 +42,17 @@ HistoryLayout layOutHistory(const HistoryLayoutInput& input) {
   layout.grdHis = {kMargin, modQZ::Abajo(layout.lbHis), listWidth,
                    orZero(lists - listHeight - input.captionHeight)};
 
-  const int closingsColumn = share(listWidth - input.scrollBarWidth, static_cast<int>(layout.closingsColumns.size()) - 1);
-  std::fill(layout.closingsColumns.begin() + 1, layout.closingsColumns.end(), closingsColumn);
+  std::vector<bool> closingsShown(layout.closingsColumns.size(), true);
+  closingsShown[0] = false;  // the closing's id
+  const std::vector<int> closings =
+      monitor::shareWidth(listWidth - input.scrollBarWidth, input.closingsNeeds, closingsShown);
+  std::copy(closings.begin(), closings.end(), layout.closingsColumns.begin());
 
-  const int shown = static_cast<int>(layout.movementsColumns.size()) - (input.colVendedor ? 0 : 1) -
-                    (input.colTerminal ? 0 : 1);
-  const int movementsColumn = share(listWidth - input.scrollBarWidth - 150, shown);
-  layout.movementsColumns.fill(movementsColumn);
-  if (!input.colTerminal) layout.movementsColumns[kTerminalColumn] = 0;
-  if (!input.colVendedor) layout.movementsColumns[kVendedorColumn] = 0;
+  std::vector<bool> movementsShown(layout.movementsColumns.size(), true);
+  movementsShown[kTerminalColumn] = input.colTerminal;
+  movementsShown[kVendedorColumn] = input.colVendedor;
+  const std::vector<int> movements =
+      monitor::shareWidth(listWidth - input.scrollBarWidth - 150, input.movementsNeeds, movementsShown);
+  std::copy(movements.begin(), movements.end(), layout.movementsColumns.begin());
   return layout;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "monitor/foundation/dialogs/Twips.h"
 
@@ -20,6 +21,10 @@ struct HistoryLayoutInput {
   int scrollBarWidth = 255;
   bool colTerminal = false;
   bool colVendedor = false;
+  /// What each column's heading and cells take, in twips: no shown column gets less while the
+  /// list is wide enough.
+  std::vector<int> closingsNeeds;
+  std::vector<int> movementsNeeds;
 };
 
 struct HistoryLayout {

@@ -80,6 +80,7 @@ void frmHistorial::ConfigurarGridMovimientos() {
   movementsTable_->show(*empty);
   movements_ = std::move(empty);
   monitor::setColumnLooks(*grdHis, [this](int column) { return movements_->alignment(column); });
+  movementsNeeds_ = monitor::columnTextWidths(*grdHis);
   layOut();
   remembered_ = -1;
 }
@@ -93,6 +94,7 @@ void frmHistorial::CargarCierres() {
     closingsTable_->show(closings_);
     monitor::setColumnLooks(
         *grdCierres, [this](int column) { return closings_.alignment(column); }, &ClosingList::isBold);
+    closingsNeeds_ = monitor::columnTextWidths(*grdCierres);
     layOut();
     remembered_ = 0;
   });
@@ -120,6 +122,7 @@ void frmHistorial::CargarMovimientos(std::int64_t idCierre) {
     movementsTable_->show(*grid);
     movements_ = std::move(grid);
     monitor::setColumnLooks(*grdHis, [this](int column) { return movements_->alignment(column); });
+    movementsNeeds_ = monitor::columnTextWidths(*grdHis);
     layOut();
   });
   if (period_.movements.empty()) return;
@@ -208,6 +211,8 @@ void frmHistorial::layOut() {
   input.scrollBarWidth = static_cast<int>(modTessivane::FactorPantalla());
   input.colTerminal = GlobalVars::configuracio().qzColTerminal != 0;
   input.colVendedor = GlobalVars::configuracio().qzColVendedor != 0;
+  input.closingsNeeds = closingsNeeds_;
+  input.movementsNeeds = movementsNeeds_;
   const HistoryLayout layout = layOutHistory(input);
   placeInTwips(*frameCab, layout.frameCab);
   placeInTwips(*btnClose, {layout.btnClose.left, 0, layout.btnClose.width, layout.btnClose.height});

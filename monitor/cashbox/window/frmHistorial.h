@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <wx/grid.h>
 #include <wx/panel.h>
@@ -49,6 +50,9 @@ class frmHistorial : public monitor::TessivaneDialog {
   GridSourceTable* movementsTable_ = nullptr;
   int remembered_ = -1;
   bool loading_ = false;
+  // What each column's texts take, in twips, measured when the grid is filled.
+  std::vector<int> closingsNeeds_;
+  std::vector<int> movementsNeeds_;
 };
 
 namespace monitor {

@@ -16,7 +16,8 @@ namespace {
 constexpr int kHeaderHeight = 915;
 constexpr TwipSize kLogoSize{915, 915};
 constexpr TwipSize kCloseSize{855, 855};
-constexpr TwipRect kTitlePlace{900, 300, 0, 0};
+// Beside the logo: a title under the logo's last column would lose its first pixel.
+constexpr TwipRect kTitlePlace{kLogoSize.width, 300, 0, 0};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcscreen.h>
+#include <wx/grid.h>
 #include <wx/iconbndl.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
@@ -80,6 +81,18 @@ wxSize textSizeOf(wxWindow& control, const wxString& text) {
 void setLabelText(wxStaticText& label, const wxString& text) {
   label.SetLabelText(text);
   if (!label.HasFlag(wxST_NO_AUTORESIZE)) label.SetSize(textSizeOf(label));
+}
+
+std::vector<int> columnTextWidths(wxGrid& grid) {
+  const wxGridUpdateLocker noRedraw(&grid);
+  std::vector<int> widths;
+  for (int column = 0; column < grid.GetNumberCols(); ++column) {
+    const int shown = grid.GetColSize(column);
+    grid.AutoSizeColumn(column, false);
+    widths.push_back(twipsOf(wxSize(grid.GetColSize(column), 0)).width);
+    grid.SetColSize(column, shown);
+  }
+  return widths;
 }
 
 wxTextCtrl* newTextBox(wxWindow* parent, long style) {

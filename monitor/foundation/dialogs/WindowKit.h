@@ -15,6 +15,8 @@
 #include "monitor/foundation/TranslatableForm.h"
 #include "monitor/foundation/dialogs/Twips.h"
 
+class wxGrid;
+
 // The conventions every Tessivane window follows: places and sizes in twips, named controls
 // (name and array index, which the language file's keys carry), translation on load or on
 // activation, staying on top, and dragging by the header.
@@ -51,6 +53,10 @@ wxSize textSizeOf(wxWindow& control, const wxString& text);
 
 /// Gives the label the text and sizes it to it (unless it keeps its size, wxST_NO_AUTORESIZE).
 void setLabelText(wxStaticText& label, const wxString& text);
+
+/// How wide each column of the grid must be for its heading and every cell to read whole, in
+/// twips, as the grid's own autosizing measures them; the columns keep their widths.
+std::vector<int> columnTextWidths(wxGrid& grid);
 
 /// A text box: light grey, Arial.
 wxTextCtrl* newTextBox(wxWindow* parent, long style = 0);

@@ -39,6 +39,10 @@ MainWindowLayout layOutMainWindow(TwipSize inner, const MainWindowSizes& sizes) 
   layout.btnW[1] = at(width - sizes.windowButton.width, buttonTop, sizes.windowButton);
   layout.btnW[0] = at(layout.btnW[1].left - sizes.windowButton.width, buttonTop, sizes.windowButton);
   layout.btnW[2] = at(layout.btnW[0].left - sizes.windowButton.width, buttonTop, sizes.windowButton);
+  // The barcode field lies in the caption band, whose middle is free at any width, so that it
+  // covers nothing of the status band, where the status line needs every twip on a small screen.
+  layout.TextIni = at(layout.btnW[2].left - 240 - sizes.barcode.width, centred(band, sizes.barcode.height),
+                      sizes.barcode);
 
   // status band
   layout.frmEstado = {0, modQZ::Abajo(layout.frameCab), width, sizes.modeButton.height};
@@ -50,7 +54,8 @@ MainWindowLayout layOutMainWindow(TwipSize inner, const MainWindowSizes& sizes) 
     left = modQZ::Derecha(mode);
   }
   layout.lbContador = at(left + 240, centred(status, sizes.counter.height), sizes.counter);
-  layout.lbEstado = at(width - sizes.status.width - 360, centred(status, sizes.status.height), sizes.status);
+  const int statusLeft = modQZ::Derecha(layout.lbContador) + 240;
+  layout.statusRoom = {statusLeft, 0, width - 360 - statusLeft, status};
 
   // footer
   const TwipSize button = footerButton(width, sizes.footerButton);
@@ -78,6 +83,12 @@ MainWindowLayout layOutMainWindow(TwipSize inner, const MainWindowSizes& sizes) 
     layout.grid = {0, gridTop, 0, 0};
   }
   return layout;
+}
+
+TwipRect statusLine(const TwipRect& room, TwipSize text) {
+  const int width = std::max(0, std::min(text.width, room.width));
+  const int height = std::max(0, std::min(text.height, room.height));
+  return {room.left + room.width - width, room.top + centred(room.height, height), width, height};
 }
 
 wxRect mainWindowOnScreen(wxSize design, const wxRect& workArea) {

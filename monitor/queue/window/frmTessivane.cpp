@@ -76,6 +76,11 @@ constexpr FooterButton kFooterButtons[] = {
 
 wxString wx(const std::string& utf8) { return wxString::FromUTF8(utf8); }
 
+// A window too small for the arrangement leaves a control whose size would be negative where it was.
+void place(wxWindow* control, const monitor::TwipRect& rect) {
+  if (control && rect.width >= 0 && rect.height >= 0) monitor::placeInTwips(*control, rect);
+}
+
 // The toolkit leaves the windows beneath a modal dialog on (the dialog holds the input): while
 // one is shown, the machine's wait turns every window off, as beneath a window that is off.
 bool modalDialogShown() {
@@ -99,6 +104,7 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   build();
   fitToScreen();
   controls_.loaded();
+  statusText_ = lbEstado_->GetLabel();  // as translated
   installService<MainWindowServices>(this);
   timerCola_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { timerCola_Timer(); });
   timerParpadeo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onBlink(); });
@@ -138,7 +144,7 @@ void frmTessivane::build() {
   buildStatus();
   buildGrid();
   buildFooter();
-  TextIni_ = controls_.add(monitor::newTextBox(frmEstado_, wxTE_PROCESS_ENTER), "TextIni");
+  TextIni_ = controls_.add(monitor::newTextBox(frameCab_, wxTE_PROCESS_ENTER), "TextIni");
   TextIni_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { TextIni_Enter(); });
 }
 
@@ -287,26 +293,31 @@ void frmTessivane::fitToScreen() {
 
 void frmTessivane::layOut() {
   if (IsIconized() || !frameCab_) return;
+  sizes_.counter.width = monitor::twipsOf(monitor::textSizeOf(*lbContador_)).width;
   const monitor::MainWindowLayout layout =
       monitor::layOutMainWindow(monitor::twipsOf(GetClientSize()), sizes_);
-  const auto place = [](wxWindow* control, const monitor::TwipRect& rect) {
-    if (control && rect.width >= 0 && rect.height >= 0) monitor::placeInTwips(*control, rect);
-  };
   place(frameCab_, layout.frameCab);
   place(boton_[7], layout.conectar);
   place(boton_[6], layout.desconectar);
   place(btnLogo_, layout.btnLogo);
   place(lbVer_, layout.lbVer);
   for (std::size_t index = 0; index < btnW_.size(); ++index) place(btnW_[index], layout.btnW[index]);
+  place(TextIni_, layout.TextIni);
   place(frmEstado_, layout.frmEstado);
   for (wxPanel* light : lights_) place(light, layout.light);
   for (std::size_t index = 0; index < btnModo_.size(); ++index) place(btnModo_[index], layout.btnModo[index]);
   place(lbContador_, layout.lbContador);
-  place(lbEstado_, layout.lbEstado);
-  place(TextIni_, {modQZ::Derecha(layout.lbContador) + 240, layout.lbContador.top - 60, 2400, 450});
+  placeStatusLine(layout.statusRoom);
   place(framePie_, layout.framePie);
   for (const auto& [index, rect] : layout.footer) place(boton_[static_cast<std::size_t>(index)], rect);
   AjustarGrid(layout);
+}
+
+// A status text longer than its room wraps onto more lines rather than run under the counter.
+void frmTessivane::placeStatusLine(const monitor::TwipRect& room) {
+  lbEstado_->SetLabel(statusText_);
+  if (room.width > 0) lbEstado_->Wrap(monitor::pixelsAcross(room.width));
+  place(lbEstado_, monitor::statusLine(room, monitor::twipsOf(monitor::textSizeOf(*lbEstado_))));
 }
 
 void frmTessivane::AjustarGrid(const monitor::MainWindowLayout& layout) {
@@ -318,7 +329,8 @@ void frmTessivane::AjustarGrid(const monitor::MainWindowLayout& layout) {
   pctScrollBar_->Raise();
   monitor::placeInTwips(*btnArriba_, layout.btnArriba);
   monitor::placeInTwips(*btnAbajo_, layout.btnAbajo);
-  const auto widths = queueGrid::columnWidths(layout.grid.width, sizes_.scrollBar, GlobalVars::configuracio());
+  const auto widths =
+      queueGrid::columnWidths(layout.grid.width, sizes_.scrollBar, GlobalVars::configuracio(), columnNeeds_);
   for (int column = 0; column < queueGrid::kColumns; ++column) {
     grdQZ_->SetColSize(column, monitor::pixelsAcross(widths[static_cast<std::size_t>(column)]));
   }
@@ -632,12 +644,16 @@ void frmTessivane::CargarCola() {
       "errorRecuperarDatos", "Error al recuperar los datos");
   numAbonos_ = queueTable_->rows().refunds();
   if (grdQZ_->GetNumberRows() > 0) setTopRow(1);
+  // No column is narrower than its widest text, where the grid's width allows.
+  columnNeeds_ = monitor::columnTextWidths(*grdQZ_);
+  layOut();
 }
 
 void frmTessivane::setStatusText(const std::string& value) {
   const wxString label = wx(value);
-  if (lbEstado_->GetLabel() == label) return;
-  lbEstado_->SetLabel(label);
+  if (statusText_ == label) return;
+  statusText_ = label;
+  layOut();  // the line is as large as its text
   // The status line blinks while it shows something.
   if (label.empty()) {
     timerParpadeo_.Stop();
@@ -654,7 +670,11 @@ void frmTessivane::onBlink() {
 
 void frmTessivane::ActualizarEstado(bool allowAuto) {
   const int orders = filasGrid() - 1;
-  lbContador_->SetLabel(wx(queueGrid::counterLine(orders, numAbonos_)));
+  const wxString counter = wx(queueGrid::counterLine(orders, numAbonos_));
+  if (lbContador_->GetLabel() != counter) {
+    lbContador_->SetLabel(counter);
+    layOut();  // the status line's room begins where the counter's text ends
+  }
   MachineObject& machine = machineObject();
   const int code = machine.ErrorCode();
   const std::string description = machine.ErrorDescription();

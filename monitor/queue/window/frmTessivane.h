@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -120,6 +121,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   ZezurEvIveza* addButton(wxWindow* parent, const char* name, int index, const wxString& caption);
   void fitToScreen();
   void layOut();
+  void placeStatusLine(const monitor::TwipRect& room);
   void AjustarGrid(const monitor::MainWindowLayout& layout);
   void ConfigurarGrid();
   void ColorFilas(int row, bool on);
@@ -192,5 +194,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   std::string seleccionAgrupada_;
   int numAbonos_ = 0;
   int filasPagina_ = 1;
+  std::vector<int> columnNeeds_;  // twips each column's texts take
+  wxString statusText_;  // the status line's text, unwrapped
   bool statusOrange_ = true;
 };

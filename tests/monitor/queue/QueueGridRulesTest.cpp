@@ -28,6 +28,16 @@ TEST(QueueGridRulesTest, TheFreeWidthIsSharedAmongTheShownColumns) {
             (Widths{1300, 0, 3473, 3473, 0, 3473, 0, 0, 3473, 3473, 1300}));
 }
 
+// On a 1024-pixel screen (a grid of 15015 twips, 12160 to share) the date takes what its text
+// needs and the others share the rest; a hidden column's text counts for nothing.
+TEST(QueueGridRulesTest, NoShownColumnIsNarrowerThanItsText) {
+  std::vector<int> needs(queueGrid::kColumns, 0);
+  needs[2] = 1620;
+  needs[1] = 9000;
+  EXPECT_EQ(queueGrid::columnWidths(15015, 255, columns(1, 1, 1, 1, 1), needs),
+            (Widths{1300, 0, 1620, 1506, 1506, 1506, 1506, 1506, 1506, 1506, 1300}));
+}
+
 TEST(QueueGridRulesTest, PagesScrollWithinTheOrders) {
   EXPECT_EQ(queueGrid::filasPagina(3000, 300), 9);
   EXPECT_EQ(queueGrid::filasPagina(400, 300), 1) << "never less than one row";

@@ -58,6 +58,22 @@ TEST(HistoryLayout, ColumnsShareTheListsWidth) {
   EXPECT_EQ(terminalOnly.movementsColumns[2], terminalOnly.movementsColumns[0]);
 }
 
+// On a 1024-pixel screen the closings' date takes what its text needs, the other columns share
+// the rest alike; a hidden column's text counts for nothing.
+TEST(HistoryLayout, NoShownColumnIsNarrowerThanItsText) {
+  HistoryLayoutInput input = historyOf(15360, 10545);
+  input.closingsNeeds = std::vector<int>(14, 900);
+  input.closingsNeeds[0] = 3000;
+  input.closingsNeeds[1] = 1620;
+  input.movementsNeeds = {0, 4000, 5000, 0, 0, 0};
+  const HistoryLayout layout = layOutHistory(input);
+  EXPECT_EQ(layout.closingsColumns[0], 0);
+  EXPECT_EQ(layout.closingsColumns[1], 1620);
+  for (int column = 2; column < 14; ++column) EXPECT_EQ(layout.closingsColumns[static_cast<std::size_t>(column)], 1104);
+  // 15120 - 255 - 150 = 14715 to share: the concept takes 4000, the others (14715 - 4000) / 3
+  EXPECT_EQ(layout.movementsColumns, (std::array<int, 6>{3572, 4000, 0, 0, 3572, 3572}));
+}
+
 TEST(HistoryLayout, ATinyWindowGetsNoNegativeSize) {
   const HistoryLayout layout = layOutHistory(historyOf(100, 200));
   for (const TwipRect& rect : {layout.grdCierres, layout.grdHis, layout.lbHis, layout.framePie}) {

@@ -12,6 +12,7 @@
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 #include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/ShownTexts.h"
 
 namespace {
 
@@ -123,6 +124,32 @@ TEST_F(ListWindowsTest, TheHistoryShowsTheLastClosingAndFollowsTheSelection) {
   EXPECT_EQ(closings.substr(0, 6), "|Fecha");
   EXPECT_NE(closings.find("\n" + std::to_string(first) + "|"), std::string::npos) << closings;
   EXPECT_NE(exported("HistorialMovements").find("Cobro venta|TPV1"), std::string::npos);
+  historial.Hide();
+}
+
+// The history opens as large as its screen. On a 1024 x 768 screen the closings' dates once lost
+// their minutes, and on a 1280 x 1024 one their seconds.
+TEST_F(ListWindowsTest, EveryTextOfTheHistoryReadsWholeOnA1024And1280PixelScreen) {
+  writeSettingsFile("[TESSIVANE]\r\nCOLTERMINAL=1\r\nCOLVENDEDOR=1\r\n[settings]\r\nprint_to_file=" +
+                    printed().string() + "\r\n");
+  storeRow(StoredRow::machine("PAGO_CAMBIO", 0, 98765, 0).at("2026-12-14 19:58:48"));
+  storeRow(StoredRow::till("TPV 12", 888888, 900000, 11112).at("2026-12-14 20:08:38").by("Vendedora 8"));
+  setNow({2026, 12, 14, 20, 58, 48});
+  closeThePeriod();
+  modQZ::ConexionBD().execute(
+      "UPDATE Cierres SET saldoInicial = 8888888, cobros = 8888888, abonos = -888888, ingresos = 888888, "
+      "pagos = 888888, saldoQZ = 8888888, importeCierre = 8888888, cambioBilletes = 888888, cambioMonedas = 88888, "
+      "cajonBilletes = 8888888, cajonMonedas = 888888");
+
+  frmHistorial historial(nullptr);
+  historial.Show();
+  for (const wxSize screen : {wxSize(1024, 768), wxSize(1280, 1024)}) {
+    historial.SetSize(screen);
+    ASSERT_TRUE(waitFor([&] { return historial.GetSize() == screen; }));
+    runPendingEvents();
+    const std::vector<std::string> cut = textsNotReadWhole(historial);
+    EXPECT_TRUE(cut.empty()) << screen.x << "x" << screen.y << ": " << ::testing::PrintToString(cut);
+  }
   historial.Hide();
 }
 

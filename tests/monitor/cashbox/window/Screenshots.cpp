@@ -1,6 +1,7 @@
-// history_screenshots FOLDER: writes a PNG of the closing history and of each register into
-// FOLDER, from real windows on the X display (run it under xvfb-run; scripts/screenshots
-// does), over a small database of sample closings, charges, incidents and accesses.
+// history_screenshots FOLDER: writes PNGs of the closing history (also on a 1024 x 768 screen)
+// and of each register into FOLDER, from real windows on the X display (run it under xvfb-run;
+// scripts/screenshots does), over a small database of sample closings, charges, incidents and
+// accesses.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -91,6 +92,8 @@ class ScreenshotApp : public wxApp {
       frmHistorial historial(nullptr);
       historial.SetSize(1200, 800);
       ok &= shoot(historial, folder_ / "frmHistorial.png");
+      historial.SetSize(1024, 768);  // a shop PC's screen
+      ok &= shoot(historial, folder_ / "frmHistorial-1024.png");
     }
     const char* names[] = {"frmListado-cobros.png", "frmListado-incidencias.png", "frmListado-accesos.png"};
     for (int kind = 0; kind < 3; ++kind) {

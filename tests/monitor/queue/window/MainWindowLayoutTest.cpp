@@ -32,7 +32,7 @@ TEST(MainWindowLayoutTest, TheDesignSizeAndAWiderWindowPlaceEveryControl) {
       {{"btnModo(0)", {675, 0, 1875, 855}, false}, {design.btnModo[0], wide.btnModo[0]}},
       {{"btnModo(2)", {4425, 0, 1875, 855}, false}, {design.btnModo[2], wide.btnModo[2]}},
       {{"lbContador", {6540, 262, 4000, 330}, false}, {design.lbContador, wide.lbContador}},
-      {{"lbEstado", {12860, 262, 7000, 330}, true}, {design.lbEstado, wide.lbEstado}},
+      {{"TextIni", {15015, 232, 2400, 450}, true}, {design.TextIni, wide.TextIni}},
       {{"boton(4)", {60, 60, 1575, 1110}, false}, {design.footer.at(4), wide.footer.at(4)}},
       {{"boton(9)", {6600, 60, 1575, 1110}, false}, {design.footer.at(9), wide.footer.at(9)}},
       {{"boton(12)", {18585, 60, 1575, 1110}, true}, {design.footer.at(12), wide.footer.at(12)}},
@@ -48,6 +48,9 @@ TEST(MainWindowLayoutTest, TheDesignSizeAndAWiderWindowPlaceEveryControl) {
   }
   EXPECT_EQ(design.frameCab, (TwipRect{0, 0, 20220, 915}));
   EXPECT_EQ(design.frmEstado, (TwipRect{0, 915, 20220, 855}));
+  // the status line may take the band from beside the counter to 360 from its right edge
+  EXPECT_EQ(design.statusRoom, (TwipRect{10780, 0, 20220 - 360 - 10780, 855}));
+  EXPECT_EQ(wide.statusRoom, (TwipRect{10780, 0, 30000 - 360 - 10780, 855}));
   EXPECT_EQ(design.framePie, (TwipRect{0, 10545 - 1230, 20220, 1230}));
   EXPECT_EQ(design.grid, (TwipRect{0, 1770, 20220 - 600 + 255, gridHeight}));
   EXPECT_EQ(wide.grid.width, 30000 - 600 + 255);
@@ -62,12 +65,17 @@ TwipRect within(const TwipRect& band, const TwipRect& control) {
   return {left, top, right - left, bottom - top};
 }
 
-// Every button the window shows at once, as it shows them ("Desconectar" takes "Conectar"'s
-// place while connected; "Conectar", 930 high in a band of 915, shows 915 of it).
-std::vector<std::pair<std::string, TwipRect>> buttonsOf(const monitor::MainWindowLayout& layout) {
+// Every button, field and label the window shows at once, as it shows them ("Desconectar" takes
+// "Conectar"'s place while connected; "Conectar", 930 high in a band of 915, shows 915 of it),
+// the status line as the room it may take.
+std::vector<std::pair<std::string, TwipRect>> controlsOf(const monitor::MainWindowLayout& layout) {
   std::vector<std::pair<std::string, TwipRect>> buttons = {
       {"conectar", within(layout.frameCab, layout.conectar)},
       {"btnLogo", within(layout.frameCab, layout.btnLogo)},
+      {"lbVer", within(layout.frameCab, layout.lbVer)},
+      {"TextIni", within(layout.frameCab, layout.TextIni)},
+      {"lbContador", within(layout.frmEstado, layout.lbContador)},
+      {"lbEstado", within(layout.frmEstado, layout.statusRoom)},
       {"btnArriba", within(layout.scrollStrip, layout.btnArriba)},
       {"btnAbajo", within(layout.scrollStrip, layout.btnAbajo)},
   };
@@ -91,13 +99,16 @@ bool inside(const TwipRect& control, monitor::TwipSize window) {
          control.left + control.width <= window.width && control.top + control.height <= window.height;
 }
 
-// A 1024-pixel screen is narrower than the footer's ten designed buttons: they narrow alike.
-TEST(MainWindowLayoutTest, FromA1024PixelScreenUpNoButtonCoversAnotherOrLeavesTheWindow) {
+// A 1024-pixel screen is narrower than the footer's ten designed buttons: they narrow alike. The
+// counter shows its longest text, "Comprobando operaciones pendientes...".
+TEST(MainWindowLayoutTest, FromA1024PixelScreenUpNoControlCoversAnotherOrLeavesTheWindow) {
   constexpr int kTwipsPerPixel = 15;
+  monitor::MainWindowSizes sizes;
+  sizes.counter.width = 4400;
   for (const int height : {703, 768, 1024}) {
     for (int pixels = 1024; pixels <= 2560; ++pixels) {
       const monitor::TwipSize inner{pixels * kTwipsPerPixel, height * kTwipsPerPixel};
-      const auto buttons = buttonsOf(monitor::layOutMainWindow(inner, {}));
+      const auto buttons = controlsOf(monitor::layOutMainWindow(inner, sizes));
       for (std::size_t first = 0; first < buttons.size(); ++first) {
         ASSERT_TRUE(inside(buttons[first].second, inner)) << buttons[first].first << " at " << pixels << "x" << height;
         for (std::size_t second = first + 1; second < buttons.size(); ++second) {
@@ -107,6 +118,14 @@ TEST(MainWindowLayoutTest, FromA1024PixelScreenUpNoButtonCoversAnotherOrLeavesTh
       }
     }
   }
+}
+
+TEST(MainWindowLayoutTest, TheStatusLineKeepsToTheRightOfItsRoomAsLargeAsItsTextAndNoLarger) {
+  const TwipRect room{10780, 0, 4000, 855};
+  EXPECT_EQ(monitor::statusLine(room, {3000, 330}), (TwipRect{11780, 262, 3000, 330}));
+  EXPECT_EQ(monitor::statusLine(room, {3000, 660}), (TwipRect{11780, 97, 3000, 660})) << "two lines";
+  EXPECT_EQ(monitor::statusLine(room, {5000, 1000}), (TwipRect{10780, 0, 4000, 855})) << "cut to the room";
+  EXPECT_EQ(monitor::statusLine(room, {0, 0}).width, 0) << "no text";
 }
 
 TEST(MainWindowLayoutTest, OnANarrowWindowTheFooterButtonsNarrowAlikeAndTheGroupsStayApart) {

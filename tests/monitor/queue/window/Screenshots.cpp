@@ -1,7 +1,7 @@
 // main_window_screenshots FOLDER: writes PNGs of Tessivane's main window into FOLDER, on the
 // simulated machine and a fresh database: empty and with a mixed queue (the machine full: the
-// green light), during a grouping, with a piece running low (orange), with one run out (red) and
-// disconnected (red). Messages are answered with their first button and printed.
+// green light), during a grouping, at 1024 pixels with an error in the status line, with a piece
+// running low (orange), with one run out (red) and disconnected (red). Messages are answered with their first button and printed.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +125,14 @@ bool MainWindowScreenshots::shoot(const std::filesystem::path& folder) {
   runFor(200);
   ok &= capture(window, folder / "main-grouping.png");
   window->boton_Click(9);
+  // A shop PC's 1024 x 768 screen, the status line telling an error.
+  window->SetClientSize(1024, 703);
+  modTessivane::UltimoResultado = 2;
+  window->ActualizarEstado(true);
+  runFor(300);
+  ok &= capture(window, folder / "main-1024-error.png");
+  modTessivane::UltimoResultado = 0;
+  window->SetClientSize(1280, 720);
   ok &= shootLight(*window, "0,0,1,0", folder / "main-alert.png");
   ok &= shootLight(*window, "0,2,1,0", folder / "main-critical.png");
   window->Desconectar();

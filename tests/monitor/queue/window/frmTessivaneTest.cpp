@@ -39,6 +39,7 @@
 #include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/queue/ConnectorScripts.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
+#include "tests/support/ShownTexts.h"
 
 namespace {
 
@@ -204,6 +205,35 @@ TEST_F(MainWindowTest, NoButtonCoversAnotherOrLeavesTheWindowOnItsScreen) {
           << name << " and " << buttons[second]->Caption().ToStdString(wxConvUTF8);
     }
   }
+}
+
+// On a 1024 x 768 screen the barcode field once hid the start of an error in the status line;
+// the suite also runs this test on such a screen. Every column the settings can show is on; a
+// language file's longer error takes more lines.
+TEST_F(MainWindowTest, EveryTextReadsWholeWithAnErrorInTheStatusLine) {
+  writeSettings({"MODO=MANUAL", "COLID2=1", "COLIDCAJA=1", "COLTERMINAL=1", "COLVENDEDOR=1", "COLFORMAPAGO=1"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  queueOrder(-123456, "T0000128", true, 2000);
+  queueOrder(987654, "T0000129");
+  ASSERT_TRUE(runUntil([this] { return window->filasGrid() == 3; }));
+  const std::string translated =
+      "Error de Morvantile: la máquina no contesta. Compruebe que está encendida y conectada a la red y, si "
+      "sigue igual, consulte con su técnico";
+  for (const std::string& status : {std::string("Error de Morvantile. Consulte con su técnico"), translated}) {
+    if (status == translated) {
+      writeFile(folders.programFolder() / "TQLang.ini", "[COMMON]\r\nerrorDeMorvantile3=" + status + "\r\n");
+    }
+    modTessivane::UltimoResultado = 2;
+    window->ActualizarEstado(true);
+    runFor(100);
+    std::string shown = label(*window, "lbEstado");
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    EXPECT_EQ(shown, status);
+    const std::vector<std::string> cut = textsNotReadWhole(*window);
+    EXPECT_TRUE(cut.empty()) << status << ": " << ::testing::PrintToString(cut);
+  }
+  EXPECT_NE(label(*window, "lbEstado").find('\n'), std::string::npos) << "the longer error on more lines";
 }
 
 // An idle queue rests, passing about once a second; a write to the database file brings the

@@ -1,0 +1,35 @@
+#include "monitor/foundation/ColumnShares.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ShareCase {
+  const char* name;
+  int width;
+  std::vector<int> needs;
+  std::vector<bool> shown;
+  std::vector<int> widths;
+};
+
+TEST(ColumnSharesTest, ShownColumnsShareAlikeAndNoneIsNarrowerThanItsText) {
+  const std::vector<bool> four(4, true);
+  const std::vector<ShareCase> cases = {
+      {"texts that fit their share", 14625, {0, 100, 0, 2000, 0, 0}, std::vector<bool>(6, true),
+       {2438, 2438, 2438, 2438, 2438, 2438}},
+      {"a half goes to the even", 10, {0, 0, 0, 0}, four, {2, 2, 2, 2}},
+      {"a wide text takes what it needs", 1000, {300, 0, 0, 0}, four, {300, 233, 233, 233}},
+      {"what it takes narrows another below its text", 1000, {300, 240, 0, 0}, four, {300, 240, 230, 230}},
+      {"a hidden column takes nothing, whatever its text", 1000, {0, 900, 0, 0}, {true, false, true, true},
+       {333, 0, 333, 333}},
+      {"texts wider than the whole", 500, {300, 300, 10}, {true, true, true}, {300, 300, 10}},
+      {"a window too small", -50, {0, 0}, {true, true}, {0, 0}},
+      {"columns measured before no text", 1000, {}, four, {250, 250, 250, 250}},
+      {"no columns", 1000, {}, {}, {}},
+  };
+  for (const ShareCase& row : cases) {
+    EXPECT_EQ(monitor::shareWidth(row.width, row.needs, row.shown), row.widths) << row.name;
+  }
+}
+
+}  // namespace

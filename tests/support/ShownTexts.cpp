@@ -1,0 +1,95 @@
+#include "tests/support/ShownTexts.h"
+
+#include <wx/dcclient.h>
+#include <wx/grid.h>
+#include <wx/stattext.h>
+
+namespace {
+
+// The room a grid takes from a column beside its text: a pixel each side of a cell, two of a
+// heading.
+constexpr int kGridTextMargin = 4;
+
+std::string utf8(const wxString& text) { return text.ToStdString(wxConvUTF8); }
+
+std::string at(const wxRect& rect) {
+  return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+         std::to_string(rect.height);
+}
+
+void collectShown(wxWindow& parent, std::vector<wxWindow*>& shown) {
+  for (wxWindow* child : parent.GetChildren()) {
+    if (child->IsTopLevel() || !child->IsShown()) continue;
+    shown.push_back(child);
+    collectShown(*child, shown);
+  }
+}
+
+// A control on the screen as far as its parents show it.
+wxRect shownRect(const wxWindow& control) {
+  wxRect shown = control.GetScreenRect();
+  for (const wxWindow* parent = control.GetParent(); parent && !parent->IsTopLevel(); parent = parent->GetParent()) {
+    shown.Intersect(parent->GetScreenRect());
+  }
+  return shown;
+}
+
+wxSize extentOf(wxWindow& window, const wxFont& font, const wxString& text) {
+  wxClientDC dc(&window);
+  dc.SetFont(font);
+  return dc.GetMultiLineTextExtent(text);
+}
+
+void checkLabel(wxStaticText& label, const std::vector<wxWindow*>& shown, std::vector<std::string>& cut) {
+  const wxString text = label.GetLabelText();
+  if (text.empty()) return;
+  const std::string name = "\"" + utf8(text) + "\"";
+  const wxSize needed = extentOf(label, label.GetFont(), text);
+  const wxSize room = label.GetClientSize();
+  if (needed.x > room.x || needed.y > room.y) {
+    cut.push_back(name + " needs " + std::to_string(needed.x) + "x" + std::to_string(needed.y) + " in " +
+                  std::to_string(room.x) + "x" + std::to_string(room.y));
+  }
+  const wxRect rect = label.GetScreenRect();
+  if (shownRect(label) != rect) cut.push_back(name + " at " + at(rect) + " cut by its parent to " + at(shownRect(label)));
+  for (wxWindow* other : shown) {
+    if (other == &label || other->IsDescendant(&label) || label.IsDescendant(other)) continue;
+    if (rect.Intersects(shownRect(*other))) {
+      cut.push_back(name + " at " + at(rect) + " under " + utf8(other->GetName()) + " at " + at(shownRect(*other)));
+    }
+  }
+}
+
+void checkText(wxGrid& grid, const wxFont& font, const wxString& text, int column, const std::string& where,
+               std::vector<std::string>& cut) {
+  if (text.empty()) return;
+  const int needed = extentOf(grid, font, text).x + kGridTextMargin;
+  if (needed > grid.GetColSize(column)) {
+    cut.push_back("\"" + utf8(text) + "\" (" + where + ", column " + std::to_string(column) + ") needs " +
+                  std::to_string(needed) + " in " + std::to_string(grid.GetColSize(column)));
+  }
+}
+
+void checkGrid(wxGrid& grid, std::vector<std::string>& cut) {
+  for (int column = 0; column < grid.GetNumberCols(); ++column) {
+    if (grid.GetColSize(column) == 0) continue;
+    checkText(grid, grid.GetLabelFont(), grid.GetColLabelValue(column), column, "heading", cut);
+    for (int row = 0; row < grid.GetNumberRows(); ++row) {
+      checkText(grid, grid.GetCellFont(row, column), grid.GetCellValue(row, column), column,
+                "row " + std::to_string(row + 1), cut);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> textsNotReadWhole(wxWindow& window) {
+  std::vector<wxWindow*> shown;
+  collectShown(window, shown);
+  std::vector<std::string> cut;
+  for (wxWindow* control : shown) {
+    if (auto* label = dynamic_cast<wxStaticText*>(control)) checkLabel(*label, shown, cut);
+    if (auto* grid = dynamic_cast<wxGrid*>(control)) checkGrid(*grid, cut);
+  }
+  return cut;
+}
