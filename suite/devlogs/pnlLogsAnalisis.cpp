@@ -86,8 +86,7 @@ void pnlLogsAnalisis::OnShowPanel() {
   selectedDevice = -1;
   statusLine->Show();
   const bool folderMode = !machineState.connected && mainWindow->analysisPathIsFolder;
-  folder = folderMode ? platform::withTrailingSeparator(std::string(mainWindow->analysisPath.mb_str(*wxConvFileName)))
-                      : logsFolderInUse();
+  folder = folderMode ? platform::withTrailingSeparator(mainWindow->analysisPath) : logsFolderInUse();
   btnVolver->Show(!folderMode);
   selectedDay = kNoDay;
   ShowDays();

@@ -257,7 +257,7 @@ TEST_F(WeekdayAnalysisTest, ANewDayReportsOnTheDeviceChosenBefore) {
 TEST_F(WeekdayAnalysisTest, StartedOnAFolderItWorksThereWhateverTheCurrentDirectory) {
   const fs::path anadir = folderWithDayLogs("anadir");
   machineState.logsFolder = (folders.root() / "elsewhere").string() + "/";
-  window->analysisPath = wxString::FromUTF8(anadir.string());
+  window->analysisPath = anadir;
   window->analysisPathIsFolder = true;
   fs::current_path(folders.root());
   window->ShowPanel(ScreenId::LogsAnalisis, ScreenId::LogsAnalisis);
