@@ -5,8 +5,8 @@ analyse: a trace (ANA, or a bare path) that is missing, a folder or empty; a fol
 on the standard error stream, naming the path and what is wrong with it, and once ACEPTAR closes
 the box the program ends with status 2. A path is the bytes that name the file, whatever the
 locale: a UTF-8 name in the C locale and a name holding a byte no encoding reads open as any
-other. A folder of day logs opens the weekday screen without a word, and the day whose log is
-empty says so when it is chosen.
+other. A folder of day logs opens the weekday screen without a word, and a day whose log is
+empty, or cannot be read, says so when it is chosen.
 
 Usage: orbanex_command_line_test.py BUILD (the build folder whose orbanex is run)."""
 
@@ -21,7 +21,7 @@ from orbanex_windows import BOX_OK, CLOSE, click, visible_windows, wait_for
 
 REFUSED_STATUS = 2
 # The weekday screen's options, Monday first.
-MONDAY, TUESDAY = [(76 + 108 * day, 167) for day in range(2)]
+MONDAY, TUESDAY, WEDNESDAY, THURSDAY = [(76 + 108 * day, 167) for day in range(4)]
 # A day log of one record of the controller's own log, which the split writes as dolm<day>.log.
 ONE_RECORD = b"\x05\x00\x00abcd"
 
@@ -102,18 +102,22 @@ def refused(build, folder, arguments, said, path):
     assert said in errors and str(path) in errors, "%s: %s" % (label, errors)
 
 
-def empty_day_is_told(build, folder):
+def days_without_a_readable_log_are_told(build, folder):
+    """Tuesday's log is empty, Wednesday's a link to itself, Thursday's a FIFO no one writes."""
     logs = folder / "week"
     logs.mkdir()
     (logs / "LOG1.LOG").write_bytes(ONE_RECORD)
     (logs / "LOG2.LOG").write_bytes(b"")
+    (logs / "LOG3.LOG").symlink_to("LOG3.LOG")
+    os.mkfifo(logs / "LOG4.LOG")
     run = Orbanex(build, folder, ["ANADIR", logs])
     main = wait_for(run.windows, "the weekday screen")[0]
     assert run.quiet(), "the weekday screen opens without a message"
-    click(main, TUESDAY)
-    box = wait_for(lambda: [window for window in run.windows() if window != main], "the message of the empty day")
-    click(box[-1], BOX_OK)
-    wait_for(run.quiet, "the message to close")
+    for day, what in ((TUESDAY, "empty"), (WEDNESDAY, "a link to itself"), (THURSDAY, "a FIFO")):
+        click(main, day)
+        box = wait_for(lambda: [window for window in run.windows() if window != main], "the message of " + what)
+        click(box[-1], BOX_OK)
+        wait_for(run.quiet, "the message to close")
     click(main, CLOSE)
     status, errors = run.end()
     assert status == 0, "status %d: %s" % (status, errors)
@@ -158,7 +162,7 @@ def main():
         folder = Path(temporary)
         for arguments, said, path in refusals(folder):
             refused(build, folder, arguments, said, path)
-        empty_day_is_told(build, folder)
+        days_without_a_readable_log_are_told(build, folder)
         paths_are_bytes(build, folder)
     print("1 passed, 0 failed")
     return 0

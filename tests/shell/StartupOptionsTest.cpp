@@ -33,7 +33,8 @@ TEST(StartupOptions, CommandLineTable) {
       {{"ANA", "f.log", "BOX"}, ScreenId::Ana, true, false, Mailbox::Support, "f.log", false},
       {{"ANA"}, ScreenId::Inicial, false, false, Mailbox::Support, "", false},
       {{"BOX", "ANADIR"}, ScreenId::Inicial, true, false, Mailbox::Support, "", false},
-      {{"ANA", "d\xC3\xAD" "a \xFF.log"}, ScreenId::Ana, false, false, Mailbox::Support, "d\xC3\xAD" "a \xFF.log", false},
+      {{"ANA", "d\xC3\xAD" "a \xFF.log"}, ScreenId::Ana, false, false, Mailbox::Support, "d\xC3\xAD" "a \xFF.log",
+       false},
       {{"anadir\xFF"}, ScreenId::Ana, false, false, Mailbox::Support, "anadir\xFF", false},
   };
   for (const Row& row : rows) {
