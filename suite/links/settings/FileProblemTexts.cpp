@@ -26,7 +26,7 @@ constexpr std::array<ErrorPhrase, 10> kErrorPhrases = {{
     {EROFS, "archivoSoloLectura", "El disco es de solo lectura."},
     {EACCES, "archivoPermiso", "Permiso denegado."},
     {EPERM, "archivoPermiso", "Permiso denegado."},
-    {ENOENT, "archivoNoExiste", "No existe."},
+    {ENOENT, "archivoNoExiste", "No existe el archivo o su carpeta."},
     {ELOOP, "archivoBucle", "Es un enlace simbólico que forma un bucle."},
     {EISDIR, "archivoCarpeta", "Es una carpeta."},
     {EIO, "archivoLectura", "Error de entrada/salida del disco."},
