@@ -209,6 +209,7 @@ std::uint32_t ZipArchive::Failed(std::uint32_t code, int systemError) {
 
 std::uint32_t ZipArchive::Finish() {
   finished_ = true;
+  systemError_ = 0;
   const std::uint64_t directoryStart = written_;
   bool written = true;
   for (const ZipEntryRecord& entry : entries_) {
@@ -231,18 +232,21 @@ std::uint32_t ZipArchive::CloseOutput() {
 
 std::uint32_t ZipHandleAdd(ZipHandle* handle, std::string_view name, const std::filesystem::path& source) {
   std::uint32_t code = kZipBadArgument;
+  int systemError = 0;
   if (handle && handle->kind != ZipHandle::kArchiveBeingWritten) {
     code = kZipNotWriting;
   } else if (handle && handle->archive) {
     code = handle->archive->AddFile(name, source);
+    systemError = handle->archive->SystemError();
   }
   ZipLastError = code;
-  ZipLastSystemError = handle && handle->archive ? handle->archive->SystemError() : 0;
+  ZipLastSystemError = systemError;
   return code;
 }
 
 std::uint32_t ZipHandleClose(std::unique_ptr<ZipHandle> handle) {
   std::uint32_t code = kZipBadArgument;
+  int systemError = 0;
   if (handle && handle->kind != ZipHandle::kArchiveBeingWritten) {
     code = kZipNotWriting;
   } else if (handle && handle->archive) {
@@ -250,8 +254,9 @@ std::uint32_t ZipHandleClose(std::unique_ptr<ZipHandle> handle) {
     code = archive.Finished() ? kZipOk : archive.Finish();
     const std::uint32_t closed = archive.CloseOutput();
     if (code == kZipOk) code = closed;
+    if (code != kZipOk) systemError = archive.SystemError();
   }
   ZipLastError = code;
-  ZipLastSystemError = code != kZipOk && handle && handle->archive ? handle->archive->SystemError() : 0;
+  ZipLastSystemError = systemError;
   return code;
 }

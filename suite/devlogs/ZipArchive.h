@@ -59,8 +59,8 @@ class ZipArchive final : private DeflateStreams {
   bool Finished() const { return finished_; }
   /// Closes the archive file; 0x400 when the system reports a failed write only now.
   std::uint32_t CloseOutput();
-  /// The system's error number of the last failed read, write or open; 0 when none failed
-  /// since the last AddFile began.
+  /// The system's error number of the last failed read, write, open or close; 0 when none
+  /// failed since the last AddFile or Finish began.
   int SystemError() const { return systemError_; }
 
  private:
