@@ -126,4 +126,18 @@ std::string utf8FromUtf8OrCp1252(std::string_view bytes) {
   return isValidUtf8(bytes) ? std::string(bytes) : cp1252ToUtf8(bytes);
 }
 
+wxString pathText(const std::filesystem::path& path) {
+  const std::string_view bytes = path.native();
+  std::string utf8;
+  utf8.reserve(bytes.size());
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    char32_t c;
+    const std::size_t used = readUtf8Character(bytes, pos, c);
+    if (used == 0) c = 0xFFFD;
+    appendUtf8(utf8, c);
+    pos += used ? used : 1;
+  }
+  return wxString::FromUTF8(utf8);
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,9 @@ wxString fromUtf8OrCp1252(std::string_view bytes);
 
 /// The same reading, as UTF-8 bytes.
 std::string utf8FromUtf8OrCp1252(std::string_view bytes);
+
+/// A path as the technician reads it: its bytes as UTF-8, each byte that starts no
+/// well-formed character shown as U+FFFD, whatever the locale says.
+wxString pathText(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -26,22 +26,22 @@ void installLanguageFile() {
 
 // The log screens change the current directory as they split day logs, so a path given
 // relative to where Orbanex was started is made whole at once.
-wxString absoluteAnalysisPath(const wxString& path) {
+std::filesystem::path absoluteAnalysisPath(const std::filesystem::path& path) {
   if (path.empty()) return path;
   std::error_code error;
-  const std::filesystem::path whole = std::filesystem::absolute(std::string(path.mb_str(*wxConvFileName)), error);
-  return error ? path : wxString(whole.c_str(), *wxConvFileName);
+  const std::filesystem::path whole = std::filesystem::absolute(path, error);
+  return error ? path : whole;
 }
 
 }  // namespace
+
+MyApp::MyApp(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
 
 bool MyApp::OnInit() {
   wxInitAllImageHandlers();
   installLanguageFile();
 
   auto* mainWindow = new Plantilla(createScreen);
-  std::vector<wxString> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   const StartupOptions options = parseCommandLine(arguments);
   mainWindow->staffMode = options.staffMode;
   mainWindow->supportAddress = mailboxAddress(options.mailbox);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/string.h>
@@ -11,6 +13,9 @@ class Plantilla;
 /// command line and shows the first screen.
 class MyApp : public wxApp {
  public:
+  /// `arguments` are those after the program's name, as the bytes the program was given.
+  explicit MyApp(std::vector<std::string> arguments);
+
   /// The exit status of a start refused for its command line.
   static constexpr int kRefusedStart = 2;
 
@@ -24,5 +29,6 @@ class MyApp : public wxApp {
   /// box), and gives the main window up.
   void RefuseStart(Plantilla* mainWindow, const wxString& problem);
 
+  std::vector<std::string> arguments;
   std::optional<int> refusedStatus;
 };

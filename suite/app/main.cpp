@@ -1,14 +1,19 @@
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
 
 #include "suite/app/MyApp.h"
 
-wxIMPLEMENT_APP_NO_MAIN(MyApp);
-
 int main(int argc, char** argv) {
   // Absolute window positions need the X11 backend of GTK.
   setenv("GDK_BACKEND", "x11", 0);
   wxDISABLE_DEBUG_SUPPORT();
-  return wxEntry(argc, argv);
+  // The toolkit would turn the arguments into text by the locale's conversion and drop any it
+  // cannot convert; a path is the bytes that name a file, so the application keeps them as
+  // given and the toolkit gets the program's name alone.
+  wxApp::SetInstance(new MyApp(std::vector<std::string>(argv + 1, argv + argc)));
+  int toolkitArgc = 1;
+  return wxEntry(toolkitArgc, argv);
 }

@@ -121,7 +121,8 @@ DayLogSplit splitRecords(ReadAheadFile& data, const std::string& name, std::stri
     position += 2 + length;
   }
   files.closeAll();
-  if (result.error.empty() && (!data.isOpen() || data.failed())) result.error = "Cannot read " + name;
+  result.unreadableLog = !data.isOpen() || data.failed();
+  if (result.error.empty() && result.unreadableLog) result.error = "Cannot read " + name;
   return result;
 }
 
@@ -150,6 +151,7 @@ DayLogSplit LoadDayLog(const std::string& path, const std::string& logsFolder) {
   const bool empty = data.from(0, 1).empty();
   if (empty && (!data.isOpen() || data.failed())) {
     result.error = "Cannot read " + path;
+    result.unreadableLog = true;
     return result;
   }
   const std::string name = given.filename().string();

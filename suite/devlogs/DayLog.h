@@ -19,6 +19,7 @@ struct DayLogSplit {
   std::vector<std::string> files;  // per-device files, in the order their first record came
   std::string error;               // the first file that could not be read or written; empty when none
   bool emptyLog = false;           // the day log holds nothing to split
+  bool unreadableLog = false;      // the day log could not be opened, or read to its end
 };
 
 /// The per-device file of a device byte: the kind's word, the unit (not for the controller's
@@ -37,7 +38,7 @@ DayLogSplit SplitDayLog(const std::filesystem::path& dayLog, std::string_view su
 /// Opens the day log at `path` (a name in another letter case is found too), makes the logs
 /// folder the current directory (unless it is empty or cannot be entered), removes the
 /// per-device files an earlier split of that weekday left there and splits the log there, with
-/// the last five characters of the log's name as suffix ("LOG3.log" -> "3.log"). A missing
-/// day log changes nothing; an empty one only removes the earlier split's files of its weekday
-/// from the logs folder, without entering it.
+/// the last five characters of the log's name as suffix ("LOG3.log" -> "3.log"). A day log
+/// that is missing or cannot be opened changes nothing; an empty one only removes the earlier
+/// split's files of its weekday from the logs folder, without entering it.
 DayLogSplit LoadDayLog(const std::string& path, const std::string& logsFolder);

@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "suite/devlogs/MailHeader.h"
 #include "suite/devlogs/WholeFile.h"
 #include "suite/devlogs/ZipArchive.h"
 #include "suite/links/cloud/CloudRequest.h"
 #include "suite/links/settings/DisplayTexts.h"
+#include "suite/links/settings/FileProblemTexts.h"
 #include "suite/links/settings/SettingsTable.h"
 
 namespace {
@@ -54,15 +56,51 @@ std::string oneLine(std::string text) {
   return text;
 }
 
-// The day logs arrive as "LOG3.LOG" or "log3.log"; the archive names them in capitals.
-void zipDayLogs(const std::filesystem::path& archive, const std::filesystem::path& logsFolder) {
+// What kept the archive from holding the folder's day logs whole: the file, and why.
+struct ArchiveFault {
+  std::filesystem::path file;
+  bool dayLog = false;  // a day log that cannot be read; else the archive that cannot be written
+  wxString why;
+};
+
+ArchiveFault archiveWriteFault(const std::filesystem::path& archive) {
+  return {archive, false,
+          ZipLastSystemError != 0
+              ? FileErrorText(ZipLastSystemError)
+              : GetText("pnlLogs", "envioLogs14", "No se ha podido escribir entero.")};
+}
+
+// The day logs arrive as "LOG3.LOG" or "log3.log"; the archive names them in capitals. A day
+// the folder holds no log of is left out; a day log that cannot be read, or an archive that
+// cannot be written whole, ends the archive, which is removed: what is mailed is whole.
+std::optional<ArchiveFault> zipDayLogs(const std::filesystem::path& archive, const std::filesystem::path& logsFolder) {
   std::unique_ptr<ZipHandle> handle = ZipArchive::Create(archive);
-  for (int day = 0; day < kDayLogs; ++day) {
+  if (!handle) return archiveWriteFault(archive);
+  std::optional<ArchiveFault> fault;
+  for (int day = 0; day < kDayLogs && !fault; ++day) {
     const std::string name = "LOG" + std::to_string(day) + ".LOG";
-    const auto source = platform::findIgnoringCase(logsFolder, name);
-    ZipHandleAdd(handle.get(), name, source.value_or(logsFolder / name));
+    const std::optional<std::filesystem::path> source = platform::findIgnoringCase(logsFolder, name);
+    if (!source) continue;
+    const std::uint32_t code = ZipHandleAdd(handle.get(), name, *source);
+    if (code == kZipCannotOpen) {
+      fault = ArchiveFault{*source, true, UnreadableFileText(*source).value_or(FileErrorText(ZipLastSystemError))};
+    } else if (code != kZipOk) {
+      fault = archiveWriteFault(archive);
+    }
   }
-  ZipHandleClose(std::move(handle));
+  if (ZipHandleClose(std::move(handle)) != kZipOk && !fault) fault = archiveWriteFault(archive);
+  std::error_code ignored;
+  if (fault) std::filesystem::remove(archive, ignored);
+  return fault;
+}
+
+// Which file, why, and that nothing went.
+wxString archiveFaultText(const ArchiveFault& fault) {
+  const wxString what = fault.dayLog
+                            ? GetText("pnlLogs", "envioLogs12", "No se puede leer el log del día")
+                            : GetText("pnlLogs", "envioLogs11", "No se ha podido escribir el archivo de los logs");
+  return what + ":\n" + platform::pathText(fault.file) + "\n" + fault.why + "\n" +
+         GetText("pnlLogs", "envioLogs13", "No se ha enviado nada.");
 }
 
 }  // namespace
@@ -87,7 +125,12 @@ bool SendLogMail(const LogMailRequest& request, const MailServer& server, Transf
   const std::filesystem::path logsFolder(request.logsFolder);
   const std::string archiveName = ArchiveName(request.serial, localToday());
   const std::filesystem::path archivePath = logsFolder / archiveName;
-  zipDayLogs(archivePath, logsFolder);
+  if (const std::optional<ArchiveFault> fault = zipDayLogs(archivePath, logsFolder)) {
+    const wxString text = archiveFaultText(*fault);
+    std::fprintf(stderr, "Orbanex: the log mail was not sent: %s\n", oneLine(text.utf8_string()).c_str());
+    showMessage(text);
+    return false;
+  }
 
   std::string archive;
   if (!ReadWholeFile(archivePath, archive)) {

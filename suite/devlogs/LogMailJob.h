@@ -18,8 +18,11 @@ using LogMailMessage = std::function<void(const wxString& text)>;
 /// sender, recipient or reply address that is not a single address, or a model name with a
 /// control character, is refused before anything is written or sent; a mailbox a setting
 /// names is refused with that setting's key and where it is set (ORBANEX_<KEY>, or the
-/// settings file), the reply address with the contact form's email message. On a failure it
-/// shows one message, which names the server's refusal when there was one, and returns false;
-/// the archive stays in the folder either way. True only once the server took the message.
+/// settings file), the reply address with the contact form's email message. An archive that
+/// cannot be written whole (a full disk), or a day log of the folder that cannot be read, is
+/// named with the system's reason, sends nothing and leaves no archive. On a failure it shows
+/// one message, which names the server's refusal when there was one, and returns false; an
+/// archive written whole stays in the folder either way. True only once the server took the
+/// message.
 bool SendLogMail(const LogMailRequest& request, const MailServer& server, TransferProgress& gauge,
                  const LogMailMessage& showMessage);

@@ -13,6 +13,7 @@
 #include "suite/devlogs/ZipSourceFile.h"
 
 std::uint32_t ZipLastError = kZipOk;
+int ZipLastSystemError = 0;
 
 namespace {
 
@@ -44,16 +45,19 @@ bool hasStoredSuffix(std::string_view name) {
                      [suffix](std::string_view stored) { return equalIgnoringCase(suffix, stored); });
 }
 
-bool writeWhole(int file, std::span<const std::uint8_t> bytes, std::uint64_t* offset, std::uint64_t& written) {
+// 0 once every byte is written, else the system's reason (a write that takes nothing and says
+// nothing is taken for an input/output error).
+int writeWhole(int file, std::span<const std::uint8_t> bytes, std::uint64_t* offset, std::uint64_t& written) {
   while (!bytes.empty()) {
     const ssize_t count = offset ? pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(*offset + written))
                                  : write(file, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
+    if (count < 0) return errno;
+    if (count == 0) return EIO;
     written += static_cast<std::uint64_t>(count);
     bytes = bytes.subspan(static_cast<std::size_t>(count));
   }
-  return true;
+  return 0;
 }
 
 class SourceFile {
@@ -79,16 +83,19 @@ ZipArchive::~ZipArchive() { CloseOutput(); }
 std::unique_ptr<ZipHandle> ZipArchive::Create(const std::filesystem::path& path) {
   const int output = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (output < 0) {
+    ZipLastSystemError = errno;
     ZipLastError = kZipCannotOpen;
     return nullptr;
   }
   auto handle = std::make_unique<ZipHandle>();
   handle->archive.reset(new ZipArchive(output));
   ZipLastError = kZipOk;
+  ZipLastSystemError = 0;
   return handle;
 }
 
 std::uint32_t ZipArchive::AddFile(std::string_view name, const std::filesystem::path& source) {
+  systemError_ = 0;
   if (finished_) return kZipFinished;
   if (name.empty() || characterCount(name) > kMaxNameCharacters || name.size() > kMaxNameBytes || source.empty() ||
       entries_.size() >= kMaxEntries) {
@@ -99,12 +106,13 @@ std::uint32_t ZipArchive::AddFile(std::string_view name, const std::filesystem::
   std::replace(entry.name.begin(), entry.name.end(), '\\', '/');
   entry.method = hasStoredSuffix(entry.name) ? ZipEntryRecord::kStored : ZipEntryRecord::kDeflated;
 
+  errno = 0;  // a source that is no regular file is turned away without a system error
   source_ = OpenZipSource(source);
-  if (source_ < 0) return kZipCannotOpen;
+  if (source_ < 0) return Failed(kZipCannotOpen, errno);
   const SourceFile closeSource(source_);
   ZipSourceInfo info;
-  if (!GetSourceFileInfo(source_, info)) return kZipCannotOpen;
-  if (info.size > kMaxArchiveBytes) return kZipBadArgument;
+  if (!GetSourceFileInfo(source_, info)) return Failed(kZipCannotOpen, errno);
+  if (info.size > kMaxArchiveBytes) return Failed(kZipBadArgument, EFBIG);
 
   entry.dosTimestamp = info.dosTimestamp;
   entry.externalAttributes = info.externalAttributes;
@@ -166,6 +174,7 @@ std::size_t ZipArchive::Read(std::span<std::uint8_t> buffer) {
   } while (count < 0 && errno == EINTR);
   if (count < 0) {
     sourceReadFailed_ = true;
+    Succeeded(errno);
     return 0;
   }
   const auto got = static_cast<std::size_t>(count);
@@ -177,19 +186,30 @@ std::size_t ZipArchive::Read(std::span<std::uint8_t> buffer) {
 bool ZipArchive::Flush(std::span<const std::uint8_t> bytes) { return Write(bytes); }
 
 bool ZipArchive::Write(std::span<const std::uint8_t> bytes) {
-  if (written_ + bytes.size() > kMaxArchiveBytes) return false;
-  return writeWhole(output_, bytes, nullptr, written_);
+  if (written_ + bytes.size() > kMaxArchiveBytes) return Succeeded(EFBIG);
+  return Succeeded(writeWhole(output_, bytes, nullptr, written_));
 }
 
 // The header keeps its length, so nothing after it moves.
 bool ZipArchive::PatchLocalHeader(const ZipEntryRecord& entry) {
   std::uint64_t offset = entry.localHeaderOffset;
   std::uint64_t patched = 0;
-  return writeWhole(output_, LocalHeaderBytes(entry), &offset, patched);
+  return Succeeded(writeWhole(output_, LocalHeaderBytes(entry), &offset, patched));
+}
+
+bool ZipArchive::Succeeded(int systemError) {
+  if (systemError != 0) systemError_ = systemError;
+  return systemError == 0;
+}
+
+std::uint32_t ZipArchive::Failed(std::uint32_t code, int systemError) {
+  Succeeded(systemError);
+  return code;
 }
 
 std::uint32_t ZipArchive::Finish() {
   finished_ = true;
+  systemError_ = 0;
   const std::uint64_t directoryStart = written_;
   bool written = true;
   for (const ZipEntryRecord& entry : entries_) {
@@ -207,22 +227,26 @@ std::uint32_t ZipArchive::CloseOutput() {
   if (output_ < 0) return kZipOk;
   const int result = close(output_);
   output_ = -1;
-  return result == 0 ? kZipOk : kZipWriteFailed;
+  return Succeeded(result == 0 ? 0 : errno) ? kZipOk : kZipWriteFailed;
 }
 
 std::uint32_t ZipHandleAdd(ZipHandle* handle, std::string_view name, const std::filesystem::path& source) {
   std::uint32_t code = kZipBadArgument;
+  int systemError = 0;
   if (handle && handle->kind != ZipHandle::kArchiveBeingWritten) {
     code = kZipNotWriting;
   } else if (handle && handle->archive) {
     code = handle->archive->AddFile(name, source);
+    systemError = handle->archive->SystemError();
   }
   ZipLastError = code;
+  ZipLastSystemError = systemError;
   return code;
 }
 
 std::uint32_t ZipHandleClose(std::unique_ptr<ZipHandle> handle) {
   std::uint32_t code = kZipBadArgument;
+  int systemError = 0;
   if (handle && handle->kind != ZipHandle::kArchiveBeingWritten) {
     code = kZipNotWriting;
   } else if (handle && handle->archive) {
@@ -230,7 +254,9 @@ std::uint32_t ZipHandleClose(std::unique_ptr<ZipHandle> handle) {
     code = archive.Finished() ? kZipOk : archive.Finish();
     const std::uint32_t closed = archive.CloseOutput();
     if (code == kZipOk) code = closed;
+    if (code != kZipOk) systemError = archive.SystemError();
   }
   ZipLastError = code;
+  ZipLastSystemError = systemError;
   return code;
 }

@@ -29,6 +29,9 @@ inline constexpr std::uint32_t kZipNotWriting = 0x80000;
 /// The code of the last operation through a zip handle. A plain global: the program writes
 /// one archive at a time.
 extern std::uint32_t ZipLastError;
+/// The system's error number behind the last operation's code (ENOSPC for a full disk); 0
+/// when it succeeded or the system gave no reason.
+extern int ZipLastSystemError;
 
 class DeflateState;
 struct ZipHandle;
@@ -56,6 +59,9 @@ class ZipArchive final : private DeflateStreams {
   bool Finished() const { return finished_; }
   /// Closes the archive file; 0x400 when the system reports a failed write only now.
   std::uint32_t CloseOutput();
+  /// The system's error number of the last failed read, write, open or close; 0 when none
+  /// failed since the last AddFile or Finish began.
+  int SystemError() const { return systemError_; }
 
  private:
   explicit ZipArchive(int output);
@@ -66,12 +72,17 @@ class ZipArchive final : private DeflateStreams {
   /// would pass the 4 GiB that its 32-bit fields can address.
   bool Write(std::span<const std::uint8_t> bytes);
   bool PatchLocalHeader(const ZipEntryRecord& entry);
+  /// Keeps the system's reason for a failure (0: none); true when there was none.
+  bool Succeeded(int systemError);
+  /// Keeps the system's reason, if any, and answers the code.
+  std::uint32_t Failed(std::uint32_t code, int systemError);
   std::size_t Read(std::span<std::uint8_t> buffer) override;
   bool Flush(std::span<const std::uint8_t> bytes) override;
 
   int output_ = -1;
   std::uint64_t written_ = 0;  // the archive starts at the file's start
   bool finished_ = false;
+  int systemError_ = 0;
   std::vector<ZipEntryRecord> entries_;
   std::unique_ptr<DeflateState> deflateState_;  // made by the first deflated entry
   std::vector<std::uint8_t> transferBuffer_;

@@ -2,6 +2,7 @@
 
 #include <wx/listbox.h>
 
+#include "platform/Cp1252.h"
 #include "suite/controls/StyledControls.h"
 #include "suite/devlogs/ListBoxReport.h"
 #include "suite/devlogs/LogScreenControls.h"
@@ -20,7 +21,7 @@ pnlAna::pnlAna(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
   lstReport->SetBackgroundColour(theme.colour(Colour::Pale));
   lstReport->SetForegroundColour(theme.colour(Colour::FaceDark));
   lstReport->SetFont(reportFont(*this));
-  lblPath = newLabel(this, theme, mainWindow->analysisPath, wxRect(31, 491, 738, 22), wxALIGN_LEFT, Colour::Orange,
+  lblPath = newLabel(this, theme, platform::pathText(mainWindow->analysisPath), wxRect(31, 491, 738, 22), wxALIGN_LEFT, Colour::Orange,
                      FontSize::Medium, FittedLabel::Overflow::Ellipsize);
   lblPath->SetFont(lblPath->GetFont().Italic());
 }
@@ -28,8 +29,7 @@ pnlAna::pnlAna(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
 // The analyser reads the trace by its full path; only the file's own name is searched for
 // the device's word.
 void pnlAna::OnShowPanel() {
-  const wxString path = mainWindow->analysisPath;
-  const std::string trace(path.mb_str(*wxConvFileName));
+  const std::string trace = mainWindow->analysisPath.native();
   ListBoxReport report(*lstReport);
   report.Clear();
   if (const std::optional<TraceKeyword> row = KeywordOfTrace(trace)) {
@@ -44,5 +44,5 @@ void pnlAna::OnShowPanel() {
     lstReport->Append("Contact with " + wxString::FromUTF8(builtIn.data(), builtIn.size()) +
                       " for update this software.");
   }
-  lblPath->SetText(path);
+  lblPath->SetText(platform::pathText(mainWindow->analysisPath));
 }

@@ -1,7 +1,10 @@
 #include "suite/devlogs/pnlLogsAnalisis.h"
 
+#include <cerrno>
+
 #include <wx/listbox.h>
 
+#include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "suite/controls/QZOption.h"
 #include "suite/controls/StyledControls.h"
@@ -13,6 +16,7 @@
 #include "suite/links/machine/DayLogFolder.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/DisplayTexts.h"
+#include "suite/links/settings/FileProblemTexts.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/pnlMessageBox.h"
 
@@ -86,8 +90,7 @@ void pnlLogsAnalisis::OnShowPanel() {
   selectedDevice = -1;
   statusLine->Show();
   const bool folderMode = !machineState.connected && mainWindow->analysisPathIsFolder;
-  folder = folderMode ? platform::withTrailingSeparator(std::string(mainWindow->analysisPath.mb_str(*wxConvFileName)))
-                      : logsFolderInUse();
+  folder = folderMode ? platform::withTrailingSeparator(mainWindow->analysisPath) : logsFolderInUse();
   btnVolver->Show(!folderMode);
   selectedDay = kNoDay;
   ShowDays();
@@ -130,28 +133,34 @@ void pnlLogsAnalisis::ShowDevices() {
   linBitllets->Show(shown.noteHeading);
 }
 
+// A day log that cannot be read says nothing of whose the device files of its weekday are, so
+// none is offered; they stay for a later reading.
 void pnlLogsAnalisis::OnDaySelected(int day) {
   selectedDay = day;
   lstReport->Clear();
-  const bool emptyLog = LoadDayLog(folder + dayLogName(day), folder).emptyLog;
+  const DayLogSplit split = LoadDayLog(folder + dayLogName(day), folder);
   ShowDays();
   dayOptions[day]->SetSelected(true);
   dayOptions[day]->Disable();
-  shown = deviceOptionsFor(platform::fileNames(folder), day);
+  shown = deviceOptionsFor(split.unreadableLog ? std::vector<std::string>() : platform::fileNames(folder), day);
   ShowDevices();
-  if (emptyLog) TellEmptyDayLog(day);
+  if (split.emptyLog || split.unreadableLog) TellDayLogFault(day, split.unreadableLog);
   if (selectedDevice != -1) AnalyseDevice(selectedDevice);
 }
 
-// The day shows no device; the technician is told why, and that another day may have some.
-void pnlLogsAnalisis::TellEmptyDayLog(int day) {
+// The day shows no device; the technician is told why, with the file, and what to do.
+void pnlLogsAnalisis::TellDayLogFault(int day, bool unreadable) {
   const std::filesystem::path log =
       platform::findIgnoringCase(folder, dayLogName(day)).value_or(std::filesystem::path(folder) / dayLogName(day));
-  const wxString text = GetText(kSection, "logVacio", "El log del día está vacío") + ":\n" +
-                        wxString(log.c_str(), *wxConvFileName) + "\n" +
-                        GetText(kSection, "logVacioOtroDia", "No hay nada que analizar: elija otro día.");
+  const wxString fault = unreadable ? GetText(kSection, "logIlegible", "No se puede leer el log del día")
+                                    : GetText(kSection, "logVacio", "El log del día está vacío");
+  const wxString why = unreadable ? UnreadableFileText(log).value_or(FileErrorText(EIO)) + "\n" : wxString();
+  const wxString advice =
+      unreadable ? GetText(kSection, "logIlegibleOtroDia", "Compruebe el archivo o elija otro día.")
+                 : GetText(kSection, "logVacioOtroDia", "No hay nada que analizar: elija otro día.");
   ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
-                 GetText(kSection, "analisis", "ANÁLISIS DE LOGS"), text,
+                 GetText(kSection, "analisis", "ANÁLISIS DE LOGS"),
+                 fault + ":\n" + platform::pathText(log) + "\n" + why + advice,
                  GetText("pnlMessageBox", "aceptar", "ACEPTAR"));
 }
 

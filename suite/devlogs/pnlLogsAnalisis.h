@@ -40,7 +40,7 @@ class pnlLogsAnalisis : public ScreenPanel {
   void ShowDays();
   void ShowDevices();
   void AnalyseDevice(int id);
-  void TellEmptyDayLog(int day);
+  void TellDayLogFault(int day, bool unreadable);
 
   void OnDaySelected(int day);
   void OnDeviceSelected(DeviceSlot slot);

@@ -101,10 +101,11 @@ void pnlLogsSeleccio::OnSelectNone(wxCommandEvent&) {
   ShowDays();
 }
 
-// A link that has ended fetches nothing, so nothing is asked or removed for it. A folder that
-// cannot take the day logs (not absolute, not a folder, or one that cannot be made) fails the
-// download before anything is fetched; one that holds day logs loses them first, once the
-// technician agrees.
+// A link that has ended fetches nothing, so nothing is asked or removed for it: it is looked
+// at when DESCARGAR is pressed, and again once the folder is chosen, since the link may end
+// while the technician chooses. A folder that cannot take the day logs (not absolute, not a
+// folder, or one that cannot be made) fails the download before anything is fetched; one that
+// holds day logs gives them up to whole new ones, once the technician agrees.
 void pnlLogsSeleccio::OnDownload(wxCommandEvent&) {
   if (!machineState.connected) return ShowDownloadError(wxString());
   const MessageBoxResult prompt =
@@ -112,6 +113,7 @@ void pnlLogsSeleccio::OnDownload(wxCommandEvent&) {
                      messageText("guardaLogs0", "GUARDAR LOGS"), wxString::FromUTF8(rootLogsFolder()),
                      messageText("guardar", "GUARDAR"));
   if (!prompt.accepted) return;
+  if (!machineState.connected) return ShowDownloadError(wxString());
   const std::optional<std::string> folder = logsFolderOf(prompt.resultText);
   switch (folder ? PrepareChosenLogsFolder(mainWindow, *folder) : ChosenLogsFolder::Unusable) {
     case ChosenLogsFolder::Unusable: return ShowDownloadError(wxString());

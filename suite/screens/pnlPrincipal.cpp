@@ -191,7 +191,8 @@ void pnlPrincipal::ShowUpdateBanner() {
 
 // The image is fetched only when the firmware folder has none of that name; one that cannot
 // be fetched whole, or whose path the controller cannot be sent, is never offered for
-// installation.
+// installation. One the controller refused or did not take whole may be what is wrong, so it
+// is not kept: the next ACTUALIZAR fetches it again.
 void pnlPrincipal::DownloadAndInstallFirmware(wxCommandEvent&) {
   if (!latestFirmware) return;
   const wxString title = messageText("actualizaFW0", "ACTUALIZAR FIRMWARE");
@@ -212,8 +213,10 @@ void pnlPrincipal::DownloadAndInstallFirmware(wxCommandEvent&) {
   const wxString question =
       messageText("actualitzaFW1", "Se va a actualizar el firmware de la Nodrix.\n Desea continuar?");
   if (!askFirmwareQuestion(mainWindow, title, question)) return;
-  InstallFirmware(image.string(), title,
-                  messageText("actualizaFW3", "Ha ocurrido un problema al actualizar el firmware"));
+  if (!InstallFirmware(image.string(), title,
+                       messageText("actualizaFW3", "Ha ocurrido un problema al actualizar el firmware"))) {
+    std::filesystem::remove(image, error);
+  }
 }
 
 // A file that is no image the controller takes, or whose path cannot be sent to it, is
@@ -247,13 +250,13 @@ void pnlPrincipal::OnLoadFirmwareFile(wxCommandEvent&) {
 // The controller takes minutes to fetch an image, so it does so from the progress dialog's
 // worker while the window stays alive. It restarts by itself once installed, so the link is
 // closed without writing to it or restarting it, and the technician connects again.
-void pnlPrincipal::InstallFirmware(const std::string& path, const wxString& title, const wxString& failureText) {
+bool pnlPrincipal::InstallFirmware(const std::string& path, const wxString& title, const wxString& failureText) {
   const bool installed = RunProgressJob(mainWindow, title, [path](ProgressJobContext& job) {
     return machineState.uploadFirmware(path, job.Gauge());
   });
   if (!installed) {
     showFirmwareMessage(mainWindow, title, failureText);
-    return;
+    return false;
   }
   showFirmwareMessage(mainWindow, messageText("actualitzaFW0", "ACTUALIZAR FIRMWARE"),
                       messageText("actualitzaFW2",
@@ -261,6 +264,7 @@ void pnlPrincipal::InstallFirmware(const std::string& path, const wxString& titl
                                   "al terminar."));
   EndRestartedConnection();
   mainWindow->ShowPanel(ScreenId::Connectar, ScreenId::Principal);
+  return true;
 }
 
 // Links the machine to the phone app: the app screen for a machine the cloud knows, the QR

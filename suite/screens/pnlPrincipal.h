@@ -53,7 +53,8 @@ class pnlPrincipal : public ScreenPanel {
   void ShowUpdateBanner();
   void DownloadAndInstallFirmware(wxCommandEvent& event);
   void OnLoadFirmwareFile(wxCommandEvent& event);
-  void InstallFirmware(const std::string& path, const wxString& title, const wxString& failureText);
+  // True once the controller took the image; a failure has been told.
+  bool InstallFirmware(const std::string& path, const wxString& title, const wxString& failureText);
 
   void OnAssignSerial(wxCommandEvent& event);
   void OnNewConfiguration(wxCommandEvent& event);

@@ -25,7 +25,5 @@ ChosenLogsFolder PrepareChosenLogsFolder(Plantilla* mainWindow, const std::strin
   if (!prepareLogsFolder(folder)) return ChosenLogsFolder::Unusable;
   machineState.logsFolder = folder;
   if (replaceableDayLogs(folder).empty()) return ChosenLogsFolder::Ready;
-  if (!mayReplaceDayLogs(mainWindow)) return ChosenLogsFolder::Declined;
-  removeDayLogs(folder);
-  return ChosenLogsFolder::Ready;
+  return mayReplaceDayLogs(mainWindow) ? ChosenLogsFolder::Ready : ChosenLogsFolder::Declined;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <functional>
 
 #include <wx/frame.h>
@@ -32,7 +33,7 @@ class Plantilla : public wxFrame {
 
   std::array<ScreenPanel*, kScreenCount> screens{};
   Theme theme;
-  wxString analysisPath;
+  std::filesystem::path analysisPath;  // the bytes the command line gave
   bool analysisPathIsFolder = false;
   bool staffMode = false;
   wxString supportAddress;

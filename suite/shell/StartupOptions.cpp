@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Cp1252.h"
 #include "suite/links/machine/DayLogFolder.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/links/settings/SettingsTable.h"
@@ -11,11 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Upper-cases a to z only, whatever the locale says of other letters.
-wxString asciiUpper(const wxString& text) {
-  wxString upper;
-  for (wxUniChar c : text) upper += (c >= 'a' && c <= 'z') ? wxUniChar(c.GetValue() - 'a' + 'A') : c;
-  return upper;
+// Upper-cases a to z only, whatever the locale says of other bytes.
+std::string asciiUpper(std::string text) {
+  for (char& c : text) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return text;
 }
 
 // A text of the language file and its built-in default.
@@ -27,55 +27,52 @@ struct Phrase {
 constexpr Phrase kTraceUse{"anaUso", "Uso: orbanex ANA archivo-de-log"};
 constexpr Phrase kFolderUse{"anadirUso", "Uso: orbanex ANADIR carpeta-de-logs"};
 
-fs::path fileSystemPath(const wxString& path) { return std::string(path.mb_str(*wxConvFileName)); }
-
 // What is wrong, the path on a line of its own, and what to do.
-wxString problemText(Phrase what, const wxString& path, Phrase advice) {
-  return GetText("MyApp", what.key, what.text) + ":\n" + path + "\n" + GetText("MyApp", advice.key, advice.text);
+wxString problemText(Phrase what, const fs::path& path, Phrase advice) {
+  return GetText("MyApp", what.key, what.text) + ":\n" + platform::pathText(path) + "\n" +
+         GetText("MyApp", advice.key, advice.text);
 }
 
-std::optional<wxString> traceProblem(const wxString& path) {
-  const fs::path file = fileSystemPath(path);
+std::optional<wxString> traceProblem(const fs::path& file) {
   std::error_code error;
   const fs::file_status status = fs::status(file, error);
-  if (!fs::exists(status)) return problemText({"anaNoExiste", "El archivo no existe"}, path, kTraceUse);
+  if (!fs::exists(status)) return problemText({"anaNoExiste", "El archivo no existe"}, file, kTraceUse);
   if (fs::is_directory(status)) {
-    return problemText({"anaCarpeta", "Es una carpeta, no un archivo de log"}, path,
+    return problemText({"anaCarpeta", "Es una carpeta, no un archivo de log"}, file,
                        {"anaCarpetaUso", "Para una carpeta: orbanex ANADIR carpeta"});
   }
-  if (!fs::is_regular_file(status)) return problemText({"anaNoArchivo", "No es un archivo de log"}, path, kTraceUse);
+  if (!fs::is_regular_file(status)) return problemText({"anaNoArchivo", "No es un archivo de log"}, file, kTraceUse);
   if (!std::ifstream(file)) {
-    return problemText({"anaIlegible", "No se puede leer el archivo"}, path,
+    return problemText({"anaIlegible", "No se puede leer el archivo"}, file,
                        {"anaPermiso", "Compruebe sus permisos de lectura."});
   }
   if (fs::file_size(file, error) == 0) {
-    return problemText({"anaVacio", "El archivo está vacío"}, path,
+    return problemText({"anaVacio", "El archivo está vacío"}, file,
                        {"anaOtro", "Nada que analizar: indique otro archivo."});
   }
   return std::nullopt;
 }
 
-std::optional<wxString> dayLogFolderProblem(const wxString& path) {
-  const fs::path folder = fileSystemPath(path);
+std::optional<wxString> dayLogFolderProblem(const fs::path& folder) {
   std::error_code error;
   const fs::file_status status = fs::status(folder, error);
-  if (!fs::exists(status)) return problemText({"anadirNoExiste", "La carpeta no existe"}, path, kFolderUse);
+  if (!fs::exists(status)) return problemText({"anadirNoExiste", "La carpeta no existe"}, folder, kFolderUse);
   if (!fs::is_directory(status)) {
-    return problemText({"anadirArchivo", "Es un archivo, no es una carpeta"}, path,
+    return problemText({"anadirArchivo", "Es un archivo, no es una carpeta"}, folder,
                        {"anadirArchivoUso", "Para un archivo: orbanex ANA archivo"});
   }
   if (!holdsDayLogs(folder.string())) {
-    return problemText({"anadirSinLogs", "La carpeta no tiene logs de día (LOG0.LOG a LOG6.LOG)"}, path, kFolderUse);
+    return problemText({"anadirSinLogs", "La carpeta no tiene logs de día (LOG0.LOG a LOG6.LOG)"}, folder, kFolderUse);
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-StartupOptions parseCommandLine(const std::vector<wxString>& arguments) {
+StartupOptions parseCommandLine(const std::vector<std::string>& arguments) {
   StartupOptions options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const wxString word = asciiUpper(arguments[i]);
+    const std::string word = asciiUpper(arguments[i]);
     const bool hasNext = i + 1 < arguments.size();
     if (word == "BOX") {
       options.boxMode = true;
@@ -95,7 +92,7 @@ StartupOptions parseCommandLine(const std::vector<wxString>& arguments) {
   return options;
 }
 
-std::optional<wxString> analysisPathProblem(ScreenId firstScreen, const wxString& path) {
+std::optional<wxString> analysisPathProblem(ScreenId firstScreen, const fs::path& path) {
   switch (firstScreen) {
     case ScreenId::Ana: return traceProblem(path);
     case ScreenId::LogsAnalisis: return dayLogFolderProblem(path);

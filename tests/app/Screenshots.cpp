@@ -341,7 +341,7 @@ class ScreenshotApp : public wxApp {
       sendButtonClick(*weekdays->DeviceButton(slot));
       ok &= capture(window, folder / file);
     }
-    window->analysisPath = wxString::FromUTF8((logs / "SCR41.log").string());
+    window->analysisPath = logs / "SCR41.log";
     window->ShowPanel(ScreenId::Ana, ScreenId::Ana);
     ok &= capture(window, folder / "single-log-analysis.png");
     machineState.logsFolder.clear();

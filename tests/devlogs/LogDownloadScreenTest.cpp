@@ -313,6 +313,54 @@ TEST_F(LogDownloadTest, ADownloadThatCannotStartAsksNothingAndRemovesNothing) {
   EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Inicial));
 }
 
+// The controller ends while the technician is at the folder prompt: nothing can be fetched,
+// so the folder's day logs are neither asked about nor removed. When it ends during the
+// download instead, a day log of before goes only when a whole new one takes its place:
+// Monday's is fetched, the later days' stay as they were. Either way the lost link is told and
+// leads to the start screen.
+TEST_F(LogDownloadTest, DayLogsOfBeforeGoOnlyForWholeNewOnes) {
+  struct Row {
+    const char* what;
+    bool endsAtThePrompt;                   // else at Tuesday's size request
+    std::size_t boxes;                      // the prompt, the question and the download, the error
+    std::vector<const char*> stillOfBefore;
+  };
+  const Row rows[] = {
+      {"at the folder prompt", true, 2, {"LOG1.LOG", "LOG2.LOG", "log3.log"}},
+      {"during the download", false, 4, {"LOG2.LOG", "log3.log"}},
+  };
+  for (const Row& row : rows) {
+    openDownload();
+    const fs::path folder = folders.root() / row.what;
+    for (const char* name : {"LOG1.LOG", "LOG2.LOG", "log3.log"}) writeFile(folder / name, "of before");
+    std::vector<MessageBoxAnswer> answers = {MessageBoxAnswer::Doing([&](pnlMessageBox& prompt) {
+      if (row.endsAtThePrompt) {
+        controller.reset();
+        ASSERT_TRUE(waitFor([] { return !machineState.connected; }));
+      }
+      answer(prompt, MessageBoxAnswer::Typing(folderText(folder)));
+    })};
+    if (!row.endsAtThePrompt) {
+      controller->script({.command = 116, .data = "LOG2.LOG", .close = true});
+      answers.push_back(MessageBoxAnswer::Ok());
+      answers.push_back(MessageBoxAnswer::Wait());
+    }
+    answers.push_back(MessageBoxAnswer::Ok());
+    ScriptedMessageBoxes boxes(answers);
+    sendClick(downloadScreen()->DownloadButton());
+    ASSERT_EQ(boxes.seen().size(), row.boxes) << row.what;
+    EXPECT_EQ(utf8(boxes.seen().back().title), "DESCARGA DE LOGS") << row.what;
+    EXPECT_NE(utf8(boxes.seen().back().text).find("Se ha perdido la conexión con la máquina"), std::string::npos)
+        << row.what << ": " << utf8(boxes.seen().back().text);
+    EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Inicial)) << row.what;
+    for (const char* name : row.stillOfBefore) EXPECT_EQ(readFile(folder / name), "of before") << row.what << name;
+    if (!row.endsAtThePrompt) {
+      EXPECT_EQ(readFile(folder / "LOG1.LOG"), fakes::recordDayLogs().at("LOG1.LOG")) << row.what;
+    }
+    EXPECT_FALSE(fs::exists(folder / "LOG2.LOG.part")) << row.what;
+  }
+}
+
 TEST_F(LogDownloadTest, CancelAndDisconnectLeaveTheScreen) {
   openDownload();
   sendClick(downloadScreen()->CancelButton());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -325,11 +326,41 @@ TEST_F(LogMailSendTest, HeaderInjectionAndABadSerialAreRefusedBeforeAnyConnectio
   EXPECT_FALSE(fs::exists(logs() / todaysArchive("A1234")));
 }
 
-TEST_F(LogMailSendTest, AnArchiveThatCannotBeWrittenIsReportedMissingAndNothingIsSent) {
+// The archive, or a day log it should carry, names the file that failed and why; nothing is
+// sent, and no archive without all of the folder's day logs is left behind.
+TEST_F(LogMailSendTest, AnArchiveThatCannotBeWrittenOrADayLogThatCannotBeReadSendsNothing) {
+  constexpr const char* kCannotWrite = "No se ha podido escribir el archivo de los logs";
+  constexpr const char* kCannotRead = "No se puede leer el log del d\xC3\xAD" "a";
+  struct Row {
+    const char* what;
+    void (*spoil)(const fs::path& logs);
+    std::string folder;  // under the test's root
+    std::string file;    // the one the message names, in that folder
+    const char* fault;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"a logs folder that does not exist", [](const fs::path&) {}, "no-such-folder", todaysArchive("A1234"),
+       kCannotWrite, "No existe el archivo o su carpeta."},
+      {"a day log that is a link to itself",
+       [](const fs::path& logs) { fs::create_symlink("LOG5.LOG", logs / "LOG5.LOG"); }, "Logs", "LOG5.LOG",
+       kCannotRead, "Es un enlace simb\xC3\xB3lico que forma un bucle."},
+      {"a day log that is a FIFO",
+       [](const fs::path& logs) { ASSERT_EQ(mkfifo((logs / "log6.log").c_str(), 0600), 0); }, "Logs", "log6.log", kCannotRead, "Es una tuber\xC3\xAD" "a (FIFO), no un archivo."},
+  };
   SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
-  request.logsFolder = (folders.root() / "no-such-folder").string() + "/";
-  EXPECT_FALSE(send(serverFor(smtp)));
-  EXPECT_EQ(shown, std::vector<std::string>{"No se ha encontrado el archivo a enviar"});
+  for (const Row& row : rows) {
+    const fs::path folder = folders.root() / row.folder;
+    row.spoil(folder);
+    request.logsFolder = folder.string() + "/";
+    shown.clear();
+    EXPECT_FALSE(send(serverFor(smtp))) << row.what;
+    EXPECT_EQ(shown, std::vector<std::string>{std::string(row.fault) + ":\n" + (folder / row.file).string() + "\n" +
+                                              row.reason + "\nNo se ha enviado nada."})
+        << row.what;
+    EXPECT_FALSE(fs::exists(folder / todaysArchive("A1234"))) << row.what;
+    fs::remove(folder / row.file);
+  }
   EXPECT_TRUE(smtp.events().empty());
 }
 

@@ -1,7 +1,10 @@
 #include "suite/devlogs/pnlLogs.h"
 
+#include <ctime>
+
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZShape.h"
+#include "suite/devlogs/LogMail.h"
 #include "suite/devlogs/LogsStatusLine.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/links/settings/SettingsForTests.h"
@@ -9,6 +12,7 @@
 #include "suite/screens/pnlPrincipal.h"
 #include "tests/devlogs/LogScreenFixture.h"
 #include "tests/fakes/SmtpDouble.h"
+#include "tests/support/SmallFileSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -181,4 +185,32 @@ TEST_F(LogsMenuTest, AStaffMailboxThatIsNoAddressIsNamedWithItsFile) {
             "Un ajuste de buzón no es una dirección de correo válida (nombre@dominio):\nstaff_mailbox_a\n"
             "Corríjalo en el archivo " + (folders.programFolder() / "Orbanex.ini").string() + " [settings]");
   EXPECT_TRUE(smtp.events().empty());
+}
+
+// The day logs (218 KB) on a file system of 240 KiB: their archive runs out of space part of
+// the way. The technician is told which file and why; nothing reaches the mail server, and no
+// broken archive is left to fill the disk.
+TEST_F(LogsMenuTest, AnArchiveThatCannotBeWrittenWholeIsToldAndNothingIsSent) {
+  const SmallFileSystem disk(folders.root() / "small", 240 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  SmtpDouble smtp(folders.root() / "smtp", kUser, kPassword);
+  ASSERT_TRUE(smtp.started());
+  smtp.applyProgramSettings(kUser, kPassword);
+  window->staffMode = true;
+  window->supportAddress = kStaffMailbox;
+  machineState.logsFolder = folderWithDayLogs("small").string() + "/";
+  showLogsMenu();
+  ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing("A1234"), MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+  sendClick(logsMenu()->SendButton());
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  const fs::path archive = disk.folder() / ArchiveName("A1234", today);
+  ASSERT_EQ(boxes.seen().size(), 3u);
+  EXPECT_EQ(utf8(boxes.seen()[2].title), "ENVÍO DE LOGS");
+  EXPECT_EQ(utf8(boxes.seen()[2].text), "No se ha podido escribir el archivo de los logs:\n" + archive.string() +
+                                            "\nEl disco está lleno.\nNo se ha enviado nada.");
+  EXPECT_EQ(shownScreen(), kLogsMenu);
+  EXPECT_TRUE(smtp.events().empty());
+  EXPECT_FALSE(fs::exists(archive));
 }

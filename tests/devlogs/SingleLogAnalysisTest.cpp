@@ -23,7 +23,7 @@ class SingleLogAnalysisTest : public LogScreenTest {
   }
 
   void analyse(const fs::path& trace) {
-    window->analysisPath = wxString::FromUTF8(trace.string());
+    window->analysisPath = trace;
     window->ShowPanel(ScreenId::Ana, ScreenId::Ana);
   }
 

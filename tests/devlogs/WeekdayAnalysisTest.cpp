@@ -1,5 +1,7 @@
 #include "suite/devlogs/pnlLogsAnalisis.h"
 
+#include <sys/stat.h>
+
 #include <wx/dcclient.h>
 #include <wx/listbox.h>
 
@@ -183,6 +185,45 @@ TEST_F(WeekdayAnalysisTest, AnEmptyDayLogOffersNoneOfAnEarlierMachinesDevices) {
   for (const char* file : earlierMachine) EXPECT_FALSE(fs::exists(folder / file)) << file;
 }
 
+// A Wednesday log that cannot be read is offered as any other (only the attempt tells), and
+// choosing it says which file and why, offers no device, and removes nothing of an earlier
+// split: without the log nothing says whose they are. A FIFO is never opened, so no read waits
+// for a writer.
+TEST_F(WeekdayAnalysisTest, ADayLogThatCannotBeReadIsToldWithWhy) {
+  struct Row {
+    const char* what;
+    void (*make)(const fs::path& log);
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"a link to itself", [](const fs::path& log) { fs::create_symlink(log.filename(), log); },
+       "Es un enlace simbólico que forma un bucle."},
+      {"a link to nothing", [](const fs::path& log) { fs::create_symlink("nowhere", log); },
+       "Es un enlace a un archivo que no existe."},
+      {"a FIFO", [](const fs::path& log) { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); },
+       "Es una tubería (FIFO), no un archivo."},
+      {"a folder", [](const fs::path& log) { fs::create_directory(log); }, "Es una carpeta."},
+  };
+  const fs::path folder = folderWithDayLogs();
+  machineState.logsFolder = folder.string() + "/";
+  writeFile(folder / "Hopper13.log", "an earlier split's trace");
+  for (const Row& row : rows) {
+    fs::remove(folder / "LOG3.LOG");
+    row.make(folder / "LOG3.LOG");
+    showWeekdays();
+    EXPECT_EQ(days(), "-ooooo-") << row.what;
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
+    chooseDay(kWednesday);
+    ASSERT_EQ(boxes.seen().size(), 1u) << row.what;
+    EXPECT_EQ(utf8(boxes.seen()[0].title), "ANÁLISIS DE LOGS") << row.what;
+    EXPECT_EQ(utf8(boxes.seen()[0].text), "No se puede leer el log del día:\n" + (folder / "LOG3.LOG").string() +
+                                              "\n" + row.reason + "\nCompruebe el archivo o elija otro día.")
+        << row.what;
+    EXPECT_EQ(shownDevices(), "") << row.what;
+    EXPECT_EQ(readFile(folder / "Hopper13.log"), "an earlier split's trace") << row.what;
+  }
+}
+
 // Each weekday's word, measured with its option's own font, fits on the option's face (the
 // option less 8 pixels on each side), in one size for all and still fit to read, whatever size
 // the desktop gives its font: the screen as this system builds it, and as desktops with other
@@ -257,7 +298,7 @@ TEST_F(WeekdayAnalysisTest, ANewDayReportsOnTheDeviceChosenBefore) {
 TEST_F(WeekdayAnalysisTest, StartedOnAFolderItWorksThereWhateverTheCurrentDirectory) {
   const fs::path anadir = folderWithDayLogs("anadir");
   machineState.logsFolder = (folders.root() / "elsewhere").string() + "/";
-  window->analysisPath = wxString::FromUTF8(anadir.string());
+  window->analysisPath = anadir;
   window->analysisPathIsFolder = true;
   fs::current_path(folders.root());
   window->ShowPanel(ScreenId::LogsAnalisis, ScreenId::LogsAnalisis);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -287,20 +288,22 @@ TEST_F(ZipArchiveTest, RefusedArgumentsAndSourcesWriteNothing) {
     std::string name;
     fs::path source;
     std::uint32_t code;
+    int systemError;  // what the system said of it, where it said something
   };
   const std::vector<Case> cases = {
-      {"", day, kZipBadArgument},
-      {std::string(256, 'n'), day, kZipBadArgument},
-      {std::string(130, 'x') + "\xC3\xB1" + std::string(128, 'y'), day, kZipBadArgument},  // 255 letters, 260 bytes
-      {"LOG0.LOG", fs::path(), kZipBadArgument},
-      {"LOG0.LOG", folders.root() / "missing", kZipCannotOpen},
-      {"FIFO", folders.root() / "fifo", kZipCannotOpen},
-      {"FOLDER", sources(), kZipCannotOpen},
-      {"HUGE", folders.root() / "huge", kZipBadArgument},
+      {"", day, kZipBadArgument, 0},
+      {std::string(256, 'n'), day, kZipBadArgument, 0},
+      {std::string(130, 'x') + "\xC3\xB1" + std::string(128, 'y'), day, kZipBadArgument, 0},  // 255 letters, 260 bytes
+      {"LOG0.LOG", fs::path(), kZipBadArgument, 0},
+      {"LOG0.LOG", folders.root() / "missing", kZipCannotOpen, ENOENT},
+      {"FIFO", folders.root() / "fifo", kZipCannotOpen, 0},
+      {"FOLDER", sources(), kZipCannotOpen, 0},
+      {"HUGE", folders.root() / "huge", kZipBadArgument, EFBIG},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ZipHandleAdd(handle.get(), c.name, c.source), c.code) << c.name.substr(0, 20);
     EXPECT_EQ(ZipLastError, c.code);
+    EXPECT_EQ(ZipLastSystemError, c.systemError) << c.name.substr(0, 20);
   }
   EXPECT_EQ(ZipHandleAdd(handle.get(), std::string(255, 'n'), day), kZipOk);
   EXPECT_EQ(ZipHandleClose(std::move(handle)), kZipOk);
@@ -369,8 +372,11 @@ TEST(ZipArchiveOnAFullDisk, EveryWriteFails) {
   writeFile(folders.root() / "LOG0.LOG", "sunday");
   writeFile(folders.root() / "a.zip", "stored");
   EXPECT_EQ(ZipHandleAdd(handle.get(), "LOG0.LOG", folders.root() / "LOG0.LOG"), kZipWriteFailed);
+  EXPECT_EQ(ZipLastSystemError, ENOSPC);
   EXPECT_EQ(ZipHandleAdd(handle.get(), "a.zip", folders.root() / "a.zip"), kZipWriteFailed);
+  EXPECT_EQ(ZipLastSystemError, ENOSPC);
   EXPECT_EQ(ZipHandleClose(std::move(handle)), kZipWriteFailed);
+  EXPECT_EQ(ZipLastSystemError, ENOSPC) << "the directory does not fit either";
 }
 
 // A file-size limit lets the headers through and stops the entry data part way.
@@ -383,12 +389,14 @@ TEST_F(ZipArchiveTest, AnEntryWhoseDataCannotAllBeWrittenFails) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   std::unique_ptr<ZipHandle> handle = ZipArchive::Create(archivePath());
   const std::uint32_t deflated = ZipHandleAdd(handle.get(), "LOG0.LOG", big);
+  const int deflatedError = ZipLastSystemError;
   const std::uint32_t stored = ZipHandleAdd(handle.get(), "LOG0.gz", big);
   const std::uint32_t closed = ZipHandleClose(std::move(handle));
   setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousHandler);
 
   EXPECT_EQ(deflated, kZipWriteFailed);
+  EXPECT_EQ(deflatedError, EFBIG);
   EXPECT_EQ(stored, kZipWriteFailed);
   EXPECT_EQ(closed, kZipWriteFailed);
   EXPECT_EQ(fs::file_size(archivePath()), 3000u);

@@ -23,6 +23,10 @@ std::string escaped(const std::string& text) {
   return out;
 }
 
+// An error page of 84 bytes, as a firmware server was seen to send with status 200.
+constexpr const char* kErrorPage =
+    "<html><head><title>Error</title></head><body>File not available.</body></html>\r\n\r\n\r\n";
+
 }  // namespace
 
 FirmwareServerDouble::FirmwareServerDouble(std::filesystem::path folder)
@@ -54,12 +58,18 @@ void FirmwareServerDouble::answerText(const std::string& path, const std::string
   script(path + "\ttext\t" + escaped(text));
 }
 
+void FirmwareServerDouble::answerPage(const std::string& path, const std::string& contentType,
+                                      const std::string& text) {
+  script(path + "\tpage\t" + escaped(contentType) + "\t" + escaped(text));
+}
+
 const char* FirmwareServerDouble::describe(Failure failure) {
   switch (failure) {
     case Failure::NotFound: return "404";
     case Failure::ServerError: return "500";
     case Failure::ShortBody: return "a short body";
     case Failure::Stall: return "a stall";
+    case Failure::ErrorPage: return "an error page";
   }
   return "";
 }
@@ -70,6 +80,7 @@ void FirmwareServerDouble::answerWith(const std::string& path, Failure failure) 
     case Failure::ServerError: answerStatus(path, 500); break;
     case Failure::ShortBody: answerShortBody(path); break;
     case Failure::Stall: answerStall(path); break;
+    case Failure::ErrorPage: answerPage(path, "text/html", kErrorPage); break;
   }
 }
 

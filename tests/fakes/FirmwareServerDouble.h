@@ -39,11 +39,14 @@ class FirmwareServerDouble {
   void answerTrickle(const std::string& path);
   /// Status 200 with this body.
   void answerText(const std::string& path, const std::string& text);
+  /// Status 200 with this body, marked with this Content-Type (none when it is empty).
+  void answerPage(const std::string& path, const std::string& contentType, const std::string& text);
 
-  /// The ways a download can fail that every client must survive.
-  enum class Failure { NotFound, ServerError, ShortBody, Stall };
+  /// The ways a download can fail that every client must survive; an error page is one a
+  /// server sends with status 200 (84 bytes of HTML, as one was seen to).
+  enum class Failure { NotFound, ServerError, ShortBody, Stall, ErrorPage };
   static constexpr Failure kFailures[] = {Failure::NotFound, Failure::ServerError, Failure::ShortBody,
-                                          Failure::Stall};
+                                          Failure::Stall, Failure::ErrorPage};
   static const char* describe(Failure failure);
   /// Answers the path with that failure from then on.
   void answerWith(const std::string& path, Failure failure);

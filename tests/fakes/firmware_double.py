@@ -16,6 +16,9 @@ Files in --folder:
                                         byte a second
             "PATH<TAB>text<TAB>TEXT"    200 with TEXT as the body ("\\n", "\\r", "\\t" and "\\\\"
                                         are escapes)
+            "PATH<TAB>page<TAB>TYPE<TAB>TEXT"
+                                        200 with TEXT as the body (escaped as above), marked
+                                        with the Content-Type TYPE (none when TYPE is empty)
   requests  one line per request: method and path, tab-separated
 The server ends by itself after --lifetime seconds (0: never).
 """
@@ -112,6 +115,9 @@ class FirmwareHandler(http.server.BaseHTTPRequestHandler):
             self.answer(int(argument), b"<html><body>%s</body></html>" % argument.encode(), with_body)
         elif kind == "text":
             self.answer(200, unescape(argument).encode("latin-1", "replace"), with_body)
+        elif kind == "page":
+            content_type, _, text = argument.partition("\t")
+            self.answer(200, unescape(text).encode("latin-1", "replace"), with_body, content_type)
         elif kind == "short":
             self.begin(200, len(body) + 1000)
             if with_body:
@@ -135,14 +141,15 @@ class FirmwareHandler(http.server.BaseHTTPRequestHandler):
         else:
             self.answer(500, b"unknown scripted answer", with_body)
 
-    def begin(self, status, length):
+    def begin(self, status, length, content_type="application/octet-stream"):
         self.send_response(status)
-        self.send_header("Content-Type", "application/octet-stream")
+        if content_type:
+            self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(length))
         self.end_headers()
 
-    def answer(self, status, body, with_body):
-        self.begin(status, len(body))
+    def answer(self, status, body, with_body, content_type="application/octet-stream"):
+        self.begin(status, len(body), content_type)
         if with_body:
             self.wfile.write(body)
 

@@ -314,6 +314,37 @@ TEST_F(FirmwareScreensTest, AFailedImageDownloadIsReportedAndNothingIsInstalled)
   }
 }
 
+// A kept image the controller refused, or did not take whole, may be what is wrong with it:
+// the next ACTUALIZAR fetches it again rather than sending the same file for good.
+TEST_F(FirmwareScreensTest, AnImageTheControllerDidNotInstallIsFetchedAgain) {
+  struct Row {
+    const char* what;
+    std::optional<std::string> verdict;
+    bool closesOnPush;
+  };
+  const Row rows[] = {
+      {"a refused image", "0", false},
+      {"a link the controller closed during the push", "1", true},
+  };
+  server.serve("/FW/lastVersion.php", "2.110.0");
+  server.serve(kImagePath, imageBytes(5000));
+  for (const Row& row : rows) {
+    fakes::DoubleMachine machine = scenario("mirta-torve");
+    machine.firmware = "2.109.5";
+    machine.firmwareVerdict = row.verdict;
+    ScreenTest::connectTo(machine);
+    if (row.closesOnPush) controller->script({.command = 56, .close = true});
+    const std::size_t fetchedBefore = server.requestsFor(kImagePath).size();
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait(),
+                                MessageBoxAnswer::Ok()});
+    sendClick(mainMenu()->UpdateButton());
+    ASSERT_EQ(boxes.seen().size(), 4u) << row.what;
+    EXPECT_EQ(utf8(boxes.seen()[3].text), "Ha ocurrido un problema al actualizar el firmware") << row.what;
+    EXPECT_EQ(server.requestsFor(kImagePath).size(), fetchedBefore + 1) << row.what;
+    EXPECT_TRUE(firmwareFolderEntries().empty()) << row.what << ": nothing kept to send again";
+  }
+}
+
 TEST_F(FirmwareScreensTest, CargarFirmwareRefusesWhatIsNoImageAndAsksWithTheDuration) {
   const std::filesystem::path upper = folders.root() / "fw" / "ndxV2.114.0.BIN";
   const std::filesystem::path image = folders.root() / "fw" / "ndxV2.114.0.bin";

@@ -11,7 +11,7 @@ using Mailbox = StartupOptions::Mailbox;
 
 TEST(StartupOptions, CommandLineTable) {
   struct Row {
-    std::vector<wxString> arguments;
+    std::vector<std::string> arguments;
     ScreenId firstScreen;
     bool boxMode;
     bool staffMode;
@@ -33,16 +33,19 @@ TEST(StartupOptions, CommandLineTable) {
       {{"ANA", "f.log", "BOX"}, ScreenId::Ana, true, false, Mailbox::Support, "f.log", false},
       {{"ANA"}, ScreenId::Inicial, false, false, Mailbox::Support, "", false},
       {{"BOX", "ANADIR"}, ScreenId::Inicial, true, false, Mailbox::Support, "", false},
+      {{"ANA", "d\xC3\xAD" "a \xFF.log"}, ScreenId::Ana, false, false, Mailbox::Support, "d\xC3\xAD" "a \xFF.log",
+       false},
+      {{"anadir\xFF"}, ScreenId::Ana, false, false, Mailbox::Support, "anadir\xFF", false},
   };
   for (const Row& row : rows) {
     const StartupOptions options = parseCommandLine(row.arguments);
-    wxString label;
-    for (const wxString& argument : row.arguments) label += argument + " ";
+    std::string label;
+    for (const std::string& argument : row.arguments) label += argument + " ";
     EXPECT_EQ(options.firstScreen, row.firstScreen) << label;
     EXPECT_EQ(options.boxMode, row.boxMode) << label;
     EXPECT_EQ(options.staffMode, row.staffMode) << label;
     EXPECT_EQ(options.mailbox, row.mailbox) << label;
-    EXPECT_EQ(options.analysisPath, row.path) << label;
+    EXPECT_EQ(options.analysisPath, std::filesystem::path(row.path)) << label;
     EXPECT_EQ(options.analysisPathIsFolder, row.pathIsFolder) << label;
   }
 }
@@ -82,9 +85,12 @@ TEST(StartupOptions, APathTheFirstScreenCannotAnalyseIsToldWithWhatToGiveInstead
       {ScreenId::LogsAnalisis, root + "/other", "La carpeta no tiene logs de día (LOG0.LOG a LOG6.LOG):\n" + root +
                                                     "/other\nUso: orbanex ANADIR carpeta-de-logs"},
       {ScreenId::Inicial, root + "/missing.log", std::nullopt},
+      // A byte that starts no UTF-8 character is shown as the replacement character.
+      {ScreenId::Ana, root + "/d\xC3\xAD" "a \xFF.log",
+       "El archivo no existe:\n" + root + "/d\xC3\xAD" "a \xEF\xBF\xBD.log\nUso: orbanex ANA archivo-de-log"},
   };
   for (const Row& row : rows) {
-    const std::optional<wxString> problem = analysisPathProblem(row.firstScreen, wxString::FromUTF8(row.path));
+    const std::optional<wxString> problem = analysisPathProblem(row.firstScreen, row.path);
     EXPECT_EQ(problem ? std::optional(problem->utf8_string()) : std::nullopt, row.problem) << row.path;
   }
 }
@@ -95,7 +101,7 @@ TEST(StartupOptions, ATraceThatCannotBeReadIsTold) {
   const std::filesystem::path trace = folders.root() / "Hopper03.log";
   writeFile(trace, "a trace");
   std::filesystem::permissions(trace, std::filesystem::perms::none);
-  const std::optional<wxString> problem = analysisPathProblem(ScreenId::Ana, wxString::FromUTF8(trace.string()));
+  const std::optional<wxString> problem = analysisPathProblem(ScreenId::Ana, trace);
   ASSERT_TRUE(problem);
   EXPECT_EQ(problem->utf8_string(),
             "No se puede leer el archivo:\n" + trace.string() + "\nCompruebe sus permisos de lectura.");

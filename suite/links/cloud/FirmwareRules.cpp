@@ -39,6 +39,13 @@ std::optional<std::string> versionFromAnswer(long httpStatus, std::string_view b
   return std::string(text);
 }
 
+bool isPageContentType(std::string_view contentType) {
+  std::string type(contentType);
+  std::transform(type.begin(), type.end(), type.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return type.starts_with("text/") || type.find("html") != std::string::npos;
+}
+
 std::string_view versionRequestPath(const FirmwareVersion& controllerVersion) {
   return controllerVersion.major == 3 ? "/FW/lastVersion2.php" : "/FW/lastVersion.php";
 }

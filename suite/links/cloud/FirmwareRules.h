@@ -16,6 +16,11 @@
 /// server text can name an image or a file.
 std::optional<std::string> versionFromAnswer(long httpStatus, std::string_view body);
 
+/// The server marks its answer as a page, not an image: a Content-Type of the "text" family,
+/// or one that names HTML ("application/xhtml+xml"), in any letter case. An error page a
+/// server sends with status 200 is told from an image by it.
+bool isPageContentType(std::string_view contentType);
+
 /// The path a controller asks the newest version at: "/FW/lastVersion2.php" for major 3,
 /// "/FW/lastVersion.php" for every other.
 std::string_view versionRequestPath(const FirmwareVersion& controllerVersion);

@@ -253,12 +253,16 @@ bool FirmwareServer::DownloadImage(std::string_view imageName, const std::filesy
   if (result == CURLE_ABORTED_BY_CALLBACK) result = CURLE_OPERATION_TIMEDOUT;
   long status = 0;
   curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+  const char* contentType = nullptr;
+  curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_TYPE, &contentType);
   if (image.writeFailed()) {
     reportDownloadFailure("Error escribiendo el archivo: %s\n", target.string());
   } else if (result != CURLE_OK) {
     reportDownloadFailure("curl_easy_perform() failed: %s\n", curl_easy_strerror(result));
   } else if (status != kHttpOk || image.bytes() == 0) {
     reportDownloadFailure("El servidor no ha enviado el firmware: HTTP %s\n", std::to_string(status));
+  } else if (contentType && isPageContentType(contentType)) {
+    reportDownloadFailure("El servidor ha enviado una página, no el firmware: %s\n", contentType);
   } else if (!image.Keep()) {
     reportDownloadFailure("Error escribiendo el archivo: %s\n", target.string());
   } else {

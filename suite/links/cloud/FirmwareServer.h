@@ -37,8 +37,9 @@ class FirmwareServer {
 
   /// Downloads the image "/FW/<imageName>" to `target`. It is written to a temporary file
   /// beside the target, closed, and renamed only when the server answered 200 with the
-  /// whole image of at least one byte; otherwise the temporary file is removed, the reason
-  /// goes to the standard error stream, and the result is false. Temporary files that an
+  /// whole image of at least one byte, not marked as a page (isPageContentType); otherwise
+  /// the temporary file is removed, the reason goes to the standard error stream, and the
+  /// result is false. Temporary files that an
   /// earlier download, ended with its program, left beside the target are removed first.
   bool DownloadImage(std::string_view imageName, const std::filesystem::path& target,
                      const Progress& progress = {}) const;

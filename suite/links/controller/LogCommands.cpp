@@ -1,6 +1,7 @@
 #include "suite/links/controller/LogCommands.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "suite/links/controller/CommandReplies.h"
 #include "suite/links/controller/TransferProgress.h"
 #include "suite/links/controller/UtilsSocket.h"
+#include "suite/links/machine/DayLogFolder.h"
 #include "suite/links/machine/MachineState.h"
 
 namespace {
@@ -76,14 +78,21 @@ bool writeDayLog(UtilsSocket& link, const DayLog& log, const std::filesystem::pa
 
 // A file with a day's name is that whole day: the blocks go to a file of another name, which
 // takes the day's name only once the controller has vouched for the last of them, and goes
-// however the fetch fails.
-bool fetchDayLog(UtilsSocket& link, const DayLog& log, const std::string& folder, TransferProgress& progress) {
+// however the fetch fails. The day's log of before goes only then, in whatever letter case
+// it was written.
+bool fetchDayLog(UtilsSocket& link, const DayLog& log, int day, const std::string& folder,
+                 TransferProgress& progress) {
   const std::filesystem::path dayLog = std::filesystem::path(folder) / log.name;
   const std::filesystem::path partial = std::filesystem::path(folder) / (log.name + kPartialSuffix);
   std::error_code error;
   if (writeDayLog(link, log, partial, progress) && vouchForDayLog(link, log)) {
     std::filesystem::rename(partial, dayLog, error);
-    if (!error) return true;
+    if (!error) {
+      removeDayLogs(folder, [&](int weekday, const std::filesystem::path& path) {
+        return weekday == day && path.filename() != dayLog.filename();
+      });
+      return true;
+    }
   }
   std::filesystem::remove(partial, error);
   return false;
@@ -91,6 +100,23 @@ bool fetchDayLog(UtilsSocket& link, const DayLog& log, const std::string& folder
 
 bool reportsNoDayLogs(const std::optional<FieldRecord>& days) {
   return days && days->count() == 1 && days->field(0).empty();
+}
+
+// The weekdays whose day log a download wrote, Sunday first.
+using FetchedDays = std::array<bool, 7>;
+
+// The chosen weekdays in order; false as soon as one cannot be fetched whole.
+bool fetchChosenDayLogs(MachineState& machine, TransferProgress& progress, FetchedDays& fetched) {
+  for (int day = 0; day < static_cast<int>(fetched.size()); ++day) {
+    if (machine.LogDaySelection[day] != 1) continue;
+    progress.SetValue(0);
+    if (!controllerLink) return false;
+    const std::optional<DayLog> log = findDayLog(*controllerLink, day);
+    if (!log) return false;
+    if (log->size > 0 && !fetchDayLog(*controllerLink, *log, day, machine.logsFolder, progress)) return false;
+    fetched[day] = log->size > 0;
+  }
+  return true;
 }
 
 }  // namespace
@@ -127,21 +153,18 @@ void LogCommands::selectAvailableLogDays() {
   }
 }
 
+// Every day log of before that no new one replaced goes only once the download is whole: a
+// download cut short leaves the days it had not reached as they were.
 bool LogCommands::downloadDeviceLogs(TransferProgress& progress) {
   MachineState& machine = stateOf(*this);
+  FetchedDays fetched{};
   if (reportsNoDayLogs(machine.AvailableLogDays)) {
     progress.SetRange(1);
     progress.SetValue(1);
-    return true;
+  } else if (!fetchChosenDayLogs(machine, progress, fetched)) {
+    return false;
   }
-  for (int day = 0; day < static_cast<int>(machine.LogDaySelection.size()); ++day) {
-    if (machine.LogDaySelection[day] != 1) continue;
-    progress.SetValue(0);
-    if (!controllerLink) return false;
-    const std::optional<DayLog> log = findDayLog(*controllerLink, day);
-    if (!log) return false;
-    if (log->size > 0 && !fetchDayLog(*controllerLink, *log, machine.logsFolder, progress)) return false;
-  }
+  removeDayLogs(machine.logsFolder, [&](int weekday, const std::filesystem::path&) { return !fetched[weekday]; });
   return true;
 }
 

@@ -21,8 +21,11 @@ class LogCommands {
   /// gauge; a day log the controller does not keep is skipped. Each file ends with one more
   /// size request, and bytes that came outside any frame or asked-for block before its answer
   /// fail the download ("9995"), so no file with a block sent twice passes for whole. A day log
-  /// takes its name only once it is whole: the day whose fetch fails leaves no file behind
-  /// (the days fetched before it stay).
+  /// takes its name only once it is whole, and only then does the folder's log of that weekday
+  /// go (in any letter case): the day whose fetch fails leaves no file behind, the days fetched
+  /// before it stay, and the days after it keep their logs of before. Once the download is
+  /// whole, the folder's day logs of the weekdays it did not write go too, so the folder holds
+  /// this download's days alone (the technician agreed to lose them: PrepareChosenLogsFolder).
   bool downloadDeviceLogs(TransferProgress& progress);
 };
 

@@ -9,18 +9,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// "LOG3.LOG", "log3.log", "Log3.Log": a weekday's day log, digit 0 (Sunday) to 6.
-bool isDayLogName(const std::string& name) {
-  if (name.size() != 8 || name[3] < '0' || name[3] > '6') return false;
-  std::string upper = name;
-  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  return upper.starts_with("LOG") && upper.ends_with(".LOG");
-}
-
-}  // namespace
-
 std::string defaultLogsFolder() { return platform::withTrailingSeparator(platform::morvantileFolder("Logs")); }
 
 std::string rootLogsFolder() { return platform::withTrailingSeparator(platform::morvantileRoot() / "Logs"); }
@@ -50,18 +38,30 @@ bool prepareLogsFolder(const std::string& folder) {
   return fs::is_directory(path, error);
 }
 
+// "LOG3.LOG", "log3.log", "Log3.Log": a weekday's day log, digit 0 (Sunday) to 6.
+std::optional<int> weekdayOfDayLog(const std::string& name) {
+  if (name.size() != 8 || name[3] < '0' || name[3] > '6') return std::nullopt;
+  std::string upper = name;
+  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  if (!upper.starts_with("LOG") || !upper.ends_with(".LOG")) return std::nullopt;
+  return name[3] - '0';
+}
+
 std::vector<fs::path> replaceableDayLogs(const std::string& folder) {
   std::error_code error;
   std::vector<fs::path> dayLogs;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    if (isDayLogName(entry.path().filename().string()) && entry.symlink_status(error).type() == fs::file_type::regular) {
+    if (weekdayOfDayLog(entry.path().filename().string()) &&
+        entry.symlink_status(error).type() == fs::file_type::regular) {
       dayLogs.push_back(entry.path());
     }
   }
   return dayLogs;
 }
 
-void removeDayLogs(const std::string& folder) {
+void removeDayLogs(const std::string& folder, const std::function<bool(int, const fs::path&)>& unwanted) {
   std::error_code error;
-  for (const fs::path& dayLog : replaceableDayLogs(folder)) fs::remove(dayLog, error);
+  for (const fs::path& dayLog : replaceableDayLogs(folder)) {
+    if (unwanted(*weekdayOfDayLog(dayLog.filename().string()), dayLog)) fs::remove(dayLog, error);
+  }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,10 +38,15 @@ bool holdsDayLogs(const std::string& folder);
 /// it cannot be made (a file stands in its path, or a parent is closed).
 bool prepareLogsFolder(const std::string& folder);
 
+/// The weekday (0 Sunday .. 6 Saturday) of a day log's file name in any letter case
+/// ("log3.LOG" -> 3); nothing for any other name.
+std::optional<int> weekdayOfDayLog(const std::string& name);
+
 /// The day logs a download replaces: LOG0.LOG to LOG6.LOG, in any letter case, of the folder
 /// itself, regular files only (never anything in a subfolder, a link, nor any other ".log"
 /// file). Empty for a folder that cannot be read.
 std::vector<std::filesystem::path> replaceableDayLogs(const std::string& folder);
 
-/// Removes the folder's replaceable day logs; a file that cannot be removed stays.
-void removeDayLogs(const std::string& folder);
+/// Removes those of the folder's replaceable day logs whose weekday `unwanted` names (with the
+/// log's path); a file that cannot be removed stays.
+void removeDayLogs(const std::string& folder, const std::function<bool(int, const std::filesystem::path&)>& unwanted);

@@ -115,3 +115,21 @@ TEST(FirmwareRules, OnlyAnExistingFileOfAtLeastOneByteIsInstalled) {
   EXPECT_EQ(installableImageSize(fw / "missing.bin"), std::nullopt);
   EXPECT_EQ(installableImageSize(fw), std::nullopt);
 }
+
+TEST(FirmwareRules, AnAnswerMarkedAsTextOrHtmlIsAPageNotAnImage) {
+  struct Row {
+    const char* contentType;
+    bool page;
+  };
+  const Row rows[] = {
+      {"text/html", true},
+      {"text/html; charset=UTF-8", true},
+      {"TEXT/HTML", true},
+      {"text/plain", true},
+      {"application/xhtml+xml", true},
+      {"application/octet-stream", false},
+      {"application/macbinary", false},
+      {"", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(isPageContentType(row.contentType), row.page) << row.contentType;
+}

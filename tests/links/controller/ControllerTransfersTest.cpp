@@ -135,9 +135,11 @@ TEST_F(TransferTest, AnEmptyDayLogUnderBothNamesIsSkipped) {
   EXPECT_EQ(gauge.calls, (std::vector<std::string>{"value 0"}));
 }
 
+// The day's log of before, in the other letter case, gives way to the new one.
 TEST_F(TransferTest, AnUnknownUpperCaseNameIsAskedAgainInLowerCase) {
   const std::string bytes = fileBytes(5000, 5);
   connectWithDayLogs({{"log5.log", bytes}}, {5});
+  writeFile(logs / "LOG5.LOG", "Friday of before");
   ASSERT_TRUE(machineState.downloadDeviceLogs(gauge));
   EXPECT_TRUE(sameAsServed("log5.log", bytes));
   EXPECT_FALSE(std::filesystem::exists(logs / "LOG5.LOG"));

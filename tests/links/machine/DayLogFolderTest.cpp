@@ -114,13 +114,14 @@ TEST(DayLogFolder, OnlyTheFoldersOwnDayLogsAreRemoved) {
   std::sort(replaceable.begin(), replaceable.end());
   EXPECT_EQ(replaceable, (std::vector<std::string>{"LOG1.LOG", "Log5.Log", "log3.log"}));
 
-  removeDayLogs(logs.string() + "/");
+  removeDayLogs(logs.string() + "/", [](int weekday, const fs::path&) { return weekday != 5; });
 
-  for (const char* gone : {"LOG1.LOG", "log3.log", "Log5.Log"}) EXPECT_FALSE(fs::exists(logs / gone)) << gone;
-  for (const char* kept : {"LOG7.LOG", "LOG1.LOG.bak", "LOG12.LOG", "trace.log", "notes.txt", "sub/LOG2.LOG",
-                           "sub/a.log", "LOG4.LOG", "LOG6.LOG"}) {
+  for (const char* gone : {"LOG1.LOG", "log3.log"}) EXPECT_FALSE(fs::exists(logs / gone)) << gone;
+  for (const char* kept : {"Log5.Log", "LOG7.LOG", "LOG1.LOG.bak", "LOG12.LOG", "trace.log", "notes.txt",
+                           "sub/LOG2.LOG", "sub/a.log", "LOG4.LOG", "LOG6.LOG"}) {
     EXPECT_TRUE(fs::exists(fs::symlink_status(logs / kept))) << kept;
   }
   EXPECT_EQ(readFile(folders.root() / "elsewhere"), "keep");
-  removeDayLogs((folders.root() / "no such folder").string() + "/");  // nothing to do, no failure
+  // Nothing to do, no failure.
+  removeDayLogs((folders.root() / "no such folder").string() + "/", [](int, const fs::path&) { return true; });
 }
