@@ -12,6 +12,7 @@
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineBalance.h"
+#include "monitor/queue/MachineStock.h"
 #include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/QueueProcessor.h"
 #include "monitor/queue/SimulatedMachine.h"
@@ -28,6 +29,7 @@ const fs::path kQueueTests = fs::path(MORVANTILE_SOURCE_DIR) / "tests/monitor/qu
 // Each machine operation of the monitor, as the cashier or the queue starts it.
 enum class Operation {
   QueueCharge,
+  QueueRefund,
   GroupedCharge,
   ManualCharge,
   ManualChargeWithoutAmount,
@@ -56,6 +58,7 @@ struct OperationCase {
 
 const OperationCase kOperations[] = {
     {Operation::QueueCharge, "QueueCharge", "Charge", "paidIn=500"},
+    {Operation::QueueRefund, "QueueRefund", "Charge", "paidOut=200"},
     {Operation::GroupedCharge, "GroupedCharge", "Charge", "paidIn=500"},
     {Operation::ManualCharge, "ManualCharge", "Charge", "paidIn=500"},
     {Operation::ManualChargeWithoutAmount, "ManualChargeWithoutAmount", "AddChange", "paidIn=500"},
@@ -128,6 +131,12 @@ class LockAcrossReturn {
 
 void PrintTo(Moment moment, std::ostream* out) { *out << momentName(moment); }
 
+// A figure of a ledger line: ledgerField(line, "paidIn").
+std::int64_t ledgerField(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find(" " + name + "=");
+  return at == std::string::npos ? 0 : std::stoll(line.substr(at + name.size() + 2));
+}
+
 // The monitor's machine operations on the machine as the program installs it, a stock that
 // every operation can serve and the cashier answering every question yes.
 class MachineOperationTest : public CashBoxTest {
@@ -174,7 +183,10 @@ class MachineOperationTest : public CashBoxTest {
   void run(Operation operation) {
     switch (operation) {
       case Operation::QueueCharge:
-        processor.EnviarCola(queueOrder(1250, "K1"));
+        processor.EnviarCola(queueOrder(1200, "K1"));
+        break;
+      case Operation::QueueRefund:
+        processor.EnviarCola(queueOrder(-400, "K1"));
         break;
       case Operation::GroupedCharge:
         operations->CobroAgrupado(std::to_string(queueOrder(1000, "K1")) + "," +
@@ -259,6 +271,24 @@ class MachineOperationTest : public CashBoxTest {
         "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
   }
 
+  /// What the machine took in all, less what it paid out, by its own ledger.
+  std::int64_t ledgerNet() const {
+    std::int64_t net = 0;
+    for (const std::string& line : programMachine->ledger()) {
+      net += ledgerField(line, "paidIn") - ledgerField(line, "paidOut");
+    }
+    return net;
+  }
+
+  /// What the machine's stock holds, change and cash box, whether or not the program is
+  /// connected to it.
+  std::int64_t machineHolds() const {
+    const std::optional<MachineStock> stock =
+        MachineStock::fromText(readFile(SimulatedMachine::stockFile(machineFolder())));
+    EXPECT_TRUE(stock) << "the stock can be read";
+    return stock ? stock->changeValue() + stock->cashBoxCoins() + stock->cashBoxNotes() : 0;
+  }
+
   /// The last message shown tells of a failure.
   bool failureShown() const {
     if (messages.shown().empty()) return false;
@@ -268,6 +298,7 @@ class MachineOperationTest : public CashBoxTest {
 
   CashBoxRecovery cashBoxRecovery;
   std::optional<ProgramMachine> programMachine;
+
   WorkingMode mode{GlobalVars::configuracio(), modTessivane::UltimoResultado};
   RecordingQueueWindow window{mode};
   QueueProcessor processor{window, mode};
@@ -334,11 +365,13 @@ const char* const kOutcomes[] = {"ok", "cancel", "error code=12", "partial", "lo
 TEST_P(OutcomeReconciliationTest, EveryOutcomeOfEveryOperationIsBookedAsTheMachineMovedIt) {
   const auto& [operation, outcome] = GetParam();
   script(std::string(outcome) == "ok" ? std::string(operation.call) + " ok" : operation.scripted(outcome));
+  const std::int64_t before = machineHolds();
 
   run(operation.operation);
 
   if (std::string(outcome) == "lost") machineObject().Connect("127.0.0.1");
   processor.ProcesarCola();
+  EXPECT_EQ(machineHolds() - before, ledgerNet()) << "the machine moved what its ledger says";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   EXPECT_EQ(unsettledCalls(), 0);
   EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
@@ -479,15 +512,6 @@ namespace {
 // without completing.
 class CashPeriodTest : public MachineOperationTest {
  protected:
-  /// What the machine took in all, less what it paid out, by its own ledger.
-  std::int64_t ledgerNet() const {
-    std::int64_t net = 0;
-    for (const std::string& line : programMachine->ledger()) {
-      net += ledgerField(line, "paidIn") - ledgerField(line, "paidOut");
-    }
-    return net;
-  }
-
   /// The open period, then its closing and the history's view of it, count what the machine
   /// moved: `charged` in charges, and the ledger's net in the balance.
   void expectThePeriodCountsWhatTheMachineMoved(std::int64_t charged) {
@@ -503,12 +527,6 @@ class CashPeriodTest : public MachineOperationTest {
         << "the closed period's running balance";
     EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   }
-
- private:
-  static std::int64_t ledgerField(const std::string& line, const std::string& name) {
-    const std::size_t at = line.find(" " + name + "=");
-    return at == std::string::npos ? 0 : std::stoll(line.substr(at + name.size() + 2));
-  }
 };
 
 }  // namespace
@@ -522,6 +540,21 @@ TEST_F(CashPeriodTest, MoneyACancelledChargeKeptCountsInThePeriodAndItsClosing) 
   EXPECT_EQ(programMachine->ledgerOperations(), (std::vector<std::string>{"Charge", "Charge"}));
   EXPECT_EQ(ledgerNet(), 1250) << "the order's amount, no more";
   expectThePeriodCountsWhatTheMachineMoved(1250);
+}
+
+TEST_F(CashPeriodTest, APartialRefundPaysOutHalfAndTheNextSendTheRest) {
+  const std::int32_t order = queueOrder(-400, "K1");
+  script("Charge partial");
+  const std::int64_t before = machineHolds();
+  processor.EnviarCola(order);
+  processor.EnviarCola(order);  // the rest, after the question about the money already paid out
+
+  EXPECT_EQ(programMachine->ledger(), (std::vector<std::string>{"1 Charge amount=-400 paidIn=0 paidOut=200 ok=0 code=27",
+                                                                "2 Charge amount=-200 paidIn=0 paidOut=200 ok=1 code=0"}));
+  EXPECT_EQ(machineHolds() - before, -400) << "the order's amount left the machine, no more";
+  EXPECT_EQ(count("Cola"), 0);
+  expectThePeriodCountsWhatTheMachineMoved(0);
+  EXPECT_EQ(readBack("SELECT abonos FROM Cierres"), "(400,)\n");
 }
 
 TEST_F(CashPeriodTest, AFailedManualChargeResentFromTheRegisterChargesOnlyTheRestAndCountsInThePeriod) {
