@@ -116,4 +116,11 @@ std::optional<std::string> groupedChargeState(std::int32_t queueId);
 /// Every unresolved row, oldest first.
 std::vector<JournalEntry> unresolvedCalls();
 
+/// The journal's last row; 0 while it is empty.
+std::int64_t lastJournalRow();
+
+/// What the calls journaled after row `id` moved at the machine, paid in less paid out, as far
+/// as their outcomes are known.
+std::int64_t netMovedAfter(std::int64_t id);
+
 }  // namespace monitor
