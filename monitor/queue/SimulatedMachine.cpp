@@ -127,8 +127,9 @@ SimulatedMachine::Result SimulatedMachine::scriptedFailure(const ScriptedCall& c
   result.paidIn = call.paidIn.value_or(defaultPaidIn);
   // A cancel gives back what was taken in, the same pieces, unless the script keeps some; other
   // failures pay out what the script says.
-  result.paidOut = call.paidOut.value_or(call.outcome == ScriptedCall::Outcome::Cancel ? result.paidIn : defaultPaidOut);
-  if (call.outcome != ScriptedCall::Outcome::Cancel || result.paidOut != result.paidIn) {
+  const bool cancel = call.outcome == ScriptedCall::Outcome::Cancel;
+  result.paidOut = call.paidOut.value_or(cancel ? result.paidIn : defaultPaidOut);
+  if (!cancel || result.paidOut != result.paidIn) {
     stock_.takeIn(result.paidIn);
     // What the change cannot make up is not paid out, whatever the script says: the ledger
     // tells what left the machine.

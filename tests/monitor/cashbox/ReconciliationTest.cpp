@@ -549,8 +549,9 @@ TEST_F(CashPeriodTest, APartialRefundPaysOutHalfAndTheNextSendTheRest) {
   processor.EnviarCola(order);
   processor.EnviarCola(order);  // the rest, after the question about the money already paid out
 
-  EXPECT_EQ(programMachine->ledger(), (std::vector<std::string>{"1 Charge amount=-400 paidIn=0 paidOut=200 ok=0 code=27",
-                                                                "2 Charge amount=-200 paidIn=0 paidOut=200 ok=1 code=0"}));
+  EXPECT_EQ(programMachine->ledger(),
+            (std::vector<std::string>{"1 Charge amount=-400 paidIn=0 paidOut=200 ok=0 code=27",
+                                      "2 Charge amount=-200 paidIn=0 paidOut=200 ok=1 code=0"}));
   EXPECT_EQ(machineHolds() - before, -400) << "the order's amount left the machine, no more";
   EXPECT_EQ(count("Cola"), 0);
   expectThePeriodCountsWhatTheMachineMoved(0);

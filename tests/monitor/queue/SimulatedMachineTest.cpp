@@ -310,7 +310,8 @@ const MachineCall kMachineCalls[] = {
 // Every outcome a script can give a call, with and without the money it names.
 const char* const kScriptedOutcomes[] = {
     "ok", "ok paidIn=2000", "ok still", "cancel", "cancel paidIn=500 paidOut=200",
-    "error code=12 paidIn=300 paidOut=100", "error code=12 paidOut=99999", "error code=12 coins=500 notes=5000 value=100",
+    "error code=12 paidIn=300 paidOut=100", "error code=12 paidOut=99999",
+    "error code=12 coins=500 notes=5000 value=100",
     "lost paidIn=500", "partial", "partial paidOut=100",
 };
 

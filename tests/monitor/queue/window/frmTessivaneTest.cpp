@@ -383,7 +383,9 @@ TEST_F(MainWindowTest, AChargeWhoseLinkWasLostIsNoBalanceDifferenceAtTheReconnec
   EXPECT_EQ(rows("SELECT estado, cobrado FROM Procesados"), (Rows{{"ERROR", "500"}}));
   EXPECT_TRUE(window->Conectado());
   std::vector<std::string> titles;
-  for (std::size_t index = atStart; index < dialogs.seen().size(); ++index) titles.push_back(dialogs.seen()[index].title);
+  for (std::size_t index = atStart; index < dialogs.seen().size(); ++index) {
+    titles.push_back(dialogs.seen()[index].title);
+  }
   EXPECT_EQ(titles, (std::vector<std::string>{"Monitor - Operación anulada", "Monitor - Operación anulada",
                                               "Monitor - Confirmación de Operación Parcial"}))
       << "no balance message: the lost call explains the difference";
