@@ -245,4 +245,18 @@ std::vector<JournalEntry> callsAwaitingWord() {
   return entries(std::string(kAwaitingWord) + " ORDER BY id");
 }
 
+std::int64_t lastJournalRow() {
+  Statement query = modQZ::ConexionBD().prepare("SELECT coalesce(max(id), 0) FROM MachineJournal");
+  query.step();
+  return query.integer(0);
+}
+
+std::int64_t netMovedAfter(std::int64_t id) {
+  Statement query = modQZ::ConexionBD().prepare(
+      "SELECT coalesce(sum(paidIn - paidOut), 0) FROM MachineJournal WHERE id > ?1 AND ok IS NOT NULL");
+  query.bind(1, id);
+  query.step();
+  return query.integer(0);
+}
+
 }  // namespace monitor

@@ -121,4 +121,11 @@ std::vector<JournalEntry> unresolvedCalls();
 /// on which no user has given word yet, oldest first: nothing of what it moved is booked.
 std::vector<JournalEntry> callsAwaitingWord();
 
+/// The journal's last row; 0 while it is empty.
+std::int64_t lastJournalRow();
+
+/// What the calls journaled after row `id` moved at the machine, paid in less paid out, as far
+/// as their outcomes are known.
+std::int64_t netMovedAfter(std::int64_t id);
+
 }  // namespace monitor

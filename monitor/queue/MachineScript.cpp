@@ -36,6 +36,13 @@ std::int32_t number(std::string_view key, std::string_view text) {
   return value;
 }
 
+// Money that went in or came out: the stock holds no negative pieces.
+std::int32_t money(std::string_view key, std::string_view text) {
+  const std::int32_t value = number(key, text);
+  if (value < 0) throw std::invalid_argument(std::string(key) + " is below 0: " + std::string(text));
+  return value;
+}
+
 // The code each outcome gives when the script names none.
 int defaultCode(ScriptedCall::Outcome outcome) {
   switch (outcome) {
@@ -86,9 +93,9 @@ std::optional<ScriptedCall> parseScriptLine(std::string_view line) {
     if (key == "code") {
       call.code = number(key, value);
     } else if (key == "paidIn") {
-      call.paidIn = number(key, value);
+      call.paidIn = money(key, value);
     } else if (key == "paidOut") {
-      call.paidOut = number(key, value);
+      call.paidOut = money(key, value);
     } else if (key == "delay_ms") {
       call.delay = std::chrono::milliseconds(number(key, value));
     } else if (key == "reply_delay_ms") {

@@ -112,20 +112,29 @@ SimulatedMachine::Result SimulatedMachine::machineFailure(int code, const char* 
   return result;
 }
 
-SimulatedMachine::Result SimulatedMachine::scriptedFailure(const ScriptedCall& call, std::int32_t defaultPaidIn) {
+SimulatedMachine::Result SimulatedMachine::scriptedRefusal(const ScriptedCall& call) {
   Result result;
   result.ok = false;
   result.code = call.code;
   result.text = call.text.empty() ? defaultText(call) : call.text;
+  if (call.outcome == ScriptedCall::Outcome::LostLink) connected_ = false;
+  return result;
+}
+
+SimulatedMachine::Result SimulatedMachine::scriptedFailure(const ScriptedCall& call, std::int32_t defaultPaidIn,
+                                                           std::int32_t defaultPaidOut) {
+  Result result = scriptedRefusal(call);
   result.paidIn = call.paidIn.value_or(defaultPaidIn);
   // A cancel gives back what was taken in, the same pieces, unless the script keeps some; other
   // failures pay out what the script says.
-  result.paidOut = call.paidOut.value_or(call.outcome == ScriptedCall::Outcome::Cancel ? result.paidIn : 0);
-  if (call.outcome != ScriptedCall::Outcome::Cancel || result.paidOut != result.paidIn) {
+  const bool cancel = call.outcome == ScriptedCall::Outcome::Cancel;
+  result.paidOut = call.paidOut.value_or(cancel ? result.paidIn : defaultPaidOut);
+  if (!cancel || result.paidOut != result.paidIn) {
     stock_.takeIn(result.paidIn);
-    stock_.payOut(result.paidOut);
+    // What the change cannot make up is not paid out, whatever the script says: the ledger
+    // tells what left the machine.
+    if (!stock_.payOut(result.paidOut)) result.paidOut = 0;
   }
-  if (call.outcome == ScriptedCall::Outcome::LostLink) connected_ = false;
   return result;
 }
 
@@ -188,7 +197,9 @@ void SimulatedMachine::Charge(std::int32_t amount, std::int32_t& paidIn, std::in
   const ScriptedCall call = nextCall("Charge");
   Result result;
   if (call.outcome == ScriptedCall::Outcome::Partial) {
-    result = scriptedFailure(call, amount / 2);
+    // Half of the amount: taken in for a charge, paid out of the change for a refund.
+    const std::int32_t half = static_cast<std::int32_t>(std::abs(std::int64_t{amount}) / 2);
+    result = amount >= 0 ? scriptedFailure(call, half) : scriptedFailure(call, 0, half);
   } else if (call.outcome != ScriptedCall::Outcome::Success) {
     result = scriptedFailure(call, 0);
   } else if (amount >= 0) {
@@ -240,12 +251,14 @@ void SimulatedMachine::Change(std::int32_t& paidIn, std::int32_t& paidOut, bool&
   } else {
     result.paidIn = call.paidIn.value_or(1000);
     const std::int32_t piece = stock_.largestPieceOf(result.paidIn);
+    const MachineStock before = stock_;
     stock_.takeIn(result.paidIn);
     result.paidOut = result.paidIn;
     if (!stock_.payOutBelow(result.paidIn, piece)) {
       const std::int32_t paidIn = result.paidIn;
       result = machineFailure(kNoChange, kNoChangeText);
-      result.paidIn = result.paidOut = paidIn;  // the note comes back
+      result.paidIn = result.paidOut = paidIn;
+      stock_ = before;  // the very note comes back
     }
   }
   ok = finish("Change", 0, result);
@@ -322,7 +335,7 @@ void SimulatedMachine::GetLevels(std::int32_t type, std::string& denominations, 
   const ScriptedCall call = nextCall("GetLevels");
   Result result;
   if (call.outcome != ScriptedCall::Outcome::Success) {
-    result = scriptedFailure(call, 0);
+    result = scriptedRefusal(call);  // a reading moves no money, whatever the script names
   } else if (type < 2 || type > 4) {
     result = machineFailure(kUnknownLevelKind, "Tipo de nivel desconocido");
   } else {

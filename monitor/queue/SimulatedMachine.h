@@ -26,7 +26,9 @@
 /// box's coins and notes and hand it over empty. A failing control or emptying whose line names
 /// coins, notes or value handed the cash box over before it failed, and reports those figures.
 /// AddChange reports only what went in: a cancel gives it all back, any other failure keeps
-/// what the script says went in. Called from one thread at a time; `script` may be called from
+/// what the script says went in. A partial charge takes half the amount in, a partial refund
+/// pays half of it out; what the change cannot make up is never paid out, so a reading of the
+/// machine always moves by what its ledger says. Called from one thread at a time; `script` may be called from
 /// any thread.
 class SimulatedMachine : public MachineObject {
  public:
@@ -77,8 +79,11 @@ class SimulatedMachine : public MachineObject {
   ScriptedCall nextCall(std::string_view operation);
   // A failure of the machine itself, moving nothing.
   static Result machineFailure(int code, const char* text);
-  // A failing outcome's result: the script's amounts (given defaults), taken into the stock.
-  Result scriptedFailure(const ScriptedCall& call, std::int32_t defaultPaidIn);
+  // A failing outcome's result before any money moved; a lost link drops.
+  Result scriptedRefusal(const ScriptedCall& call);
+  // A failing outcome's result: the script's amounts (given defaults), taken into the stock and
+  // paid out of it, as far as its change makes the payout up.
+  Result scriptedFailure(const ScriptedCall& call, std::int32_t defaultPaidIn, std::int32_t defaultPaidOut = 0);
   // A failing cash-box control or emptying whose line names the figures it reports (coins,
   // notes, value) handed the cash box over before it failed; any other fails before.
   static bool failsBeforeHandingOver(const ScriptedCall& call);

@@ -26,7 +26,6 @@
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/RegistersWindow.h"
-#include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/MessageTurn.h"
@@ -38,6 +37,7 @@
 #include "monitor/foundation/dialogs/frmLogin.h"
 #include "monitor/foundation/dialogs/frmTexto.h"
 #include "monitor/queue/BarcodeOrder.h"
+#include "monitor/queue/ConnectionBalance.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineBalance.h"
 #include "monitor/queue/MachineCallLog.h"
@@ -53,7 +53,6 @@
 
 namespace {
 
-const char* const kSubkey = "Morvantile\\Tessivane";
 constexpr int kRowHeight = 450;  // twips
 constexpr int kQueuePassMs = 1;      // passes follow each other as fast as the event loop allows
 constexpr int kQueueRestMs = 1000;   // at rest, for what neither the watch nor a status update tells
@@ -434,7 +433,7 @@ void frmTessivane::Conectar() {
   conectado_ = machine.IsConnected();
   if (conectado_) {
     modTessivane::LogConnect("CONECTARMORVA", "CONNECT_OK");
-    comprobarSaldo(modTessivane::settleCallsAtTheMachine());
+    modTessivane::comprobarSaldo(modTessivane::settleCallsAtTheMachine());
   } else {
     const int code = machine.ErrorCode();
     const std::string description = machine.ErrorDescription();
@@ -449,33 +448,6 @@ void frmTessivane::Conectar() {
   }
   boton_[7]->Enable(true);
   MostrarConexion(conectado_);
-}
-
-// The balance against the one the program left the machine with: stored at the last exit, or,
-// when the program died inside a machine call, the one the journal says (`expected`): a message
-// on any difference that no booked call explains; only a complete reading is compared and
-// stored.
-void frmTessivane::comprobarSaldo(std::optional<std::int64_t> expected) {
-  const std::optional<std::int32_t> balance = modTessivane::ObtenerSaldoCompleto("GETSALDOINICIOQZ", 0);
-  if (!balance) return;
-  const std::int64_t saldoExit = expected.value_or(
-      std::strtoll(modRegistry::LeerClave(kSubkey, "Saldo_Exit", "0").c_str(), nullptr, 10));
-  if (saldoExit != *balance) {
-    modQZ::Mensaje(ModIdi::TextoComun("inicializacion", "Inicialización"),
-                   ModIdi::TextoComun("inicializacion2",
-                                      "El saldo de Morvantile ha variado desde la última vez que se ejecutó la "
-                                      "aplicación:") +
-                       "\n" + ModIdi::TextoComun("ultimoSaldoRegistrado", "Último Saldo Registrado:") + " " +
-                       GlobalVars::FormatoImporte(saldoExit) + "\n" +
-                       ModIdi::TextoComun("saldoActual", "Saldo Actual:") + " " + GlobalVars::FormatoImporte(*balance),
-                   0);
-    modQZ::EscribirLog(">>> Último Saldo Registrado: " + GlobalVars::FormatoImporte(saldoExit) +
-                       " -- Saldo Actual: " + GlobalVars::FormatoImporte(*balance));
-  }
-  modTessivane::GuardaSaldoExit();
-  if (modRegistry::LeerClave(kSubkey, "Saldo_Inicial", "-1") == "-1") {
-    modRegistry::GuardarClave(kSubkey, "Saldo_Inicial", text(*balance));
-  }
 }
 
 void frmTessivane::Desconectar() {

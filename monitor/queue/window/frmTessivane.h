@@ -130,7 +130,6 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   bool primerUso();
   std::optional<std::string> abrirServidor();
   void mostrarBotonAcceso(bool show);
-  void comprobarSaldo(std::optional<std::int64_t> expected);
   void mostrarLuces();
   void operacionCajero(int index);
   void pago();

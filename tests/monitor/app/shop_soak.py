@@ -15,8 +15,8 @@ knows.
 
 After each start the calls the killed program left are settled. At the end the database is
 reconciled with the simulated machine's ledger, the amounts the tills sent and the moves made by
-hand (tests/monitor/queue/reconciliation.py), the open cash period's balance as the cash-box
-window computes it included, and every order a till was told "OK|Added" is queued, charged,
+hand (tests/monitor/queue/reconciliation.py), each closing's share of the ledger and the open
+cash period's balance as the cash-box window computes it included, and every order a till was told "OK|Added" is queued, charged,
 grouped or cancelled with a cause. A failure prints the seed, which replays the same choices (the
 program's own timing aside).
 

@@ -12,6 +12,7 @@
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineBalance.h"
+#include "monitor/queue/MachineStock.h"
 #include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/QueueProcessor.h"
 #include "monitor/queue/SimulatedMachine.h"
@@ -32,6 +33,7 @@ const std::string kHandMoveIncident = "(estado = 'ERROR' AND coalesce(cobrado, 0
 // Each machine operation of the monitor, as the cashier or the queue starts it.
 enum class Operation {
   QueueCharge,
+  QueueRefund,
   GroupedCharge,
   ManualCharge,
   ManualChargeWithoutAmount,
@@ -60,6 +62,7 @@ struct OperationCase {
 
 const OperationCase kOperations[] = {
     {Operation::QueueCharge, "QueueCharge", "Charge", "paidIn=500"},
+    {Operation::QueueRefund, "QueueRefund", "Charge", "paidOut=200"},
     {Operation::GroupedCharge, "GroupedCharge", "Charge", "paidIn=500"},
     {Operation::ManualCharge, "ManualCharge", "Charge", "paidIn=500"},
     {Operation::ManualChargeWithoutAmount, "ManualChargeWithoutAmount", "AddChange", "paidIn=500"},
@@ -132,6 +135,12 @@ class LockAcrossReturn {
 
 void PrintTo(Moment moment, std::ostream* out) { *out << momentName(moment); }
 
+// A figure of a ledger line: ledgerField(line, "paidIn").
+std::int64_t ledgerField(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find(" " + name + "=");
+  return at == std::string::npos ? 0 : std::stoll(line.substr(at + name.size() + 2));
+}
+
 // The monitor's machine operations on the machine as the program installs it, a stock that
 // every operation can serve and the cashier answering every question yes.
 class MachineOperationTest : public CashBoxTest {
@@ -197,7 +206,10 @@ class MachineOperationTest : public CashBoxTest {
   void run(Operation operation) {
     switch (operation) {
       case Operation::QueueCharge:
-        processor.EnviarCola(queueOrder(1250, "K1"));
+        processor.EnviarCola(queueOrder(1200, "K1"));
+        break;
+      case Operation::QueueRefund:
+        processor.EnviarCola(queueOrder(-400, "K1"));
         break;
       case Operation::GroupedCharge:
         operations->CobroAgrupado(std::to_string(queueOrder(1000, "K1")) + "," +
@@ -283,6 +295,24 @@ class MachineOperationTest : public CashBoxTest {
         "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
   }
 
+  /// What the machine took in all, less what it paid out, by its own ledger.
+  std::int64_t ledgerNet() const {
+    std::int64_t net = 0;
+    for (const std::string& line : programMachine->ledger()) {
+      net += ledgerField(line, "paidIn") - ledgerField(line, "paidOut");
+    }
+    return net;
+  }
+
+  /// What the machine's stock holds, change and cash box, whether or not the program is
+  /// connected to it.
+  std::int64_t machineHolds() const {
+    const std::optional<MachineStock> stock =
+        MachineStock::fromText(readFile(SimulatedMachine::stockFile(machineFolder())));
+    EXPECT_TRUE(stock) << "the stock can be read";
+    return stock ? stock->changeValue() + stock->cashBoxCoins() + stock->cashBoxNotes() : 0;
+  }
+
   /// The last message shown tells of a failure.
   bool failureShown() const {
     if (messages.shown().empty()) return false;
@@ -292,6 +322,7 @@ class MachineOperationTest : public CashBoxTest {
 
   CashBoxRecovery cashBoxRecovery;
   std::optional<ProgramMachine> programMachine;
+
   WorkingMode mode{GlobalVars::configuracio(), modTessivane::UltimoResultado};
   RecordingQueueWindow window{mode};
   QueueProcessor processor{window, mode};
@@ -358,11 +389,13 @@ const char* const kOutcomes[] = {"ok", "cancel", "error code=12", "partial", "lo
 TEST_P(OutcomeReconciliationTest, EveryOutcomeOfEveryOperationIsBookedAsTheMachineMovedIt) {
   const auto& [operation, outcome] = GetParam();
   script(std::string(outcome) == "ok" ? std::string(operation.call) + " ok" : operation.scripted(outcome));
+  const std::int64_t before = machineHolds();
 
   run(operation.operation);
 
   if (std::string(outcome) == "lost") machineObject().Connect("127.0.0.1");
   processor.ProcesarCola();
+  EXPECT_EQ(machineHolds() - before, ledgerNet()) << "the machine moved what its ledger says";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   EXPECT_EQ(unsettledCalls(), 0);
   EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
@@ -503,15 +536,6 @@ namespace {
 // without completing.
 class CashPeriodTest : public MachineOperationTest {
  protected:
-  /// What the machine took in all, less what it paid out, by its own ledger.
-  std::int64_t ledgerNet() const {
-    std::int64_t net = 0;
-    for (const std::string& line : programMachine->ledger()) {
-      net += ledgerField(line, "paidIn") - ledgerField(line, "paidOut");
-    }
-    return net;
-  }
-
   /// The order's charge, the machine doing `line`, and the program dead before it learnt the
   /// outcome; then the next start, connected, the machine doing `atTheStart` first.
   void chargeCutOff(std::int32_t order, const std::string& line, const std::string& atTheStart = "") {
@@ -562,12 +586,6 @@ class CashPeriodTest : public MachineOperationTest {
     EXPECT_EQ(loadPeriodMovements(modQZ::ConexionBD(), closingMovements(closing.integer(0))).saldoFinal, ledgerNet())
         << "the closed period's running balance";
     EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
-  }
-
- private:
-  static std::int64_t ledgerField(const std::string& line, const std::string& name) {
-    const std::size_t at = line.find(" " + name + "=");
-    return at == std::string::npos ? 0 : std::stoll(line.substr(at + name.size() + 2));
   }
 };
 
@@ -746,6 +764,23 @@ TEST_P(CutOffOperationTest, AnOperationWhoseMoveTheRestartCannotExplainIsBookedO
 INSTANTIATE_TEST_SUITE_P(CashierOperations, CutOffOperationTest, testing::ValuesIn(kCutOffOperations),
                          [](const testing::TestParamInfo<CutOffOperation>& info) { return info.param.name; });
 
+
+TEST_F(CashPeriodTest, APartialRefundPaysOutHalfAndTheNextSendTheRest) {
+  const std::int32_t order = queueOrder(-400, "K1");
+  script("Charge partial");
+  const std::int64_t before = machineHolds();
+  processor.EnviarCola(order);
+  processor.EnviarCola(order);  // the rest, after the question about the money already paid out
+
+  EXPECT_EQ(programMachine->ledger(),
+            (std::vector<std::string>{"1 Charge amount=-400 paidIn=0 paidOut=200 ok=0 code=27",
+                                      "2 Charge amount=-200 paidIn=0 paidOut=200 ok=1 code=0"}));
+  EXPECT_EQ(machineHolds() - before, -400) << "the order's amount left the machine, no more";
+  EXPECT_EQ(count("Cola"), 0);
+  expectThePeriodCountsWhatTheMachineMoved(0);
+  EXPECT_EQ(readBack("SELECT abonos FROM Cierres"), "(400,)\n");
+}
+
 TEST_F(CashPeriodTest, AFailedManualChargeResentFromTheRegisterChargesOnlyTheRestAndCountsInThePeriod) {
   script("Charge error code=12 paidIn=500 text=Atasco de billetes");
   operations->CobroManual(1000, false, "VENTA");
@@ -860,7 +895,7 @@ TEST_P(HandMoveAfterACashBoxCallTest, OnlyWhatTheCallCanHaveMovedIsBookedAndTheR
   monitor::journalCall(running.journaled(queue), modTessivane::machineHoldings());
   running.call(machineObject());
   const std::string line = programMachine->ledger().back();
-  const std::int64_t handedOver = std::stoll(line.substr(line.find("paidOut=") + 8));
+  const std::int64_t handedOver = ledgerField(line, "paidOut");
   moveByHandWhileDown(handMove.value, handMove.pieces);
 
   modTessivane::settleInterruptedCalls();

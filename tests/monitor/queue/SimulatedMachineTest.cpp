@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
 #include "monitor/queue/MachineScript.h"
 #include "monitor/queue/MachineStock.h"
 #include "tests/support/TestFolders.h"
@@ -68,6 +71,7 @@ TEST(MachineScriptTest, LinesNameAnOperationAnOutcomeAndItsOptions) {
       {"Charge error code=1", "refused: code 1 does not fit the outcome"},
       {"Charge cancel code=4", "refused: code 4 does not fit the outcome"},
       {"Charge ok paidIn=12.5", "refused: paidIn is not a whole number: 12.5"},
+      {"Charge partial paidIn=-196", "refused: paidIn is below 0: -196"},
       {"Charge ok speed=3", "refused: unknown option \"speed\""},
   };
   for (const auto& [line, expected] : cases) EXPECT_EQ(parsed(line), expected) << line;
@@ -202,6 +206,138 @@ TEST_F(SimulatedMachineTest, AFailedCallLeavesInTheStockWhatItsLedgerLineKept) {
     bool ok = true;
     machine.Charge(1000, paidIn, paidOut, ok);
     EXPECT_EQ(held() - before, paidIn - paidOut);
+  }
+}
+
+namespace {
+
+// What the machine holds, change and cash box, as a reading of it tells (GetLevels).
+std::int64_t reading(SimulatedMachine& machine) {
+  std::int64_t held = 0;
+  for (const std::int32_t kind : {2, 3}) {
+    std::string denominations;
+    std::string levels;
+    bool ok = false;
+    machine.GetLevels(kind, denominations, levels, ok);
+    EXPECT_TRUE(ok);
+    std::istringstream values(denominations);
+    std::istringstream counts(levels);
+    for (std::string value, count; std::getline(values, value, ',') && std::getline(counts, count, ',');) {
+      held += std::stoll(value) * std::stoll(count);
+    }
+  }
+  return held;
+}
+
+// The net of the ledger's lines: what the machine says it took in, less what it paid out.
+std::int64_t ledgerNet(const std::string& ledger) {
+  std::int64_t net = 0;
+  std::istringstream lines(ledger);
+  for (std::string line; std::getline(lines, line);) {
+    const auto field = [&line](const std::string& name) {
+      return std::stoll(line.substr(line.find(" " + name + "=") + name.size() + 2));
+    };
+    net += field("paidIn") - field("paidOut");
+  }
+  return net;
+}
+
+// A machine whose change can pay out and whose cash box holds coins and notes, and one whose
+// change has run out.
+const char* const kStocks[] = {
+    "1 50 0\n2 50 0\n5 50 0\n10 50 0\n20 50 0\n50 50 0\n100 50 0\n200 50 4\n500 20 0\n1000 20 0\n2000 20 0\n"
+    "5000 0 3\n10000 0 0\n20000 0 0\n50000 0 0\n",
+    "1 0 0\n2 0 0\n5 0 0\n10 0 0\n20 0 0\n50 0 0\n100 0 0\n200 0 4\n500 0 0\n1000 0 0\n2000 0 0\n5000 0 3\n"
+    "10000 0 0\n20000 0 0\n50000 0 0\n",
+};
+
+struct MachineCall {
+  const char* operation;
+  std::function<void(SimulatedMachine&)> make;
+};
+
+const MachineCall kMachineCalls[] = {
+    {"Charge", [](SimulatedMachine& machine) {
+       std::int32_t paidIn = 0, paidOut = 0;
+       bool ok = false;
+       machine.Charge(1250, paidIn, paidOut, ok);
+     }},
+    {"Charge", [](SimulatedMachine& machine) {  // a refund
+       std::int32_t paidIn = 0, paidOut = 0;
+       bool ok = false;
+       machine.Charge(-392, paidIn, paidOut, ok);
+     }},
+    {"Pay", [](SimulatedMachine& machine) {
+       std::int32_t paidOut = 0;
+       bool ok = false;
+       machine.Pay(500, paidOut, ok);
+     }},
+    {"Change", [](SimulatedMachine& machine) {
+       std::int32_t paidIn = 0, paidOut = 0;
+       bool ok = false;
+       machine.Change(paidIn, paidOut, ok);
+     }},
+    {"AddChange", [](SimulatedMachine& machine) {
+       std::int32_t paidIn = 0;
+       bool ok = false;
+       machine.AddChange(paidIn, ok);
+     }},
+    {"CashBoxControl", [](SimulatedMachine& machine) {
+       for (const std::int32_t mode : {0, 7, 15}) {
+         std::int32_t coins = 0, notes = 0, remaining = 1000;
+         bool ok = false;
+         machine.CashBoxControl(mode, coins, notes, remaining, ok);
+       }
+     }},
+    {"EmptyCashBox", [](SimulatedMachine& machine) {
+       for (const std::int32_t device : {0, 1}) {
+         std::int32_t value = 0;
+         bool ok = false;
+         machine.EmptyCashBox(device, value, ok);
+       }
+     }},
+    {"GetLevels", [](SimulatedMachine& machine) {
+       std::string denominations, levels;
+       bool ok = false;
+       machine.GetLevels(2, denominations, levels, ok);
+     }},
+    {"OpenConfiguration", [](SimulatedMachine& machine) {
+       bool ok = false;
+       machine.OpenConfiguration(ok);
+     }},
+};
+
+// Every outcome a script can give a call, with and without the money it names.
+const char* const kScriptedOutcomes[] = {
+    "ok", "ok paidIn=2000", "ok still", "cancel", "cancel paidIn=500 paidOut=200",
+    "error code=12 paidIn=300 paidOut=100", "error code=12 paidOut=99999",
+    "error code=12 coins=500 notes=5000 value=100",
+    "lost paidIn=500", "partial", "partial paidOut=100",
+};
+
+}  // namespace
+
+// The machine is the ground truth of every check: whatever a script makes a call do, what a
+// reading of the machine holds moves by what its ledger says, never more nor less.
+TEST_F(SimulatedMachineTest, EveryOutcomeOfEveryOperationMovesTheStockAsItsLedgerSays) {
+  int number = 0;
+  for (const char* stock : kStocks) {
+    for (const MachineCall& call : kMachineCalls) {
+      for (const char* outcome : kScriptedOutcomes) {
+        const std::filesystem::path place = folders.root() / ("case" + std::to_string(++number));
+        writeFile(SimulatedMachine::stockFile(place), stock);
+        SimulatedMachine machine(place);
+        machine.Connect("127.0.0.1");
+        const std::int64_t before = reading(machine);
+        machine.script(*parseScriptLine(std::string(call.operation) + " " + outcome));
+        call.make(machine);
+        machine.Connect("127.0.0.1");  // after a lost link
+        const std::string ledger = readFile(SimulatedMachine::ledgerFile(place));
+        EXPECT_EQ(reading(machine) - before, ledgerNet(ledger))
+            << call.operation << " " << outcome << " on stock " << (stock == kStocks[0] ? "stocked" : "without change")
+            << ", ledger:\n" << ledger;
+      }
+    }
   }
 }
 

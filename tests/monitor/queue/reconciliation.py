@@ -19,11 +19,18 @@ cash-box window's balance; what the program stored is what it claims, checked ag
   keep money too), but the differences booked by hand;
 - the open cash period's balance, as the cash-box window computes it, is what the machine moved
   since the last closing, less what awaits a word, plus what was booked by hand;
+- each closing records what the machine moved in its period, between the previous closing's
+  handover of the cash box and its own, classified as the cash box classifies the rows each
+  call books (charges net of the change given back, refunds, money put in, money taken out),
+  whatever awaits a word or was discarded from the incidents; its drawers hold what its own
+  handover paid out; money a later closing booked for an earlier period is listed as known
+  (and counts for that period once the register shows it apart);
 - the machine's holdings changed by the ledger's net and the moves made by hand.
 
 Usage: reconciliation.py DATABASE LEDGER; prints each problem found and exits 1 when there is
 one."""
 
+import bisect
 import sqlite3
 import sys
 from dataclasses import dataclass, field
@@ -46,6 +53,12 @@ MACHINE_OPERATIONS = {
 ASKING_OPERATIONS = {"Charge", "Pay"}
 GROUPED_CHARGE = "AGR_MAN"
 QUEUE_CHARGE = "ENVIARQZ"
+MANUAL_CHARGE = "COBRO_MANUAL"
+ADDED_CHANGE = "METER_CAMBIO"
+ADDED_CHANGE_PAID_BACK = "PAGO_CAMBIO"
+# The operations whose rows count what the machine paid out as money taken out of it.
+TAKING_OUT = ("PAGO", "ARQUEOCAJA", "VACIADOCAJONES", "VACIADO")
+HANDOVER = "CashBoxControl"
 # How a call whose outcome the machine could not tell was settled: nothing booked until a word.
 UNTOLD = ("unexplained", "unknown")
 CONFIRMED = "confirmed"
@@ -65,6 +78,7 @@ class Line:
     paid_in: int
     paid_out: int
     ok: bool
+    code: int
     text: str
 
     @property
@@ -114,6 +128,36 @@ class Row:
     period: int
 
 
+@dataclass
+class Totals:
+    """A cash period's sums as the cash box keeps them."""
+    cobros: int = 0    # charges, net of the change given back
+    abonos: int = 0    # refunds
+    ingresos: int = 0  # money put into the machine
+    pagos: int = 0     # money taken out of it
+
+    def negated(self):
+        return Totals(-self.cobros, -self.abonos, -self.ingresos, -self.pagos)
+
+    def add(self, other):
+        self.cobros += other.cobros
+        self.abonos += other.abonos
+        self.ingresos += other.ingresos
+        self.pagos += other.pagos
+
+    def __str__(self):
+        return "cobros %d, abonos %d, ingresos %d, pagos %d" % (self.cobros, self.abonos, self.ingresos, self.pagos)
+
+
+@dataclass(frozen=True)
+class Closing:
+    """One Cierres row: the totals it records and what its drawers took."""
+    id: int
+    totals: Totals
+    coins: int
+    notes: int
+
+
 @dataclass(frozen=True)
 class QueuedOrder:
     """An order the queue held: its ID1 and how it ended (still "queued", "charged", "grouped"
@@ -148,12 +192,16 @@ def read_ledger(path):
         fields = text.split()
         values = dict(part.split("=") for part in fields[2:])
         lines.append(Line(int(fields[0]), fields[1], int(values["amount"]), int(values["paidIn"]),
-                          int(values["paidOut"]), values["ok"] == "1", text))
+                          int(values["paidOut"]), values["ok"] == "1", int(values["code"]), text))
     return lines
 
 
 def keys(text):
     return tuple(int(key) for key in (text or "").split(",") if key)
+
+
+def has_column(database, table, column):
+    return any(row[1].lower() == column.lower() for row in database.execute("PRAGMA table_info(%s)" % table))
 
 
 def read_database(path):
@@ -163,14 +211,25 @@ def read_database(path):
                  for id, operation, queue_id, amount, reference, state, ok, paid_in, paid_out, booked, recovery in
                  database.execute("SELECT id, operation, queueId, amount, reference, state, ok, paidIn, paidOut, "
                                   "booked, recovery FROM MachineJournal ORDER BY id")]
+        # The period whose count holds a row's money: its own column, or, in a file of an earlier
+        # version, the registers' list it shared with a discard's mark.
+        period = "periodo" if has_column(database, "Procesados", "periodo") else "idCierre"
         rows = {key: Row(key, id1 or "", terminal or "", (cobrado or 0) - (devuelto or 0), estado or "", error or "",
                          idcola or 0, period or 0)
                 for key, id1, terminal, cobrado, devuelto, estado, error, idcola, period in database.execute(
-                    "SELECT idQZ, id1, terminal, cobrado, devuelto, estado, error, idcola, idCierre FROM Procesados "
-                    "ORDER BY idQZ")}
+                    "SELECT idQZ, id1, terminal, cobrado, devuelto, estado, error, idcola, %s FROM Procesados "
+                    "ORDER BY idQZ" % period)}
         queued = database.execute("SELECT idQZ, id1 FROM Cola ORDER BY idQZ").fetchall()
-        closings = database.execute("SELECT count(*) FROM Cierres").fetchone()[0]
-    return calls, rows, queued, closings
+        closings = [Closing(id, Totals(cobros or 0, abonos or 0, ingresos or 0, pagos or 0), coins or 0, notes or 0)
+                    for id, cobros, abonos, ingresos, pagos, coins, notes in database.execute(
+                        "SELECT idCierre, cobros, abonos, ingresos, pagos, cajonMonedas, cajonBilletes FROM Cierres "
+                        "ORDER BY idCierre")]
+        # What each queued order was sent for, while queued or once moved to Procesados.
+        sale_amounts = dict(database.execute("SELECT idQZ, importe FROM Cola WHERE importe IS NOT NULL"))
+        for queue_id, amount in database.execute("SELECT idcola, importeVenta FROM Procesados WHERE idcola > 0 AND "
+                                                 "importeVenta IS NOT NULL ORDER BY idQZ"):
+            sale_amounts.setdefault(queue_id, amount)
+    return calls, rows, queued, closings, sale_amounts
 
 
 # Pairing the journal with the ledger.
@@ -399,18 +458,38 @@ def check_totals(lines, rows, awaiting, audit):
                               "by hand)" % (moved, awaited, booked, by_hand))
 
 
-def check_period(calls, lines, pairs, rows, awaiting, closings, window_balance, audit):
-    """The open period's balance against what the machine moved since the last closing (a closing
-    hands the cash box over in a CashBoxControl call that succeeds): less what awaits a word, plus
-    what was booked by hand, plus what a word or a held call booked since for money the machine
-    moved before that closing (which that period could not count), listed as known."""
-    # a handover the holdings could not tell of closed nothing: its incident holds the figures
-    untold = {pairs[call.id].number for call in calls if call.recovery in UNTOLD and call.id in pairs}
-    handovers = [line for line in lines if line.operation == "CashBoxControl" and line.ok and line.number not in untold]
-    if len(handovers) != closings:
-        audit.problems.append("the machine handed its cash box over in %d closings, the register holds %d" %
-                              (len(handovers), closings))
-        return
+def calls_by_line(calls, pairs):
+    """The journal row paired with each ledger line, by the line's number."""
+    return {pairs[call.id].number: call for call in calls if call.id in pairs}
+
+
+def closing_handovers(calls, lines, pairs, rows):
+    """The ledger's lines in which the machine handed its cash box over in a CashBoxControl call
+    that succeeded and closed a period, one per closing, in order. A closing stamps the rows its
+    call booked with its own id in the transaction that closes: a handover whose rows sit in the
+    open period closed nothing (its period could not be closed), nor did one whose rows a later
+    handover's closing stamped with it; a handover the holdings could not tell of closed nothing
+    either: its incident holds the figures."""
+    call_of = calls_by_line(calls, pairs)
+    handovers = []
+    for line in lines:
+        call = call_of.get(line.number)
+        if line.operation != HANDOVER or not line.ok or (call and call.recovery in UNTOLD):
+            continue
+        periods = {rows[key].period for key in call.booked if key in rows} if call else set()
+        if periods and periods <= {0, -1}:
+            continue
+        if handovers and periods and periods == handovers[-1][1]:
+            handovers.pop()  # the earlier one's money counts in this closing's period
+        handovers.append((line, periods))
+    return [line for line, _ in handovers]
+
+
+def check_period(calls, lines, pairs, rows, awaiting, handovers, window_balance, audit):
+    """The open period's balance against what the machine moved since the last closing's handover:
+    less what awaits a word, plus what was booked by hand, plus what a word or a held call booked
+    since for money the machine moved before that closing (which that period could not count),
+    listed as known."""
     since = handovers[-1].number if handovers else 0
     moved = sum(line.net for line in lines if line.number > since)
     awaited = sum(difference for call_id, difference in awaiting.items()
@@ -431,13 +510,145 @@ def check_period(calls, lines, pairs, rows, awaiting, closings, window_balance, 
                               "%d)" % (window_balance, moved, awaited, by_hand, late, discarded))
 
 
+# Each closing against its share of the ledger.
+
+def sale_sign_amount(call, line, sale_amounts):
+    """The amount whose sign tells a sale from a refund, as the cash box reads it from the rows
+    the call books: a queue charge that went through moves its order (the amount the till
+    sent), any other outcome books an incident of what the call asked; a grouped charge books
+    what its orders owed, which it asked."""
+    if call.operation == QUEUE_CHARGE and line.ok and call.queue_id in sale_amounts:
+        return sale_amounts[call.queue_id]
+    return line.amount
+
+
+def period_share(call, line, sale_amounts):
+    """What the ledger line adds to its period's totals, as the cash box classifies the rows its
+    call books for it."""
+    share = Totals()
+    if call.operation in (QUEUE_CHARGE, GROUPED_CHARGE):
+        if sale_sign_amount(call, line, sale_amounts) > 0:
+            share.cobros = line.net
+        else:
+            share.abonos = line.paid_out
+    elif call.operation == MANUAL_CHARGE:
+        if line.paid_in == 0 and line.paid_out > 0:
+            share.abonos = line.paid_out
+        else:
+            share.cobros = line.net
+    elif call.operation == ADDED_CHANGE:
+        if not line.ok and line.code == 0:  # a cancel books the change put in and given back apart
+            share.ingresos, share.pagos = line.paid_in, line.paid_out
+        else:
+            share.ingresos = line.net
+    elif call.operation == ADDED_CHANGE_PAID_BACK:
+        if line.ok:
+            share.pagos = line.paid_out
+        else:  # a failed pay-back is booked as the added change it takes back
+            share.ingresos = -line.paid_out
+    elif call.operation in TAKING_OUT:
+        share.pagos = line.paid_out
+    # change given for a note (DAR_CAMBIO) moves nothing net, and counts in no total
+    return share
+
+
+def row_share(terminal, id1, cobrado, devuelto, importe):
+    """What a Procesados row adds to its period's totals, as the cash box's concept table
+    classifies it."""
+    share, net = Totals(), cobrado - devuelto
+    refund = cobrado == 0 and devuelto > 0
+    if terminal != MACHINE_TERMINAL:
+        if importe > 0:
+            share.cobros = net
+        else:
+            share.abonos = devuelto
+    elif id1 == BOOKED_BY_HAND:
+        share.ingresos, share.pagos = max(cobrado, 0), max(devuelto, 0)
+    elif id1 in TAKING_OUT or id1 == ADDED_CHANGE_PAID_BACK:
+        share.pagos = devuelto
+    elif id1 == ADDED_CHANGE:
+        share.ingresos = net
+    elif id1 != "DAR_CAMBIO":  # a manual or grouped charge
+        if refund:
+            share.abonos = devuelto
+        else:
+            share.cobros = net
+    return share
+
+
+def shown_apart(database_path):
+    """What each closing counted apart as money of earlier, closed periods booked late: {closing
+    id: {earlier closing id: Totals}}. Such money counts in the earlier period's share of the
+    ledger: the later closing's totals hold it, as late bookings, beside its own."""
+    apart = {}
+    with sqlite3.connect(database_path) as database:
+        if not has_column(database, "Procesados", "tardioDe"):
+            return apart
+        for later, earlier, terminal, id1, cobrado, devuelto, importe in database.execute(
+                "SELECT periodo, tardioDe, terminal, id1, cobrado, devuelto, importeVenta FROM Procesados "
+                "WHERE tardioDe > 0 AND periodo > 0"):
+            totals = apart.setdefault(later, {}).setdefault(earlier, Totals())
+            totals.add(row_share(terminal or "", id1 or "", cobrado or 0, devuelto or 0, importe or 0))
+    return apart
+
+
+def period_of(number, handovers):
+    """The index of the closing whose period holds the ledger line `number`, given the numbers of
+    the closings' handover lines (their count: the open period)."""
+    return bisect.bisect_left(handovers, number)
+
+
+def check_closings(calls, lines, pairs, rows, handovers, closings, sale_amounts, database_path, audit):
+    """Each closing records its period's share of the ledger, from the previous closing's handover
+    to its own, every move counted whatever became of its rows since, and its drawers hold what
+    its own handover paid out."""
+    call_of = calls_by_line(calls, pairs)
+    boundaries = [handover.number for handover in handovers]
+    moved = [Totals() for _ in closings]
+    for line in lines:
+        index = period_of(line.number, boundaries)
+        if index < len(closings) and line.number not in boundaries and line.number in call_of:
+            moved[index].add(period_share(call_of[line.number], line, sale_amounts))
+    note_late_bookings(call_of, boundaries, rows, closings, audit)
+    recorded = [Totals(**vars(closing.totals)) for closing in closings]
+    index_of = {closing.id: index for index, closing in enumerate(closings)}
+    for later, apart in shown_apart(database_path).items():
+        for earlier, totals in apart.items():
+            recorded[index_of[earlier]].add(totals)
+            recorded[index_of[later]].add(totals.negated())
+    for index, closing in enumerate(closings):
+        if recorded[index] != moved[index]:
+            audit.problems.append("closing %d records %s; in its period the machine moved %s" %
+                                  (closing.id, recorded[index], moved[index]))
+        handover = handovers[index]
+        if closing.coins + closing.notes != handover.paid_out:
+            audit.problems.append("closing %d's drawers took %d (coins %d, notes %d); its handover, ledger line %r, "
+                                  "paid out %d" % (closing.id, closing.coins + closing.notes, closing.coins,
+                                                   closing.notes, handover.text, handover.paid_out))
+
+
+def note_late_bookings(call_of, boundaries, rows, closings, audit):
+    """Lists the money a later closing booked for a move the machine made in an earlier, closed
+    period: it belongs to that period's share, and the later closing is to show it apart."""
+    for number, call in sorted(call_of.items()):
+        index = period_of(number, boundaries)
+        if index >= len(closings):
+            continue
+        for later in sorted({rows[key].period for key in call.booked if key in rows} - {closings[index].id, 0, -1}):
+            booked = sum(rows[key].net for key in call.booked if key in rows and rows[key].period == later)
+            if booked:
+                audit.known.append("%s books %d in closing %d for money the machine moved in closing %d's period, "
+                                   "to be shown apart there as a late booking" % (call.name(), booked, later,
+                                                                                  closings[index].id))
+
+
 def audit(database_path, ledger_path, orders=None, out_of_band=(), machine_moved=None, window_balance=None):
     """Reconciles the database with the ledger. `orders`: ID1 -> amount as the tills sent them;
     `out_of_band`: the nets moved by hand while no program ran; `machine_moved`: how much the
     machine's holdings grew in all; `window_balance`: the open period's balance as the cash-box
     window computes it. Each check that needs what is not given is left out."""
     result = Audit()
-    calls, rows, queued, closings = read_database(database_path)
+    calls, rows, queued, closings, sale_amounts = read_database(database_path)
     lines = read_ledger(ledger_path)
     pairs, result.problems = pair_calls(calls, lines)
     awaiting = check_bookings(calls, pairs, rows, result)
@@ -445,8 +656,14 @@ def audit(database_path, ledger_path, orders=None, out_of_band=(), machine_moved
         amounts = {id1.casefold(): (id1, amount) for id1, amount in orders.items()}
         check_sales(calls, pairs, queued_orders(queued, rows), amounts, result)
     check_totals(lines, rows, awaiting, result)
-    if window_balance is not None:
-        check_period(calls, lines, pairs, rows, awaiting, closings, window_balance, result)
+    handovers = closing_handovers(calls, lines, pairs, rows)
+    if len(handovers) != len(closings):
+        result.problems.append("the machine handed its cash box over in %d closings, the register holds %d" %
+                               (len(handovers), len(closings)))
+    else:
+        check_closings(calls, lines, pairs, rows, handovers, closings, sale_amounts, database_path, result)
+        if window_balance is not None:
+            check_period(calls, lines, pairs, rows, awaiting, handovers, window_balance, result)
     if machine_moved is not None:
         ledger_net, by_hand = sum(line.net for line in lines), sum(out_of_band)
         if machine_moved != ledger_net + by_hand:

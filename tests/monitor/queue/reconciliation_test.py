@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The auditor on small files, one case per check, each with a fixture shaped like a hole it must
 find: a grouped charge's cut list, a cancelled call's kept money left out of the period, a pay-out
-beyond what an order was paid, a sale paid in full and booked as cancelled, money moved by hand."""
+beyond what an order was paid, a sale paid in full and booked as cancelled, money moved by hand, a
+closing that leaves out a discarded incident's money or counts another period's."""
 
 import sqlite3
 import tempfile
 import unittest
 from pathlib import Path
+from unittest import mock
 
-from reconciliation import audit
+from reconciliation import Totals, audit
 
 
 def call(id, operation="ENVIARQZ", queue=1, amount=1250, ok=1, paid_in=0, paid_out=0, booked="", recovery=None,
@@ -17,9 +19,15 @@ def call(id, operation="ENVIARQZ", queue=1, amount=1250, ok=1, paid_in=0, paid_o
     return (id, operation, queue, amount, reference, state, ok, paid_in, paid_out, booked, recovery)
 
 
-def row(key, cobrado=0, devuelto=0, estado="OK", id1="T1", idcola=0, error="", terminal="TPV1", period=0):
-    """A Procesados row."""
-    return (key, id1, terminal, cobrado, devuelto, estado, error, idcola, period)
+def row(key, cobrado=0, devuelto=0, estado="OK", id1="T1", idcola=0, error="", terminal="TPV1", period=0,
+        sale=None):
+    """A Procesados row; `sale`: its importeVenta."""
+    return (key, id1, terminal, cobrado, devuelto, estado, error, idcola, period, sale)
+
+
+def closing(id, cobros=0, abonos=0, ingresos=0, pagos=0, coins=0, notes=1250):
+    """A Cierres row: its totals and what its drawers took (by default the 1250 of a cash count)."""
+    return (id, cobros, abonos, ingresos, pagos, coins, notes)
 
 
 def cash_count(key, period=0):
@@ -45,7 +53,7 @@ CLOSED_BY_GROUP = "Anulada por cobro agrupado MANUAL"
 
 
 class ReconciliationTest(unittest.TestCase):
-    def audit(self, calls, rows, ledger, queued=(), closings=0, **given):
+    def audit(self, calls, rows, ledger, queued=(), closings=(), **given):
         with tempfile.TemporaryDirectory() as folder:
             database_path = Path(folder) / "db"
             with sqlite3.connect(database_path) as database:
@@ -54,13 +62,14 @@ class ReconciliationTest(unittest.TestCase):
                                  "paidIn INTEGER, paidOut INTEGER, booked TEXT, recovery TEXT)")
                 database.execute("CREATE TABLE Procesados (idQZ INTEGER PRIMARY KEY, id1 TEXT, terminal TEXT, "
                                  "cobrado INTEGER, devuelto INTEGER, estado TEXT, error TEXT, idcola INTEGER, "
-                                 "idCierre INTEGER)")
-                database.execute("CREATE TABLE Cola (idQZ INTEGER PRIMARY KEY, id1 TEXT)")
-                database.execute("CREATE TABLE Cierres (idCierre INTEGER PRIMARY KEY)")
+                                 "idCierre INTEGER, importeVenta INTEGER)")
+                database.execute("CREATE TABLE Cola (idQZ INTEGER PRIMARY KEY, id1 TEXT, importe INTEGER)")
+                database.execute("CREATE TABLE Cierres (idCierre INTEGER PRIMARY KEY, cobros INTEGER, abonos INTEGER, "
+                                 "ingresos INTEGER, pagos INTEGER, cajonMonedas INTEGER, cajonBilletes INTEGER)")
                 database.executemany("INSERT INTO MachineJournal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", calls)
-                database.executemany("INSERT INTO Procesados VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", rows)
-                database.executemany("INSERT INTO Cola VALUES (?, ?)", queued)
-                database.executemany("INSERT INTO Cierres VALUES (?)", [(number,) for number in range(1, closings + 1)])
+                database.executemany("INSERT INTO Procesados VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", rows)
+                database.executemany("INSERT INTO Cola (idQZ, id1) VALUES (?, ?)", queued)
+                database.executemany("INSERT INTO Cierres VALUES (?, ?, ?, ?, ?, ?, ?)", closings)
             ledger_path = Path(folder) / "ledger"
             ledger_path.write_text("".join(text + "\n" for text in ledger))
             found = audit(database_path, ledger_path, **given)
@@ -181,33 +190,39 @@ class ReconciliationTest(unittest.TestCase):
         kept = [call(1, ok=0, paid_in=500, paid_out=200, booked="1"), call(2, amount=950, paid_in=950, booked="2")]
         kept_rows = [row(1, 500, 200, "CANCEL", error="Cobro cancelado"), row(2, 950, idcola=1)]
         kept_ledger = [line(1, 1250, 500, 200, ok=0), line(2, 950, 950)]
-        closing = call(3, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="3")
+        handover = call(3, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="3")
         self.check([
             ("a cancelled charge's kept money counted", kept, kept_rows, kept_ledger, {"window_balance": 1250}, [], []),
             ("a cancelled charge's kept money left out of the period", kept, kept_rows, kept_ledger,
              {"window_balance": 950},
              ["the open cash period shows 950; since the last closing the machine moved 1250, 0 of it awaiting a "
               "word, 0 was booked by hand and 0 booked late (discarded incidents hold 0)"], []),
-            ("a period closed since", kept + [closing],
+            ("a period closed since", kept + [handover],
              [row(1, 500, 200, "CANCEL", period=1), row(2, 950, idcola=1, period=1), cash_count(3, period=1)],
-             kept_ledger + [line(3, 7, 0, 1250, operation="CashBoxControl")], {"window_balance": 0, "closings": 1},
-             [], []),
-            ("a closing the register does not hold", kept + [closing], kept_rows + [cash_count(3)],
+             kept_ledger + [line(3, 7, 0, 1250, operation="CashBoxControl")],
+             {"window_balance": 0, "closings": [closing(1, cobros=1250)]}, [], []),
+            ("a closing the register does not hold", kept + [handover],
+             [row(1, 500, 200, "CANCEL", period=1), row(2, 950, idcola=1, period=1), cash_count(3, period=1)],
              kept_ledger + [line(3, 7, 0, 1250, operation="CashBoxControl")], {"window_balance": 0},
              ["the machine handed its cash box over in 1 closings, the register holds 0"], []),
+            ("a handover whose period could not be closed, booked in the open period", kept + [handover],
+             kept_rows + [cash_count(3)], kept_ledger + [line(3, 7, 0, 1250, operation="CashBoxControl")],
+             {"window_balance": 0}, [], []),
             ("a closing the holdings could not tell of closes nothing",
              kept + [call(3, "ARQUEOCAJA", queue=0, amount=0, ok=None, booked="3", recovery="unexplained")],
              kept_rows + [row(3, estado="ERROR", error=UNTOLD_ROW[6], id1="ARQUEOCAJA", terminal="QZ")],
              kept_ledger + [line(3, 7, 0, 1250, operation="CashBoxControl")], {"window_balance": 1250}, [],
              ["journal row 3 (ARQUEOCAJA) was not told by the machine's holdings (its incident holds the figures): "
               "the machine moved -1250, 0 is booked"]),
-            ("a word given after a closing on money the machine took before it",
+            ("a closing made while a word was awaited, the word given after it",
              [call(1, paid_in=1250, recovery="confirmed", booked="1,2"),
               call(2, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="3")],
              [row(1, estado="ERROR", error=UNTOLD_ROW[6], period=1),
               row(2, 1250, idcola=1), cash_count(3, period=1)],
              [line(1, 1250, 1250), line(2, 7, 0, 1250, operation="CashBoxControl")],
-             {"window_balance": 1250, "closings": 1}, [],
+             {"window_balance": 1250, "closings": [closing(1)]},
+             ["closing 1 records cobros 0, abonos 0, ingresos 0, pagos 0; in its period the machine moved cobros "
+              "1250, abonos 0, ingresos 0, pagos 0"],
              ["journal row 1 (ENVIARQZ) books 1250 in the open period for money the machine moved before the "
               "last closing"]),
             ("money awaiting a word and a difference booked by hand", [call(1, ok=None, recovery="unexplained",
@@ -217,6 +232,83 @@ class ReconciliationTest(unittest.TestCase):
              ["journal row 1 (ENVIARQZ) was not told by the machine's holdings (its incident holds the figures): "
               "the machine moved 1250, 0 is booked"]),
         ])
+
+    def test_each_closing_records_its_share_of_the_ledger_whatever_became_of_the_rows(self):
+        # A charge of 12.50 jams once the machine took 10.00; its incident is discarded from the
+        # register (idCierre -1) and the rest, 2.50, is charged; then the period is closed.
+        jam = [call(1, ok=0, paid_in=1000, booked="1"), call(2, amount=250, paid_in=250, booked="2"),
+               call(3, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="3")]
+        jam_rows = [row(1, 1000, estado="ERROR", error="12 - Atasco de billetes", period=-1),
+                    row(2, 250, idcola=1, period=1, sale=1250), cash_count(3, period=1)]
+        jam_ledger = [line(1, 1250, 1000, ok=0, code=12), line(2, 250, 250),
+                      line(3, 7, 0, 1250, operation="CashBoxControl")]
+        # Two periods with a move of every kind, then a charge in the open period.
+        kinds = [call(1, "METER_CAMBIO", queue=0, amount=0, paid_in=1000, booked="1"),
+                 call(2, "PAGO", queue=0, amount=500, paid_out=500, booked="2"),
+                 call(3, queue=2, amount=-300, paid_out=300, booked="3"),
+                 call(4, "DAR_CAMBIO", queue=0, amount=0, paid_in=1000, paid_out=1000, booked="4"),
+                 call(5, "COBRO_MANUAL", queue=0, amount=-200, paid_out=200, booked="5"),
+                 call(6, "ARQUEOCAJA", queue=0, amount=0, paid_out=1000, booked="6"),
+                 call(7, "METER_CAMBIO", queue=0, amount=0, ok=0, paid_in=500, paid_out=500, booked="7,8"),
+                 call(8, "AGR_MAN", queue=0, amount=300, paid_in=300, booked="9", reference="3,4"),
+                 call(9, "VACIADOCAJONES", queue=0, amount=0, paid_out=800, booked="10"),
+                 call(10, queue=5, paid_in=1250, booked="11")]
+        kinds_rows = [row(1, 1000, id1="METER_CAMBIO", terminal="QZ", period=1),
+                      row(2, 0, 500, id1="PAGO", terminal="QZ", period=1),
+                      row(3, 0, 300, idcola=2, period=1, sale=-300),
+                      row(4, 1000, 1000, id1="DAR_CAMBIO", terminal="QZ", period=1),
+                      row(5, 0, 200, "ERROR", id1="COBRO_MANUAL", terminal="QZ", period=1),
+                      row(6, 0, 1000, id1="ARQUEOCAJA", terminal="QZ", period=1),
+                      row(7, 500, id1="METER_CAMBIO", terminal="QZ", period=2),
+                      row(8, 0, 500, id1="PAGO_CAMBIO", terminal="QZ", period=2),
+                      row(9, 300, id1="T3 + T4", period=2),
+                      row(10, 0, 800, id1="VACIADOCAJONES", terminal="QZ", period=2), row(11, 1250, idcola=5)]
+        kinds_ledger = [line(1, 0, 1000, operation="AddChange"), line(2, 500, 0, 500, operation="Pay"),
+                        line(3, -300, 0, 300), line(4, 0, 1000, 1000, operation="Change"),
+                        line(5, -200, 0, 200, ok=0, code=4), line(6, 7, 0, 1000, operation="CashBoxControl"),
+                        line(7, 0, 500, 500, ok=0, operation="AddChange"), line(8, 300, 300),
+                        line(9, 0, 0, 800, operation="CashBoxControl"), line(10, 1250, 1250)]
+        first = closing(1, abonos=500, ingresos=1000, pagos=500, notes=1000)
+        self.check([
+            ("the discarded incident's money counted in its closing", jam, jam_rows, jam_ledger,
+             {"closings": [closing(1, cobros=1250)]}, [], []),
+            ("a closing that leaves the discarded incident's money out", jam, jam_rows, jam_ledger,
+             {"closings": [closing(1, cobros=250)]},
+             ["closing 1 records cobros 250, abonos 0, ingresos 0, pagos 0; in its period the machine moved cobros "
+              "1250, abonos 0, ingresos 0, pagos 0"], []),
+            ("every kind of move in the closing of its period", kinds, kinds_rows, kinds_ledger,
+             {"closings": [first, closing(2, cobros=300, ingresos=500, pagos=500, coins=300, notes=500)]}, [], []),
+            ("a closing that counts the open period's charge, and drawers beside the handover", kinds, kinds_rows,
+             kinds_ledger, {"closings": [first, closing(2, cobros=1550, ingresos=500, pagos=500, notes=900)]},
+             ["closing 2 records cobros 1550, abonos 0, ingresos 500, pagos 500; in its period the machine moved "
+              "cobros 300, abonos 0, ingresos 500, pagos 500",
+              "closing 2's drawers took 900 (coins 0, notes 900); its handover, ledger line '9 CashBoxControl "
+              "amount=0 paidIn=0 paidOut=800 ok=1 code=0', paid out 800"], []),
+        ])
+
+    def test_money_of_a_closed_period_booked_late_belongs_to_that_periods_share(self):
+        # A charge the machine could not tell of took 12.50; the period closed while it awaited a
+        # word, which the next period booked.
+        late = ([call(1, paid_in=1250, recovery="confirmed", booked="1,2"),
+                 call(2, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="3"),
+                 call(3, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="4")],
+                [row(1, estado="ERROR", error=UNTOLD_ROW[6], period=1), row(2, 1250, idcola=1, period=2),
+                 cash_count(3, period=1), cash_count(4, period=2)],
+                [line(1, 1250, 1250), line(2, 7, 0, 1250, operation="CashBoxControl"),
+                 line(3, 7, 0, 1250, operation="CashBoxControl")])
+        known = ["journal row 1 (ENVIARQZ) books 1250 in closing 2 for money the machine moved in closing 1's "
+                 "period, to be shown apart there as a late booking"]
+        self.check([
+            ("counted as the later closing's own", *late, {"closings": [closing(1), closing(2, cobros=1250)]},
+             ["closing 1 records cobros 0, abonos 0, ingresos 0, pagos 0; in its period the machine moved cobros "
+              "1250, abonos 0, ingresos 0, pagos 0",
+              "closing 2 records cobros 1250, abonos 0, ingresos 0, pagos 0; in its period the machine moved cobros "
+              "0, abonos 0, ingresos 0, pagos 0"], known),
+        ])
+        # Once the later closing counts such money apart, it counts for the period it moved in.
+        with mock.patch("reconciliation.shown_apart", return_value={2: {1: Totals(cobros=1250)}}):
+            self.check([("shown apart in the later closing", *late,
+                         {"closings": [closing(1), closing(2, cobros=1250)]}, [], known)])
 
     def test_the_machines_holdings_moved_by_its_ledger_and_by_hand(self):
         self.check([

@@ -397,6 +397,30 @@ TEST_F(MainWindowTest, EnviarChargesAnOrderInManualMode) {
   EXPECT_EQ(label(*window, "lbContador"), "0 cobros");
 }
 
+TEST_F(MainWindowTest, AChargeWhoseLinkWasLostIsNoBalanceDifferenceAtTheReconnection) {
+  writeSettings({"MODO=MANUAL"});
+  queueOrder(1250, "T1");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // a first start: the balance differs from none
+  ASSERT_TRUE(start());
+  const std::size_t atStart = dialogs.seen().size();
+  script("Charge lost paidIn=500");
+  dialogs.then(DialogAnswer::Button(1));  // the balance cannot be read for the booking,
+  dialogs.then(DialogAnswer::Button(1));  // nor as the exit balance before the reconnection
+  dialogs.then(DialogAnswer::Button(2));  // the resend after the reconnection: not now
+
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+
+  EXPECT_EQ(rows("SELECT estado, cobrado FROM Procesados"), (Rows{{"ERROR", "500"}}));
+  EXPECT_TRUE(window->Conectado());
+  std::vector<std::string> titles;
+  for (std::size_t index = atStart; index < dialogs.seen().size(); ++index) {
+    titles.push_back(dialogs.seen()[index].title);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"Monitor - Operación anulada", "Monitor - Operación anulada",
+                                              "Monitor - Confirmación de Operación Parcial"}))
+      << "no balance message: the lost call explains the difference";
+}
+
 TEST_F(MainWindowTest, AFirstUseClosedUnsavedEndsWithTheConfigurationMessage) {
   ScriptedDialogs dialogs({DialogAnswer::Button(1), DialogAnswer::Press("btnW", 1), DialogAnswer::Button(6),
                            DialogAnswer::Button(1)});

@@ -1,0 +1,44 @@
+#include "monitor/queue/ConnectionBalance.h"
+
+#include <string>
+
+#include "monitor/foundation/Amounts.h"
+#include "monitor/foundation/DayLog.h"
+#include "monitor/foundation/MessagePrompt.h"
+#include "monitor/foundation/Registry.h"
+#include "monitor/foundation/Texts.h"
+#include "monitor/queue/MachineBalance.h"
+
+namespace modTessivane {
+
+namespace {
+
+const char* const kSubkey = "Morvantile\\Tessivane";
+
+void showDifference(std::int64_t left, std::int64_t balance) {
+  modQZ::Mensaje(ModIdi::TextoComun("inicializacion", "Inicialización"),
+                 ModIdi::TextoComun("inicializacion2",
+                                    "El saldo de Morvantile ha variado desde la última vez que se ejecutó la "
+                                    "aplicación:") +
+                     "\n" + ModIdi::TextoComun("ultimoSaldoRegistrado", "Último Saldo Registrado:") + " " +
+                     GlobalVars::FormatoImporte(left) + "\n" + ModIdi::TextoComun("saldoActual", "Saldo Actual:") +
+                     " " + GlobalVars::FormatoImporte(balance),
+                 0);
+  modQZ::EscribirLog(">>> Último Saldo Registrado: " + GlobalVars::FormatoImporte(left) +
+                     " -- Saldo Actual: " + GlobalVars::FormatoImporte(balance));
+}
+
+}  // namespace
+
+void comprobarSaldo(std::optional<std::int64_t> expected) {
+  const std::optional<std::int32_t> balance = ObtenerSaldoCompleto("GETSALDOINICIOQZ", 0);
+  if (!balance) return;
+  const std::int64_t left = expected ? *expected : saldoExitEsperado();
+  if (left != *balance) showDifference(left, *balance);
+  GuardaSaldoExit();
+  if (modRegistry::LeerClave(kSubkey, "Saldo_Inicial", "-1") == "-1") {
+    modRegistry::GuardarClave(kSubkey, "Saldo_Inicial", std::to_string(*balance));
+  }
+}
+
+}  // namespace modTessivane

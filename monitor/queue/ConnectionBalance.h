@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+// The balance check of a connection to the machine: what it holds against what the program
+// left it with.
+namespace modTessivane {
+
+/// Compares a complete reading of the machine with the balance the program left it with:
+/// `expected` when the journal tells it (the program died inside a call), else Saldo_Exit and
+/// every call booked since (saldoExitEsperado). A difference, which no booked call explains,
+/// is shown and logged; then the exit balance is stored, and the period's initial balance when
+/// there is none. Nothing is compared or stored when the machine cannot be read whole.
+void comprobarSaldo(std::optional<std::int64_t> expected);
+
+}  // namespace modTessivane
