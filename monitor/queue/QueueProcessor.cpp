@@ -232,6 +232,7 @@ bool QueueProcessor::EnviarCola(std::int32_t idQZ) {
   // The charge's journal and recording wait for a lock as long as ever: a lock that outlasts
   // a slice must not cut them short.
   const modQZ::BusyWait patience(modQZ::kBusyTimeout);
+  const std::shared_ptr<void> messages = modQZ::MensajesTrasRegistro();
   MachineObject& machine = machineObject();
   for (int resends = 0;; ++resends) {
     if (!modTessivane::Conectado()) {

@@ -42,7 +42,9 @@ class QueueProcessor {
   /// Charges the order (outcome 0 gives true). After a lost link (code 1 with outcome 2) it
   /// reconnects and sends the same order again, at most kMaxResends times. A cancelled or
   /// failed send switches to MANUAL and brings the window forward. Its statements wait the whole
-  /// busy time-out for another program's lock, also within a pass.
+  /// busy time-out for another program's lock, also within a pass. A message of one button
+  /// raised meanwhile shows once it is over (modQZ::MensajesTrasRegistro), so no box keeps the
+  /// charge from its booking nor the queue from its next pass.
   bool EnviarCola(std::int32_t idQZ);
 
   /// The last pass found nothing to do: the connector busy, a failure met, or the queue as the
