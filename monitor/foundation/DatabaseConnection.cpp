@@ -70,8 +70,11 @@ std::string problemaBaseDatos(const DatabaseError& error) {
            ModIdi::TextoComun("baseDatosDañada2",
                               "No se ha escrito nada en ella. Restaure una copia o consulte con su técnico.");
   }
-  return ModIdi::TextoComun("baseDatosNoDisponible", "No se puede usar la base de datos:") + file +
-         error.description() + "\n" +
+  const std::string head =
+      primary == SQLITE_READONLY
+          ? ModIdi::TextoComun("baseDatosSoloLectura", "No se puede escribir en la base de datos:")
+          : ModIdi::TextoComun("baseDatosNoDisponible", "No se puede usar la base de datos:");
+  return head + file + error.description() + "\n" +
          (primary == SQLITE_FULL
               ? ModIdi::TextoComun("discoLleno", "Libere espacio en el disco.")
               : ModIdi::TextoComun("baseDatosNoDisponible2",

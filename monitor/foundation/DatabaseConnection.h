@@ -37,8 +37,8 @@ bool AbrirBD();
 std::string textoError(const DatabaseError& error);
 
 /// What the cashier is told of a database file that cannot be used, naming it: in use by
-/// another program (its lock), damaged (SQLite finds it malformed or not a database), or
-/// SQLite's own words for the cause; each with what to mend.
+/// another program (its lock), damaged (SQLite finds it malformed or not a database), or that
+/// it cannot be written or used, with SQLite's own words for the cause; each with what to mend.
 std::string problemaBaseDatos(const DatabaseError& error);
 
 }  // namespace modQZ

@@ -18,6 +18,7 @@
 #include "monitor/foundation/UnexpectedFailure.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineBalance.h"
+#include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/QueueSend.h"
 
@@ -116,7 +117,11 @@ void QueueProcessor::metFailure(const DatabaseError& error) {
     modQZ::EscribirLog("TIMER_COLA_DIARIO_RESTAURADO: " + modQZ::CadenaConexion() + "-journal");
   }
   metFailure(std::to_string(error.code()) + " - " + error.description(),
-             error.locked() ? std::nullopt : std::optional(modQZ::problemaBaseDatos(error)));
+             error.locked() ? std::nullopt
+                            : std::optional(modQZ::problemaBaseDatos(error) + "\n" +
+                                            ModIdi::TextoComun("colaEnEspera",
+                                                               "Los pedidos de la cola esperan y se cobrarán en "
+                                                               "cuanto se pueda usar la base de datos.")));
 }
 
 void QueueProcessor::metFailure(const std::string& logged, const std::optional<std::string>& told) {
@@ -188,19 +193,22 @@ bool QueueProcessor::ContarCola() {
   return changed;
 }
 
+// An order whose last call is not booked yet (its recording held while the database refused
+// it, or waiting for the machine) is passed over: it must not be charged again.
 void QueueProcessor::sendOldestOrder() {
   std::int32_t idQZ = 0;
   std::int64_t amount = 0;
   {
     const std::optional<DatabaseVersion> version = modQZ::ConexionBD().version();
-    Statement oldest =
-        modQZ::ConexionBD().prepare("SELECT idQZ, importe FROM Cola WHERE NOT manual ORDER BY idQZ LIMIT 1");
-    if (!oldest.step()) {
-      nothingToSendAt_ = version;
-      return;
-    }
-    idQZ = static_cast<std::int32_t>(oldest.integer(0));
-    amount = oldest.integer(1);
+    Statement oldest = modQZ::ConexionBD().prepare("SELECT idQZ, importe FROM Cola WHERE NOT manual ORDER BY idQZ");
+    do {
+      if (!oldest.step()) {
+        nothingToSendAt_ = version;
+        return;
+      }
+      idQZ = static_cast<std::int32_t>(oldest.integer(0));
+      amount = oldest.integer(1);
+    } while (monitor::hasUnresolvedCall(idQZ));
   }
   modQZ::MarcarActivo(true);
   if (amount < 0) {

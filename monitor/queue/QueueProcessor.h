@@ -44,7 +44,8 @@ class QueueProcessor {
   /// failed send switches to MANUAL and brings the window forward. Its statements wait the whole
   /// busy time-out for another program's lock, also within a pass. A message of one button
   /// raised meanwhile shows once it is over (modQZ::MensajesTrasRegistro), so no box keeps the
-  /// charge from its booking nor the queue from its next pass.
+  /// charge from its booking nor the queue from its next pass. A database failure before the
+  /// machine was called is thrown (DatabaseError), the mode and the last outcome untouched.
   bool EnviarCola(std::int32_t idQZ);
 
   /// The last pass found nothing to do: the connector busy, a failure met, or the queue as the

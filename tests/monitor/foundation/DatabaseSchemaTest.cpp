@@ -202,7 +202,7 @@ TEST_F(DatabaseSchemaTest, AWriteProtectedFileFails) {
   ASSERT_FALSE(modQZ::CrearBD());
   fs::permissions(databaseFile(), fs::perms::owner_read);
   expectCreationFailsLeavingTheFileAlone("8 - the database file is write-protected",
-                                         told("No se puede usar la base de datos:") +
+                                         told("No se puede escribir en la base de datos:") +
                                              "the database file is write-protected\nCompruebe que se pueden leer y "
                                              "escribir el fichero");
 }
