@@ -217,8 +217,10 @@ std::int32_t machineAmount(std::int64_t amount) {
 }
 
 // The database refused to record what the charge did: the cashier is told that the database
-// failed, which file and why, and that the money is kept and will be booked.
+// failed, which file and why, and that the money is kept and will be booked. A file removed or
+// replaced under the program is told by the queue's check of the file instead.
 void showUnrecordedCharge(const QueuedOrder& order, const monitor::JournalEntry& call, const DatabaseError& failure) {
+  if (failure.fileMoved()) return;
   const bool charged = call.outcome->ok;
   const std::string what =
       charged ? ModIdi::TextoComun("cobroSinRegistrar", "El cobro está hecho, pero no se ha podido registrar:")
