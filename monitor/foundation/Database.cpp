@@ -27,6 +27,8 @@ bool DatabaseError::locked() const {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+bool DatabaseError::fileMoved() const { return code_ == SQLITE_READONLY_DBMOVED; }
+
 Statement::Statement(sqlite3* database, std::string_view sql) : database_(database), statement_(nullptr) {
   if (!database_) throw DatabaseError(SQLITE_MISUSE, "the database is not open");
   check(sqlite3_prepare_v2(database_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr));
@@ -129,6 +131,22 @@ void Database::setBusyTimeout(std::chrono::milliseconds busyTimeout) {
 }
 
 bool Database::isReadOnly() const { return database_ && sqlite3_db_readonly(database_, "main") == 1; }
+
+bool Database::fileMoved() const {
+  int moved = 0;
+  return database_ && sqlite3_file_control(database_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+         moved != 0;
+}
+
+void Database::copyTo(const std::filesystem::path& file) const {
+  if (!database_) throw DatabaseError(SQLITE_MISUSE, "the database is not open");
+  Database copy;
+  copy.open(file, OpenMode::ExistingFile, busyTimeout_);
+  sqlite3_backup* backup = sqlite3_backup_init(copy.database_, "main", database_, "main");
+  if (!backup) copy.check(sqlite3_errcode(copy.database_));
+  sqlite3_backup_step(backup, -1);
+  copy.check(sqlite3_backup_finish(backup));
+}
 
 bool Database::restoreJournalMode() {
   const char* file = database_ ? sqlite3_db_filename(database_, "main") : nullptr;

@@ -23,6 +23,9 @@ class DatabaseError : public std::runtime_error {
   /// Another connection's lock refused the work (SQLite's busy or locked): the same work may
   /// go through once the lock ends.
   bool locked() const;
+  /// The file was removed, moved away or replaced under the connection (SQLite refuses every
+  /// write to it then).
+  bool fileMoved() const;
 
  private:
   int code_;
@@ -100,6 +103,16 @@ class Database {
   std::chrono::milliseconds busyTimeout() const { return busyTimeout_; }
   void setBusyTimeout(std::chrono::milliseconds busyTimeout);
   bool isReadOnly() const;
+  /// Which opening of a connection this is: a new one at each open, so what was prepared on an
+  /// earlier one can tell it must be prepared again.
+  std::uint64_t opening() const { return opening_; }
+  /// The file the connection opened no longer stands at its path: removed, moved away or
+  /// replaced (SQLite's own test, which makes it refuse every write meanwhile). The connection
+  /// still reads all that file held.
+  bool fileMoved() const;
+  /// Writes everything the connection holds, as committed, into `file` (an empty file or a
+  /// database, whose contents it replaces), through SQLite's backup. Throws DatabaseError.
+  void copyTo(const std::filesystem::path& file) const;
 
   /// Gives the rollback journal that a storage fault left write-protected the file's mode
   /// again. SQLite makes a journal with the file's mode, so one made while the file was

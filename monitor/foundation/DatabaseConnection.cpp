@@ -1,6 +1,12 @@
 #include "monitor/foundation/DatabaseConnection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "monitor/foundation/DatabaseSchema.h"
 #include "monitor/foundation/DayLog.h"
@@ -22,7 +28,55 @@ void checkUsable(Database& database) {
   if (database.isReadOnly()) throw DatabaseError(SQLITE_READONLY, "the database file is write-protected");
 }
 
+// Makes the folder's new entry outlive a power cut.
+void syncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Writes what the connection holds into a new file beside `file`, then links it at `file`
+// while nothing stands there, so the file appears whole or not at all. Nothing once it is in
+// place; otherwise what stands in the way.
+std::optional<EstadoFicheroBaseDatos> writeBack(const Database& connection, const std::filesystem::path& file) {
+  using Estado = EstadoFicheroBaseDatos::Estado;
+  const std::filesystem::path partial = std::filesystem::path(file).concat("-repuesta");
+  ::unlink(partial.c_str());
+  const int fd = ::open(partial.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return EstadoFicheroBaseDatos{Estado::Desaparecido, std::strerror(errno)};
+  ::close(fd);
+  std::optional<EstadoFicheroBaseDatos> failure;
+  try {
+    connection.copyTo(partial);
+    if (::link(partial.c_str(), file.c_str()) != 0) {
+      failure = EstadoFicheroBaseDatos{errno == EEXIST ? Estado::Sustituido : Estado::Desaparecido,
+                                       std::strerror(errno)};
+    }
+  } catch (const DatabaseError& error) {
+    failure = EstadoFicheroBaseDatos{Estado::Desaparecido, error.description()};
+  }
+  ::unlink(partial.c_str());
+  ::unlink(std::filesystem::path(partial).concat("-journal").c_str());
+  if (!failure) syncFolder(file.parent_path());
+  return failure;
+}
+
 }  // namespace
+
+EstadoFicheroBaseDatos ComprobarFicheroBaseDatos() {
+  using Estado = EstadoFicheroBaseDatos::Estado;
+  Database& connection = ConexionBD();
+  if (!connection.isOpen() || connection.inTransaction() || !connection.fileMoved()) return {};
+  const std::filesystem::path file = rutaBaseDatos();
+  struct stat standing {};
+  if (::lstat(file.c_str(), &standing) == 0) return {Estado::Sustituido, ""};
+  // A path that cannot be looked at may still hold the file: the writes' own failure tells.
+  if (errno != ENOENT) return {};
+  if (std::optional<EstadoFicheroBaseDatos> failure = writeBack(connection, file)) return *failure;
+  connection.open(file, Database::OpenMode::ExistingFile, connection.busyTimeout());
+  return {Estado::Repuesto, ""};
+}
 
 std::filesystem::path rutaBaseDatos() { return monitor::programFolder() / "Tessivan2.mdb"; }
 
@@ -70,8 +124,11 @@ std::string problemaBaseDatos(const DatabaseError& error) {
            ModIdi::TextoComun("baseDatosDañada2",
                               "No se ha escrito nada en ella. Restaure una copia o consulte con su técnico.");
   }
-  return ModIdi::TextoComun("baseDatosNoDisponible", "No se puede usar la base de datos:") + file +
-         error.description() + "\n" +
+  const std::string head =
+      primary == SQLITE_READONLY
+          ? ModIdi::TextoComun("baseDatosSoloLectura", "No se puede escribir en la base de datos:")
+          : ModIdi::TextoComun("baseDatosNoDisponible", "No se puede usar la base de datos:");
+  return head + file + error.description() + "\n" +
          (primary == SQLITE_FULL
               ? ModIdi::TextoComun("discoLleno", "Libere espacio en el disco.")
               : ModIdi::TextoComun("baseDatosNoDisponible2",

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "monitor/foundation/Database.h"
@@ -33,12 +34,34 @@ std::string CadenaConexion();
 /// (problemaBaseDatos) and a day-log line with SQLite's code and text.
 bool AbrirBD();
 
+/// What became of the database file under the open connection.
+struct EstadoFicheroBaseDatos {
+  enum class Estado {
+    EnSuSitio,     // the connection's file stands at rutaBaseDatos()
+    Repuesto,      // it had been removed; written back from the connection, which uses it again
+    Desaparecido,  // removed, and it cannot be written back yet (`causa` says why)
+    Sustituido,    // another file stands at its path, and is left alone
+  };
+  Estado estado = Estado::EnSuSitio;
+  std::string causa;
+};
+
+/// Checks that the file ConexionBD has open is still the one at rutaBaseDatos() (SQLite's own
+/// test). A file removed under the program (deleted or moved away) is written back from the
+/// connection, which still reads all of it: a new file, readable by its owner only, put in
+/// place whole and only while nothing stands there, and the connection opened again on it, so
+/// nothing it held is lost, not even the journal of a machine call. Another file standing at
+/// the path is never written to (SQLite refuses every write meanwhile). Checked outside a
+/// transaction only: inside one, or when the path cannot be looked at, it reads as EnSuSitio
+/// (the writes' own failures tell then).
+EstadoFicheroBaseDatos ComprobarFicheroBaseDatos();
+
 /// The text shown for a database failure: "Error nº <code> - <description>".
 std::string textoError(const DatabaseError& error);
 
 /// What the cashier is told of a database file that cannot be used, naming it: in use by
-/// another program (its lock), damaged (SQLite finds it malformed or not a database), or
-/// SQLite's own words for the cause; each with what to mend.
+/// another program (its lock), damaged (SQLite finds it malformed or not a database), or that
+/// it cannot be written or used, with SQLite's own words for the cause; each with what to mend.
 std::string problemaBaseDatos(const DatabaseError& error);
 
 }  // namespace modQZ

@@ -16,4 +16,9 @@ int Mensaje(const std::string& title, const std::string& text, int style) {
   return 2;
 }
 
+std::shared_ptr<void> MensajesTrasRegistro() {
+  MessagePrompt* prompt = installedService<MessagePrompt>();
+  return prompt ? prompt->keepMessages() : nullptr;
+}
+
 }  // namespace modQZ

@@ -18,6 +18,7 @@
 #include "monitor/foundation/UnexpectedFailure.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineBalance.h"
+#include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/QueueSend.h"
 
@@ -33,6 +34,39 @@ std::string refundNotice(std::int64_t amount) {
          ModIdi::TextoComun("retireElCambio2", " LA OPERACION ANTERIOR") + "\n\n" +
          ModIdi::TextoComun("retireElCambio3", "Pulse 'Aceptar' para continuar con el ABONO") + "\n\n" +
          ModIdi::TextoComun("importe", "Importe: ") + GlobalVars::FormatoImporte(std::llabs(amount));
+}
+
+// What the cashier is told of a database file removed or replaced under the program: which
+// file, what became of it, and what is kept.
+std::string fileLossText(const modQZ::EstadoFicheroBaseDatos& file) {
+  using Estado = modQZ::EstadoFicheroBaseDatos::Estado;
+  const std::string path = " " + modQZ::CadenaConexion() + "\n";
+  if (file.estado == Estado::Sustituido) {
+    return ModIdi::TextoComun("baseDatosSustituida",
+                              "Otro fichero ha ocupado el lugar de la base de datos mientras Tessivane la usaba:") +
+           path +
+           ModIdi::TextoComun("baseDatosSustituida2",
+                              "Tessivane no escribe en él: mientras tanto no se guarda nada, se rechazan los pedidos "
+                              "de las cajas y no se cobra. Tessivane conserva lo que tenía abierto (la cola, los "
+                              "cobros y el dinero de los que estén por registrar): aparte ese fichero y Tessivane "
+                              "volverá a crear el suyo. Si cierra Tessivane, lo que tenía abierto se pierde.");
+  }
+  const std::string gone = ModIdi::TextoComun("baseDatosBorrada",
+                                               "El fichero de la base de datos ha desaparecido (borrado o movido) "
+                                               "mientras Tessivane lo usaba:");
+  if (file.estado == Estado::Repuesto) {
+    return gone + path +
+           ModIdi::TextoComun("baseDatosRepuesta",
+                              "Tessivane lo ha vuelto a crear con todo lo que tenía abierto: la cola, los cobros y "
+                              "los que estaban por registrar. No se ha perdido nada. Averigüe qué lo borró.");
+  }
+  return gone + path + ModIdi::TextoComun("baseDatosNoRepuesta", "No se puede volver a crear:") + " " + file.causa +
+         "\n" +
+         ModIdi::TextoComun("baseDatosNoRepuesta2",
+                            "Mientras tanto no se guarda nada: se rechazan los pedidos de las cajas y no se cobra. "
+                            "Tessivane conserva lo que tenía abierto (la cola, los cobros y el dinero de los que "
+                            "estén por registrar) y volverá a crear el fichero en cuanto pueda escribir en su "
+                            "carpeta. No cierre Tessivane.");
 }
 
 }  // namespace
@@ -66,6 +100,7 @@ void QueueProcessor::ProcesarCola() {
   idle_ = true;
   if (connectorBusy() || waitingToRetry()) return;
   const modQZ::BusyWait slice(modQZ::kBusySlice);
+  if (!databaseFileInPlace()) return;
   if (nothingToDo()) {
     window_.MostrarConexion(modTessivane::Conectado());
     return;
@@ -116,7 +151,40 @@ void QueueProcessor::metFailure(const DatabaseError& error) {
     modQZ::EscribirLog("TIMER_COLA_DIARIO_RESTAURADO: " + modQZ::CadenaConexion() + "-journal");
   }
   metFailure(std::to_string(error.code()) + " - " + error.description(),
-             error.locked() ? std::nullopt : std::optional(modQZ::problemaBaseDatos(error)));
+             error.locked() ? std::nullopt
+                            : std::optional(modQZ::problemaBaseDatos(error) + "\n" +
+                                            ModIdi::TextoComun("colaEnEspera",
+                                                               "Los pedidos de la cola esperan y se cobrarán en "
+                                                               "cuanto se pueda usar la base de datos.")));
+}
+
+// A database file removed under the program is put back from what the connection holds. While
+// it cannot be, or another file stands in its place, nothing can be stored: the passes rest as
+// after any failure, and the cashier is told at once, once.
+bool QueueProcessor::databaseFileInPlace() {
+  using Estado = modQZ::EstadoFicheroBaseDatos::Estado;
+  try {
+    const modQZ::EstadoFicheroBaseDatos file = modQZ::ComprobarFicheroBaseDatos();
+    if (file.estado == Estado::EnSuSitio) return true;
+    if (file.estado == Estado::Repuesto) {
+      modQZ::EscribirLog("BASEDATOS_REPUESTA: " + modQZ::CadenaConexion());
+      if (!fileLossTold_) tellFileLoss(fileLossText(file));
+      fileLossTold_ = false;
+      return true;
+    }
+    metFailure((file.estado == Estado::Sustituido ? "BASEDATOS_SUSTITUIDA: " : "BASEDATOS_DESAPARECIDA: ") +
+                   modQZ::CadenaConexion() + (file.causa.empty() ? "" : " - " + file.causa),
+               std::nullopt);
+    if (!fileLossTold_) tellFileLoss(fileLossText(file));
+    fileLossTold_ = true;
+  } catch (const DatabaseError& error) {
+    metFailure(error);
+  }
+  return false;
+}
+
+void QueueProcessor::tellFileLoss(const std::string& text) {
+  window_.avisar(ModIdi::TextoComun("baseDatosDesaparecida", "Base de datos desaparecida"), text);
 }
 
 void QueueProcessor::metFailure(const std::string& logged, const std::optional<std::string>& told) {
@@ -188,19 +256,22 @@ bool QueueProcessor::ContarCola() {
   return changed;
 }
 
+// An order whose last call is not booked yet (its recording held while the database refused
+// it, or waiting for the machine) is passed over: it must not be charged again.
 void QueueProcessor::sendOldestOrder() {
   std::int32_t idQZ = 0;
   std::int64_t amount = 0;
   {
     const std::optional<DatabaseVersion> version = modQZ::ConexionBD().version();
-    Statement oldest =
-        modQZ::ConexionBD().prepare("SELECT idQZ, importe FROM Cola WHERE NOT manual ORDER BY idQZ LIMIT 1");
-    if (!oldest.step()) {
-      nothingToSendAt_ = version;
-      return;
-    }
-    idQZ = static_cast<std::int32_t>(oldest.integer(0));
-    amount = oldest.integer(1);
+    Statement oldest = modQZ::ConexionBD().prepare("SELECT idQZ, importe FROM Cola WHERE NOT manual ORDER BY idQZ");
+    do {
+      if (!oldest.step()) {
+        nothingToSendAt_ = version;
+        return;
+      }
+      idQZ = static_cast<std::int32_t>(oldest.integer(0));
+      amount = oldest.integer(1);
+    } while (monitor::hasUnresolvedCall(idQZ));
   }
   modQZ::MarcarActivo(true);
   if (amount < 0) {
@@ -232,6 +303,7 @@ bool QueueProcessor::EnviarCola(std::int32_t idQZ) {
   // The charge's journal and recording wait for a lock as long as ever: a lock that outlasts
   // a slice must not cut them short.
   const modQZ::BusyWait patience(modQZ::kBusyTimeout);
+  const std::shared_ptr<void> messages = modQZ::MensajesTrasRegistro();
   MachineObject& machine = machineObject();
   for (int resends = 0;; ++resends) {
     if (!modTessivane::Conectado()) {

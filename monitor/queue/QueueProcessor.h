@@ -28,7 +28,10 @@ class QueueProcessor {
   /// alone for kRetry: the failure is logged once while it lasts (again only when it changes),
   /// until a pass goes through. A journal that a storage fault left write-protected gets its
   /// rights back. A failure other than a lock that the next try meets again is told to the
-  /// cashier, once, in words, with what to mend (QueueWindow::avisar).
+  /// cashier, once, in words, with what to mend (QueueWindow::avisar). A database file removed
+  /// under the program is put back with all the connection holds
+  /// (modQZ::ComprobarFicheroBaseDatos); while it cannot be, or another file stands in its
+  /// place, the passes meet that as a failure, and the cashier is told at once, once.
   void ProcesarCola();
 
   /// The grid's reload met another program's lock (`lock`): the grid keeps what it shows and
@@ -42,7 +45,10 @@ class QueueProcessor {
   /// Charges the order (outcome 0 gives true). After a lost link (code 1 with outcome 2) it
   /// reconnects and sends the same order again, at most kMaxResends times. A cancelled or
   /// failed send switches to MANUAL and brings the window forward. Its statements wait the whole
-  /// busy time-out for another program's lock, also within a pass.
+  /// busy time-out for another program's lock, also within a pass. A message of one button
+  /// raised meanwhile shows once it is over (modQZ::MensajesTrasRegistro), so no box keeps the
+  /// charge from its booking nor the queue from its next pass. A database failure before the
+  /// machine was called is thrown (DatabaseError), the mode and the last outcome untouched.
   bool EnviarCola(std::int32_t idQZ);
 
   /// The last pass found nothing to do: the connector busy, a failure met, or the queue as the
@@ -77,6 +83,8 @@ class QueueProcessor {
   void metFailure(const std::string& logged, const std::optional<std::string>& told);
   void metFailure(const DatabaseError& error);
   bool waitingToRetry() const;
+  bool databaseFileInPlace();
+  void tellFileLoss(const std::string& text);
   bool sendRuleHolds() const;
   void applyWindowRules();
   void sendOldestOrder();
@@ -94,6 +102,7 @@ class QueueProcessor {
   bool connectorActive_ = false;
   bool idle_ = false;
   bool reloadOwed_ = false;  // a reload of the grid met a lock
+  bool fileLossTold_ = false;  // the cashier knows the database file is gone or replaced
   std::optional<Failure> failure_;                              // while the passes meet one
   std::optional<std::chrono::steady_clock::time_point> retry_;  // after a failure: the next try
   std::optional<std::chrono::steady_clock::time_point> connectorBusyLogged_;

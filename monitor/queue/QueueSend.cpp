@@ -216,8 +216,32 @@ std::int32_t machineAmount(std::int64_t amount) {
   return static_cast<std::int32_t>(amount);
 }
 
-// Records what the charge did. When the database refuses, the call is held with the order
-// turned manual and the outcome is 2: nothing is reported charged that was not recorded.
+// The database refused to record what the charge did: the cashier is told that the database
+// failed, which file and why, and that the money is kept and will be booked. A file removed or
+// replaced under the program is told by the queue's check of the file instead.
+void showUnrecordedCharge(const QueuedOrder& order, const monitor::JournalEntry& call, const DatabaseError& failure) {
+  if (failure.fileMoved()) return;
+  const bool charged = call.outcome->ok;
+  const std::string what =
+      charged ? ModIdi::TextoComun("cobroSinRegistrar", "El cobro está hecho, pero no se ha podido registrar:")
+              : ModIdi::TextoComun("resultadoSinRegistrar",
+                                   "El cobro no se ha completado y no se ha podido registrar lo que hizo la máquina:");
+  const std::string kept =
+      charged ? ModIdi::TextoComun("cobroSinRegistrar2",
+                                   "El dinero cobrado queda guardado y el cobro se registrará en cuanto se pueda "
+                                   "escribir en la base de datos.")
+              : ModIdi::TextoComun("resultadoSinRegistrar2",
+                                   "Lo que haya cobrado la máquina queda guardado y se registrará en cuanto se pueda "
+                                   "escribir en la base de datos.");
+  modQZ::Mensaje(ModIdi::TextoComun("errorAlRegistrarCobro", "Error al registrar el cobro"),
+                 what + " " + order.id1 + " (" + GlobalVars::FormatoImporte(call.call.amount) + ")\n" +
+                     modQZ::problemaBaseDatos(failure) + "\n" + kept,
+                 0);
+}
+
+// Records what the charge did. When the database refuses, the call is held with its outcome
+// (the order turned manual when the database allows) and booked by a later pass; the outcome
+// is that of the call, so a storage failure is not taken for the machine's.
 std::int32_t recordSend(const std::string& tag, const QueuedOrder& order, const monitor::JournalEntry& call) {
   modQZ::MarcarActivo(true);
   const std::int64_t balance = ObtenerSaldo(tag, 0);
@@ -227,8 +251,8 @@ std::int32_t recordSend(const std::string& tag, const QueuedOrder& order, const 
     return 0;
   } catch (const DatabaseError& failure) {
     holdUnrecordedCalls({call}, {order.idQZ}, "ENVIARQZ_" + id(order.idQZ), failure);
-    showProcessingFailure();
-    return kFailed;
+    showUnrecordedCharge(order, call, failure);
+    return !call.outcome->ok ? (call.outcome->code > 0 ? kFailed : kCancelled) : 0;
   }
 }
 
@@ -305,10 +329,16 @@ std::optional<std::int64_t> askWhatWasPaid(const monitor::JournalEntry& call, co
   return paid;
 }
 
-// Ends a send that failed unexpectedly: nothing stays open or set.
-void abandonSend(std::int32_t idQZ, int number, const std::string& text) {
+// Ends a send that failed: nothing stays open or set.
+void undoSend() {
   modQZ::ConexionBD().rollbackIfOpen();
   GlobalVars::seguretat().ZEVive = false;
+  modQZ::MarcarActivo(false);
+}
+
+// Ends a send that failed unexpectedly, logged.
+void abandonSend(std::int32_t idQZ, int number, const std::string& text) {
+  undoSend();
   modQZ::EscribirLog(">>> Error nº " + std::to_string(number) + " al procesar operación nº " + id(idQZ) + " - " +
                      text);
 }
@@ -320,8 +350,11 @@ std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32
   std::int32_t outcome = kFailed;
   try {
     outcome = send(tag, machine, idQZ);
-  } catch (const DatabaseError& error) {
-    abandonSend(idQZ, error.code(), error.description());
+  } catch (const DatabaseError&) {
+    // Met before the machine was called (what a call moved is held by recordSend): nothing
+    // happened to the order, and the caller tells the storage's failure as such.
+    undoSend();
+    throw;
   } catch (const MachineError& error) {
     abandonSend(idQZ, error.number(), error.what());
   } catch (const std::exception& error) {

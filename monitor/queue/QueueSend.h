@@ -16,14 +16,17 @@ namespace modTessivane {
 inline constexpr const char* kQueueChargeOperation = "ENVIARQZ";
 
 /// Charges the queued order idQZ (0: the oldest) for its amount less its credit and records the
-/// outcome: 0 charged and recorded, or nothing left to charge; 1 cancelled (at the machine, or
-/// the partial-credit question declined); 2 machine error or unexpected failure. No
-/// transaction is open while the machine, a message or the balance reading runs; an order with
-/// an unsettled journal row is never charged (outcome 2, no call). A failed or cancelled charge
-/// adds what it kept (paid in less paid out) to the order's credit. An order that cannot be
-/// moved once charged stays queued but manual, with an incident row holding the money taken;
-/// when the database refuses the recording itself, the order turns manual, the call is held
-/// for a later pass and the outcome is 2.
+/// outcome: 0 charged (recorded, or its recording held), or nothing left to charge; 1
+/// cancelled (at the machine, or the partial-credit question declined); 2 machine error or
+/// unexpected failure. No transaction is open while the machine, a message or the balance
+/// reading runs; an order with an unsettled journal row is never charged (outcome 2, no call).
+/// A failed or cancelled charge adds what it kept (paid in less paid out) to the order's
+/// credit. An order that cannot be moved once charged stays queued but manual, with an
+/// incident row holding the money taken. When the database refuses the recording itself, the
+/// call is held with its outcome for a later pass (the order turned manual when the database
+/// allows), the cashier is told that the database failed and that the money is kept, and the
+/// outcome is the call's. A database failure before the machine was called leaves the order as
+/// it was and is thrown (DatabaseError): the storage failed, not the charge.
 std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32_t idQZ);
 
 /// Asks a person for an amount, with a title and a prompt; nothing when the prompt was

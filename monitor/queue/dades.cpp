@@ -24,6 +24,7 @@ class StatementUse {
 
 void dades::Inicialitza() {
   Database& database = modQZ::ConexionBD();
+  preparedFor_ = database.opening();
   queuedRow_.emplace(database.prepare("SELECT idQZ, manual FROM Cola WHERE Cola.id1 = ?1"));
   processedState_.emplace(database.prepare(
       "SELECT estado, error, idcola FROM Procesados WHERE Procesados.id1 = ?1 ORDER BY idQZ DESC LIMIT 1"));
@@ -32,11 +33,16 @@ void dades::Inicialitza() {
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)"));
 }
 
+void dades::prepareForTheConnection() {
+  if (modQZ::ConexionBD().opening() != preparedFor_) Inicialitza();
+}
+
 // An order a grouped charge covers has that charge's state: the charge closed it in the queue
 // (its latest record then reads "Anulada por cobro agrupado"), or, when it could not, left it
 // queued as manual.
 bool dades::EstatComanda(const Missatge& M, std::string& Estat) {
   if (M.ID1.empty()) return false;
+  prepareForTheConnection();
   std::int32_t closedByGroup = 0;
   {
     StatementUse processed(*processedState_);
@@ -92,6 +98,7 @@ dades::Outcome dades::insertUnless(const Missatge& M, std::optional<DatabaseErro
   // a transaction of the store's that a failure ended takes no more orders.
   if (database.inTransaction() != adding_) return Outcome::Failed;
   try {
+    prepareForTheConnection();
     if (!adding_) {
       database.begin();
       adding_ = true;

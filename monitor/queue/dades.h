@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,7 +13,8 @@
 /// regard to letter case, on the tables' ID1 indexes. Called on the user-interface thread only.
 class dades {
  public:
-  /// Prepares the statements; called once, after the connection is open. Throws
+  /// Prepares the statements; called once, after the connection is open, and again by itself
+  /// whenever the connection has been opened again since (its file put back). Throws
   /// DatabaseError.
   void Inicialitza();
 
@@ -57,9 +59,11 @@ class dades {
   /// Takes back the order being added and keeps the ones before it, when SQLite left the
   /// transaction open.
   static void undoOrder(Database& database) noexcept;
+  void prepareForTheConnection();
 
   std::optional<Statement> queuedRow_;
   std::optional<Statement> processedState_;
   std::optional<Statement> insert_;
+  std::uint64_t preparedFor_ = 0;  // the opening of the connection the statements belong to
   bool adding_ = false;  // the open transaction is the store's own, holding added orders
 };

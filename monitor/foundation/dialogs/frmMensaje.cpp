@@ -127,6 +127,8 @@ int MensajeDialogs::ask(const std::string& title, const std::string& text, int s
   return showBox(title, text, style);
 }
 
+std::shared_ptr<void> MensajeDialogs::keepMessages() { return monitor::MessageTurn::hold(); }
+
 int MensajeDialogs::showBox(const std::string& title, const std::string& text, int style) {
   frmMensaje box(monitor::activeOwner());
   box.prepare(title, text, style);

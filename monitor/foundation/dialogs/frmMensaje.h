@@ -42,12 +42,14 @@ class frmMensaje : public monitor::TessivaneDialog {
 
 /// The program's message box as modQZ::Mensaje reaches it: a new frmMensaje for each message,
 /// shown modally over the active window. A message of one button raised while the machine is
-/// waited for takes its turn after the wait (MessageTurn) and answers at once as its close
-/// button does, 2: nobody has accepted it yet. A question is asked at once: its caller cannot
-/// go on without the answer.
+/// waited for, or while what a call moved is being booked (keepMessages), takes its turn after
+/// that (MessageTurn) and answers at once as its close button does, 2: nobody has accepted it
+/// yet. A question is asked at once: its caller cannot go on without the answer.
 class MensajeDialogs : public MessagePrompt {
  public:
   int ask(const std::string& title, const std::string& text, int style) override;
+  /// A hold of MessageTurn: the messages of one button wait as during a machine call.
+  std::shared_ptr<void> keepMessages() override;
 
  private:
   static int showBox(const std::string& title, const std::string& text, int style);

@@ -25,7 +25,9 @@ wxFileName connectorFlagFolder() {
 }  // namespace
 
 QueueFileWatch::QueueFileWatch(std::function<void()> changed)
-    : changed_(std::move(changed)), watcher_(std::make_unique<wxFileSystemWatcher>()) {
+    : changed_(std::move(changed)),
+      watcher_(std::make_unique<wxFileSystemWatcher>()),
+      opening_(modQZ::ConexionBD().opening()) {
   const wxLogNull quiet;  // a refusal is answered by polling, not by a message
   watcher_->SetOwner(this);
   Bind(wxEVT_FSWATCHER, &QueueFileWatch::onChange, this);
@@ -39,6 +41,8 @@ QueueFileWatch::~QueueFileWatch() {
   Unbind(wxEVT_FSWATCHER, &QueueFileWatch::onChange, this);
   watcher_.reset();
 }
+
+bool QueueFileWatch::watchesTheOpenFile() const { return opening_ == modQZ::ConexionBD().opening(); }
 
 void QueueFileWatch::onChange(wxFileSystemWatcherEvent&) {
   const wxLogNull quiet;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,8 @@ class QueueFileWatch : public wxEvtHandler {
 
   /// False when the system refused a watch: the queue then has to look for work itself.
   bool watching() const { return watching_; }
+  /// The watch is on the file the connection has open: a file put back since is a new one.
+  bool watchesTheOpenFile() const;
 
  private:
   void onChange(wxFileSystemWatcherEvent& event);
@@ -29,4 +32,5 @@ class QueueFileWatch : public wxEvtHandler {
   std::unique_ptr<wxFileSystemWatcher> watcher_;
   wxFileName connectorFolder_;
   bool watching_ = false;
+  std::uint64_t opening_ = 0;  // the connection's opening when the watch was made
 };

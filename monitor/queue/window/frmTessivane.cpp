@@ -568,7 +568,9 @@ void frmTessivane::maximizar() {
 
 void frmTessivane::timerCola_Timer() {
   monitor::guarded([this] { processor_.ProcesarCola(); });
-  if (!fileWatch_) fileWatch_ = std::make_unique<QueueFileWatch>([this] { wakeQueue(); });
+  if (!fileWatch_ || !fileWatch_->watchesTheOpenFile()) {
+    fileWatch_ = std::make_unique<QueueFileWatch>([this] { wakeQueue(); });
+  }
   // A shop PC runs the monitor all day: while passes find nothing to do, the queue rests, and
   // a write to the database, the connector's flag or a status update brings it back at once.
   if (timerCola_.IsRunning() && processor_.idle() && fileWatch_->watching() &&

@@ -4,7 +4,8 @@ meanwhile is queued and charged after it, and a charged ticket scanned again is 
 charged; a message raised meanwhile (a scan of the wrong length) waits until the charge is
 booked, and the charge is booked while nobody answers it; a close asked meanwhile, by the
 close button or by the window manager, is carried out once the charge is recorded, the
-button's with its question."""
+button's with its question; a balance reading that fails between a charge and its booking
+tells so once the charge is booked."""
 
 import sys
 import time
@@ -67,6 +68,24 @@ class DuringAChargeTest(MonitorTest):
         self.monitor.wait_until(lambda: set(self.monitor.windows()) == shown, what="the message answered")
         self.assertEqual(self.queued(), [])
         self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 1500)])
+        self.monitor.close()
+        self.exited()
+
+    def test_a_balance_reading_that_fails_after_a_charge_does_not_hold_its_booking(self):
+        self.monitor.start().started()
+        shown = set(self.monitor.windows())
+        with self.monitor.till() as till:
+            self.assertEqual(till.add("MAX", 2147483647), "OK|Added")
+        self.monitor.wait_until(lambda: self.charged() == [("MAX", "OK")], what="the largest order charged")
+        # The machine now holds more than a reading can add up: the next charge's reading fails.
+        with self.monitor.till() as till:
+            self.assertEqual(till.add("ONE", 1), "OK|Added")
+        self.monitor.wait_until(lambda: self.charged() == [("MAX", "OK"), ("ONE", "OK")] and self.unsettled() == 0,
+                                timeout=20, what="the charge booked with the reading's message unanswered")
+        self.monitor.wait_until(lambda: self.monitor.new_windows(shown), what="the failed reading told")
+        self.assertEqual([row[:3] for row in self.monitor.ledger()], [("Charge", 2147483647, 2147483647),
+                                                                     ("Charge", 1, 1)])
+        self.monitor.answer_new_windows(shown)
         self.monitor.close()
         self.exited()
 

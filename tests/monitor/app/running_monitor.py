@@ -141,6 +141,24 @@ class Monitor(Road):
         except OSError:
             return False
 
+    def add_until_taken(self, id1, amount):
+        """A till's order, asked again while the monitor answers "NOK|Failed"."""
+        deadline = time.monotonic() + 30
+        replies = []
+        while time.monotonic() < deadline:
+            with self.till() as till:
+                replies.append(till.add(id1, amount))
+            if replies[-1] == "OK|Added":
+                return
+            time.sleep(0.2)
+        raise AssertionError("the order %s was not taken: %s" % (id1, sorted(set(replies))))
+
+    def set_connector_busy(self, busy):
+        """The connector program's busy flag, which holds the queue's passes off while it is 1."""
+        key = self.folder / "root" / "registry" / "Software" / "Morvantile" / "DEDiraravez"
+        key.mkdir(parents=True, exist_ok=True)
+        (key / "Activo").write_text("1" if busy else "0")
+
     def end(self):
         self.process.send_signal(signal.SIGTERM)
         self.process.wait(timeout=60)

@@ -4,7 +4,12 @@ and comes back: the queue's passes write the failure once and try again a second
 at every pass), the cashier is told once, in words, while it lasts, and once the storage is
 back the monitor charges the order that waited, whether or not the message was read, and takes
 new ones; a journal that the fault left write-protected is given back its rights, so the
-monitor goes on by itself."""
+monitor goes on by itself. A charge whose recording the storage refuses is booked once the
+storage is back, while its message (which names the storage, not the machine) waits; a charge
+from the queue that meets a folder it cannot write is told as the storage's failure, and waits
+for it in the mode it was in."""
+
+import os
 
 import subprocess
 import sys
@@ -46,18 +51,6 @@ class StorageFaultTest(MonitorTest):
     def error_lines(self):
         return [line for line in self.monitor.day_log().splitlines() if ERROR_LINE in line]
 
-    def add_once_the_storage_is_back(self, id1, amount):
-        """A till's order, asked again while the monitor still answers "NOK|Failed"."""
-        deadline = time.monotonic() + 30
-        replies = []
-        while time.monotonic() < deadline:
-            with self.monitor.till() as till:
-                replies.append(till.add(id1, amount))
-            if replies[-1] == "OK|Added":
-                return
-            time.sleep(0.2)
-        self.fail("the order %s was not taken: %s" % (id1, sorted(set(replies))))
-
     def start_with_a_charged_order(self, id1):
         """The monitor started, an order charged; the windows it shows then."""
         self.monitor.start().started()
@@ -67,17 +60,23 @@ class StorageFaultTest(MonitorTest):
         self.monitor.wait_until(lambda: self.charged() == [(id1, "OK")], what="the first order charged")
         return shown
 
-    def set_connector_busy(self, busy):
-        """The connector program's busy flag, which holds the queue's passes off while it is 1."""
-        key = self.monitor.folder / "root" / "registry" / "Software" / "Morvantile" / "DEDiraravez"
-        key.mkdir(parents=True, exist_ok=True)
-        (key / "Activo").write_text("1" if busy else "0")
+    def write_protect(self):
+        """The program's folder and its database made read-only, as a failing storage does."""
+        os.chmod(self.monitor.home / "Tessivan2.mdb", 0o400)
+        os.chmod(self.monitor.home, 0o500)
+
+    def give_back_the_storage(self):
+        os.chmod(self.monitor.home, 0o700)
+        os.chmod(self.monitor.home / "Tessivan2.mdb", 0o600)
+
+    def calling(self):
+        return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state = 'calling'")[0][0]
 
     def test_a_folder_in_the_way_of_the_journal_is_told_once_and_the_monitor_goes_on_once_it_is_gone(self):
         shown = self.start_with_a_charged_order("F1")
 
         # An order waits to be charged when the storage fails: every pass meets the failure.
-        self.set_connector_busy(True)
+        self.monitor.set_connector_busy(True)
         self.monitor.wait_until(lambda: "TIMER_COLA_DEDIRARAVEZ_ACTIVO" in self.monitor.day_log(),
                                 what="the passes held off")
         with self.monitor.till() as till:
@@ -85,7 +84,7 @@ class StorageFaultTest(MonitorTest):
         in_the_way = self.monitor.home / "Tessivan2.mdb-journal"
         in_the_way.mkdir()
         try:
-            self.set_connector_busy(False)
+            self.monitor.set_connector_busy(False)
             self.monitor.wait_until(self.error_lines, what="the failure written")
             time.sleep(3)
             self.assertEqual(len(self.error_lines()), 1, "once, not at every pass:\n" + "\n".join(self.error_lines()[:5]))
@@ -98,7 +97,7 @@ class StorageFaultTest(MonitorTest):
         self.monitor.wait_until(lambda: self.charged() == [("F1", "OK"), ("F2", "OK")], what="the waiting order charged")
         self.assertEqual(len(self.monitor.new_windows(shown)), 1, "told once")
         self.monitor.answer_new_windows(shown)
-        self.add_once_the_storage_is_back("F3", 1300)
+        self.monitor.add_until_taken("F3", 1300)
         self.monitor.wait_until(lambda: len(self.charged()) == 3, what="a new order charged")
         self.assertEqual(len(self.error_lines()), 1)
         self.monitor.close()
@@ -112,13 +111,65 @@ class StorageFaultTest(MonitorTest):
                                 timeout=60, preexec_fn=switch_to(self.user), capture_output=True, text=True)
         self.assertIn("journal left with mode 400", writer.stdout)
 
-        self.add_once_the_storage_is_back("J2", 1200)
+        self.monitor.add_until_taken("J2", 1200)
         self.monitor.wait_until(lambda: self.charged() == [("J1", "OK"), ("J2", "OK")], what="the order charged")
         self.assertIn("TIMER_COLA_DIARIO_RESTAURADO: %s-journal" % database, self.monitor.day_log())
         self.assertFalse(Path(str(database) + "-journal").exists(), "rolled back")
         self.assertEqual(self.monitor.query("SELECT count(*) FROM historial WHERE id = 'caught by the fault'"), [(0,)])
         self.assertLessEqual(len(self.error_lines()), 2, "\n".join(self.error_lines()[:5]))
         self.assertEqual(self.monitor.new_windows(shown), set(), "mended by itself, nothing to tell")
+        self.monitor.close()
+        self.exited()
+
+    def test_a_charge_whose_recording_the_storage_refuses_is_booked_once_it_is_back_while_its_message_waits(self):
+        self.monitor.set_machine_script("Charge ok delay_ms=1500 reply_delay_ms=1500\n")
+        self.monitor.start().started()
+        shown = set(self.monitor.windows())
+        with self.monitor.till() as till:
+            self.assertEqual(till.add("W1", 101), "OK|Added")
+        self.monitor.wait_until(self.calling, what="the charge's call journaled")
+        self.write_protect()
+        try:
+            self.monitor.wait_until(lambda: "ENVIARQZ_1_SIN_REGISTRAR_ERROR_" in self.monitor.day_log(),
+                                    what="the recording refused")
+            self.monitor.wait_until(lambda: self.monitor.new_windows(shown), what="the cashier told")
+        finally:
+            self.give_back_the_storage()
+        # Nobody answers the message: the charge is booked all the same, and the till told.
+        self.monitor.wait_until(lambda: self.charged() == [("W1", "OK")] and self.unsettled() == 0, timeout=20,
+                                what="the charge booked with its message unanswered")
+        with self.monitor.till() as till:
+            self.assertEqual(till.state("W1"), "OK|OK")
+            # Nothing was taken for the machine's failure: the next order is charged by itself.
+            self.assertEqual(till.add("W2", 102), "OK|Added")
+        self.monitor.wait_until(lambda: self.charged() == [("W1", "OK"), ("W2", "OK")], what="the next order charged")
+        self.assertEqual(len(self.monitor.new_windows(shown)), 1, "told once")
+        self.assertEqual([row[:3] for row in self.monitor.ledger()], [("Charge", 101, 101), ("Charge", 102, 102)])
+        self.monitor.answer_new_windows(shown)
+        self.monitor.close()
+        self.exited()
+
+    def test_a_queued_charge_that_meets_a_read_only_folder_is_told_as_the_storage_and_charged_once_it_is_back(self):
+        shown = self.start_with_a_charged_order("R1")
+        self.monitor.set_connector_busy(True)
+        self.monitor.wait_until(lambda: "TIMER_COLA_DEDIRARAVEZ_ACTIVO" in self.monitor.day_log(),
+                                what="the passes held off")
+        with self.monitor.till() as till:
+            self.assertEqual(till.add("R2", 1200), "OK|Added")
+        os.chmod(self.monitor.home, 0o500)
+        try:
+            self.monitor.set_connector_busy(False)
+            self.monitor.wait_until(lambda: self.monitor.new_windows(shown), timeout=20, what="the cashier told")
+            self.assertEqual(len(self.monitor.new_windows(shown)), 1, "told once")
+            self.assertIn("TIMER_COLA_ERROR_1544 - attempt to write a readonly database", self.monitor.day_log())
+            self.assertNotIn(">>> Error", self.monitor.day_log(), "not the machine's failure")
+        finally:
+            os.chmod(self.monitor.home, 0o700)
+        # Still in AUTO: the order is charged by itself, the message unanswered.
+        self.monitor.wait_until(lambda: self.charged() == [("R1", "OK"), ("R2", "OK")], timeout=20,
+                                what="the waiting order charged")
+        self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 1000), ("Charge", 1200)])
+        self.monitor.answer_new_windows(shown)
         self.monitor.close()
         self.exited()
 

@@ -212,7 +212,46 @@ TEST_F(DatabaseSchemaTest, AWriteProtectedFileFails) {
   ASSERT_FALSE(modQZ::CrearBD());
   fs::permissions(databaseFile(), fs::perms::owner_read);
   expectCreationFailsLeavingTheFileAlone("8 - the database file is write-protected",
-                                         told("No se puede usar la base de datos:") +
+                                         told("No se puede escribir en la base de datos:") +
                                              "the database file is write-protected\nCompruebe que se pueden leer y "
                                              "escribir el fichero");
+}
+
+// A file removed under the open connection is written back whole, for its owner only, and the
+// connection writes to it again; another file that took its place is never touched.
+TEST_F(DatabaseSchemaTest, ARemovedFileIsPutBackWithAllTheConnectionHeldAndAFileInItsPlaceIsLeftAlone) {
+  using Estado = modQZ::EstadoFicheroBaseDatos::Estado;
+  const auto historial = [&] {
+    return runCommand("sqlite3 " + databaseFile().string() + " 'SELECT id FROM historial'");
+  };
+  const auto add = [](const std::string& id) {
+    modQZ::ConexionBD().execute("INSERT INTO historial (id, fecha) VALUES ('" + id + "', '2025-01-31 10:00:00')");
+  };
+  modQZ::CrearBD();
+  ASSERT_TRUE(modQZ::AbrirBD());
+  add("before");
+  EXPECT_EQ(modQZ::ComprobarFicheroBaseDatos().estado, Estado::EnSuSitio);
+
+  fs::remove(databaseFile());
+  try {
+    add("refused");
+    ADD_FAILURE() << "SQLite wrote to a removed file";
+  } catch (const DatabaseError& error) {
+    EXPECT_TRUE(error.fileMoved()) << error.what();
+  }
+  EXPECT_EQ(modQZ::ComprobarFicheroBaseDatos().estado, Estado::Repuesto);
+  struct stat info {};
+  ASSERT_EQ(stat(databaseFile().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  add("after");
+  EXPECT_EQ(historial(), "before\nafter\n");
+  EXPECT_EQ(modQZ::ComprobarFicheroBaseDatos().estado, Estado::EnSuSitio);
+
+  fs::rename(databaseFile(), fs::path(databaseFile()).concat(".aside"));
+  writeFile(databaseFile(), "another program's file");
+  EXPECT_EQ(modQZ::ComprobarFicheroBaseDatos().estado, Estado::Sustituido);
+  EXPECT_EQ(readFile(databaseFile()), "another program's file");
+  fs::remove(databaseFile());
+  EXPECT_EQ(modQZ::ComprobarFicheroBaseDatos().estado, Estado::Repuesto);
+  EXPECT_EQ(historial(), "before\nafter\n");
 }

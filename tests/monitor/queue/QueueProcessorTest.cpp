@@ -272,6 +272,30 @@ TEST_F(QueueProcessorTest, ADatabaseFailureEndsThePassLoggedOnceToldOnceAndTried
   EXPECT_EQ(std::count(log.begin(), log.end(), "TIMER_COLA_ERROR_1 - no such table: Cola"), 1);
 }
 
+// A charge whose journal the database refuses never reaches the machine: the storage failed,
+// not the charge, so it is told as the storage's failure, the mode and the last outcome stay,
+// and the order is charged once the database takes the journal.
+TEST_F(QueueProcessorTest, AJournalTheDatabaseRefusesIsToldAsTheStoragesAndTheOrderWaitsInItsMode) {
+  queueOrder(500);
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER refused BEFORE INSERT ON MachineJournal BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  processor.ProcesarCola();
+  EXPECT_EQ(mode.mode(), "AUTO");
+  EXPECT_EQ(modTessivane::UltimoResultado, 0);
+  std::this_thread::sleep_for(QueueProcessor::kRetry);
+  messages.expect("Error en la cola de cobros", "injected\nCompruebe que se pueden leer y escribir el fichero");
+  processor.ProcesarCola();
+  EXPECT_NE(messages.shown().back().text.find("Los pedidos de la cola esperan"), std::string::npos);
+  modQZ::ConexionBD().execute("DROP TRIGGER refused");
+  std::this_thread::sleep_for(QueueProcessor::kRetry);
+  runPasses();
+  EXPECT_EQ(charges(), 1);
+  EXPECT_EQ(messages.shown().size(), 1u) << "told once";
+  const std::string log = dayLog();
+  EXPECT_EQ(log.find(">>> Error"), std::string::npos) << log;
+  EXPECT_NE(log.find("TIMER_COLA_ERROR_1811 - injected"), std::string::npos) << log;
+}
+
 // Another program's lock ends the pass that meets it, logged once and with the window resumed;
 // the passes then leave the database alone for a while, and charge once the lock has gone.
 TEST_F(QueueProcessorTest, AnotherProgramsLockEndsThePassAndThePassesTryAgainLater) {
@@ -307,10 +331,12 @@ TEST_F(QueueProcessorTest, ARecordingTheDatabaseRefusesIsBookedByALaterPassAndCh
   queueOrder(1250);
   modQZ::ConexionBD().execute(
       "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
-  messages.expect("", "Error al procesar la operación, consulte con el técnico");
+  messages.expect("Error al registrar el cobro", "El dinero cobrado queda guardado");
   runPasses(10);
   EXPECT_EQ(charges(), 1);
   EXPECT_EQ(rows("SELECT manual FROM Cola"), (Rows{{"1"}})) << "held, the order waits for its record";
+  EXPECT_EQ(mode.mode(), "AUTO");
+  EXPECT_EQ(modTessivane::UltimoResultado, 0) << "the machine did not fail";
   EXPECT_EQ(scalar("SELECT count(*) FROM MachineJournal WHERE state = 'returned'"), 1);
   const std::string log = dayLog();
   EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 60) << "a refused retry waits before the next: " << log;

@@ -193,14 +193,20 @@ TEST_F(QueueSendTest, AChargeThatCannotBeRecordedTurnsTheOrderManualWithItsMoney
   EXPECT_FALSE(GlobalVars::seguretat().ZEVive);
 }
 
-TEST_F(QueueSendTest, AnUnexpectedFailureLeavesNothingOpenAndTheOrderIsNotChargedAgain) {
+TEST_F(QueueSendTest, ARecordingTheDatabaseRefusesLeavesNothingOpenIsToldAsTheDatabasesAndIsNotChargedAgain) {
   queueOrder(1250);
   // The recording fails after the order was moved, inside its transaction.
   modQZ::ConexionBD().execute(
       "CREATE TEMP TRIGGER no_resolve BEFORE UPDATE ON MachineJournal WHEN NEW.state = 'resolved' "
       "BEGIN SELECT RAISE(ABORT, 'injected'); END");
-  expectProcessingFailure();
-  EXPECT_EQ(send(), 2);
+  messages.expect("Error al registrar el cobro", "El cobro está hecho, pero no se ha podido registrar: T1 (");
+  EXPECT_EQ(send(), 0) << "charged: only its booking waits";
+  const std::string told = messages.shown().back().text;
+  for (const std::string& part : {"No se puede usar la base de datos: " + databaseFile().string(),
+                                  std::string("injected"), std::string("El dinero cobrado queda guardado")}) {
+    EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
+  }
+  EXPECT_EQ(told.find("técnico de Morvantile"), std::string::npos) << told;
   EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
   EXPECT_FALSE(GlobalVars::seguretat().ZEVive);
   EXPECT_EQ(busyFlag(), "0");
