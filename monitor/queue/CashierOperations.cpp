@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <memory>
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/BusyFlag.h"
@@ -128,8 +129,11 @@ void abandonOperation(const std::string& family, int number, const std::string& 
   showFailure(number, description);
 }
 
+// A message the operation raises shows once it is over: no box a person has not read yet keeps
+// the queue's passes, which book what a refused recording held, from the machine.
 template <typename Operation>
 auto guardedOperation(const std::string& family, Operation operation) -> decltype(operation()) {
+  const std::shared_ptr<void> messages = modQZ::MensajesTrasRegistro();
   try {
     return operation();
   } catch (const DatabaseError& error) {

@@ -404,11 +404,14 @@ TEST_F(MainWindowTest, AChargeWhoseLinkWasLostIsNoBalanceDifferenceAtTheReconnec
   ASSERT_TRUE(start());
   const std::size_t atStart = dialogs.seen().size();
   script("Charge lost paidIn=500");
-  dialogs.then(DialogAnswer::Button(1));  // the balance cannot be read for the booking,
-  dialogs.then(DialogAnswer::Button(1));  // nor as the exit balance before the reconnection
   dialogs.then(DialogAnswer::Button(2));  // the resend after the reconnection: not now
+  // Told once the charge is booked: the balance could not be read for the booking, nor as the
+  // exit balance before the reconnection.
+  dialogs.then(DialogAnswer::Button(1));
+  dialogs.then(DialogAnswer::Button(1));
 
   window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() == atStart + 3; }));
 
   EXPECT_EQ(rows("SELECT estado, cobrado FROM Procesados"), (Rows{{"ERROR", "500"}}));
   EXPECT_TRUE(window->Conectado());
@@ -416,8 +419,8 @@ TEST_F(MainWindowTest, AChargeWhoseLinkWasLostIsNoBalanceDifferenceAtTheReconnec
   for (std::size_t index = atStart; index < dialogs.seen().size(); ++index) {
     titles.push_back(dialogs.seen()[index].title);
   }
-  EXPECT_EQ(titles, (std::vector<std::string>{"Monitor - Operación anulada", "Monitor - Operación anulada",
-                                              "Monitor - Confirmación de Operación Parcial"}))
+  EXPECT_EQ(titles, (std::vector<std::string>{"Monitor - Confirmación de Operación Parcial", "Monitor - Operación anulada",
+                                              "Monitor - Operación anulada"}))
       << "no balance message: the lost call explains the difference";
 }
 
