@@ -84,18 +84,12 @@ class OrderServerTest(RoadTest):
 
     def test_a_request_of_one_field_gets_no_reply_but_is_logged(self):
         with self.road.till() as till:
-            till.socket.settimeout(0.5)
             for request in ["C", "no bars at all"]:
                 till.send(request)
-                with self.assertRaises(socket.timeout):
-                    till.reply()
-            till.socket.settimeout(10)
+                # Read before the next one is sent, or the two would arrive as one request.
+                self.road.wait_until(lambda: " R: %s\r\n" % request in self.road.fast_log(), what="%r read" % request)
+            # A reply to either would come before this one.
             self.assertEqual(till.state("A1"), "NOK|Not found")
-        # The reply is logged once it has been sent.
-        self.road.wait_until(lambda: " E: NOK|Not found\r\n" in self.road.fast_log(), what="the reply logged")
-        log = self.road.fast_log()
-        self.assertIn(" R: C\r\n", log)
-        self.assertIn(" R: no bars at all\r\n", log)
 
     def test_tills_are_answered_beside_500_connections_that_say_nothing_or_one_field(self):
         for what, request in [("say nothing", None), ("sent a request of one field", "C")]:
@@ -124,9 +118,13 @@ class OrderServerTest(RoadTest):
 
     def open_connections(self):
         """The connections the server holds: the sockets of payment-road but its listener."""
-        sockets = [os.readlink(link) for link in Path("/proc/%d/fd" % self.road.pid).iterdir()
-                   if os.readlink(link).startswith("socket:")]
-        return len(sockets) - 1
+        sockets = 0
+        for link in Path("/proc/%d/fd" % self.road.pid).iterdir():
+            try:
+                sockets += os.readlink(link).startswith("socket:")
+            except FileNotFoundError:
+                pass  # a descriptor the server closed since the folder was listed
+        return sockets - 1
 
     def test_a_freed_slot_goes_to_the_next_till(self):
         tills = [self.road.till() for _ in range(3)]
@@ -176,12 +174,14 @@ class OrderServerTest(RoadTest):
         tills = [self.road.till() for _ in cases]
         self.road.wait_until(lambda: self.road.fast_log().count(" CONECTADA ") == 1 + len(tills),
                              what="every till accepted")
-        # The first request to arrive waits for this writer; the others gather behind it.
+        # The first request to arrive waits for this writer; the others gather behind it. The
+        # writer lets go once all are read, well within the time a request waits for a lock.
         holder = sqlite3.connect(self.road.home / "Tessivan2.mdb", isolation_level=None)
         holder.execute("BEGIN IMMEDIATE")
         for till, (request, _) in zip(tills, cases):
             till.send(request)
-        time.sleep(0.3)
+        self.road.wait_until(lambda: self.road.fast_log().count(" R: ") == 1 + len(cases), what="every request read",
+                             poll=0.01)
         holder.execute("COMMIT")
         holder.close()
         self.assertEqual([till.reply() for till in tills], [reply for _, reply in cases])
@@ -246,10 +246,11 @@ class OrderServerLimitsTest(RoadTest):
         holder.execute("BEGIN IMMEDIATE")
         for number, till in enumerate(tills):
             till.send("C|W%d|100" % number)
-        self.road.wait_until(lambda: self.road.fast_log().count(" R: C|W") == 3, what="the orders read")
+        self.road.wait_until(lambda: self.road.fast_log().count(" R: C|W") == 3, what="the orders read", poll=0.01)
         later = self.road.till()
         later.send("S|W0")
-        time.sleep(0.3)
+        self.road.wait_until(lambda: " EN ESPERA: " in self.road.fast_log(), what="the later till kept waiting",
+                             poll=0.01)
         holder.execute("COMMIT")
         holder.close()
         self.assertEqual([till.reply() for till in tills], ["OK|Added"] * 3)
