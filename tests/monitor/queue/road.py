@@ -119,8 +119,8 @@ class Road:
             self.process.stdin.close()
         return self.process.returncode
 
-    def till(self):
-        return Till(self.port, timeout=TILL_REPLY_SECONDS)
+    def till(self, source=None):
+        return Till(self.port, timeout=TILL_REPLY_SECONDS, source=source)
 
     def database(self):
         return sqlite3.connect(self.home / "Tessivan2.mdb", timeout=10)
