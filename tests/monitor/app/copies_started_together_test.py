@@ -21,13 +21,6 @@ TRIES = [("a fresh folder", None), ("the lock a killed copy left", None),
 LATE_WINDOW_SECONDS = 1.5
 # A refused copy that still runs this long after its message was answered has not ended promptly.
 END_SECONDS = 10
-# Now and then the X server refuses one of several programs that connect at once; such a try
-# tells nothing of the lock and is made again, up to this many times.
-DISPLAY_ATTEMPTS = 3
-
-
-class DisplayRefused(Exception):
-    """A copy could not reach the X server."""
 
 
 class CopiesStartedTogetherTest(MonitorTest):
@@ -42,14 +35,6 @@ class CopiesStartedTogetherTest(MonitorTest):
     def race(self, name):
         """Starts the copies together and checks the race's outcome; returns the copy that got
         through, still running."""
-        for _ in range(DISPLAY_ATTEMPTS):
-            try:
-                return self.race_once(name)
-            except DisplayRefused:
-                continue
-        self.fail("the X server refused a copy in each of %d tries (%s)" % (DISPLAY_ATTEMPTS, name))
-
-    def race_once(self, name):
         started_before = self.started_count()
         copies = self.start_copies()
         try:
@@ -77,11 +62,8 @@ class CopiesStartedTogetherTest(MonitorTest):
     def settled(copies):
         for copy in copies:
             if copy.poll() is not None:
-                printed = copy.communicate()[0]
-                if "Unable to initialize GTK+" in printed:
-                    raise DisplayRefused(printed)
                 raise AssertionError("copy %d ended before its message was answered (status %d): %r"
-                                     % (copy.pid, copy.returncode, printed[-2000:]))
+                                     % (copy.pid, copy.returncode, copy.communicate()[0][-2000:]))
         return sum(any(map(is_main_window, shown_windows(copy.pid).values())) for copy in copies) == 1 and all(
             shown_windows(copy.pid) for copy in copies)
 
