@@ -3,7 +3,9 @@
 // other, waiting for each reply, while the queue processor runs its passes with the machine
 // disconnected. An order counts once its "OK|Added" is back, which comes only after its row was
 // committed. The same again with connections that say nothing held open before the tills
-// connect (500 unless told; beyond the connection limit, 64, each till takes the place of one).
+// connect (500 unless told, opened at once; beyond the connection limit, 64, each takes the place
+// of one that has had its first second, so the server takes them in a few seconds, which is
+// printed too; then each till takes the place of one).
 // Beside them, SQLite's own rate of as many one-row inserts, each committed on its own
 // with synchronous=FULL, on the same schema and file system: the floor one till at a time
 // stands on (the server commits together the orders of tills that wait together, so many tills
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,17 +66,34 @@ bool sendOrders(std::uint16_t port, int till, int orders) {
   return allAdded;
 }
 
-// Connections that say nothing, held open while this object lives. They are opened a few at a
-// time: the server's listen queue holds few, and a connection it has no room for is tried
-// again by the system only a second later.
+// How many connections the order server of this process has taken so far, as its day log says.
+int connectionsTaken() {
+  int taken = 0;
+  const std::filesystem::path logs = std::filesystem::path(std::getenv("TESSIVANE_HOME")) / "Debug";
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(logs)) {
+    if (!entry.path().string().ends_with("_Fast.log")) continue;
+    std::ifstream log(entry.path());
+    for (std::string line; std::getline(log, line);) taken += line.find(" CONECTADA ") != std::string::npos;
+  }
+  return taken;
+}
+
+// Connections that say nothing, opened at once and held open while this object lives; it is
+// made once the server has taken them all.
 class IdleConnections {
  public:
   IdleConnections(std::uint16_t port, int count) {
-    constexpr int kListenQueue = 5;
-    for (int opened = 0; opened < count; ++opened) {
+    const Clock::time_point start = Clock::now();
+    int opened = 0;
+    for (int connection = 0; connection < count; ++connection) {
       sockets_.push_back(platform::connectTcp("127.0.0.1", port, std::chrono::seconds(10)));
-      if (opened % kListenQueue == kListenQueue - 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      opened += sockets_.back() >= 0 ? 1 : 0;
     }
+    const Clock::time_point deadline = Clock::now() + std::chrono::minutes(1);
+    while (connectionsTaken() < opened && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    intake_ = seconds(Clock::now() - start);
   }
   ~IdleConnections() {
     for (int& socket : sockets_) platform::shutdownAndClose(socket);
@@ -81,8 +101,12 @@ class IdleConnections {
   IdleConnections(const IdleConnections&) = delete;
   IdleConnections& operator=(const IdleConnections&) = delete;
 
+  /// From the first connection made to the last taken by the server.
+  double intakeSeconds() const { return intake_; }
+
  private:
   std::vector<int> sockets_;
+  double intake_ = 0;
 };
 
 // A fresh program folder under the system's temporary folder while it lives.
@@ -104,9 +128,9 @@ class FreshFolder {
   std::filesystem::path folder_;
 };
 
-// The figures of one side: rows (orders) per second, and CPU milliseconds per row of the
-// thread that served them.
-enum Figure : std::size_t { kRowsPerSecond, kCpuMillisecondsPerRow };
+// The figures of one side: rows (orders) per second, CPU milliseconds per row of the thread
+// that served them, and the seconds the server took to take the idle connections in.
+enum Figure : std::size_t { kRowsPerSecond, kCpuMillisecondsPerRow, kIntakeSeconds };
 
 // SQLite alone: `rows` one-row inserts into Cola, each its own committed transaction, in a
 // database beside the program's, whose table and indexes it copies.
@@ -138,7 +162,7 @@ SideFigures sqliteAlone(int rows) {
   const double elapsed = seconds(Clock::now() - start);
   const double cpu = threadCpuSeconds() - cpuBefore;
   modQZ::ConexionBD().close();
-  return {rows / elapsed, cpu * 1000.0 / rows};
+  return {rows / elapsed, cpu * 1000.0 / rows, 0};
 }
 
 class OrderServerBench : public wxAppConsole {
@@ -175,9 +199,11 @@ int OrderServerBench::OnRun() {
   std::atomic<int> failedTills{0};
   double cpuBefore = 0;
   Clock::time_point start;
+  double intake = 0;
   // The clocks start on the serving thread once the idle connections are in.
   std::thread driver([&] {
     const IdleConnections idle(port, idle_);
+    intake = idle.intakeSeconds();
     std::promise<void> started;
     CallAfter([&] {
       cpuBefore = threadCpuSeconds();
@@ -205,7 +231,7 @@ int OrderServerBench::OnRun() {
     std::fprintf(stderr, "some replies were not OK|Added\n");
     return 1;
   }
-  figures_ = {orders / elapsed, cpu * 1000.0 / orders};
+  figures_ = {orders / elapsed, cpu * 1000.0 / orders, intake};
   return 0;
 }
 
@@ -223,9 +249,10 @@ SideFigures orderServer(int tills, int orders, int idle) {
 
 void printRun(int run, const SideFigures& server, const SideFigures& beside, const SideFigures& sqlite) {
   std::printf("run %d (%s first): order server %6.1f orders/s, %5.2f ms CPU an order; beside the idle connections "
-              "%6.1f orders/s, %5.2f ms CPU an order; SQLite alone %6.1f commits/s, %5.2f ms CPU a commit; ratio %4.2f\n",
+              "(taken in %4.1f s) %6.1f orders/s, %5.2f ms CPU an order; SQLite alone %6.1f commits/s, %5.2f ms CPU a "
+              "commit; ratio %4.2f\n",
               run + 1, run % 2 == 0 ? "server" : "SQLite", server[kRowsPerSecond], server[kCpuMillisecondsPerRow],
-              beside[kRowsPerSecond], beside[kCpuMillisecondsPerRow], sqlite[kRowsPerSecond],
+              beside[kIntakeSeconds], beside[kRowsPerSecond], beside[kCpuMillisecondsPerRow], sqlite[kRowsPerSecond],
               sqlite[kCpuMillisecondsPerRow], server[kRowsPerSecond] / sqlite[kRowsPerSecond]);
 }
 

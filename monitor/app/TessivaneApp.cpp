@@ -4,6 +4,7 @@
 
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/UnexpectedFailure.h"
+#include "monitor/foundation/dialogs/TessivaneDialog.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/queue/MachineClients.h"
 #include "monitor/queue/MachineThread.h"
@@ -18,7 +19,7 @@ bool TessivaneApp::OnInit() {
   // Before the main window's start settles the journal: the cash box's calls wait for it.
   installService<CashBoxCallRecovery>(&cashBoxRecovery_);
   std::string error;
-  if (!arranque_.ejecutar()) {
+  if (!arranque_.ejecutar([this] { comeForward(); })) {
     OnExit();
     return false;  // the toolkit then ends the program with a failure status
   }
@@ -49,6 +50,16 @@ bool TessivaneApp::OnExceptionInMainLoop() {
   }
   modQZ::informarFallo(failure);
   return true;
+}
+
+// Over the main window stays whatever is open over it (a message, a dialog, the start's own).
+void TessivaneApp::comeForward() {
+  if (window_) {
+    window_->PonerEncima();  // a minimised window comes back as the queue brings it back
+    window_->Raise();
+  }
+  wxWindow* front = monitor::activeOwner();
+  if (front && front != window_) front->Raise();
 }
 
 int TessivaneApp::OnExit() {

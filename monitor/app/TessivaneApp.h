@@ -26,6 +26,9 @@ class TessivaneApp : public wxApp {
   bool OnExceptionInMainLoop() override;
 
  private:
+  /// A copy started while this one runs has called it to the front.
+  void comeForward();
+
   MensajeDialogs messages_;
   LoginDialogs logins_;
   monitor::RegistersLauncher registers_;

@@ -78,13 +78,17 @@ Arranque::Arranque() = default;
 
 Arranque::~Arranque() = default;
 
-bool Arranque::ejecutar() {
+bool Arranque::ejecutar(std::function<void()> comeForward) {
   if (!programFolderIsWritable()) return false;
   installLanguageFile();
   modQZ::LimpiarLogs();
   instancia_ = std::make_unique<SingleInstance>(monitor::programFolder());
   if (instancia_->anotherIsRunning()) {
-    modQZ::Mensaje("", ModIdi::TextoComun("tessivaneYaEjecutado", "Tessivane ya se está ejecutando."), 0);
+    // The running copy's window is what the user looks for; a message of this copy could open
+    // beneath it, shown a moment later, and hold this copy unseen.
+    if (!instancia_->callRunningCopy()) {
+      modQZ::Mensaje("", ModIdi::TextoComun("tessivaneYaEjecutado", "Tessivane ya se está ejecutando."), 0);
+    }
     return false;
   }
   if (!instancia_->failure().empty()) {
@@ -93,6 +97,7 @@ bool Arranque::ejecutar() {
                             " " + instancia_->failure());
     return false;
   }
+  if (comeForward) instancia_->answerLaterCopies(std::move(comeForward));
   modQZ::EscribirLog("INICIADO");
   if (cargarConfiguracion() == SettingsLoad::Refused) return false;
   if (const std::optional<std::string> problem = modQZ::CrearBD()) {

@@ -101,6 +101,7 @@ bool Configuracio::LeerCfgIni(const fs::path& file) {
   builtIn.simulatedMachineScript = values.text(table::simulatedMachineScript);
   builtIn.orderServerBindAddress = values.text(table::orderServerBindAddress);
   builtIn.orderServerMaxConnections = values.number(table::orderServerMaxConnections);
+  builtIn.orderServerFirstRequestMs = values.number(table::orderServerFirstRequestMs);
   builtIn.orderServerMaxRequestBytes = values.number(table::orderServerMaxRequestBytes);
   builtIn.onscreenKeyboard = values.text(table::onscreenKeyboard);
   builtIn.printToFile = values.text(table::printToFile);

@@ -13,6 +13,7 @@ struct BuiltInSettings {
   std::string simulatedMachineScript{monitor::settings::simulatedMachineScript.defaultText};
   std::string orderServerBindAddress{monitor::settings::orderServerBindAddress.defaultText};
   long orderServerMaxConnections = monitor::settings::orderServerMaxConnections.defaultNumber;
+  long orderServerFirstRequestMs = monitor::settings::orderServerFirstRequestMs.defaultNumber;
   long orderServerMaxRequestBytes = monitor::settings::orderServerMaxRequestBytes.defaultNumber;
   std::string onscreenKeyboard{monitor::settings::onscreenKeyboard.defaultText};
   std::string printToFile{monitor::settings::printToFile.defaultText};

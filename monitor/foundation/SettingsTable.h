@@ -62,9 +62,12 @@ inline constexpr TextSetting orderServerBindAddress{"settings", "order_server_bi
     "the IPv4 address the order server listens on (`0.0.0.0`: every address, so any computer that reaches the "
     "port can queue charges)"};
 inline constexpr NumberSetting orderServerMaxConnections{"settings", "order_server_max_connections", 64, 1, 100000,
-    "tills connected at once (32767 at most); a till that connects beyond them takes the place of the "
-    "connection silent longest, never of one whose request waits for its reply (while every one waits, the new "
-    "till waits for the first reply)"};
+    "tills connected at once (32767 at most); a till that connects beyond them takes the place of a "
+    "connection of the computer that holds the most, the one silent longest, never of one whose request waits for "
+    "its reply nor of one still within `order_server_first_request_ms` of its connection with nothing said (while "
+    "none can give its place, the new till waits)"};
+inline constexpr NumberSetting orderServerFirstRequestMs{"settings", "order_server_first_request_ms", 1000, 0,
+    600000, "milliseconds a till that has just connected keeps its place before its first request"};
 inline constexpr NumberSetting orderServerMaxRequestBytes{"settings", "order_server_max_request_bytes", 4096, 1,
     1048576, "a longer request is logged cut and its connection closed"};
 inline constexpr TextSetting onscreenKeyboard{"settings", "onscreen_keyboard", "onboard",
@@ -88,7 +91,7 @@ inline constexpr const SettingDefinition* kAllSettings[] = {
     &bcEan, &bcTpre, &bcTini, &bcTfin, &bcIini, &bcIfin, &bcDec,
     &zeViveActive, &zeVivePort, &qzConectorActive, &qzConectorPath,
     &machineClient, &simulatedMachineScript, &orderServerBindAddress, &orderServerMaxConnections,
-    &orderServerMaxRequestBytes, &onscreenKeyboard, &printToFile, &manualsUrl,
+    &orderServerFirstRequestMs, &orderServerMaxRequestBytes, &onscreenKeyboard, &printToFile, &manualsUrl,
 };
 
 }  // namespace monitor::settings

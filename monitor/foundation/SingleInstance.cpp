@@ -2,10 +2,100 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstddef>
 #include <cstring>
+#include <optional>
+#include <thread>
+
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
+
+namespace {
+
+// The copy that holds the lock listens a moment after taking it; a later copy waits this long
+// for it to listen before it tells its user itself.
+constexpr std::chrono::seconds kCallPatience{2};
+constexpr std::chrono::milliseconds kCallRetry{10};
+
+// Where later copies call the copy that runs: a name among the system's abstract local sockets,
+// made of the lock file's identity, so that copies on other folders never meet, and gone with
+// the process however it ends.
+struct CallAddress {
+  sockaddr_un address{};
+  socklen_t length = 0;
+  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
+};
+
+std::optional<CallAddress> callAddress(int lockDescriptor) {
+  struct stat file {};
+  if (::fstat(lockDescriptor, &file) != 0) return std::nullopt;
+  const std::string name = "morvantile/tessivane/" + std::to_string(file.st_dev) + "/" + std::to_string(file.st_ino);
+  CallAddress call;
+  call.address.sun_family = AF_UNIX;
+  // sun_path[0] stays 0: the name is abstract, not a file.
+  std::memcpy(call.address.sun_path + 1, name.data(), name.size());
+  call.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  return call;
+}
+
+enum class Call { Answered, NotListening, Failed };
+
+Call callOnce(const CallAddress& address) {
+  const int caller = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (caller < 0) return Call::Failed;
+  Call call = Call::Failed;
+  ucred listener{};
+  socklen_t size = sizeof listener;
+  if (::connect(caller, address.get(), address.length) != 0) {
+    if (errno == ECONNREFUSED) call = Call::NotListening;
+  } else if (::getsockopt(caller, SOL_SOCKET, SO_PEERCRED, &listener, &size) == 0 && listener.uid == ::geteuid()) {
+    // Any process may take a name of the abstract namespace: only one of this user is this copy.
+    call = Call::Answered;
+  }
+  ::close(caller);
+  return call;
+}
+
+}  // namespace
+
+// The event loop's watch on the calls of later copies: each wakes it with a connection, which
+// is taken and closed, and the copy comes forward once for all the calls it finds.
+class SingleInstance::CallWatch : public wxEventLoopSourceHandler {
+ public:
+  CallWatch(int listener, std::function<void()> comeForward)
+      : listener_(listener), comeForward_(std::move(comeForward)) {
+    source_.reset(wxEventLoopBase::AddSourceForFD(listener_, this, wxEVENT_SOURCE_INPUT));
+  }
+  ~CallWatch() override {
+    source_.reset();
+    ::close(listener_);
+  }
+  CallWatch(const CallWatch&) = delete;
+  CallWatch& operator=(const CallWatch&) = delete;
+
+  void OnReadWaiting() override {
+    bool called = false;
+    for (int caller; (caller = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+      ::close(caller);
+      called = true;
+    }
+    if (called) comeForward_();
+  }
+  void OnWriteWaiting() override {}
+  void OnExceptionWaiting() override {}
+
+ private:
+  int listener_;
+  std::function<void()> comeForward_;
+  std::unique_ptr<wxEventLoopSource> source_;
+};
 
 SingleInstance::SingleInstance(const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / "tessivane.lock";
@@ -23,5 +113,33 @@ SingleInstance::SingleInstance(const std::filesystem::path& folder) {
 // The file stays: were it removed, a copy that had just opened it could lock the removed file
 // while another copy locked a new one, and both would run.
 SingleInstance::~SingleInstance() {
+  calls_.reset();
   if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+// Later copies that cannot call this one show their own message instead: so a failure here
+// only costs that.
+void SingleInstance::answerLaterCopies(std::function<void()> comeForward) {
+  if (anotherIsRunning_ || !failure_.empty()) return;
+  const std::optional<CallAddress> address = callAddress(descriptor_);
+  if (!address) return;
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listener < 0) return;
+  if (::bind(listener, address->get(), address->length) != 0 || ::listen(listener, SOMAXCONN) != 0) {
+    ::close(listener);
+    return;
+  }
+  calls_ = std::make_unique<CallWatch>(listener, std::move(comeForward));
+}
+
+bool SingleInstance::callRunningCopy() const {
+  const std::optional<CallAddress> address = anotherIsRunning_ ? callAddress(descriptor_) : std::nullopt;
+  if (!address) return false;
+  const auto deadline = std::chrono::steady_clock::now() + kCallPatience;
+  for (;;) {
+    const Call call = callOnce(*address);
+    if (call != Call::NotListening) return call == Call::Answered;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kCallRetry);
+  }
 }

@@ -1,5 +1,7 @@
 #include "monitor/queue/OrderServer.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -25,6 +27,10 @@ std::size_t connectionLimit() {
                                                  std::numeric_limits<std::int16_t>::max()));
 }
 
+std::chrono::milliseconds firstRequestTime() {
+  return std::chrono::milliseconds(GlobalVars::configuracio().builtIn.orderServerFirstRequestMs);
+}
+
 std::size_t maxRequestBytes() {
   return static_cast<std::size_t>(GlobalVars::configuracio().builtIn.orderServerMaxRequestBytes);
 }
@@ -44,9 +50,15 @@ std::string readAvailable(wxSocketBase& socket, std::size_t limit) {
 
 }  // namespace
 
-OrderServer::OrderServer(dades& store) : store_(store), slots_(1), lockRetry_(this) {
+OrderServer::OrderServer(dades& store) : store_(store), slots_(1), lockRetry_(this), roomRetry_(this) {
   Bind(wxEVT_SOCKET, &OrderServer::onSocket, this);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tmr_Timer(); }, lockRetry_.GetId());
+  Bind(
+      wxEVT_TIMER,
+      [this](wxTimerEvent&) {
+        if (tillWaitsForRoom_) WS_ConnectionRequest();
+      },
+      roomRetry_.GetId());
 }
 
 OrderServer::~OrderServer() {
@@ -58,6 +70,7 @@ OrderServer::~OrderServer() {
 
 void OrderServer::closeListener() {
   tillWaitsForRoom_ = false;  // a till in the listener's queue goes with it
+  roomRetry_.Stop();
   if (!listener_) return;
   listener_->Notify(false);
   listener_->Destroy();
@@ -85,6 +98,10 @@ bool OrderServer::AbrirFast(std::string* error) {
     if (error) *error = "cannot listen on " + address + ":" + std::to_string(*port);
     return false;
   }
+  // The toolkit listens with a queue of five. Connections beyond it are not refused but
+  // dropped, and their systems try again only seconds later: while other connections come and
+  // go without pause, a till could wait minutes for its turn.
+  ::listen(listener->GetSocket(), SOMAXCONN);
   listener->SetEventHandler(*this, kListenerId);
   listener->SetNotify(wxSOCKET_CONNECTION_FLAG);
   listener->Notify(true);
@@ -107,7 +124,10 @@ void OrderServer::onSocket(wxSocketEvent& event) {
   const auto slot = static_cast<std::int16_t>(event.GetId());
   if (slot <= 0 || static_cast<std::size_t>(slot) >= slots_.size() || slots_[slot].socket != event.GetSocket()) return;
   if (event.GetSocketEvent() == wxSOCKET_INPUT) WS_DataArrival(slot);
-  if (event.GetSocketEvent() == wxSOCKET_LOST) WS_Close(slot);
+  if (event.GetSocketEvent() == wxSOCKET_LOST) {
+    WS_Close(slot);
+    if (tillWaitsForRoom_) WS_ConnectionRequest();
+  }
 }
 
 int OrderServer::connectedTills() const {
@@ -129,9 +149,11 @@ void OrderServer::WS_ConnectionRequest() {
   if (!listener_) return;
   if (!makeRoom()) {
     if (!waitedAlready) {
-      LogFast("EN ESPERA: las " + std::to_string(connectedTills()) + " conexiones esperan su respuesta");
+      LogFast("EN ESPERA: ninguna de las " + std::to_string(connectedTills()) +
+              " conexiones puede dejar su sitio: esperan su respuesta o acaban de conectar");
     }
     tillWaitsForRoom_ = true;
+    retryWhenAPlaceFrees();
     return;
   }
   wxSocketBase* socket = listener_->Accept(false);
@@ -141,11 +163,12 @@ void OrderServer::WS_ConnectionRequest() {
   socket->SetEventHandler(*this, slot);
   socket->SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_LOST_FLAG);
   socket->Notify(true);
-  slots_[slot] = {socket, ++connections_, std::chrono::steady_clock::now()};
   wxIPV4address peer;
   socket->GetPeer(peer);
-  LogFast("CONECTADA " + std::to_string(slot) + " " + peer.IPAddress().ToStdString() + ":" +
-          std::to_string(peer.Service()));
+  const std::string host = peer.IPAddress().ToStdString();
+  const auto now = std::chrono::steady_clock::now();
+  slots_[slot] = {socket, ++connections_, now, now + firstRequestTime(), host};
+  LogFast("CONECTADA " + std::to_string(slot) + " " + host + ":" + std::to_string(peer.Service()));
 }
 
 bool OrderServer::makeRoom() {
@@ -154,30 +177,43 @@ bool OrderServer::makeRoom() {
   readWaitingRequests();
   scheduleServing();
   while (static_cast<std::size_t>(connectedTills()) >= connectionLimit()) {
-    const std::optional<std::int16_t> quietest = quietestSlot();
-    if (!quietest) return false;
-    const auto silence = std::chrono::steady_clock::now() - slots_[*quietest].heard;
-    LogFast("CERRADA " + std::to_string(*quietest) + ": sin peticiones desde hace " +
-            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(silence).count()) +
-            " s, su sitio es para una conexión nueva");
-    WS_Close(*quietest);
+    const std::vector<connectionRoom::Held> held = heldConnections();
+    const auto now = std::chrono::steady_clock::now();
+    const std::optional<std::int16_t> chosen = connectionRoom::toClose(held, now);
+    if (!chosen) return false;
+    const Slot& closing = slots_[*chosen];
+    const auto silence = std::chrono::duration_cast<std::chrono::seconds>(now - closing.heard);
+    const auto sameHost = std::count_if(held.begin(), held.end(),
+                                        [&](const connectionRoom::Held& other) { return other.host == closing.host; });
+    LogFast("CERRADA " + std::to_string(*chosen) + ": sin peticiones desde hace " + std::to_string(silence.count()) +
+            " s, su sitio es para una conexión nueva (" + closing.host + " tiene " + std::to_string(sameHost) +
+            " conexiones)");
+    WS_Close(*chosen);
   }
   return true;
 }
 
-std::optional<std::int16_t> OrderServer::quietestSlot() const {
+void OrderServer::retryWhenAPlaceFrees() {
+  const auto now = std::chrono::steady_clock::now();
+  const std::optional<connectionRoom::TimePoint> freed = connectionRoom::nextFreed(heldConnections(), now);
+  if (!freed) return;
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*freed - now);
+  roomRetry_.StartOnce(static_cast<int>(wait.count()) + 1);
+}
+
+std::vector<connectionRoom::Held> OrderServer::heldConnections() const {
   std::vector<bool> awaitingReply(slots_.size(), false);
   for (const Request& request : requests_) {
     const std::int16_t slot = request.message.Canal;
     if (slots_[slot].connection == request.connection) awaitingReply[slot] = true;
   }
-  std::optional<std::int16_t> quietest;
+  std::vector<connectionRoom::Held> held;
   for (std::size_t index = 1; index < slots_.size(); ++index) {
     const Slot& slot = slots_[index];
-    if (!slot.socket || awaitingReply[index]) continue;
-    if (!quietest || slot.heard < slots_[*quietest].heard) quietest = static_cast<std::int16_t>(index);
+    if (!slot.socket) continue;
+    held.push_back({static_cast<std::int16_t>(index), slot.host, slot.heard, slot.keptUntil, awaitingReply[index]});
   }
-  return quietest;
+  return held;
 }
 
 void OrderServer::WS_DataArrival(std::int16_t slot) {
@@ -199,6 +235,7 @@ bool OrderServer::readRequest(std::int16_t slot) {
   const std::string received = readAvailable(*slots_[slot].socket, limit);
   if (received.empty()) return false;
   slots_[slot].heard = std::chrono::steady_clock::now();
+  slots_[slot].keptUntil = {};  // it has spoken: from now on only its silence counts
   if (received.size() > limit) {
     LogFast("R: " + platform::cp1252ToUtf8(std::string_view(received).substr(0, limit)));
     LogFast("CERRADA: petición de más de " + std::to_string(limit) + " bytes cortada");

@@ -11,6 +11,7 @@
 #include <wx/event.h>
 #include <wx/timer.h>
 
+#include "monitor/queue/ConnectionRoom.h"
 #include "monitor/queue/FastLog.h"
 #include "monitor/queue/Missatge.h"
 #include "monitor/queue/dades.h"
@@ -33,9 +34,10 @@ class wxSocketServer;
 /// Debug/<yyyymmdd>_Fast.log.
 /// Connections are kept to the setting "order_server_max_connections", so that tills that
 /// connect and say nothing cannot grow the memory without end nor lock the other tills out: a
-/// till that connects beyond the limit takes the place of the connection whose till has been
-/// silent longest, one whose request waits for its reply excepted; while every connection's
-/// request waits, the new till waits in the listener's queue for the first reply.
+/// till that connects beyond the limit takes the place of another connection as ConnectionRoom
+/// chooses it (never one whose request waits for its reply, nor one in its first moments that
+/// has said nothing yet); while none can give its place, the new till waits in the listener's
+/// queue for the first reply or the end of those moments.
 class OrderServer : public wxEvtHandler {
  public:
   explicit OrderServer(dades& store);
@@ -59,6 +61,8 @@ class OrderServer : public wxEvtHandler {
     wxSocketBase* socket = nullptr;
     std::uint64_t connection = 0;  // tells a reused slot's new till from the old one
     std::chrono::steady_clock::time_point heard;  // when accepted, then its till's last bytes
+    std::chrono::steady_clock::time_point keptUntil;  // its first moments, ended by its first request
+    std::string host;  // the peer's address
   };
   struct Request {
     Missatge message;
@@ -75,12 +79,13 @@ class OrderServer : public wxEvtHandler {
 
   void onSocket(wxSocketEvent& event);
   void WS_ConnectionRequest();
-  /// Closes connections silent longest until one more fits the limit; false when every
-  /// connection left has a request waiting for its reply.
+  /// Closes connections until one more fits the limit; false when none left can give its place.
   bool makeRoom();
-  /// The connection whose till has been silent longest, among those with no request waiting
-  /// for its reply.
-  std::optional<std::int16_t> quietestSlot() const;
+  /// Has the waiting till tried again once a connection's first moments end (a connection whose
+  /// request waits has it tried again by the round that answers it).
+  void retryWhenAPlaceFrees();
+  /// The connections held, as ConnectionRoom weighs them.
+  std::vector<connectionRoom::Held> heldConnections() const;
   void WS_DataArrival(std::int16_t slot);
   /// Has the waiting requests served soon, unless a round is already due.
   void scheduleServing();
@@ -114,8 +119,9 @@ class OrderServer : public wxEvtHandler {
   std::vector<Slot> slots_;  // slot 0 is the listener's and never holds a till
   std::deque<Request> requests_;
   bool servingScheduled_ = false;
-  bool tillWaitsForRoom_ = false;  // accepted at the end of the round that answers a connection
+  bool tillWaitsForRoom_ = false;  // tried again when a round ends, a connection closes or first moments end
   wxTimer lockRetry_;  // the next round, while requests wait for a lock
+  wxTimer roomRetry_;  // the waiting till's next try, when a connection's first moments end
   std::uint64_t connections_ = 0;
   std::optional<std::uint16_t> fixedPort_;
   FastLog fastLog_;

@@ -18,8 +18,11 @@ import sys
 class Till:
     """One till connected to the order server."""
 
-    def __init__(self, port, host="127.0.0.1", timeout=30.0):
-        self.socket = socket.create_connection((host, port), timeout=timeout)
+    def __init__(self, port, host="127.0.0.1", timeout=30.0, source=None):
+        """`source`: the address the till speaks from (another loopback address plays another
+        computer)."""
+        self.socket = socket.create_connection((host, port), timeout=timeout,
+                                               source_address=(source, 0) if source else None)
 
     def send(self, request):
         """Sends a request (text or bytes) without waiting for a reply."""

@@ -141,10 +141,18 @@ TEST_F(TessivaneStartTest, TheProgramStartsOnAFreshFolderAndASecondCopyEndsSilen
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(program.isRunning()) << "the program stays open (on its first-use message)";
 
-  messages.expect("", "Tessivane ya se está ejecutando.");
+  // The running copy is called to the front: this one shows nothing of its own.
   Arranque secondCopy;
   EXPECT_FALSE(secondCopy.ejecutar());
   EXPECT_EQ(occurrences(realDayLog(), " - INICIADO\r\n"), 1u);
+}
+
+TEST_F(TessivaneStartTest, ASecondCopyThatFindsNoCopyAnsweringItsCallSaysThatOneRuns) {
+  const SingleInstance otherProgram(folders.programFolder());  // holds the lock, answers no call
+  messages.expect("", "Tessivane ya se está ejecutando.");
+  Arranque secondCopy;
+  EXPECT_FALSE(secondCopy.ejecutar());
+  EXPECT_EQ(occurrences(realDayLog(), " - INICIADO\r\n"), 0u);
 }
 
 // A start that cannot go on says why, in its message box and on standard error, and waits on

@@ -1,71 +1,48 @@
 #!/usr/bin/env python3
-"""Copies of the real tessivane under Xvfb started at the same instant on one folder, try after
-try: one gets through to its main window; every other copy shows one message (that another copy
-runs), writes nothing in the day log, and ends as soon as the message is answered. Between tries
-the copy that got through is killed (kill -9), so each later try starts on the lock file a crash
-left, once with that file left empty, as a crash right after its creation leaves it."""
+"""Copies of the real tessivane under Xvfb on one folder. Of copies started at the same instant,
+try after try, one gets through to its main window, which ends in front of every other window;
+every other copy ends at once, without a window that the running copy's could cover and without
+a day-log line. Between tries the copy that got through is killed (kill -9), so each later try
+starts on the lock file a crash left, once with that file left empty, as a crash right after its
+creation leaves it. A copy started while the running one is covered by another program's window
+brings it to the front, and ends."""
 
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from running_monitor import MonitorTest, is_main_window, main, shown_windows, xdotool  # noqa: E402
+from running_monitor import MonitorTest, is_main_window, main, shown_windows  # noqa: E402
 
 COPIES = 3
 # What each try finds in the folder besides what the previous try left: (name, lock file text).
 TRIES = [("a fresh folder", None), ("the lock a killed copy left", None),
          ("a lock file a crash left empty", ""), ("the lock a killed copy left, again", None)]
-# Windows a copy shows late enough to be missed are looked for this long after the race settled.
-LATE_WINDOW_SECONDS = 1.5
-# A refused copy that still runs this long after its message was answered has not ended promptly.
-END_SECONDS = 10
-# Now and then the X server refuses one of several programs that connect at once; such a try
-# tells nothing of the lock and is made again, up to this many times.
-DISPLAY_ATTEMPTS = 3
-
-
-class DisplayRefused(Exception):
-    """A copy could not reach the X server."""
 
 
 class CopiesStartedTogetherTest(MonitorTest):
-    def start_copies(self):
+    def start_copies(self, count):
         return [subprocess.Popen([self.program], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                  stderr=subprocess.STDOUT, env=self.monitor.environment(), text=True)
-                for _ in range(COPIES)]
+                for _ in range(count)]
 
     def started_count(self):
         return self.monitor.day_log().count(" - INICIADO\r\n")
 
     def race(self, name):
-        """Starts the copies together and checks the race's outcome; returns the copy that got
+        """Starts the copies together and checks what the race leaves; returns the copy that got
         through, still running."""
-        for _ in range(DISPLAY_ATTEMPTS):
-            try:
-                return self.race_once(name)
-            except DisplayRefused:
-                continue
-        self.fail("the X server refused a copy in each of %d tries (%s)" % (DISPLAY_ATTEMPTS, name))
-
-    def race_once(self, name):
         started_before = self.started_count()
-        copies = self.start_copies()
+        copies = self.start_copies(COPIES)
         try:
-            self.monitor.wait_until(lambda: self.settled(copies), what="every copy's window (%s)" % name)
-            time.sleep(LATE_WINDOW_SECONDS)
-            windows = [shown_windows(copy.pid) for copy in copies]
-            described = "%s: %s" % (name, ["copy %d: %s" % (copy.pid, sorted(shown.values()))
-                                           for copy, shown in zip(copies, windows)])
-            winners = [copy for copy, shown in zip(copies, windows) if any(map(is_main_window, shown.values()))]
-            self.assertEqual(len(winners), 1, described)
-            # The copy that got through shows its main window alone, every other copy its message.
-            self.assertEqual([len(shown) for shown in windows], [1] * COPIES, described)
-            self.assertEqual(self.started_count() - started_before, 1, "%s: %s" % (name, self.monitor.day_log()))
-            for copy, shown in zip(copies, windows):
+            self.monitor.wait_until(lambda: self.settled(copies), what="every copy's end or window (%s)" % name)
+            winners = [copy for copy in copies if any(map(is_main_window, shown_windows(copy.pid).values()))]
+            self.assertEqual(len(winners), 1, name)
+            for copy in copies:
                 if copy not in winners:
-                    self.answer_and_expect_the_end(copy, next(iter(shown)))
+                    self.assert_refused(copy, name)
+            self.assert_in_front(winners[0], name)
+            self.assertEqual(self.started_count() - started_before, 1, "%s: %s" % (name, self.monitor.day_log()))
             return winners[0]
         except BaseException:
             for copy in copies:
@@ -75,31 +52,28 @@ class CopiesStartedTogetherTest(MonitorTest):
 
     @staticmethod
     def settled(copies):
-        for copy in copies:
-            if copy.poll() is not None:
-                printed = copy.communicate()[0]
-                if "Unable to initialize GTK+" in printed:
-                    raise DisplayRefused(printed)
-                raise AssertionError("copy %d ended before its message was answered (status %d): %r"
-                                     % (copy.pid, copy.returncode, printed[-2000:]))
-        return sum(any(map(is_main_window, shown_windows(copy.pid).values())) for copy in copies) == 1 and all(
-            shown_windows(copy.pid) for copy in copies)
+        """One copy shows its main window, and every other has ended or shows a window."""
+        shown = [shown_windows(copy.pid) for copy in copies]
+        return sum(any(map(is_main_window, windows.values())) for windows in shown) == 1 and all(
+            windows or copy.poll() is not None for copy, windows in zip(copies, shown))
 
-    def answer_and_expect_the_end(self, copy, box):
-        xdotool("windowfocus", "--sync", box)
-        xdotool("key", "--clearmodifiers", "Return")
-        try:
-            status = copy.wait(timeout=END_SECONDS)
-        except subprocess.TimeoutExpired:
-            still = shown_windows(copy.pid)
-            copy.kill()
-            raise AssertionError("a refused copy still ran %d s after its message was answered, showing %r"
-                                 % (END_SECONDS, still))
+    def assert_refused(self, copy, name):
+        """A refused copy has ended by itself, having said nothing."""
+        if copy.poll() is None:
+            self.fail("%s: refused copy %d runs on, showing %s, while the windows are stacked %s (the last in front)"
+                      % (name, copy.pid, sorted(shown_windows(copy.pid)), self.display.stacked()))
         printed = copy.communicate()[0]
-        self.assertNotEqual(status, 0)
-        self.assertEqual(printed, "", "a refused copy tells only that another copy runs")
+        self.assertNotEqual(copy.returncode, 0, name)
+        self.assertEqual(printed, "", "%s: a refused copy tells nothing" % name)
 
-    def test_of_copies_started_together_one_gets_through_and_the_others_end_once_told(self):
+    def assert_in_front(self, copy, name):
+        windows = shown_windows(copy.pid)
+        self.assertEqual(len(windows), 1, "%s: the running copy shows its main window alone" % name)
+        main_window = int(next(iter(windows)))
+        self.monitor.wait_until(lambda: self.display.topmost() == main_window,
+                                what="%s: the running copy's window in front" % name)
+
+    def test_of_copies_started_together_one_gets_through_in_front_and_the_others_end(self):
         lock_file = self.monitor.home / "tessivane.lock"
         winner = None
         for name, lock_text in TRIES:
@@ -112,6 +86,23 @@ class CopiesStartedTogetherTest(MonitorTest):
             winner = self.race(name)
         winner.kill()
         winner.communicate()
+
+    def test_a_copy_started_later_brings_the_running_copy_to_the_front_and_ends(self):
+        self.monitor.start()
+        main_window = int(self.monitor.main_window_id())
+        cover = self.display.cover(1280, 1024)
+        self.assertEqual(self.display.topmost(), cover)
+        later = self.start_copies(1)[0]
+        try:
+            self.monitor.wait_until(lambda: later.poll() is not None or shown_windows(later.pid),
+                                    what="the later copy's end or window")
+            self.assert_refused(later, "a later copy")
+        finally:
+            later.kill()
+            later.wait()
+        self.monitor.wait_until(lambda: self.display.topmost() == main_window,
+                                what="the running copy's window in front of the other program's")
+        self.assertEqual(self.started_count(), 1)
 
 
 if __name__ == "__main__":

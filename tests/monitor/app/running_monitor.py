@@ -2,8 +2,6 @@
 its order server on a port of the test's choosing, its main window found and clicked through
 the X server with xdotool."""
 
-import ctypes
-import ctypes.util
 import os
 import pwd
 import shutil
@@ -19,6 +17,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 from road import Road  # noqa: E402
+from x_display import XDisplay  # noqa: E402
 
 # The denominations of the simulated machine, each with no piece: the balance read at start-up
 # then equals the one stored at the last exit (none yet), so no message waits for an answer.
@@ -266,42 +265,11 @@ class Monitor(Road):
     def window_manager_close(self):
         """Asks the main window to close as a window manager does: the WM_DELETE_WINDOW client
         message, sent to it through the X server."""
-        send_delete_window(int(self.main_window_id()))
-
-
-class _ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class _XEvent(ctypes.Union):
-    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
-
-
-def send_delete_window(window):
-    """WM_PROTOCOLS / WM_DELETE_WINDOW to the X window, as a window manager sends it (libX11)."""
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(None)
-    if not display:
-        raise AssertionError("no X display to send the close to")
-    event = _XEvent()
-    event.xclient.type = 33  # ClientMessage
-    event.xclient.window = window
-    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.xclient.format = 32
-    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    event.xclient.data[1] = 0  # CurrentTime
-    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    x11.XFlush(display)
-    x11.XCloseDisplay(display)
+        display = XDisplay()
+        try:
+            display.send_delete_window(int(self.main_window_id()))
+        finally:
+            display.close()
 
 
 class MonitorTest(unittest.TestCase):
@@ -311,6 +279,7 @@ class MonitorTest(unittest.TestCase):
     user = None  # who runs the program: ordinary_user() for a fault root's rights would hide
 
     def setUp(self):
+        self.display = XDisplay()
         self.folder = tempfile.TemporaryDirectory(prefix="tessivane-")
         self.monitor = Monitor(self.program, self.folder.name, ini=self.ini, user=self.user)
 
@@ -318,6 +287,7 @@ class MonitorTest(unittest.TestCase):
         if self.monitor.process and self.monitor.alive():
             self.monitor.kill()
         self.folder.cleanup()
+        self.display.close()
 
     def charged(self):
         return self.monitor.query("SELECT id1, estado FROM Procesados ORDER BY idQZ")

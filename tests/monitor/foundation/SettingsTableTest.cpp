@@ -63,6 +63,8 @@ const std::vector<Member>& members() {
       {&table::orderServerBindAddress, [](const Configuracio& c) { return c.builtIn.orderServerBindAddress; }},
       {&table::orderServerMaxConnections,
        [](const Configuracio& c) { return std::to_string(c.builtIn.orderServerMaxConnections); }},
+      {&table::orderServerFirstRequestMs,
+       [](const Configuracio& c) { return std::to_string(c.builtIn.orderServerFirstRequestMs); }},
       {&table::orderServerMaxRequestBytes,
        [](const Configuracio& c) { return std::to_string(c.builtIn.orderServerMaxRequestBytes); }},
       {&table::onscreenKeyboard, [](const Configuracio& c) { return c.builtIn.onscreenKeyboard; }},

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The order server of payment-road, spoken to by the python till client."""
 
+import concurrent.futures
 import os
 import socket
 import sqlite3
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -16,8 +18,11 @@ PROGRAM = None
 DEFAULT_MAX_CONNECTIONS = 64
 IDLE_CONNECTIONS = 500
 TILL_REQUESTS = 20
-# Connections the server's listen queue holds.
-LISTEN_QUEUE = 5
+# Connections that talk without pause, more than the server holds, and the tills beside them.
+TALKERS = 70
+BUSY_TILLS = 20
+# How long after its connection a till's request arrives: the network's delay.
+TILL_LATENCY_SECONDS = 0.03
 
 
 class RoadTest(unittest.TestCase):
@@ -84,18 +89,12 @@ class OrderServerTest(RoadTest):
 
     def test_a_request_of_one_field_gets_no_reply_but_is_logged(self):
         with self.road.till() as till:
-            till.socket.settimeout(0.5)
             for request in ["C", "no bars at all"]:
                 till.send(request)
-                with self.assertRaises(socket.timeout):
-                    till.reply()
-            till.socket.settimeout(10)
+                # Read before the next one is sent, or the two would arrive as one request.
+                self.road.wait_until(lambda: " R: %s\r\n" % request in self.road.fast_log(), what="%r read" % request)
+            # A reply to either would come before this one.
             self.assertEqual(till.state("A1"), "NOK|Not found")
-        # The reply is logged once it has been sent.
-        self.road.wait_until(lambda: " E: NOK|Not found\r\n" in self.road.fast_log(), what="the reply logged")
-        log = self.road.fast_log()
-        self.assertIn(" R: C\r\n", log)
-        self.assertIn(" R: no bars at all\r\n", log)
 
     def test_tills_are_answered_beside_500_connections_that_say_nothing_or_one_field(self):
         for what, request in [("say nothing", None), ("sent a request of one field", "C")]:
@@ -111,22 +110,22 @@ class OrderServerTest(RoadTest):
                 connection.close()
 
     def idle_connections(self, count):
-        """Connections that say nothing, opened a few at a time: the server's listen queue holds
-        few, and a connection it has no room for is tried again by the system a second later."""
-        connections = []
-        accepted = self.road.fast_log().count(" CONECTADA ")
-        while len(connections) < count:
-            connections += [self.road.till() for _ in range(min(LISTEN_QUEUE, count - len(connections)))]
-            expected = accepted + len(connections)
-            self.road.wait_until(lambda: self.road.fast_log().count(" CONECTADA ") >= expected,
-                                 what="the connections accepted")
+        """Connections that say nothing, opened at once, once the server has taken them all."""
+        taken = self.road.fast_log().count(" CONECTADA ") + count
+        connections = [self.road.till() for _ in range(count)]
+        self.road.wait_until(lambda: self.road.fast_log().count(" CONECTADA ") >= taken,
+                             what="the connections taken")
         return connections
 
     def open_connections(self):
         """The connections the server holds: the sockets of payment-road but its listener."""
-        sockets = [os.readlink(link) for link in Path("/proc/%d/fd" % self.road.pid).iterdir()
-                   if os.readlink(link).startswith("socket:")]
-        return len(sockets) - 1
+        sockets = 0
+        for link in Path("/proc/%d/fd" % self.road.pid).iterdir():
+            try:
+                sockets += os.readlink(link).startswith("socket:")
+            except FileNotFoundError:
+                pass  # a descriptor the server closed since the folder was listed
+        return sockets - 1
 
     def test_a_freed_slot_goes_to_the_next_till(self):
         tills = [self.road.till() for _ in range(3)]
@@ -176,12 +175,14 @@ class OrderServerTest(RoadTest):
         tills = [self.road.till() for _ in cases]
         self.road.wait_until(lambda: self.road.fast_log().count(" CONECTADA ") == 1 + len(tills),
                              what="every till accepted")
-        # The first request to arrive waits for this writer; the others gather behind it.
+        # The first request to arrive waits for this writer; the others gather behind it. The
+        # writer lets go once all are read, well within the time a request waits for a lock.
         holder = sqlite3.connect(self.road.home / "Tessivan2.mdb", isolation_level=None)
         holder.execute("BEGIN IMMEDIATE")
         for till, (request, _) in zip(tills, cases):
             till.send(request)
-        time.sleep(0.3)
+        self.road.wait_until(lambda: self.road.fast_log().count(" R: ") == 1 + len(cases), what="every request read",
+                             poll=0.01)
         holder.execute("COMMIT")
         holder.close()
         self.assertEqual([till.reply() for till in tills], [reply for _, reply in cases])
@@ -217,25 +218,38 @@ class OrderServerLimitsTest(RoadTest):
     settings = {"order_server_max_connections": 3, "order_server_max_request_bytes": 64}
 
     def test_a_till_beyond_the_limit_takes_the_place_of_the_connection_silent_longest(self):
-        silent = self.road.till()
         mute = self.road.till()
         mute.send("C")  # one field: no reply, ever
         talking = self.road.till()
         # Its reply comes once the server has read what came before it.
         self.assertEqual(talking.state("X"), "NOK|Not found")
+        silent = self.road.till()  # says nothing, but came after the others last spoke
         first = self.road.till()
         self.assertEqual(first.state("X"), "NOK|Not found")
-        self.assertEqual(silent.reply(), "", "the connection silent longest is closed")
+        self.assertEqual(mute.reply(), "", "a request of one field does not keep its connection")
         second = self.road.till()
         self.assertEqual(second.state("X"), "NOK|Not found")
-        self.assertEqual(mute.reply(), "", "a request of one field does not keep its connection")
-        for till in [talking, first, second]:
+        self.assertEqual(talking.reply(), "", "the connection silent longest is closed")
+        for till in [first, second]:
             self.assertEqual(till.state("X"), "NOK|Not found")
-        for till in [silent, mute, talking, first, second]:
+        for till in [mute, talking, silent, first, second]:
             till.close()
         log = self.road.fast_log()
         self.assertIn("CERRADA 1: sin peticiones desde hace ", log)
         self.assertIn("CERRADA 2: sin peticiones desde hace ", log)
+
+    def test_a_till_beyond_the_limit_takes_a_place_of_the_computer_with_the_most_connections(self):
+        other = self.road.till(source="127.0.0.3")
+        self.assertEqual(other.state("X"), "NOK|Not found")
+        busy = [self.road.till(source="127.0.0.2") for _ in range(2)]
+        for till in busy:
+            self.assertEqual(till.state("X"), "NOK|Not found")
+        with self.road.till(source="127.0.0.2") as newcomer:
+            self.assertEqual(newcomer.state("X"), "NOK|Not found")
+        self.assertEqual(other.state("X"), "NOK|Not found", "the other computer's till keeps its place")
+        self.assertEqual(busy[0].reply(), "", "the busier computer's connection silent longest is closed")
+        for till in [other] + busy:
+            till.close()
 
     def test_a_till_beyond_the_limit_waits_while_every_connection_waits_for_its_reply(self):
         tills = [self.road.till() for _ in range(3)]
@@ -246,10 +260,11 @@ class OrderServerLimitsTest(RoadTest):
         holder.execute("BEGIN IMMEDIATE")
         for number, till in enumerate(tills):
             till.send("C|W%d|100" % number)
-        self.road.wait_until(lambda: self.road.fast_log().count(" R: C|W") == 3, what="the orders read")
+        self.road.wait_until(lambda: self.road.fast_log().count(" R: C|W") == 3, what="the orders read", poll=0.01)
         later = self.road.till()
         later.send("S|W0")
-        time.sleep(0.3)
+        self.road.wait_until(lambda: " EN ESPERA: " in self.road.fast_log(), what="the later till kept waiting",
+                             poll=0.01)
         holder.execute("COMMIT")
         holder.close()
         self.assertEqual([till.reply() for till in tills], ["OK|Added"] * 3)
@@ -266,6 +281,65 @@ class OrderServerLimitsTest(RoadTest):
         self.assertIn("CERRADA: petición de más de 64 bytes cortada", log)
         with self.road.till() as till:
             self.assertEqual(till.state("Z"), "NOK|Not found")
+
+
+class Talkers:
+    """Connections that each send "S|X" again as soon as its reply is back, and connect again
+    whenever the server closes them, until stopped."""
+
+    def __init__(self, port, count):
+        self.port = port
+        self.stopping = threading.Event()
+        self.answered = [threading.Event() for _ in range(count)]
+        self.threads = [threading.Thread(target=self.talk, args=(answered,)) for answered in self.answered]
+        for thread in self.threads:
+            thread.start()
+
+    def talk(self, answered):
+        while not self.stopping.is_set():
+            try:
+                with socket.create_connection(("127.0.0.1", self.port), timeout=60) as connection:
+                    while not self.stopping.is_set():
+                        connection.sendall(b"S|X")
+                        if not connection.recv(64):
+                            break
+                        answered.set()
+            except OSError:
+                continue
+
+    def wait_until_each_answered(self):
+        for answered in self.answered:
+            if not answered.wait(60):
+                raise AssertionError("a talking connection got no reply within 60 s")
+
+    def stop(self):
+        self.stopping.set()
+        for thread in self.threads:
+            thread.join()
+
+
+class OrderServerBusyTest(RoadTest):
+    # However slowly the test runs, a till's request comes well within this of its connection.
+    settings = {"order_server_first_request_ms": 60000}
+
+    def test_tills_that_speak_a_moment_after_connecting_are_answered_beside_connections_that_never_pause(self):
+        talkers = Talkers(self.road.port, TALKERS)
+        try:
+            talkers.wait_until_each_answered()
+            with concurrent.futures.ThreadPoolExecutor(BUSY_TILLS) as pool:
+                replies = list(pool.map(self.add_after_the_network_delay, range(BUSY_TILLS)))
+        finally:
+            talkers.stop()
+        self.assertEqual(replies, ["OK|Added"] * BUSY_TILLS)
+        self.assertEqual(self.road.query("SELECT count(*) FROM Cola"), [(BUSY_TILLS,)])
+
+    def add_after_the_network_delay(self, number):
+        try:
+            with self.road.till() as till:
+                time.sleep(TILL_LATENCY_SECONDS)
+                return till.add("T%d" % number, 100)
+        except OSError as error:
+            return repr(error)
 
 
 class OrderServerWithChargesTest(RoadTest):

@@ -119,8 +119,8 @@ class Road:
             self.process.stdin.close()
         return self.process.returncode
 
-    def till(self):
-        return Till(self.port, timeout=TILL_REPLY_SECONDS)
+    def till(self, source=None):
+        return Till(self.port, timeout=TILL_REPLY_SECONDS, source=source)
 
     def database(self):
         return sqlite3.connect(self.home / "Tessivan2.mdb", timeout=10)
@@ -153,12 +153,12 @@ class Road:
     def day_log(self):
         return self._logs("Tessivane*.log")
 
-    def wait_until(self, condition, timeout=60, what="the condition"):
+    def wait_until(self, condition, timeout=60, what="the condition", poll=0.05):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if condition():
                 return
-            time.sleep(0.05)
+            time.sleep(poll)
         raise AssertionError("%s did not come true within %s s" % (what, timeout))
 
 

@@ -1,0 +1,111 @@
+"""A connection to the X server through libX11, for what xdotool does not tell or do: the order
+in which windows are stacked, a window of the test's own laid over the others, and the close
+request a window manager sends."""
+
+import ctypes
+import ctypes.util
+
+_IS_VIEWABLE = 2
+_CLIENT_MESSAGE = 33
+
+
+class _WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def _library():
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                               ctypes.POINTER(ctypes.c_uint)]
+    x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_WindowAttributes)]
+    x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                        ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+    x11.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+class XDisplay:
+    """One connection to the X server, open until closed. While a test holds one, the server
+    does not reset: an X server resets when its last client leaves, and a program that connects
+    meanwhile is refused (its toolkit then cannot start)."""
+
+    def __init__(self):
+        self._x11 = _library()
+        self._display = self._x11.XOpenDisplay(None)
+        if not self._display:
+            raise AssertionError("cannot connect to the X server")
+
+    def close(self):
+        self._x11.XCloseDisplay(self._display)
+
+    def stacked(self):
+        """The shown top-level windows, the lowest first (without a window manager the
+        programs' windows are the root's children)."""
+        self._x11.XSync(self._display, 0)
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        self._x11.XQueryTree(self._display, self._x11.XDefaultRootWindow(self._display), ctypes.byref(root),
+                             ctypes.byref(parent), ctypes.byref(children), ctypes.byref(count))
+        windows = [children[index] for index in range(count.value)]
+        if children:
+            self._x11.XFree(children)
+        return [window for window in windows if self._shown(window)]
+
+    def _shown(self, window):
+        attributes = _WindowAttributes()
+        return self._x11.XGetWindowAttributes(self._display, window, ctypes.byref(attributes)) and \
+            attributes.map_state == _IS_VIEWABLE
+
+    def topmost(self):
+        """The shown window nothing covers; None when none is shown."""
+        stacked = self.stacked()
+        return stacked[-1] if stacked else None
+
+    def cover(self, width, height):
+        """Shows a window of this connection over every other at the screen's corner; its id."""
+        window = self._x11.XCreateSimpleWindow(self._display, self._x11.XDefaultRootWindow(self._display), 0, 0,
+                                               width, height, 0, 0, 0)
+        self._x11.XMapRaised(self._display, window)
+        self._x11.XSync(self._display, 0)
+        return window
+
+    def send_delete_window(self, window):
+        """WM_PROTOCOLS / WM_DELETE_WINDOW to the window, as a window manager sends it."""
+        event = _XEvent()
+        event.xclient.type = _CLIENT_MESSAGE
+        event.xclient.window = window
+        event.xclient.message_type = self._x11.XInternAtom(self._display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = self._x11.XInternAtom(self._display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        self._x11.XSendEvent(self._display, window, 0, 0, ctypes.byref(event))
+        self._x11.XSync(self._display, 0)
