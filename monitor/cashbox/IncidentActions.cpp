@@ -136,10 +136,6 @@ bool ask(std::string_view key, std::string_view question) {
   return modQZ::Mensaje("", ModIdi::TextoComun(key, question), 4) == kYes;
 }
 
-bool servesOrders(const monitor::JournalCall& call) {
-  return call.operation == modTessivane::kQueueChargeOperation || call.operation == monitor::kGroupedChargeOperation;
-}
-
 // What the user logged in says the machine moved in the interrupted call, shown what it held
 // around it: the whole amount the call asked, or an amount typed (0: nothing) up to it.
 // Nothing when the user gives no answer, or one the call cannot have moved.
@@ -169,9 +165,10 @@ std::optional<std::int64_t> askWhatMoved(const monitor::JournalEntry& call, cons
   return moved;
 }
 
-// An incident that books an interrupted call the machine could not tell of: an order's waits
-// for the word at Enviar; the cashier's or the cash box's own operation takes it here, from a
-// user with the payout right.
+// An incident that books an interrupted call the machine could not tell of: an order still
+// queued waits for the word at Enviar; any other call (the cashier's or the cash box's own
+// operation, or a charge whose orders have left the queue) takes it here, from a user with the
+// payout right.
 ResendOutcome answerUntoldCall(const monitor::JournalEntry& call, const modTessivane::AmountPrompt& askMoved) {
   if (call.recovery == monitor::Recovery::Confirmed) {
     tell("operacionYaConfirmada",
@@ -179,7 +176,8 @@ ResendOutcome answerUntoldCall(const monitor::JournalEntry& call, const modTessi
          "reenviar");
     return ResendOutcome::Refused;
   }
-  if (servesOrders(call.call)) {
+  // An order still queued takes the word at Enviar, which then charges what is left.
+  if (!monitor::queuedTicketsOf(call.call).empty()) {
     tell("operacionSinResultado",
          "No se sabe qué pagó el cliente en este cobro interrumpido: pulse Enviar en su pedido de la cola e indique lo "
          "que pagó (usuario con permiso de pagos)");

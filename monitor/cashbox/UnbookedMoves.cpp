@@ -11,7 +11,6 @@
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/queue/MachineJournal.h"
-#include "monitor/queue/QueueSend.h"
 
 namespace {
 
@@ -19,26 +18,19 @@ using monitor::JournalEntry;
 
 constexpr int kOkStyle = 0;
 
-// The tickets of the queued orders a charge serves: its own, or a grouped charge's list.
-std::string ticketsOf(const JournalEntry& call) {
-  const bool grouped = call.call.operation == monitor::kGroupedChargeOperation;
-  const std::string ids = grouped ? call.call.reference : std::to_string(call.call.queueId);
-  Statement tickets = modQZ::ConexionBD().prepare(
-      "SELECT group_concat(id1, ', ') FROM Cola WHERE instr(',' || ?1 || ',', ',' || idQZ || ',') > 0");
-  tickets.bind(1, ids);
-  return tickets.step() ? tickets.text(0) : "";
-}
+// The call charges orders still queued: the word on it is given at Enviar.
+bool waitsInTheQueue(const JournalEntry& call) { return !monitor::queuedTicketsOf(call.call).empty(); }
 
-bool servesOrders(const JournalEntry& call) {
-  return call.call.operation == modTessivane::kQueueChargeOperation ||
-         call.call.operation == monitor::kGroupedChargeOperation;
+std::string joined(const std::vector<std::string>& texts) {
+  std::string all;
+  for (const std::string& text : texts) all += (all.empty() ? "" : ", ") + text;
+  return all;
 }
 
 // The call as the cash box's list would name the row that books it, with its amount.
 std::string describe(const JournalEntry& call) {
-  if (servesOrders(call)) {
-    const std::string tickets = ticketsOf(call);
-    return ModIdi::TextoComun("pedido", "Pedido") + " " + (tickets.empty() ? "?" : tickets) + " (" +
+  if (waitsInTheQueue(call)) {
+    return ModIdi::TextoComun("pedido", "Pedido") + " " + joined(monitor::queuedTicketsOf(call.call)) + " (" +
            GlobalVars::FormatoImporte(call.call.amount) + ")";
   }
   Movement movement;
@@ -63,7 +55,7 @@ UnbookedMove unsettled(const JournalEntry& call) {
 
 UnbookedMove awaitingWord(const JournalEntry& call) {
   return {describe(call),
-          servesOrders(call)
+          waitsInTheQueue(call)
               ? ModIdi::TextoComun("esperaPalabraPedido",
                                    "pulse Enviar en la cola e indique qué pagó el cliente (usuario con permiso de pagos)")
               : ModIdi::TextoComun("esperaPalabraOperacion",

@@ -29,6 +29,7 @@ using monitor::JournalOutcome;
 using monitor::MachineHoldings;
 
 const char* const kInterruptedOperation = "Operación interrumpida: compruebe la máquina";
+const char* const kPaidByWord = "Cobro interrumpido: pagado según usuario";
 
 std::string text(std::int64_t number) { return std::to_string(number); }
 
@@ -409,6 +410,10 @@ void bookOperationWord(const JournalEntry& call, std::int64_t moved) {
     cashBox->bookWord(word);
   } else if (isCashierOperation(call.call.operation)) {
     bookCashierOperation(word, ObtenerSaldoCompleto("RECUPERAR", 0));
+  } else if (call.call.operation == kQueueChargeOperation) {
+    keepUntoldQueueCharge(word, kPaidByWord, std::nullopt);  // its order has left the queue
+  } else if (call.call.operation == monitor::kGroupedChargeOperation) {
+    keepUntoldGroupedCharge(word, kPaidByWord, std::nullopt);
   } else {
     settleWithIncident(word, kInterruptedOperation, std::nullopt);
   }

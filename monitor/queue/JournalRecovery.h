@@ -68,7 +68,8 @@ std::string holdingsAroundCall(const monitor::JournalEntry& call);
 bool paysOut(const monitor::JournalCall& call);
 
 /// Books a user's word on what the machine moved in `call`, an interrupted call of the
-/// cashier's or the cash box's own operations whose move the machine could not tell: `moved`
+/// cashier's or the cash box's own operations, or a charge whose orders have left the queue,
+/// whose move the machine could not tell: `moved`
 /// (0 or more) went in or out as the call moves money, and is booked as the operation books
 /// that outcome, in the open period; the whole amount the call asked completes it. Throws
 /// DatabaseError, with nothing written, when the database refuses.

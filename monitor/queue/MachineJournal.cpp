@@ -241,6 +241,16 @@ std::optional<std::string> groupedChargeState(std::int32_t queueId) {
 
 std::vector<JournalEntry> unresolvedCalls() { return entries("state IN ('calling', 'returned') ORDER BY id"); }
 
+std::vector<std::string> queuedTicketsOf(const JournalCall& call) {
+  const bool grouped = call.operation == kGroupedChargeOperation;
+  Statement tickets = modQZ::ConexionBD().prepare(
+      "SELECT id1 FROM Cola WHERE instr(',' || ?1 || ',', ',' || idQZ || ',') > 0 ORDER BY idQZ");
+  tickets.bind(1, grouped ? call.reference : std::to_string(call.queueId));
+  std::vector<std::string> found;
+  while (tickets.step()) found.push_back(tickets.text(0));
+  return found;
+}
+
 std::vector<JournalEntry> callsAwaitingWord() {
   return entries(std::string(kAwaitingWord) + " ORDER BY id");
 }

@@ -117,6 +117,10 @@ std::optional<std::string> groupedChargeState(std::int32_t queueId);
 /// Every unresolved row, oldest first.
 std::vector<JournalEntry> unresolvedCalls();
 
+/// The tickets (ID1) of the orders the call charges that are still queued: its own, or a
+/// grouped charge's, in queue order.
+std::vector<std::string> queuedTicketsOf(const JournalCall& call);
+
 /// Every interrupted call whose move the machine could not tell (unexplained or unknown) and
 /// on which no user has given word yet, oldest first: nothing of what it moved is booked.
 std::vector<JournalEntry> callsAwaitingWord();

@@ -91,7 +91,12 @@ TEST_F(IncidentActionsTest, RefusalsComeInTheirOrderAndChangeNothing) {
       {"already resent, and taken whole",
        [this] { return store(StoredRow::till("TPV1", 500, 500, 0).withEstado("REENVIADO")); },
        "ya ha sido reenviada"},
-      {"a charge a death cut off, whose move the machine could not tell", untoldCall("ENVIARQZ", "unexplained"),
+      {"a charge a death cut off, whose move the machine could not tell, its order still queued",
+       [this] {
+         modQZ::ConexionBD().execute("INSERT INTO Cola (idQZ, fecha, importe, id1) VALUES (7, '2025-01-31 10:00:00', "
+                                     "-5000, 'T7')");
+         return storeUntoldCall("ENVIARQZ", "unexplained");
+       },
        "pulse Enviar en su pedido"},
       {"a payout a death cut off, on which a user has given word", untoldCall("COBRO_MANUAL", "confirmed"),
        "ya está registrado según un usuario"},
@@ -265,4 +270,14 @@ TEST_F(IncidentActionsTest, AWordOnAnOperationNeedsThePayoutRightAndAnAmountItCa
             "('confirmed', '" + std::to_string(incident) + "," + std::to_string(incident + 1) + "')\n");
   messages.expect("", "ya está registrado según un usuario");
   EXPECT_EQ(resend(incident), ResendOutcome::Refused) << "the word is given once";
+}
+
+TEST_F(IncidentActionsTest, AWordOnAChargeWhoseOrderHasLeftTheQueueIsGivenAtTheRegister) {
+  const std::int64_t incident = storeUntoldCall("ENVIARQZ", "unknown");
+  messages.expect("Operación interrumpida", "¿Movió la máquina el importe completo?", kYes);
+  EXPECT_EQ(resend(incident), ResendOutcome::WordBooked);
+  EXPECT_EQ(readBack("SELECT importeVenta, cobrado, devuelto, estado FROM Procesados WHERE idQZ > " +
+                     std::to_string(incident)),
+            "(-5000, 0, 5000, 'ERROR')\n");
+  EXPECT_EQ(readBack("SELECT recovery FROM MachineJournal"), "('confirmed',)\n");
 }
