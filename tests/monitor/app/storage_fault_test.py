@@ -122,13 +122,16 @@ class StorageFaultTest(MonitorTest):
         self.exited()
 
     def test_a_charge_whose_recording_the_storage_refuses_is_booked_once_it_is_back_while_its_message_waits(self):
-        self.monitor.set_machine_script("Charge ok delay_ms=1500 reply_delay_ms=1500\n")
+        # The call runs until the storage has failed, however long the test takes to fail it.
+        go = self.monitor.folder / "go"
+        self.monitor.set_machine_script("Charge ok until=%s\n" % go)
         self.monitor.start().started()
         shown = set(self.monitor.windows())
         with self.monitor.till() as till:
             self.assertEqual(till.add("W1", 101), "OK|Added")
         self.monitor.wait_until(self.calling, what="the charge's call journaled")
         self.write_protect()
+        go.touch()
         try:
             self.monitor.wait_until(lambda: "ENVIARQZ_1_SIN_REGISTRAR_ERROR_" in self.monitor.day_log(),
                                     what="the recording refused")
