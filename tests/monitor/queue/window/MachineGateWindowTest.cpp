@@ -150,9 +150,13 @@ TEST_F(MachineGateWindowTest, EveryWayInDuringASlowChargeLeavesTheMachineToIt) {
     SCOPED_TRACE(entry.what);
     modQZ::ConexionBD().execute("DELETE FROM Procesados");
     const std::size_t callsBefore = programMachine.ledgerOperations().size();
-    script("Charge ok delay_ms=400");
+    holdTheNextCharge();
     ScriptedDialogs questions(std::vector<DialogAnswer>(entry.asked.size(), DialogAnswer::Button(2)));
-    duringTheCall([this, &entry] { entry.fire(*window); });
+    duringTheCall([this, &entry] {
+      // Let go from the event loop: also from a loop of the entry's own, should it wait in one.
+      wxTheApp->CallAfter([this] { letTheChargeGo(); });
+      entry.fire(*window);
+    });
     queueOrder(1250, "T1");
     ASSERT_TRUE(queueSettled());
     EXPECT_TRUE(fired());
