@@ -66,7 +66,7 @@ class DatabaseRemovedTest(MonitorTest):
         go.touch()
         # Nobody answers the message: the charge is booked in the file put back.
         self.monitor.wait_until(lambda: self.database().exists() and self.charged() == [("C1", "OK")]
-                                and self.unsettled() == 0, timeout=20, what="the charge booked")
+                                and self.unsettled() == 0, what="the charge booked")
         with self.monitor.till() as till:
             self.assertEqual(till.state("C1"), "OK|OK")
         self.assertEqual([row[:3] for row in self.monitor.ledger()], [("Charge", 700, 700)])

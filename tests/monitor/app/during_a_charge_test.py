@@ -68,7 +68,7 @@ class DuringAChargeTest(MonitorTest):
         self.monitor.wait_until(lambda: self.monitor.ledger(), what="the money moved")
         # Nobody answers the length message: the charge is booked all the same.
         self.monitor.wait_until(lambda: self.charged() == [("SC1", "OK")] and self.unsettled() == 0,
-                                timeout=15, what="the charge booked with the message unanswered")
+                                what="the charge booked with the message unanswered")
         with self.monitor.till() as till:
             self.assertEqual(till.state("SC1"), "OK|OK")
         # The message waited its turn: it shows once the charge is booked, and is answered then.
@@ -89,7 +89,7 @@ class DuringAChargeTest(MonitorTest):
         with self.monitor.till() as till:
             self.assertEqual(till.add("ONE", 1), "OK|Added")
         self.monitor.wait_until(lambda: self.charged() == [("MAX", "OK"), ("ONE", "OK")] and self.unsettled() == 0,
-                                timeout=20, what="the charge booked with the reading's message unanswered")
+                                what="the charge booked with the reading's message unanswered")
         self.monitor.wait_until(lambda: self.monitor.new_windows(shown), what="the failed reading told")
         self.assertEqual([row[:3] for row in self.monitor.ledger()], [("Charge", 2147483647, 2147483647),
                                                                      ("Charge", 1, 1)])

@@ -139,7 +139,7 @@ class StorageFaultTest(MonitorTest):
         finally:
             self.give_back_the_storage()
         # Nobody answers the message: the charge is booked all the same, and the till told.
-        self.monitor.wait_until(lambda: self.charged() == [("W1", "OK")] and self.unsettled() == 0, timeout=20,
+        self.monitor.wait_until(lambda: self.charged() == [("W1", "OK")] and self.unsettled() == 0,
                                 what="the charge booked with its message unanswered")
         with self.monitor.till() as till:
             self.assertEqual(till.state("W1"), "OK|OK")
@@ -162,14 +162,14 @@ class StorageFaultTest(MonitorTest):
         os.chmod(self.monitor.home, 0o500)
         try:
             self.monitor.set_connector_busy(False)
-            self.monitor.wait_until(lambda: self.monitor.new_windows(shown), timeout=20, what="the cashier told")
+            self.monitor.wait_until(lambda: self.monitor.new_windows(shown), what="the cashier told")
             self.assertEqual(len(self.monitor.new_windows(shown)), 1, "told once")
             self.assertIn("TIMER_COLA_ERROR_1544 - attempt to write a readonly database", self.monitor.day_log())
             self.assertNotIn(">>> Error", self.monitor.day_log(), "not the machine's failure")
         finally:
             os.chmod(self.monitor.home, 0o700)
         # Still in AUTO: the order is charged by itself, the message unanswered.
-        self.monitor.wait_until(lambda: self.charged() == [("R1", "OK"), ("R2", "OK")], timeout=20,
+        self.monitor.wait_until(lambda: self.charged() == [("R1", "OK"), ("R2", "OK")],
                                 what="the waiting order charged")
         self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 1000), ("Charge", 1200)])
         self.monitor.answer_new_windows(shown)
