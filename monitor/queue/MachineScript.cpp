@@ -100,6 +100,8 @@ std::optional<ScriptedCall> parseScriptLine(std::string_view line) {
       call.delay = std::chrono::milliseconds(number(key, value));
     } else if (key == "reply_delay_ms") {
       call.replyDelay = std::chrono::milliseconds(number(key, value));
+    } else if (key == "until") {
+      call.until = std::string(value);
     } else if (key == "coins") {
       call.coins = number(key, value);
     } else if (key == "notes") {

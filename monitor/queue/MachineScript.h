@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ struct ScriptedCall {
   std::optional<std::int32_t> paidOut;  // what came out, when the script says
   std::chrono::milliseconds delay{0};   // how long the call takes before it moves any money
   std::chrono::milliseconds replyDelay{0};  // how long it takes to answer once its money moved
+  std::filesystem::path until;          // when set, the call waits for this file before it moves any money
   bool repeat = false;                  // the line answers every later call too
   // What a successful call reports in place of its own figures:
   std::optional<std::int32_t> coins;      // CashBoxControl: the coin value in the cash box
@@ -37,8 +39,8 @@ struct ScriptedCall {
 
 /// One line of a machine script, or nothing for a blank line or a comment ('#'):
 ///   <Operation> <ok|cancel|error|lost|partial> [code=N] [paidIn=N] [paidOut=N] [delay_ms=N]
-///   [reply_delay_ms=N] [repeat] [coins=N] [notes=N] [remaining=N] [value=N] [levels=<list>]
-///   [still] [text=<the rest of the line>]
+///   [reply_delay_ms=N] [until=<file>] [repeat] [coins=N] [notes=N] [remaining=N] [value=N]
+///   [levels=<list>] [still] [text=<the rest of the line>]
 /// Throws std::invalid_argument naming what is wrong.
 std::optional<ScriptedCall> parseScriptLine(std::string_view line);
 

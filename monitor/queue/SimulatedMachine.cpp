@@ -100,6 +100,10 @@ ScriptedCall SimulatedMachine::nextCall(std::string_view operation) {
     }
   }
   if (call.delay.count() > 0) std::this_thread::sleep_for(call.delay);
+  std::error_code unreadable;
+  while (!call.until.empty() && !std::filesystem::exists(call.until, unreadable)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   replyDelay_ = call.replyDelay;
   return call;
 }

@@ -137,8 +137,11 @@ class ControllerDouble {
   void script(Reaction reaction);
   /// Every frame received so far, without '$' and '#', over all connections.
   std::vector<std::string> frames() const;
+  /// How long a test waits for frames that should come: only a bound on a test whose frames never
+  /// come, as a loaded machine can take seconds to send them.
+  static constexpr std::chrono::seconds kFrameWait{30};
   /// Waits until at least `count` frames have come; false on time-out.
-  bool waitForFrames(std::size_t count, std::chrono::milliseconds timeout) const;
+  bool waitForFrames(std::size_t count, std::chrono::milliseconds timeout = kFrameWait) const;
   int connectionsAccepted() const;
   /// The machine as the commands have left it.
   DoubleMachine machine() const;

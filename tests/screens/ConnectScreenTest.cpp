@@ -95,7 +95,7 @@ TEST_F(ConnectScreenTest, TheRestartFrameIsSentExactlyWhenBothFlagsAreSet) {
     ScriptedMessageBoxes boxes(answers);
     const std::size_t framesBefore = controller->frames().size();
     disconnectFromMainMenu();
-    controller->waitForFrames(framesBefore + 1, settingsWritten ? 2s : 100ms);
+    controller->waitForFrames(framesBefore + 1, settingsWritten ? fakes::ControllerDouble::kFrameWait : 100ms);
     EXPECT_EQ(framesStartingWith("1|1").size(), settingsWritten ? 1u : 0u) << settingsWritten;
     if (settingsWritten) {
       ASSERT_EQ(boxes.seen().size(), 1u);

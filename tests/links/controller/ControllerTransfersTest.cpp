@@ -418,7 +418,7 @@ TEST_F(TransferTest, AnUnreadableImageIsAnsweredAsNoFileAndFails) {
   const std::string missing = (folders.root() / "gone.bin").string();
   EXPECT_FALSE(machineState.uploadFirmware(missing, gauge));
   EXPECT_EQ(controllerLink->errorCode(), "9996");
-  ASSERT_TRUE(controller->waitForFrames(6, 2s));
+  ASSERT_TRUE(controller->waitForFrames(6));
   EXPECT_EQ(controller->frames()[5], "80|0");
 }
 

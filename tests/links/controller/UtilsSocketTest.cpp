@@ -224,7 +224,7 @@ TEST_F(LinkTest, ALateReplyDoesNotReplaceTheAnswerAlreadyGiven) {
   doubled.reply = "$40|1|first#$40|1|second#$41|1#";
   UtilsSocket& link = connectReacting(doubled);
   ASSERT_TRUE(link.SendCommand(40));
-  ASSERT_TRUE(controller->waitForFrames(4, 2s));
+  ASSERT_TRUE(controller->waitForFrames(4));
   EXPECT_EQ(link.lastReply().text(2), "first");
 }
 

@@ -54,16 +54,19 @@ class DatabaseRemovedTest(MonitorTest):
         self.exited()
 
     def test_a_database_removed_during_a_charge_books_the_charge_in_the_file_put_back(self):
-        self.monitor.set_machine_script("Charge ok delay_ms=1500\n")
+        # The call runs until the file is gone, however long the test takes to remove it.
+        go = self.monitor.folder / "go"
+        self.monitor.set_machine_script("Charge ok until=%s\n" % go)
         self.monitor.start().started()
         shown = set(self.monitor.windows())
         self.assertEqual(self.add("C1", 700), "OK|Added")
         self.monitor.wait_until(lambda: self.monitor.query("SELECT count(*) FROM MachineJournal")[0][0] == 1,
                                 what="the charge's call journaled")
         self.database().unlink()
+        go.touch()
         # Nobody answers the message: the charge is booked in the file put back.
         self.monitor.wait_until(lambda: self.database().exists() and self.charged() == [("C1", "OK")]
-                                and self.unsettled() == 0, timeout=20, what="the charge booked")
+                                and self.unsettled() == 0, what="the charge booked")
         with self.monitor.till() as till:
             self.assertEqual(till.state("C1"), "OK|OK")
         self.assertEqual([row[:3] for row in self.monitor.ledger()], [("Charge", 700, 700)])

@@ -18,6 +18,14 @@ from running_monitor import BARCODE, MonitorTest, main  # noqa: E402
 class DuringAChargeTest(MonitorTest):
     ini = BARCODE
 
+    def hold_the_charge(self):
+        """The next charge runs until let go, however long the test takes to act meanwhile."""
+        self.go = Path(self.folder.name) / "go"
+        self.monitor.set_machine_script("Charge ok until=%s\n" % self.go)
+
+    def let_the_charge_go(self):
+        self.go.touch()
+
     def queued(self):
         return self.monitor.query("SELECT id1 FROM Cola ORDER BY idQZ")
 
@@ -28,13 +36,13 @@ class DuringAChargeTest(MonitorTest):
         self.monitor.wait_until(lambda: "ENVIARQZ_INICIO_CHARGE" in self.monitor.day_log(), what="the charge begun")
 
     def test_a_scan_during_a_charge_is_queued_and_charged_after_it(self):
-        self.monitor.set_machine_script("Charge ok delay_ms=4000\n")
+        self.hold_the_charge()
         self.monitor.start().started()
         self.charging()
-        time.sleep(1)
         self.monitor.scan("BBBBB10003507")
         self.monitor.wait_until(lambda: ("BBBBB1",) in self.queued(), what="the scan queued")
         self.assertEqual(self.charged(), [], "the first charge still runs")
+        self.let_the_charge_go()
         self.monitor.wait_until(lambda: len(self.charged()) == 2, what="both charged")
         self.assertEqual(self.charged(), [("SC1", "OK"), ("BBBBB1", "OK")])
         self.assertIn("CODIGOBARRAS_AÑADIDO: BBBBB1 - 350", self.monitor.day_log())
@@ -60,7 +68,7 @@ class DuringAChargeTest(MonitorTest):
         self.monitor.wait_until(lambda: self.monitor.ledger(), what="the money moved")
         # Nobody answers the length message: the charge is booked all the same.
         self.monitor.wait_until(lambda: self.charged() == [("SC1", "OK")] and self.unsettled() == 0,
-                                timeout=15, what="the charge booked with the message unanswered")
+                                what="the charge booked with the message unanswered")
         with self.monitor.till() as till:
             self.assertEqual(till.state("SC1"), "OK|OK")
         # The message waited its turn: it shows once the charge is booked, and is answered then.
@@ -81,7 +89,7 @@ class DuringAChargeTest(MonitorTest):
         with self.monitor.till() as till:
             self.assertEqual(till.add("ONE", 1), "OK|Added")
         self.monitor.wait_until(lambda: self.charged() == [("MAX", "OK"), ("ONE", "OK")] and self.unsettled() == 0,
-                                timeout=20, what="the charge booked with the reading's message unanswered")
+                                what="the charge booked with the reading's message unanswered")
         self.monitor.wait_until(lambda: self.monitor.new_windows(shown), what="the failed reading told")
         self.assertEqual([row[:3] for row in self.monitor.ledger()], [("Charge", 2147483647, 2147483647),
                                                                      ("Charge", 1, 1)])
@@ -90,14 +98,15 @@ class DuringAChargeTest(MonitorTest):
         self.exited()
 
     def test_the_close_button_during_a_charge_asks_once_the_charge_is_recorded(self):
-        self.monitor.set_machine_script("Charge ok delay_ms=4000\n")
+        self.hold_the_charge()
         self.monitor.start().started()
         shown = set(self.monitor.windows())
         self.charging()
         self.monitor.click_close_button_once()
-        time.sleep(1)
+        time.sleep(1)  # time for a question that should not come
         self.assertEqual(self.monitor.new_windows(shown), set(), "no question while the machine works")
         self.assertEqual(self.charged(), [])
+        self.let_the_charge_go()
         self.monitor.wait_until(lambda: self.monitor.new_windows(shown), what="the close question")
         self.assertEqual(self.charged(), [("SC1", "OK")], "the question comes once the charge is recorded")
         self.monitor.answer_new_window(shown)
@@ -105,12 +114,13 @@ class DuringAChargeTest(MonitorTest):
         self.assertEqual(self.unsettled(), 0)
 
     def test_a_window_manager_close_during_a_charge_ends_the_program_once_it_is_recorded(self):
-        self.monitor.set_machine_script("Charge ok delay_ms=3000\n")
+        self.hold_the_charge()
         self.monitor.start().started()
         self.charging()
         self.monitor.window_manager_close()
-        time.sleep(1)
+        time.sleep(1)  # time for an end that should not come
         self.assertTrue(self.monitor.alive(), "the charge goes on")
+        self.let_the_charge_go()
         self.exited()
         self.assertEqual(self.charged(), [("SC1", "OK")])
         self.assertEqual(self.unsettled(), 0)

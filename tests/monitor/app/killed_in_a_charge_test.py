@@ -45,7 +45,8 @@ class KilledInAChargeTest(MonitorTest):
                                    self.monitor.home / "simulated_machine" / "ledger", orders={"K1": 4321}), [])
 
     def test_killed_before_the_money_moved_the_restart_charges_the_order_once(self):
-        self.monitor.set_machine_script("Charge ok delay_ms=5000\n")
+        # The call runs until it is killed, however long the test takes to see it under way.
+        self.monitor.set_machine_script("Charge ok until=%s\n" % (self.monitor.folder / "never"))
         self.monitor.start()
         with self.monitor.till() as till:
             self.assertEqual(till.add("K1", 4321), "OK|Added")
@@ -89,11 +90,12 @@ class KilledInAChargeTest(MonitorTest):
                          [(0, 1)], "the order waits for a user's word, with no credit")
 
     def test_a_database_held_across_the_charges_return_records_the_charge_once(self):
-        self.monitor.set_machine_script("Charge ok delay_ms=1500\n")
+        go = self.monitor.folder / "go"
+        self.monitor.set_machine_script("Charge ok until=%s\n" % go)
         self.monitor.start()
         held = []
         holder = threading.Thread(target=lambda: held.append(hold_across_return(
-            self.monitor.home / "Tessivan2.mdb", self.monitor.home / "simulated_machine" / "ledger", "read")))
+            self.monitor.home / "Tessivan2.mdb", self.monitor.home / "simulated_machine" / "ledger", "read", go)))
         holder.start()
         with self.monitor.till() as till:
             self.assertEqual(till.add("K1", 4321), "OK|Added")

@@ -122,13 +122,16 @@ class StorageFaultTest(MonitorTest):
         self.exited()
 
     def test_a_charge_whose_recording_the_storage_refuses_is_booked_once_it_is_back_while_its_message_waits(self):
-        self.monitor.set_machine_script("Charge ok delay_ms=1500 reply_delay_ms=1500\n")
+        # The call runs until the storage has failed, however long the test takes to fail it.
+        go = self.monitor.folder / "go"
+        self.monitor.set_machine_script("Charge ok until=%s\n" % go)
         self.monitor.start().started()
         shown = set(self.monitor.windows())
         with self.monitor.till() as till:
             self.assertEqual(till.add("W1", 101), "OK|Added")
         self.monitor.wait_until(self.calling, what="the charge's call journaled")
         self.write_protect()
+        go.touch()
         try:
             self.monitor.wait_until(lambda: "ENVIARQZ_1_SIN_REGISTRAR_ERROR_" in self.monitor.day_log(),
                                     what="the recording refused")
@@ -136,7 +139,7 @@ class StorageFaultTest(MonitorTest):
         finally:
             self.give_back_the_storage()
         # Nobody answers the message: the charge is booked all the same, and the till told.
-        self.monitor.wait_until(lambda: self.charged() == [("W1", "OK")] and self.unsettled() == 0, timeout=20,
+        self.monitor.wait_until(lambda: self.charged() == [("W1", "OK")] and self.unsettled() == 0,
                                 what="the charge booked with its message unanswered")
         with self.monitor.till() as till:
             self.assertEqual(till.state("W1"), "OK|OK")
@@ -159,14 +162,14 @@ class StorageFaultTest(MonitorTest):
         os.chmod(self.monitor.home, 0o500)
         try:
             self.monitor.set_connector_busy(False)
-            self.monitor.wait_until(lambda: self.monitor.new_windows(shown), timeout=20, what="the cashier told")
+            self.monitor.wait_until(lambda: self.monitor.new_windows(shown), what="the cashier told")
             self.assertEqual(len(self.monitor.new_windows(shown)), 1, "told once")
             self.assertIn("TIMER_COLA_ERROR_1544 - attempt to write a readonly database", self.monitor.day_log())
             self.assertNotIn(">>> Error", self.monitor.day_log(), "not the machine's failure")
         finally:
             os.chmod(self.monitor.home, 0o700)
         # Still in AUTO: the order is charged by itself, the message unanswered.
-        self.monitor.wait_until(lambda: self.charged() == [("R1", "OK"), ("R2", "OK")], timeout=20,
+        self.monitor.wait_until(lambda: self.charged() == [("R1", "OK"), ("R2", "OK")],
                                 what="the waiting order charged")
         self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 1000), ("Charge", 1200)])
         self.monitor.answer_new_windows(shown)

@@ -99,10 +99,10 @@ constexpr const char* kStock = "100 60 0 50\n200 20 2 20\n500 20 0 20\n1000 20 0
 // long as it lives (python3's sqlite3, lock_across_return.py).
 class LockAcrossReturn {
  public:
-  LockAcrossReturn(const fs::path& database, const fs::path& ledger, const char* kind) {
+  LockAcrossReturn(const fs::path& database, const fs::path& ledger, const char* kind, const fs::path& go) {
     const std::string command = std::string(MORVANTILE_PYTHON) + " " +
                                 (kQueueTests / "lock_across_return.py").string() + " " + database.string() + " " +
-                                ledger.string() + " " + kind;
+                                ledger.string() + " " + kind + " " + go.string();
     pipe_ = popen(command.c_str(), "r");
     // The call may start once the holder knows the ledger as it stands before it.
     const std::string waiting = line();
@@ -345,8 +345,10 @@ TEST_P(ReconciliationTest, EveryMovementIsBookedOnceWhateverHappensAroundTheCall
   switch (moment) {
     case Moment::ReadLockAcrossReturn:
     case Moment::WriteLockAcrossReturn:
-      script(std::string(operation.call) + " ok delay_ms=1000");
-      lock.emplace(databaseFile(), ledgerFile(), moment == Moment::ReadLockAcrossReturn ? "read" : "write");
+      // The call runs until the holder has the lock, however slowly the holder runs.
+      script(std::string(operation.call) + " ok until=" + (folders.root() / "go").string());
+      lock.emplace(databaseFile(), ledgerFile(), moment == Moment::ReadLockAcrossReturn ? "read" : "write",
+                   folders.root() / "go");
       break;
     case Moment::LostLinkWithMoneyComesBack:
       script(operation.scripted("lost"));

@@ -22,7 +22,12 @@ DatabaseLockHolder::DatabaseLockHolder(const fs::path& database, const fs::path&
                  scratch.string())
                     .c_str(),
                 "w");
-  for (int i = 0; i < 500 && !fs::exists(scratch); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The lock is held once the holder says so, however slowly python starts on a loaded machine;
+  // the bound only ends a test whose holder never gets it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!fs::exists(scratch) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void DatabaseLockHolder::release() {

@@ -9,12 +9,29 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
 #include <wx/utils.h>
 
 extern char** environ;
+
+namespace {
+
+// Polls `condition` until it holds; false when it never does within a minute. What is waited
+// for (a script's start) is slow only on a loaded machine, so the bound is there to end a test
+// whose process never comes, not to time it.
+bool waitUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+}  // namespace
 
 ConnectorScripts::ConnectorScripts(std::filesystem::path folder) : folder_(std::move(folder)) {
   std::filesystem::create_directories(folder_);
@@ -32,7 +49,9 @@ ConnectorScripts::~ConnectorScripts() {
   }
 }
 
-std::string ConnectorScripts::connectorName() { return "conector" + std::to_string(::getpid()) + ".sh"; }
+std::string ConnectorScripts::connectorName(const std::string& stem) {
+  return stem + std::to_string(::getpid()) + ".sh";
+}
 
 std::filesystem::path ConnectorScripts::script(const std::string& name, bool stubborn) {
   const std::filesystem::path file = folder_ / name;
@@ -71,11 +90,10 @@ long ConnectorScripts::startAsAnotherUser(const std::filesystem::path& file) {
   }
   ::close(program);
   otherUsers_.push_back(pid);
-  for (int wait = 0; wait < 200; ++wait) {
+  waitUntil([&] {
     std::error_code unreadable;
-    if (std::filesystem::equivalent("/proc/" + std::to_string(pid) + "/exe", file, unreadable)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return std::filesystem::equivalent("/proc/" + std::to_string(pid) + "/exe", file, unreadable);
+  });
   return pid;
 }
 
@@ -91,12 +109,11 @@ long ConnectorScripts::startDecoy(const std::filesystem::path& file) const {
 std::string ConnectorScripts::started(const std::string& name) const {
   const std::filesystem::path file = folder_ / (name + ".started");
   std::string pids;
-  for (int wait = 0; wait < 200; ++wait) {
+  waitUntil([&] {
     std::ifstream in(file);
     pids.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!pids.empty() && pids.back() == '\n') break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return !pids.empty() && pids.back() == '\n';
+  });
   return pids;
 }
 

@@ -17,9 +17,9 @@ class ConnectorScripts {
 
   const std::filesystem::path& folder() const { return folder_; }
 
-  /// A connector's file name of this process's own: the process search sees every process of the
-  /// PC, and other tests start connectors at the same time.
-  static std::string connectorName();
+  /// A script's file name of this process's own ("<stem><pid>.sh"): the process search sees every
+  /// process of the PC, and other tests start connectors at the same time.
+  static std::string connectorName(const std::string& stem = "conector");
 
   /// Writes the script `name`; with `stubborn` it ignores SIGTERM.
   std::filesystem::path script(const std::string& name, bool stubborn = false);
@@ -32,11 +32,11 @@ class ConnectorScripts {
   long startDecoy(const std::filesystem::path& file) const;
 
   /// Runs a program as the user nobody, as another user's connector runs, once it runs the
-  /// file: its pid, or 0 when this process cannot change its user (it is not root).
+  /// file (waited for): its pid, or 0 when this process cannot change its user (it is not root).
   long startAsAnotherUser(const std::filesystem::path& file);
 
-  /// The pids the script `name` wrote, one line each, once its last line is whole (waiting up
-  /// to two seconds); empty when it never started.
+  /// The pids the script `name` wrote, one line each, once its last line is whole (waited for,
+  /// however loaded the machine is); empty when it never started.
   std::string started(const std::string& name) const;
 
   /// The process runs and is not a zombie.

@@ -67,11 +67,12 @@ TEST_F(ConnectorTest, TheConnectorIsStartedOnceAndEndedByItsIdWhileADecoyRuns) {
 }
 
 TEST_F(ConnectorTest, AConnectorIgnoringTheRequestIsKilledAfterTheGraceTime) {
+  const std::string name = ConnectorScripts::connectorName("terco");
   Connector connector(std::chrono::milliseconds(200));
-  const Configuracio settings = settingsFor(scripts.script("terco.sh", true));
+  const Configuracio settings = settingsFor(scripts.script(name, true));
   connector.IniciarConector(settings);
   const long pid = connector.pid();
-  ASSERT_FALSE(scripts.started("terco.sh").empty());
+  ASSERT_FALSE(scripts.started(name).empty());
   connector.CerrarConector(settings.pathConector);
   EXPECT_FALSE(ConnectorScripts::alive(pid));
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "monitor/foundation/DatabaseConnection.h"
@@ -369,18 +370,21 @@ TEST_F(QueueProcessorTest, APassWhileAnotherOperationHoldsTheMachineDoesNothing)
 TEST_F(QueueProcessorTest, PassesDuringASlowChargeStartNoSecondCall) {
   queueOrder(500, "A1");
   queueOrder(700, "A2");
-  script("Charge ok delay_ms=300");
+  // The charge lasts until some passes have met it, however slowly the loop turns.
+  const std::filesystem::path go = folders.root() / "go";
+  script("Charge ok until=" + go.string());
   int passesDuringTheCharge = 0;
   wxTimer ticks;
   ticks.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     if (!machineGate().busy()) return;
     ++passesDuringTheCharge;
     processor.ProcesarCola();
+    if (passesDuringTheCharge == 5) writeFile(go, "");
   });
   ticks.Start(1);
   processor.ProcesarCola();
   ticks.Stop();
-  EXPECT_GT(passesDuringTheCharge, 3);
+  EXPECT_GE(passesDuringTheCharge, 5);
   EXPECT_EQ(ledger(), std::vector<std::string>{"1 Charge amount=500 paidIn=500 paidOut=0 ok=1 code=0"});
   EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"A1", "OK"}}));
   runPasses();

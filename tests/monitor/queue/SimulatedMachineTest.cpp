@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <sstream>
 
 #include "monitor/queue/MachineScript.h"
@@ -18,6 +19,7 @@ std::string describe(const std::optional<ScriptedCall>& call) {
   if (call->paidIn) text += " paidIn=" + std::to_string(*call->paidIn);
   if (call->paidOut) text += " paidOut=" + std::to_string(*call->paidOut);
   if (call->delay.count() != 0) text += " delay=" + std::to_string(call->delay.count());
+  if (!call->until.empty()) text += " until=" + call->until.string();
   if (call->repeat) text += " repeat";
   if (!call->text.empty()) text += " text=" + call->text;
   return text;
@@ -58,6 +60,7 @@ TEST(MachineScriptTest, LinesNameAnOperationAnOutcomeAndItsOptions) {
       {"  # a comment", "nothing"},
       {"", "nothing"},
       {"Charge ok paidIn=2000 delay_ms=300 repeat", "Charge outcome=0 code=0 paidIn=2000 delay=300 repeat"},
+      {"Charge ok until=/tmp/go", "Charge outcome=0 code=0 until=/tmp/go"},
       {"Charge cancel paidIn=500", "Charge outcome=1 code=0 paidIn=500"},
       {"Pay cancel code=-3", "Pay outcome=1 code=-3"},
       {"Charge error code=12 paidIn=300 text=Atasco de billetes",
@@ -147,6 +150,24 @@ TEST_F(SimulatedMachineTest, AChargeTakesTheMoneyGivesChangeAndWritesTheLedger) 
             "1 Charge amount=1250 paidIn=2000 paidOut=750 ok=1 code=0\n"
             "2 Charge amount=-300 paidIn=0 paidOut=300 ok=1 code=0\n");
   EXPECT_EQ(machine.ErrorCode(), 0);
+}
+
+// A test that needs a call to run while it acts holds it with a file instead of guessing a delay.
+TEST_F(SimulatedMachineTest, ACallHeldUntilAFileExistsMovesNoMoneyBeforeIt) {
+  const std::filesystem::path go = folders.root() / "go";
+  script("Charge ok until=" + go.string());
+  std::future<bool> charged = std::async(std::launch::async, [this] {
+    std::int32_t paidIn = 0;
+    std::int32_t paidOut = 0;
+    bool ok = false;
+    machine.Charge(500, paidIn, paidOut, ok);
+    return ok;
+  });
+  EXPECT_EQ(charged.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  EXPECT_EQ(ledger(), "");
+  writeFile(go, "");
+  EXPECT_TRUE(charged.get());
+  EXPECT_EQ(ledger(), "1 Charge amount=500 paidIn=500 paidOut=0 ok=1 code=0\n");
 }
 
 TEST_F(SimulatedMachineTest, ScriptedFailuresMoveWhatTheScriptSaysAndSetTheirCode) {

@@ -18,10 +18,10 @@ PROGRAM = None
 
 # The moments of one charge at which payment-road dies, and the line its next start logs about
 # the interrupted charge. None kills it from outside while the machine is still taking the
-# customer's money, before any moved.
+# customer's money, before any moved: the call waits for a file ({never}) nobody makes.
 MOMENTS = [
     ("before the call", ["--kill-at", "before-call"], "", "RECUPERAR_DIARIO_1_1_SIN_MOVIMIENTO"),
-    ("while the machine takes the money", None, "Charge ok delay_ms=5000\n", "RECUPERAR_DIARIO_1_1_SIN_MOVIMIENTO"),
+    ("while the machine takes the money", None, "Charge ok until={never}\n", "RECUPERAR_DIARIO_1_1_SIN_MOVIMIENTO"),
     ("right after the money moved", ["--kill-at", "after-money-moved"], "Charge ok paidIn=5000\n",
      "RECUPERAR_DIARIO_1_1_SEGUN_SALDO: VALUEINCENTS=4321 MOVEDVALUE=4321"),
     ("after the call returned", ["--kill-at", "after-call"], "",
@@ -47,7 +47,7 @@ class CrashTest(unittest.TestCase):
         return [row for row in self.road.ledger() if row[0] == "Charge" and row[1] == amount]
 
     def crash_one_charge(self, kill_arguments, script):
-        self.road.set_machine_script(script)
+        self.road.set_machine_script(script.format(never=self.road.folder / "never"))
         self.road.start(*(kill_arguments or []))
         with self.road.till() as till:
             self.assertEqual(till.add("K1", 4321), "OK|Added")

@@ -2,11 +2,13 @@
 """Another program holding Tessivane's database while a machine call returns: once a journaled
 call is under way (a MachineJournal row "calling") it opens a read transaction (a SELECT inside
 BEGIN) or a write transaction (BEGIN IMMEDIATE) on a connection of its own, keeps it until the
-simulated machine's ledger shows the call returned and `seconds` more, then ends it.
+simulated machine's ledger shows the call returned and `seconds` more, then ends it. Once it
+holds the lock it creates the file GO, if given: a call scripted `until=GO` runs until then, so
+the lock comes before the return however slowly this program runs.
 
-Usage: lock_across_return.py DATABASE LEDGER read|write [SECONDS]; prints WAITING once it
-watches for the call, LOCKED, then RELEASED, and exits 2 when the call had already returned
-before the lock was taken."""
+Usage: lock_across_return.py DATABASE LEDGER read|write [GO]; prints WAITING once it watches for
+the call, LOCKED, then RELEASED, and exits 2 when the call had already returned before the lock
+was taken."""
 
 import sqlite3
 import sys
@@ -29,9 +31,9 @@ def wait_for(condition, what):
         time.sleep(POLL_SECONDS)
 
 
-def hold_across_return(database_path, ledger_path, kind, seconds=1.5, announce=lambda text: None):
-    """Holds the lock across the return of the next journaled call; False when the call had
-    returned before the lock was taken."""
+def hold_across_return(database_path, ledger_path, kind, go=None, seconds=1.5, announce=lambda text: None):
+    """Holds the lock across the return of the next journaled call, creating `go` once it holds
+    it; False when the call had returned before the lock was taken."""
     ledger = Path(ledger_path)
     before = ledger_lines(ledger)
     database = sqlite3.connect(database_path, isolation_level=None, timeout=WAIT_SECONDS)
@@ -48,6 +50,8 @@ def hold_across_return(database_path, ledger_path, kind, seconds=1.5, announce=l
         database.execute("SELECT count(*) FROM Cola").fetchone()
     in_time = ledger_lines(ledger) == before
     announce("LOCKED")
+    if go:
+        Path(go).touch()
     wait_for(lambda: ledger_lines(ledger) > before, "return of the call")
     time.sleep(seconds)
     database.execute("COMMIT")
@@ -59,7 +63,6 @@ def hold_across_return(database_path, ledger_path, kind, seconds=1.5, announce=l
 if __name__ == "__main__":
     if len(sys.argv) not in (4, 5) or sys.argv[3] not in ("read", "write"):
         sys.exit(__doc__)
-    held = hold_across_return(sys.argv[1], sys.argv[2], sys.argv[3],
-                              float(sys.argv[4]) if len(sys.argv) == 5 else 1.5,
+    held = hold_across_return(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] if len(sys.argv) == 5 else None,
                               announce=lambda text: print(text, flush=True))
     sys.exit(0 if held else 2)

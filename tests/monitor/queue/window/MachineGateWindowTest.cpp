@@ -5,6 +5,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "monitor/foundation/BusyFlag.h"
@@ -17,6 +18,7 @@
 #include "monitor/queue/QueueGridRules.h"
 #include "platform/gui/ButtonClick.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
+#include "tests/support/TestFolders.h"
 
 namespace {
 
@@ -73,6 +75,13 @@ class MachineGateWindowTest : public MainWindowTest {
     ASSERT_TRUE(start());
   }
 
+  // The next charge runs until let go, however long the test takes to act meanwhile.
+  void holdTheNextCharge() {
+    std::filesystem::remove(go());
+    script("Charge ok until=" + go().string());
+  }
+  void letTheChargeGo() { writeFile(go(), ""); }
+
   // Runs `action` once, from a timer's tick, while the machine is in a call.
   void duringTheCall(std::function<void()> action) {
     action_ = std::move(action);
@@ -88,6 +97,8 @@ class MachineGateWindowTest : public MainWindowTest {
   Rows unsettledJournal() { return rows("SELECT operation, state FROM MachineJournal WHERE state <> 'resolved'"); }
 
  private:
+  std::filesystem::path go() const { return folders.root() / "go"; }
+
   std::function<void()> action_;
   wxTimer during_;
 };
@@ -139,9 +150,13 @@ TEST_F(MachineGateWindowTest, EveryWayInDuringASlowChargeLeavesTheMachineToIt) {
     SCOPED_TRACE(entry.what);
     modQZ::ConexionBD().execute("DELETE FROM Procesados");
     const std::size_t callsBefore = programMachine.ledgerOperations().size();
-    script("Charge ok delay_ms=400");
+    holdTheNextCharge();
     ScriptedDialogs questions(std::vector<DialogAnswer>(entry.asked.size(), DialogAnswer::Button(2)));
-    duringTheCall([this, &entry] { entry.fire(*window); });
+    duringTheCall([this, &entry] {
+      // Let go from the event loop: also from a loop of the entry's own, should it wait in one.
+      wxTheApp->CallAfter([this] { letTheChargeGo(); });
+      entry.fire(*window);
+    });
     queueOrder(1250, "T1");
     ASSERT_TRUE(queueSettled());
     EXPECT_TRUE(fired());
@@ -191,16 +206,17 @@ TEST_F(MachineGateWindowTest, ConnectingWithOrdersWaitingInAutoChargesEachOnceAf
 // takes its time; a close asked during the charge ends the window once it is recorded.
 TEST_F(MachineGateWindowTest, AScanInAutoWhoseChargeIsSlowThenACloseDuringItEndsTheWindowAfterTheRecord) {
   startInAuto();
-  script("Charge ok delay_ms=1500");
+  holdTheNextCharge();
   const wxWeakRef<frmTessivane> open(window);
   auto* field = window->controls().get<wxTextCtrl>("TextIni");
   bool openAfterTheClose = false;
   bool fieldEmptiedDuringTheCharge = false;
   duringTheCall([&] {
-    runUntil([&] { return field->GetValue().empty(); }, 1400);
+    runUntil([&] { return field->GetValue().empty(); });
     fieldEmptiedDuringTheCharge = field->GetValue().empty() && machineCalling();
     window->Close();
     openAfterTheClose = open;
+    letTheChargeGo();
   });
   field->ChangeValue("0012340012507");
   window->TextIni_Enter();
@@ -219,7 +235,7 @@ TEST_F(MachineGateWindowTest, AScanInAutoWhoseChargeIsSlowThenACloseDuringItEnds
 // once the running call is booked: its message does not keep the booking waiting.
 TEST_F(MachineGateWindowTest, ATicketScannedDuringASlowChargeIsQueuedAndChargedAfterIt) {
   startInAuto();
-  script("Charge ok delay_ms=3000");
+  holdTheNextCharge();
   auto* field = window->controls().get<wxTextCtrl>("TextIni");
   Rows bookedWhenTold;
   monitor::TessivaneDialog* told = nullptr;
@@ -238,12 +254,13 @@ TEST_F(MachineGateWindowTest, ATicketScannedDuringASlowChargeIsQueuedAndChargedA
   bool toldDuringTheCharge = true;
   duringTheCall([&] {
     scanOnScreen(*this, *field, "0012340012507");
-    runUntil([&] { return rows("SELECT count(*) FROM Cola WHERE id1 = '001234'") == Rows{{"1"}}; }, 1000);
+    runUntil([&] { return rows("SELECT count(*) FROM Cola WHERE id1 = '001234'") == Rows{{"1"}}; });
     queuedDuringTheCharge = rows("SELECT id1 FROM Cola ORDER BY idQZ");
-    runUntil([&] { return field->GetValue().empty(); }, 1500);
+    runUntil([&] { return field->GetValue().empty(); });
     scanOnScreen(*this, *field, "0012340012507");
-    runUntil([&] { return !dialogs.seen().empty(); }, 1000);
+    runUntil([&] { return !dialogs.seen().empty(); }, 1000);  // time for a message that should not come
     toldDuringTheCharge = !dialogs.seen().empty();
+    letTheChargeGo();
   });
   queueOrder(1250, "T1");
   ASSERT_TRUE(queueSettled());
@@ -279,12 +296,13 @@ TEST_F(MachineGateWindowTest, TheCloseButtonDuringASlowChargeAsksOnceTheChargeIs
       DialogAnswer::Button(answer).steps(question);
     })});
     bool askedDuringTheCharge = true;
-    script("Charge ok delay_ms=1500");
+    holdTheNextCharge();
     duringTheCall([&] {
       clickOnScreen(*this, *window->controls().find("btnW", 1));
       clickOnScreen(*this, *window->controls().find("btnW", 1));
       runFor(200);
       askedDuringTheCharge = !dialogs.seen().empty();
+      letTheChargeGo();
     });
     queueOrder(1250, order);
     ASSERT_TRUE(runUntil([&] { return !dialogs.seen().empty(); }, 15000));
