@@ -399,8 +399,9 @@ class Soak:
             if self.may_move_by_hand(interrupted, value, pieces):
                 move_out_of_band(self.stock, value, pieces)
                 self.by_hand.append(value * pieces)
-                road = ("refill" if refill else "take-out") + (" after a killed cash-box call" if after_a_closing else "")
-                self.took(road, "%d x %d" % (abs(pieces), value))
+                road = "refill" if refill else "take-out"
+                self.took(road + (" after a killed cash-box call" if after_a_closing else ""),
+                          "%d x %d" % (abs(pieces), value))
                 return
 
     def may_move_by_hand(self, interrupted, value, pieces):
@@ -822,6 +823,7 @@ class Soak:
         figures and, now and then at once, a user says what moved at the incidents register. The
         call is the next start's first of its kind: that start leaves the queue to the cashier."""
         name, amount, line = self.random.choice(CUT_OFF_MIDWAY)
+        self.note("a start whose machine's first call of the kind of %s %d does: %s" % (name, amount, line))
         self.kill_and_start(first_calls=[line + " delay_ms=200 reply_delay_ms=5000"], mode="MANUAL")
         self.set_start_mode(self.start_mode)
         moved = len(self.monitor.ledger())
@@ -846,6 +848,7 @@ class Soak:
         for _ in range(2 if name in ("Cobro Manual", "Pago") else 0):
             prompt = self.new_window(shown)
             if not prompt or prompt[1][2] not in (TEXT_PROMPT_WIDTH, KEYPAD_WIDTH):
+                self.note("%s asked for no concept nor amount: %r" % (name, prompt))
                 return False
             shown.add(prompt[0])
             self.type_into(prompt[1], "Proveedor" if prompt[1][2] == TEXT_PROMPT_WIDTH else amount_text(amount))
