@@ -124,8 +124,9 @@ CASH_BOX_CALLS = ("ARQUEOCAJA", "VACIADOCAJONES", "VACIADO")
 AWAITING_WORD = "recovery IN ('unexplained', 'unknown')"
 # A cashier's operation whose call moves part of its amount and fails (its name on the main
 # window, its amount, the machine's line), the road where a kill leaves a move no reading tells:
-# a manual payout, a manual charge and a payment.
-CUT_OFF_MIDWAY = (("Cobro Manual", -5000, "Charge error code=4 paidOut=2000"),
+# a manual payout, a manual charge and a payment. Should an order's charge meet the line first,
+# it does what a line drawn for any start may do (a partial charge takes half the amount in).
+CUT_OFF_MIDWAY = (("Cobro Manual", -5000, "Charge partial code=27"),
                   ("Cobro Manual", 1500, "Charge error code=12 paidIn=1000"),
                   ("Pago", 5000, "Pay error code=4 paidOut=2000"))
 UNSETTLED = "state IN ('calling', 'returned')"
