@@ -410,6 +410,11 @@ class Soak:
         change, cash_box = levels[value]
         if change + pieces < 0:
             return False
+        # A cash-box call reads its handover piece by piece: a refill of a denomination it took
+        # from the change would hide part of it.
+        if any(before and operation in CASH_BOX_CALLS and holdings_levels(before).get(value) != levels[value]
+               for _, operation, _, before in interrupted):
+            return False
         levels[value] = (change + pieces, cash_box)
         return not any(before and could_be_the_call(operation, amount, *move_between(holdings_levels(before), levels))
                        for _, operation, amount, before in interrupted)
