@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "monitor/cashbox/RegisterConcepts.h"
+#include "monitor/cashbox/UnbookedMoves.h"
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Database.h"
@@ -190,6 +192,14 @@ ResendOutcome answerUntoldCall(const monitor::JournalEntry& call, const modTessi
   return ResendOutcome::WordBooked;
 }
 
+// The interrupted call booked by the incident on whose move a user has still to give word: its
+// money is booked only then, so the incident stays on the register's list until it is.
+std::optional<monitor::JournalEntry> callAwaitingWordOn(std::int64_t idQZ) {
+  std::optional<monitor::JournalEntry> call = monitor::untoldCallBookedBy(idQZ);
+  if (call && call->recovery == monitor::Recovery::Confirmed) return std::nullopt;
+  return call;
+}
+
 // Queues the order and marks the incident resent, both or neither.
 bool queueAndMark(Database& database, std::int64_t idQZ, const modQZ::PedidoCola& order) {
   database.begin();
@@ -244,6 +254,15 @@ ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>&
 }
 
 bool descartarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila) {
+  if (const std::optional<monitor::JournalEntry> call = callAwaitingWordOn(idQZ)) {
+    modQZ::Mensaje("",
+                   ModIdi::TextoComun("incidenciaEsperaPalabra",
+                                      "Esta incidencia no se puede descartar: la máquina movió dinero que aún no está "
+                                      "registrado") +
+                       "; " + awaitingWord(*call).todo,
+                   0);
+    return false;
+  }
   if (!ask("deseaEliminarIncidencia", "¿Desea eliminar y descartar esta incidencia?")) return false;
   marcarFila();
   Statement discard = modQZ::ConexionBD().prepare(
@@ -258,6 +277,36 @@ bool archivarIncidencias() {
                      4) != kYes) {
     return false;
   }
-  modQZ::ConexionBD().prepare("UPDATE Procesados SET idCierre = -1 WHERE idCierre = 0 AND estado <> 'OK' COLLATE BINARY").run();
+  Database& database = modQZ::ConexionBD();
+  std::vector<std::int64_t> listed;
+  Statement incidents =
+      database.prepare("SELECT idQZ FROM Procesados WHERE idCierre = 0 AND estado <> 'OK' COLLATE BINARY");
+  while (incidents.step()) listed.push_back(incidents.integer(0));
+  incidents.reset();
+  std::string kept;
+  database.begin();
+  try {
+    Statement discard = database.prepare("UPDATE Procesados SET idCierre = -1 WHERE idQZ = ?1");
+    for (std::int64_t idQZ : listed) {
+      if (const std::optional<monitor::JournalEntry> call = callAwaitingWordOn(idQZ)) {
+        const UnbookedMove move = awaitingWord(*call);
+        kept += "\n- " + move.what + ": " + move.todo;
+        continue;
+      }
+      discard.bind(1, idQZ).run();
+      discard.reset();
+    }
+    database.commit();
+  } catch (const DatabaseError&) {
+    database.rollbackIfOpen();
+    throw;
+  }
+  if (!kept.empty()) {
+    modQZ::Mensaje("",
+                   ModIdi::TextoComun("incidenciasEsperanPalabra",
+                                      "Siguen en la lista las incidencias de dinero movido que aún no está registrado:") +
+                       kept,
+                   0);
+  }
   return true;
 }

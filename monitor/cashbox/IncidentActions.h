@@ -29,11 +29,13 @@ enum class ResendOutcome {
 ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila,
                                  const modTessivane::AmountPrompt& askMoved);
 
-/// Takes the incident out of the open period after the question (an operation that went well
-/// is never touched); `marcarFila` runs once the cashier has said yes. True when it was asked
-/// to and the register must be filled again. Throws DatabaseError.
+/// Takes the incident off the register's list after the question (an operation that went well
+/// is never touched); `marcarFila` runs once the cashier has said yes. An incident whose money
+/// waits for a user's word stays, and the cashier is told where to give it. True when it was
+/// asked to and the register must be filled again. Throws DatabaseError.
 bool descartarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila);
 
-/// Archives every incident of the open period, shown or not, after the question. True when
-/// the register must be filled again. Throws DatabaseError.
+/// Archives every incident of the open period, shown or not, after the question, but those
+/// whose money waits for a user's word, which the cashier is told of. True when the register
+/// must be filled again. Throws DatabaseError.
 bool archivarIncidencias();

@@ -5,6 +5,7 @@
 #include "monitor/cashbox/ConceptTexts.h"
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Database.h"
+#include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/MessagePrompt.h"
@@ -53,6 +54,8 @@ UnbookedMove unsettled(const JournalEntry& call) {
                                             "falta leer lo que tiene la máquina: compruebe la conexión con Morvantile")};
 }
 
+}  // namespace
+
 UnbookedMove awaitingWord(const JournalEntry& call) {
   return {describe(call),
           waitsInTheQueue(call)
@@ -62,8 +65,6 @@ UnbookedMove awaitingWord(const JournalEntry& call) {
                                    "pulse Reenviar en el registro de incidencias e indique qué movió la máquina "
                                    "(usuario con permiso de pagos)")};
 }
-
-}  // namespace
 
 std::vector<UnbookedMove> unbookedMoves() {
   std::vector<UnbookedMove> moves;
@@ -78,7 +79,12 @@ bool periodMayClose() {
   std::string text = ModIdi::TextoComun("cierreNoRealizado2",
                                         "No se puede cerrar el periodo mientras la máquina tenga dinero movido sin "
                                         "registrar:");
-  for (const UnbookedMove& move : moves) text += "\n- " + move.what + ": " + move.todo;
+  std::string logged;
+  for (const UnbookedMove& move : moves) {
+    text += "\n- " + move.what + ": " + move.todo;
+    logged += (logged.empty() ? "" : "; ") + move.what;
+  }
+  modQZ::EscribirLog("CIERRE_NO_REALIZADO: " + logged);
   modQZ::Mensaje(ModIdi::TextoComun("cierreNoRealizado", "Cierre no realizado"), text, kOkStyle);
   return false;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "monitor/queue/MachineJournal.h"
+
 // What the machine moved, or may have moved, that the books do not hold yet: a cash period is
 // never closed over it, or that money would land in no period, or in the wrong one.
 
@@ -17,6 +19,12 @@ struct UnbookedMove {
 /// Throws DatabaseError.
 std::vector<UnbookedMove> unbookedMoves();
 
+/// An interrupted call waiting for a user's word, as the cashier is told of it: where the word
+/// is given (at Enviar while one of its orders is queued, else at the incidents register).
+/// Throws DatabaseError.
+UnbookedMove awaitingWord(const monitor::JournalEntry& call);
+
 /// Tells the cashier, when some move is not booked, that the period cannot be closed and what
-/// waits; true when nothing waits and it may be. Throws DatabaseError.
+/// waits, and writes it to the day log; true when nothing waits and it may be. Throws
+/// DatabaseError.
 bool periodMayClose();

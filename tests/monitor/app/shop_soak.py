@@ -6,12 +6,15 @@ operations, the working modes, the connection, now and then the close button) an
 window they open, barcode scans, and kill -9 with a new start every so often.
 
 Around the kills it takes the roads where money goes astray: a technician's refill or take-out
-while the program is down, another program's write lock on the database at the start or at a
-reconnection, a machine whose first reading after a start fails, grouped charges over two pages
-of the queue, closings, manual charges, payouts and change killed in the middle, Anular on an
-order whose charge is not settled or waits for a word, and the word itself: asked what the
-customer paid in a call the machine could not tell of, the cashier says it at Enviar when it
-knows.
+while the program is down (surely after a killed closing), another program's write lock on the
+database at the start or at a reconnection, a machine whose first reading after a start fails,
+grouped charges over two pages of the queue, closings, manual charges, payouts and change
+killed in the middle, a manual payout, manual charge or payment killed once its call moved part
+of its amount, Anular on an order whose charge is not settled or waits for a word, incidents
+discarded or archived in the incidents register, closings while money waits for a word (refused
+until it is given), and the word itself: asked what the customer paid in a call the machine
+could not tell of, the cashier says it at Enviar when it knows, and what an operation moved at
+the incidents register.
 
 After each start the calls the killed program left are settled. At the end the database is
 reconciled with the simulated machine's ledger, the amounts the tills sent and the moves made by
@@ -32,6 +35,7 @@ import argparse
 import collections
 import os
 import random
+import re
 import shutil
 import sqlite3
 import subprocess
@@ -77,6 +81,18 @@ PAGE_DOWN_FROM_BOTTOM = 102
 CASH_BOX_WIDTH = 1014
 CLOSING_FROM_LEFT = 215
 CLOSING_FROM_BOTTOM = 42
+# The incidents register, as wide as the screen: its grid's rows from its top, each row's discard
+# cell from its left and resend cell from its right, and "Todas" (archive them all) in its
+# footer. A random click keeps off the resend cells: only a user who knows what the machine moved
+# answers what the resend of an operation a kill cut off asks (word_at_the_register).
+REGISTER_MIN_WIDTH = 1100
+REGISTER_FIRST_ROW_FROM_TOP = 82
+REGISTER_ROW_HEIGHT = 24
+REGISTER_ROWS_SHOWN = 30  # of the 35 a 1024-pixel-high register shows
+DISCARD_FROM_LEFT = 40
+RESEND_FROM_RIGHT = 99
+ARCHIVE_FROM_LEFT = 197
+ARCHIVE_FROM_BOTTOM = 41
 # The windows that take typing, known by their width: the text prompt (a concept, a cause) and
 # the amount keypad; each types into the box this far below its top, once the box is clicked.
 TEXT_PROMPT_WIDTH = 440
@@ -102,8 +118,17 @@ REFILLS = ((500, 6), (1000, 5), (2000, 3))
 TAKE_OUTS = ((200, 5), (500, 4), (1000, 3), (2000, 2))
 
 QUEUE_CHARGES = ("ENVIARQZ", "AGR_MAN")
+# The calls that hand the cash box over; a closing's among them.
+CASH_BOX_CALLS = ("ARQUEOCAJA", "VACIADOCAJONES", "VACIADO")
 # The journal's calls whose outcome the machine could not tell: their orders wait for a word.
 AWAITING_WORD = "recovery IN ('unexplained', 'unknown')"
+# A cashier's operation whose call moves part of its amount and fails (its name on the main
+# window, its amount, the machine's line), the road where a kill leaves a move no reading tells:
+# a manual payout, a manual charge and a payment. Should an order's charge meet the line first,
+# it does what a line drawn for any start may do (a partial charge takes half the amount in).
+CUT_OFF_MIDWAY = (("Cobro Manual", -5000, "Charge partial code=27"),
+                  ("Cobro Manual", 1500, "Charge error code=12 paidIn=1000"),
+                  ("Pago", 5000, "Pay error code=4 paidOut=2000"))
 UNSETTLED = "state IN ('calling', 'returned')"
 
 
@@ -162,7 +187,8 @@ class Soak:
         self.seconds = seconds
         self.tills = tills
         self.period_balance = period_balance
-        self.monitor = Monitor(program, folder, mode=self.random.choice(MODES), ini=BARCODE)
+        self.start_mode = self.random.choice(MODES)
+        self.monitor = Monitor(program, folder, mode=self.start_mode, ini=BARCODE)
         self.stock = self.monitor.home / "simulated_machine" / "stock"
         self.stock.write_text(STOCKED_MACHINE)
         self.stocked = stock_value(self.stock)
@@ -190,8 +216,8 @@ class Soak:
 
     # The program's lives.
 
-    def start(self, first_reading_fails=False):
-        self.monitor.set_machine_script(self.machine_script(first_reading_fails))
+    def start(self, first_reading_fails=False, first_calls=()):
+        self.monitor.set_machine_script(self.machine_script(first_reading_fails, first_calls))
         starts_logged = self.monitor.day_log().count("QZGETLEVELS_MOSTRARNIVEL_")
         self.starts += 1
 
@@ -238,23 +264,36 @@ class Soak:
     def calling(self):
         return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state = 'calling'")[0][0] > 0
 
-    def kill_and_start(self):
+    def kill_and_start(self, first_calls=(), mode=None):
+        """kill -9 now and a new start; `first_calls`: the machine's first calls after it (no
+        order is charged before them: the start is in `mode`, MANUAL)."""
         self.going_down()
         self.monitor.kill()
         self.kills += 1
         left = self.monitor.query("SELECT coalesce(max(id), 0) FROM MachineJournal")[0][0]
+        # A closing the kill cut off is followed by a move by hand: only what its call moved is its.
+        closing_cut = self.monitor.query("SELECT count(*) FROM MachineJournal WHERE %s AND operation IN (?, ?, ?)" %
+                                         UNSETTLED, *CASH_BOX_CALLS)[0][0] > 0
         interrupted = self.note_what_the_machine_did()
-        self.move_by_hand(interrupted)
+        self.move_by_hand(interrupted, closing_cut)
+        if mode:
+            self.set_start_mode(mode)
         holder = self.hold_database() if self.random.random() < LOCK_AT_START_CHANCE else None
-        self.start(first_reading_fails=self.random.random() < FAILED_READING_CHANCE)
+        self.start(first_reading_fails=self.random.random() < FAILED_READING_CHANCE, first_calls=first_calls)
         if interrupted and self.random.random() < 0.5:
             self.cancel_an_order_under_recovery()
         self.wait_handling_windows(lambda: self.settled_up_to(left), SETTLE_SECONDS,
                                    "the journal of the killed run settled after start %d" % self.starts)
         if holder:
             holder.join()
-        if self.random.random() < 0.5:
+        if not first_calls and self.random.random() < 0.5:
             self.answer_a_waiting_order()
+
+    def set_start_mode(self, mode):
+        """The working mode the next start takes, as its settings file says."""
+        settings = self.monitor.home / "Tessivane.ini"
+        text = settings.read_text(encoding="utf-8")
+        settings.write_text(re.sub(r"MODO=\w*", "MODO=" + mode, text), encoding="utf-8")
 
     def settled_up_to(self, last):
         return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE id <= ? AND state <> 'resolved'",
@@ -288,10 +327,10 @@ class Soak:
         self.closes += 1
         return True
 
-    def machine_script(self, first_reading_fails=False):
-        """Outcomes for the next start's first calls, then every call's normal work; each call
-        takes a while before and after its money moves, as a customer or a cashier does, so that
-        a kill can meet it."""
+    def machine_script(self, first_reading_fails=False, first_calls=()):
+        """Outcomes for the next start's first calls (`first_calls` before any drawn), then every
+        call's normal work; each call takes a while before and after its money moves, as a
+        customer or a cashier does, so that a kill can meet it."""
         choose = self.random
 
         def paced(outcome, longest=300):
@@ -302,6 +341,7 @@ class Soak:
         if first_reading_fails:  # a machine still booting after a power cut
             self.took("first reading failed")
             lines.append("GetLevels error code=5 text=Arrancando")
+        lines += first_calls
         for _ in range(choose.randint(5, 30)):
             lines.append(choose.choice([
                 paced("Charge ok"),
@@ -347,25 +387,37 @@ class Soak:
                 self.paid_in_call[call_id] = held_value(now) - held_value(holdings_levels(before))
         return calls
 
-    def move_by_hand(self, interrupted):
-        """Sometimes a technician refills the change or takes some out while the program is down;
-        never so that the move could be taken for a call the kill cut off (could_be_the_call)."""
-        if self.random.random() >= BY_HAND_CHANCE:
+    def move_by_hand(self, interrupted, after_a_closing=False):
+        """Sometimes (after a closing the kill cut off: surely, when some move can be) a
+        technician refills the change or takes some out while the program is down; never so that
+        the move could be taken for a call the kill cut off (could_be_the_call)."""
+        if not after_a_closing and self.random.random() >= BY_HAND_CHANCE:
             return
-        refill = self.random.random() < 0.5
-        value, most = self.random.choice(REFILLS if refill else TAKE_OUTS)
-        pieces = self.random.randint(1, most) * (1 if refill else -1)
+        for _ in range(10 if after_a_closing else 1):
+            refill = self.random.random() < 0.5
+            value, most = self.random.choice(REFILLS if refill else TAKE_OUTS)
+            pieces = self.random.randint(1, most) * (1 if refill else -1)
+            if self.may_move_by_hand(interrupted, value, pieces):
+                move_out_of_band(self.stock, value, pieces)
+                self.by_hand.append(value * pieces)
+                road = "refill" if refill else "take-out"
+                self.took(road + (" after a killed cash-box call" if after_a_closing else ""),
+                          "%d x %d" % (abs(pieces), value))
+                return
+
+    def may_move_by_hand(self, interrupted, value, pieces):
         levels = stock_levels(self.stock)
         change, cash_box = levels[value]
         if change + pieces < 0:
-            return
+            return False
+        # A cash-box call reads its handover piece by piece: a refill of a denomination it took
+        # from the change would hide part of it.
+        if any(before and operation in CASH_BOX_CALLS and holdings_levels(before).get(value) != levels[value]
+               for _, operation, _, before in interrupted):
+            return False
         levels[value] = (change + pieces, cash_box)
-        for _, operation, amount, before in interrupted:
-            if before and could_be_the_call(operation, amount, *move_between(holdings_levels(before), levels)):
-                return
-        move_out_of_band(self.stock, value, pieces)
-        self.by_hand.append(value * pieces)
-        self.took("refill" if refill else "take-out", "%d x %d" % (abs(pieces), value))
+        return not any(before and could_be_the_call(operation, amount, *move_between(holdings_levels(before), levels))
+                       for _, operation, amount, before in interrupted)
 
     def hold_database(self, seconds=LOCK_SECONDS):
         """Another program's write lock on the database (a backup, a report) from now on for
@@ -458,7 +510,8 @@ class Soak:
         elif action < 0.9:
             self.close_window(x, y, width)
         else:
-            self.click(x + choose.randint(5, max(5, width - 5)), y + choose.randint(5, max(5, height - 5)))
+            right = width - RESEND_FROM_RIGHT - 45 if width > REGISTER_MIN_WIDTH else width - 5
+            self.click(x + choose.randint(5, max(5, right)), y + choose.randint(5, max(5, height - 5)))
 
     def close_window(self, x, y, width):
         """A dialog's close button: a question closed so has no answer."""
@@ -492,7 +545,7 @@ class Soak:
         """Clicks the text prompt's or the keypad's box, types `text` and enters it."""
         x, y, width, _ = geometry
         self.click(x + width // 2, y + INPUT_FROM_TOP)
-        xdotool("type", "--delay", "20", text)
+        xdotool("type", "--delay", "20", "--", text)  # a negative amount is no option
         xdotool("key", "Return")
 
     def act(self):
@@ -612,8 +665,10 @@ class Soak:
     # The roads around a charge, taken in turn so that a short run takes each.
 
     def take_the_next_road(self):
-        roads = (self.charge_a_long_group, self.operation_killed, self.answer_a_waiting_order, self.close_the_period,
-                 self.cancel_an_order_under_recovery, self.operation_killed, self.reconnect_under_a_lock)
+        roads = (self.charge_a_long_group, self.operation_cut_off_midway, self.answer_a_waiting_order,
+                 self.close_while_a_word_waits, self.take_incidents_off_the_list, self.close_the_period,
+                 self.operation_killed, self.word_at_the_register, self.cancel_an_order_under_recovery,
+                 self.operation_killed, self.reconnect_under_a_lock)
         roads[self.road_turn % len(roads)]()
         self.road_turn += 1
 
@@ -696,21 +751,11 @@ class Soak:
     def operation_killed(self):
         """A cashier's operation on the machine (a manual charge, a payout, change given or added)
         with its prompts filled in, then kill -9 while the machine works on it."""
-        geometry = self.monitor.windows().get(self.main_id)
-        if not geometry or self.dialogs():
-            return
         name = self.random.choice(("Cobro Manual", "Pago", "Dar Cambio", "Añadir Cambio"))
-        x, y, _, height = geometry
-        shown = set(self.monitor.windows())
-        moved = len(self.monitor.ledger())
-        self.click(x + FOOTER_FROM_LEFT[name], y + height - FOOTER_FROM_BOTTOM)
         amount = self.random.choice((500, 1000, 2000, 3550)) if name == "Pago" else self.random.randint(100, 9999)
-        for _ in range(2 if name in ("Cobro Manual", "Pago") else 0):
-            prompt = self.new_window(shown)
-            if not prompt or prompt[1][2] not in (TEXT_PROMPT_WIDTH, KEYPAD_WIDTH):
-                return
-            shown.add(prompt[0])
-            self.type_into(prompt[1], "Proveedor" if prompt[1][2] == TEXT_PROMPT_WIDTH else amount_text(amount))
+        moved = len(self.monitor.ledger())
+        if not self.ask_for_an_operation(name, amount):
+            return
         deadline = time.monotonic() + 5
         while not self.calling() and time.monotonic() < deadline:
             time.sleep(0.02)
@@ -718,29 +763,235 @@ class Soak:
             self.took(name + " killed")
             self.kill_at_a_moment(self.random.choice(("during a call", "after the money moved")), moved)
 
-    def close_the_period(self):
+    def close_the_period(self, may_kill=True):
         """"Caja", "Cierre Niveles Óptimos" and its question accepted: the cash box handed over and
-        the period closed, now and then killed while the machine hands the cash box over."""
-        geometry = self.monitor.windows().get(self.main_id)
-        if not geometry or self.dialogs():
-            return
-        x, y, width, height = geometry
-        shown = set(self.monitor.windows())
+        the period closed, now and then killed while the machine hands the cash box over. True
+        when the closing was asked for."""
         moved = len(self.monitor.ledger())
-        self.click(x + width - FOOTER_FROM_RIGHT["Caja"], y + height - FOOTER_FROM_BOTTOM)
-        box = self.new_window(shown)
+        box = self.ask_for_the_closing()
+        if not box:
+            return False
+        self.took("closing")
+        if may_kill and self.random.random() < 0.5:
+            self.kill_at_a_moment(self.random.choice(("during a call", "after the money moved")), moved)
+        return True
+
+    def ask_for_the_closing(self):
+        """"Caja", "Cierre Niveles Óptimos" and Enter on the window that comes (its question, or
+        the message that it cannot be made): the cash box's window, or nothing when a window
+        did not come."""
+        box = self.open_from_the_footer("Caja")
         if not box or box[1][2] != CASH_BOX_WIDTH:
-            return
+            return None
         box_x, box_y, _, box_height = box[1]
+        shown = set(self.monitor.windows()) | {box[0]}
         self.click(box_x + CLOSING_FROM_LEFT, box_y + box_height - CLOSING_FROM_BOTTOM)
-        question = self.new_window(shown | {box[0]})
+        question = self.new_window(shown)
         if not question:
-            return
+            return None
         self.point(question[1][0] + question[1][2] // 2, question[1][1] + 10)
         xdotool("key", "Return")
-        self.took("closing")
-        if self.random.random() < 0.5:
-            self.kill_at_a_moment(self.random.choice(("during a call", "after the money moved")), moved)
+        return box
+
+    def close_while_a_word_waits(self):
+        """A closing while money the machine moved waits for a word on it: refused, with a line in
+        the day log and no handover; then the word given where it is asked, and the closing made.
+        The auditor finds the money in the period it moved in."""
+        waiting = "SELECT count(*) FROM MachineJournal WHERE " + AWAITING_WORD
+        if not self.monitor.query(waiting)[0][0]:
+            return
+        closings = self.monitor.query("SELECT count(*) FROM Cierres")[0][0]
+        handovers = self.handovers()
+        refusals = self.monitor.day_log().count("CIERRE_NO_REALIZADO")
+        box = self.ask_for_the_closing()
+        if not box:
+            return
+        self.took("closing refused while a word waits")
+        try:
+            self.wait_handling_windows(lambda: self.monitor.day_log().count("CIERRE_NO_REALIZADO") > refusals, 30,
+                                       "the day log's line of a closing refused while a word waits")
+        except AssertionError as problem:
+            self.problems.append(str(problem))
+        if self.monitor.query("SELECT count(*) FROM Cierres")[0][0] != closings or self.handovers() != handovers:
+            self.problems.append("a closing went ahead while money awaited a word")
+        self.handle_windows()
+        self.answer_a_waiting_order()
+        self.word_at_the_register()
+        if not self.monitor.query(waiting)[0][0] and self.close_the_period(may_kill=False):
+            self.took("closing once the word was given")
+
+    def handovers(self):
+        return sum(1 for line in self.monitor.ledger() if line[0] == "CashBoxControl")
+
+    def operation_cut_off_midway(self):
+        """A manual payout, a manual charge or a payment whose call moves part of its amount and
+        fails, killed once the money moved: no reading tells what moved, so the incident holds the
+        figures and, now and then at once, a user says what moved at the incidents register. The
+        call is the next start's first of its kind: that start leaves the queue to the cashier."""
+        name, amount, line = self.random.choice(CUT_OFF_MIDWAY)
+        self.note("a start whose machine's first call of the kind of %s %d does: %s" % (name, amount, line))
+        self.kill_and_start(first_calls=[line + " delay_ms=200 reply_delay_ms=5000"], mode="MANUAL")
+        self.set_start_mode(self.start_mode)
+        moved = len(self.monitor.ledger())
+        if self.ask_for_an_operation(name, amount):
+            self.took(name + (" payout" if amount < 0 else "") + " cut off midway")
+            self.kill_at_a_moment("after the money moved", moved)
+            if self.random.random() < 0.5:
+                self.word_at_the_register()
+        else:
+            self.kill_and_start()  # no charge of an order may meet the machine's line
+
+    def ask_for_an_operation(self, name, amount):
+        """The footer's operation; a manual charge's or a payment's concept and amount typed in;
+        false when a prompt did not come."""
+        geometry = self.main_window_alone()
+        if not geometry:
+            self.note("no %s: the main window is not alone" % name)
+            return False
+        x, y, _, height = geometry
+        shown = set(self.monitor.windows())
+        self.click(x + FOOTER_FROM_LEFT[name], y + height - FOOTER_FROM_BOTTOM)
+        for _ in range(2 if name in ("Cobro Manual", "Pago") else 0):
+            prompt = self.new_window(shown)
+            if not prompt or prompt[1][2] not in (TEXT_PROMPT_WIDTH, KEYPAD_WIDTH):
+                self.note("%s asked for no concept nor amount: %r" % (name, prompt))
+                return False
+            shown.add(prompt[0])
+            self.type_into(prompt[1], "Proveedor" if prompt[1][2] == TEXT_PROMPT_WIDTH else amount_text(amount))
+        return True
+
+    # The incidents register.
+
+    def listed_incidents(self):
+        """The incidents register's rows, top first."""
+        return [key for (key,) in self.monitor.query(
+            "SELECT idQZ FROM Procesados WHERE idCierre = 0 AND estado <> 'OK' ORDER BY idQZ")]
+
+    def incidents_awaiting_a_word(self):
+        """The rows that book a call whose move the machine could not tell, on which no user has
+        given word: the money waits for it."""
+        calls = self.monitor.query("SELECT coalesce(booked, '') FROM MachineJournal WHERE " + AWAITING_WORD)
+        return {int(key) for (booked,) in calls for key in booked.split(",") if key}
+
+    def open_the_register(self):
+        """"Incidencias": the incidents register's window (id, geometry), or nothing."""
+        register = self.open_from_the_footer("Incidencias")
+        if register and register[1][2] > REGISTER_MIN_WIDTH:
+            return register
+        return None
+
+    def main_window_alone(self):
+        """The main window's geometry once the windows a start or a kill's settling left above it
+        (a balance message, a question) are dealt with; nothing when one stays."""
+        if self.dialogs() and not self.handle_windows():
+            return None
+        return self.monitor.windows().get(self.main_id)
+
+    def open_from_the_footer(self, name):
+        """The footer's button `name` (one of those on the right), the main window alone shown:
+        the window it opens (id, geometry), or nothing."""
+        geometry = self.main_window_alone()
+        if not geometry:
+            return None
+        x, y, width, height = geometry
+        shown = set(self.monitor.windows())
+        self.click(x + width - FOOTER_FROM_RIGHT[name], y + height - FOOTER_FROM_BOTTOM)
+        return self.new_window(shown)
+
+    def click_incident(self, register, key, resend):
+        """Clicks the incident's discard or resend cell, when the register shows it without
+        scrolling; false when it does not."""
+        listed = self.listed_incidents()
+        if key not in listed or listed.index(key) >= REGISTER_ROWS_SHOWN:
+            return False
+        x, y, width, _ = register[1]
+        self.click(x + (width - RESEND_FROM_RIGHT if resend else DISCARD_FROM_LEFT),
+                   y + REGISTER_FIRST_ROW_FROM_TOP + REGISTER_ROW_HEIGHT * listed.index(key) + REGISTER_ROW_HEIGHT // 2)
+        return True
+
+    def leave_the_register(self, register):
+        """Escape on the register (the program's other windows above it answered first)."""
+        deadline = time.monotonic() + NEW_WINDOW_SECONDS
+        while register[0] in self.monitor.windows() and time.monotonic() < deadline:
+            windows = self.monitor.windows()
+            top = [window for window in windows if window not in (self.main_id, register[0])]
+            x, y, width, _ = windows.get(top[-1] if top else register[0], register[1])
+            self.point(x + width // 2, y + 10)
+            xdotool("key", "Escape")
+            time.sleep(0.3)
+
+    def answer_with_enter(self, shown):
+        """Enter on each window that comes above `shown`, until none comes."""
+        while True:
+            window = self.new_window(shown)
+            if not window:
+                return
+            shown.add(window[0])
+            self.point(window[1][0] + window[1][2] // 2, window[1][1] + 10)
+            xdotool("key", "Return")
+
+    def take_incidents_off_the_list(self):
+        """In the incidents register, one incident discarded, or all archived ("Todas"), each
+        question answered yes: the list changes, never a period's money. An incident whose money
+        waits for a user's word stays listed, where the word is given."""
+        listed = self.listed_incidents()
+        register = self.open_the_register() if listed else None
+        if not register:
+            return
+        waiting = self.incidents_awaiting_a_word()
+        shown = set(self.monitor.windows())
+        if self.random.random() < 0.6:
+            key = self.random.choice(listed[:REGISTER_ROWS_SHOWN])
+            if self.click_incident(register, key, resend=False):
+                self.took("incident discarded" if key not in waiting else "discard of an incident awaiting a word")
+                self.answer_with_enter(shown)
+        else:
+            x, y, _, height = register[1]
+            self.click(x + ARCHIVE_FROM_LEFT, y + height - ARCHIVE_FROM_BOTTOM)
+            self.took("incidents archived")
+            self.answer_with_enter(shown)
+        off = {key for (key,) in self.monitor.query("SELECT idQZ FROM Procesados WHERE idCierre = -1")}
+        if waiting & off:
+            self.problems.append("incidents %s were taken off the register's list while their money awaited a word" %
+                                 sorted(waiting & off))
+        self.leave_the_register(register)
+
+    def word_at_the_register(self):
+        """A user with the payout right says at the incidents register what the machine moved in an
+        operation a kill cut off whose orders, if any, left the queue, as the machine showed it
+        then: "Sí" for the whole amount, else "No" and the amount on the keypad."""
+        queued = set(self.queued())
+        known = []
+        for call_id, operation, amount, queue_id, reference, booked in self.monitor.query(
+                "SELECT id, operation, amount, coalesce(queueId, 0), coalesce(reference, ''), coalesce(booked, '') "
+                "FROM MachineJournal WHERE " + AWAITING_WORD):
+            orders = {int(part) for part in reference.split(",") if part} if operation == "AGR_MAN" else {queue_id}
+            if call_id not in self.paid_in_call or not booked or (operation in QUEUE_CHARGES and orders & queued):
+                continue
+            pays_out = amount < 0 or operation in ("PAGO", "PAGO_CAMBIO") + CASH_BOX_CALLS
+            said = -self.paid_in_call[call_id] if pays_out else self.paid_in_call[call_id]
+            if 0 <= said and (amount == 0 or said <= abs(amount)):
+                known.append((call_id, abs(amount), said, int(booked.split(",")[0])))
+        register = self.open_the_register() if known else None
+        if not register:
+            return
+        call_id, whole, said, key = self.random.choice(known)
+        shown = set(self.monitor.windows())
+        if not self.click_incident(register, key, resend=True):
+            self.note("the incident of journal row %d is not on the register's first page" % call_id)
+            self.leave_the_register(register)
+            return
+        question = self.new_window(shown) if whole else None
+        if question:
+            shown.add(question[0])
+            self.point(question[1][0] + question[1][2] // 2, question[1][1] + 10)
+            xdotool("key", "Return" if said == whole else "Escape")
+        if said != whole or not whole:
+            keypad = self.new_window(shown)
+            if keypad and keypad[1][2] == KEYPAD_WIDTH:
+                self.type_into(keypad[1], amount_text(said))
+        self.took("word given at the register", "%d of %d moved in journal row %d" % (said, whole, call_id))
+        self.leave_the_register(register)
 
     def reconnect_under_a_lock(self):
         """"Desconectar", another program's write lock, "Conectar": the connection's settling meets

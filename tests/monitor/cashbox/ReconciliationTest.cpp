@@ -550,6 +550,36 @@ class CashPeriodTest : public MachineOperationTest {
     modTessivane::settleCallsAtTheMachine();
   }
 
+  /// The cashier's operation journaled as `journaled`, the machine doing `line`, and the program
+  /// dead before it learnt the outcome; then the next start. The key of the incident that holds
+  /// the figures.
+  std::int64_t operationCutOff(const monitor::JournalCall& journaled, const std::string& line) {
+    monitor::journalCall(journaled, modTessivane::machineHoldings());
+    script(line);
+    const auto amount = static_cast<std::int32_t>(journaled.amount);
+    if (journaled.operation == "PAGO") {
+      std::int32_t paidOut = 0;
+      bool ok = false;
+      machineObject().Pay(amount, paidOut, ok);
+    } else {
+      charge(machineObject(), amount);
+    }
+    modTessivane::settleInterruptedCalls();
+    modTessivane::settleCallsAtTheMachine();
+    Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ, error FROM Procesados WHERE estado = 'ERROR'");
+    EXPECT_TRUE(incident.step());
+    EXPECT_NE(incident.text(1).find("Saldo antes"), std::string::npos) << "the incident holds the figures";
+    return incident.integer(0);
+  }
+
+  /// A user with the payout right says at the incidents register that the machine moved `moved`.
+  void giveWordAtTheRegister(std::int64_t incident, std::int64_t moved) {
+    messages.expect("Operación interrumpida", "¿Movió la máquina el importe completo?", 7);
+    const auto typed = [&](const std::string&, const std::string&) -> std::optional<std::int64_t> { return moved; };
+    EXPECT_EQ(reenviarIncidencia(incident, [] {}, typed), ResendOutcome::WordBooked);
+    EXPECT_EQ(count("MachineJournal WHERE recovery = 'confirmed'"), 1);
+  }
+
   std::int64_t orderAmount(std::int32_t order) {
     Statement amount = modQZ::ConexionBD().prepare("SELECT importe FROM Cola WHERE idQZ = ?1");
     amount.bind(1, order);
@@ -570,6 +600,10 @@ class CashPeriodTest : public MachineOperationTest {
       EXPECT_NE(told.text.find(what), std::string::npos) << told.text;
       EXPECT_NE(told.text.find(todo), std::string::npos) << told.text;
     }
+    const std::string log = dayLog();
+    const std::size_t logged = log.rfind("CIERRE_NO_REALIZADO: ");
+    ASSERT_NE(logged, std::string::npos) << "the day log tells why no closing was made";
+    EXPECT_NE(log.find(what, logged), std::string::npos) << log.substr(logged);
     EXPECT_EQ(programMachine->ledger().size(), lines) << "the machine handed nothing over";
     EXPECT_EQ(count("Cierres"), 0);
   }
@@ -658,6 +692,27 @@ TEST_P(ListedIncidentTest, AUsersWordTakenOffTheListStaysInItsPeriodAndItsClosin
   expectThePeriodCountsWhatTheMachineMoved(1500);
 }
 
+// The register is the only place where the word on such an incident is given: taken off the
+// list, its money would never be booked and no closing could be made again.
+TEST_P(ListedIncidentTest, AnIncidentThatWaitsForAWordAtTheRegisterStaysOnTheList) {
+  const std::int64_t incident = operationCutOff({"COBRO_MANUAL", 0, -5000, "Devolución"},
+                                                "Charge error code=4 paidOut=2000");
+  if (GetParam() == ListAction::Discard) {
+    const std::size_t shown = messages.shown().size();
+    EXPECT_FALSE(descartarIncidencia(incident, [] { ADD_FAILURE() << "the row is marked"; }));
+    ASSERT_GT(messages.shown().size(), shown);
+    EXPECT_NE(messages.shown()[shown].text.find("Reenviar"), std::string::npos) << messages.shown()[shown].text;
+  } else {
+    messages.expect("Descartar incidencias", "archivar", 6);
+    archivarIncidencias();
+  }
+  EXPECT_EQ(count("Procesados WHERE idQZ = " + std::to_string(incident) + " AND idCierre = 0"), 1)
+      << "the register still lists it";
+
+  giveWordAtTheRegister(incident, 2000);
+  expectThePeriodCountsWhatTheMachineMoved(0);
+}
+
 INSTANTIATE_TEST_SUITE_P(DiscardAndArchive, ListedIncidentTest,
                          testing::Values(ListAction::Discard, ListAction::ArchiveAll),
                          [](const testing::TestParamInfo<ListAction>& info) {
@@ -735,31 +790,10 @@ class CutOffOperationTest : public CashPeriodTest, public testing::WithParamInte
 // user with the payout right says what moved, and only that is booked, in its period.
 TEST_P(CutOffOperationTest, AnOperationWhoseMoveTheRestartCannotExplainIsBookedOnAUsersWord) {
   const CutOffOperation& operation = GetParam();
-  monitor::journalCall(operation.journaled, modTessivane::machineHoldings());
-  script(operation.line);
-  const auto amount = static_cast<std::int32_t>(operation.journaled.amount);
-  if (operation.journaled.operation == "PAGO") {
-    std::int32_t paidOut = 0;
-    bool ok = false;
-    machineObject().Pay(amount, paidOut, ok);
-  } else {
-    charge(machineObject(), amount);
-  }
-  modTessivane::settleInterruptedCalls();  // the program died in the call; the next start
-  modTessivane::settleCallsAtTheMachine();
-  Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ, error FROM Procesados WHERE estado = 'ERROR'");
-  ASSERT_TRUE(incident.step());
-  const std::int64_t key = incident.integer(0);
-  EXPECT_NE(incident.text(1).find("Saldo antes"), std::string::npos) << "the incident holds the figures";
-  incident.reset();
+  const std::int64_t incident = operationCutOff(operation.journaled, operation.line);
   expectClosingRefused(operation.journaled.reference, "Reenviar");
 
-  messages.expect("Operación interrumpida", "¿Movió la máquina el importe completo?", 7);
-  const auto typed = [&](const std::string&, const std::string&) -> std::optional<std::int64_t> {
-    return operation.moved;
-  };
-  EXPECT_EQ(reenviarIncidencia(key, [] {}, typed), ResendOutcome::WordBooked);
-  EXPECT_EQ(count("MachineJournal WHERE recovery = 'confirmed'"), 1);
+  giveWordAtTheRegister(incident, operation.moved);
   expectThePeriodCountsWhatTheMachineMoved(operation.charged);
 }
 

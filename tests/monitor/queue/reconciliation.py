@@ -463,18 +463,44 @@ def calls_by_line(calls, pairs):
     return {pairs[call.id].number: call for call in calls if call.id in pairs}
 
 
+def empty_handover_calls(calls, lines, pairs):
+    """The journal rows of the handovers that moved nothing, which the pairing leaves out, by
+    their line's number: each is the first call of the machine's operation not paired yet
+    between the calls of the lines that moved around it."""
+    call_of = calls_by_line(calls, pairs)
+    paired_ids = [call_of[line.number].id for line in lines if line.number in call_of]
+    taken, found, after = set(pairs), {}, 0
+    for line in lines:
+        if line.number in call_of:
+            after = call_of[line.number].id
+            continue
+        if line.operation != HANDOVER or line.moved:
+            continue
+        before = next((id for id in paired_ids if id > after), float("inf"))
+        call = next((call for call in calls if after < call.id < before and call.id not in taken and
+                     fits(call, line)), None)
+        if call:
+            found[line.number] = call
+            taken.add(call.id)
+            after = call.id
+    return found
+
+
 def closing_handovers(calls, lines, pairs, rows):
     """The ledger's lines in which the machine handed its cash box over in a CashBoxControl call
     that succeeded and closed a period, one per closing, in order. A closing stamps the rows its
     call booked with its own id in the transaction that closes: a handover whose rows sit in the
     open period closed nothing (its period could not be closed), nor did one whose rows a later
     handover's closing stamped with it; a handover the holdings could not tell of closed nothing
-    either: its incident holds the figures."""
-    call_of = calls_by_line(calls, pairs)
+    either: its incident holds the figures; nor did one a death cut off that the holdings told
+    had handed nothing over: it booked nothing, and its period stays open."""
+    call_of = {**empty_handover_calls(calls, lines, pairs), **calls_by_line(calls, pairs)}
     handovers = []
     for line in lines:
         call = call_of.get(line.number)
         if line.operation != HANDOVER or not line.ok or (call and call.recovery in UNTOLD):
+            continue
+        if call and call.recovery == FROM_HOLDINGS and not line.moved:
             continue
         periods = {rows[key].period for key in call.booked if key in rows} if call else set()
         if periods and periods <= {0, -1}:

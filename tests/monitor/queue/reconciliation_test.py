@@ -214,6 +214,13 @@ class ReconciliationTest(unittest.TestCase):
              kept_ledger + [line(3, 7, 0, 1250, operation="CashBoxControl")], {"window_balance": 1250}, [],
              ["journal row 3 (ARQUEOCAJA) was not told by the machine's holdings (its incident holds the figures): "
               "the machine moved -1250, 0 is booked"]),
+            ("a closing that handed nothing over", kept + [call(3, "ARQUEOCAJA", queue=0, amount=0)],
+             [row(1, 500, 200, "CANCEL", period=1), row(2, 950, idcola=1, period=1)],
+             kept_ledger + [line(3, 7, 0, 0, operation="CashBoxControl")],
+             {"window_balance": 0, "closings": [closing(1, cobros=1250, notes=0)]}, [], []),
+            ("a closing killed in a call that handed nothing over closes nothing",
+             kept + [call(3, "ARQUEOCAJA", queue=0, amount=0, recovery="holdings")], kept_rows,
+             kept_ledger + [line(3, 7, 0, 0, operation="CashBoxControl")], {"window_balance": 1250}, [], []),
             ("a closing made while a word was awaited, the word given after it",
              [call(1, paid_in=1250, recovery="confirmed", booked="1,2"),
               call(2, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="3")],
