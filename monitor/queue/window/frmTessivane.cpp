@@ -56,6 +56,7 @@ namespace {
 constexpr int kRowHeight = 450;  // twips
 constexpr int kQueuePassMs = 1;      // passes follow each other as fast as the event loop allows
 constexpr int kQueueRestMs = 1000;   // at rest, for what neither the watch nor a status update tells
+constexpr int kCloseAfterMessagesCheckMs = 100;
 const wxColour kOrange(255, 190, 0);
 const wxColour kGreen(145, 207, 77);
 
@@ -109,6 +110,11 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   timerParpadeo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onBlink(); });
   timerMaximitzat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { recienMaximizado_ = false; });
   esperaCodigo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TextIni_->Clear(); });
+  cierreTrasMensajes_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    if (modalDialogShown()) return;
+    cierreTrasMensajes_.Stop();
+    Close(true);
+  });
   // Right after the maximising double-click the caption does not move the window.
   controls_.holdDragWhile([this] { return recienMaximizado_; });
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -129,6 +135,7 @@ frmTessivane::~frmTessivane() {
   timerParpadeo_.Stop();
   timerMaximitzat_.Stop();
   esperaCodigo_.Stop();
+  cierreTrasMensajes_.Stop();
   if (botonAcceso_) botonAcceso_->Destroy();
   if (installedService<MainWindowServices>() == this) installService<MainWindowServices>(nullptr);
 }
@@ -813,8 +820,14 @@ void frmTessivane::aplazarCierre(CierreAplazado cierre) {
   });
 }
 
+// A box still open is this window's child and would go with it unanswered: the window waits
+// until no box is open, then closes as asked, after any operation that began meanwhile.
 void frmTessivane::cerrar() {
   Bloquear();
+  if (modalDialogShown()) {
+    cierreTrasMensajes_.Start(kCloseAfterMessagesCheckMs);
+    return;
+  }
   modQZ::MarcarActivo(false);
   connector_.CerrarConector(GlobalVars::configuracio().pathConector);
   Destroy();

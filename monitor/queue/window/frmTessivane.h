@@ -184,6 +184,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxTimer timerParpadeo_;
   wxTimer timerMaximitzat_;
   wxTimer esperaCodigo_;
+  wxTimer cierreTrasMensajes_;
 
   bool conectado_ = false;
   bool bloqueada_ = false;

@@ -230,6 +230,42 @@ TEST_F(MachineGateWindowTest, AScanInAutoWhoseChargeIsSlowThenACloseDuringItEnds
   EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Activo", ""), "0");
 }
 
+// A close asked during a charge whose booking brings a message waits for the message too: the
+// message is the window's child, and the window ends once it is answered, never beneath it.
+TEST_F(MachineGateWindowTest, ACloseDuringAChargeWhoseMessageComesAfterItEndsTheWindowOnceTheMessageIsAnswered) {
+  startInAuto();
+  holdTheNextCharge();
+  const wxWeakRef<frmTessivane> open(window);
+  auto* field = window->controls().get<wxTextCtrl>("TextIni");
+  monitor::TessivaneDialog* told = nullptr;
+  bool openWhenAnswered = false;
+  wxTimer answer;  // a while after the box shows, time for a close to come beneath it
+  answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    openWhenAnswered = open;
+    DialogAnswer::Button(1).steps(*told);
+  });
+  ScriptedDialogs dialogs({DialogAnswer::Doing([&](monitor::TessivaneDialog& message) {
+    told = &message;
+    answer.StartOnce(500);
+  })});
+  duringTheCall([&] {
+    scanOnScreen(*this, *field, "0012340012507");
+    runUntil([&] { return rows("SELECT count(*) FROM Cola WHERE id1 = '001234'") == Rows{{"1"}}; });
+    runUntil([&] { return field->GetValue().empty(); });
+    scanOnScreen(*this, *field, "0012340012507");  // already queued: told once the charge is booked
+    window->Close();
+    letTheChargeGo();
+  });
+  queueOrder(1250, "T1");
+  ASSERT_TRUE(runUntil([&] { return !open; }, 15000));
+  window = nullptr;
+  ASSERT_EQ(dialogs.seen().size(), 1u);
+  EXPECT_EQ(dialogs.seen()[0].text, "Este ticket ya está en la cola de cobro: 001234");
+  EXPECT_TRUE(openWhenAnswered) << "the window waited for its message";
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"T1", "OK"}}));
+  EXPECT_EQ(unsettledJournal(), Rows{});
+}
+
 // A reader's scan during a charge reaches the barcode field: the ticket is queued at once and
 // charged after the running call; the same ticket scanned again meanwhile is told, not queued,
 // once the running call is booked: its message does not keep the booking waiting.
