@@ -15,13 +15,14 @@
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MainWindowServices.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
+#include "monitor/orders/OrderServer.h"
+#include "monitor/orders/dades.h"
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/Connector.h"
-#include "monitor/queue/OrderServer.h"
+#include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/QueueProcessor.h"
 #include "monitor/queue/QueueWindow.h"
 #include "monitor/queue/WorkingMode.h"
-#include "monitor/queue/dades.h"
 #include "monitor/queue/window/MainWindowLayout.h"
 
 class QueueFileWatch;
@@ -154,7 +155,8 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   WorkingMode& mode_;
   monitor::WindowControls controls_;
   QueueProcessor processor_;
-  dades store_;
+  JournalGroupedCharges groupedCharges_;
+  dades store_{groupedCharges_};
   std::unique_ptr<OrderServer> server_;
   Connector connector_;
   CashierOperations operations_;
