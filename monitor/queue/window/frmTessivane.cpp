@@ -39,7 +39,6 @@
 #include "monitor/machine/MachineCallLog.h"
 #include "monitor/machine/ModTessivane.h"
 #include "monitor/orders/BarcodeOrder.h"
-#include "monitor/queue/ConnectionBalance.h"
 #include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueCancel.h"
@@ -97,7 +96,8 @@ frmTessivane::frmTessivane(WorkingMode& mode)
       mode_(mode),
       controls_(*this, {"frmTessivane", monitor::WindowConventions::Translation::OnLoad, false, {"frameCab"}}),
       processor_(*this, mode),
-      operations_(machineObject(), [this] { return IntentarReconnectar(); }, mode) {
+      operations_(machineObject(), [this] { return IntentarReconnectar(); }, mode),
+      connection_([this](bool conectado) { conectado_ = conectado; }) {
   sizes_.scrollBar = static_cast<int>(modTessivane::FactorPantalla());
   SetBackgroundColour(look::background());
   build();
@@ -427,25 +427,7 @@ void frmTessivane::mostrarBotonAcceso(bool show) {
 
 void frmTessivane::Conectar() {
   boton_[7]->Enable(false);
-  MachineObject& machine = machineObject();
-  machine.Connect(GlobalVars::configuracio().qzIP);
-  machine.setConnectOption(true);
-  conectado_ = machine.IsConnected();
-  if (conectado_) {
-    modTessivane::LogConnect("CONECTARMORVA", "CONNECT_OK");
-    modTessivane::comprobarSaldo(modTessivane::settleCallsAtTheMachine());
-  } else {
-    const int code = machine.ErrorCode();
-    const std::string description = machine.ErrorDescription();
-    modTessivane::LogConnect("CONECTARMORVA", "CONNECT_ERRORQZ" + text(code));
-    modQZ::Mensaje(ModIdi::TextoComun("errorDeMorvantile", "Error de Morvantile"),
-                   ModIdi::TextoComun("problemaComunicacion", "Existe un problema de comunicación con Morvantile.") +
-                       "\n" + ModIdi::TextoComun("consulteConSuTecnico", "Consulte con su técnico el siguiente error:") +
-                       "\n" + text(code) + ": " + description,
-                   0);
-    modQZ::EscribirLog(code != 0 ? ">>> Error Morvantile: " + text(code) + " - " + description
-                                 : ">>> Error de comunicación con Morvantile");
-  }
+  connection_.connect(GlobalVars::configuracio().qzIP);
   boton_[7]->Enable(true);
   MostrarConexion(conectado_);
 }
@@ -456,18 +438,12 @@ void frmTessivane::Desconectar() {
                    ModIdi::TextoComun("problemaAgrupacion", "Esta agrupando pagos, finalize la operacion primero"), 0);
     return;
   }
-  modTessivane::GuardaSaldoExit();
-  machineObject().Disconnect();
-  modTessivane::LogConnect("DESCONECTARMORVA", "DISCONNECT_OK");
-  conectado_ = false;
+  connection_.disconnect();
   MostrarConexion(false);
 }
 
 bool frmTessivane::IntentarReconnectar() {
-  modTessivane::GuardaSaldoExit();
-  machineObject().Disconnect();
-  modTessivane::LogConnect("DESCONECTARMORVA", "DISCONNECT_OK");
-  conectado_ = false;
+  connection_.disconnect();
   MostrarConexion(false);
   Conectar();
   if (!conectado_) MostrarConexion(false);

@@ -18,6 +18,7 @@
 #include "monitor/orders/OrderServer.h"
 #include "monitor/orders/dades.h"
 #include "monitor/queue/CashierOperations.h"
+#include "monitor/queue/ConnectionSequence.h"
 #include "monitor/queue/Connector.h"
 #include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/QueueProcessor.h"
@@ -160,6 +161,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   std::unique_ptr<OrderServer> server_;
   Connector connector_;
   CashierOperations operations_;
+  ConnectionSequence connection_;
   monitor::MainWindowSizes sizes_;
 
   wxPanel* frameCab_ = nullptr;
