@@ -737,14 +737,14 @@ void frmTessivane::onClose(wxCloseEvent& event) {
     return;
   }
   if (event.CanVeto()) event.Veto();
-  aplazarCierre(CierreAplazado::SinPregunta);
+  aplazarCierre(DeferredClose::Kind::WithoutQuestion);
 }
 
 // The close button asks first; while the machine works, once it is done.
 void frmTessivane::btnCerrar_Click() {
   MachineGate::Pass pass = machineGate().enter();
   if (!pass) {
-    aplazarCierre(CierreAplazado::ConPregunta);
+    aplazarCierre(DeferredClose::Kind::WithQuestion);
     return;
   }
   cerrarConfirmado(std::move(pass), true);
@@ -769,22 +769,17 @@ bool frmTessivane::cierreConfirmado(MachineGate::Pass, bool preguntar) {
   return false;
 }
 
-// A close asked while the machine works is kept: once the operation lets the machine go, the
-// close takes it before anything else can, and is carried out from the event loop, its
-// question first when it came from the close button. Asked more than once, it is carried out
-// once, without the question when any of them came without one.
-void frmTessivane::aplazarCierre(CierreAplazado cierre) {
-  const bool waiting = cierreAplazado_ != CierreAplazado::Ninguno;
-  cierreAplazado_ = std::max(cierreAplazado_, cierre);
-  if (waiting) return;
+// Once the operation lets the machine go, the kept close takes it before anything else can,
+// and is carried out from the event loop.
+void frmTessivane::aplazarCierre(DeferredClose::Kind cierre) {
   const wxWeakRef<frmTessivane> window(this);
-  machineGate().whenFree([window] {
+  cierreAplazado_.keep(cierre, [window] {
     if (!window) return;
     auto pass = std::make_shared<MachineGate::Pass>(machineGate().enter());
     window->CallAfter([window, pass] {
       if (!window) return;
-      const CierreAplazado cierre = std::exchange(window->cierreAplazado_, CierreAplazado::Ninguno);
-      window->cerrarConfirmado(std::move(*pass), cierre == CierreAplazado::ConPregunta);
+      const bool preguntar = window->cierreAplazado_.take() == DeferredClose::Kind::WithQuestion;
+      window->cerrarConfirmado(std::move(*pass), preguntar);
     });
   });
 }

@@ -20,6 +20,7 @@
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/ConnectionSequence.h"
 #include "monitor/queue/Connector.h"
+#include "monitor/queue/DeferredClose.h"
 #include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/QueueProcessor.h"
 #include "monitor/queue/QueueWindow.h"
@@ -149,8 +150,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   /// Closes the window, once the cashier confirms it when `preguntar`.
   void cerrarConfirmado(MachineGate::Pass pass, bool preguntar);
   bool cierreConfirmado(MachineGate::Pass pass, bool preguntar);
-  enum class CierreAplazado { Ninguno, ConPregunta, SinPregunta };
-  void aplazarCierre(CierreAplazado cierre);
+  void aplazarCierre(DeferredClose::Kind cierre);
   void cerrar();
 
   WorkingMode& mode_;
@@ -193,7 +193,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   bool bloqueada_ = false;
   bool recienMaximizado_ = false;
   bool agrupando_ = false;
-  CierreAplazado cierreAplazado_ = CierreAplazado::Ninguno;
+  DeferredClose cierreAplazado_;
   std::string seleccionAgrupada_;
   int numAbonos_ = 0;
   int filasPagina_ = 1;
