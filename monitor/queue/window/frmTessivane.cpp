@@ -97,6 +97,7 @@ frmTessivane::frmTessivane(WorkingMode& mode)
       controls_(*this, {"frmTessivane", monitor::WindowConventions::Translation::OnLoad, false, {"frameCab"}}),
       processor_(*this, mode),
       operations_(machineObject(), [this] { return IntentarReconnectar(); }, mode),
+      requests_([this](const std::string& title, const std::string& prompt) { return pedirConcepto(title, prompt); }),
       connection_([this](bool conectado) { conectado_ = conectado; }) {
   sizes_.scrollBar = static_cast<int>(modTessivane::FactorPantalla());
   SetBackgroundColour(look::background());
@@ -819,19 +820,9 @@ void frmTessivane::grdQZ_Click(int row, int column) {
       }
     } else if (column == queueGrid::kCancelColumn) {
       if (!security.ValidarUsuari(1, "authRegistro")) return;
-      std::string causa;
-      if (GlobalVars::configuracio().qzPreguntarAnular == 1) {
-        causa = pedirConcepto(ModIdi::TextoComun("anularMovimiento", "Anular movimiento"),
-                              ModIdi::TextoComun("introduzcaCausa", "Introduzca la causa de la anulación"));
-        if (causa.empty()) {
-          modQZ::Mensaje(ModIdi::TextoComun("anulacionCancelada", "Anulación cancelada"),
-                         ModIdi::TextoComun("anulacionCancelada2",
-                                            "No se puede anular un movimiento sin indicar la causa"),
-                         0);
-          return;
-        }
-      }
-      if (modTessivane::AnularCola(std::stoi(id), causa)) {
+      const std::optional<std::string> causa = requests_.cancellationCause();
+      if (!causa) return;
+      if (modTessivane::AnularCola(std::stoi(id), *causa)) {
         CargarCola();
         ActualizarEstado(true);
       }
@@ -957,22 +948,13 @@ void frmTessivane::operacionCajero(int index) {
 }
 
 void frmTessivane::pago() {
-  Configuracio& settings = GlobalVars::configuracio();
   do {
     if (!GlobalVars::seguretat().ValidarUsuari(1, "authPago")) return;
-    std::string concepto;
-    if (settings.qzPreguntarCto == 1) {
-      concepto = pedirConcepto(ModIdi::TextoComun("pago11", "Pago"),
-                               ModIdi::TextoComun("pago12", "Introduzca el concepto del pago"));
-      if (concepto.empty()) {
-        modQZ::Mensaje(ModIdi::TextoComun("pagoAnulado", "Pago anulado"),
-                       ModIdi::TextoComun("pagoAnulado2", "No se puede realizar un pago sin indicar el concepto"), 0);
-        return;
-      }
-    }
+    const std::optional<std::string> concepto = requests_.paymentConcept();
+    if (!concepto) return;
     const std::int32_t amount = PedirImporte(this, "Pago", "Importe a pagar", 0, false).importe;
     if (amount == 0) return;
-    if (!operations_.Pago(amount, concepto)) return;
+    if (!operations_.Pago(amount, *concepto)) return;
   } while (true);
 }
 
@@ -984,22 +966,12 @@ void frmTessivane::realizarCobroManual(const std::string& concepto, ManualCharge
   if (bloqueada_) return;
   Bloquear();
   monitor::guarded([&] {
-    std::string texto = concepto;
-    if (GlobalVars::configuracio().qzPreguntarCto == 1 && texto.empty()) {
-      texto = pedirConcepto(ModIdi::TextoComun("cobroManual2", "Cobro manual"),
-                              ModIdi::TextoComun("conceptoCobroManual", "Introduzca el concepto del cobro manual"));
-      if (texto.empty()) {
-        modQZ::Mensaje(ModIdi::TextoComun("cobroManualAnulado", "Cobro manual anulado"),
-                       ModIdi::TextoComun("noSePuedeRealizarCobroManual",
-                                          "No se puede realizar un cobro manual sin indicar el concepto"),
-                       0);
-        return;
-      }
-    }
+    const std::optional<std::string> texto = requests_.manualChargeConcept(concepto);
+    if (!texto) return;
     const ImportePedido pedido = PedirImporte(this, ModIdi::TextoComun("cobroManual2", "Cobro manual"),
                                               ModIdi::TextoComun("introduzcaImporte", "Introduzca el importe"), 0, true);
     if ((pedido.importe != 0 || pedido.cancelado) && cobroManualPermitido(pedido.importe, origin)) {
-      operations_.CobroManual(pedido.importe, pedido.cancelado, texto);
+      operations_.CobroManual(pedido.importe, pedido.cancelado, *texto);
     }
   });
   Desbloquear();

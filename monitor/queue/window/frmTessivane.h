@@ -18,6 +18,7 @@
 #include "monitor/orders/OrderServer.h"
 #include "monitor/orders/dades.h"
 #include "monitor/queue/CashierOperations.h"
+#include "monitor/queue/CashierRequests.h"
 #include "monitor/queue/ConnectionSequence.h"
 #include "monitor/queue/Connector.h"
 #include "monitor/queue/DeferredClose.h"
@@ -161,6 +162,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   std::unique_ptr<OrderServer> server_;
   Connector connector_;
   CashierOperations operations_;
+  CashierRequests requests_;
   ConnectionSequence connection_;
   monitor::MainWindowSizes sizes_;
 

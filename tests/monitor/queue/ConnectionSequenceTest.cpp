@@ -46,7 +46,8 @@ TEST_F(ConnectionSequenceTest, ARefusedConnectionIsLoggedAndShownWithTheMachines
     const char* logged;
   };
   const Case cases[] = {
-      {5, "Consulte con su técnico el siguiente error:\n5: fake machine error", ">>> Error Morvantile: 5 - fake machine error"},
+      {5, "Consulte con su técnico el siguiente error:\n5: fake machine error",
+       ">>> Error Morvantile: 5 - fake machine error"},
       {0, "Consulte con su técnico el siguiente error:\n0: ", ">>> Error de comunicación con Morvantile"},
   };
   fake().reachable = false;
