@@ -7,14 +7,16 @@ if(NOT MORVANTILE_PYTHON)
   find_program(MORVANTILE_PYTHON python3 REQUIRED)
 endif()
 
-# morvantile_add_test(name [GUI] SOURCES ... LIBRARIES ...)
+# morvantile_add_test(name [GUI | CONSOLE] SOURCES ... LIBRARIES ...)
 # One executable per library under test; each GoogleTest case is a CTest test. Tests that
 # need a window carry the label "gui", share the display one at a time, and start the
 # toolkit through the window test main. Window tests of the shell and above also link
 # shell_test_support: it answers Orbanex's message boxes (tests/support/MessageBoxAnswers.h)
-# and fails a test that shows one it did not expect, instead of waiting for a person.
+# and fails a test that shows one it did not expect, instead of waiting for a person. Tests
+# whose code waits in the toolkit's event loops without a window (the payment road's) start
+# a console application (CONSOLE: console_app_main, tests/monitor/machine).
 function(morvantile_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;CONSOLE" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
@@ -27,7 +29,11 @@ function(morvantile_add_test name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 120 ENVIRONMENT "${environment}")
   else()
-    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    if(ARG_CONSOLE)
+      target_link_libraries(${name} PRIVATE console_app_main)
+    else()
+      target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 120 ENVIRONMENT "${environment}")
   endif()

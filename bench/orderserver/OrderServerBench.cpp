@@ -34,12 +34,13 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DatabaseSchema.h"
 #include "monitor/foundation/GlobalVars.h"
-#include "monitor/queue/MachineClients.h"
-#include "monitor/queue/ModTessivane.h"
-#include "monitor/queue/OrderServer.h"
+#include "monitor/machine/MachineClients.h"
+#include "monitor/machine/ModTessivane.h"
+#include "monitor/orders/OrderServer.h"
+#include "monitor/orders/dades.h"
+#include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/QueueProcessor.h"
 #include "monitor/queue/WorkingMode.h"
-#include "monitor/queue/dades.h"
 #include "platform/Sockets.h"
 #include "tests/fakes/HeadlessMainWindow.h"
 
@@ -186,7 +187,8 @@ int OrderServerBench::OnRun() {
   HeadlessMainWindow window(mode);
   QueueProcessor processor(window, mode);
   window.start(processor);  // passes run, but with the machine disconnected nothing is charged
-  dades store;
+  JournalGroupedCharges groupedCharges;
+  dades store(groupedCharges);
   store.Inicialitza();
   OrderServer server(store);
   server.fixPort(0);

@@ -6,9 +6,9 @@
 #include "monitor/foundation/UnexpectedFailure.h"
 #include "monitor/foundation/dialogs/TessivaneDialog.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
-#include "monitor/queue/MachineClients.h"
-#include "monitor/queue/MachineThread.h"
-#include "monitor/queue/ModTessivane.h"
+#include "monitor/machine/MachineClients.h"
+#include "monitor/machine/MachineThread.h"
+#include "monitor/machine/ModTessivane.h"
 
 bool TessivaneApp::OnInit() {
   wxInitAllImageHandlers();

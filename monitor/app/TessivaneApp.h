@@ -10,7 +10,7 @@
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/dialogs/frmLogin.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
-#include "monitor/queue/ModTessivane.h"
+#include "monitor/machine/ModTessivane.h"
 #include "monitor/queue/WorkingMode.h"
 #include "monitor/queue/window/frmTessivane.h"
 

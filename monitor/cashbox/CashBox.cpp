@@ -14,11 +14,12 @@
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Texts.h"
-#include "monitor/queue/MachineBalance.h"
-#include "monitor/queue/MachineCallLog.h"
+#include "monitor/machine/MachineBalance.h"
+#include "monitor/machine/MachineCallLog.h"
+#include "monitor/machine/ModTessivane.h"
+#include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
-#include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/Recording.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "monitor/queue/MachineBalance.h"
+#include "monitor/machine/MachineBalance.h"
 
 std::int64_t& MachineLevels::part(std::int32_t which) {
   switch (which) {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "monitor/queue/MachineHoldings.h"
+#include "monitor/machine/MachineHoldings.h"
 #include "monitor/queue/MachineJournal.h"
 
 /// How the cash box books one of its calls (a closing, a cash-box control, an emptying) that a

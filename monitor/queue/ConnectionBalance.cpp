@@ -7,7 +7,8 @@
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Texts.h"
-#include "monitor/queue/MachineBalance.h"
+#include "monitor/machine/MachineBalance.h"
+#include "monitor/queue/ExitBalance.h"
 
 namespace modTessivane {
 

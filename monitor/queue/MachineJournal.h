@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/queue/MachineHoldings.h"
+#include "monitor/machine/MachineHoldings.h"
 
 // The journal of money-moving machine calls (table MachineJournal). A row is committed on its
 // own before the call ("calling"), with what the machine held then, its outcome committed on

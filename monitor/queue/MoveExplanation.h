@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "monitor/queue/MachineHoldings.h"
+#include "monitor/machine/MachineHoldings.h"
 #include "monitor/queue/MachineJournal.h"
 
 namespace monitor {

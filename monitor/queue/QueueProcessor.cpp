@@ -16,10 +16,10 @@
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/UnexpectedFailure.h"
+#include "monitor/machine/ModTessivane.h"
+#include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/JournalRecovery.h"
-#include "monitor/queue/MachineBalance.h"
 #include "monitor/queue/MachineJournal.h"
-#include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/QueueSend.h"
 
 namespace {

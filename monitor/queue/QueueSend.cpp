@@ -14,9 +14,9 @@
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/machine/MachineBalance.h"
+#include "monitor/machine/MachineCallLog.h"
 #include "monitor/queue/JournalRecovery.h"
-#include "monitor/queue/MachineBalance.h"
-#include "monitor/queue/MachineCallLog.h"
 #include "monitor/queue/Recording.h"
 
 namespace modTessivane {

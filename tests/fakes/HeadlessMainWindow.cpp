@@ -9,9 +9,9 @@
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/MachineObject.h"
 #include "monitor/foundation/MessagePrompt.h"
+#include "monitor/machine/MachineCallLog.h"
+#include "monitor/machine/ModTessivane.h"
 #include "monitor/queue/JournalRecovery.h"
-#include "monitor/queue/MachineCallLog.h"
-#include "monitor/queue/ModTessivane.h"
 
 // Installed from the start, as the program's main window is, so the connection made before the
 // queue starts counts.

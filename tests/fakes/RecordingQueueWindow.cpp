@@ -5,7 +5,7 @@
 #include "monitor/foundation/IniFiles.h"
 #include "monitor/foundation/MachineObject.h"
 #include "monitor/foundation/MessagePrompt.h"
-#include "monitor/queue/ModTessivane.h"
+#include "monitor/machine/ModTessivane.h"
 
 RecordingQueueWindow::RecordingQueueWindow(WorkingMode& mode) : mode_(mode) {}
 

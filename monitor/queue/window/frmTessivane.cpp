@@ -14,13 +14,13 @@
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/BusyFlag.h"
+#include "monitor/foundation/CashBoxWindow.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Configuracio.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/IniFiles.h"
-#include "monitor/foundation/CashBoxWindow.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MessagePrompt.h"
@@ -36,12 +36,11 @@
 #include "monitor/foundation/dialogs/frmCfgMonitor.h"
 #include "monitor/foundation/dialogs/frmLogin.h"
 #include "monitor/foundation/dialogs/frmTexto.h"
-#include "monitor/queue/BarcodeOrder.h"
-#include "monitor/queue/ConnectionBalance.h"
+#include "monitor/machine/MachineCallLog.h"
+#include "monitor/machine/ModTessivane.h"
+#include "monitor/orders/BarcodeOrder.h"
+#include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/JournalRecovery.h"
-#include "monitor/queue/MachineBalance.h"
-#include "monitor/queue/MachineCallLog.h"
-#include "monitor/queue/ModTessivane.h"
 #include "monitor/queue/QueueCancel.h"
 #include "monitor/queue/QueueGridRules.h"
 #include "monitor/queue/QueueSend.h"
@@ -98,7 +97,9 @@ frmTessivane::frmTessivane(WorkingMode& mode)
       mode_(mode),
       controls_(*this, {"frmTessivane", monitor::WindowConventions::Translation::OnLoad, false, {"frameCab"}}),
       processor_(*this, mode),
-      operations_(machineObject(), [this] { return IntentarReconnectar(); }, mode) {
+      operations_(machineObject(), [this] { return IntentarReconnectar(); }, mode),
+      requests_([this](const std::string& title, const std::string& prompt) { return pedirConcepto(title, prompt); }),
+      connection_([this](bool conectado) { conectado_ = conectado; }) {
   sizes_.scrollBar = static_cast<int>(modTessivane::FactorPantalla());
   SetBackgroundColour(look::background());
   build();
@@ -434,25 +435,7 @@ void frmTessivane::mostrarBotonAcceso(bool show) {
 
 void frmTessivane::Conectar() {
   boton_[7]->Enable(false);
-  MachineObject& machine = machineObject();
-  machine.Connect(GlobalVars::configuracio().qzIP);
-  machine.setConnectOption(true);
-  conectado_ = machine.IsConnected();
-  if (conectado_) {
-    modTessivane::LogConnect("CONECTARMORVA", "CONNECT_OK");
-    modTessivane::comprobarSaldo(modTessivane::settleCallsAtTheMachine());
-  } else {
-    const int code = machine.ErrorCode();
-    const std::string description = machine.ErrorDescription();
-    modTessivane::LogConnect("CONECTARMORVA", "CONNECT_ERRORQZ" + text(code));
-    modQZ::Mensaje(ModIdi::TextoComun("errorDeMorvantile", "Error de Morvantile"),
-                   ModIdi::TextoComun("problemaComunicacion", "Existe un problema de comunicación con Morvantile.") +
-                       "\n" + ModIdi::TextoComun("consulteConSuTecnico", "Consulte con su técnico el siguiente error:") +
-                       "\n" + text(code) + ": " + description,
-                   0);
-    modQZ::EscribirLog(code != 0 ? ">>> Error Morvantile: " + text(code) + " - " + description
-                                 : ">>> Error de comunicación con Morvantile");
-  }
+  connection_.connect(GlobalVars::configuracio().qzIP);
   boton_[7]->Enable(true);
   MostrarConexion(conectado_);
 }
@@ -463,18 +446,12 @@ void frmTessivane::Desconectar() {
                    ModIdi::TextoComun("problemaAgrupacion", "Esta agrupando pagos, finalize la operacion primero"), 0);
     return;
   }
-  modTessivane::GuardaSaldoExit();
-  machineObject().Disconnect();
-  modTessivane::LogConnect("DESCONECTARMORVA", "DISCONNECT_OK");
-  conectado_ = false;
+  connection_.disconnect();
   MostrarConexion(false);
 }
 
 bool frmTessivane::IntentarReconnectar() {
-  modTessivane::GuardaSaldoExit();
-  machineObject().Disconnect();
-  modTessivane::LogConnect("DESCONECTARMORVA", "DISCONNECT_OK");
-  conectado_ = false;
+  connection_.disconnect();
   MostrarConexion(false);
   Conectar();
   if (!conectado_) MostrarConexion(false);
@@ -768,14 +745,14 @@ void frmTessivane::onClose(wxCloseEvent& event) {
     return;
   }
   if (event.CanVeto()) event.Veto();
-  aplazarCierre(CierreAplazado::SinPregunta);
+  aplazarCierre(DeferredClose::Kind::WithoutQuestion);
 }
 
 // The close button asks first; while the machine works, once it is done.
 void frmTessivane::btnCerrar_Click() {
   MachineGate::Pass pass = machineGate().enter();
   if (!pass) {
-    aplazarCierre(CierreAplazado::ConPregunta);
+    aplazarCierre(DeferredClose::Kind::WithQuestion);
     return;
   }
   cerrarConfirmado(std::move(pass), true);
@@ -800,22 +777,17 @@ bool frmTessivane::cierreConfirmado(MachineGate::Pass, bool preguntar) {
   return false;
 }
 
-// A close asked while the machine works is kept: once the operation lets the machine go, the
-// close takes it before anything else can, and is carried out from the event loop, its
-// question first when it came from the close button. Asked more than once, it is carried out
-// once, without the question when any of them came without one.
-void frmTessivane::aplazarCierre(CierreAplazado cierre) {
-  const bool waiting = cierreAplazado_ != CierreAplazado::Ninguno;
-  cierreAplazado_ = std::max(cierreAplazado_, cierre);
-  if (waiting) return;
+// Once the operation lets the machine go, the kept close takes it before anything else can,
+// and is carried out from the event loop.
+void frmTessivane::aplazarCierre(DeferredClose::Kind cierre) {
   const wxWeakRef<frmTessivane> window(this);
-  machineGate().whenFree([window] {
+  cierreAplazado_.keep(cierre, [window] {
     if (!window) return;
     auto pass = std::make_shared<MachineGate::Pass>(machineGate().enter());
     window->CallAfter([window, pass] {
       if (!window) return;
-      const CierreAplazado cierre = std::exchange(window->cierreAplazado_, CierreAplazado::Ninguno);
-      window->cerrarConfirmado(std::move(*pass), cierre == CierreAplazado::ConPregunta);
+      const bool preguntar = window->cierreAplazado_.take() == DeferredClose::Kind::WithQuestion;
+      window->cerrarConfirmado(std::move(*pass), preguntar);
     });
   });
 }
@@ -861,19 +833,9 @@ void frmTessivane::grdQZ_Click(int row, int column) {
       }
     } else if (column == queueGrid::kCancelColumn) {
       if (!security.ValidarUsuari(1, "authRegistro")) return;
-      std::string causa;
-      if (GlobalVars::configuracio().qzPreguntarAnular == 1) {
-        causa = pedirConcepto(ModIdi::TextoComun("anularMovimiento", "Anular movimiento"),
-                              ModIdi::TextoComun("introduzcaCausa", "Introduzca la causa de la anulación"));
-        if (causa.empty()) {
-          modQZ::Mensaje(ModIdi::TextoComun("anulacionCancelada", "Anulación cancelada"),
-                         ModIdi::TextoComun("anulacionCancelada2",
-                                            "No se puede anular un movimiento sin indicar la causa"),
-                         0);
-          return;
-        }
-      }
-      if (modTessivane::AnularCola(std::stoi(id), causa)) {
+      const std::optional<std::string> causa = requests_.cancellationCause();
+      if (!causa) return;
+      if (modTessivane::AnularCola(std::stoi(id), *causa)) {
         CargarCola();
         ActualizarEstado(true);
       }
@@ -999,22 +961,13 @@ void frmTessivane::operacionCajero(int index) {
 }
 
 void frmTessivane::pago() {
-  Configuracio& settings = GlobalVars::configuracio();
   do {
     if (!GlobalVars::seguretat().ValidarUsuari(1, "authPago")) return;
-    std::string concepto;
-    if (settings.qzPreguntarCto == 1) {
-      concepto = pedirConcepto(ModIdi::TextoComun("pago11", "Pago"),
-                               ModIdi::TextoComun("pago12", "Introduzca el concepto del pago"));
-      if (concepto.empty()) {
-        modQZ::Mensaje(ModIdi::TextoComun("pagoAnulado", "Pago anulado"),
-                       ModIdi::TextoComun("pagoAnulado2", "No se puede realizar un pago sin indicar el concepto"), 0);
-        return;
-      }
-    }
+    const std::optional<std::string> concepto = requests_.paymentConcept();
+    if (!concepto) return;
     const std::int32_t amount = PedirImporte(this, "Pago", "Importe a pagar", 0, false).importe;
     if (amount == 0) return;
-    if (!operations_.Pago(amount, concepto)) return;
+    if (!operations_.Pago(amount, *concepto)) return;
   } while (true);
 }
 
@@ -1026,22 +979,12 @@ void frmTessivane::realizarCobroManual(const std::string& concepto, ManualCharge
   if (bloqueada_) return;
   Bloquear();
   monitor::guarded([&] {
-    std::string texto = concepto;
-    if (GlobalVars::configuracio().qzPreguntarCto == 1 && texto.empty()) {
-      texto = pedirConcepto(ModIdi::TextoComun("cobroManual2", "Cobro manual"),
-                              ModIdi::TextoComun("conceptoCobroManual", "Introduzca el concepto del cobro manual"));
-      if (texto.empty()) {
-        modQZ::Mensaje(ModIdi::TextoComun("cobroManualAnulado", "Cobro manual anulado"),
-                       ModIdi::TextoComun("noSePuedeRealizarCobroManual",
-                                          "No se puede realizar un cobro manual sin indicar el concepto"),
-                       0);
-        return;
-      }
-    }
+    const std::optional<std::string> texto = requests_.manualChargeConcept(concepto);
+    if (!texto) return;
     const ImportePedido pedido = PedirImporte(this, ModIdi::TextoComun("cobroManual2", "Cobro manual"),
                                               ModIdi::TextoComun("introduzcaImporte", "Introduzca el importe"), 0, true);
     if ((pedido.importe != 0 || pedido.cancelado) && cobroManualPermitido(pedido.importe, origin)) {
-      operations_.CobroManual(pedido.importe, pedido.cancelado, texto);
+      operations_.CobroManual(pedido.importe, pedido.cancelado, *texto);
     }
   });
   Desbloquear();

@@ -15,13 +15,17 @@
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MainWindowServices.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
+#include "monitor/orders/OrderServer.h"
+#include "monitor/orders/dades.h"
 #include "monitor/queue/CashierOperations.h"
+#include "monitor/queue/CashierRequests.h"
+#include "monitor/queue/ConnectionSequence.h"
 #include "monitor/queue/Connector.h"
-#include "monitor/queue/OrderServer.h"
+#include "monitor/queue/DeferredClose.h"
+#include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/QueueProcessor.h"
 #include "monitor/queue/QueueWindow.h"
 #include "monitor/queue/WorkingMode.h"
-#include "monitor/queue/dades.h"
 #include "monitor/queue/window/MainWindowLayout.h"
 
 class QueueFileWatch;
@@ -147,17 +151,19 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   /// Closes the window, once the cashier confirms it when `preguntar`.
   void cerrarConfirmado(MachineGate::Pass pass, bool preguntar);
   bool cierreConfirmado(MachineGate::Pass pass, bool preguntar);
-  enum class CierreAplazado { Ninguno, ConPregunta, SinPregunta };
-  void aplazarCierre(CierreAplazado cierre);
+  void aplazarCierre(DeferredClose::Kind cierre);
   void cerrar();
 
   WorkingMode& mode_;
   monitor::WindowControls controls_;
   QueueProcessor processor_;
-  dades store_;
+  JournalGroupedCharges groupedCharges_;
+  dades store_{groupedCharges_};
   std::unique_ptr<OrderServer> server_;
   Connector connector_;
   CashierOperations operations_;
+  CashierRequests requests_;
+  ConnectionSequence connection_;
   monitor::MainWindowSizes sizes_;
 
   wxPanel* frameCab_ = nullptr;
@@ -190,7 +196,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   bool bloqueada_ = false;
   bool recienMaximizado_ = false;
   bool agrupando_ = false;
-  CierreAplazado cierreAplazado_ = CierreAplazado::Ninguno;
+  DeferredClose cierreAplazado_;
   std::string seleccionAgrupada_;
   int numAbonos_ = 0;
   int filasPagina_ = 1;

@@ -2,8 +2,8 @@
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/MachineObject.h"
-#include "monitor/queue/MachineStock.h"
-#include "monitor/queue/SimulatedMachine.h"
+#include "monitor/machine/MachineStock.h"
+#include "monitor/machine/SimulatedMachine.h"
 
 StoredRow StoredRow::till(std::string terminal, std::int64_t importeVenta, std::int64_t cobrado,
                           std::int64_t devuelto) {

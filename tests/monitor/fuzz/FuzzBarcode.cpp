@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "monitor/foundation/Utf8Text.h"
-#include "monitor/queue/BarcodeOrder.h"
+#include "monitor/orders/BarcodeOrder.h"
 #include "platform/Cp1252.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

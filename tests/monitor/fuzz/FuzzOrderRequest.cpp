@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "monitor/foundation/Utf8Text.h"
-#include "monitor/queue/Missatge.h"
+#include "monitor/orders/Missatge.h"
 #include "platform/Cp1252.h"
 
 namespace {

@@ -38,13 +38,14 @@
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/MessagePrompt.h"
+#include "monitor/machine/MachineClients.h"
+#include "monitor/machine/ModTessivane.h"
+#include "monitor/orders/OrderServer.h"
+#include "monitor/orders/dades.h"
+#include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/JournalRecovery.h"
-#include "monitor/queue/MachineClients.h"
-#include "monitor/queue/ModTessivane.h"
-#include "monitor/queue/OrderServer.h"
 #include "monitor/queue/QueueProcessor.h"
 #include "monitor/queue/WorkingMode.h"
-#include "monitor/queue/dades.h"
 #include "tests/fakes/HeadlessMainWindow.h"
 
 namespace {
@@ -161,7 +162,8 @@ class PaymentRoad : public wxAppConsole {
   WorkingMode mode_{GlobalVars::configuracio(), modTessivane::UltimoResultado};
   HeadlessMainWindow window_{mode_, stdout};
   QueueProcessor processor_{window_, mode_};
-  dades store_;
+  JournalGroupedCharges groupedCharges_;
+  dades store_{groupedCharges_};
   std::unique_ptr<OrderServer> server_;
   std::atomic<bool> stopping_{false};
   std::thread controls_;

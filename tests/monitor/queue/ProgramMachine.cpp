@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "monitor/foundation/MachineObject.h"
-#include "monitor/queue/MachineScript.h"
-#include "monitor/queue/MachineThread.h"
-#include "monitor/queue/SimulatedMachine.h"
+#include "monitor/machine/MachineScript.h"
+#include "monitor/machine/MachineThread.h"
+#include "monitor/machine/SimulatedMachine.h"
 #include "tests/support/TestFolders.h"
 
 ProgramMachine::ProgramMachine(const std::filesystem::path& programFolder,

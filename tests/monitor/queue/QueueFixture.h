@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "monitor/foundation/GlobalVars.h"
-#include "monitor/queue/ModTessivane.h"
-#include "tests/monitor/queue/ProgramMachine.h"
+#include "monitor/machine/ModTessivane.h"
 #include "monitor/queue/WorkingMode.h"
 #include "tests/fakes/RecordingQueueWindow.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/monitor/queue/ProgramMachine.h"
 
 /// The payment road on a fresh Tessivane: the database created and open, the simulated machine
 /// as the program installs it (on its worker thread) connected as the program's machine, the

@@ -2,10 +2,10 @@
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/Registry.h"
+#include "monitor/machine/MachineScript.h"
+#include "monitor/machine/MachineStock.h"
+#include "monitor/machine/SimulatedMachine.h"
 #include "monitor/queue/JournalRecovery.h"
-#include "monitor/queue/MachineScript.h"
-#include "monitor/queue/MachineStock.h"
-#include "monitor/queue/SimulatedMachine.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
 namespace {

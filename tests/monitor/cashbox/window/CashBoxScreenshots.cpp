@@ -16,7 +16,7 @@
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
-#include "monitor/queue/SimulatedMachine.h"
+#include "monitor/machine/SimulatedMachine.h"
 #include "platform/gui/ModalResponder.h"
 #include "tests/fakes/RecordingMainWindow.h"
 #include "tests/support/TestFolders.h"

@@ -7,7 +7,7 @@
 
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
-#include "monitor/queue/ModTessivane.h"
+#include "monitor/machine/ModTessivane.h"
 #include "monitor/queue/WorkingMode.h"
 #include "monitor/queue/window/frmTessivane.h"
 #include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"

@@ -1,0 +1,291 @@
+#include "monitor/orders/dades.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <functional>
+
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/orders/Missatge.h"
+#include "monitor/queue/CashierOperations.h"
+#include "monitor/queue/JournalGroupedCharges.h"
+#include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/QueueCancel.h"
+#include "monitor/queue/QueueSend.h"
+#include "tests/monitor/queue/QueueFixture.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string describe(const std::optional<Missatge>& request) {
+  if (!request) return "no request";
+  const Missatge& m = *request;
+  return m.Comanda + "|" + m.ID1 + "|" + (m.BigAmount ? "BIG" : std::to_string(m.Import)) + "|" + m.ID2 + "|" +
+         std::to_string(m.IDcaja) + "|" + m.Terminal + "|" + m.Vendedor + "|" + m.Formapago + " @" +
+         std::to_string(m.Canal);
+}
+
+class OrderStoreTest : public QueueTest {
+ protected:
+  OrderStoreTest() { store.Inicialitza(); }
+
+  Missatge request(const std::string& text) { return *readMissatge(text, 1); }
+  std::string state(const std::string& text) {
+    std::string estat = "untouched";
+    const bool found = store.EstatComanda(request(text), estat);
+    return (found ? "true " : "false ") + estat;
+  }
+
+  JournalGroupedCharges groupedCharges;
+  dades store{groupedCharges};
+};
+
+}  // namespace
+
+TEST(MissatgeTest, ARequestIsSplitIntoItsFieldsAndItsAmountMustBeWholeMinorUnits) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"C|T0001|1250|A17|3|TPV1|V02|EFECTIVO", "C|T0001|1250|A17|3|TPV1|V02|EFECTIVO @4"},
+      {"C|A2", "C|A2|0||0||| @4"},
+      {"C|A2|", "C|A2|BIG||0||| @4"},
+      {"C||abc", "C||BIG||0||| @4"},
+      {"C|A3|3000000000", "C|A3|BIG||0||| @4"},
+      {"C|A3|2147483647", "C|A3|2147483647||0||| @4"},
+      {"C|A3|-2147483647", "C|A3|-2147483647||0||| @4"},
+      {"C|A3|-2147483648", "C|A3|BIG||0||| @4"},
+      {"C|A3|-250", "C|A3|-250||0||| @4"},
+      {"C|A4|12.5", "C|A4|BIG||0||| @4"},
+      {"C|A4|12.00", "C|A4|12||0||| @4"},
+      {"C|A4|  +12,0 ", "C|A4|12||0||| @4"},
+      {"C|A4|1,250", "C|A4|BIG||0||| @4"},
+      {"C|A4|1.000", "C|A4|BIG||0||| @4"},
+      {"C|A4|1,000", "C|A4|BIG||0||| @4"},
+      {"C|A4|12.", "C|A4|BIG||0||| @4"},
+      {"C|A4|1,00", "C|A4|1||0||| @4"},
+      {"C|A4|1 250", "C|A4|BIG||0||| @4"},
+      {"C|A4|12e2", "C|A4|BIG||0||| @4"},
+      {"C|A5|100C|A6|200", "C|A5|BIG|A6|200||| @4"},
+      {"C|A7|100|x| 2.5 ", "C|A7|100|x|2||| @4"},
+      {"C|A7|100|x|3.5", "C|A7|100|x|4||| @4"},
+      {"C|A7|100|x|abc", "C|A7|100|x|0||| @4"},
+      {"C|A7|100|x|9999999999", "C|A7|100|x|0||| @4"},
+      {"C|A8|1|2|3|4|5|6|7|8", "C|A8|1|2|3|4|5|6 @4"},
+      {"S|A1\r\n", "S|A1\r\n|0||0||| @4"},
+      {"C", "no request"},
+      {"no bars at all", "no request"},
+      {"", "no request"},
+      {"c|Caf\xe9", "c|Caf\xc3\xa9|0||0||| @4"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(describe(readMissatge(text, 4)), expected) << text;
+  EXPECT_EQ(readMissatge("C|" + std::string(60, 'x') + "|1", 1)->ID1, std::string(50, 'x'));
+}
+
+TEST_F(OrderStoreTest, AnOrderIsAddedOnceAndItsStateFollowsItsRecords) {
+  EXPECT_EQ(state("C|A1|500"), "true NOT FOUND");
+  EXPECT_EQ(state("S|A1"), "false NOT FOUND");
+  EXPECT_EQ(state("s|A1"), "true NOT FOUND");
+  EXPECT_EQ(state("C||500"), "false untouched");
+  EXPECT_EQ(state("S|"), "false untouched");
+  EXPECT_TRUE(store.Inserta(request("C|A1|500|A17|3|TPV1|V02|EFECTIVO")));
+  EXPECT_FALSE(store.Inserta(request("C|a1|900")));
+  EXPECT_EQ(state("S|A1"), "true PENDING");
+  EXPECT_EQ(state("S|a1"), "true PENDING");
+  EXPECT_EQ(rows("SELECT importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual FROM Cola"),
+            (Rows{{"500", "A1", "A17", "3", "TPV1", "V02", "EFECTIVO", "0", "0"}}));
+  EXPECT_EQ(rows("SELECT fecha FROM Cola"), (Rows{{"2025-01-31 14:05:09"}}));
+
+  modQZ::ConexionBD().execute(
+      "INSERT INTO Procesados (estado, id1) VALUES ('CANCEL', 'A1'), ('ERROR', 'B1'), ('OK', 'C1')");
+  EXPECT_EQ(state("S|A1"), "true PENDING");
+  EXPECT_EQ(state("S|B1"), "true ERROR");
+  EXPECT_EQ(state("C|B1"), "true ERROR");
+  EXPECT_EQ(state("S|C1"), "true OK");
+  modQZ::ConexionBD().execute("INSERT INTO Cola (id1, importe) VALUES ('C1', 5)");
+  EXPECT_EQ(state("S|C1"), "true OK");
+  modQZ::ConexionBD().execute("INSERT INTO Procesados (estado, id1) VALUES ('REENVIADO', 'C1')");
+  EXPECT_EQ(state("S|C1"), "true PENDING");
+}
+
+TEST_F(OrderStoreTest, AFailedInsertRollsBackAndTheStoreStaysUsable) {
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER no_insert BEFORE INSERT ON Cola BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  EXPECT_FALSE(store.Inserta(request("C|A1|500")));
+  EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
+  modQZ::ConexionBD().execute("DROP TRIGGER no_insert");
+  EXPECT_TRUE(store.Inserta(request("C|A1|500")));
+  modQZ::ConexionBD().begin();
+  EXPECT_FALSE(store.Inserta(request("C|A2|500")));
+  EXPECT_TRUE(modQZ::ConexionBD().inTransaction());
+  modQZ::ConexionBD().rollback();
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 1);
+}
+
+TEST_F(OrderStoreTest, TheStoresLookupsUseTheIdIndexes) {
+  const std::pair<const char*, const char*> queries[] = {
+      {"SELECT idQZ, manual FROM Cola WHERE Cola.id1 = 'x'", "Cola_id"},
+      {"SELECT estado, error, idcola FROM Procesados WHERE Procesados.id1 = 'x' ORDER BY idQZ DESC LIMIT 1",
+       "Procesados_id"},
+  };
+  for (const auto& [query, index] : queries) {
+    const Rows plan = rows(std::string("EXPLAIN QUERY PLAN ") + query);
+    std::string details;
+    for (const auto& step : plan) details += step.back() + "; ";
+    EXPECT_NE(details.find(std::string("INDEX ") + index + " (id1=?)"), std::string::npos) << details;
+  }
+}
+
+TEST_F(OrderStoreTest, OrdersAddedTogetherAreKeptByOneCommitAndARefusedOneLeavesTheOthers) {
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER refuse_bad BEFORE INSERT ON Cola WHEN NEW.id1 = 'BAD' BEGIN SELECT RAISE(ABORT, 'refused'); "
+      "END");
+  Database other;
+  other.open(modQZ::rutaBaseDatos(), Database::OpenMode::ExistingFile, std::chrono::milliseconds(100));
+  const auto othersSee = [&other] {
+    Statement count = other.prepare("SELECT count(*) FROM Cola");
+    count.step();
+    return count.integer(0);
+  };
+  std::optional<DatabaseError> failure;
+  EXPECT_EQ(store.insertNewOrder(request("C|G1|100"), failure), dades::Outcome::Added);
+  EXPECT_TRUE(store.addingOpen());
+  EXPECT_EQ(store.insertNewOrder(request("C|BAD|200"), failure), dades::Outcome::Failed);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->description(), "refused");
+  EXPECT_EQ(store.insertNewOrder(request("C|g1|300"), failure), dades::Outcome::AlreadyQueued);
+  EXPECT_EQ(state("S|G1"), "true PENDING");
+  EXPECT_EQ(store.insertNewOrder(request("C|G2|400"), failure), dades::Outcome::Added);
+  EXPECT_EQ(othersSee(), 0);
+
+  failure.reset();
+  EXPECT_TRUE(store.finishAdding(failure));
+  EXPECT_FALSE(failure);
+  EXPECT_FALSE(store.addingOpen());
+  EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
+  EXPECT_EQ(othersSee(), 2);
+  EXPECT_EQ(rows("SELECT id1, importe FROM Cola ORDER BY idQZ"), (Rows{{"G1", "100"}, {"G2", "400"}}));
+  EXPECT_TRUE(store.finishAdding(failure));  // nothing waiting
+}
+
+TEST_F(OrderStoreTest, OrdersWhoseTransactionIsLostAreAllReportedLost) {
+  std::optional<DatabaseError> failure;
+  {
+    // A reader that keeps its read lock beyond the time-out: the commit cannot take the file.
+    Database reader;
+    reader.open(modQZ::rutaBaseDatos(), Database::OpenMode::ExistingFile, std::chrono::milliseconds(100));
+    reader.execute("BEGIN");
+    Statement read = reader.prepare("SELECT count(*) FROM Cola");
+    read.step();
+    EXPECT_EQ(store.insertNewOrder(request("C|G1|100"), failure), dades::Outcome::Added);
+    EXPECT_EQ(store.insertNewOrder(request("C|G2|200"), failure), dades::Outcome::Added);
+    EXPECT_FALSE(store.finishAdding(failure));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code() & 0xFF, SQLITE_BUSY);
+  }
+  EXPECT_FALSE(modQZ::ConexionBD().inTransaction());
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 0);
+
+  // A failure that made SQLite end the transaction: the orders before it are gone with it.
+  EXPECT_EQ(store.insertNewOrder(request("C|G1|100"), failure), dades::Outcome::Added);
+  modQZ::ConexionBD().rollback();
+  EXPECT_EQ(store.insertNewOrder(request("C|G2|200"), failure), dades::Outcome::Failed);
+  EXPECT_FALSE(store.finishAdding(failure));
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 0);
+
+  EXPECT_EQ(store.insertNewOrder(request("C|G1|100"), failure), dades::Outcome::Added);
+  EXPECT_TRUE(store.finishAdding(failure));
+  EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 1);
+}
+
+namespace {
+
+// A grouped charge of the queued G1 and G2 (their queue ids in `selection`), ended one way.
+struct GroupedEnd {
+  const char* what;
+  std::function<void(const std::string& selection)> charge;
+  const char* state;         // of S|G1
+  dades::Outcome scan;       // of a scan of G1's ticket
+};
+
+}  // namespace
+
+// Whatever a grouped charge did, a till's query and a scan of a covered order's ticket follow it:
+// charged is "OK" and no scan charges it again, even when its orders could not leave the queue;
+// while it is under way, held, or after it failed, the orders wait in the queue as before.
+TEST_F(OrderStoreTest, AnOrderAGroupedChargeCoversAnswersThatChargesState) {
+  CashierOperations operations(machineObject(), [this] { return window.IntentarReconnectar(); }, mode);
+  const auto refuse = [](const char* what) {
+    modQZ::ConexionBD().execute(std::string("CREATE TEMP TRIGGER refuse BEFORE ") + what +
+                                " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  };
+  // The group charged with the machine scripted so.
+  const auto chargedAs = [&](const char* line) {
+    return [&, line](const std::string& selection) {
+      script(line);
+      operations.CobroAgrupado(selection);
+    };
+  };
+  const std::vector<GroupedEnd> ends = {
+      {"charged", chargedAs("Charge ok"), "true OK", dades::Outcome::AlreadyCharged},
+      {"charged, its orders kept queued as manual",
+       [&](const std::string& selection) {
+         refuse("DELETE ON Cola");
+         messages.expect("", "Error al procesar la operación");
+         operations.CobroAgrupado(selection);
+       },
+       "true OK", dades::Outcome::AlreadyCharged},
+      {"cancelled at the machine", chargedAs("Charge cancel"), "true PENDING", dades::Outcome::AlreadyQueued},
+      {"failed at the machine", chargedAs("Charge error code=12 text=Atasco"), "true PENDING",
+       dades::Outcome::AlreadyQueued},
+      {"under way",
+       [](const std::string& selection) {
+         monitor::journalCall({monitor::kGroupedChargeOperation, 0, 3000, selection}, std::nullopt);
+       },
+       "true PENDING", dades::Outcome::AlreadyQueued},
+      {"charged, its recording refused and held",
+       [&](const std::string& selection) {
+         refuse("INSERT ON Procesados");
+         messages.expect("Error al procesar la operación", "no se ha podido guardar el movimiento AGR_MAN");
+         operations.CobroAgrupado(selection);
+       },
+       "true PENDING", dades::Outcome::AlreadyQueued},
+      {"interrupted, settled at the next connection with its outcome unknown",
+       [](const std::string& selection) {
+         monitor::journalCall({monitor::kGroupedChargeOperation, 0, 3000, selection}, std::nullopt);
+         modTessivane::settleInterruptedCalls();
+         modTessivane::settleCallsAtTheMachine();
+       },
+       "true PENDING", dades::Outcome::AlreadyQueued},
+  };
+  for (const GroupedEnd& end : ends) {
+    SCOPED_TRACE(end.what);
+    const std::int32_t first = queueOrder(1000, "G1");
+    const std::int32_t second = queueOrder(2000, "G2");
+    end.charge(std::to_string(first) + "," + std::to_string(second));
+    modQZ::ConexionBD().execute("DROP TRIGGER IF EXISTS refuse");
+    EXPECT_EQ(state("S|G1"), end.state);
+    EXPECT_EQ(state("s|g2"), end.state);
+    std::optional<DatabaseError> failure;
+    const std::int64_t queued = scalar("SELECT count(*) FROM Cola");
+    EXPECT_EQ(store.insertOrder(request("C|G1|1000"), failure), end.scan);
+    EXPECT_EQ(store.insertNewOrder(request("C|G1|1000"), failure), dades::Outcome::AlreadyQueued);
+    EXPECT_TRUE(store.finishAdding(failure));
+    EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), queued);
+    modQZ::ConexionBD().execute("DELETE FROM Cola; DELETE FROM Procesados; DELETE FROM MachineJournal");
+  }
+}
+
+// A ticket is queued once: scanned again while it waits or once it is charged it is not added;
+// once its order was cancelled it can be queued again.
+TEST_F(OrderStoreTest, AScannedTicketIsAddedAgainOnlyOnceItsOrderWasCancelled) {
+  std::optional<DatabaseError> failure;
+  EXPECT_EQ(store.insertOrder(request("C|A1|500"), failure), dades::Outcome::Added);
+  EXPECT_EQ(store.insertOrder(request("C|a1|500"), failure), dades::Outcome::AlreadyQueued);
+  EXPECT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), 0), 0);
+  EXPECT_EQ(store.insertOrder(request("C|A1|500"), failure), dades::Outcome::AlreadyCharged);
+  EXPECT_EQ(store.insertOrder(request("C|B1|700"), failure), dades::Outcome::Added);
+  EXPECT_TRUE(modTessivane::AnularCola(static_cast<std::int32_t>(scalar("SELECT idQZ FROM Cola")), "sin dinero"));
+  EXPECT_EQ(state("S|B1"), "true CANCEL");
+  EXPECT_EQ(store.insertOrder(request("C|B1|700"), failure), dades::Outcome::Added);
+  EXPECT_EQ(rows("SELECT id1, importe FROM Cola"), (Rows{{"B1", "700"}}));
+  EXPECT_EQ(ledger().size(), 1u);
+}
