@@ -69,6 +69,12 @@ class StorageFaultTest(MonitorTest):
         os.chmod(self.monitor.home, 0o700)
         os.chmod(self.monitor.home / "Tessivan2.mdb", 0o600)
 
+    def cashier_reads_the_box(self, shown):
+        """Waits for the box that tells the cashier and points at it, as a cashier reading it
+        would, before the next charge turns it off: a box turned off while the pointer was
+        elsewhere does not hear Enter afterwards."""
+        self.monitor.point_at_new_window(shown)
+
     def calling(self):
         return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state = 'calling'")[0][0]
 
@@ -88,7 +94,7 @@ class StorageFaultTest(MonitorTest):
             self.monitor.wait_until(self.error_lines, what="the failure written")
             time.sleep(3)
             self.assertEqual(len(self.error_lines()), 1, "once, not at every pass:\n" + "\n".join(self.error_lines()[:5]))
-            self.monitor.wait_until(lambda: self.monitor.new_windows(shown), what="the cashier told")
+            self.cashier_reads_the_box(shown)
             with self.monitor.till() as till:
                 self.assertEqual(till.add("F3", 1300), "NOK|Failed")
         finally:
@@ -135,7 +141,7 @@ class StorageFaultTest(MonitorTest):
         try:
             self.monitor.wait_until(lambda: "ENVIARQZ_1_SIN_REGISTRAR_ERROR_" in self.monitor.day_log(),
                                     what="the recording refused")
-            self.monitor.wait_until(lambda: self.monitor.new_windows(shown), what="the cashier told")
+            self.cashier_reads_the_box(shown)
         finally:
             self.give_back_the_storage()
         # Nobody answers the message: the charge is booked all the same, and the till told.
@@ -162,7 +168,7 @@ class StorageFaultTest(MonitorTest):
         os.chmod(self.monitor.home, 0o500)
         try:
             self.monitor.set_connector_busy(False)
-            self.monitor.wait_until(lambda: self.monitor.new_windows(shown), what="the cashier told")
+            self.cashier_reads_the_box(shown)
             self.assertEqual(len(self.monitor.new_windows(shown)), 1, "told once")
             self.assertIn("TIMER_COLA_ERROR_1544 - attempt to write a readonly database", self.monitor.day_log())
             self.assertNotIn(">>> Error", self.monitor.day_log(), "not the machine's failure")
