@@ -283,14 +283,13 @@ bool archivarIncidencias() {
       database.prepare("SELECT idQZ FROM Procesados WHERE idCierre = 0 AND estado <> 'OK' COLLATE BINARY");
   while (incidents.step()) listed.push_back(incidents.integer(0));
   incidents.reset();
-  std::string kept;
+  std::vector<UnbookedMove> kept;
   database.begin();
   try {
     Statement discard = database.prepare("UPDATE Procesados SET idCierre = -1 WHERE idQZ = ?1");
     for (std::int64_t idQZ : listed) {
       if (const std::optional<monitor::JournalEntry> call = callAwaitingWordOn(idQZ)) {
-        const UnbookedMove move = awaitingWord(*call);
-        kept += "\n- " + move.what + ": " + move.todo;
+        kept.push_back(awaitingWord(*call));
         continue;
       }
       discard.bind(1, idQZ).run();
@@ -305,7 +304,7 @@ bool archivarIncidencias() {
     modQZ::Mensaje("",
                    ModIdi::TextoComun("incidenciasEsperanPalabra",
                                       "Siguen en la lista las incidencias de dinero movido que aún no está registrado:") +
-                       kept,
+                       listedMoves(kept),
                    0);
   }
   return true;

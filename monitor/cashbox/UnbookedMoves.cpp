@@ -73,6 +73,12 @@ std::vector<UnbookedMove> unbookedMoves() {
   return moves;
 }
 
+std::string listedMoves(const std::vector<UnbookedMove>& moves) {
+  std::string lines;
+  for (const UnbookedMove& move : moves) lines += "\n- " + move.what + ": " + move.todo;
+  return lines;
+}
+
 bool periodMayClose() {
   const std::vector<UnbookedMove> moves = unbookedMoves();
   if (moves.empty()) return true;
@@ -80,11 +86,8 @@ bool periodMayClose() {
                                         "No se puede cerrar el periodo mientras la máquina tenga dinero movido sin "
                                         "registrar:");
   std::string logged;
-  for (const UnbookedMove& move : moves) {
-    text += "\n- " + move.what + ": " + move.todo;
-    logged += (logged.empty() ? "" : "; ") + move.what;
-  }
+  for (const UnbookedMove& move : moves) logged += (logged.empty() ? "" : "; ") + move.what;
   modQZ::EscribirLog("CIERRE_NO_REALIZADO: " + logged);
-  modQZ::Mensaje(ModIdi::TextoComun("cierreNoRealizado", "Cierre no realizado"), text, kOkStyle);
+  modQZ::Mensaje(ModIdi::TextoComun("cierreNoRealizado", "Cierre no realizado"), text + listedMoves(moves), kOkStyle);
   return false;
 }

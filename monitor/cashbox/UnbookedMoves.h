@@ -24,6 +24,9 @@ std::vector<UnbookedMove> unbookedMoves();
 /// Throws DatabaseError.
 UnbookedMove awaitingWord(const monitor::JournalEntry& call);
 
+/// The moves as the cashier reads them: a line each, what waits and what to do.
+std::string listedMoves(const std::vector<UnbookedMove>& moves);
+
 /// Tells the cashier, when some move is not booked, that the period cannot be closed and what
 /// waits, and writes it to the day log; true when nothing waits and it may be. Throws
 /// DatabaseError.
