@@ -319,7 +319,8 @@ void CashBox::recordClosing(const std::string& kindWord, std::int32_t mode, Mach
     showBalanceUnreadAfter();
     return;
   }
-  closePeriod(recording, {kindWord, saldoInicial, period_.totals, before, *after, *nuevoSaldoInicial}, tag);
+  closePeriod(recording, {kindWord, saldoInicial, period_.totals, before, *after, *nuevoSaldoInicial, call.journalId, {}},
+              tag);
   call.settled = true;
   const ClosingResult result = closingResult(before, *after);
   lastClosing_ = result;
@@ -428,7 +429,8 @@ void CashBox::recordControl(MachineCall& call, std::int64_t before, std::int64_t
     if (!balanceRead) showBalanceUnreadAfter();
     return;
   }
-  closePeriod(recording, {tag, saldoInicial, period_.totals, levelsBefore, *levelsAfter, *nuevoSaldoInicial},
+  closePeriod(recording,
+              {tag, saldoInicial, period_.totals, levelsBefore, *levelsAfter, *nuevoSaldoInicial, call.journalId, {}},
               "CIERRE_" + tag);
   call.settled = true;
 }
@@ -438,6 +440,7 @@ void CashBox::vaciar(Drawer drawer) {
     showNotConnected(kOkStyle);
     return;
   }
+  if (!modTessivane::machineFreeForMoney()) return;
   const bool coins = drawer == Drawer::Coins;
   const std::int32_t device = coins ? 0 : 1;
   const std::int32_t which = coins ? selection::kCashBoxCoins : selection::kCashBoxNotes;

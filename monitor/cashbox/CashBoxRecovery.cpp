@@ -44,11 +44,25 @@ void takeOut(std::int64_t handed, std::int64_t& cashBox, std::int64_t& change) {
   change -= handed - fromCashBox;
 }
 
-AroundTheCall aroundTheCall(const JournalEntry& call, const MachineHoldings& before, const MachineHoldings& after) {
+// Without a reading before the call, the machine held what it held after and what the call
+// handed over, from its drawers; without one after it, what it held before less that. Only both
+// readings tell a move by hand.
+AroundTheCall aroundTheCall(const JournalEntry& call, const std::optional<MachineHoldings>& before,
+                            const std::optional<MachineHoldings>& after) {
   const monitor::JournalOutcome& outcome = call.outcome.value();
-  AroundTheCall around{levelsOf(before), levelsOf(before), after.total()};
-  takeOut(outcome.handedCoins, around.after.cbMonedas, around.after.cambioMonedas);
-  takeOut(std::int64_t{outcome.paidOut} - outcome.handedCoins, around.after.cbBilletes, around.after.cambioBilletes);
+  const std::int64_t coins = outcome.handedCoins;
+  const std::int64_t notes = std::int64_t{outcome.paidOut} - outcome.handedCoins;
+  if (before) {
+    AroundTheCall around{levelsOf(*before), levelsOf(*before), 0};
+    takeOut(coins, around.after.cbMonedas, around.after.cambioMonedas);
+    takeOut(notes, around.after.cbBilletes, around.after.cambioBilletes);
+    around.held = after ? after->total() : around.after.total();
+    return around;
+  }
+  const MachineLevels left = after ? levelsOf(*after) : MachineLevels{};
+  AroundTheCall around{left, left, left.total()};
+  around.before.cbMonedas += coins;
+  around.before.cbBilletes += notes;
   return around;
 }
 
@@ -65,35 +79,41 @@ std::string drawerWord(const JournalEntry& call) {
 
 std::int64_t handedOver(const JournalEntry& call) { return call.outcome.value().paidOut; }
 
-// The rows that book the call and its settlement, written inside the caller's transaction.
-using CallRows = std::function<void(Recording&)>;
+// The rows that book the call and its settlement, written inside the caller's transaction; the
+// keys of those the registers go on listing.
+using CallRows = std::function<std::vector<std::int64_t>(Recording&)>;
 
 // Money moved by hand while the program was down is no call's: it is shown as any other such
 // move is, by an incident with the figures (and the connection's balance message), and booked
-// by nobody.
-void addHandMove(Recording& recording, const JournalEntry& call, const AroundTheCall& around) {
+// by nobody. It stays on the incidents register, whatever closing the call made, until a person
+// deals with it.
+std::vector<std::int64_t> addHandMove(Recording& recording, const JournalEntry& call, const AroundTheCall& around) {
   const std::int64_t byHand = around.held - around.after.total();
-  if (byHand == 0) return;
+  if (byHand == 0) return {};
   modQZ::EscribirLog(kHead + call.call.reference + "_MOVIMIENTO_AJENO: AFTERCALLVALUE=" + text(around.after.total()) +
                      " HELDVALUE=" + text(around.held));
   modQZ::FilaProcesado row = machineRow(call.call.operation, 0, 0, 0, around.held);
   row.estado = "ERROR";
   row.error = "Saldo tras la operación " + GlobalVars::FormatoImporte(around.after.total()) + ", después " +
               GlobalVars::FormatoImporte(around.held) + ": movido a mano";
-  recording.add(kHead + call.call.operation + "_MOVIMIENTO_AJENO", row);
+  return {recording.add(kHead + call.call.operation + "_MOVIMIENTO_AJENO", row)};
 }
 
 // The call's rows and the period close, as the operation closes the period after such a call,
-// in one transaction: the period's totals as they stood before the call's rows, the stored
-// initial balance, the levels before and after the call, and what the machine held after it as
-// the next initial balance. A stored initial balance that is no whole number, which would have
-// stopped the operation, leaves the period open.
-void bookAndClose(const std::string& kindWord, const AroundTheCall& around, const CallRows& rows) {
+// in one transaction: the period's totals as they stood before the call's rows (the rows of
+// calls made after it, if any, left to the next period), the stored initial balance, the levels
+// before and after the call, and what the machine held after it as the next initial balance. A
+// stored initial balance that is no whole number, which would have stopped the operation,
+// leaves the period open.
+void bookAndClose(const std::string& kindWord, const JournalEntry& call, const AroundTheCall& around,
+                  const CallRows& rows) {
   const std::string head = kHead + "CIERRE_" + kindWord;
   const std::optional<std::int64_t> saldoInicial = leerSaldoInicial();
   Recording recording(head + "_BEGINTRANS", true);
-  const PeriodTotals totals = loadPeriodMovements(modQZ::ConexionBD()).totals;
-  rows(recording);
+  PeriodQuery period;
+  period.leftOut = monitor::keysBookedAfter(call.id);
+  const PeriodTotals totals = loadPeriodMovements(modQZ::ConexionBD(), period).totals;
+  const std::vector<std::int64_t> listed = rows(recording);
   if (!saldoInicial) {
     recording.commit(head + "_COMMIT");
     modQZ::EscribirLog(kHead + "CIERRE_SALDOINICIAL_ERROR: Saldo_Inicial=" +
@@ -101,7 +121,9 @@ void bookAndClose(const std::string& kindWord, const AroundTheCall& around, cons
     return;
   }
   try {
-    closePeriod(recording, {kindWord, *saldoInicial, totals, around.before, around.after, around.after.total()}, head);
+    closePeriod(recording,
+                {kindWord, *saldoInicial, totals, around.before, around.after, around.after.total(), call.id, listed},
+                head);
   } catch (const DatabaseError&) {
     throw;
   } catch (const std::runtime_error& failure) {
@@ -111,12 +133,13 @@ void bookAndClose(const std::string& kindWord, const AroundTheCall& around, cons
 }
 
 void bookClosing(const JournalEntry& call, const AroundTheCall& around) {
-  bookAndClose(referenceWord(call, "CIERRE_"), around, [&](Recording& recording) {
+  bookAndClose(referenceWord(call, "CIERRE_"), call, around, [&](Recording& recording) {
     if (handedOver(call) != 0) {
       recording.add(kHead + "ARQUEOCAJA", cashBoxRows::handedOver("ARQUEOCAJA", handedOver(call), around.after.total()));
     }
-    addHandMove(recording, call, around);
+    std::vector<std::int64_t> listed = addHandMove(recording, call, around);
     recording.settle(call);
+    return listed;
   });
 }
 
@@ -127,11 +150,12 @@ void bookControl(const JournalEntry& call, const AroundTheCall& around) {
     if (contents != 0) {
       recording.add(kHead + "VACIADOCAJONES", cashBoxRows::handedOver("VACIADOCAJONES", contents, around.after.total()));
     }
-    addHandMove(recording, call, around);
+    std::vector<std::int64_t> listed = addHandMove(recording, call, around);
     recording.settle(call);
+    return listed;
   };
   if (closes) {
-    bookAndClose("CASHBOXCONTROL", around, rows);
+    bookAndClose("CASHBOXCONTROL", call, around, rows);
     return;
   }
   Recording recording("", false);
@@ -159,11 +183,13 @@ void bookFailure(const JournalEntry& call) {
 
 }  // namespace
 
-void CashBoxRecovery::book(const JournalEntry& call, const MachineHoldings& before, const MachineHoldings& after) {
+void CashBoxRecovery::book(const JournalEntry& call, const std::optional<MachineHoldings>& before,
+                           const std::optional<MachineHoldings>& after) {
   const monitor::JournalOutcome& outcome = call.outcome.value();
   modQZ::EscribirLog(kHead + call.call.reference + (outcome.ok ? "_OK" : "_ERROR_" + text(outcome.code)) +
-                     ": PAIDOUTVALUE=" + text(outcome.paidOut) + " BEFOREVALUE=" + text(before.total()) +
-                     " AFTERVALUE=" + text(after.total()));
+                     ": PAIDOUTVALUE=" + text(outcome.paidOut) +
+                     (before ? " BEFOREVALUE=" + text(before->total()) : std::string()) +
+                     (after ? " AFTERVALUE=" + text(after->total()) : std::string()));
   const std::string& operation = call.call.operation;
   const AroundTheCall around = aroundTheCall(call, before, after);
   if (!outcome.ok) {
@@ -175,12 +201,4 @@ void CashBoxRecovery::book(const JournalEntry& call, const MachineHoldings& befo
   } else {
     bookEmptying(call, around);
   }
-}
-
-void CashBoxRecovery::bookWord(const JournalEntry& word) {
-  Recording recording("", false);
-  recording.add(kHead + word.call.operation + "_SEGUN_USUARIO",
-                cashBoxRows::handedOver(word.call.operation, handedOver(word), std::nullopt, drawerWord(word)));
-  recording.settle(word);
-  recording.commit("");
 }

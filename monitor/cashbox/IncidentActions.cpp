@@ -18,6 +18,7 @@
 #include "monitor/foundation/Texts.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
+#include "monitor/queue/MoveExplanation.h"
 
 namespace {
 
@@ -138,10 +139,44 @@ bool ask(std::string_view key, std::string_view question) {
   return modQZ::Mensaje("", ModIdi::TextoComun(key, question), 4) == kYes;
 }
 
+// What a user says the machine moved in an interrupted call: in all, and of a cash box's
+// handover, in coins.
+struct MovedByWord {
+  std::int64_t moved = 0;
+  std::int64_t coins = 0;
+};
+
+// What the machine handed over in an interrupted cash box's call, as the user says it: the
+// coins and the notes of the drawers it empties. Nothing when the user gives no answer.
+std::optional<MovedByWord> askWhatWasHandedOver(monitor::HandoverOf what, const std::string& title,
+                                                const modTessivane::AmountPrompt& askMoved) {
+  MovedByWord word;
+  if (what != monitor::HandoverOf::NoteDrawer) {
+    const std::optional<std::int64_t> coins =
+        askMoved(title, ModIdi::TextoComun("monedasEntregadas", "Monedas que entregó la máquina (0 si nada)"));
+    if (!coins) return std::nullopt;
+    word.coins = *coins;
+  }
+  std::int64_t notes = 0;
+  if (what != monitor::HandoverOf::CoinDrawer) {
+    const std::optional<std::int64_t> typed =
+        askMoved(title, ModIdi::TextoComun("billetesEntregados", "Billetes que entregó la máquina (0 si nada)"));
+    if (!typed) return std::nullopt;
+    notes = *typed;
+  }
+  if (word.coins < 0 || notes < 0) {
+    tell("importeMovidoNegativo", "El importe no puede ser negativo");
+    return std::nullopt;
+  }
+  word.moved = word.coins + notes;
+  return word;
+}
+
 // What the user logged in says the machine moved in the interrupted call, shown what it held
-// around it: the whole amount the call asked, or an amount typed (0: nothing) up to it.
-// Nothing when the user gives no answer, or one the call cannot have moved.
-std::optional<std::int64_t> askWhatMoved(const monitor::JournalEntry& call, const modTessivane::AmountPrompt& askMoved) {
+// around it: the whole amount the call asked, or an amount typed (0: nothing), which the call
+// must be able to have moved. Nothing when the user gives no answer, or one the call cannot
+// have moved.
+std::optional<MovedByWord> askWhatMoved(const monitor::JournalEntry& call, const modTessivane::AmountPrompt& askMoved) {
   const std::string title = ModIdi::TextoComun("operacionInterrumpida", "Operación interrumpida");
   const std::int64_t whole = call.call.amount < 0 ? -call.call.amount : call.call.amount;
   if (whole != 0) {
@@ -150,21 +185,23 @@ std::optional<std::int64_t> askWhatMoved(const monitor::JournalEntry& call, cons
         ModIdi::TextoComun("operacionInterrumpida2", "No se sabe qué movió la máquina en esta operación interrumpida.") +
             "\n" + ModIdi::TextoComun("importeOperacion", "Importe de la operación:") + " " +
             GlobalVars::FormatoImporte(whole) + "\n" + modTessivane::holdingsAroundCall(call) + "\n\n" +
-            ModIdi::TextoComun("operacionInterrumpida3", "¿Movió la máquina el importe completo?"),
+            ModIdi::TextoComun("operacionInterrumpida3", "¿Movió la máquina exactamente el importe de la operación?"),
         4);
-    if (answer == kYes) return whole;
+    if (answer == kYes) return MovedByWord{whole, 0};
     if (answer != kNo) return std::nullopt;
   }
-  const std::optional<std::int64_t> moved =
-      askMoved ? askMoved(title, modTessivane::paysOut(call.call)
-                                     ? ModIdi::TextoComun("importeSalido", "Importe que salió de la máquina (0 si nada)")
-                                     : ModIdi::TextoComun("importeEntrado", "Importe que entró en la máquina (0 si nada)"))
-               : std::nullopt;
-  if (moved && (*moved < 0 || (whole != 0 && *moved > whole))) {
-    tell("importeMovidoNoValido", "El importe no puede ser negativo ni superar el de la operación");
-    return std::nullopt;
+  if (!askMoved) return std::nullopt;
+  std::optional<MovedByWord> word;
+  if (const std::optional<monitor::HandoverOf> what = monitor::handoverOf(call.call)) {
+    word = askWhatWasHandedOver(*what, title, askMoved);
+  } else if (const std::optional<std::int64_t> moved = askMoved(
+                 title, modTessivane::paysOut(call.call)
+                            ? ModIdi::TextoComun("importeSalido", "Importe que salió de la máquina (0 si nada)")
+                            : ModIdi::TextoComun("importeEntrado", "Importe que entró en la máquina (0 si nada)"))) {
+    word = MovedByWord{*moved, 0};
   }
-  return moved;
+  if (!word || !modTessivane::wordIsPossible(call, word->moved, title)) return std::nullopt;
+  return word;
 }
 
 // An incident that books an interrupted call the machine could not tell of: an order still
@@ -186,9 +223,9 @@ ResendOutcome answerUntoldCall(const monitor::JournalEntry& call, const modTessi
     return ResendOutcome::Refused;
   }
   if (!GlobalVars::seguretat().ValidarUsuari(1, "authPago")) return ResendOutcome::Refused;
-  const std::optional<std::int64_t> moved = askWhatMoved(call, askMoved);
-  if (!moved) return ResendOutcome::Declined;
-  modTessivane::bookOperationWord(call, *moved);
+  const std::optional<MovedByWord> word = askWhatMoved(call, askMoved);
+  if (!word) return ResendOutcome::Declined;
+  modTessivane::bookOperationWord(call, word->moved, word->coins);
   return ResendOutcome::WordBooked;
 }
 
@@ -225,16 +262,17 @@ bool queueAndMark(Database& database, std::int64_t idQZ, const modQZ::PedidoCola
 
 ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila,
                                  const modTessivane::AmountPrompt& askMoved) {
+  // Nothing booked an interrupted operation whose move the machine could not tell: the customer
+  // may have paid it all, so it is never sent again. Its word is taken whatever closing took
+  // the incident's period.
+  if (const std::optional<monitor::JournalEntry> call = monitor::untoldCallBookedBy(idQZ)) {
+    return answerUntoldCall(*call, askMoved);
+  }
   Database& database = modQZ::ConexionBD();
   const std::optional<Incident> incident = openIncident(database, idQZ);
   if (!incident) {
     tellFailure();
     return ResendOutcome::Failed;
-  }
-  // Nothing booked an interrupted operation whose move the machine could not tell: the customer
-  // may have paid it all, so it is never sent again.
-  if (const std::optional<monitor::JournalEntry> call = monitor::untoldCallBookedBy(idQZ)) {
-    return answerUntoldCall(*call, askMoved);
   }
   if (refused(database, *incident)) return ResendOutcome::Refused;
   if (!ask("deseaReenviarOperacion", "¿Desea reenviar esta operación a Morvantile?")) return ResendOutcome::Declined;

@@ -8,6 +8,7 @@
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/IniFiles.h"
 #include "monitor/foundation/Registry.h"
+#include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/Recording.h"
 #include "platform/CLocaleFormat.h"
 
@@ -15,13 +16,13 @@ namespace {
 
 constexpr std::string_view kMonitorKey = "Morvantile\\Tessivane";
 
-std::int64_t insertClosing(const PeriodClosing& closing, const monitor::DateTime& date) {
+std::int64_t insertClosing(const PeriodClosing& closing, std::int64_t call, const monitor::DateTime& date) {
   const ClosingResult result = closingResult(closing.before, closing.after);
   Database& database = modQZ::ConexionBD();
   Statement insert = database.prepare(
       "INSERT INTO Cierres (fecha, saldoInicial, cobros, abonos, ingresos, pagos, saldoQZ, importeCierre, "
       "cambioBilletes, cambioMonedas, cajonBilletes, cajonMonedas, tardios, ultimaLlamada) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, (SELECT max(id) FROM MachineJournal))");
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
   insert.bind(1, monitor::formatStoredDate(date))
       .bind(2, closing.saldoInicial)
       .bind(3, closing.totals.cobros)
@@ -34,21 +35,28 @@ std::int64_t insertClosing(const PeriodClosing& closing, const monitor::DateTime
       .bind(10, result.cambioMonedas)
       .bind(11, result.cajonBilletes)
       .bind(12, result.cajonMonedas)
-      .bind(13, closing.totals.tardios);
+      .bind(13, closing.totals.tardios)
+      .bind(14, call);
   insert.run();
   return database.lastInsertId();
 }
 
 // The registers' list of the period and the count of its money: an incident taken off the list
-// is counted all the same.
-void stampOpenPeriod(std::int64_t idCierre) {
+// is counted all the same. Rows of calls made after the closing's stay in the open period, and
+// the rows the closing keeps on the list stay there.
+void stampOpenPeriod(std::int64_t idCierre, std::int64_t call, const PeriodClosing& closing) {
   Database& database = modQZ::ConexionBD();
-  for (const char* sql : {"UPDATE Procesados SET idCierre = ?1 WHERE idCierre = 0",
-                          "UPDATE Procesados SET periodo = ?1 WHERE periodo = 0"}) {
-    Statement stamp = database.prepare(sql);
-    stamp.bind(1, idCierre);
-    stamp.run();
-  }
+  const std::vector<std::int64_t> later = monitor::keysBookedAfter(call);
+  std::vector<std::int64_t> listed = later;
+  listed.insert(listed.end(), closing.keptOnList.begin(), closing.keptOnList.end());
+  Statement list = database.prepare(
+      "UPDATE Procesados SET idCierre = ?1 WHERE idCierre = 0 AND idQZ NOT IN (SELECT value FROM json_each(?2))");
+  list.bind(1, idCierre).bindKeys(2, listed);
+  list.run();
+  Statement count = database.prepare(
+      "UPDATE Procesados SET periodo = ?1 WHERE periodo = 0 AND idQZ NOT IN (SELECT value FROM json_each(?2))");
+  count.bind(1, idCierre).bindKeys(2, later);
+  count.run();
 }
 
 }  // namespace
@@ -66,8 +74,9 @@ std::int64_t closePeriod(const PeriodClosing& closing) {
 
 std::int64_t closePeriod(Recording& recording, const PeriodClosing& closing, const std::string& head) {
   const monitor::DateTime date = closingDate();
-  const std::int64_t idCierre = insertClosing(closing, date);
-  stampOpenPeriod(idCierre);
+  const std::int64_t call = closing.call != 0 ? closing.call : monitor::lastJournalRow();
+  const std::int64_t idCierre = insertClosing(closing, call, date);
+  stampOpenPeriod(idCierre, call, closing);
   recording.commit(head + "_" + std::to_string(idCierre) + "_COMMIT");
 
   if (!modQZ::EscribirIni(rutaConfiguracion(), "FILTROS", "ULTCIERRE", closingDateText(date))) {

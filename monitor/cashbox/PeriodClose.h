@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "monitor/cashbox/ConceptRule.h"
 #include "monitor/cashbox/MachineLevels.h"
@@ -32,10 +33,13 @@ ClosingResult closingResult(const MachineLevels& before, const MachineLevels& af
 struct PeriodClosing {
   std::string kindWord;  // "INICIALES", "PORVALOR" or "CASHBOXCONTROL", for the day log
   std::int64_t saldoInicial = 0;
-  PeriodTotals totals;
+  PeriodTotals totals;   // of the rows the closing takes: the open period's but those of later calls
   MachineLevels before;
   MachineLevels after;
   std::int64_t nuevoSaldoInicial = 0;
+  std::int64_t call = 0;  // the closing's own journaled machine call, the period holding what came before
+                          // it; 0: the journal's last
+  std::vector<std::int64_t> keptOnList;  // rows the registers go on listing (an incident to deal with)
 };
 
 /// Closes the open period; the new closing's id. Throws on any failure, with the transaction

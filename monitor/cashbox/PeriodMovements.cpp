@@ -18,9 +18,11 @@ constexpr std::string_view kSelect =
 
 PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query) {
   std::string sql(kSelect);
-  sql += query.includeErrors ? " OR instr(estado, 'ERROR') > 0))) ORDER BY idQZ" : "))) ORDER BY idQZ";
-  Statement rows = database.prepare(sql);
+  sql += query.includeErrors ? " OR instr(estado, 'ERROR') > 0)))" : ")))";
+  if (!query.leftOut.empty()) sql += " AND idQZ NOT IN (SELECT value FROM json_each(?2))";
+  Statement rows = database.prepare(sql + " ORDER BY idQZ");
   rows.bind(1, query.idCierre);
+  if (!query.leftOut.empty()) rows.bindKeys(2, query.leftOut);
   ConceptTexts texts(query.table);
   PeriodMovements period;
   while (rows.step()) {

@@ -33,6 +33,7 @@ struct PeriodQuery {
   /// " [<state>]" after its concept.
   bool includeErrors = true;
   ConceptTable table = cashBoxConcepts();
+  std::vector<std::int64_t> leftOut{};  // rows of the period not listed (of calls after a closing's)
 };
 
 struct PeriodMovements {

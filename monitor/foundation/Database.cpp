@@ -57,6 +57,12 @@ Statement& Statement::bind(int index, std::optional<std::int64_t> value) {
   return value ? bind(index, *value) : bindNull(index);
 }
 
+Statement& Statement::bindKeys(int index, const std::vector<std::int64_t>& keys) {
+  std::string list = "[";
+  for (const std::int64_t key : keys) list += (list.size() > 1 ? "," : "") + std::to_string(key);
+  return bind(index, list + "]");
+}
+
 Statement& Statement::bindNull(int index) {
   check(sqlite3_bind_null(statement_, index));
   return *this;

@@ -49,6 +49,8 @@ class Statement {
   Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
   Statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
   Statement& bind(int index, std::optional<std::int64_t> value);
+  /// Binds a list of keys, for "IN (SELECT value FROM json_each(?N))".
+  Statement& bindKeys(int index, const std::vector<std::int64_t>& keys);
   Statement& bindNull(int index);
 
   /// Runs the statement to its next row: true when a row is ready, false when it is done.

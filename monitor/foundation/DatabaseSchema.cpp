@@ -12,6 +12,7 @@
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
+#include "monitor/foundation/EarlierClosings.h"
 #include "monitor/foundation/IniFiles.h"
 
 namespace fs = std::filesystem;
@@ -21,12 +22,15 @@ namespace modQZ {
 namespace {
 
 // One object of the schema: made with `sql` when the check finds it missing. A table or a
-// view is checked by `name`; an index by `table` and `name`; a column likewise.
+// view is checked by `name`; an index by `table` and `name`; a column likewise. Data that an
+// earlier version left incomplete is completed by `complete` while `due` says it is.
 struct SchemaStep {
-  enum Kind { Table, Index, Column } kind;
+  enum Kind { Table, Index, Column, Data } kind;
   std::string_view table;
   std::string_view name;
   std::string_view sql;
+  bool (*due)(Database&) = nullptr;
+  void (*complete)(Database&) = nullptr;
 };
 
 // The schema in the order of its creation. Keys never reuse an id (AUTOINCREMENT); dates are
@@ -116,12 +120,11 @@ const std::vector<SchemaStep>& schemaSteps() {
       // The cash period whose count holds the row's money: 0 while it is open, then the id of
       // the closing that closed it. idCierre is the registers' list, which a discard or an
       // archive leaves (-1); money the machine moved stays in its period whatever the list
-      // says. Rows of an earlier version count as their list did, but for an incident taken
-      // off the list since the last closing, which the next closing counts.
+      // says. Rows of an earlier version count as their closing counted them; what it left
+      // out is placed once the closings are (EarlierClosings).
       {SchemaStep::Column, "procesados", "periodo",
        "ALTER TABLE Procesados ADD COLUMN periodo INTEGER NOT NULL DEFAULT 0; "
-       "UPDATE Procesados SET periodo = idCierre WHERE idCierre > 0 OR (idCierre = -1 AND idQZ < "
-       "(SELECT coalesce(max(idQZ), 0) FROM Procesados WHERE idCierre > 0))"},
+       "UPDATE Procesados SET periodo = idCierre WHERE idCierre > 0"},
       {SchemaStep::Index, "procesados", "periodo", "CREATE INDEX Procesados_periodo ON Procesados (periodo)"},
       // The closing whose period the machine moved the row's money in, when the row was booked
       // only after that closing (a word, or a held booking, on money moved before it): the
@@ -132,6 +135,7 @@ const std::vector<SchemaStep>& schemaSteps() {
       // journaled machine call it was made after (which tells what money moved before it).
       {SchemaStep::Column, "cierres", "tardios", "ALTER TABLE Cierres ADD COLUMN tardios INTEGER NOT NULL DEFAULT 0"},
       {SchemaStep::Column, "cierres", "ultimaLlamada", "ALTER TABLE Cierres ADD COLUMN ultimaLlamada INTEGER"},
+      {SchemaStep::Data, "cierres", "ultimaLlamada", "", earlierClosingsToPlace, placeEarlierClosings},
   };
   return steps;
 }
@@ -144,6 +148,8 @@ bool exists(Database& database, const SchemaStep& step) {
       return ExisteIndice(database, step.table, step.name);
     case SchemaStep::Column:
       return ExisteColumna(database, step.table, step.name);
+    case SchemaStep::Data:
+      return !step.due(database);
   }
   return false;
 }
@@ -198,7 +204,12 @@ void completeSchema(Database& database) {
   if (isComplete(database)) return;
   database.begin();
   for (const SchemaStep& step : schemaSteps()) {
-    if (!exists(database, step)) database.execute(step.sql);
+    if (exists(database, step)) continue;
+    if (step.complete) {
+      step.complete(database);
+    } else {
+      database.execute(step.sql);
+    }
   }
   database.commit();
 }

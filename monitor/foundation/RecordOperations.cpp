@@ -15,6 +15,8 @@ namespace modQZ {
 namespace {
 
 constexpr std::size_t kTextColumn = 50;
+// An incident's text tells what happened and its figures whole: the column holds 255.
+constexpr std::size_t kErrorColumn = 255;
 // How BorrarColaGrupo's row of a closed order begins its error text.
 constexpr std::string_view kCerradaPorCobroAgrupado = "Anulada por cobro agrupado ";
 
@@ -82,7 +84,7 @@ std::int64_t insertProcesado(const FilaProcesado& fila) {
       .bind(10, cut(fila.terminal))
       .bind(11, cut(fila.vendedor))
       .bind(12, cut(fila.formapago))
-      .bind(13, cut(fila.error))
+      .bind(13, monitor::firstCharacters(fila.error, kErrorColumn))
       .bind(14, fila.saldoQZ)
       .bind(15, fila.idcola)
       .bind(16, recordedUser());

@@ -22,6 +22,25 @@ std::optional<std::int64_t> wholeNumber(const std::string& text) {
   return number;
 }
 
+// The pieces of each denomination on both sides; a denomination missing on one side holds none
+// there.
+struct BothSides {
+  MachineHoldings::Pieces before;
+  MachineHoldings::Pieces after;
+};
+
+std::map<std::int64_t, BothSides> bothSides(const MachineHoldings& before, const MachineHoldings& after) {
+  std::map<std::int64_t, BothSides> sides;
+  for (const MachineHoldings::Pieces& piece : before.pieces()) sides[piece.value].before = piece;
+  for (const MachineHoldings::Pieces& piece : after.pieces()) sides[piece.value].after = piece;
+  return sides;
+}
+
+// The denomination's pieces go to the drawer that `what` empties.
+bool inEmptiedDrawer(std::int64_t value, HandoverOf what) {
+  return isCoin(value) ? what != HandoverOf::NoteDrawer : what != HandoverOf::CoinDrawer;
+}
+
 template <typename Part>
 std::int64_t valueOf(const std::vector<MachineHoldings::Pieces>& pieces, Part part) {
   std::int64_t value = 0;
@@ -36,6 +55,8 @@ MachineHoldings::MachineHoldings(std::vector<Pieces> pieces) : pieces_(std::move
 MachineHoldings MachineHoldings::fromTotals(std::int64_t change, std::int64_t cashBox) {
   return MachineHoldings({{1, change, cashBox}});
 }
+
+bool MachineHoldings::knowsPieces() const { return pieces_.size() != 1 || pieces_.front().value != 1; }
 
 std::optional<MachineHoldings> MachineHoldings::fromText(const std::string& text) {
   std::vector<Pieces> pieces;
@@ -82,31 +103,43 @@ std::int64_t MachineHoldings::cashBoxCoins() const {
 std::int64_t MachineHoldings::cashBoxNotes() const { return cashBox() - cashBoxCoins(); }
 
 HoldingsMove moveBetween(const MachineHoldings& before, const MachineHoldings& after) {
-  // The pieces of each denomination, after less before; a denomination missing on one side
-  // holds none there.
-  std::map<std::int64_t, std::int64_t> change;
-  for (const MachineHoldings::Pieces& piece : before.pieces()) change[piece.value] -= piece.change + piece.cashBox;
-  for (const MachineHoldings::Pieces& piece : after.pieces()) change[piece.value] += piece.change + piece.cashBox;
   HoldingsMove move;
-  for (const auto& [value, pieces] : change) {
+  for (const auto& [value, sides] : bothSides(before, after)) {
+    const std::int64_t pieces =
+        sides.after.change + sides.after.cashBox - sides.before.change - sides.before.cashBox;
     (pieces > 0 ? move.in : move.out) += value * std::abs(pieces);
   }
   return move;
 }
 
+bool movedAsTheMachineMovesMoney(const MachineHoldings& before, const MachineHoldings& after) {
+  for (const auto& [value, sides] : bothSides(before, after)) {
+    const std::int64_t intoCashBox = sides.after.cashBox - sides.before.cashBox;
+    const bool keptAsChange = sides.before.change > 0 || sides.after.change > 0;
+    if (intoCashBox < 0 || (intoCashBox > 0 && keptAsChange)) return false;
+  }
+  return true;
+}
+
+bool drawersEmptied(const MachineHoldings& before, const MachineHoldings& after, HandoverOf what) {
+  bool held = false;
+  for (const auto& [value, sides] : bothSides(before, after)) {
+    if (!inEmptiedDrawer(value, what) || sides.before.cashBox == 0) continue;
+    held = true;
+    if (sides.after.cashBox != 0) return false;
+  }
+  return held;
+}
+
 Handover handoverBetween(const MachineHoldings& before, const MachineHoldings& after, HandoverOf what) {
-  std::map<std::int64_t, MachineHoldings::Pieces> left;
-  for (const MachineHoldings::Pieces& piece : after.pieces()) left[piece.value] = piece;
-  const bool coinDrawer = what != HandoverOf::NoteDrawer;
-  const bool noteDrawer = what != HandoverOf::CoinDrawer;
   Handover handover;
-  for (const MachineHoldings::Pieces& piece : before.pieces()) {
-    const MachineHoldings::Pieces& now = left[piece.value];
-    const bool emptied = isCoin(piece.value) ? coinDrawer : noteDrawer;
-    const std::int64_t fromDrawer = emptied ? std::max<std::int64_t>(piece.cashBox - now.cashBox, 0) : 0;
-    const std::int64_t fromChange =
-        what == HandoverOf::CashBoxAndChange ? std::max<std::int64_t>(piece.change - now.change, 0) : 0;
-    (isCoin(piece.value) ? handover.coins : handover.notes) += piece.value * (fromDrawer + fromChange);
+  for (const auto& [value, sides] : bothSides(before, after)) {
+    const std::int64_t fromDrawer =
+        inEmptiedDrawer(value, what) ? std::max<std::int64_t>(sides.before.cashBox - sides.after.cashBox, 0) : 0;
+    const std::int64_t fromChange = what == HandoverOf::CashBoxAndChange
+                                        ? std::max<std::int64_t>(sides.before.change - sides.after.change, 0)
+                                        : 0;
+    (isCoin(value) ? handover.coins : handover.notes) += value * (fromDrawer + fromChange);
   }
   return handover;
 }

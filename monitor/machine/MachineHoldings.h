@@ -25,6 +25,8 @@ class MachineHoldings {
   /// Holdings known only as two totals, as the journal kept them before it kept the pieces:
   /// they tell what moved net, never what went in and out apart.
   static MachineHoldings fromTotals(std::int64_t change, std::int64_t cashBox);
+  /// The holdings name each denomination's pieces: holdings known only as totals do not.
+  bool knowsPieces() const;
 
   /// The holdings as text() wrote them; nothing when the text is not such holdings.
   static std::optional<MachineHoldings> fromText(const std::string& text);
@@ -62,6 +64,12 @@ struct HoldingsMove {
 
 HoldingsMove moveBetween(const MachineHoldings& before, const MachineHoldings& after);
 
+/// Whether what moved between two readings is what the machine does when it takes money in and
+/// pays it out: a piece taken in goes to the change when the machine keeps its denomination as
+/// change, else to the cash box, and a piece paid out leaves the change. A cash box that lost
+/// pieces, or took pieces of a denomination the machine keeps as change, was moved by hand.
+bool movedAsTheMachineMovesMoney(const MachineHoldings& before, const MachineHoldings& after);
+
 /// What a cash box's call hands over: one of its drawers, both, or both after moving the change
 /// above the levels it keeps into them (a closing).
 enum class HandoverOf { CoinDrawer, NoteDrawer, CashBox, CashBoxAndChange };
@@ -78,5 +86,10 @@ struct Handover {
 /// drawers it empties and, for a closing, each piece gone from the change. A piece that came
 /// in, or left from anywhere else, is no handover's.
 Handover handoverBetween(const MachineHoldings& before, const MachineHoldings& after, HandoverOf what);
+
+/// Whether the drawers that a handover of `what` empties held pieces before and hold none of
+/// those denominations after: what such a call does, and what no take-out by hand of part of
+/// the money looks like.
+bool drawersEmptied(const MachineHoldings& before, const MachineHoldings& after, HandoverOf what);
 
 }  // namespace monitor

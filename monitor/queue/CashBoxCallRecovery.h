@@ -14,15 +14,12 @@ class CashBoxCallRecovery {
  public:
   virtual ~CashBoxCallRecovery() = default;
 
-  /// Books `call` with its outcome (as the call returned it, or as the holdings explain it) and
-  /// settles its journal row in the same transaction as the rows that book it; `before` and
-  /// `after` are what the machine held around the call. Throws DatabaseError, with nothing
-  /// written, when the database refuses.
-  virtual void book(const monitor::JournalEntry& call, const monitor::MachineHoldings& before,
-                    const monitor::MachineHoldings& after) = 0;
-
-  /// Books a user's word (`word`'s outcome) on what the machine handed over in such a call that
-  /// nothing could tell of: the handover, in the open period, which stays open for a closing.
-  /// Throws DatabaseError, with nothing written, when the database refuses.
-  virtual void bookWord(const monitor::JournalEntry& word) = 0;
+  /// Books `call` with its outcome (as the call returned it, as the holdings explain it, or as a
+  /// user's word says) and settles its journal row in the same transaction as the rows that book
+  /// it; `before` and `after` are what the machine held around the call (nothing where it could
+  /// not be read, and the call's handover then tells it from the other). A closing closes the
+  /// period the machine's order of calls puts before it, whenever it is booked. Throws
+  /// DatabaseError, with nothing written, when the database refuses.
+  virtual void book(const monitor::JournalEntry& call, const std::optional<monitor::MachineHoldings>& before,
+                    const std::optional<monitor::MachineHoldings>& after) = 0;
 };

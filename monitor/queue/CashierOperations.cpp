@@ -135,6 +135,7 @@ void abandonOperation(const std::string& family, int number, const std::string& 
 template <typename Operation>
 auto guardedOperation(const std::string& family, Operation operation) -> decltype(operation()) {
   const std::shared_ptr<void> messages = modQZ::MensajesTrasRegistro();
+  if (!modTessivane::machineFreeForMoney()) return {};
   try {
     return operation();
   } catch (const DatabaseError& error) {

@@ -9,6 +9,7 @@
 #include "monitor/foundation/DayLog.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/machine/MachineBalance.h"
@@ -37,9 +38,7 @@ void logFailure(const std::string& head, const DatabaseError& error) {
   modQZ::EscribirLog(head + "_ERROR_" + text(error.code()) + " - " + error.description());
 }
 
-bool isCashBoxCall(const std::string& operation) {
-  return operation == "ARQUEOCAJA" || operation == "VACIADOCAJONES" || operation == "VACIADO";
-}
+bool isCashBoxCall(const monitor::JournalCall& call) { return monitor::handoverOf(call).has_value(); }
 
 // The incident's text for a call of the operation that nothing can tell of.
 const char* untellableText(const std::string& operation) {
@@ -140,6 +139,7 @@ struct HeldCalls {
   std::optional<std::int64_t> expectedBalance;
   std::int64_t lastOpenCall = 0;   // the journal's last row, when a death left it open
   std::set<std::int64_t> unread;   // calls whose holdings could not be read, logged once
+  bool journalUnread = false;      // the start could not read the journal's open rows
 };
 
 HeldCalls& held() {
@@ -242,42 +242,59 @@ void settleFromHoldings(JournalEntry& entry) {
   }
   noteExpectedBalance(entry, std::int64_t{entry.outcome->paidIn} - entry.outcome->paidOut);
   CashBoxCallRecovery* cashBox = installedService<CashBoxCallRecovery>();
-  if (isCashBoxCall(entry.call.operation) && cashBox) {
+  if (isCashBoxCall(entry.call) && cashBox) {
     cashBox->book(entry, before, after);
   } else {
     bookOutcome(entry, after.total());
   }
 }
 
+// Reads and keeps what the machine held after the call; false while it cannot be read yet. It
+// stays unknown when the next call was made with no figure; a cash box's call that returned
+// then takes what the machine holds now, for it books levels.
+bool readHoldingsAfter(JournalEntry& entry, std::optional<MachineHoldings>& now) {
+  if (entry.holdingsAfter) return true;
+  bool untellable = false;
+  std::optional<MachineHoldings> after = holdingsAfter(entry, now, untellable);
+  if (untellable && entry.outcome) {
+    if (!now) now = machineHoldings();
+    after = now;
+    untellable = false;
+  }
+  if (!after) {
+    if (untellable) return true;
+    if (held().unread.insert(entry.id).second) {
+      modQZ::EscribirLog(recoveryHead(entry) + "_SIN_LECTURA: se volverá a leer la máquina");
+    }
+    return false;
+  }
+  entry.holdingsAfter = after;
+  monitor::keepHoldingsAfter(entry.id, *after);
+  return true;
+}
+
+// A call whose holdings before it are not known. A cash box's call that returned is booked as
+// it reported, once; any other call's move cannot be told: an incident, and a user's word.
+void settleWithoutHoldingsBefore(JournalEntry& entry) {
+  modQZ::EscribirLog(recoveryHead(entry) + "_INTERRUMPIDO: VALUEINCENTS=" + text(entry.call.amount));
+  noteExpectedBalance(entry, std::nullopt);
+  if (entry.outcome) {
+    installedService<CashBoxCallRecovery>()->book(entry, std::nullopt, entry.holdingsAfter.value());
+    return;
+  }
+  entry.recovery = monitor::Recovery::Unknown;
+  settleUntold(entry, untellableText(entry.call.operation), std::nullopt);
+}
+
 // Settles one call that waits for the machine; false when its holdings cannot be read yet.
 // Throws DatabaseError when the database refuses, with what was read kept in `entry`.
 bool settleAtTheMachine(JournalEntry& entry, std::optional<MachineHoldings>& now) {
-  bool untellable = !entry.holdingsBefore;
-  if (!untellable && !entry.holdingsAfter) {
-    std::optional<MachineHoldings> after = holdingsAfter(entry, now, untellable);
-    if (!after && !untellable) {
-      if (held().unread.insert(entry.id).second) {
-        modQZ::EscribirLog(recoveryHead(entry) + "_SIN_LECTURA: se volverá a leer la máquina");
-      }
-      return false;
-    }
-    if (after) {
-      entry.holdingsAfter = after;
-      monitor::keepHoldingsAfter(entry.id, *after);
-    }
+  if (!readHoldingsAfter(entry, now)) return false;
+  if (!entry.holdingsBefore || !entry.holdingsAfter) {
+    settleWithoutHoldingsBefore(entry);
+  } else {
+    settleFromHoldings(entry);
   }
-  if (untellable) {
-    modQZ::EscribirLog(recoveryHead(entry) + "_INTERRUMPIDO: VALUEINCENTS=" + text(entry.call.amount));
-    noteExpectedBalance(entry, std::nullopt);
-    entry.recovery = monitor::Recovery::Unknown;
-    if (entry.outcome) {
-      bookOutcome(entry, std::nullopt);  // a cash box's call: what it returned is all that is known
-    } else {
-      settleUntold(entry, untellableText(entry.call.operation), std::nullopt);
-    }
-    return true;
-  }
-  settleFromHoldings(entry);
   return true;
 }
 
@@ -300,7 +317,7 @@ void settleWaitingCalls() {
 }
 
 bool waitsForTheMachine(const JournalEntry& entry) {
-  return !entry.outcome || (isCashBoxCall(entry.call.operation) && installedService<CashBoxCallRecovery>());
+  return !entry.outcome || (isCashBoxCall(entry.call) && installedService<CashBoxCallRecovery>());
 }
 
 // A held call is tried again as the start would book it: a cash box's call with what the
@@ -320,16 +337,19 @@ void holdForALaterPass(const JournalEntry& call) {
   held().calls.push_back(call);
 }
 
-}  // namespace
-
-void settleInterruptedCalls() {
-  held() = HeldCalls{};
+// Reads the journal's open rows and books the returned calls that need no machine; the others
+// wait for it. A journal the database will not read is read again at the next pass, and until
+// then the machine is given no call that moves money.
+void settleJournal() {
   std::vector<JournalEntry> entries;
   try {
     entries = monitor::unresolvedCalls();
     if (!entries.empty() && !monitor::nextCall(entries.back().id)) held().lastOpenCall = entries.back().id;
+    held().journalUnread = false;
   } catch (const DatabaseError& error) {
     logFailure("RECUPERAR_DIARIO", error);
+    held().journalUnread = true;
+    retryLater();
     return;
   }
   for (const JournalEntry& entry : entries) {
@@ -342,6 +362,13 @@ void settleInterruptedCalls() {
     // The first pass of the run tries again what the start could not book.
     if (!settleReturned(entry, "RECUPERAR_DIARIO")) held().due = std::chrono::steady_clock::now();
   }
+}
+
+}  // namespace
+
+void settleInterruptedCalls() {
+  held() = HeldCalls{};
+  settleJournal();
 }
 
 std::optional<std::int64_t> settleCallsAtTheMachine() {
@@ -359,12 +386,32 @@ void holdUnrecordedCalls(const std::vector<JournalEntry>& calls, const std::vect
 }
 
 bool heldCallsDue() {
-  const bool waiting = !held().calls.empty() || (!held().atTheMachine.empty() && Conectado());
+  const bool waiting =
+      !held().calls.empty() || held().journalUnread || (!held().atTheMachine.empty() && Conectado());
   return waiting && std::chrono::steady_clock::now() >= held().due;
+}
+
+bool settlementPending() { return held().journalUnread || !held().atTheMachine.empty(); }
+
+bool machineFreeForMoney() {
+  if (!settlementPending()) return true;
+  modQZ::EscribirLog("OPERACION_RECHAZADA_LLAMADA_SIN_RESOLVER");
+  modQZ::Mensaje(ModIdi::TextoComun("operacionAnteriorSinResolver", "Operación anterior sin resolver"),
+                 ModIdi::TextoComun("operacionAnteriorSinResolver2",
+                                    "Una operación anterior de la máquina quedó interrumpida y aún no se ha podido "
+                                    "leer lo que movió (la máquina no responde o la base de datos está ocupada). Se "
+                                    "vuelve a intentar cada pocos segundos; hasta entonces no se mueve dinero en la "
+                                    "máquina. Compruebe la conexión con Morvantile e inténtelo de nuevo."),
+                 0);
+  return false;
 }
 
 void retryHeldCalls() {
   if (!heldCallsDue()) return;
+  if (held().journalUnread) {
+    settleJournal();
+    if (held().journalUnread) return;
+  }
   if (Conectado()) settleWaitingCalls();
   std::vector<JournalEntry> calls;
   calls.swap(held().calls);
@@ -384,9 +431,40 @@ void bookCustomerWord(const JournalEntry& call, std::int64_t paid) {
   }
 }
 
+bool wordIsPossible(const JournalEntry& call, std::int64_t said, const std::string& title) {
+  const bool out = paysOut(call.call);
+  const std::int64_t whole = call.call.amount < 0 ? -call.call.amount : call.call.amount;
+  std::optional<std::int64_t> most;
+  if (call.holdingsBefore && call.holdingsAfter) {
+    const monitor::HoldingsMove move = monitor::moveBetween(*call.holdingsBefore, *call.holdingsAfter);
+    most = out ? move.out : move.in;
+  }
+  if (out && whole != 0) most = std::min(most.value_or(whole), whole);
+  if (said < 0 || (most && said > *most)) {
+    modQZ::Mensaje(title,
+                   ModIdi::TextoComun("importeMovidoImposible",
+                                      "El importe no puede ser negativo ni superar lo que la máquina pudo mover en esta "
+                                      "operación:") +
+                       " " + GlobalVars::FormatoImporte(most.value_or(0)),
+                   0);
+    return false;
+  }
+  if (out || whole == 0 || said <= whole) return true;
+  return modQZ::Mensaje(title,
+                        ModIdi::TextoComun("cambioPendiente", "El cliente pagó más que el importe y no recibió el cambio.") +
+                            "\n" + ModIdi::TextoComun("importeOperacion", "Importe de la operación:") + " " +
+                            GlobalVars::FormatoImporte(whole) + "\n" +
+                            ModIdi::TextoComun("importePagadoCliente", "Pagado por el cliente:") + " " +
+                            GlobalVars::FormatoImporte(said) + "\n" +
+                            ModIdi::TextoComun("cambioDebido", "Cambio que se le debe:") + " " +
+                            GlobalVars::FormatoImporte(said - whole) + "\n\n" +
+                            ModIdi::TextoComun("cambioPendiente2", "¿Es correcto?"),
+                        4) == 6;
+}
+
 bool paysOut(const monitor::JournalCall& call) {
   return call.amount < 0 || call.operation == "PAGO" || call.operation == "PAGO_CAMBIO" ||
-         isCashBoxCall(call.operation);
+         isCashBoxCall(call);
 }
 
 std::string holdingsAroundCall(const monitor::JournalEntry& call) {
@@ -401,13 +479,14 @@ std::string holdingsAroundCall(const monitor::JournalEntry& call) {
          GlobalVars::FormatoImporte(after - before);
 }
 
-void bookOperationWord(const JournalEntry& call, std::int64_t moved) {
-  const JournalEntry word = withWord(call, paysOut(call.call) ? -moved : moved);
+void bookOperationWord(const JournalEntry& call, std::int64_t moved, std::int64_t coins) {
+  JournalEntry word = withWord(call, paysOut(call.call) ? -moved : moved);
   CashBoxCallRecovery* cashBox = installedService<CashBoxCallRecovery>();
   if (moved == 0) {
     settleWithNothingBooked(word, "");
-  } else if (isCashBoxCall(call.call.operation) && cashBox) {
-    cashBox->bookWord(word);
+  } else if (isCashBoxCall(call.call) && cashBox) {
+    word.outcome->handedCoins = static_cast<std::int32_t>(coins);
+    cashBox->book(word, call.holdingsBefore, call.holdingsAfter ? call.holdingsAfter : machineHoldings());
   } else if (isCashierOperation(call.call.operation)) {
     bookCashierOperation(word, ObtenerSaldoCompleto("RECUPERAR", 0));
   } else if (call.call.operation == kQueueChargeOperation) {

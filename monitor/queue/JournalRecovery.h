@@ -47,6 +47,16 @@ void holdUnrecordedCalls(const std::vector<monitor::JournalEntry>& calls, const 
 /// try: at the first pass after it was held, then every two seconds while it cannot be settled.
 bool heldCallsDue();
 
+/// An earlier call's outcome is not settled yet (it waits for the machine's holdings, or the
+/// journal could not be read): the machine is given no other call that moves money, for what
+/// the earlier one moved, and the period it belongs to, follow from the machine's order of
+/// calls.
+bool settlementPending();
+
+/// False, having told the cashier why, while settlementPending: the operation the cashier
+/// asked for does not reach the machine.
+bool machineFreeForMoney();
+
 /// Settles the held calls, when due, as the start settles a returned call, and the calls that
 /// wait for the machine as settleCallsAtTheMachine does; one that fails again stays held.
 /// Costs nothing while none is held.
@@ -67,12 +77,19 @@ std::string holdingsAroundCall(const monitor::JournalEntry& call);
 /// handovers) rather than into it.
 bool paysOut(const monitor::JournalCall& call);
 
+/// Whether `said` (0 or more) is something the interrupted call can have moved in its
+/// direction: no more than the holdings around it show went that way, nor, for a payout, than
+/// it asked. A customer may have paid a charge more than its amount and got no change back:
+/// the user confirms it, told the change then owed. Tells the user, under `title`, why not.
+bool wordIsPossible(const monitor::JournalEntry& call, std::int64_t said, const std::string& title);
+
 /// Books a user's word on what the machine moved in `call`, an interrupted call of the
 /// cashier's or the cash box's own operations, or a charge whose orders have left the queue,
-/// whose move the machine could not tell: `moved`
-/// (0 or more) went in or out as the call moves money, and is booked as the operation books
-/// that outcome, in the open period; the whole amount the call asked completes it. Throws
-/// DatabaseError, with nothing written, when the database refuses.
-void bookOperationWord(const monitor::JournalEntry& call, std::int64_t moved);
+/// whose move the machine could not tell: `moved` (0 or more) went in or out as the call moves
+/// money, and is booked as the operation books that outcome, in the open period; the whole
+/// amount the call asked completes it. A cash box's handover (`coins` of it in coins) is booked
+/// as its operation books it: a closing closes the period the machine's order of calls puts
+/// before it. Throws DatabaseError, with nothing written, when the database refuses.
+void bookOperationWord(const monitor::JournalEntry& call, std::int64_t moved, std::int64_t coins = 0);
 
 }  // namespace modTessivane

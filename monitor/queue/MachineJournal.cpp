@@ -53,20 +53,38 @@ bool rowServes(std::int32_t queueId, const std::string& condition) {
   return query.step();
 }
 
+// The keys a booked list names ("," between them), added to `keys`.
+void addBookedKeys(std::string_view booked, std::vector<std::int64_t>& keys) {
+  for (std::size_t start = 0; start < booked.size();) {
+    const std::size_t end = std::min(booked.find(',', start), booked.size());
+    std::int64_t key = 0;
+    if (std::from_chars(booked.data() + start, booked.data() + end, key).ec == std::errc()) keys.push_back(key);
+    start = end + 1;
+  }
+}
+
+// The keys booked by the journal rows that meet `condition` (which may name ?1, `number`).
+std::vector<std::int64_t> keysBookedBy(const std::string& condition, std::int64_t number) {
+  Statement rows =
+      modQZ::ConexionBD().prepare("SELECT booked FROM MachineJournal WHERE coalesce(booked, '') <> '' AND " + condition);
+  if (condition.find("?1") != std::string::npos) rows.bind(1, number);
+  std::vector<std::int64_t> keys;
+  while (rows.step()) addBookedKeys(rows.textView(0), keys);
+  return keys;
+}
+
 // The estado of the rows the keys name ("," between them): "OK" when one of them is, else the
 // first one's; none when no key names a row.
 std::optional<std::string> bookedState(const std::string& booked) {
   Statement row = modQZ::ConexionBD().prepare("SELECT estado FROM Procesados WHERE idQZ = ?1");
+  std::vector<std::int64_t> keys;
+  addBookedKeys(booked, keys);
   std::optional<std::string> state;
-  for (std::size_t start = 0; start < booked.size() && state != "OK";) {
-    const std::size_t end = std::min(booked.find(',', start), booked.size());
-    std::int64_t key = 0;
-    if (std::from_chars(booked.data() + start, booked.data() + end, key).ec == std::errc()) {
-      row.bind(1, key);
-      if (row.step() && (!state || row.text(0) == "OK")) state = row.text(0);
-      row.reset();
-    }
-    start = end + 1;
+  for (const std::int64_t key : keys) {
+    row.bind(1, key);
+    if (row.step() && (!state || row.text(0) == "OK")) state = row.text(0);
+    row.reset();
+    if (state == "OK") break;
   }
   return state;
 }
@@ -254,6 +272,10 @@ std::vector<std::string> queuedTicketsOf(const JournalCall& call) {
 std::vector<JournalEntry> callsAwaitingWord() {
   return entries(std::string(kAwaitingWord) + " ORDER BY id");
 }
+
+std::vector<std::int64_t> keysBookedAfter(std::int64_t id) { return keysBookedBy("id > ?1", id); }
+
+std::vector<std::int64_t> incidentsAwaitingWord() { return keysBookedBy(kAwaitingWord, 0); }
 
 std::int64_t lastJournalRow() {
   Statement query = modQZ::ConexionBD().prepare("SELECT coalesce(max(id), 0) FROM MachineJournal");

@@ -125,6 +125,15 @@ std::vector<std::string> queuedTicketsOf(const JournalCall& call);
 /// on which no user has given word yet, oldest first: nothing of what it moved is booked.
 std::vector<JournalEntry> callsAwaitingWord();
 
+/// The keys of the Procesados rows that book what the calls journaled after row `id` moved: a
+/// closing of the period before that call leaves them to the next.
+std::vector<std::int64_t> keysBookedAfter(std::int64_t id);
+
+/// The keys of the incidents of the calls awaiting a user's word (callsAwaitingWord): the
+/// incidents register lists them, whatever closing took their period, for the word is given
+/// there.
+std::vector<std::int64_t> incidentsAwaitingWord();
+
 /// The journal's last row; 0 while it is empty.
 std::int64_t lastJournalRow();
 

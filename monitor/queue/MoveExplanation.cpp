@@ -28,16 +28,6 @@ bool completes(const JournalCall& call, const HoldingsMove& move) {
   return false;
 }
 
-// What the cash box's call hands over; nothing for any other call.
-std::optional<HandoverOf> handoverOf(const JournalCall& call) {
-  if (call.operation == "ARQUEOCAJA") return HandoverOf::CashBoxAndChange;
-  if (call.operation == "VACIADOCAJONES") return HandoverOf::CashBox;
-  if (call.operation == "VACIADO") {
-    return call.reference == "VACIAR_BILLETES" ? HandoverOf::NoteDrawer : HandoverOf::CoinDrawer;
-  }
-  return std::nullopt;
-}
-
 JournalOutcome handedOver(const Handover& handover) {
   JournalOutcome outcome;
   outcome.ok = handover.total() > 0;
@@ -49,9 +39,27 @@ JournalOutcome handedOver(const Handover& handover) {
 
 }  // namespace
 
+std::optional<HandoverOf> handoverOf(const JournalCall& call) {
+  if (call.operation == "ARQUEOCAJA") return HandoverOf::CashBoxAndChange;
+  if (call.operation == "VACIADOCAJONES") return HandoverOf::CashBox;
+  if (call.operation == "VACIADO") {
+    return call.reference == "VACIAR_BILLETES" ? HandoverOf::NoteDrawer : HandoverOf::CoinDrawer;
+  }
+  return std::nullopt;
+}
+
 std::optional<JournalOutcome> explainedOutcome(const JournalCall& call, const MachineHoldings& before,
                                                const MachineHoldings& after) {
-  if (const std::optional<HandoverOf> what = handoverOf(call)) return handedOver(handoverBetween(before, after, *what));
+  if (const std::optional<HandoverOf> what = handoverOf(call)) {
+    if (before == after) return handedOver({});
+    // A handover by hand of part of the money, or one after a call that never ran, leaves
+    // pieces in the drawers the call empties.
+    if (!drawersEmptied(before, after, *what)) return std::nullopt;
+    return handedOver(handoverBetween(before, after, *what));
+  }
+  // Pieces that no taking in or paying out can have moved were moved by hand: what moved cannot
+  // be told apart from them.
+  if (before.knowsPieces() && after.knowsPieces() && !movedAsTheMachineMovesMoney(before, after)) return std::nullopt;
   const HoldingsMove move = moveBetween(before, after);
   JournalOutcome outcome;
   outcome.paidIn = static_cast<std::int32_t>(move.in);

@@ -7,15 +7,21 @@
 
 namespace monitor {
 
+/// What a cash box's call (a closing, a control, an emptying) hands over; nothing for any other
+/// call.
+std::optional<HandoverOf> handoverOf(const JournalCall& call);
+
 /// The outcome of a call that a death cut off, as what the machine held before and after it
 /// explains it: nothing moved (the call did nothing), all that came in went back out (a
 /// cancel), or the call did what it was asked: a charge or payout its whole amount, an
 /// operation whose amount is set at the machine (adding change, a charge without an amount,
-/// giving change) a move in its own direction. Nothing when the move is none of these: money
-/// that moved for another reason (a refill, a take-out) or in part cannot be told apart, so
-/// none of it may be taken for the call. A cash box's call (a closing, a control, an emptying)
-/// is taken to have handed over what it can have handed over (its handoverBetween), and only
-/// that; nothing handed over is an outcome that moved nothing.
+/// giving change) a move in its own direction, its pieces taken in and paid out where the
+/// machine takes and pays them. Nothing when the move is none of these: money that moved for
+/// another reason (a refill, a take-out) or in part cannot be told apart, so none of it may be
+/// taken for the call. A cash box's call (a closing, a control, an emptying) that emptied its
+/// drawers is taken to have handed over what it can have handed over (its handoverBetween), and
+/// only that; holdings that did not change are an outcome that moved nothing; drawers left with
+/// pieces in them explain nothing.
 std::optional<JournalOutcome> explainedOutcome(const JournalCall& call, const MachineHoldings& before,
                                                const MachineHoldings& after);
 

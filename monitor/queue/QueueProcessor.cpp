@@ -221,7 +221,7 @@ bool QueueProcessor::nothingToDo() {
 
 bool QueueProcessor::sendRuleHolds() const {
   return mode_.sendsByItself(window_.filasGrid() - 1) && modTessivane::Conectado() &&
-         modTessivane::UltimoResultado == 0;
+         modTessivane::UltimoResultado == 0 && !modTessivane::settlementPending();
 }
 
 void QueueProcessor::applyWindowRules() {

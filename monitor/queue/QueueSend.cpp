@@ -295,15 +295,10 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
   return recordSend(tag, order, call);
 }
 
-// Whether `paid` is something the customer can have paid in a call that asked `asked`: from
-// nothing up to the whole amount, in its direction.
-bool couldHavePaid(std::int64_t paid, std::int64_t asked) {
-  return asked >= 0 ? paid >= 0 && paid <= asked : paid <= 0 && paid >= asked;
-}
-
-// Asks the logged-in user what the customer paid in the interrupted call, showing what the
-// machine held around it: the whole amount, or an amount typed (0: nothing). Nothing when the
-// user gives no answer, or one the call cannot have taken.
+// Asks the logged-in user what the customer paid in the interrupted call (or, for a refund, was
+// paid), showing what the machine held around it: the exact amount, or an amount typed (0:
+// nothing; more than the amount when the customer got no change back). Nothing when the user
+// gives no answer, or one the call cannot have moved.
 std::optional<std::int64_t> askWhatWasPaid(const monitor::JournalEntry& call, const std::string& ticket,
                                            const AmountPrompt& askPaid) {
   const std::int64_t asked = call.call.amount;
@@ -313,20 +308,17 @@ std::optional<std::int64_t> askWhatWasPaid(const monitor::JournalEntry& call, co
       ModIdi::TextoComun("cobroInterrumpido2", "No se sabe qué pagó el cliente en el cobro interrumpido de:") + " " +
           ticket + "\n" + ModIdi::TextoComun("importeCobro", "Importe del cobro:") + " " +
           GlobalVars::FormatoImporte(asked) + "\n" + holdingsAroundCall(call) + "\n\n" +
-          ModIdi::TextoComun("cobroInterrumpido3", "¿Pagó el cliente el importe completo?"),
+          ModIdi::TextoComun("cobroInterrumpido3",
+                             "¿Se movió exactamente el importe del cobro? (Si el cliente pagó más o menos, pulse No "
+                             "e indique lo que pagó)"),
       kYesNoStyle);
   if (whole == kYesAnswer) return asked;
   if (whole != kNoAnswer) return std::nullopt;
   const std::optional<std::int64_t> paid =
-      askPaid(title, ModIdi::TextoComun("importePagado", "Importe que pagó el cliente (0 si no pagó nada)"));
-  if (paid && !couldHavePaid(*paid, asked)) {
-    modQZ::Mensaje(title,
-                   ModIdi::TextoComun("importePagadoNoValido", "El importe pagado no puede superar el del cobro:") +
-                       " " + GlobalVars::FormatoImporte(asked),
-                   0);
-    return std::nullopt;
-  }
-  return paid;
+      askPaid(title, asked < 0 ? ModIdi::TextoComun("importeDevuelto", "Importe que se devolvió al cliente (0 si nada)")
+                               : ModIdi::TextoComun("importePagado", "Importe que pagó el cliente (0 si no pagó nada)"));
+  if (!paid || !wordIsPossible(call, *paid, title)) return std::nullopt;
+  return asked < 0 ? -*paid : *paid;
 }
 
 // Ends a send that failed: nothing stays open or set.
@@ -377,6 +369,7 @@ bool envioManualPermitido(std::int32_t idQZ, const AmountPrompt& askPaid) {
                    0);
     return false;
   }
+  if (!machineFreeForMoney()) return false;
   const std::optional<monitor::JournalEntry> call = monitor::callAwaitingWord(idQZ);
   if (!call) return true;
   if (!GlobalVars::seguretat().ValidarUsuari(1, "authPago")) {

@@ -255,13 +255,13 @@ TEST_F(IncidentActionsTest, AWordOnAnOperationNeedsThePayoutRightAndAnAmountItCa
   EXPECT_EQ(resend(incident, 2000), ResendOutcome::Refused);
 
   login.expectLogin({"berta", 1});
-  messages.expect("Operación interrumpida", "¿Movió la máquina el importe completo?", kNo);
-  messages.expect("", "no puede ser negativo ni superar");
+  messages.expect("Operación interrumpida", "¿Movió la máquina exactamente el importe", kNo);
+  messages.expect("Operación interrumpida", "no puede ser negativo ni superar");
   EXPECT_EQ(resend(incident, 6000), ResendOutcome::Declined);
   EXPECT_EQ(readBack("SELECT count(*) FROM Procesados"), "(1,)\n") << "nothing is booked";
 
   login.expectLogin({"berta", 1});
-  messages.expect("Operación interrumpida", "¿Movió la máquina el importe completo?", kNo);
+  messages.expect("Operación interrumpida", "¿Movió la máquina exactamente el importe", kNo);
   EXPECT_EQ(resend(incident, 2000), ResendOutcome::WordBooked);
   EXPECT_EQ(readBack("SELECT id1, importeVenta, cobrado, devuelto, estado FROM Procesados WHERE idQZ > " +
                      std::to_string(incident)),
@@ -274,7 +274,7 @@ TEST_F(IncidentActionsTest, AWordOnAnOperationNeedsThePayoutRightAndAnAmountItCa
 
 TEST_F(IncidentActionsTest, AWordOnAChargeWhoseOrderHasLeftTheQueueIsGivenAtTheRegister) {
   const std::int64_t incident = storeUntoldCall("ENVIARQZ", "unknown");
-  messages.expect("Operación interrumpida", "¿Movió la máquina el importe completo?", kYes);
+  messages.expect("Operación interrumpida", "¿Movió la máquina exactamente el importe", kYes);
   EXPECT_EQ(resend(incident), ResendOutcome::WordBooked);
   EXPECT_EQ(readBack("SELECT importeVenta, cobrado, devuelto, estado FROM Procesados WHERE idQZ > " +
                      std::to_string(incident)),

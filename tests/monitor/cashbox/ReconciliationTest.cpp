@@ -166,14 +166,15 @@ class MachineOperationTest : public CashBoxTest {
     connectMachine();
   }
 
-  /// The program dies; while it is down `pieces` of `value` go into the machine's change by
-  /// hand (out when negative), as a refill or a take-out does; then it starts again, connected.
-  void moveByHandWhileDown(std::int64_t value, std::int64_t pieces) {
+  /// The program dies; while it is down `pieces` of `value` go into the machine's change (or
+  /// its cash box) by hand (out when negative), as a refill or a take-out does; then it starts
+  /// again, connected.
+  void moveByHandWhileDown(std::int64_t value, std::int64_t pieces, bool cashBox = false) {
     stopMachine();
     runPython("import sys\nsys.path.insert(0, sys.argv[1])\nfrom machine_stock import move_out_of_band\n"
-              "move_out_of_band(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))\n",
+              "move_out_of_band(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5] == 'cashbox')\n",
               kQueueTests.string() + " " + SimulatedMachine::stockFile(machineFolder()).string() + " " +
-                  std::to_string(value) + " " + std::to_string(pieces));
+                  std::to_string(value) + " " + std::to_string(pieces) + (cashBox ? " cashbox" : " change"));
     connectMachine();
   }
 
@@ -574,7 +575,7 @@ class CashPeriodTest : public MachineOperationTest {
 
   /// A user with the payout right says at the incidents register that the machine moved `moved`.
   void giveWordAtTheRegister(std::int64_t incident, std::int64_t moved) {
-    messages.expect("Operación interrumpida", "¿Movió la máquina el importe completo?", 7);
+    messages.expect("Operación interrumpida", "¿Movió la máquina exactamente el importe", 7);
     const auto typed = [&](const std::string&, const std::string&) -> std::optional<std::int64_t> { return moved; };
     EXPECT_EQ(reenviarIncidencia(incident, [] {}, typed), ResendOutcome::WordBooked);
     EXPECT_EQ(count("MachineJournal WHERE recovery = 'confirmed'"), 1);
@@ -938,8 +939,10 @@ TEST_P(HandMoveAfterACashBoxCallTest, OnlyWhatTheCallCanHaveMovedIsBookedAndTheR
   EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), before - handedOver)
       << "the connection's balance check is against what the call alone left";
   EXPECT_EQ(machineTotal(), before - handedOver + handMove.value * handMove.pieces);
-  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%Saldo%'"), 1)
-      << "an incident holds the figures";
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%Saldo%: movido a mano'"), 1)
+      << "an incident holds the figures and says they moved by hand, whole";
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND idCierre = 0"), 1)
+      << "the incidents register lists it, whatever closing the call made";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   expectBookedAsWithoutADeath(*running.live);
 }
@@ -950,6 +953,258 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::tuple<RunningCall, HandMove>>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
+
+// A closing whose settlement waits for the machine (its reading failed at the restart) is
+// settled before the machine is given another call that moves money, and closes what the
+// machine moved before it, whenever it is booked.
+TEST_F(CashPeriodTest, AClosingSettledLateComesFirstAndClosesOnlyWhatCameBeforeIt) {
+  processor.EnviarCola(queueOrder(10000, "K0"));
+  const std::int64_t closingCall =
+      monitor::journalCall(journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"), modTessivane::machineHoldings());
+  controlCashBox(machineObject(), 7);  // the machine hands over; the program dies before it answers
+  queueOrder(700, "K1");
+  GlobalVars::configuracio().qzModo = "AUTO";
+  script("GetLevels error code=5");
+  modTessivane::settleInterruptedCalls();  // the restart, and its connection, whose reading fails
+  modTessivane::settleCallsAtTheMachine();
+  processor.ProcesarCola();
+  EXPECT_EQ(programMachine->ledgerOperations().back(), "CashBoxControl") << "nothing is charged meanwhile";
+  EXPECT_EQ(count("Cola"), 1);
+
+  modTessivane::settleCallsAtTheMachine();  // the next try reads the machine
+  processor.ProcesarCola();
+  EXPECT_EQ(count("Cola"), 0) << "then the order is charged";
+  EXPECT_EQ(readBack("SELECT cobros, ultimaLlamada FROM Cierres"), "(10000, " + std::to_string(closingCall) + ")\n");
+  EXPECT_EQ(readBack("SELECT cobrado, periodo FROM Procesados WHERE id1 = 'K1'"), "(700, 0)\n");
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+TEST_F(CashPeriodTest, NoOperationOfTheCashierReachesTheMachineWhileAnEarlierCallWaitsForIt) {
+  monitor::journalCall(journaled("PAGO", 1500, "Proveedor"), modTessivane::machineHoldings());
+  script("GetLevels error code=5");
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+  const std::size_t lines = programMachine->ledger().size();
+  for (const auto& operation : {std::function<void()>([this] { operations->Pago(500, "Proveedor"); }),
+                                std::function<void()>([this] { operations->CobroManual(500, false, "VENTA"); }),
+                                std::function<void()>([this] { cashBox->vaciar(CashBox::Drawer::Notes); })}) {
+    messages.expect("Operación anterior sin resolver", "no se mueve dinero");
+    operation();
+  }
+  EXPECT_EQ(programMachine->ledger().size(), lines) << "the machine was not called";
+  modTessivane::settleCallsAtTheMachine();
+  EXPECT_EQ(unsettledCalls(), 0);
+  operations->Pago(500, "Proveedor");
+  EXPECT_EQ(programMachine->ledgerOperations().back(), "Pay") << "once it is settled, the machine takes calls again";
+}
+
+// A customer who paid more than the amount, the link lost before the change came: the person
+// says what was paid, the change owed is the order's credit, and its next send pays it out.
+TEST_F(CashPeriodTest, ACustomerWhoPaidMoreAndGotNoChangeIsBookedAsPaidAndTheChangeIsPaidOut) {
+  const std::int32_t order = queueOrder(300, "K1");
+  monitor::journalCall({"ENVIARQZ", order, 300, ""}, modTessivane::machineHoldings());
+  script("Charge lost paidIn=1000");
+  charge(machineObject(), 300);  // then the program dies
+  moveByHandWhileDown(500, 1);
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+  ASSERT_TRUE(monitor::hasUnknownOutcome(order));
+
+  messages.expect("Cobro interrumpido", "Diferencia:", 7);
+  messages.expect("Cobro interrumpido", "Cambio que se le debe: 7.00", 6);
+  const auto typed = [](const std::string&, const std::string&) -> std::optional<std::int64_t> { return 1000; };
+  EXPECT_TRUE(modTessivane::envioManualPermitido(order, typed));
+  processor.EnviarCola(order);  // the change owed
+
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(programMachine->ledger().back(), "2 Charge amount=-700 paidIn=0 paidOut=700 ok=1 code=0");
+  EXPECT_EQ(ledgerNet(), 300) << "the order's amount, no more";
+  cashBox->cargarMovimientos();
+  EXPECT_EQ(cashBox->period().saldoFinal, ledgerNet());
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+namespace {
+
+// The answers a user with the payout right gives at the incidents register on an interrupted
+// call of the cash box: the coins and the notes it handed over.
+modTessivane::AmountPrompt handedOver(std::int64_t coins, std::int64_t notes) {
+  return [coins, notes](const std::string&, const std::string& prompt) -> std::optional<std::int64_t> {
+    return prompt.find("Monedas") != std::string::npos ? coins : notes;
+  };
+}
+
+// Money moved by hand while the program was down after it died before a cash box's call.
+struct MoveBeforeACall {
+  const char* name;
+  const char* call;  // the RunningCall's name
+  std::int64_t value;
+  std::int64_t pieces;
+  bool cashBox;
+};
+
+void PrintTo(const MoveBeforeACall& move, std::ostream* out) { *out << move.name; }
+
+const RunningCall& runningCall(const std::string& name) {
+  for (const RunningCall& call : kRunningCalls) {
+    if (call.name == name) return call;
+  }
+  throw std::invalid_argument(name);
+}
+
+class CashBoxCallThatNeverRanTest : public CashPeriodTest, public testing::WithParamInterface<MoveBeforeACall> {};
+
+}  // namespace
+
+// What the holdings show after a call that never ran is no handover: a take-out by hand looks
+// like part of one, and is told to a person, who says the call handed nothing over.
+TEST_P(CashBoxCallThatNeverRanTest, ATakeOutByHandIsNotTakenForItsHandover) {
+  const MoveBeforeACall& move = GetParam();
+  monitor::journalCall(runningCall(move.call).journaled([](std::int64_t, const char*) { return 0; }),
+                       modTessivane::machineHoldings());
+  moveByHandWhileDown(move.value, move.pieces, move.cashBox);
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+
+  EXPECT_EQ(count("Cierres"), 0) << "the machine made no closing";
+  EXPECT_EQ(count("Procesados WHERE coalesce(devuelto, 0) <> 0"), 0) << "nothing is booked as handed over";
+  EXPECT_EQ(count("MachineJournal WHERE recovery = 'unexplained'"), 1) << "a person decides";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+
+  Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE error LIKE 'Saldo antes%'");
+  ASSERT_TRUE(incident.step());
+  EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, handedOver(0, 0)), ResendOutcome::WordBooked);
+  incident.reset();
+  cashBox->cerrar(CashBox::Closing::OptimalLevels);
+  EXPECT_EQ(count("Cierres"), 1) << "the word given, the shop closes";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CashBoxCalls, CashBoxCallThatNeverRanTest,
+    testing::Values(MoveBeforeACall{"ClosingAndCoinsOutOfTheChange", "Closing", 200, -5, false},
+                    MoveBeforeACall{"ControlAndNotesOutOfTheCashBox", "CashBoxControl", 5000, -2, true},
+                    MoveBeforeACall{"EmptyingAndNotesOutOfTheCashBox", "Emptying", 5000, -2, true}),
+    [](const testing::TestParamInfo<MoveBeforeACall>& info) { return info.param.name; });
+
+// A closing cut off while it ran, whose holdings before it could not be read: nothing tells
+// what it moved, and the word on it books a closing with the handover the person confirms.
+TEST_F(CashPeriodTest, AWordOnAClosingNothingCouldTellOfClosesThePeriod) {
+  processor.EnviarCola(queueOrder(10000, "K0"));
+  const std::optional<MachineStock> before = MachineStock::fromText(readFile(SimulatedMachine::stockFile(machineFolder())));
+  monitor::journalCall(journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"), std::nullopt);  // its reading failed
+  std::int32_t coins = 0;
+  std::int32_t notes = 0;
+  std::int32_t remaining = 0;
+  bool ok = false;
+  machineObject().CashBoxControl(7, coins, notes, remaining, ok);  // then the program dies
+  ASSERT_TRUE(before && ok);
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+  EXPECT_EQ(count("MachineJournal WHERE recovery = 'unknown'"), 1);
+  expectClosingRefused("Arqueo", "Reenviar");
+
+  Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE estado = 'ERROR'");
+  ASSERT_TRUE(incident.step());
+  EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, handedOver(coins, notes)), ResendOutcome::WordBooked);
+  EXPECT_EQ(readBack("SELECT cobros, cajonMonedas, cajonBilletes FROM Cierres"),
+            "(10000, " + std::to_string(coins) + ", " + std::to_string(notes) + ")\n");
+  EXPECT_EQ(count("Procesados WHERE idCierre = 0"), 0) << "the period is closed, its incident with it";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+namespace {
+
+// A cash box's call that returned, whose holdings before it could not be read, and the program
+// dead before it booked it.
+struct ReturnedUnread {
+  const char* name;
+  const char* operation;
+  const char* reference;
+  bool closes;
+};
+
+void PrintTo(const ReturnedUnread& call, std::ostream* out) { *out << call.name; }
+
+class ReturnedUnreadCashBoxCallTest : public CashPeriodTest, public testing::WithParamInterface<ReturnedUnread> {};
+
+}  // namespace
+
+TEST_P(ReturnedUnreadCashBoxCallTest, IsBookedOnceAsItReportedAndNobodyIsAsked) {
+  const ReturnedUnread& returned = GetParam();
+  const std::int64_t id = monitor::journalCall(journaled(returned.operation, 0, returned.reference), std::nullopt);
+  monitor::JournalOutcome outcome;
+  if (std::string(returned.operation) == "VACIADO") {
+    std::int32_t value = 0;
+    machineObject().EmptyCashBox(1, value, outcome.ok);
+    outcome.paidOut = value;
+  } else {
+    std::int32_t coins = 0;
+    std::int32_t notes = 0;
+    std::int32_t remaining = 0;
+    machineObject().CashBoxControl(7, coins, notes, remaining, outcome.ok);
+    outcome.paidOut = coins + notes;
+    outcome.handedCoins = coins;
+  }
+  monitor::journalOutcome(id, outcome);  // the program dies as it books it
+  const std::int64_t handed = outcome.paidOut;
+
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+  EXPECT_EQ(unsettledCalls(), 0);
+  EXPECT_EQ(monitor::callsAwaitingWord().size(), 0u) << "an answer kept is never asked about";
+  EXPECT_EQ(readBack("SELECT sum(devuelto) FROM Procesados"), "(" + std::to_string(handed) + ",)\n");
+  EXPECT_EQ(count("Cierres"), returned.closes ? 1 : 0);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CashBoxCalls, ReturnedUnreadCashBoxCallTest,
+                         testing::Values(ReturnedUnread{"Closing", "ARQUEOCAJA", "CIERRE_INICIALES", true},
+                                         ReturnedUnread{"Emptying", "VACIADO", "VACIAR_BILLETES", false}),
+                         [](const testing::TestParamInfo<ReturnedUnread>& info) { return info.param.name; });
+
+namespace {
+
+// An operation whose amount the machine sets, cut off after it took money in.
+struct IntakeWithoutAmount {
+  const char* name;
+  monitor::JournalCall journaled;
+  std::int64_t charged;  // what the period counts as charges of the word
+};
+
+void PrintTo(const IntakeWithoutAmount& intake, std::ostream* out) { *out << intake.name; }
+
+class IntakeWithoutAmountTest : public CashPeriodTest, public testing::WithParamInterface<IntakeWithoutAmount> {};
+
+}  // namespace
+
+// Coins found in the cash box cannot have come from an intake that the machine stacks as
+// change: what it took is told to a person, never booked with the coins.
+TEST_P(IntakeWithoutAmountTest, CoinsPutIntoTheCashBoxByHandAreNotTakenForIt) {
+  const IntakeWithoutAmount& intake = GetParam();
+  monitor::journalCall(intake.journaled, modTessivane::machineHoldings());
+  script("AddChange ok paidIn=1250");
+  addChange(machineObject());  // then the program dies
+  moveByHandWhileDown(100, 5, true);
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+  EXPECT_EQ(count("MachineJournal WHERE recovery = 'unexplained'"), 1);
+  EXPECT_EQ(count("Procesados WHERE coalesce(cobrado, 0) <> 0"), 0) << "nothing is booked from the holdings";
+
+  Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE estado = 'ERROR'");
+  ASSERT_TRUE(incident.step());
+  const auto typed = [](const std::string&, const std::string&) -> std::optional<std::int64_t> { return 1250; };
+  EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, typed), ResendOutcome::WordBooked);
+  incident.reset();
+  EXPECT_EQ(readBack("SELECT sum(cobrado) FROM Procesados"), "(1250,)\n");
+  expectThePeriodCountsWhatTheMachineMoved(intake.charged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intakes, IntakeWithoutAmountTest,
+    testing::Values(IntakeWithoutAmount{"AddChange", journaled("METER_CAMBIO"), 0},
+                    IntakeWithoutAmount{"ManualChargeWithoutAmount", journaled("COBRO_MANUAL", 0, "VENTA"), 1250}),
+    [](const testing::TestParamInfo<IntakeWithoutAmount>& info) { return info.param.name; });
 
 // A closing whose call returned but was not booked yet books what its call reported: the levels
 // read at the restart explain nothing else.

@@ -80,7 +80,8 @@ for statement in golden.split(";\n"):
     db.execute(statement)
 db.execute("INSERT INTO Cola (fecha, importe, id1, id2, idcaja) VALUES ('2025-01-30 10:00:00', 1250, 'T1', 'A', 3)")
 db.execute("INSERT INTO Procesados (fechaQZ, importeVenta, estado, id1) VALUES ('2025-01-30 10:01:00', 800, 'OK', 'T0')")
-# An incident discarded before the last closing, the closing's own row, one discarded since.
+# An incident discarded before the last closing, the closing's own row, one discarded since: that
+# version's closing counted neither, so the next one counts both, the first as the closed period's.
 for id1, closing in (("D1", -1), ("C1", 1), ("D2", -1)):
     db.execute("INSERT INTO Procesados (importeVenta, cobrado, estado, id1, idCierre) VALUES (500, 500, 'ERROR', ?, ?)",
                (id1, closing))
@@ -101,8 +102,8 @@ print("missing:", sorted(golden - found))
 print("extra:", sorted(found - golden))
 print(db.execute("SELECT idQZ, importe, id1 FROM Cola").fetchall())
 print(db.execute("SELECT idQZ, importeVenta, estado, id1, usuario FROM Procesados WHERE id1 = 'T0'").fetchall())
-print(db.execute("SELECT id1, idCierre, periodo FROM Procesados WHERE idCierre IS NOT NULL").fetchall())
-print(db.execute("SELECT saldoInicial FROM Cierres").fetchall())
+print(db.execute("SELECT id1, idCierre, periodo, tardioDe FROM Procesados WHERE idCierre IS NOT NULL").fetchall())
+print(db.execute("SELECT saldoInicial, ultimaLlamada FROM Cierres").fetchall())
 print([row[1] for row in db.execute("PRAGMA table_info(Procesados)")][-1])
 )py", kGoldenSchema.string() + " " + databaseFile().string());
   EXPECT_EQ(output,
@@ -110,8 +111,8 @@ print([row[1] for row in db.execute("PRAGMA table_info(Procesados)")][-1])
             "extra: ['create index ix_cola_pair on cola (id1, id2)']\n"
             "[(1, 1250, 'T1')]\n"
             "[(1, 800, 'OK', 'T0', None)]\n"
-            "[('D1', -1, -1), ('C1', 1, 1), ('D2', -1, 0)]\n"
-            "[(5000,)]\n"
+            "[('D1', -1, 0, 1), ('C1', 1, 1, 0), ('D2', -1, 0, 0)]\n"
+            "[(5000, 0)]\n"
             "tardioDe\n");
 }
 

@@ -69,7 +69,7 @@ class RecordOperationsTest : public FoundationTest {
 TEST_F(RecordOperationsTest, AProcessedRowHoldsWhatItWasGiven) {
   modQZ::FilaProcesado fila = sample();
   fila.id1 = "O'Brien";
-  fila.error = std::string(30, 'x') + std::string(50, 'e') + "é";  // 80 characters and more
+  fila.error = std::string(200, 'x') + std::string(54, 'e') + "éü";  // 256 characters and more
   fila.vendedor = std::string(49, 'v') + "ñandú";
   const std::int32_t key = modQZ::AñadirProcesado("DARCAMBIO", fila);
   ASSERT_GT(key, 0);
@@ -80,8 +80,8 @@ for row in db.execute("SELECT * FROM Procesados"):
     print(row)
 )py", databaseFile().string());
   EXPECT_EQ(row, "(" + std::to_string(key) + ", '2025-01-31 14:05:09', '2025-01-31 14:00:00', 500, 1000, 500, 123400, 'OK', "
-                 "\"O'Brien\", '', 0, 'QZ', '" + std::string(49, 'v') + "ñ', '', '" + std::string(30, 'x') +
-                     std::string(20, 'e') + "', 0, 0, '', 0, 0)\n") << "a new row counts in the open period";
+                 "\"O'Brien\", '', 0, 'QZ', '" + std::string(49, 'v') + "ñ', '', '" + std::string(200, 'x') +
+                     std::string(54, 'e') + "é', 0, 0, '', 0, 0)\n") << "a new row counts in the open period";
   EXPECT_EQ(dayLogLines(), std::vector<std::string>{"ADDPROC_OK_" + std::to_string(key) + "_DARCAMBIO"});
 }
 

@@ -176,13 +176,21 @@ TEST_F(JournalRecoveryTest, AUsersWordOnAnUntoldChargeBooksWhatTheCustomerPaid) 
     bool goesOn;                       // Enviar goes on to charge
     Rows queue;                        // importe, creditoError, manual
     std::int64_t booked;
+    const char* told = nullptr;        // then said, and answered
+    int answer = 0;
   };
+  // The machine took in 50.00 (moved by hand): a customer may have paid more than the amount
+  // and got no change back, never more than the machine took.
   const Case cases[] = {
       {"the whole amount", kYes, std::nullopt, false, {}, 1250},
       {"part of it", kNo, 500, true, {{"1250", "500", "1"}}, 500},
       {"nothing", kNo, 0, true, {{"1250", "0", "1"}}, 0},
       {"no answer", kNo, std::nullopt, false, {{"1250", "0", "1"}}, 0},
-      {"more than was asked", kNo, 1300, false, {{"1250", "0", "1"}}, 0},
+      {"more than was asked, the change owed", kNo, 1300, true, {{"1250", "1300", "1"}}, 1300,
+       "Cambio que se le debe: 0.50", kYes},
+      {"more than was asked, not confirmed", kNo, 1300, false, {{"1250", "0", "1"}}, 0, "Cambio que se le debe", kNo},
+      {"more than the machine took in", kNo, 5001, false, {{"1250", "0", "1"}}, 0, "superar lo que la máquina pudo mover",
+       1},
   };
   addUsers();
   ScriptedLoginPrompt login;
@@ -196,7 +204,7 @@ TEST_F(JournalRecoveryTest, AUsersWordOnAnUntoldChargeBooksWhatTheCustomerPaid) 
 
     login.expectLogin({"berta", 1});
     messages.expect("Cobro interrumpido", "Diferencia:", test.whole);
-    if (test.typed == 1300) messages.expect("Cobro interrumpido", "no puede superar");
+    if (test.told) messages.expect("Cobro interrumpido", test.told, test.answer);
     EXPECT_EQ(enviar(order, test.typed), test.goesOn);
 
     EXPECT_EQ(rows("SELECT importe, creditoError, manual FROM Cola"), test.queue);
