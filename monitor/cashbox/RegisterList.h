@@ -71,6 +71,7 @@ class RegisterList : public GridSource {
 };
 
 /// Reads the register with one bound query: the open period's operations whose state is "OK"
-/// (charges) or anything else (incidents; "ok" is not "OK"), or every access, in key order.
-/// Throws DatabaseError.
+/// (charges) or anything else (incidents; "ok" is not "OK", and an incident whose money waits
+/// for a user's word is listed whatever closing took its period), or every access, in key
+/// order. Throws DatabaseError.
 RegisterList loadRegister(Database& database, RegisterKind kind);

@@ -5,6 +5,7 @@
 #include "monitor/cashbox/CashBoxRecovery.h"
 #include "monitor/cashbox/ClosingList.h"
 #include "monitor/cashbox/IncidentActions.h"
+#include "monitor/cashbox/RegisterList.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
@@ -1205,6 +1206,98 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(IntakeWithoutAmount{"AddChange", journaled("METER_CAMBIO"), 0},
                     IntakeWithoutAmount{"ManualChargeWithoutAmount", journaled("COBRO_MANUAL", 0, "VENTA"), 1250}),
     [](const testing::TestParamInfo<IntakeWithoutAmount>& info) { return info.param.name; });
+
+namespace {
+
+const fs::path kEarlierVersion = fs::path(MORVANTILE_SOURCE_DIR) / "tests/monitor/cashbox/earlier-version";
+
+// Databases the previous version wrote, with its machine's ledger and stock and the initial
+// balance it stored (earlier-version/<name>, written by that version's own operations), opened
+// by this version.
+class EarlierVersionTest : public CashPeriodTest {
+ protected:
+  void openEarlierVersion(const std::string& name) {
+    const fs::path from = kEarlierVersion / name;
+    stopMachine();
+    modQZ::ConexionBD().close();
+    fs::remove(databaseFile());
+    runPython("import sqlite3, sys\nsqlite3.connect(sys.argv[2]).executescript(open(sys.argv[1], encoding='utf-8').read())\n",
+              (from / "database.sql").string() + " " + databaseFile().string());
+    fs::copy_file(from / "ledger", ledgerFile(), fs::copy_options::overwrite_existing);
+    fs::copy_file(from / "stock", SimulatedMachine::stockFile(machineFolder()), fs::copy_options::overwrite_existing);
+    modRegistry::GuardarClave("Morvantile\\Tessivane", "Saldo_Inicial", readFile(from / "Saldo_Inicial"));
+    openDatabase();
+    programMachine.emplace(folders.programFolder());
+    machineObject().Connect("127.0.0.1");
+    operations.emplace(machineObject(), [this] { return window.IntentarReconnectar(); }, mode);
+    cashBox.emplace(machineObject(), prompts);
+    modTessivane::settleInterruptedCalls();
+    modTessivane::settleCallsAtTheMachine();
+  }
+
+  /// Closes the period; what the new closing records: cobros, pagos and what it counted late.
+  std::string closeAgain() {
+    cashBox->cargarMovimientos();
+    cashBox->cerrar(CashBox::Closing::OptimalLevels);
+    return readBack("SELECT cobros, pagos, tardios FROM Cierres WHERE idCierre = (SELECT max(idCierre) FROM Cierres)");
+  }
+};
+
+}  // namespace
+
+// That version closed over a payout whose move nothing told: the incident is listed, the word
+// given there books it, as the closed period's, and the shop closes again.
+TEST_F(EarlierVersionTest, AWordLeftOpenUnderAnEarlierClosingCanBeGivenAndTheShopClosesAgain) {
+  openEarlierVersion("payout-cut-off-then-closed");
+  Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE error LIKE 'Saldo antes%'");
+  ASSERT_TRUE(incident.step());
+  const std::int64_t key = incident.integer(0);
+  incident.reset();
+  std::vector<std::int64_t> listed;
+  for (const RegisterRecord& record : loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records) {
+    listed.push_back(record.id);
+  }
+  EXPECT_EQ(listed, std::vector<std::int64_t>{key}) << "the register lists it, where the word is given";
+  messages.expect("Cierre no realizado", "Reenviar");
+  cashBox->cerrar(CashBox::Closing::OptimalLevels);
+  EXPECT_EQ(count("Cierres"), 1);
+
+  messages.expect("Operación interrumpida", "¿Movió la máquina exactamente el importe", 7);
+  const auto typed = [](const std::string&, const std::string&) -> std::optional<std::int64_t> { return 2000; };
+  EXPECT_EQ(reenviarIncidencia(key, [] {}, typed), ResendOutcome::WordBooked);
+  EXPECT_EQ(closeAgain(), "(0, 0, -2000)\n") << "the payout counted late, as the closed period's";
+  EXPECT_EQ(readBack("SELECT abonos FROM Cierres WHERE idCierre = 2"), "(2000,)\n");
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+// That version's closings left out what was discarded before them: the next closing counts it,
+// shown as the period it moved in.
+TEST_F(EarlierVersionTest, MoneyOfAnIncidentDiscardedBeforeAnEarlierClosingCountsInTheNextOne) {
+  for (const auto& [name, closing] :
+       {std::pair{"discarded-payment-before-an-empty-closing", "(700, 2000, -2000)\n"},
+        std::pair{"discarded-jam-in-a-closed-period", "(1000, 0, 1000)\n"}}) {
+    SCOPED_TRACE(name);
+    openEarlierVersion(name);
+    EXPECT_EQ(readBack("SELECT tardioDe, periodo FROM Procesados WHERE idCierre = -1"), "(1, 0)\n");
+    EXPECT_EQ(closeAgain(), closing);
+    EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+  }
+}
+
+// Closings dated without the time are placed among the machine's calls by their own call: a
+// word given since on money moved before one of them is that closing's period's.
+TEST_F(EarlierVersionTest, AWordOnMoneyMovedBeforeAClosingDatedWithoutTimeIsItsPeriods) {
+  GlobalVars::configuracio().qzSinHora = 1;
+  openEarlierVersion("word-awaited-across-a-closing-without-time");
+  Statement order = modQZ::ConexionBD().prepare("SELECT idQZ FROM Cola");
+  ASSERT_TRUE(order.step());
+  const auto queued = static_cast<std::int32_t>(order.integer(0));
+  order.reset();
+  modTessivane::bookCustomerWord(monitor::callAwaitingWord(queued).value(), 1000);
+  processor.EnviarCola(queued);  // the rest
+  EXPECT_EQ(closeAgain(), "(1500, 0, 1000)\n");
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
 
 // A closing whose call returned but was not booked yet books what its call reported: the levels
 // read at the restart explain nothing else.
