@@ -6,6 +6,9 @@
 // - the texts of every cell of its grid, as the export and the print read them;
 // - the closing history: every closing listed, and one closing's movements (load and cells);
 // - the incidents and the charges registers of the open period (load and cells);
+// - the width each list's columns need, every cell's text measured by its shape (a fresh
+//   measure each time, as each filling of a list makes one; each shape measured by Pango, in
+//   the lists' font, as the screen measures it);
 // - a plain SELECT count(*) over Procesados, for scale.
 
 #include <stdlib.h>
@@ -25,6 +28,8 @@
 #include "monitor/cashbox/RegisterList.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DatabaseSchema.h"
+#include "monitor/foundation/TextShapeWidths.h"
+#include "monitor/queue/printing/Typesetter.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +68,23 @@ std::size_t cellsOf(const GridSource& grid) {
     for (int column = 0; column < grid.columnCount(); ++column) size += grid.cellText(row, column).size();
   }
   return size;
+}
+
+// What the list's columns need, as the windows measure it; the shapes measured.
+std::size_t measuredShapes = 0;
+std::size_t columnNeeds(const GridSource& grid) {
+  monitor::TextShapeWidths shapes(
+      [](const std::string& text) { return static_cast<int>(monitor::typesetter::textWidth(text, monitor::PrintFont{})); }, '0');
+  const std::vector<int> widest = monitor::widestCells(grid, [&](int) -> monitor::TextShapeWidths& { return shapes; });
+  measuredShapes = shapes.shapesMeasured();
+  std::size_t sum = 0;
+  for (int width : widest) sum += static_cast<std::size_t>(width);
+  return sum;
+}
+
+void reportNeeds(const char* what, Figures figures) {
+  report(what, figures);
+  std::printf("%-48s %zu shapes measured\n", "", measuredShapes);
 }
 
 // One row of a period: a mix of what a day of trade records.
@@ -133,25 +155,35 @@ int main(int argc, char** argv) {
              for (int column = 0; column < grid.columnCount(); ++column) sink += grid.cellText(row, column).size();
            }
          }));
+  reportNeeds("its columns' widths, every cell measured", timed(5, [&] {
+                sink += columnNeeds(MovementGrid(cashBoxColumns(), period));
+              }));
   report("every closing listed, with its cells", timed(20, [&] { sink += cellsOf(loadClosings(database)); }));
+  const ClosingList closings = loadClosings(database);
+  reportNeeds("their columns' widths, every cell measured", timed(20, [&] { sink += columnNeeds(closings); }));
   PeriodMovements closed;
   report("one closing's movements loaded", timed(20, [&] {
            closed = loadPeriodMovements(database, closingMovements(kClosings / 2));
            sink += closed.movements.size();
          }));
   report("every cell's text of their grid", timed(20, [&] { sink += cellsOf(MovementGrid(historyColumns(), closed)); }));
+  reportNeeds("their columns' widths, every cell measured", timed(20, [&] {
+                sink += columnNeeds(MovementGrid(historyColumns(), closed));
+              }));
   RegisterList incidents;
   report("incidents register of the open period loaded", timed(20, [&] {
            incidents = loadRegister(database, RegisterKind::Incidencias);
            sink += incidents.records.size();
          }));
   report("every cell's text of the incidents register", timed(5, [&] { sink += cellsOf(incidents); }));
+  reportNeeds("its columns' widths, every cell measured", timed(5, [&] { sink += columnNeeds(incidents); }));
   RegisterList charges;
   report("charges register of the open period loaded", timed(5, [&] {
            charges = loadRegister(database, RegisterKind::Cobros);
            sink += charges.records.size();
          }));
   report("every cell's text of the charges register", timed(5, [&] { sink += cellsOf(charges); }));
+  reportNeeds("its columns' widths, every cell measured", timed(5, [&] { sink += columnNeeds(charges); }));
   report("SELECT count(*) FROM Procesados", timed(20, [&] {
            Statement count = database.prepare("SELECT count(*) FROM Procesados");
            count.step();

@@ -1,7 +1,8 @@
 #include "monitor/cashbox/CashBoxLayout.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "monitor/foundation/ColumnShares.h"
 
 namespace {
 
@@ -13,10 +14,13 @@ constexpr int kGap = 60;
 constexpr int kRightMargin = 240;
 constexpr int kGridLeft = 120;
 constexpr int kGridTop = 1320;
-constexpr int kGridLabelTop = 1020;
 constexpr int kGridLabelHeight = 315;
-constexpr int kPanelWidth = 5400;
+constexpr int kGridLabelTop = kGridTop - kGridLabelHeight;
+// The designed gap between the grid and the panel's captions.
+constexpr int kGridBeforeCaptions = 165;
 constexpr int kCaptionsBeforeAmounts = 3600;
+// The least gap between a caption and its amount.
+constexpr int kCaptionGap = 120;
 constexpr int kAmountWidth = 1515;
 constexpr int kContenidoWidth = 1395;
 constexpr int kSaldoCierreWidth = 1995;
@@ -31,13 +35,36 @@ constexpr std::array kLeftGroup{1, 9, 2, 3, 5, 6};  // from the left edge outwar
 int orZero(int length) { return std::max(length, 0); }
 
 std::array<int, 6> columnWidths(const CashBoxLayoutInput& input, int gridWidth) {
-  const int shown = 6 - (input.colTerminal ? 0 : 1) - (input.colVendedor ? 0 : 1);
-  const int share = orZero(static_cast<int>(std::nearbyint(static_cast<double>(gridWidth - input.scrollBarWidth) / shown)));
-  std::array<int, 6> widths;
-  widths.fill(share);
-  if (!input.colVendedor) widths[2] = 0;
-  if (!input.colTerminal) widths[3] = 0;
+  const std::vector<bool> shown{true, true, input.colVendedor, input.colTerminal, true, true};
+  const std::vector<int> shared = monitor::shareWidth(gridWidth - input.scrollBarWidth, input.columnNeeds, shown);
+  std::array<int, 6> widths{};
+  std::copy(shared.begin(), shared.end(), widths.begin());
   return widths;
+}
+
+// The panel's amount fields, anchored to the right edge, each as wide as designed or as its
+// text; the captions start where the designed panel starts, or further left where a caption
+// would not otherwise clear its amounts.
+void layOutPanel(const CashBoxLayoutInput& input, CashBoxLayout& layout) {
+  const CashBoxPanelNeeds& needs = input.panel;
+  const int right = input.inner.width - kRightMargin;
+  layout.amountsWidth = std::max(kAmountWidth, needs.amounts);
+  layout.amountsLeft = right - layout.amountsWidth;
+  layout.lbContenidoWidth = std::max(kContenidoWidth, needs.contenido);
+  layout.lbContenidoLeft = right - layout.lbContenidoWidth;
+  layout.lbSaldoCierreWidth = std::max(kSaldoCierreWidth, needs.saldoCierre);
+  layout.lbSaldoCierreLeft = right - layout.lbSaldoCierreWidth;
+  layout.monedasWidth = std::max({kMonedasWidth, needs.monedas, input.lblMonedasWidth});
+  layout.monedasLeft = right - layout.monedasWidth;
+  layout.lblMonedasLeft = right - input.lblMonedasWidth;
+  layout.billetesWidth = std::max({kBilletesWidth, needs.billetes, input.lblBilletesWidth});
+  layout.billetesLeft = layout.monedasLeft - kRightMargin - layout.billetesWidth;
+  layout.lblBilletesLeft = layout.monedasLeft - kRightMargin - input.lblBilletesWidth;
+  layout.captionsLeft = std::min({right - kAmountWidth - kCaptionsBeforeAmounts,
+                                  layout.amountsLeft - kCaptionGap - needs.captions,
+                                  layout.lbContenidoLeft - kCaptionGap - needs.contenidoCaption,
+                                  layout.lbSaldoCierreLeft - kCaptionGap - needs.saldoCierreCaption,
+                                  layout.billetesLeft - kCaptionGap - needs.contentCaptions});
 }
 
 int leftGroupWidth(const CashBoxLayoutInput& input) {
@@ -77,16 +104,8 @@ CashBoxLayout layOutCashBox(const CashBoxLayoutInput& input) {
     left += buttonWidth;
   }
 
-  layout.amountsLeft = width - kRightMargin - kAmountWidth;
-  layout.lbContenidoLeft = width - kRightMargin - kContenidoWidth;
-  layout.captionsLeft = layout.amountsLeft - kCaptionsBeforeAmounts;
-  layout.lblMonedasLeft = width - kRightMargin - input.lblMonedasWidth;
-  layout.monedasLeft = width - kRightMargin - kMonedasWidth;
-  layout.lblBilletesLeft = layout.monedasLeft - kRightMargin - input.lblBilletesWidth;
-  layout.billetesLeft = layout.monedasLeft - kRightMargin - kBilletesWidth;
-  layout.lbSaldoCierreLeft = width - kRightMargin - kSaldoCierreWidth;
-
-  const int gridWidth = orZero(width - kPanelWidth - kRightMargin);
+  layOutPanel(input, layout);
+  const int gridWidth = orZero(layout.captionsLeft - kGridBeforeCaptions - kGridLeft);
   layout.grdQZ = {kGridLeft, kGridTop, gridWidth, orZero(height - kGridTop - kRightMargin - barHeight)};
   layout.lbGrdQZ = {kGridLeft, kGridLabelTop, gridWidth, kGridLabelHeight};
   layout.columnWidths = columnWidths(input, gridWidth);

@@ -11,10 +11,11 @@ int equalShare(int width, int columns) {
   return std::max(0, static_cast<int>(std::nearbyint(static_cast<double>(width) / columns)));
 }
 
+int needOf(const std::vector<int>& needs, std::size_t column) { return column < needs.size() ? needs[column] : 0; }
+
 }  // namespace
 
 std::vector<int> shareWidth(int width, const std::vector<int>& needs, const std::vector<bool>& shown) {
-  const auto need = [&needs](std::size_t column) { return column < needs.size() ? needs[column] : 0; };
   std::vector<int> widths(shown.size(), 0);
   std::vector<bool> sharing = shown;
   int left = width;
@@ -25,10 +26,10 @@ std::vector<int> shareWidth(int width, const std::vector<int>& needs, const std:
     const int share = equalShare(left, columns);
     bool settled = false;
     for (std::size_t column = 0; column < shown.size(); ++column) {
-      if (!sharing[column] || need(column) <= share) continue;
-      widths[column] = need(column);
+      if (!sharing[column] || needOf(needs, column) <= share) continue;
+      widths[column] = needOf(needs, column);
       sharing[column] = false;
-      left -= need(column);
+      left -= needOf(needs, column);
       --columns;
       settled = true;
     }
@@ -39,6 +40,32 @@ std::vector<int> shareWidth(int width, const std::vector<int>& needs, const std:
     break;
   }
   return widths;
+}
+
+std::vector<int> fitToNeeds(std::vector<int> design, const std::vector<int>& needs) {
+  int lacking = 0;
+  std::vector<std::size_t> roomy;
+  for (std::size_t column = 0; column < design.size(); ++column) {
+    const int need = needOf(needs, column);
+    if (design[column] <= 0) continue;
+    if (design[column] < need) {
+      lacking += need - design[column];
+      design[column] = need;
+    } else if (design[column] > need) {
+      roomy.push_back(column);
+    }
+  }
+  const auto room = [&](std::size_t column) { return design[column] - needOf(needs, column); };
+  // The narrowest room first: a column that cannot give its part of what is left gives all it
+  // has, and the ones after it share the rest.
+  std::stable_sort(roomy.begin(), roomy.end(), [&](std::size_t a, std::size_t b) { return room(a) < room(b); });
+  for (std::size_t given = 0; given < roomy.size() && lacking > 0; ++given) {
+    const int columnsLeft = static_cast<int>(roomy.size() - given);
+    const int part = std::min(room(roomy[given]), (lacking + columnsLeft - 1) / columnsLeft);
+    design[roomy[given]] -= part;
+    lacking -= part;
+  }
+  return design;
 }
 
 }  // namespace monitor

@@ -70,7 +70,25 @@ void checkText(wxGrid& grid, const wxFont& font, const wxString& text, int colum
   }
 }
 
+// A scroll bar shows when it takes room beside the cells: an overlay scroll bar (GTK's default)
+// stays out of sight until the pointer moves over the grid.
+bool horizontalBarShows(wxGrid& grid) {
+  return grid.IsScrollbarShown(wxHORIZONTAL) && grid.GetClientSize().y < grid.GetSize().y;
+}
+
+// Columns that reach beyond what the grid shows must be within a scroll of it.
+void checkColumnsInReach(wxGrid& grid, std::vector<std::string>& cut) {
+  int columns = 0;
+  for (int column = 0; column < grid.GetNumberCols(); ++column) columns += grid.GetColSize(column);
+  const int shown = grid.GetGridWindow()->GetClientSize().x;
+  if (columns > shown && !horizontalBarShows(grid)) {
+    cut.push_back("the columns of " + utf8(grid.GetName()) + " take " + std::to_string(columns) + " where it shows " +
+                  std::to_string(shown) + ", with no horizontal scroll bar in sight");
+  }
+}
+
 void checkGrid(wxGrid& grid, std::vector<std::string>& cut) {
+  checkColumnsInReach(grid, cut);
   for (int column = 0; column < grid.GetNumberCols(); ++column) {
     if (grid.GetColSize(column) == 0) continue;
     checkText(grid, grid.GetLabelFont(), grid.GetColLabelValue(column), column, "heading", cut);

@@ -1,8 +1,16 @@
 #include "monitor/cashbox/window/ListGrid.h"
 
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <glib-object.h>
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 
+#include "monitor/foundation/TextShapeWidths.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
 
@@ -43,7 +51,55 @@ class PictureRenderer : public wxGridCellRenderer {
   wxBitmap picture_;
 };
 
+// The room a cell's or a heading's text leaves free in its column, in pixels, so that it
+// reads clear of the lines between the columns.
+constexpr int kTextMargin = 8;
+
+// A font's texts as the grid draws them, measured once per shape.
+TextShapeWidths shapesIn(wxDC& dc, const wxFont& font) {
+  const auto measure = [&dc, font](const std::string& text) {
+    dc.SetFont(font);
+    return dc.GetTextExtent(wxString::FromUTF8(text)).x;
+  };
+  char widestDigit = '0';
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    if (measure(std::string(1, digit)) > measure(std::string(1, widestDigit))) widestDigit = digit;
+  }
+  return TextShapeWidths(measure, widestDigit);
+}
+
+wxFont cellFont(wxGrid& grid, int column) {
+  return grid.GetNumberRows() > 0 ? grid.GetCellFont(0, column) : grid.GetDefaultCellFont();
+}
+
 }  // namespace
+
+void keepScrollBarsInSight(wxWindow& window) {
+  GObject* shown = G_OBJECT(window.GetHandle());
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(shown), "overlay-scrolling")) {
+    g_object_set(shown, "overlay-scrolling", FALSE, nullptr);
+  }
+}
+
+std::vector<int> columnNeeds(wxGrid& grid, const GridSource& source) {
+  wxClientDC dc(&grid);
+  std::vector<std::pair<wxFont, std::unique_ptr<TextShapeWidths>>> fonts;
+  const auto shapesOf = [&](const wxFont& font) -> TextShapeWidths& {
+    const auto known = std::find_if(fonts.begin(), fonts.end(), [&](const auto& kept) { return kept.first == font; });
+    if (known != fonts.end()) return *known->second;
+    fonts.emplace_back(font, std::make_unique<TextShapeWidths>(shapesIn(dc, font)));
+    return *fonts.back().second;
+  };
+  const std::vector<int> cells =
+      widestCells(source, [&](int column) -> TextShapeWidths& { return shapesOf(cellFont(grid, column)); });
+  TextShapeWidths& headings = shapesOf(grid.GetLabelFont());
+  std::vector<int> needs;
+  for (int column = 0; column < source.columnCount(); ++column) {
+    const int text = std::max(headings.width(source.cellText(0, column)), cells[static_cast<std::size_t>(column)]);
+    needs.push_back(twipsOf(wxSize(text + kTextMargin, 0)).width);
+  }
+  return needs;
+}
 
 wxGrid* newListGrid(wxWindow* parent, GridSourceTable*& table) {
   auto* grid = new wxGrid(parent, wxID_ANY);
@@ -61,6 +117,7 @@ wxGrid* newListGrid(wxWindow* parent, GridSourceTable*& table) {
   grid->SetColLabelSize(grid->GetDefaultRowSize());
   // One scroll step is one row: the lists scroll by whole rows.
   grid->SetScrollLineY(grid->GetDefaultRowSize());
+  keepScrollBarsInSight(*grid);
   return grid;
 }
 
@@ -77,9 +134,16 @@ void setColumnLooks(wxGrid& grid, const std::function<CellAlignment(int)>& align
   }
 }
 
+// Each column ends on the pixel where the widths up to it end: widths rounded one by one could
+// add up to a pixel more than the grid has, and bring out a scroll bar for it.
 void setColumnWidths(wxGrid& grid, std::span<const int> widths) {
+  int end = 0;
+  int endPixel = 0;
   for (int column = 0; column < grid.GetNumberCols() && column < static_cast<int>(widths.size()); ++column) {
-    grid.SetColSize(column, pixelsAcross(widths[static_cast<std::size_t>(column)]));
+    end += widths[static_cast<std::size_t>(column)];
+    const int nextPixel = pixelsAcross(end);
+    grid.SetColSize(column, nextPixel - endPixel);
+    endPixel = nextPixel;
   }
 }
 

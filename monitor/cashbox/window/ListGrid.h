@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 #include <wx/grid.h>
 
@@ -14,8 +15,18 @@
 // is the header, data rows start at 1.
 namespace monitor {
 
-/// A new list grid over its own table.
+/// A new list grid over its own table, its scroll bars in sight.
 wxGrid* newListGrid(wxWindow* parent, GridSourceTable*& table);
+
+/// Scroll bars that show whenever there is something to scroll to, beside the window's content:
+/// GTK's overlay scroll bars stay out of sight until the pointer moves over the window, so a
+/// cashier would never learn that a list's columns go on beyond its edge.
+void keepScrollBarsInSight(wxWindow& window);
+
+/// How wide each column of the grid must be, in twips, for its heading and every cell of the
+/// source it shows to read whole in the grid's fonts (after the columns' looks are set).
+/// Texts of one shape are measured once, so a long list costs little more than reading it.
+std::vector<int> columnNeeds(wxGrid& grid, const GridSource& source);
 
 /// Gives each column its alignment (vertically centred), its font and, when not null, its
 /// cell renderer; after the columns change.
@@ -23,7 +34,8 @@ void setColumnLooks(wxGrid& grid, const std::function<CellAlignment(int)>& align
                     const std::function<bool(int)>& bold = {},
                     const std::function<wxGridCellRenderer*(int)>& renderer = {});
 
-/// Column widths in twips; a width of 0 hides the column.
+/// Column widths in twips, the columns together as wide in pixels as their sum; a width of 0
+/// hides the column.
 void setColumnWidths(wxGrid& grid, std::span<const int> widths);
 
 /// The height of one row in twips (the header row is as tall).

@@ -1,8 +1,10 @@
 #include "monitor/cashbox/window/RegistersLayout.h"
 
 #include <cmath>
+#include <numeric>
 
 #include "monitor/cashbox/window/ListFrameLayout.h"
+#include "monitor/foundation/ColumnShares.h"
 #include "monitor/queue/GridScrolling.h"
 
 using monitor::TwipRect;
@@ -66,8 +68,12 @@ RegistersLayout layOutRegisters(const RegistersLayoutInput& input) {
 
   // The grid ends at the panel: it shows no scroll bar of its own.
   layout.grdQZ = {0, input.headerHeight + kGridGap, orZero(width - panelWidth), orZero(between - kGridGap)};
-  layout.columnWidths = input.kind == RegisterKind::Accesos ? accessColumns(layout.grdQZ.width)
-                                                            : operationColumns(input, layout.grdQZ.width);
-  layout.pageSize = monitor::pageSize(monitor::rowsPerGrid(layout.grdQZ.height, input.rowHeight));
+  const std::vector<int> design = input.kind == RegisterKind::Accesos ? accessColumns(layout.grdQZ.width)
+                                                                      : operationColumns(input, layout.grdQZ.width);
+  layout.columnWidths = monitor::fitToNeeds(design, input.columnNeeds);
+  const bool scrollsSideways =
+      std::accumulate(layout.columnWidths.begin(), layout.columnWidths.end(), 0) > layout.grdQZ.width;
+  const int rowsHeight = orZero(layout.grdQZ.height - (scrollsSideways ? input.scrollBarHeight : 0));
+  layout.pageSize = monitor::pageSize(monitor::rowsPerGrid(rowsHeight, input.rowHeight));
   return layout;
 }

@@ -9,7 +9,9 @@
 // The registers window's arrangement as a function of its inner size, in twips: the header
 // and its close button across the top, the bar with the buttons and the totals across the
 // bottom, the column of four scroll buttons on the right, and the grid filling the rest up to
-// that column. Also the grid's column widths for the register shown, and its page.
+// that column. Also the grid's column widths for the register shown, and its page. A column is
+// never narrower than its texts: it takes what it lacks from the columns with room to spare,
+// and where they have too little the grid scrolls sideways.
 
 /// What the layout reads besides the window's size and the register.
 struct RegistersLayoutInput {
@@ -25,7 +27,11 @@ struct RegistersLayoutInput {
   int resendWidth = 1200;                // btnEnviar's picture: the resend column
   /// The width of a vertical scroll bar that the grid shows; the registers grid shows none.
   int scrollBarWidth = 0;
+  /// The height of the horizontal scroll bar the grid shows when its columns do not fit.
+  int scrollBarHeight = 255;
   int rowHeight = 300;  // the grid's
+  /// What each column's heading and cells take, in twips.
+  std::vector<int> columnNeeds;
 };
 
 struct RegistersLayout {

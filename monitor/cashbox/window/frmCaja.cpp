@@ -8,6 +8,7 @@
 
 #include "monitor/cashbox/CashBoxPrint.h"
 #include "monitor/cashbox/window/GridSourceTable.h"
+#include "monitor/cashbox/window/ListGrid.h"
 #include "monitor/cashbox/window/frmHistorial.h"
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Configuracio.h"
@@ -41,36 +42,38 @@ constexpr int kContentRowHeight = 315;
 constexpr TwipRect kLogoPlace{0, 0, 855, 855};
 constexpr TwipRect kTitlePlace{960, 250, 0, 0};
 
-/// One row of the panel of amounts: a caption and its amount.
+/// One row of the panel of amounts: a caption and its amount, or, in the content table, its
+/// amounts of notes and of coins.
 struct PanelRow {
   const char* caption;
   std::string CashBoxCaptions::*text;
-  const char* amount;
+  const char* amount;  // the notes' in the content table
   int top;
-  int amountWidth;
+  const char* coins = nullptr;
 };
 
+// The rows whose amounts share one column, then CONTENIDO QZ's and SALDO CIERRE's.
 const PanelRow kPanelRows[] = {
-    {"lblCobros", &CashBoxCaptions::cobros, "lbCobros", 1620, 1515},
-    {"lblAbonos", &CashBoxCaptions::abonos, "lbAbonos", 2160, 1515},
-    {"lblPagos", &CashBoxCaptions::pagos, "lbPagos", 2700, 1515},
-    {"lblIngresos", &CashBoxCaptions::ingresos, "lbIngresos", 3240, 1515},
-    {"lblSaldoFinal", &CashBoxCaptions::saldoFinal, "lbSaldoFinal", 3780, 1515},
-    {"lblQuebranto", &CashBoxCaptions::quebranto, "lbQuebranto", 5040, 1515},
-    {"lblContenido", nullptr, "lbContenido", 5520, 1395},
-    {"lblSaldoCierre", &CashBoxCaptions::saldoCierre, "lbSaldoCierre", 7200, 1995},
+    {"lblCobros", &CashBoxCaptions::cobros, "lbCobros", 1620},
+    {"lblAbonos", &CashBoxCaptions::abonos, "lbAbonos", 2160},
+    {"lblPagos", &CashBoxCaptions::pagos, "lbPagos", 2700},
+    {"lblIngresos", &CashBoxCaptions::ingresos, "lbIngresos", 3240},
+    {"lblSaldoFinal", &CashBoxCaptions::saldoFinal, "lbSaldoFinal", 3780},
+    {"lblQuebranto", &CashBoxCaptions::quebranto, "lbQuebranto", 5040},
+    {"lblContenido", nullptr, "lbContenido", 5520},
+    {"lblSaldoCierre", &CashBoxCaptions::saldoCierre, "lbSaldoCierre", 7200},
 };
+const std::span<const PanelRow> kAmountColumnRows(kPanelRows, 6);
+const PanelRow& kContenidoRow = kPanelRows[6];
+const PanelRow& kSaldoCierreRow = kPanelRows[7];
 
-/// The content table's row captions.
+/// The small table of the machine's content: its rows, and its column captions, which start
+/// below CONTENIDO QZ's amount.
 const PanelRow kContentRows[] = {
-    {"lblCambio", &CashBoxCaptions::cambio, "", 6300, 0},
-    {"lblCB", &CashBoxCaptions::cajones, "", 6720, 0},
+    {"lblCambio", &CashBoxCaptions::cambio, "lbCambioBilletes", 6300, "lbCambioMonedas"},
+    {"lblCB", &CashBoxCaptions::cajones, "lbCBBilletes", 6720, "lbCBMonedas"},
 };
-
-/// The small table of the machine's content: its column and row captions and amounts.
-constexpr int kContentCaptionsTop = 5880;
-constexpr int kBilletesWidth = 2055;
-constexpr int kMonedasWidth = 1215;
+constexpr int kContentCaptionsTop = 5895;
 
 struct ButtonDesign {
   const char* caption;
@@ -95,6 +98,40 @@ monitor::WindowConventions conventions() {
 }
 
 int twipsWide(wxStaticText& label) { return monitor::twipsOf(monitor::textSizeOf(label)).width; }
+
+// The widest text of the named labels of those rows, in twips.
+int widest(const frmCaja& caja, std::span<const PanelRow> rows, const char* PanelRow::*name) {
+  int width = 0;
+  for (const PanelRow& row : rows) {
+    wxStaticText* shown = caja.label(row.*name);
+    if (shown->IsShown()) width = std::max(width, twipsWide(*shown));
+  }
+  return width;
+}
+
+// What the panel's captions and amounts take as they stand.
+CashBoxPanelNeeds panelNeeds(const frmCaja& caja) {
+  CashBoxPanelNeeds needs;
+  needs.captions = widest(caja, kAmountColumnRows, &PanelRow::caption);
+  needs.amounts = widest(caja, kAmountColumnRows, &PanelRow::amount);
+  needs.contenidoCaption = twipsWide(*caja.label(kContenidoRow.caption));
+  needs.contenido = twipsWide(*caja.label(kContenidoRow.amount));
+  needs.saldoCierreCaption = twipsWide(*caja.label(kSaldoCierreRow.caption));
+  needs.saldoCierre = twipsWide(*caja.label(kSaldoCierreRow.amount));
+  needs.contentCaptions = widest(caja, kContentRows, &PanelRow::caption);
+  needs.billetes = widest(caja, kContentRows, &PanelRow::amount);
+  needs.monedas = widest(caja, kContentRows, &PanelRow::coins);
+  return needs;
+}
+
+// Moves a label across, keeping its top.
+void moveLeft(wxStaticText& label, int left) { label.Move(monitor::pixelsAcross(left), label.GetPosition().y); }
+
+// Places an amount at that left and width, keeping its top and height.
+void placeAcross(wxStaticText& amount, int left, int width) {
+  const wxRect place = amount.GetRect();
+  amount.SetSize(monitor::pixelsAcross(left), place.y, monitor::pixelsAcross(width), place.height);
+}
 
 }  // namespace
 
@@ -121,7 +158,6 @@ frmCaja::frmCaja(wxWindow* owner)
     event.Skip();
     Form_Resize();
   });
-  Form_Resize();
 }
 
 frmCaja::~frmCaja() = default;
@@ -145,6 +181,7 @@ void frmCaja::buildGrid() {
   grdQZ_->EnableEditing(false);
   grdQZ_->EnableDragRowSize(false);
   grdQZ_->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+  monitor::keepScrollBarsInSight(*grdQZ_);
 }
 
 void frmCaja::buildPanel() {
@@ -156,7 +193,7 @@ void frmCaja::buildPanel() {
     caption->Move(0, monitor::pixelsDown(row.top));
     wxStaticText* amount = controls().add(
         monitor::newLabel(this, "0,00", kAmount, kPanelPoints, true, wxALIGN_RIGHT | wxST_NO_AUTORESIZE), row.amount);
-    monitor::placeInTwips(*amount, {0, row.top, row.amountWidth, kPanelRowHeight});
+    monitor::placeInTwips(*amount, {0, row.top, 0, kPanelRowHeight});
   }
   const auto contentCaption = [this](const char* name, const char* text, int top) {
     wxStaticText* caption =
@@ -165,17 +202,17 @@ void frmCaja::buildPanel() {
   };
   contentCaption("lblBilletes", "Billetes", kContentCaptionsTop);
   contentCaption("lblMonedas", "Monedas", kContentCaptionsTop);
-  for (const PanelRow& row : kContentRows) contentCaption(row.caption, (design.*row.text).c_str(), row.top);
-  const auto contentAmount = [this](const char* name, int top, int width) {
+  const auto contentAmount = [this](const char* name, int top) {
     wxStaticText* amount = controls().add(
         monitor::newLabel(this, "0,00", kContentAmount, kContentPoints, true, wxALIGN_RIGHT | wxST_NO_AUTORESIZE),
         name);
-    monitor::placeInTwips(*amount, {0, top, width, kContentRowHeight});
+    monitor::placeInTwips(*amount, {0, top, 0, kContentRowHeight});
   };
-  contentAmount("lbCambioBilletes", kContentRows[0].top, kBilletesWidth);
-  contentAmount("lbCambioMonedas", kContentRows[0].top, kMonedasWidth);
-  contentAmount("lbCBBilletes", kContentRows[1].top, kBilletesWidth);
-  contentAmount("lbCBMonedas", kContentRows[1].top, kMonedasWidth);
+  for (const PanelRow& row : kContentRows) {
+    contentCaption(row.caption, (design.*row.text).c_str(), row.top);
+    contentAmount(row.amount, row.top);
+    contentAmount(row.coins, row.top);
+  }
 }
 
 void frmCaja::buildButtons() {
@@ -236,6 +273,8 @@ void frmCaja::showState() {
   const std::optional<ClosingResult>& closing = cashBox_.lastClosing();
   setAmount("lbSaldoCierre", closing ? std::optional(closing->importeCierre) : std::nullopt);
   for (int index = 0; index < boton::kCount; ++index) boton(index)->Enable(cashBox_.enabled(index));
+  columnNeeds_ = monitor::columnNeeds(*grdQZ_, cashBox_.grid());
+  Form_Resize();
 }
 
 CashBoxLayoutInput frmCaja::layoutInput() const {
@@ -250,6 +289,8 @@ CashBoxLayoutInput frmCaja::layoutInput() const {
   input.scrollBarWidth = static_cast<int>(std::lround(modTessivane::FactorPantalla()));
   input.colVendedor = GlobalVars::configuracio().qzColVendedor != 0;
   input.colTerminal = GlobalVars::configuracio().qzColTerminal != 0;
+  input.panel = panelNeeds(*this);
+  input.columnNeeds = columnNeeds_;
   return input;
 }
 
@@ -261,39 +302,22 @@ void frmCaja::Form_Resize() {
   for (int index = 0; index < boton::kCount; ++index) {
     monitor::placeInTwips(*boton(index), layout.boton[static_cast<std::size_t>(index)]);
   }
-  const auto moveLeft = [this](const char* name, int left) {
-    wxStaticText* control = label(name);
-    control->Move(monitor::pixelsAcross(left), control->GetPosition().y);
-  };
-  for (const PanelRow& row : kPanelRows) {
-    moveLeft(row.caption, layout.captionsLeft);
-    moveLeft(row.amount, layout.amountsLeft);
+  for (const auto& rows : {std::span<const PanelRow>(kPanelRows), std::span<const PanelRow>(kContentRows)}) {
+    for (const PanelRow& row : rows) moveLeft(*label(row.caption), layout.captionsLeft);
   }
-  moveLeft("lbContenido", layout.lbContenidoLeft);
-  moveLeft("lbSaldoCierre", layout.lbSaldoCierreLeft);
-  moveLeft("lblMonedas", layout.lblMonedasLeft);
-  moveLeft("lbCambioMonedas", layout.monedasLeft);
-  moveLeft("lbCBMonedas", layout.monedasLeft);
-  moveLeft("lblBilletes", layout.lblBilletesLeft);
-  moveLeft("lbCambioBilletes", layout.billetesLeft);
-  moveLeft("lbCBBilletes", layout.billetesLeft);
-  for (const PanelRow& row : kContentRows) moveLeft(row.caption, layout.captionsLeft);
+  for (const PanelRow& row : kAmountColumnRows) placeAcross(*label(row.amount), layout.amountsLeft, layout.amountsWidth);
+  placeAcross(*label(kContenidoRow.amount), layout.lbContenidoLeft, layout.lbContenidoWidth);
+  placeAcross(*label(kSaldoCierreRow.amount), layout.lbSaldoCierreLeft, layout.lbSaldoCierreWidth);
+  for (const PanelRow& row : kContentRows) {
+    placeAcross(*label(row.amount), layout.billetesLeft, layout.billetesWidth);
+    placeAcross(*label(row.coins), layout.monedasLeft, layout.monedasWidth);
+  }
+  moveLeft(*label("lblMonedas"), layout.lblMonedasLeft);
+  moveLeft(*label("lblBilletes"), layout.lblBilletesLeft);
   monitor::placeInTwips(*lbGrdQZ_, layout.lbGrdQZ);
   monitor::placeInTwips(*grdQZ_, layout.grdQZ);
-  AjustarGrid(layout);
+  monitor::setColumnWidths(*grdQZ_, layout.columnWidths);
   Refresh();
-}
-
-void frmCaja::AjustarGrid(const CashBoxLayout& layout) {
-  for (int column = 0; column < grdQZ_->GetNumberCols(); ++column) {
-    const int width = layout.columnWidths[static_cast<std::size_t>(column)];
-    if (width == 0) {
-      grdQZ_->HideCol(column);
-    } else {
-      grdQZ_->ShowCol(column);
-      grdQZ_->SetColSize(column, monitor::pixelsAcross(width));
-    }
-  }
 }
 
 void frmCaja::onBoton(int index) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/grid.h>
 #include <wx/panel.h>
@@ -48,7 +49,6 @@ class frmCaja : public monitor::TessivaneDialog, private CashBoxPrompts {
   void setAmount(const char* name, std::optional<std::int64_t> amount);
 
   void Form_Resize();
-  void AjustarGrid(const CashBoxLayout& layout);
   CashBoxLayoutInput layoutInput() const;
 
   void onBoton(int index);
@@ -64,6 +64,7 @@ class frmCaja : public monitor::TessivaneDialog, private CashBoxPrompts {
   wxStaticText* lbGrdQZ_ = nullptr;
   wxPanel* framePie_ = nullptr;
   std::array<ZezurEvIveza*, boton::kCount> boton_{};
+  std::vector<int> columnNeeds_;  // what each grid column's texts take, in twips
 };
 
 namespace monitor {

@@ -80,7 +80,7 @@ void frmHistorial::ConfigurarGridMovimientos() {
   movementsTable_->show(*empty);
   movements_ = std::move(empty);
   monitor::setColumnLooks(*grdHis, [this](int column) { return movements_->alignment(column); });
-  movementsNeeds_ = monitor::columnTextWidths(*grdHis);
+  movementsNeeds_ = monitor::columnNeeds(*grdHis, *movements_);
   layOut();
   remembered_ = -1;
 }
@@ -94,7 +94,7 @@ void frmHistorial::CargarCierres() {
     closingsTable_->show(closings_);
     monitor::setColumnLooks(
         *grdCierres, [this](int column) { return closings_.alignment(column); }, &ClosingList::isBold);
-    closingsNeeds_ = monitor::columnTextWidths(*grdCierres);
+    closingsNeeds_ = monitor::columnNeeds(*grdCierres, closings_);
     layOut();
     remembered_ = 0;
   });
@@ -122,7 +122,7 @@ void frmHistorial::CargarMovimientos(std::int64_t idCierre) {
     movementsTable_->show(*grid);
     movements_ = std::move(grid);
     monitor::setColumnLooks(*grdHis, [this](int column) { return movements_->alignment(column); });
-    movementsNeeds_ = monitor::columnTextWidths(*grdHis);
+    movementsNeeds_ = monitor::columnNeeds(*grdHis, *movements_);
     layOut();
   });
   if (period_.movements.empty()) return;

@@ -116,6 +116,7 @@ void frmListado::RellenaGrdQz(std::int32_t kind) {
           if (column == kResendColumn) return monitor::newPictureRenderer(resendPicture());
           return nullptr;
         });
+    columnNeeds_ = monitor::columnNeeds(*grdQZ, list_);
     monitor::setLabelText(*lbTitulo, wxString::FromUTF8(list_.title()));
     monitor::setLabelText(*lbCobros, wxString::FromUTF8(GlobalVars::FormatoImporte(list_.totalCobros)));
     monitor::setLabelText(*lbPagos, wxString::FromUTF8(GlobalVars::FormatoImporte(list_.totalPagos)));
@@ -267,6 +268,8 @@ void frmListado::layOut() {
   input.inner = monitor::twipsOf(GetClientSize());
   input.kind = list_.kind();
   input.rowHeight = monitor::rowHeightInTwips(*grdQZ);
+  input.scrollBarHeight = static_cast<int>(modTessivane::FactorPantalla());
+  input.columnNeeds = columnNeeds_;
   input.totalWidth = monitor::twipRectOf(*lbCobros).width;
   input.totalCaptionWidth = monitor::twipRectOf(*lblCobros).width;
   const RegistersLayout layout = layOutRegisters(input);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <wx/grid.h>
 #include <wx/panel.h>
@@ -57,6 +58,7 @@ class frmListado : public monitor::TessivaneDialog {
   GridSourceTable* table_ = nullptr;
   int pageSize_ = 0;
   int marked_ = 0;  // the highlighted row, 0 for none
+  std::vector<int> columnNeeds_;  // what each column's texts take, in twips
 };
 
 namespace monitor {

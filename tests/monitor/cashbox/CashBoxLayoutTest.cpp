@@ -61,6 +61,59 @@ TEST(CashBoxLayoutTest, VisibleColumnsShareTheGridLessOneScrollBar) {
   }
 }
 
+// The grid's columns are never narrower than their texts: the others share what is left.
+TEST(CashBoxLayoutTest, NoColumnIsNarrowerThanItsTexts) {
+  CashBoxLayoutInput input = atSize(15210, 11280);
+  input.columnNeeds = {1620, 3000, 0, 0, 0, 0};
+  // (9570 − 255 − 3000) / 3: the date fits its share
+  EXPECT_EQ(layOutCashBox(input).columnWidths, (std::array<int, 6>{2105, 3000, 0, 0, 2105, 2105}));
+}
+
+// An amount wider than its designed field widens it leftwards; the captions stay where designed
+// while they clear their amounts by 120, and move left, narrowing the grid, when one would not.
+TEST(CashBoxLayoutTest, AmountFieldsAreAsWideAsTheirTextsAndTheirCaptionsClearThem) {
+  const CashBoxLayout design = layOutCashBox(atSize(15210, 11280));
+  struct Case {
+    const char* name;
+    CashBoxPanelNeeds needs;
+    int amountsWidth;
+    int captionsLeft;
+  };
+  const Case cases[] = {
+      {"texts that fit the design", {2250, 1500}, 1515, 9855},
+      {"a wider amount, its caption still clear", {2250, 2100}, 2100, 9855},
+      {"a wider amount and a long caption", {3000, 2100}, 2100, 15210 - 240 - 2100 - 120 - 3000},
+  };
+  for (const Case& row : cases) {
+    CashBoxLayoutInput input = atSize(15210, 11280);
+    input.panel = row.needs;
+    const CashBoxLayout layout = layOutCashBox(input);
+    EXPECT_EQ(layout.amountsWidth, row.amountsWidth) << row.name;
+    EXPECT_EQ(layout.amountsLeft, 15210 - 240 - row.amountsWidth) << row.name;
+    EXPECT_EQ(layout.captionsLeft, row.captionsLeft) << row.name;
+    EXPECT_EQ(modQZ::Derecha(layout.grdQZ), row.captionsLeft - 165) << row.name;
+  }
+
+  // The content table: its columns widen to their amounts and captions, the notes' before the
+  // coins', and the captions of its rows clear the notes' column.
+  CashBoxLayoutInput input = atSize(15210, 11280);
+  input.panel.monedas = 1800;
+  input.panel.billetes = 2700;
+  input.panel.contentCaptions = 1500;
+  input.panel.contenido = 2000;
+  input.panel.saldoCierre = 2500;
+  const CashBoxLayout table = layOutCashBox(input);
+  EXPECT_EQ(table.monedasWidth, 1800);
+  EXPECT_EQ(table.monedasLeft, 15210 - 240 - 1800);
+  EXPECT_EQ(table.billetesWidth, 2700);
+  EXPECT_EQ(table.billetesLeft, table.monedasLeft - 240 - 2700);
+  EXPECT_EQ(table.captionsLeft, table.billetesLeft - 120 - 1500);
+  EXPECT_EQ(table.lbContenidoLeft, 15210 - 240 - 2000);
+  EXPECT_EQ(table.lbSaldoCierreWidth, 2500);
+  EXPECT_EQ(design.monedasWidth, 1215);
+  EXPECT_EQ(design.billetesWidth, 2055);
+}
+
 TEST(CashBoxLayoutTest, WideningMovesTheRightSideAndWidensTheGridOnly) {
   const CashBoxLayout design = layOutCashBox(atSize(15210, 11280));
   const CashBoxLayout wider = layOutCashBox(atSize(18210, 11280));

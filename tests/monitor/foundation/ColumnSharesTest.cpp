@@ -32,4 +32,27 @@ TEST(ColumnSharesTest, ShownColumnsShareAlikeAndNoneIsNarrowerThanItsText) {
   }
 }
 
+struct FitCase {
+  const char* name;
+  std::vector<int> design;
+  std::vector<int> needs;
+  std::vector<int> widths;
+};
+
+TEST(ColumnSharesTest, ColumnsWidenToTheirTextsTakingFromColumnsWithRoomToSpare) {
+  const std::vector<FitCase> cases = {
+      {"every text fits its design", {100, 200, 300}, {50, 200, 10}, {100, 200, 300}},
+      {"columns measured before no text", {100, 200, 300}, {}, {100, 200, 300}},
+      {"the roomy columns give alike", {100, 200, 200}, {160, 50, 50}, {160, 170, 170}},
+      {"a column gives no more than its room", {100, 200, 200}, {220, 180, 50}, {220, 180, 100}},
+      {"an odd unit comes from the first of equals", {100, 100, 100}, {103, 0, 0}, {103, 98, 99}},
+      {"no room left: the total grows by what is lacking", {100, 100, 100}, {150, 120, 100}, {150, 120, 100}},
+      {"a hidden column stays hidden, whatever its text", {0, 100, 100}, {500, 0, 0}, {0, 100, 100}},
+      {"no columns", {}, {}, {}},
+  };
+  for (const FitCase& row : cases) {
+    EXPECT_EQ(monitor::fitToNeeds(row.design, row.needs), row.widths) << row.name;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 
 #include <wx/app.h>
 #include <wx/image.h>
@@ -11,6 +12,7 @@
 #include "monitor/cashbox/window/frmCaja.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DatabaseSchema.h"
+#include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/MachineObject.h"
 #include "monitor/foundation/Program.h"
@@ -24,31 +26,23 @@
 
 namespace {
 
-// A day of trade: sales, a refund, change added, a payment and a failed sale.
-void addMovements() {
-  struct Row {
-    const char* fecha;
-    const char* terminal;
-    const char* id1;
-    int importe;
-    int cobrado;
-    int devuelto;
-    const char* estado;
-    const char* error;
-  };
-  const Row rows[] = {
-      {"2025-01-31 09:02:11", "QZ", "METER_CAMBIO", 20000, 20000, 0, "OK", ""},
-      {"2025-01-31 10:15:40", "TPV1", "T0001", 1250, 2000, 750, "OK", ""},
-      {"2025-01-31 10:47:03", "TPV2", "T0002", 3490, 5000, 1510, "OK", ""},
-      {"2025-01-31 11:30:00", "TPV1", "T0003", -300, 0, 300, "OK", ""},
-      {"2025-01-31 12:05:21", "QZ", "PAGO", -1500, 0, 1500, "OK", "Proveedor"},
-      {"2025-01-31 12:40:56", "TPV2", "T0004", 899, 0, 0, "ERROR", ""},
-      {"2025-01-31 13:12:09", "TPV1", "T0005", 4575, 5000, 425, "OK", ""},
-  };
+struct Row {
+  const char* fecha;
+  const char* terminal;
+  const char* id1;
+  std::int64_t importe;
+  std::int64_t cobrado;
+  std::int64_t devuelto;
+  const char* estado;
+  const char* error;
+  const char* vendedor = "";
+};
+
+void addRows(std::span<const Row> rows) {
   Statement insert = modQZ::ConexionBD().prepare(
       "INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, estado, id1, id2, idcaja, "
       "terminal, vendedor, formapago, error, idCierre, idcola) "
-      "VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, '', 0, ?7, '', 'EFECTIVO', ?8, 0, 0)");
+      "VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, '', 0, ?7, ?9, 'EFECTIVO', ?8, 0, 0)");
   for (const Row& row : rows) {
     insert.reset();
     insert.bind(1, row.fecha)
@@ -58,10 +52,28 @@ void addMovements() {
         .bind(5, row.estado)
         .bind(6, row.id1)
         .bind(7, row.terminal)
-        .bind(8, row.error);
+        .bind(8, row.error)
+        .bind(9, row.vendedor);
     insert.run();
   }
 }
+
+// A day of trade: sales, a refund, change added, a payment and a failed sale.
+constexpr Row kDay[] = {
+    {"2025-01-31 09:02:11", "QZ", "METER_CAMBIO", 20000, 20000, 0, "OK", ""},
+    {"2025-01-31 10:15:40", "TPV1", "T0001", 1250, 2000, 750, "OK", ""},
+    {"2025-01-31 10:47:03", "TPV2", "T0002", 3490, 5000, 1510, "OK", ""},
+    {"2025-01-31 11:30:00", "TPV1", "T0003", -300, 0, 300, "OK", ""},
+    {"2025-01-31 12:05:21", "QZ", "PAGO", -1500, 0, 1500, "OK", "Proveedor"},
+    {"2025-01-31 12:40:56", "TPV2", "T0004", 899, 0, 0, "ERROR", ""},
+    {"2025-01-31 13:12:09", "TPV1", "T0005", 4575, 5000, 425, "OK", ""},
+};
+
+// A refund as large as a shop's year, by a seller and a terminal of long names.
+constexpr Row kLongRefund[] = {
+    {"2025-01-31 14:02:45", "TPV-ALMACEN-CENTRAL-12", "123456789012", -11999999994, 0, 11999999994, "OK", "",
+     "Vendedora Maximiliana de la Torre"},
+};
 
 // Takes the picture of the cash-box window once shown, then closes it.
 class CapturingCashBox : public platform::ModalResponder {
@@ -110,7 +122,7 @@ class ScreenshotApp : public wxApp {
   bool takeAll() {
     modQZ::CrearBD();
     modQZ::AbrirBD();
-    addMovements();
+    addRows(kDay);
     const std::filesystem::path machine = monitor::programFolder() / "simulated_machine";
     std::filesystem::create_directories(machine);
     writeFile(SimulatedMachine::stockFile(machine), "5 40 12\n10 40 3\n50 30 6\n100 20 4\n200 20 2\n500 5 3\n1000 5 2\n2000 5 1\n5000 0 2\n");
@@ -120,12 +132,25 @@ class ScreenshotApp : public wxApp {
     mainWindow.conectado = true;
     MensajeDialogs boxes;
     MessagePrompt* previousPrompt = installService<MessagePrompt>(&boxes);
-    CapturingCashBox capturing(folder_ / "cash-box.png");
+    bool taken = shoot(folder_ / "cash-box.png");
+    addRows(kLongRefund);
+    Configuracio& settings = GlobalVars::configuracio();
+    settings.qzColVendedor = 1;
+    settings.qzColTerminal = 1;
+    writeFile(SimulatedMachine::stockFile(machine), "2 2 0\n20 1 0\n200 1 0\n2000 24 0\n50000 35000 231\n");
+    installMachineObjectFactory([machine] { return std::make_unique<SimulatedMachine>(machine); });
+    machineObject().Connect("127.0.0.1");
+    taken &= shoot(folder_ / "cash-box-long.png");
+    installService<MessagePrompt>(previousPrompt);
+    modQZ::ConexionBD().close();
+    return taken;
+  }
+
+  static bool shoot(const std::filesystem::path& file) {
+    CapturingCashBox capturing(file);
     platform::ModalResponder* previous = platform::setModalResponder(&capturing);
     monitor::abrirCaja(nullptr);
     platform::setModalResponder(previous);
-    installService<MessagePrompt>(previousPrompt);
-    modQZ::ConexionBD().close();
     return capturing.taken();
   }
 

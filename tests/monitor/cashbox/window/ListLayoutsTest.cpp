@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "monitor/cashbox/window/HistoryLayout.h"
 #include "monitor/cashbox/window/RegistersLayout.h"
+#include "monitor/queue/GridScrolling.h"
 
 namespace {
 
@@ -128,6 +131,40 @@ TEST(RegistersLayout, TheRestIsSharedAndTheGridEndsAtTheScrollButtons) {
   input.kind = RegisterKind::Accesos;
   const RegistersLayout accesses = layOutRegisters(input);
   EXPECT_EQ(accesses.columnWidths, (std::vector<int>{0, 0, 1802, 1802, 14415 - 3604}));
+}
+
+// At 1024 x 768 the charges register once cut its dates' seconds and 12-character sale ids while
+// its amounts had room to spare: a column that lacks room takes it from those that have it.
+TEST(RegistersLayout, AColumnTakesWhatItsTextsLackFromColumnsWithRoomToSpare) {
+  RegistersLayoutInput input;
+  input.inner = {15360, 10545};  // 1024 x 703
+  input.kind = RegisterKind::Cobros;
+  const std::vector<int> design = layOutRegisters(input).columnWidths;
+  input.columnNeeds = std::vector<int>(14, 600);
+  input.columnNeeds[2] = 1800;  // the date
+  input.columnNeeds[3] = 1950;  // the sale id
+  const RegistersLayout layout = layOutRegisters(input);
+  EXPECT_EQ(layout.columnWidths[2], 1800);
+  EXPECT_EQ(layout.columnWidths[3], 1950);
+  for (std::size_t column = 0; column < design.size(); ++column) {
+    if (design[column] == 0) {
+      EXPECT_EQ(layout.columnWidths[column], 0) << column;
+    }
+    if (column != 2 && column != 3) {
+      EXPECT_LE(layout.columnWidths[column], design[column]) << column;
+    }
+  }
+  EXPECT_EQ(std::accumulate(layout.columnWidths.begin(), layout.columnWidths.end(), 0),
+            std::accumulate(design.begin(), design.end(), 0));
+  const int page = layout.pageSize;
+
+  // Columns that cannot all fit scroll sideways, and the scroll bar takes a row from the page.
+  input.columnNeeds = std::vector<int>(14, 2000);
+  const RegistersLayout scrolled = layOutRegisters(input);
+  EXPECT_EQ(scrolled.columnWidths[8], 2000);
+  EXPECT_GT(std::accumulate(scrolled.columnWidths.begin(), scrolled.columnWidths.end(), 0), scrolled.grdQZ.width);
+  EXPECT_EQ(scrolled.pageSize, monitor::pageSize(monitor::rowsPerGrid(layout.grdQZ.height - 255, 300)));
+  EXPECT_LT(scrolled.pageSize, page);
 }
 
 TEST(RegistersLayout, TheFooterAndATinyWindow) {

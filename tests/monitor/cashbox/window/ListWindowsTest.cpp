@@ -1,6 +1,9 @@
 // The closing history and the registers as windows under Xvfb: filled from a real database,
 // their selection, prints read back with pdftotext, exports read with python3's csv, the
 // scroll buttons and keys, resend and discard.
+#include <optional>
+#include <string_view>
+
 #include <wx/grid.h>
 
 #include "monitor/cashbox/GeneralDate.h"
@@ -10,6 +13,7 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
+#include "tests/monitor/foundation/TestLocale.h"
 #include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/ShownTexts.h"
@@ -17,6 +21,9 @@
 namespace {
 
 constexpr int kYes = 6;
+const wxSize kScreens[] = {wxSize(1024, 768), wxSize(1280, 1024)};
+// The process's own locale, and one whose amounts carry thousands separators and a currency sign.
+constexpr const char* kLocales[] = {"C", "es_ES.UTF-8"};
 
 class ListWindowsTest : public DialogWindowTest {
  protected:
@@ -62,6 +69,20 @@ with open(path, encoding="utf-8-sig", newline="") as f:
     event.SetEventObject(&window);
     window.GetEventHandler()->ProcessEvent(event);
     runPendingEvents();
+  }
+
+  /// Shows the window as large as each screen: every text in it reads whole, or its list scrolls
+  /// to it.
+  static void expectEveryTextWholeOnEachScreen(wxWindow& window, const std::string& what) {
+    window.Show();
+    for (const wxSize screen : kScreens) {
+      window.SetSize(screen);
+      ASSERT_TRUE(waitFor([&] { return window.GetSize() == screen; }));
+      runPendingEvents();
+      const std::vector<std::string> cut = textsNotReadWhole(window);
+      EXPECT_TRUE(cut.empty()) << what << " " << screen.x << "x" << screen.y << ": " << ::testing::PrintToString(cut);
+    }
+    window.Hide();
   }
 
   static void click(wxGrid& grid, int row, int column) {
@@ -128,29 +149,60 @@ TEST_F(ListWindowsTest, TheHistoryShowsTheLastClosingAndFollowsTheSelection) {
 }
 
 // The history opens as large as its screen. On a 1024 x 768 screen the closings' dates once lost
-// their minutes, and on a 1280 x 1024 one their seconds.
+// their minutes, and on a 1280 x 1024 one their seconds; 8-digit amounts once put the drawers'
+// columns beyond the window with no scroll bar to reach them.
 TEST_F(ListWindowsTest, EveryTextOfTheHistoryReadsWholeOnA1024And1280PixelScreen) {
   writeSettingsFile("[TESSIVANE]\r\nCOLTERMINAL=1\r\nCOLVENDEDOR=1\r\n[settings]\r\nprint_to_file=" +
                     printed().string() + "\r\n");
   storeRow(StoredRow::machine("PAGO_CAMBIO", 0, 98765, 0).at("2026-12-14 19:58:48"));
-  storeRow(StoredRow::till("TPV 12", 888888, 900000, 11112).at("2026-12-14 20:08:38").by("Vendedora 8"));
+  storeRow(StoredRow::till("TPV-ALMACEN-CENTRAL-12", 8888888888, 9000000000, 111111112)
+               .at("2026-12-14 20:08:38")
+               .by("Vendedora Maximiliana de la Torre"));
   setNow({2026, 12, 14, 20, 58, 48});
   closeThePeriod();
   modQZ::ConexionBD().execute(
-      "UPDATE Cierres SET saldoInicial = 8888888, cobros = 8888888, abonos = -888888, ingresos = 888888, "
-      "pagos = 888888, saldoQZ = 8888888, importeCierre = 8888888, cambioBilletes = 888888, cambioMonedas = 88888, "
-      "cajonBilletes = 8888888, cajonMonedas = 888888");
+      "UPDATE Cierres SET saldoInicial = 8888888888, cobros = 8888888888, abonos = -8888888888, "
+      "ingresos = 8888888888, pagos = 8888888888, saldoQZ = 8888888888, importeCierre = 8888888888, "
+      "cambioBilletes = 8888888888, cambioMonedas = 8888888888, cajonBilletes = 8888888888, "
+      "cajonMonedas = 8888888888");
 
-  frmHistorial historial(nullptr);
-  historial.Show();
-  for (const wxSize screen : {wxSize(1024, 768), wxSize(1280, 1024)}) {
-    historial.SetSize(screen);
-    ASSERT_TRUE(waitFor([&] { return historial.GetSize() == screen; }));
-    runPendingEvents();
-    const std::vector<std::string> cut = textsNotReadWhole(historial);
-    EXPECT_TRUE(cut.empty()) << screen.x << "x" << screen.y << ": " << ::testing::PrintToString(cut);
+  for (const char* locale : kLocales) {
+    std::optional<TestLocale> user;
+    if (std::string_view(locale) != "C") user.emplace(locale);
+    frmHistorial historial(nullptr);
+    expectEveryTextWholeOnEachScreen(historial, locale);
   }
-  historial.Hide();
+}
+
+// Ordinary data at 1024 x 768 once lost digits: the incidents' dates and 8-digit amounts, the
+// charges' seconds and 12-character sale ids while their amounts had room to spare.
+TEST_F(ListWindowsTest, EveryTextOfEachRegisterReadsWholeOnA1024And1280PixelScreen) {
+  for (const char* estado : {"OK", "ERROR"}) {
+    StoredRow sale = StoredRow::till("TPV-ALMACEN-CENTRAL-12", 123456, 200000, 76544)
+                         .withEstado(estado)
+                         .at("2026-12-15 21:51:51")
+                         .by("Vendedora Maximiliana de la Torre")
+                         .withError("27 - Atasco de billetes en el reciclador");
+    sale.id1 = "123456789012";
+    sale.formapago = "EFECTIVO";
+    storeRow(sale);
+    sale.importeVenta = sale.cobrado = 1234567890;
+    sale.devuelto = -1234567890;
+    storeRow(sale);
+  }
+  modQZ::ConexionBD().execute("UPDATE Procesados SET usuario = 'Administradora General'");
+  modQZ::ConexionBD().execute("INSERT INTO Accesos (fecha, usuario, lugar) VALUES ('2026-12-15 21:51:51', "
+                              "'Administradora General', 'authCobro')");
+
+  for (const char* locale : kLocales) {
+    std::optional<TestLocale> user;
+    if (std::string_view(locale) != "C") user.emplace(locale);
+    for (int kind = 0; kind < 3; ++kind) {
+      frmListado listado(nullptr);
+      listado.RellenaGrdQz(kind);
+      expectEveryTextWholeOnEachScreen(listado, std::string(locale) + ", register " + std::to_string(kind));
+    }
+  }
 }
 
 TEST_F(ListWindowsTest, EachRegisterPrintsExportsAndScrolls) {

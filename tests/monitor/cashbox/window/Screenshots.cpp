@@ -1,7 +1,7 @@
-// history_screenshots FOLDER: writes PNGs of the closing history (also on a 1024 x 768 screen)
-// and of each register into FOLDER, from real windows on the X display (run it under xvfb-run;
-// scripts/screenshots does), over a small database of sample closings, charges, incidents and
-// accesses.
+// history_screenshots FOLDER: writes PNGs of the closing history and of each register into
+// FOLDER, each as large as a 1024 x 768 and a 1280 x 1024 screen, from real windows on the X
+// display (run it under xvfb-run; scripts/screenshots does), over a small database of sample
+// closings, charges, incidents and accesses, some with 8-digit amounts and long names.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -25,27 +25,44 @@ void fill() {
   Statement row = database.prepare(
       "INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, saldoQZ, estado, id1, id2, idcaja, "
       "terminal, vendedor, formapago, error, idCierre, idcola, usuario) VALUES (?1, ?1, ?2, ?3, ?4, 0, ?5, ?6, '', 1, "
-      "?7, 'Ana', 'EFECTIVO', ?8, 0, 0, 'ana')");
-  const auto add = [&](const char* date, long amount, long cobrado, long devuelto, const char* estado, const char* id1,
-                       const char* terminal, const char* error) {
+      "?7, ?9, 'EFECTIVO', ?8, 0, 0, ?10)");
+  const auto addBy = [&](const char* date, std::int64_t amount, std::int64_t cobrado, std::int64_t devuelto,
+                         const char* estado, const char* id1, const char* terminal, const char* error,
+                         const char* seller, const char* user) {
     row.reset();
-    row.bind(1, date).bind(2, std::int64_t{amount}).bind(3, std::int64_t{cobrado}).bind(4, std::int64_t{devuelto});
-    row.bind(5, estado).bind(6, id1).bind(7, terminal).bind(8, error).run();
+    row.bind(1, date).bind(2, amount).bind(3, cobrado).bind(4, devuelto);
+    row.bind(5, estado).bind(6, id1).bind(7, terminal).bind(8, error).bind(9, seller).bind(10, user).run();
+  };
+  const auto add = [&](const char* date, std::int64_t amount, std::int64_t cobrado, std::int64_t devuelto,
+                       const char* estado, const char* id1, const char* terminal, const char* error) {
+    addBy(date, amount, cobrado, devuelto, estado, id1, terminal, error, "Ana", "ana");
   };
   for (int day = 0; day < 3; ++day) {
     const std::string date = "2025-01-2" + std::to_string(7 + day) + " 10:15:00";
     add(date.c_str(), 1250, 2000, 750, "OK", "1001", "TPV1", "");
     add(date.c_str(), -500, 0, 500, "OK", "1002", "TPV2", "");
     add(date.c_str(), 3000, 0, 3000, "OK", "PAGO", "QZ", "Proveedor");
+    if (day == 2) {
+      addBy(date.c_str(), 1234567890, 1300000000, 65432110, "OK", "123456789012", "TPV-ALMACEN-CENTRAL-12", "",
+            "Vendedora Maximiliana de la Torre", "Administradora General");
+      addBy(date.c_str(), -11999999994, 0, 11999999994, "OK", "123456789013", "TPV-ALMACEN-CENTRAL-12", "",
+            "Vendedora Maximiliana de la Torre", "Administradora General");
+    }
     PeriodClosing closing;
     closing.kindWord = "INICIALES";
     closing.saldoInicial = 50000;
     closing.totals = loadPeriodMovements(database).totals;
     closePeriod(closing);
   }
+  database.execute("UPDATE Cierres SET cambioBilletes = 1761598224, cambioMonedas = 1234567890, cajonBilletes = "
+                   "9876543210, cajonMonedas = 1234567890 WHERE idCierre = (SELECT max(idCierre) FROM Cierres)");
   add("2025-01-31 09:00:00", 1250, 2000, 750, "OK", "1234", "TPV1", "");
   add("2025-01-31 09:05:00", 800, 0, 0, "ERROR", "1235", "TPV1", "27 - Atasco de billetes");
   add("2025-01-31 09:10:00", 450, 0, 0, "CANCEL", "1236", "TPV2", "Cancelado por el cliente");
+  addBy("2026-12-15 21:51:51", 1234567890, 1234567890, 0, "OK", "123456789012", "TPV-ALMACEN-CENTRAL-12", "",
+        "Vendedora Maximiliana de la Torre", "Administradora General");
+  addBy("2026-12-15 21:52:07", 9876543210, 0, 0, "ERROR", "123456789013", "TPV-ALMACEN-CENTRAL-12",
+        "27 - Atasco de billetes en el reciclador", "Vendedora Maximiliana de la Torre", "Administradora General");
   database.execute("INSERT INTO Accesos (fecha, usuario, lugar) VALUES ('2025-01-31 08:00:00', 'ana', 'authCaja'), "
                    "('2025-01-31 08:30:00', 'luis', 'authRegistro')");
 }
@@ -90,16 +107,23 @@ class ScreenshotApp : public wxApp {
     bool ok = true;
     {
       frmHistorial historial(nullptr);
-      historial.SetSize(1200, 800);
-      ok &= shoot(historial, folder_ / "frmHistorial.png");
-      historial.SetSize(1024, 768);  // a shop PC's screen
-      ok &= shoot(historial, folder_ / "frmHistorial-1024.png");
+      ok &= shootAtEachSize(historial, "frmHistorial");
     }
-    const char* names[] = {"frmListado-cobros.png", "frmListado-incidencias.png", "frmListado-accesos.png"};
+    const char* names[] = {"frmListado-cobros", "frmListado-incidencias", "frmListado-accesos"};
     for (int kind = 0; kind < 3; ++kind) {
       frmListado listado(nullptr);
       listado.RellenaGrdQz(kind);
-      ok &= shoot(listado, folder_ / names[kind]);
+      ok &= shootAtEachSize(listado, names[kind]);
+    }
+    return ok;
+  }
+
+  // A shop PC's screen and a larger one: NAME-1024.png and NAME-1280.png.
+  bool shootAtEachSize(monitor::TessivaneDialog& window, const std::string& name) {
+    bool ok = true;
+    for (const wxSize screen : {wxSize(1024, 768), wxSize(1280, 1024)}) {
+      window.SetSize(screen);
+      ok &= shoot(window, folder_ / (name + "-" + std::to_string(screen.x) + ".png"));
     }
     return ok;
   }

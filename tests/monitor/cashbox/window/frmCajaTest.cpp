@@ -1,8 +1,10 @@
 #include "monitor/cashbox/window/frmCaja.h"
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -16,8 +18,10 @@
 #include "monitor/foundation/dialogs/frmMensaje.h"
 #include "platform/gui/ButtonClick.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
+#include "tests/monitor/foundation/TestLocale.h"
 #include "tests/monitor/foundation/dialogs/DialogAnswers.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/ShownTexts.h"
 
 using monitor::TessivaneDialog;
 
@@ -168,6 +172,27 @@ TEST_F(frmCajaTest, HistoricoOpensTheHistoryOverTheCashBox) {
   EXPECT_EQ(movements, 3);
 }
 
+// A machine holding 17,615,982.24 once showed "7615982.24" in CONTENIDO QZ, and a refund of
+// 119,999,999.94 "l9999999.94": the amounts lost their leading digits with no mark. Long
+// names, and amounts with thousands separators and a currency sign, read whole too.
+TEST_F(frmCajaTest, EveryFigureAndNameReadsWhole) {
+  writeSettingsFile("[TESSIVANE]\r\nCOLTERMINAL=1\r\nCOLVENDEDOR=1\r\n[settings]\r\nprint_to_file=" +
+                    printed().string() + "\r\n");
+  startMachine("2 2 0\n20 1 0\n200 1 0\n2000 24 0\n50000 35000 231\n", monitor::allWindowsOff);
+  store(StoredRow::till("TPV-ALMACEN-CENTRAL-12", -11999999994, 0, 11999999994)
+            .by("Vendedora Maximiliana de la Torre"));
+  for (const char* locale : {"C", "es_ES.UTF-8"}) {
+    std::optional<TestLocale> user;
+    if (std::string_view(locale) != "C") user.emplace(locale);
+    withWindow([&](frmCaja& caja) {
+      runPendingEvents();
+      EXPECT_EQ(text(caja.label("lbContenido")), GlobalVars::FormatoImporte(1761598224)) << locale;
+      const std::vector<std::string> cut = textsNotReadWhole(caja);
+      EXPECT_TRUE(cut.empty()) << locale << ": " << ::testing::PrintToString(cut);
+    });
+  }
+}
+
 // While the machine closes the period, the cash box's buttons (pressed as their events, the
 // window being off) start nothing: one call, one closing.
 TEST_F(frmCajaTest, ItsButtonsDuringASlowClosingStartNoSecondCall) {
@@ -193,4 +218,16 @@ TEST_F(frmCajaTest, ItsButtonsDuringASlowClosingStartNoSecondCall) {
   EXPECT_EQ(ledger().size(), callsBefore + 1);
   EXPECT_EQ(readBack("SELECT count(*) FROM Cierres"), "(1,)\n");
   EXPECT_EQ(readBack("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'"), "(0,)\n");
+}
+
+// Columns that fit the grid beside its vertical scroll bar bring out no sideways one: widths
+// rounded to pixels one by one once made them a pixel too wide.
+TEST_F(frmCajaTest, ColumnsThatFitBringOutNoSidewaysScrollBar) {
+  for (int i = 0; i < 60; ++i) store(StoredRow::till("TPV1", 1250, 2000, 750).by("Ana"));
+  withWindow([&](frmCaja& caja) {
+    runPendingEvents();
+    const wxGrid& grid = *caja.grdQZ();
+    EXPECT_LT(grid.GetClientSize().x, grid.GetSize().x);  // the vertical scroll bar takes its room
+    EXPECT_EQ(grid.GetClientSize().y, grid.GetSize().y);
+  });
 }

@@ -1,0 +1,41 @@
+#include "monitor/foundation/TextShapeWidths.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "monitor/foundation/CsvExport.h"
+
+namespace monitor {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+TextShapeWidths::TextShapeWidths(std::function<int(const std::string&)> measure, char widestDigit)
+    : measure_(std::move(measure)), widestDigit_(widestDigit) {}
+
+int TextShapeWidths::width(std::string_view text) {
+  shape_.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    const char c = text[i];
+    shape_ += isDigit(c) ? widestDigit_ : c == '\r' || c == '\n' ? ' ' : c;
+  }
+  const auto known = widths_.find(shape_);
+  if (known != widths_.end()) return known->second;
+  return widths_.emplace(shape_, measure_(shape_)).first->second;
+}
+
+std::vector<int> widestCells(const GridSource& grid, const std::function<TextShapeWidths&(int column)>& shapesOf) {
+  std::vector<int> widest(static_cast<std::size_t>(std::max(grid.columnCount(), 0)), 0);
+  for (int column = 0; column < grid.columnCount(); ++column) {
+    TextShapeWidths& shapes = shapesOf(column);
+    int& width = widest[static_cast<std::size_t>(column)];
+    for (int row = 1; row < grid.rowCount(); ++row) width = std::max(width, shapes.width(grid.cellText(row, column)));
+  }
+  return widest;
+}
+
+}  // namespace monitor
