@@ -536,7 +536,7 @@ std::optional<std::int32_t> CashierOperations::chargeManually(std::int32_t amoun
   }
   const bool recorded = recordRows("COBROMAN", {{call, rows}});
   if (cameBack) return recorded ? std::optional<std::int32_t>(outcome.paidIn - outcome.paidOut) : std::nullopt;
-  if (!outcome.ok) mode_.manualChargeEnded(outcome.code <= 0 ? kCancelled : kFailed);
+  if (!outcome.ok) mode_.manualChargeEnded(outcome.code <= 0 ? kCancelled : kFailed, {outcome.code, outcome.text});
   return std::nullopt;
 }
 
@@ -583,7 +583,7 @@ bool CashierOperations::CobroAgrupado(const std::string& selection) {
       modTessivane::holdUnrecordedCalls({call}, orders.queued, "AGR_MAN", failure);
       showFailure(failure.code(), failure.description());
     }
-    mode_.manualChargeEnded(error ? kFailed : kCancelled);
+    mode_.manualChargeEnded(error ? kFailed : kCancelled, {outcome.code, outcome.text});
     modTessivane::GuardaSaldoExit();
     return false;
   });

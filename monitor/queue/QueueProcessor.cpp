@@ -305,6 +305,8 @@ bool QueueProcessor::EnviarCola(std::int32_t idQZ) {
   const modQZ::BusyWait patience(modQZ::kBusyTimeout);
   const std::shared_ptr<void> messages = modQZ::MensajesTrasRegistro();
   MachineObject& machine = machineObject();
+  modTessivane::SendReport report;
+  bool reconnected = false;  // the send went on after a lost link
   for (int resends = 0;; ++resends) {
     if (!modTessivane::Conectado()) {
       window_.MostrarNivel();
@@ -312,21 +314,26 @@ bool QueueProcessor::EnviarCola(std::int32_t idQZ) {
       return false;
     }
     window_.MostrarConexion(false);
-    modTessivane::UltimoResultado = modTessivane::EnviarQZ("ENVIARCOLA", machine, idQZ);
-    if (modTessivane::UltimoResultado != 2 || machine.ErrorCode() != 1) break;
+    modTessivane::UltimoResultado = modTessivane::EnviarQZ("ENVIARCOLA", machine, idQZ, &report);
+    if (modTessivane::UltimoResultado != 2 || !report.fault.linkLost()) break;
     if (resends == kMaxResends) {
       modQZ::EscribirLog("ENVIARCOLA_" + std::to_string(idQZ) + "_SIN_MAS_REINTENTOS: " + std::to_string(kMaxResends));
       break;
     }
     if (!window_.IntentarReconnectar()) break;
+    reconnected = true;
   }
   const std::int32_t outcome = modTessivane::UltimoResultado;
-  mode_.sendEnded(outcome);
+  const bool linkDown = outcome == 2 && report.fault.linkLost();
+  // A send that ends on the lost link itself is told as the machine's error, by the status update.
+  if (reconnected && !linkDown) modTessivane::avisarConexionPerdida(report, outcome);
+  mode_.sendEnded(outcome, report.fault);
   if (outcome != 0 && !window_.estaMaximizada()) window_.PonerEncima();
   window_.ActualizarEstado(true);
   window_.MostrarConexion(modTessivane::Conectado());
   window_.MostrarNivel();
-  modTessivane::GuardaSaldoExit();
+  // Over a lost link the balance cannot be read: trying would only tell the cashier so again.
+  if (!linkDown) modTessivane::GuardaSaldoExit();
   return outcome == 0;
 }
 

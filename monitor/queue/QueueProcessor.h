@@ -43,9 +43,11 @@ class QueueProcessor {
   bool ContarCola();
 
   /// Charges the order (outcome 0 gives true). After a lost link (code 1 with outcome 2) it
-  /// reconnects and sends the same order again, at most kMaxResends times. A cancelled or
-  /// failed send switches to MANUAL and brings the window forward. Its statements wait the whole
-  /// busy time-out for another program's lock, also within a pass. A message of one button
+  /// reconnects and sends the same order again, at most kMaxResends times; the cashier is told
+  /// once that the link was lost and what became of the charge. A cancelled or failed send
+  /// switches to MANUAL, keeping the machine's error of its call for the status line, and brings
+  /// the window forward. Its statements wait the whole busy time-out for another program's
+  /// lock, also within a pass. A message of one button
   /// raised meanwhile shows once it is over (modQZ::MensajesTrasRegistro), so no box keeps the
   /// charge from its booking nor the queue from its next pass. A database failure before the
   /// machine was called is thrown (DatabaseError), the mode and the last outcome untouched.

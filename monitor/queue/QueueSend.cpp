@@ -239,12 +239,19 @@ void showUnrecordedCharge(const QueuedOrder& order, const monitor::JournalEntry&
                  0);
 }
 
+// The machine's total after the call; unknown after a call that lost the link, when the machine
+// cannot be read (trying would only tell the cashier so, before the reconnection).
+std::optional<std::int64_t> balanceAfter(const std::string& tag, const monitor::JournalOutcome& outcome) {
+  if (!outcome.ok && MachineFault{outcome.code, outcome.text}.linkLost()) return std::nullopt;
+  return ObtenerSaldo(tag, 0);
+}
+
 // Records what the charge did. When the database refuses, the call is held with its outcome
 // (the order turned manual when the database allows) and booked by a later pass; the outcome
 // is that of the call, so a storage failure is not taken for the machine's.
 std::int32_t recordSend(const std::string& tag, const QueuedOrder& order, const monitor::JournalEntry& call) {
   modQZ::MarcarActivo(true);
-  const std::int64_t balance = ObtenerSaldo(tag, 0);
+  const std::optional<std::int64_t> balance = balanceAfter(tag, *call.outcome);
   try {
     if (!call.outcome->ok) return recordFailure(tag, order, call, balance);
     recordCharge(tag, call, balance);
@@ -257,9 +264,10 @@ std::int32_t recordSend(const std::string& tag, const QueuedOrder& order, const 
 }
 
 // `idQZ` comes in as asked (0: the oldest) and leaves as the order read.
-std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& idQZ) {
+std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& idQZ, SendReport& report) {
   const QueuedOrder order = readQueuedOrder(idQZ);
   idQZ = order.idQZ;
+  report = {order.id1, order.importe, order.credit, {}};
   if (monitor::hasUnresolvedCall(idQZ)) {
     modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_DIARIO_PENDIENTE: no se cobra hasta resolver la llamada anterior");
     return kFailed;
@@ -288,6 +296,8 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
   if (!outcome.ok) {
     outcome.code = machine.ErrorCode();
     outcome.text = machine.ErrorDescription();
+    report.fault = {outcome.code, outcome.text};
+    report.credit += std::int64_t{outcome.paidIn} - outcome.paidOut;
   }
   call.outcome = outcome;
   monitor::journalReturn(call, "ENVIARQZ_" + id(idQZ));
@@ -337,11 +347,12 @@ void abandonSend(std::int32_t idQZ, int number, const std::string& text) {
 
 }  // namespace
 
-std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32_t requested) {
+std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32_t requested, SendReport* report) {
   std::int32_t idQZ = requested;
   std::int32_t outcome = kFailed;
+  SendReport done;
   try {
-    outcome = send(tag, machine, idQZ);
+    outcome = send(tag, machine, idQZ, report ? *report : done);
   } catch (const DatabaseError&) {
     // Met before the machine was called (what a call moved is held by recordSend): nothing
     // happened to the order, and the caller tells the storage's failure as such.
@@ -384,6 +395,37 @@ bool envioManualPermitido(std::int32_t idQZ, const AmountPrompt& askPaid) {
   }
   bookCustomerWord(*call, *paid);
   return *paid != call->call.amount;
+}
+
+void avisarConexionPerdida(const SendReport& last, std::int32_t outcome) {
+  struct Words {
+    const char* key;
+    const char* text;
+  };
+  // A refund's words beside a charge's.
+  const auto said = [refund = last.amount < 0](const Words& charge, const Words& paidOut) {
+    const Words& words = refund ? paidOut : charge;
+    return ModIdi::TextoComun(words.key, words.text);
+  };
+  std::string text =
+      said({"conexionPerdidaCobro", "Se perdió la conexión con la máquina durante el cobro de"},
+           {"conexionPerdidaAbono", "Se perdió la conexión con la máquina durante el abono de"}) +
+      " " + last.ticket + " (" + GlobalVars::FormatoImporte(last.amount) + ") " +
+      ModIdi::TextoComun("conexionPerdidaReconectada", "y se ha vuelto a conectar.") + "\n";
+  if (outcome == 0) {
+    text += said({"conexionPerdidaCobrado", "El cobro se ha completado: está cobrado, no lo cobre de nuevo."},
+                 {"conexionPerdidaAbonado", "El abono se ha completado: está pagado, no lo pague de nuevo."});
+  } else {
+    text += said({"conexionPerdidaSinCobrar", "El cobro no se ha completado: el pedido sigue en la cola."},
+                 {"conexionPerdidaSinAbonar", "El abono no se ha completado: el pedido sigue en la cola."});
+    if (last.credit != 0) {
+      text += "\n" +
+              ModIdi::TextoComun("conexionPerdidaCredito",
+                                 "Lo que la máquina ya ha movido en él se descontará del próximo intento:") +
+              " " + GlobalVars::FormatoImporte(last.credit);
+    }
+  }
+  modQZ::Mensaje(ModIdi::TextoComun("conexionPerdidaTitulo", "Conexión perdida durante el cobro"), text, 0);
 }
 
 void EditarColaCredito(std::int32_t idQZ, std::int64_t credit) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "monitor/foundation/MachineObject.h"
+#include "monitor/queue/MachineFault.h"
 #include "monitor/queue/MachineJournal.h"
 
 // Charging one queued order on the machine and recording what happened.
@@ -15,11 +16,23 @@ namespace modTessivane {
 /// The journal's name of a queue charge.
 inline constexpr const char* kQueueChargeOperation = "ENVIARQZ";
 
+/// What a send did, for its caller to tell: the order's ticket (id1) and amount, what the order
+/// holds as paid once the send is over (its credit), and the machine's error of the call that
+/// failed.
+struct SendReport {
+  std::string ticket;
+  std::int64_t amount = 0;
+  std::int64_t credit = 0;
+  MachineFault fault;
+};
+
 /// Charges the queued order idQZ (0: the oldest) for its amount less its credit and records the
 /// outcome: 0 charged (recorded, or its recording held), or nothing left to charge; 1
 /// cancelled (at the machine, or the partial-credit question declined); 2 machine error or
-/// unexpected failure. No transaction is open while the machine, a message or the balance
-/// reading runs; an order with an unsettled journal row is never charged (outcome 2, no call).
+/// unexpected failure; `report`, when given, gets what the send did. No transaction is open
+/// while the machine, a message or the balance reading runs; an order with an unsettled journal
+/// row is never charged (outcome 2, no call). After a call that lost the link the machine is
+/// not read: the booking holds no balance.
 /// A failed or cancelled charge adds what it kept (paid in less paid out) to the order's
 /// credit. An order that cannot be moved once charged stays queued but manual, with an
 /// incident row holding the money taken. When the database refuses the recording itself, the
@@ -27,7 +40,14 @@ inline constexpr const char* kQueueChargeOperation = "ENVIARQZ";
 /// allows), the cashier is told that the database failed and that the money is kept, and the
 /// outcome is the call's. A database failure before the machine was called leaves the order as
 /// it was and is thrown (DatabaseError): the storage failed, not the charge.
-std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32_t idQZ);
+std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32_t idQZ,
+                      SendReport* report = nullptr);
+
+/// Tells the cashier, in one message, that the link dropped while the order was charged and
+/// that the send went on after a reconnection, and what became of the charge: made (`outcome`
+/// 0: it must not be made again) or not, with what the order already holds as paid; `last` is
+/// the report of the send after the reconnection.
+void avisarConexionPerdida(const SendReport& last, std::int32_t outcome);
 
 /// Asks a person for an amount, with a title and a prompt; nothing when the prompt was
 /// cancelled.

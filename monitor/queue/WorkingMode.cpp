@@ -16,45 +16,51 @@ void WorkingMode::switchTo(const std::string& mode) {
   settings_.qzModo = mode;
 }
 
+void WorkingMode::setOutcome(std::int32_t outcome, const MachineFault& fault) {
+  lastOutcome_ = outcome;
+  fault_ = outcome == 2 ? fault : MachineFault{};
+}
+
 void WorkingMode::started() {
   settings_.qzModoAnterior.clear();
-  lastOutcome_ = 0;
+  setOutcome(0);
 }
 
 void WorkingMode::settingsApplied(const std::string& configuredMode) { settings_.qzModo = configuredMode; }
 
 void WorkingMode::modeButton(int index) {
-  lastOutcome_ = 0;
+  setOutcome(0);
   if (index == 0) switchTo(kAuto);
   if (index == 1) switchTo(kManual);
   if (index == 2) switchTo(kSemi);
 }
 
 void WorkingMode::refundDeclined() {
-  lastOutcome_ = 1;
+  setOutcome(1);
   switchTo(kManual);
 }
 
-void WorkingMode::sendEnded(std::int32_t outcome) {
-  lastOutcome_ = outcome;
-  if (outcome != 0 && settings_.qzModo != kManual) switchTo(kManual);
+void WorkingMode::sendEnded(std::int32_t ended, const MachineFault& fault) {
+  setOutcome(ended, fault);
+  if (ended != 0 && settings_.qzModo != kManual) switchTo(kManual);
 }
 
-void WorkingMode::cashierOperation() { lastOutcome_ = 0; }
+void WorkingMode::cashierOperation() { setOutcome(0); }
 
-void WorkingMode::manualChargeEnded(std::int32_t outcome) {
-  if (outcome != 0) lastOutcome_ = outcome;
+void WorkingMode::manualChargeEnded(std::int32_t ended, const MachineFault& fault) {
+  if (ended != 0) setOutcome(ended, fault);
 }
 
 void WorkingMode::unexpectedFailure() {
-  lastOutcome_ = 2;
+  setOutcome(2);
   if (settings_.qzModo != kManual) switchTo(kManual);
 }
 
-WorkingMode::Status WorkingMode::statusUpdate(bool allowAuto, std::int32_t queueCount, int machineErrorCode,
+WorkingMode::Status WorkingMode::statusUpdate(bool allowAuto, std::int32_t queueCount,
                                               const std::string& configuredMode) {
   switch (lastOutcome_) {
     case 0:
+      fault_ = {};
       if (allowAuto && settings_.qzModo == kManual && configuredMode == kAuto) switchTo(kAuto);
       return Status::Clear;
     case 1:
@@ -65,8 +71,8 @@ WorkingMode::Status WorkingMode::statusUpdate(bool allowAuto, std::int32_t queue
       }
       return Status::Cancelled;
     case 2:
-      if (machineErrorCode == 0) return Status::ErrorWithoutCode;
-      lastOutcome_ = 0;
+      if (fault_.code == 0) return Status::ErrorWithoutCode;
+      lastOutcome_ = 0;  // told once; the fault stays for the caller to tell
       return Status::MachineError;
     default:
       return Status::Unchanged;

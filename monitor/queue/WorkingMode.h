@@ -4,13 +4,14 @@
 #include <string>
 
 #include "monitor/foundation/Configuracio.h"
+#include "monitor/queue/MachineFault.h"
 
 /// The working mode ("AUTO" charges every order as it arrives, "SEMI" only while exactly one
 /// waits, "MANUAL" only on the cashier's click) and the outcome of the last send, with every
 /// transition between them. The mode lives in the settings object (qzModo, qzModoAnterior, the
 /// mode before the last switch), the outcome in modTessivane::UltimoResultado (0 nothing
-/// pending, 1 cancelled, 2 error); any text of qzModo other than the three means no automatic
-/// sending.
+/// pending, 1 cancelled, 2 error), with the machine's error of the call that failed; any text of
+/// qzModo other than the three means no automatic sending.
 class WorkingMode {
  public:
   WorkingMode(Configuracio& settings, std::int32_t& lastOutcome);
@@ -34,21 +35,26 @@ class WorkingMode {
   void modeButton(int index);
   /// The refund notice was declined: MANUAL, outcome 1.
   void refundDeclined();
-  /// A queue send ended with this outcome; a cancelled or failed one switches to MANUAL.
-  void sendEnded(std::int32_t outcome);
+  /// A queue send ended with this outcome (and, failed, the machine's error of its call); a
+  /// cancelled or failed one switches to MANUAL.
+  void sendEnded(std::int32_t outcome, const MachineFault& fault);
   /// A cashier operation ran: the outcome is cleared.
   void cashierOperation();
-  /// A manual or grouped charge ended: a cancelled or failed one keeps its outcome.
-  void manualChargeEnded(std::int32_t outcome);
+  /// A manual or grouped charge ended: a cancelled or failed one keeps its outcome (and, failed,
+  /// the machine's error of its call).
+  void manualChargeEnded(std::int32_t outcome, const MachineFault& fault);
   /// An operation was abandoned after a failure that nothing handled: MANUAL, outcome 2, so
   /// that (without a machine error code to show) nothing is sent by itself until the cashier
   /// has seen to it.
   void unexpectedFailure();
   /// The status update's rules, on the outcome as it stands: `allowAuto` (false for the mode
-  /// buttons), the orders counted in the queue, the machine's error code, and the mode that the
-  /// settings file holds at this moment.
-  Status statusUpdate(bool allowAuto, std::int32_t queueCount, int machineErrorCode,
-                      const std::string& configuredMode);
+  /// buttons), the orders counted in the queue, and the mode that the settings file holds at
+  /// this moment. An error is told with the machine's error of the call that failed, whatever
+  /// the machine answered since.
+  Status statusUpdate(bool allowAuto, std::int32_t queueCount, const std::string& configuredMode);
+
+  /// The machine's error that a MachineError status tells.
+  const MachineFault& fault() const { return fault_; }
 
   /// The mode lets the processor charge an order by itself while `orders` wait.
   bool sendsByItself(std::int32_t orders) const;
@@ -57,7 +63,9 @@ class WorkingMode {
 
  private:
   void switchTo(const std::string& mode);
+  void setOutcome(std::int32_t outcome, const MachineFault& fault = {});
 
   Configuracio& settings_;
   std::int32_t& lastOutcome_;
+  MachineFault fault_;  // of the failed call whose outcome 2 stands, or that the status tells
 };

@@ -52,11 +52,10 @@ void HeadlessMainWindow::CargarCola() {
 }
 
 void HeadlessMainWindow::ActualizarEstado(bool allowAuto) {
-  MachineObject& machine = machineObject();
   const WorkingMode::Status status =
-      mode_.statusUpdate(allowAuto, rows_ - 1, machine.ErrorCode(), modQZ::LeerIni(FicheroIni(), "TESSIVANE", "MODO", "MANUAL"));
+      mode_.statusUpdate(allowAuto, rows_ - 1, modQZ::LeerIni(FicheroIni(), "TESSIVANE", "MODO", "MANUAL"));
   if (status == WorkingMode::Status::MachineError) {
-    modQZ::Mensaje("Error de Morvantile", std::to_string(machine.ErrorCode()) + " - " + machine.ErrorDescription(), 0);
+    modQZ::Mensaje("Error de Morvantile", std::to_string(mode_.fault().code) + " - " + mode_.fault().text, 0);
   }
   say("STATUS mode=" + mode_.mode() + " outcome=" + std::to_string(modTessivane::UltimoResultado) +
       " orders=" + std::to_string(rows_ - 1));

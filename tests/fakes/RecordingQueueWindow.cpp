@@ -35,8 +35,8 @@ void RecordingQueueWindow::CargarCola() {
 
 void RecordingQueueWindow::ActualizarEstado(bool allowAuto) {
   calls.push_back(allowAuto ? "ActualizarEstado 1" : "ActualizarEstado 0");
-  statuses.push_back(mode_.statusUpdate(allowAuto, rows - 1, machineObject().ErrorCode(),
-                                        modQZ::LeerIni(ficheroIni, "TESSIVANE", "MODO", "MANUAL")));
+  statuses.push_back(
+      mode_.statusUpdate(allowAuto, rows - 1, modQZ::LeerIni(ficheroIni, "TESSIVANE", "MODO", "MANUAL")));
 }
 
 void RecordingQueueWindow::MostrarConexion(bool enable) {

@@ -105,7 +105,7 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   build();
   fitToScreen();
   controls_.loaded();
-  statusText_ = lbEstado_->GetLabel();  // as translated
+  statusText_ = lbEstado_->GetLabelText();  // as translated
   installService<MainWindowServices>(this);
   timerCola_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { timerCola_Timer(); });
   timerParpadeo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onBlink(); });
@@ -322,7 +322,7 @@ void frmTessivane::layOut() {
 
 // A status text longer than its room wraps onto more lines rather than run under the counter.
 void frmTessivane::placeStatusLine(const monitor::TwipRect& room) {
-  lbEstado_->SetLabel(statusText_);
+  lbEstado_->SetLabelText(statusText_);
   if (room.width > 0) lbEstado_->Wrap(monitor::pixelsAcross(room.width));
   place(lbEstado_, monitor::statusLine(room, monitor::twipsOf(monitor::textSizeOf(*lbEstado_))));
 }
@@ -451,6 +451,9 @@ void frmTessivane::Desconectar() {
 }
 
 bool frmTessivane::IntentarReconnectar() {
+  // The link is lost: the machine cannot be read for the exit balance, and trying would only
+  // tell the cashier so before the reconnection.
+  conectado_ = false;
   connection_.disconnect();
   MostrarConexion(false);
   Conectar();
@@ -629,14 +632,11 @@ void frmTessivane::onBlink() {
 void frmTessivane::ActualizarEstado(bool allowAuto) {
   const int orders = filasGrid() - 1;
   const wxString counter = wx(queueGrid::counterLine(orders, numAbonos_));
-  if (lbContador_->GetLabel() != counter) {
-    lbContador_->SetLabel(counter);
+  if (lbContador_->GetLabelText() != counter) {
+    monitor::setLabelText(*lbContador_, counter);
     layOut();  // the status line's room begins where the counter's text ends
   }
-  MachineObject& machine = machineObject();
-  const int code = machine.ErrorCode();
-  const std::string description = machine.ErrorDescription();
-  switch (mode_.statusUpdate(allowAuto, processor_.ColaCuenta(), code,
+  switch (mode_.statusUpdate(allowAuto, processor_.ColaCuenta(),
                              modQZ::LeerIni(FicheroIni(), "TESSIVANE", "MODO", "MANUAL"))) {
     case WorkingMode::Status::Clear:
       setStatusText("");
@@ -648,12 +648,12 @@ void frmTessivane::ActualizarEstado(bool allowAuto) {
       setStatusText(
           ModIdi::TextoComun("operacionCancelada2", "Última operación cancelada. Cambiado a modo AUTOMATICO"));
       break;
-    case WorkingMode::Status::MachineError:
-      setStatusText(ModIdi::TextoComun("errorDeMorvantile3",
-                                       "Error " + text(code) + " - " + description + ". Consulte con su técnico"));
-      modQZ::Mensaje(ModIdi::TextoComun("errorDeMorvantile", "Error de Morvantile"),
-                     text(code) + " - " + description, 0);
+    case WorkingMode::Status::MachineError: {
+      const std::string error = text(mode_.fault().code) + " - " + mode_.fault().text;
+      setStatusText(ModIdi::TextoComun("errorDeMorvantile3", "Error " + error + ". Consulte con su técnico"));
+      modQZ::Mensaje(ModIdi::TextoComun("errorDeMorvantile", "Error de Morvantile"), error, 0);
       break;
+    }
     case WorkingMode::Status::ErrorWithoutCode:
       setStatusText(ModIdi::TextoComun("errorDeMorvantile3", "Error de Morvantile. Consulte con su técnico"));
       break;

@@ -140,7 +140,7 @@ TEST_F(QueueProcessorTest, AnOrderOfZeroIsClosedWithoutACall) {
 TEST_F(QueueProcessorTest, ALostLinkReconnectsAndSendsTheSameOrderAgain) {
   queueOrder(1250);
   script("Charge lost");
-  messages.expect("Operación anulada", "Sin conexión con la máquina");
+  messages.expect("Conexión perdida durante el cobro", "está cobrado, no lo cobre de nuevo");
   runPasses();
   EXPECT_EQ(window.count("IntentarReconnectar"), 1);
   EXPECT_EQ(ledger(), (std::vector<std::string>{"1 Charge amount=1250 paidIn=1250 paidOut=0 ok=1 code=0"}));
@@ -152,8 +152,8 @@ TEST_F(QueueProcessorTest, ALostLinkReconnectsAndSendsTheSameOrderAgain) {
 TEST_F(QueueProcessorTest, ALinkLostAfterFullPaymentIsNotChargedAgain) {
   queueOrder(1250);
   script("Charge lost paidIn=1250");
-  messages.expect("Operación anulada", "Sin conexión con la máquina");
   messages.expect("Confirmación de Operación Parcial", "cobro parcial", 4);
+  messages.expect("Conexión perdida durante el cobro", "está cobrado, no lo cobre de nuevo");
   runPasses();
   EXPECT_EQ(ledger(), (std::vector<std::string>{"1 Charge amount=1250 paidIn=1250 paidOut=0 ok=0 code=1"}));
   EXPECT_EQ(queuedCount(), 0);
@@ -164,11 +164,8 @@ TEST_F(QueueProcessorTest, ALinkLostAfterFullPaymentIsNotChargedAgain) {
 TEST_F(QueueProcessorTest, ResendingAfterLostLinksStopsAfterFiveRounds) {
   queueOrder(1250);
   script("Charge lost repeat");
-  // Each failed send reads the balance, and so does the exit balance after the last one.
-  for (int message = 0; message < 2 + QueueProcessor::kMaxResends; ++message) {
-    messages.expect("Operación anulada", "Sin conexión con la máquina");
-  }
   processor.ProcesarCola();
+  EXPECT_EQ(window.statuses.back(), WorkingMode::Status::MachineError) << "told as the machine's error, once";
   EXPECT_EQ(window.count("IntentarReconnectar"), QueueProcessor::kMaxResends);
   const std::vector<std::string> lines = dayLogLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "ENVIARQZ_INICIO_CHARGE: 1250"), 1 + QueueProcessor::kMaxResends);
@@ -180,7 +177,6 @@ TEST_F(QueueProcessorTest, AFailedReconnectionEndsTheSendAsAnError) {
   queueOrder(1250);
   script("Charge lost");
   window.reconnectAnswer = false;
-  messages.expect("Operación anulada", "Sin conexión con la máquina");
   processor.ProcesarCola();
   EXPECT_EQ(window.count("IntentarReconnectar"), 1);
   EXPECT_EQ(modTessivane::UltimoResultado, 0);  // shown by the status update, then cleared

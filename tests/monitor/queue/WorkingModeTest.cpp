@@ -24,29 +24,39 @@ struct Machine {
   WorkingMode mode{settings, outcome};
 };
 
-// Runs the trigger; "status ..." triggers give the queue count, the machine's error code and
-// the configured mode after the word.
-Status run(WorkingMode& mode, const std::string& trigger) {
-  char word[32] = {};
-  int allowAuto = 0;
-  int count = 0;
-  int code = 0;
-  char configured[16] = {};
-  if (std::sscanf(trigger.c_str(), "status %d %d %d %15s", &allowAuto, &count, &code, configured) == 4) {
-    return mode.statusUpdate(allowAuto != 0, count, code, configured);
+// Runs the triggers, separated by ", ", and gives what the last said. "status ..." triggers give
+// allowAuto, the queue count and the configured mode after the word; "sent" and "manual" the
+// outcome and, when it failed, the machine's error code of the call.
+Status run(WorkingMode& mode, const std::string& triggers) {
+  Status status = Status::Unchanged;
+  std::size_t start = 0;
+  for (std::size_t end = 0; end != std::string::npos; start = end + 2) {
+    end = triggers.find(", ", start);
+    const std::string trigger = triggers.substr(start, end == std::string::npos ? end : end - start);
+    char word[32] = {};
+    int allowAuto = 0;
+    int count = 0;
+    char configured[16] = {};
+    status = Status::Unchanged;
+    if (std::sscanf(trigger.c_str(), "status %d %d %15s", &allowAuto, &count, configured) == 3) {
+      status = mode.statusUpdate(allowAuto != 0, count, configured);
+      continue;
+    }
+    int value = 0;
+    int code = 0;
+    std::sscanf(trigger.c_str(), "%31s %d %d", word, &value, &code);
+    const std::string name = word;
+    const MachineFault fault{code, "Error " + std::to_string(code)};
+    if (name == "started") mode.started();
+    if (name == "applied") mode.settingsApplied("SEMI");
+    if (name == "button") mode.modeButton(value);
+    if (name == "declined") mode.refundDeclined();
+    if (name == "sent") mode.sendEnded(value, fault);
+    if (name == "cashier") mode.cashierOperation();
+    if (name == "manual") mode.manualChargeEnded(value, fault);
+    if (name == "failure") mode.unexpectedFailure();
   }
-  int value = 0;
-  std::sscanf(trigger.c_str(), "%31s %d", word, &value);
-  const std::string name = word;
-  if (name == "started") mode.started();
-  if (name == "applied") mode.settingsApplied("SEMI");
-  if (name == "button") mode.modeButton(value);
-  if (name == "declined") mode.refundDeclined();
-  if (name == "sent") mode.sendEnded(value);
-  if (name == "cashier") mode.cashierOperation();
-  if (name == "manual") mode.manualChargeEnded(value);
-  if (name == "failure") mode.unexpectedFailure();
-  return Status::Unchanged;
+  return status;
 }
 
 }  // namespace
@@ -64,22 +74,25 @@ TEST(WorkingModeTest, EveryTriggerMovesTheModeAndTheOutcomeAsTheTableSays) {
       {"declined", "AUTO", "", 0, "MANUAL", "AUTO", 1},
       {"sent 0", "AUTO", "SEMI", 0, "AUTO", "SEMI", 0},
       {"sent 1", "AUTO", "", 0, "MANUAL", "AUTO", 1},
-      {"sent 2", "SEMI", "", 0, "MANUAL", "SEMI", 2},
-      {"sent 2", "MANUAL", "AUTO", 0, "MANUAL", "AUTO", 2},
-      {"status 1 0 0 AUTO", "MANUAL", "AUTO", 1, "AUTO", "MANUAL", 0, Status::CancelledBackToAuto},
-      {"status 0 0 0 AUTO", "MANUAL", "AUTO", 1, "AUTO", "MANUAL", 0, Status::CancelledBackToAuto},
-      {"status 1 2 0 AUTO", "MANUAL", "AUTO", 1, "MANUAL", "AUTO", 1, Status::Cancelled},
-      {"status 1 0 0 AUTO", "MANUAL", "SEMI", 1, "MANUAL", "SEMI", 1, Status::Cancelled},
-      {"status 1 3 12 AUTO", "MANUAL", "AUTO", 2, "MANUAL", "AUTO", 0, Status::MachineError},
-      {"status 1 3 0 AUTO", "MANUAL", "AUTO", 2, "MANUAL", "AUTO", 2, Status::ErrorWithoutCode},
-      {"status 1 3 0 AUTO", "MANUAL", "SEMI", 0, "AUTO", "MANUAL", 0, Status::Clear},
-      {"status 0 3 0 AUTO", "MANUAL", "SEMI", 0, "MANUAL", "SEMI", 0, Status::Clear},
-      {"status 1 3 0 SEMI", "MANUAL", "AUTO", 0, "MANUAL", "AUTO", 0, Status::Clear},
-      {"status 1 3 0 AUTO", "SEMI", "AUTO", 0, "SEMI", "AUTO", 0, Status::Clear},
-      {"status 1 3 0 AUTO", "SEMI", "AUTO", 5, "SEMI", "AUTO", 5, Status::Unchanged},
+      {"sent 2 12", "SEMI", "", 0, "MANUAL", "SEMI", 2},
+      {"sent 2 12", "MANUAL", "AUTO", 0, "MANUAL", "AUTO", 2},
+      {"status 1 0 AUTO", "MANUAL", "AUTO", 1, "AUTO", "MANUAL", 0, Status::CancelledBackToAuto},
+      {"status 0 0 AUTO", "MANUAL", "AUTO", 1, "AUTO", "MANUAL", 0, Status::CancelledBackToAuto},
+      {"status 1 2 AUTO", "MANUAL", "AUTO", 1, "MANUAL", "AUTO", 1, Status::Cancelled},
+      {"status 1 0 AUTO", "MANUAL", "SEMI", 1, "MANUAL", "SEMI", 1, Status::Cancelled},
+      {"sent 2 12, status 1 3 AUTO", "MANUAL", "AUTO", 0, "MANUAL", "AUTO", 0, Status::MachineError},
+      {"manual 2 12, status 1 3 AUTO", "MANUAL", "AUTO", 0, "MANUAL", "AUTO", 0, Status::MachineError},
+      {"sent 2 0, status 1 3 AUTO", "MANUAL", "AUTO", 0, "MANUAL", "AUTO", 2, Status::ErrorWithoutCode},
+      {"failure, status 1 3 AUTO", "MANUAL", "AUTO", 0, "MANUAL", "AUTO", 2, Status::ErrorWithoutCode},
+      {"status 1 3 AUTO", "MANUAL", "AUTO", 2, "MANUAL", "AUTO", 2, Status::ErrorWithoutCode},
+      {"status 1 3 AUTO", "MANUAL", "SEMI", 0, "AUTO", "MANUAL", 0, Status::Clear},
+      {"status 0 3 AUTO", "MANUAL", "SEMI", 0, "MANUAL", "SEMI", 0, Status::Clear},
+      {"status 1 3 SEMI", "MANUAL", "AUTO", 0, "MANUAL", "AUTO", 0, Status::Clear},
+      {"status 1 3 AUTO", "SEMI", "AUTO", 0, "SEMI", "AUTO", 0, Status::Clear},
+      {"status 1 3 AUTO", "SEMI", "AUTO", 5, "SEMI", "AUTO", 5, Status::Unchanged},
       {"cashier", "MANUAL", "AUTO", 2, "MANUAL", "AUTO", 0},
       {"manual 1", "AUTO", "", 0, "AUTO", "", 1},
-      {"manual 2", "AUTO", "", 1, "AUTO", "", 2},
+      {"manual 2 12", "AUTO", "", 1, "AUTO", "", 2},
       {"manual 0", "AUTO", "", 1, "AUTO", "", 1},
   };
   for (const Row& row : rows) {
@@ -109,4 +122,18 @@ TEST(WorkingModeTest, OnlyAutoAndSemiWithOneOrderSendByThemselves) {
     machine.settings.qzModo = mode;
     EXPECT_FALSE(machine.mode.sendsByItself(orders)) << mode << " " << orders;
   }
+}
+
+// The status line tells the machine's error of the call that failed, whatever the machine answered
+// since; an outcome cleared and set again without a call tells none.
+TEST(WorkingModeTest, AnErrorIsToldWithTheFailedCallsCodeAndTextOnce) {
+  Machine machine;
+  machine.settings.qzModo = "MANUAL";
+  machine.mode.sendEnded(2, {12, "Billete atascado"});
+  EXPECT_EQ(machine.mode.statusUpdate(true, 1, "MANUAL"), Status::MachineError);
+  EXPECT_EQ(machine.mode.fault().code, 12);
+  EXPECT_EQ(machine.mode.fault().text, "Billete atascado");
+  EXPECT_EQ(machine.mode.statusUpdate(true, 1, "MANUAL"), Status::Clear);
+  machine.outcome = 2;
+  EXPECT_EQ(machine.mode.statusUpdate(true, 1, "MANUAL"), Status::ErrorWithoutCode);
 }

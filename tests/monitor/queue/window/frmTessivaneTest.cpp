@@ -47,7 +47,7 @@ using Rows = std::vector<std::vector<std::string>>;
 const char* const kSubkey = "Morvantile\\Tessivane";
 
 std::string label(frmTessivane& window, const char* name) {
-  return window.controls().get<wxStaticText>(name)->GetLabel().ToStdString(wxConvUTF8);
+  return window.controls().get<wxStaticText>(name)->GetLabelText().ToStdString(wxConvUTF8);
 }
 
 bool shown(frmTessivane& window, const char* name, std::optional<int> index = std::nullopt) {
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, NoButtonCoversAnotherOrLeavesTheWindowOnItsScreen) {
 
 // On a 1024 x 768 screen the barcode field once hid the start of an error in the status line;
 // the suite also runs this test on such a screen. Every column the settings can show is on; a
-// language file's longer error takes more lines.
+// language file's longer error takes more lines, an '&' in it kept as written.
 TEST_F(MainWindowTest, EveryTextReadsWholeWithAnErrorInTheStatusLine) {
   writeSettings({"MODO=MANUAL", "COLID2=1", "COLIDCAJA=1", "COLTERMINAL=1", "COLVENDEDOR=1", "COLFORMAPAGO=1"});
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, EveryTextReadsWholeWithAnErrorInTheStatusLine) {
   queueOrder(987654, "T0000129");
   ASSERT_TRUE(runUntil([this] { return window->filasGrid() == 3; }));
   const std::string translated =
-      "Error de Morvantile: la máquina no contesta. Compruebe que está encendida y conectada a la red y, si "
+      "Error de Morvantile: la máquina no contesta. Compruebe que está encendida & conectada a la red y, si "
       "sigue igual, consulte con su técnico";
   for (const std::string& status : {std::string("Error de Morvantile. Consulte con su técnico"), translated}) {
     if (status == translated) {
@@ -405,13 +405,10 @@ TEST_F(MainWindowTest, AChargeWhoseLinkWasLostIsNoBalanceDifferenceAtTheReconnec
   const std::size_t atStart = dialogs.seen().size();
   script("Charge lost paidIn=500");
   dialogs.then(DialogAnswer::Button(2));  // the resend after the reconnection: not now
-  // Told once the charge is booked: the balance could not be read for the booking, nor as the
-  // exit balance before the reconnection.
-  dialogs.then(DialogAnswer::Button(1));
-  dialogs.then(DialogAnswer::Button(1));
+  dialogs.then(DialogAnswer::Button(1));  // told once the charge is booked: the link was lost
 
   window->grdQZ_Click(1, queueGrid::kSendColumn);
-  ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() == atStart + 3; }));
+  ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() == atStart + 2; }));
 
   EXPECT_EQ(rows("SELECT estado, cobrado FROM Procesados"), (Rows{{"ERROR", "500"}}));
   EXPECT_TRUE(window->Conectado());
@@ -419,9 +416,90 @@ TEST_F(MainWindowTest, AChargeWhoseLinkWasLostIsNoBalanceDifferenceAtTheReconnec
   for (std::size_t index = atStart; index < dialogs.seen().size(); ++index) {
     titles.push_back(dialogs.seen()[index].title);
   }
-  EXPECT_EQ(titles, (std::vector<std::string>{"Monitor - Confirmación de Operación Parcial", "Monitor - Operación anulada",
-                                              "Monitor - Operación anulada"}))
+  EXPECT_EQ(titles, (std::vector<std::string>{"Monitor - Confirmación de Operación Parcial",
+                                              "Monitor - Conexión perdida durante el cobro"}))
       << "no balance message: the lost call explains the difference";
+  EXPECT_EQ(dialogs.seen().back().text,
+            "Se perdió la conexión con la máquina durante el cobro de T1 (" + GlobalVars::FormatoImporte(1250) +
+                ") y se ha vuelto a conectar.\nEl cobro no se ha completado: el pedido sigue en la cola.\nLo que la "
+                "máquina ya ha movido en él se descontará del próximo intento: " +
+                GlobalVars::FormatoImporte(500));
+}
+
+// A sale whose link dropped and that the retry after the reconnection charged is told once, as
+// charged: a cashier told that it was cancelled may charge the customer again.
+TEST_F(MainWindowTest, ASaleChargedOnTheRetryAfterALostLinkIsToldOnceAsCharged) {
+  writeSettings({"MODO=MANUAL"});
+  queueOrder(1250, "L1");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const std::size_t atStart = dialogs.seen().size();
+  script("Charge lost");
+  dialogs.then(DialogAnswer::Button(1));
+
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() > atStart; }));
+
+  EXPECT_EQ(programMachine.ledger(),
+            std::vector<std::string>{"1 Charge amount=1250 paidIn=1250 paidOut=0 ok=1 code=0"});
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados ORDER BY idQZ"), (Rows{{"L1", "ERROR"}, {"L1", "OK"}}));
+  ASSERT_EQ(dialogs.seen().size(), atStart + 1) << "told once";
+  const SeenDialog& told = dialogs.seen().back();
+  EXPECT_EQ(told.title, "Monitor - Conexión perdida durante el cobro");
+  EXPECT_EQ(told.text,
+            "Se perdió la conexión con la máquina durante el cobro de L1 (" + GlobalVars::FormatoImporte(1250) +
+                ") y se ha vuelto a conectar.\nEl cobro se ha completado: está cobrado, no lo cobre de nuevo.");
+  EXPECT_EQ(label(*window, "lbEstado"), "");
+}
+
+// The status line shows the machine's error of the charge that failed, as the machine told it,
+// though the balance read for its booking answered without error, while the box tells it too;
+// and a text is shown as it is written, an '&' too.
+TEST_F(MainWindowTest, TheStatusLineShowsTheFailedChargesErrorAsWritten) {
+  struct Case {
+    const char* script;
+    const char* language;  // the language file's COMMON section
+    const char* status;
+    const char* message;   // the text of the box that tells the error, when one does
+    const char* counter;
+  };
+  const Case cases[] = {
+      {"Charge error code=12 text=Billete atascado", "", "Error 12 - Billete atascado. Consulte con su técnico",
+       "12 - Billete atascado", "1 cobros"},
+      {"Charge error code=12 text=Atasco A&B", "", "Error 12 - Atasco A&B. Consulte con su técnico",
+       "12 - Atasco A&B", "1 cobros"},
+      {"Charge cancel", "operacionCancelada=Cancelada A&B\r\ncobros=ventas A&B\r\n", "Cancelada A&B", nullptr,
+       "1 ventas A&B"},
+  };
+  writeSettings({"MODO=MANUAL"});
+  queueOrder(1250, "L1");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  // Any status update after the error's empties the line: the queue's first count is one.
+  ASSERT_TRUE(runUntil([this] { return window->processor().ColaCuenta() == 1; }));
+  for (const Case& test : cases) {
+    writeFile(folders.programFolder() / "TQLang.ini", std::string("[COMMON]\r\n") + test.language);
+    const std::size_t before = dialogs.seen().size();
+    std::string statusBesideTheBox;
+    if (test.message) {
+      dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& box) {
+        statusBesideTheBox = label(*window, "lbEstado");
+        DialogAnswer::Button(1).steps(box);
+      }));
+    }
+    script(test.script);
+    window->grdQZ_Click(1, queueGrid::kSendColumn);
+    if (test.message) {
+      ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() > before; })) << test.script;
+      EXPECT_EQ(dialogs.seen().back().title, "Monitor - Error de Morvantile") << test.script;
+      EXPECT_EQ(dialogs.seen().back().text, test.message) << test.script;
+      EXPECT_EQ(statusBesideTheBox, test.status) << test.script;
+    } else {
+      EXPECT_EQ(label(*window, "lbEstado"), test.status) << test.script;
+    }
+    EXPECT_EQ(label(*window, "lbContador"), test.counter) << test.script;
+    window->processor().btnModo_Click(1);  // the cashier has seen to it
+  }
 }
 
 TEST_F(MainWindowTest, AFirstUseClosedUnsavedEndsWithTheConfigurationMessage) {
