@@ -164,8 +164,7 @@ void pnlInicial::DownloadFirmware(wxCommandEvent&) {
   machineState.firmwareFolder = platform::withTrailingSeparator(std::string(choice.resultText.mb_str(*wxConvFileName)));
   const std::string name = startScreenImageName(*version);
   const std::filesystem::path target = std::filesystem::path(machineState.firmwareFolder) / name;
-  std::error_code error;
-  if (std::filesystem::exists(target, error)) {
+  if (hasKeptImage(target)) {
     ShowDownloadMessage("descargaFW5", "Ya dispone del último firmware disponible.");
   } else if (DownloadFirmwareImage(mainWindow, GetText("pnlMessageBox", "descargaFW0", "DESCARGAR FIRMWARE"), server,
                                    name, target)) {
