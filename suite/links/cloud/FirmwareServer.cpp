@@ -268,7 +268,7 @@ bool FirmwareServer::DownloadImage(std::string_view imageName, const std::filesy
   } else if (contentType && isPageContentType(contentType)) {
     reportDownloadFailure("El servidor ha enviado una página, no el firmware: %s\n", contentType);
   } else if (image.isPage()) {
-    reportDownloadFailure("El servidor ha enviado una página, no el firmware: %s\n", "su contenido empieza como una página HTML o XML");
+    reportDownloadFailure("El servidor ha enviado una página, no el firmware: %s\n", "empieza como HTML o XML");
   } else if (!image.Keep()) {
     reportDownloadFailure("Error escribiendo el archivo: %s\n", target.string());
   } else {
