@@ -26,6 +26,9 @@ find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)
+# The GTK beneath wxWidgets, for what the toolkit's folder chooser does not hand on: the bytes
+# of the name chosen.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
 # Tessivane's database and password hashes.
 find_package(SQLite3 REQUIRED)

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <wx/strconv.h>
+
 namespace platform {
 
 namespace {
@@ -138,6 +140,22 @@ wxString pathText(const std::filesystem::path& path) {
     pos += used ? used : 1;
   }
   return wxString::FromUTF8(utf8);
+}
+
+namespace {
+
+const wxMBConvUTF8& fieldPathConversion() {
+  static const wxMBConvUTF8 conversion(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+  return conversion;
+}
+
+}  // namespace
+
+wxString pathFieldText(std::string_view path) { return wxString(path.data(), fieldPathConversion(), path.size()); }
+
+std::string pathOfFieldText(const wxString& text) {
+  const wxScopedCharBuffer bytes = text.mb_str(fieldPathConversion());
+  return std::string(bytes.data(), bytes.length());
 }
 
 }  // namespace platform

@@ -44,4 +44,13 @@ std::string utf8FromUtf8OrCp1252(std::string_view bytes);
 /// well-formed character shown as U+FFFD, whatever the locale says.
 wxString pathText(const std::filesystem::path& path);
 
+/// A path as a text field holds it: its bytes read as UTF-8, each byte that starts no
+/// well-formed character kept as a character of its own (U+100000 plus the byte, the mapping
+/// wxWidgets gives file names), so that the field gives the same bytes back, whatever the
+/// locale reads, however the technician edits the rest of it.
+wxString pathFieldText(std::string_view path);
+
+/// The bytes a field's text names (pathFieldText's bytes; UTF-8 for what was typed).
+std::string pathOfFieldText(const wxString& text);
+
 }  // namespace platform

@@ -1,10 +1,16 @@
 #include "platform/gui/ModalResponder.h"
 
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <memory>
 #include <utility>
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/timer.h>
+
+#include "platform/Cp1252.h"
 
 namespace platform {
 
@@ -54,11 +60,21 @@ ModalWatch::ModalWatch(wxDialog& dialog, std::function<void()> cancel) {
 
 ModalWatch::~ModalWatch() = default;
 
+// The folder goes in and comes out through GTK by its bytes: wxDirDialog reads the chosen name
+// as UTF-8, and gives an empty path for a name that is not.
 std::optional<wxString> chooseFolder(wxWindow* owner, const wxString& message, const wxString& startFolder) {
   if (ModalResponder* responder = modalResponder()) return responder->ChooseFolder(message, startFolder);
-  wxDirDialog chooser(owner, message, startFolder);
+  wxDirDialog chooser(owner, message);
+  GtkFileChooser* folders = GTK_FILE_CHOOSER(chooser.GetHandle());
+  const std::string start = pathOfFieldText(startFolder);
+  std::error_code error;
+  if (!start.empty() && std::filesystem::is_directory(start, error)) {
+    gtk_file_chooser_set_current_folder(folders, start.c_str());
+  }
   if (chooser.ShowModal() != wxID_OK) return std::nullopt;
-  return chooser.GetPath();
+  const std::unique_ptr<gchar, decltype(&g_free)> chosen(gtk_file_chooser_get_filename(folders), g_free);
+  if (!chosen) return std::nullopt;
+  return pathFieldText(chosen.get());
 }
 
 std::optional<wxArrayString> chooseFiles(wxWindow* owner, const FileRequest& request) {

@@ -37,7 +37,8 @@ class ModalResponder {
   virtual void OnShown(wxDialog& dialog) = 0;
   /// The dialog was still open when the patience ran out; it is ended as cancelled next.
   virtual void OnUnanswered(wxDialog& dialog) = 0;
-  /// The folder chosen in the folder chooser, or nothing for Cancel.
+  /// The folder chosen in the folder chooser, or nothing for Cancel; the folders are texts of
+  /// fields (platform::pathFieldText).
   virtual std::optional<wxString> ChooseFolder(const wxString& message, const wxString& startFolder) = 0;
   /// The paths chosen in a file chooser, or nothing for Cancel.
   virtual std::optional<wxArrayString> ChooseFiles(const FileRequest& request) = 0;
@@ -68,7 +69,9 @@ class ModalWatch {
   std::shared_ptr<Watchdog> watchdog_;
 };
 
-/// The folder chooser (wxDirDialog), or the responder's answer; nothing for Cancel.
+/// The folder chooser (wxDirDialog), opened in `startFolder` when that is a folder, or the
+/// responder's answer; nothing for Cancel. Both folders are the texts of a field that hold a
+/// path's bytes (platform::pathFieldText), so a name that is not UTF-8 is chosen as it is.
 std::optional<wxString> chooseFolder(wxWindow* owner, const wxString& message, const wxString& startFolder);
 
 /// The file chooser (wxFileDialog), or the responder's answer; nothing for Cancel.

@@ -1,5 +1,6 @@
 #include "suite/devlogs/pnlLogsSeleccio.h"
 
+#include "platform/Cp1252.h"
 #include "suite/controls/QZOption.h"
 #include "suite/controls/StyledControls.h"
 #include "suite/devlogs/LogScreenControls.h"
@@ -110,7 +111,7 @@ void pnlLogsSeleccio::OnDownload(wxCommandEvent&) {
   if (!machineState.connected) return ShowDownloadError(wxString());
   const MessageBoxResult prompt =
       ShowMessageBox(mainWindow, MessageBoxMode::FolderField, MessageBoxButtons::CancelOk,
-                     messageText("guardaLogs0", "GUARDAR LOGS"), wxString::FromUTF8(rootLogsFolder()),
+                     messageText("guardaLogs0", "GUARDAR LOGS"), platform::pathFieldText(rootLogsFolder()),
                      messageText("guardar", "GUARDAR"));
   if (!prompt.accepted) return;
   if (!machineState.connected) return ShowDownloadError(wxString());

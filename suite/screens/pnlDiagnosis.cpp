@@ -1,5 +1,6 @@
 #include "suite/screens/pnlDiagnosis.h"
 
+#include "platform/Cp1252.h"
 #include "suite/controls/StyledControls.h"
 #include "suite/links/machine/DayLogFolder.h"
 #include "suite/links/machine/MachineState.h"
@@ -130,7 +131,7 @@ pnlDiagnosis::Preparation pnlDiagnosis::PrepareDayLogs() {
 bool pnlDiagnosis::ChooseLogsFolder() {
   const MessageBoxResult prompt =
       ShowMessageBox(mainWindow, MessageBoxMode::FolderField, MessageBoxButtons::OkOnly,
-                     messageText("guardaLogs0", "GUARDAR LOGS"), wxString::FromUTF8(rootLogsFolder()),
+                     messageText("guardaLogs0", "GUARDAR LOGS"), platform::pathFieldText(rootLogsFolder()),
                      messageText("guardar", "GUARDAR"));
   const std::optional<std::string> folder = prompt.accepted ? logsFolderOf(prompt.resultText) : std::nullopt;
   if (!folder) return false;

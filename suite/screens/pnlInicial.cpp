@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 
+#include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "suite/controls/StyledControls.h"
 #include "suite/links/cloud/FirmwareRules.h"
@@ -128,7 +129,7 @@ void pnlInicial::OnLoadLogs(wxCommandEvent&) {
   const MessageBoxResult choice = ShowMessageBox(
       mainWindow, MessageBoxMode::FolderField, MessageBoxButtons::CancelOk,
       GetText("pnlMessageBox", "cargaLogs1", "CARGA MANUAL DE LOGS"),
-      wxString::FromUTF8(rootLogsFolder()), GetText("pnlMessageBox", "cargar", "CARGAR"));
+      platform::pathFieldText(rootLogsFolder()), GetText("pnlMessageBox", "cargar", "CARGAR"));
   if (!choice.accepted) return;
   const std::optional<std::string> folder = logsFolderOf(choice.resultText);
   if (folder) machineState.logsFolder = *folder;
@@ -158,14 +159,12 @@ void pnlInicial::DownloadFirmware(wxCommandEvent&) {
   const std::string firmwares = platform::withTrailingSeparator(platform::morvantileFolder("Firmwares"));
   const MessageBoxResult choice = ShowMessageBox(
       mainWindow, MessageBoxMode::FolderField, MessageBoxButtons::CancelOk,
-      GetText("pnlMessageBox", "descargaFW0", "DESCARGAR FIRMWARE"), wxString(firmwares.c_str(), *wxConvFileName),
-      "DESCARGAR");
+      GetText("pnlMessageBox", "descargaFW0", "DESCARGAR FIRMWARE"), platform::pathFieldText(firmwares), "DESCARGAR");
   if (!choice.accepted) return;
-  machineState.firmwareFolder = platform::withTrailingSeparator(std::string(choice.resultText.mb_str(*wxConvFileName)));
+  machineState.firmwareFolder = platform::withTrailingSeparator(platform::pathOfFieldText(choice.resultText));
   const std::string name = startScreenImageName(*version);
   const std::filesystem::path target = std::filesystem::path(machineState.firmwareFolder) / name;
-  std::error_code error;
-  if (std::filesystem::exists(target, error)) {
+  if (hasKeptImage(target)) {
     ShowDownloadMessage("descargaFW5", "Ya dispone del último firmware disponible.");
   } else if (DownloadFirmwareImage(mainWindow, GetText("pnlMessageBox", "descargaFW0", "DESCARGAR FIRMWARE"), server,
                                    name, target)) {

@@ -189,7 +189,7 @@ void pnlPrincipal::ShowUpdateBanner() {
   shpActualitza->Show();
 }
 
-// The image is fetched only when the firmware folder has none of that name; one that cannot
+// The image is fetched only when the firmware folder keeps none of that name; one that cannot
 // be fetched whole, or whose path the controller cannot be sent, is never offered for
 // installation. One the controller refused or did not take whole may be what is wrong, so it
 // is not kept: the next ACTUALIZAR fetches it again.
@@ -203,9 +203,7 @@ void pnlPrincipal::DownloadAndInstallFirmware(wxCommandEvent&) {
     showFirmwareMessage(mainWindow, title, firmwarePathFaultText(fault, FirmwarePathSource::FirmwareFolder));
     return;
   }
-  std::error_code error;
-  if (!std::filesystem::exists(image, error) &&
-      !DownloadFirmwareImage(mainWindow, title, FirmwareServer(), name, image)) {
+  if (!hasKeptImage(image) && !DownloadFirmwareImage(mainWindow, title, FirmwareServer(), name, image)) {
     showFirmwareMessage(mainWindow, title,
                         messageText("descargaFW1", "Ha ocurrido un problema al descargar el firmware del servidor."));
     return;
@@ -215,6 +213,7 @@ void pnlPrincipal::DownloadAndInstallFirmware(wxCommandEvent&) {
   if (!askFirmwareQuestion(mainWindow, title, question)) return;
   if (!InstallFirmware(image.string(), title,
                        messageText("actualizaFW3", "Ha ocurrido un problema al actualizar el firmware"))) {
+    std::error_code error;
     std::filesystem::remove(image, error);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "platform/gui/ModalResponder.h"
 #include "suite/controls/QZGauge.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr std::string_view kSection = "pnlMessageBox";
 const wxSize kButtonSize(170, 50);
 const wxRect kJobLabelBox(40, 125, 580, 20);
-
-wxString pathText(const std::filesystem::path& path) { return wxString(path.native().c_str(), *wxConvFileName); }
 
 }  // namespace
 
@@ -239,7 +238,8 @@ void pnlMessageBox::OnCancel(wxCommandEvent&) {
 
 void pnlMessageBox::OnChooseLogFolder(wxCommandEvent&) {
   const wxString message = GetText(kSection, "seleccionaDirectori", "Seleccionar directorio de logs");
-  const std::optional<wxString> folder = platform::chooseFolder(owner, message, pathText(machineState.logsFolder));
+  const std::optional<wxString> folder =
+      platform::chooseFolder(owner, message, platform::pathFieldText(machineState.logsFolder));
   if (folder) field->SetValue(*folder + wxFILE_SEP_PATH);
 }
 
@@ -248,7 +248,7 @@ void pnlMessageBox::OnChooseFirmware(wxCommandEvent&) {
   // "*" shows every file: a pattern of "*.*" would hide the files without a dot.
   platform::FileRequest request;
   request.message = message;
-  request.folder = pathText(platform::createdFolder(platform::morvantileRoot()));
+  request.folder = platform::pathFieldText(platform::createdFolder(platform::morvantileRoot()).native());
   request.wildcard = "*";
   const std::optional<wxArrayString> files = platform::chooseFiles(owner, request);
   if (!files || files->empty()) return;

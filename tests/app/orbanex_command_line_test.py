@@ -11,60 +11,14 @@ empty, or cannot be read, says so when it is chosen.
 Usage: orbanex_command_line_test.py BUILD (the build folder whose orbanex is run)."""
 
 import os
-import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
-from orbanex_windows import BOX_OK, CLOSE, click, visible_windows, wait_for
+from orbanex_windows import (BOX_OK, CLOSE, MONDAY, ONE_RECORD, THURSDAY, TUESDAY, WEDNESDAY, Orbanex, click,
+                             wait_for)
 
 REFUSED_STATUS = 2
-# The weekday screen's options, Monday first.
-MONDAY, TUESDAY, WEDNESDAY, THURSDAY = [(76 + 108 * day, 167) for day in range(4)]
-# A day log of one record of the controller's own log, which the split writes as dolm<day>.log.
-ONE_RECORD = b"\x05\x00\x00abcd"
-
-
-class Orbanex:
-    """orbanex with these arguments, on a fresh home and Morvantile folder, in `folder`."""
-
-    def __init__(self, build, folder, arguments, locale="C.UTF-8"):
-        home = folder / "home"
-        root = home / "Morvantile"
-        root.mkdir(parents=True, exist_ok=True)
-        (root / "OBXCredentials.ini").write_text("")  # a connection made before: no legal notice
-        environment = {name: value for name, value in os.environ.items() if not name.startswith("ORBANEX_")}
-        environment.update(HOME=str(home), ORBANEX_HOME=str(home / "orbanex"), MORVANTILE_ROOT=str(root),
-                           ASAN_OPTIONS="detect_leaks=0", LANG=locale, LC_ALL=locale)
-        # Paths go as the bytes that name them (os.fsencode undoes a byte no encoding reads).
-        self.process = subprocess.Popen([str(build / "suite" / "app" / "orbanex"), *map(os.fsencode, arguments)],
-                                        cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                                        env=environment)
-
-    def windows(self):
-        if self.process.poll() is not None:
-            raise AssertionError("orbanex ended with status %d: %s" % (self.process.returncode,
-                                                                        self.process.stderr.read()))
-        return visible_windows(self.process.pid)
-
-    def quiet(self, seconds=2):
-        """True when the program shows one window, and no more for a while."""
-        since = time.monotonic()
-        while time.monotonic() - since < seconds:
-            if len(self.windows()) != 1:
-                return False
-            time.sleep(0.2)
-        return True
-
-    def end(self):
-        """The exit status and what went to the standard error stream."""
-        try:
-            status = self.process.wait(timeout=20)
-        finally:
-            if self.process.poll() is None:
-                self.process.kill()
-        return status, self.process.stderr.read()
 
 
 def refusals(folder):

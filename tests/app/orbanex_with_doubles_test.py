@@ -19,22 +19,19 @@ import threading
 import time
 from pathlib import Path
 
-from orbanex_windows import BOX_OK, CLOSE, click, visible_windows, wait_for, xdotool
+from orbanex_windows import BACK, BOX_FIELD_OK, BOX_OK, CLOSE, LOGS_TILE, click, visible_windows, wait_for, xdotool
 
 REPOSITORY = Path(__file__).resolve().parents[2]
 SCRIPT = REPOSITORY / "scripts" / "orbanex-with-doubles"
 SERIAL = "A1234"
 
 # Points of the windows, as in orbanex_windows.
-LOGS_TILE = (265, 305)             # start screen: ANALISIS LOGS
 CONNECT_TILE = (535, 347)          # start screen: CONECTAR
 SEND_LOGS_TILE = (514, 310)        # logs screen: ENVIAR LOGS
-BACK = (400, 537)                  # logs screen: VOLVER
 CONNECT = (506, 515)               # connect screen: CONECTAR
 CONFIGURE_APP = (304, 536)         # main menu: CONFIGURAR APP
 QR_OK = (393, 537)                 # QR screen: ACEPTAR
 BOX_FIELD = (455, 280)             # message box: the serial field
-BOX_FIELD_OK = (498, 380)          # message box with a field: its ACEPTAR or CARGAR
 
 
 class Run:

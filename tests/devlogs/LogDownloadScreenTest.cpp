@@ -1,5 +1,6 @@
 #include "suite/devlogs/pnlLogsSeleccio.h"
 
+#include "platform/Cp1252.h"
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZOption.h"
 #include "suite/devlogs/LogsStatusLine.h"
@@ -139,6 +140,39 @@ TEST_F(LogDownloadTest, DownloadEmptiesTheFoldersOwnDayLogsAndFetchesTheChosenDa
   for (const char* kept : {"trace.log", "Hopper03.log", "sub/a.log"}) EXPECT_EQ(readFile(folder / kept), "old") << kept;
   EXPECT_EQ(shownScreen(), kLogsMenu);
   EXPECT_EQ(window->previousScreen, kMainMenu);
+}
+
+// A name that holds a byte no text reads, whatever the locale ("raíz-" and 0xE9), is the
+// folder's all the same: chosen with the folder button, or the preset of a Morvantile folder
+// so named, it is the folder the day logs go to.
+TEST_F(LogDownloadTest, TheDayLogsGoToTheChosenFolderByTheBytesOfItsName) {
+  const std::string oddName = "ra\xC3\xADz-\xE9";
+  const fs::path oddRoot = folders.root() / oddName;
+  struct Row {
+    const char* what;
+    fs::path folder;
+    bool chosen;
+  };
+  const Row rows[] = {{"chosen with the folder button", folders.root() / "chosen" / oddName, true},
+                      {"the preset in a Morvantile folder so named", oddRoot / "Logs", false}};
+  fs::create_directories(rows[0].folder);
+  setenv("MORVANTILE_ROOT", oddRoot.c_str(), 1);
+  for (const Row& row : rows) {
+    openDownload();
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Doing([&row](pnlMessageBox& prompt) {
+                                  if (row.chosen) sendClick(prompt.ChooseButton());
+                                  answer(prompt, MessageBoxAnswer::Ok());
+                                }),
+                                MessageBoxAnswer::Wait()});
+    if (row.chosen) boxes.answerChooser(platform::pathFieldText(row.folder.native()));
+    sendClick(downloadScreen()->DownloadButton());
+    ASSERT_EQ(boxes.seen().size(), 2u) << row.what;
+    EXPECT_EQ(boxes.seen()[1].mode, MessageBoxMode::Progress) << row.what;
+    EXPECT_EQ(machineState.logsFolder, row.folder.native() + "/") << row.what;
+    EXPECT_TRUE(readFile(row.folder / "LOG3.LOG") == fakes::recordDayLogs().at("LOG3.LOG")) << row.what;
+    EXPECT_EQ(shownScreen(), kLogsMenu) << row.what;
+  }
+  setenv("MORVANTILE_ROOT", folders.morvantileFolder().c_str(), 1);
 }
 
 // The preset folder of a fresh account, whose Morvantile folder does not exist yet: made with

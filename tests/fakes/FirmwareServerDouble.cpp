@@ -27,6 +27,11 @@ std::string escaped(const std::string& text) {
 constexpr const char* kErrorPage =
     "<html><head><title>Error</title></head><body>File not available.</body></html>\r\n\r\n\r\n";
 
+// A proxy's error page of 84 bytes, sent with status 200 and marked as an image, as one
+// was seen to: only its body tells it from an image.
+constexpr const char* kImageLikeErrorPage =
+    "<html><head><title>502 Bad Gateway</title></head><body>upstream error</body></html>\n";
+
 }  // namespace
 
 FirmwareServerDouble::FirmwareServerDouble(std::filesystem::path folder)
@@ -63,6 +68,11 @@ void FirmwareServerDouble::answerPage(const std::string& path, const std::string
   script(path + "\tpage\t" + escaped(contentType) + "\t" + escaped(text));
 }
 
+const std::string& FirmwareServerDouble::imageLikeErrorPage() {
+  static const std::string page = kImageLikeErrorPage;
+  return page;
+}
+
 const char* FirmwareServerDouble::describe(Failure failure) {
   switch (failure) {
     case Failure::NotFound: return "404";
@@ -70,6 +80,7 @@ const char* FirmwareServerDouble::describe(Failure failure) {
     case Failure::ShortBody: return "a short body";
     case Failure::Stall: return "a stall";
     case Failure::ErrorPage: return "an error page";
+    case Failure::ErrorPageAsImage: return "an error page marked as an image";
   }
   return "";
 }
@@ -81,6 +92,7 @@ void FirmwareServerDouble::answerWith(const std::string& path, Failure failure) 
     case Failure::ShortBody: answerShortBody(path); break;
     case Failure::Stall: answerStall(path); break;
     case Failure::ErrorPage: answerPage(path, "text/html", kErrorPage); break;
+    case Failure::ErrorPageAsImage: answerPage(path, "application/octet-stream", kImageLikeErrorPage); break;
   }
 }
 

@@ -43,10 +43,13 @@ class FirmwareServerDouble {
   void answerPage(const std::string& path, const std::string& contentType, const std::string& text);
 
   /// The ways a download can fail that every client must survive; an error page is one a
-  /// server sends with status 200 (84 bytes of HTML, as one was seen to).
-  enum class Failure { NotFound, ServerError, ShortBody, Stall, ErrorPage };
+  /// server sends with status 200 (84 bytes of HTML, as one was seen to), marked as a page,
+  /// or marked as an image with its whole length announced.
+  enum class Failure { NotFound, ServerError, ShortBody, Stall, ErrorPage, ErrorPageAsImage };
   static constexpr Failure kFailures[] = {Failure::NotFound, Failure::ServerError, Failure::ShortBody,
-                                          Failure::Stall, Failure::ErrorPage};
+                                          Failure::Stall,   Failure::ErrorPage,   Failure::ErrorPageAsImage};
+  /// The error page that Failure::ErrorPageAsImage sends.
+  static const std::string& imageLikeErrorPage();
   static const char* describe(Failure failure);
   /// Answers the path with that failure from then on.
   void answerWith(const std::string& path, Failure failure);

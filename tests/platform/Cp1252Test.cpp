@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 using namespace platform;
 
 TEST(Cp1252, EveryByteSurvivesTheRoundTrip) {
@@ -87,4 +89,25 @@ TEST(Cp1252, CodePointsWithoutAUtf8FormBecomeTheReplacementCharacter) {
     appendUtf8(out, codePoint);
     EXPECT_EQ(out, "\xEF\xBF\xBD") << std::hex << static_cast<unsigned>(codePoint);
   }
+}
+
+// A field holds a path's bytes as they are: the ones no text reads come back as they went, in
+// the C locale as in a UTF-8 one, and so does an edit of the rest of the field.
+TEST(Cp1252, APathInAFieldKeepsItsBytesWhateverTheLocale) {
+  const std::string paths[] = {"/srv/ra\xC3\xADz-\xE9/", "/srv/\xFF\xFE/x", "/srv/cut \xC3", "/srv/\xE2\x82\xAC/",
+                               "/srv/logs/", ""};
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    ASSERT_TRUE(std::setlocale(LC_ALL, locale)) << locale;
+    for (const std::string& path : paths) {
+      EXPECT_EQ(pathOfFieldText(pathFieldText(path)), path) << locale << " " << path;
+      EXPECT_EQ(pathOfFieldText(pathFieldText(path) + wxString::FromUTF8("sub ñ/")),
+                path + "sub \xC3\xB1/")
+          << locale << " " << path;
+    }
+    EXPECT_EQ(pathFieldText("/srv/ra\xC3\xADz-\xE9/").substr(0, 10), wxString::FromUTF8("/srv/raíz-"))
+        << locale << ": what UTF-8 reads is shown as it reads";
+    EXPECT_EQ(pathOfFieldText(wxString::FromUTF8("/srv/año/")), "/srv/a\xC3\xB1o/") << locale;
+  }
+  std::setlocale(LC_ALL, previous.c_str());
 }

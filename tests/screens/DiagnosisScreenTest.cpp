@@ -1,5 +1,6 @@
 #include <wx/textctrl.h>
 
+#include "platform/Cp1252.h"
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/QZButton.h"
 #include "suite/links/machine/MachineState.h"
@@ -120,6 +121,29 @@ TEST_F(DiagnosisScreenTest, ANewFolderGetsTheDayLogsWithoutAQuestion) {
   }
   EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Logs));
   EXPECT_EQ(window->previousScreen, static_cast<int>(ScreenId::Principal));
+}
+
+// A Morvantile folder whose name holds a byte no text reads ("raíz-" and 0xE9) is the preset's
+// all the same, and the day logs go there.
+TEST_F(DiagnosisScreenTest, ThePresetInAnOddlyNamedMorvantileFolderGetsTheDayLogs) {
+  const fakes::DoubleMachine machine = machineWithHistory(1);
+  openHistory(machine);
+  const fs::path logs = folders.root() / "ra\xC3\xADz-\xE9" / "Logs";
+  setenv("MORVANTILE_ROOT", logs.parent_path().c_str(), 1);
+  {
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Doing([this](pnlMessageBox& prompt) {
+                                  preset = platform::pathOfFieldText(prompt.Field()->GetValue());
+                                  answer(prompt, MessageBoxAnswer::Ok());
+                                }),
+                                MessageBoxAnswer::Wait()});
+    sendClick(historyScreen()->DetailButton());
+    EXPECT_EQ(boxes.seen().size(), 2u);
+  }
+  setenv("MORVANTILE_ROOT", folders.morvantileFolder().c_str(), 1);
+  EXPECT_EQ(preset, logs.native() + "/");
+  EXPECT_EQ(machineState.logsFolder, logs.native() + "/");
+  EXPECT_TRUE(readFile(logs / "LOG1.LOG") == machine.dayLogs.at("LOG1.LOG"));
+  EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Logs));
 }
 
 // Nothing is asked of a folder with no day logs to remove: the preset one of a fresh account,

@@ -345,6 +345,40 @@ TEST_F(FirmwareScreensTest, AnImageTheControllerDidNotInstallIsFetchedAgain) {
   }
 }
 
+// An error page an earlier version kept under the image's name is no image: the start screen's
+// download and ACTUALIZAR fetch the image again, and the controller receives that.
+TEST_F(FirmwareScreensTest, AKeptPageIsFetchedAgainAndNeverSent) {
+  const std::string image = imageBytes(5000);
+  server.serve("/FW/lastVersion.php", "2.110.0");
+  server.serve(kImagePath, image);
+  const std::filesystem::path chosen = folders.root() / "chosen";
+  writeFile(chosen / "ndxV2.110.0.bin", FirmwareServerDouble::imageLikeErrorPage());
+  {
+    ScriptedMessageBoxes boxes(
+        {MessageBoxAnswer::Typing(chosen.string()), MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+    sendClick(startScreen()->FirmwaresButton());
+    ASSERT_EQ(boxes.seen().size(), 3u);
+    EXPECT_EQ(utf8(boxes.seen()[2].text), "Se ha descargado el firmware correctamente.");
+    EXPECT_EQ(readFile(chosen / "ndxV2.110.0.bin"), image);
+  }
+
+  const std::string keptPages[] = {FirmwareServerDouble::imageLikeErrorPage(),
+                                   "\r\n \t<!doctype html><html><body>Bad Gateway</body></html>"};
+  for (const std::string& page : keptPages) {
+    writeFile(firmwareFolder() / "ndxV2.110.0.bin", page);
+    connectTo("2.109.5");
+    const std::size_t fetchedBefore = server.requestsFor(kImagePath).size();
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait(),
+                                MessageBoxAnswer::Ok()});
+    sendClick(mainMenu()->UpdateButton());
+    ASSERT_EQ(boxes.seen().size(), 4u) << page;
+    EXPECT_EQ(boxes.seen()[0].mode, MessageBoxMode::Progress) << page << ": the download";
+    EXPECT_EQ(server.requestsFor(kImagePath).size(), fetchedBefore + 1) << page;
+    EXPECT_EQ(controller->machine().firmwareImage, image) << page;
+    EXPECT_EQ(readFile(firmwareFolder() / "ndxV2.110.0.bin"), image) << page;
+  }
+}
+
 TEST_F(FirmwareScreensTest, CargarFirmwareRefusesWhatIsNoImageAndAsksWithTheDuration) {
   const std::filesystem::path upper = folders.root() / "fw" / "ndxV2.114.0.BIN";
   const std::filesystem::path image = folders.root() / "fw" / "ndxV2.114.0.bin";
@@ -534,14 +568,16 @@ TEST_F(FirmwareScreensTest, TheStartScreenReportsAFailedVersionOrImage) {
   }
   server.serve("/FW/lastVersion.php", "2.110.0");
   server.answerText("/FW/lastVersion.php", "2.110.0");
-  server.answerStatus(kImagePath, 404);
-  {
+  server.serve(kImagePath, imageBytes(100000));
+  for (const FirmwareServerDouble::Failure failure : FirmwareServerDouble::kFailures) {
+    const char* what = FirmwareServerDouble::describe(failure);
+    server.answerWith(kImagePath, failure);
     ScriptedMessageBoxes boxes({MessageBoxAnswer::Typing(firmwareFolder().string()), MessageBoxAnswer::Wait(),
                                 MessageBoxAnswer::Ok()});
     sendClick(startScreen()->FirmwaresButton());
-    ASSERT_EQ(boxes.seen().size(), 3u);
-    EXPECT_EQ(utf8(boxes.seen()[2].text), "Ha ocurrido un problema al descargar el firmware del servidor.");
-    EXPECT_TRUE(firmwareFolderEntries().empty()) << "no file left behind";
+    ASSERT_EQ(boxes.seen().size(), 3u) << what;
+    EXPECT_EQ(utf8(boxes.seen()[2].text), "Ha ocurrido un problema al descargar el firmware del servidor.") << what;
+    EXPECT_TRUE(firmwareFolderEntries().empty()) << what << ": no file left behind";
   }
   {
     ScriptedMessageBoxes boxes({MessageBoxAnswer::Cancel()});

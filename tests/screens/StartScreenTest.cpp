@@ -1,5 +1,6 @@
 #include "suite/screens/pnlInicial.h"
 
+#include "platform/Cp1252.h"
 #include "suite/app/ScreenCatalogue.h"
 #include "suite/controls/QZButton.h"
 #include "suite/links/machine/MachineState.h"
@@ -115,4 +116,36 @@ TEST_F(StartScreenTest, ManualLogLoadOpensTheLogsScreenWhenADayLogIsThere) {
     EXPECT_EQ(utf8(boxes.seen()[1].title), "LOGS NO ENCONTRADOS") << "a relative folder is found nowhere";
     EXPECT_EQ(machineState.logsFolder, withLogs.string() + "/");
   }
+}
+
+// A name that holds a byte no text reads, whatever the locale ("raíz-" and 0xE9), is the
+// folder's all the same: chosen with the folder button, or the preset of a Morvantile folder
+// so named, it is the folder CARGAR opens.
+TEST_F(StartScreenTest, ManualLogLoadOpensTheChosenFolderByTheBytesOfItsName) {
+  haveConnectedBefore();
+  const std::string oddName = "ra\xC3\xADz-\xE9";
+  const std::filesystem::path oddRoot = folders.root() / oddName;
+  struct Row {
+    const char* what;
+    std::filesystem::path folder;
+    bool chosen;
+  };
+  const Row rows[] = {{"chosen with the folder button", folders.root() / "chosen" / oddName, true},
+                      {"the preset in a Morvantile folder so named", oddRoot / "Logs", false}};
+  writeFile(oddRoot / "OBXCredentials.ini", "[pnlConnectar]\n");
+  setenv("MORVANTILE_ROOT", oddRoot.c_str(), 1);
+  for (const Row& row : rows) {
+    writeFile(row.folder / "LOG1.LOG", "1 10:00:00 DOLM start\r\n");
+    showStartScreen();
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Doing([&row](pnlMessageBox& prompt) {
+      if (row.chosen) sendClick(prompt.ChooseButton());
+      answer(prompt, MessageBoxAnswer::Ok());
+    })});
+    if (row.chosen) boxes.answerChooser(platform::pathFieldText(row.folder.native()));
+    sendClick(startScreen()->LogsButton());
+    EXPECT_EQ(boxes.seen().size(), 1u) << row.what << ": no LOGS NO ENCONTRADOS";
+    EXPECT_EQ(machineState.logsFolder, row.folder.native() + "/") << row.what;
+    EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Logs)) << row.what;
+  }
+  setenv("MORVANTILE_ROOT", folders.morvantileFolder().c_str(), 1);
 }

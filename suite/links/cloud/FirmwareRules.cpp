@@ -1,6 +1,8 @@
 #include "suite/links/cloud/FirmwareRules.h"
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 
 #include "suite/links/machine/FieldRecord.h"
 
@@ -19,6 +21,19 @@ bool isVersionGroup(std::string_view group) {
 std::string_view withoutTrailingBlanks(std::string_view text) {
   const std::size_t end = text.find_last_not_of(" \t\r\n");
   return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+constexpr std::string_view kBlanks = " \t\r\n\f\v";
+constexpr std::array<std::string_view, 3> kPageMarks = {"<!doctype", "<html", "<?xml"};
+constexpr std::size_t kLongestPageMark = 9;
+constexpr std::size_t kFileReadPiece = 4096;
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return lowerAscii(c); });
+  return lower;
 }
 
 bool isVersionText(std::string_view text) {
@@ -40,10 +55,41 @@ std::optional<std::string> versionFromAnswer(long httpStatus, std::string_view b
 }
 
 bool isPageContentType(std::string_view contentType) {
-  std::string type(contentType);
-  std::transform(type.begin(), type.end(), type.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  const std::string type = lowerAscii(contentType);
   return type.starts_with("text/") || type.find("html") != std::string::npos;
+}
+
+void collectBodyStart(std::string& start, std::string_view piece) {
+  if (start.empty()) {
+    const std::size_t first = piece.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return;
+    piece.remove_prefix(first);
+  }
+  if (start.size() < kLongestPageMark) start.append(piece.substr(0, kLongestPageMark - start.size()));
+}
+
+bool isPageBodyStart(std::string_view start) {
+  const std::string lower = lowerAscii(start);
+  return std::any_of(kPageMarks.begin(), kPageMarks.end(),
+                     [&lower](std::string_view mark) { return lower.starts_with(mark); });
+}
+
+bool isPageFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string start;
+  std::array<char, kFileReadPiece> piece;
+  while (start.size() < kLongestPageMark && in.read(piece.data(), piece.size()).gcount() > 0) {
+    collectBodyStart(start, std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
+  }
+  return isPageBodyStart(start);
+}
+
+bool hasKeptImage(const std::filesystem::path& image) {
+  std::error_code error;
+  if (!std::filesystem::exists(image, error)) return false;
+  if (!isPageFile(image)) return true;
+  std::filesystem::remove(image, error);
+  return false;
 }
 
 std::string_view versionRequestPath(const FirmwareVersion& controllerVersion) {

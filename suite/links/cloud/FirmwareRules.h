@@ -21,6 +21,24 @@ std::optional<std::string> versionFromAnswer(long httpStatus, std::string_view b
 /// server sends with status 200 is told from an image by it.
 bool isPageContentType(std::string_view contentType);
 
+/// Gathers the first bytes of a body as it arrives, piece by piece, into `start`: the blanks
+/// it begins with are skipped, and no more is kept than isPageBodyStart reads.
+void collectBodyStart(std::string& start, std::string_view piece);
+
+/// The body begins, after its blanks, with "<!DOCTYPE", "<html" or "<?xml" in any letter case
+/// (`start` as collectBodyStart gathers it): a text page, whatever its headers say. A proxy's
+/// error page sent with status 200, marked as an image and announced with its whole length,
+/// is told from an image by it.
+bool isPageBodyStart(std::string_view start);
+
+/// The file begins as such a page; false for a file that cannot be read.
+bool isPageFile(const std::filesystem::path& file);
+
+/// An image kept from an earlier download stands at that path, so it need not be fetched: a
+/// page found there (one an earlier version kept for an image) is removed, so that the image
+/// is fetched again rather than sent to a controller.
+bool hasKeptImage(const std::filesystem::path& image);
+
 /// The path a controller asks the newest version at: "/FW/lastVersion2.php" for major 3,
 /// "/FW/lastVersion.php" for every other.
 std::string_view versionRequestPath(const FirmwareVersion& controllerVersion);

@@ -107,6 +107,8 @@ class TemporaryImage {
 
   bool opened() const { return descriptor_ >= 0; }
   std::uintmax_t bytes() const { return bytes_; }
+  /// The body begins as a text page (isPageBodyStart).
+  bool isPage() const { return isPageBodyStart(start_); }
   bool writeFailed() const { return writeFailed_; }
 
   static std::size_t Append(char* data, std::size_t size, std::size_t count, void* image) {
@@ -116,6 +118,7 @@ class TemporaryImage {
       return 0;
     }
     self.bytes_ += size * count;
+    collectBodyStart(self.start_, std::string_view(data, size * count));
     return size * count;
   }
 
@@ -140,6 +143,7 @@ class TemporaryImage {
   std::string path_;
   int descriptor_;
   std::uintmax_t bytes_ = 0;
+  std::string start_;  // the body's first bytes after its blanks
   bool writeFailed_ = false;
   bool kept_ = false;
   std::error_code error_;
@@ -263,6 +267,8 @@ bool FirmwareServer::DownloadImage(std::string_view imageName, const std::filesy
     reportDownloadFailure("El servidor no ha enviado el firmware: HTTP %s\n", std::to_string(status));
   } else if (contentType && isPageContentType(contentType)) {
     reportDownloadFailure("El servidor ha enviado una página, no el firmware: %s\n", contentType);
+  } else if (image.isPage()) {
+    reportDownloadFailure("El servidor ha enviado una página, no el firmware: %s\n", "empieza como HTML o XML");
   } else if (!image.Keep()) {
     reportDownloadFailure("Error escribiendo el archivo: %s\n", target.string());
   } else {

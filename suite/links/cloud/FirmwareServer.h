@@ -37,7 +37,8 @@ class FirmwareServer {
 
   /// Downloads the image "/FW/<imageName>" to `target`. It is written to a temporary file
   /// beside the target, closed, and renamed only when the server answered 200 with the
-  /// whole image of at least one byte, not marked as a page (isPageContentType); otherwise
+  /// whole image of at least one byte that is no page, neither marked as one
+  /// (isPageContentType) nor beginning as one (isPageBodyStart); otherwise
   /// the temporary file is removed, the reason goes to the standard error stream, and the
   /// result is false. Temporary files that an
   /// earlier download, ended with its program, left beside the target are removed first.

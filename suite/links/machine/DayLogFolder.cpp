@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/CLocaleFormat.h"
+#include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "suite/links/machine/MachineState.h"
 
@@ -16,7 +17,7 @@ std::string rootLogsFolder() { return platform::withTrailingSeparator(platform::
 std::string logsFolderInUse() { return machineState.logsFolder.empty() ? rootLogsFolder() : machineState.logsFolder; }
 
 std::optional<std::string> logsFolderOf(const wxString& text) {
-  const fs::path folder(text.utf8_string());
+  const fs::path folder(platform::pathOfFieldText(text));
   if (!folder.is_absolute()) return std::nullopt;
   return platform::withTrailingSeparator(folder);
 }

@@ -23,8 +23,9 @@ std::string rootLogsFolder();
 /// default one (not created here).
 std::string logsFolderInUse();
 
-/// The folder a prompt's text names, with a trailing separator; nothing for a text that
-/// names no folder whatever the current directory is (empty or relative).
+/// The folder a prompt's field names by its bytes (platform::pathOfFieldText), with a trailing
+/// separator; nothing for a text that names no folder whatever the current directory is
+/// (empty or relative).
 std::optional<std::string> logsFolderOf(const wxString& text);
 
 /// A weekday's day log as the log screens ask for it: "LOG0.log" (Sunday) to "LOG6.log".

@@ -133,3 +133,55 @@ TEST(FirmwareRules, AnAnswerMarkedAsTextOrHtmlIsAPageNotAnImage) {
   };
   for (const Row& row : rows) EXPECT_EQ(isPageContentType(row.contentType), row.page) << row.contentType;
 }
+
+// However the body arrives in pieces, its first bytes after the blanks decide.
+TEST(FirmwareRules, ABodyThatBeginsAsAPageIsAPageWhateverItsHeadersSay) {
+  struct Row {
+    std::string body;
+    bool page;
+  };
+  const Row rows[] = {
+      {"<html><head><title>502 Bad Gateway</title></head><body>upstream error</body></html>\n", true},
+      {"<!DOCTYPE html><html></html>", true},
+      {"<?xml version=\"1.0\"?><error/>", true},
+      {"<HtMl>", true},
+      {"<!doctype html>", true},
+      {"<?XML", true},
+      {" \t\r\n\f\v<html>", true},
+      {std::string(70000, ' ') + "<html>", true},
+      {"<htm", false},
+      {"x<html>", false},
+      {"<head><title>x</title></head>", false},
+      {"<hello>", false},
+      {std::string("\0<html>", 7), false},
+      {"\x7f" "ELF\x02\x01", false},
+      {"", false},
+      {"   ", false},
+  };
+  for (const Row& row : rows) {
+    const std::string label = row.body.substr(0, 40);
+    for (std::size_t piece : {row.body.size() + 1, std::size_t{1}, std::size_t{3}}) {
+      std::string start;
+      for (std::size_t at = 0; at < row.body.size(); at += piece) {
+        collectBodyStart(start, std::string_view(row.body).substr(at, piece));
+      }
+      EXPECT_EQ(isPageBodyStart(start), row.page) << label << " in pieces of " << piece;
+    }
+    TestFolders folders;
+    const std::filesystem::path kept = folders.root() / "ndxV2.110.0.bin";
+    writeFile(kept, row.body);
+    EXPECT_EQ(isPageFile(kept), row.page) << label << " kept in a file";
+  }
+}
+
+TEST(FirmwareRules, AKeptPageGivesWayToTheImageAndAKeptImageStays) {
+  TestFolders folders;
+  const std::filesystem::path image = folders.root() / "ndxV2.110.0.bin";
+  EXPECT_FALSE(hasKeptImage(image)) << "nothing kept";
+  writeFile(image, "\r\n<!DOCTYPE html><html><body>upstream error</body></html>");
+  EXPECT_FALSE(hasKeptImage(image)) << "a page";
+  EXPECT_FALSE(std::filesystem::exists(image)) << "the page is kept no longer";
+  writeFile(image, "\x01\x02 an image");
+  EXPECT_TRUE(hasKeptImage(image));
+  EXPECT_EQ(readFile(image), "\x01\x02 an image");
+}
