@@ -348,8 +348,13 @@ void settleJournal() {
     held().journalUnread = false;
   } catch (const DatabaseError& error) {
     logFailure("RECUPERAR_DIARIO", error);
+    // The run's first pass tries again at once, the later ones at the usual pace.
+    if (held().journalUnread) {
+      retryLater();
+    } else {
+      held().due = std::chrono::steady_clock::now();
+    }
     held().journalUnread = true;
-    retryLater();
     return;
   }
   for (const JournalEntry& entry : entries) {

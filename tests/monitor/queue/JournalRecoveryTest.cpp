@@ -9,6 +9,7 @@
 #include "monitor/queue/QueueCancel.h"
 #include "monitor/queue/QueueSend.h"
 #include "tests/fakes/ScriptedLoginPrompt.h"
+#include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
 namespace {
@@ -238,6 +239,23 @@ TEST_F(JournalRecoveryTest, OnlyAUserWithThePayoutRightIsAskedAndAHeldOrderIsExp
   EXPECT_TRUE(queued().empty()) << "an unknown order can be booked as paid";
   EXPECT_EQ(rows("SELECT cobrado, estado FROM Procesados ORDER BY idQZ"), (Rows{{"0", "ERROR"}, {"1250", "OK"}}));
   EXPECT_TRUE(enviar(queueOrder(300, "T2"))) << "an order held by nothing asks nothing";
+}
+
+// Another program's lock through the start: the journal is read at the next pass, and until
+// then no call that moves money reaches the machine.
+TEST_F(JournalRecoveryTest, AJournalTheStartCouldNotReadHoldsTheMachineUntilItIsRead) {
+  const std::int32_t order = queueOrder(1250);
+  interruptedCall("ENVIARQZ", order, 1250, monitor::JournalOutcome{true, 1250, 0, 0, ""});
+  {
+    DatabaseLockHolder lock(databaseFile(), folders.root() / "lock");
+    modTessivane::settleInterruptedCalls();
+    EXPECT_TRUE(modTessivane::settlementPending());
+    EXPECT_TRUE(modTessivane::heldCallsDue());
+  }
+  modTessivane::retryHeldCalls();
+  EXPECT_FALSE(modTessivane::settlementPending());
+  EXPECT_EQ(recovery(), (Rows{{"resolved", "NULL"}}));
+  EXPECT_TRUE(queued().empty()) << "the charge that returned is booked";
 }
 
 TEST_F(JournalRecoveryTest, AReadingKeptForACallIsUsedWhenItsBookingIsTriedAgain) {
