@@ -6,8 +6,11 @@ operations, the working modes, the connection, now and then the close button) an
 window they open, barcode scans, and kill -9 with a new start every so often.
 
 Around the kills it takes the roads where money goes astray: a technician's refill or take-out
-while the program is down (surely after a killed closing), another program's write lock on the
-database at the start or at a reconnection, a machine whose first reading after a start fails,
+while the program is down (surely after a killed closing; after a cash-box call that never ran, a
+take-out that looks like part of its handover), another program's write lock on the database at
+the start or at a reconnection, a machine whose first reading after a start fails, or one
+reading in the middle of a run (the one before a call, or the one that settles it), a customer
+who paid more than the amount and got no change back before the link dropped,
 grouped charges over two pages of the queue, closings, manual charges, payouts and change
 killed in the middle, a manual payout, manual charge or payment killed once its call moved part
 of its amount, Anular on an order whose charge is not settled or waits for a word, incidents
@@ -112,12 +115,15 @@ NEW_WINDOW_SECONDS = 10
 BY_HAND_CHANCE = 0.6         # after a kill, a refill or take-out before the start
 LOCK_AT_START_CHANCE = 0.3   # another program's write lock as the program starts again
 FAILED_READING_CHANCE = 0.3  # the machine's first reading after a start fails
+LATER_READING_CHANCE = 0.3   # one of its later readings fails
+NEVER_RAN_TAKE_OUT_CHANCE = 0.7  # after a cash-box call killed before it ran: a take-out like its handover
 LOCK_SECONDS = 5
 # A technician's moves: (value, most pieces), put into the change or taken out of it.
 REFILLS = ((500, 6), (1000, 5), (2000, 3))
 TAKE_OUTS = ((200, 5), (500, 4), (1000, 3), (2000, 2))
 
 QUEUE_CHARGES = ("ENVIARQZ", "AGR_MAN")
+LARGEST_COIN = 200
 # The calls that hand the cash box over; a closing's among them.
 CASH_BOX_CALLS = ("ARQUEOCAJA", "VACIADOCAJONES", "VACIADO")
 # The journal's calls whose outcome the machine could not tell: their orders wait for a word.
@@ -142,8 +148,10 @@ def holdings_levels(text):
     return levels
 
 
-def held_value(levels):
-    return sum(value * (change + cash_box) for value, (change, cash_box) in levels.items())
+def held_value(levels, coins=False):
+    """What the levels hold; of the coins alone (200 or less) when asked."""
+    return sum(value * (change + cash_box) for value, (change, cash_box) in levels.items()
+               if not coins or value <= LARGEST_COIN)
 
 
 def move_between(before, after):
@@ -201,6 +209,7 @@ class Soak:
         self.road_turn = 0
         self.by_hand = []  # the nets a technician moved while the program was down
         self.paid_in_call = {}  # journal id -> what the machine moved in that call, once a kill cut it off
+        self.coins_in_call = {}  # journal id -> of that, the coins
         self.scanned_sales = {}  # ID1 -> amount of each ticket scanned
         # Till side: what the tills were told, guarded by `lock`; `up` says which run answers.
         self.lock = threading.Condition()
@@ -275,7 +284,8 @@ class Soak:
         closing_cut = self.monitor.query("SELECT count(*) FROM MachineJournal WHERE %s AND operation IN (?, ?, ?)" %
                                          UNSETTLED, *CASH_BOX_CALLS)[0][0] > 0
         interrupted = self.note_what_the_machine_did()
-        self.move_by_hand(interrupted, closing_cut)
+        if not self.take_out_after_a_call_that_never_ran(interrupted):
+            self.move_by_hand(interrupted, closing_cut)
         if mode:
             self.set_start_mode(mode)
         holder = self.hold_database() if self.random.random() < LOCK_AT_START_CHANCE else None
@@ -341,6 +351,9 @@ class Soak:
         if first_reading_fails:  # a machine still booting after a power cut
             self.took("first reading failed")
             lines.append("GetLevels error code=5 text=Arrancando")
+        if choose.random() < LATER_READING_CHANCE:  # a busy machine: the one before a call, or after
+            self.took("a later reading fails")
+            lines += ["GetLevels ok"] * choose.randint(2, 40) + ["GetLevels error code=5 text=Ocupada"]
         lines += first_calls
         for _ in range(choose.randint(5, 30)):
             lines.append(choose.choice([
@@ -358,6 +371,8 @@ class Soak:
                 paced("Charge error code=12 paidIn=%d" % choose.choice((0, 100, 50, 1000))),
                 paced("Charge partial code=27 paidIn=%d" % choose.choice((10, 100))),
                 paced("Charge lost"),
+                # a big note, and the link drops before the change comes
+                paced("Charge lost paidIn=%d" % choose.choice((5000, 10000))),
             ]))
         for _ in range(choose.randint(0, 4)):
             lines.append(paced(choose.choice([
@@ -385,6 +400,8 @@ class Soak:
         for call_id, _, _, before in calls:
             if before:
                 self.paid_in_call[call_id] = held_value(now) - held_value(holdings_levels(before))
+                self.coins_in_call[call_id] = held_value(now, coins=True) - held_value(holdings_levels(before),
+                                                                                       coins=True)
         return calls
 
     def move_by_hand(self, interrupted, after_a_closing=False):
@@ -404,6 +421,33 @@ class Soak:
                 self.took(road + (" after a killed cash-box call" if after_a_closing else ""),
                           "%d x %d" % (abs(pieces), value))
                 return
+
+    def take_out_after_a_call_that_never_ran(self, interrupted):
+        """After a cash-box call the kill cut off before the machine moved anything, now and then a
+        take-out by hand that looks like part of its handover: coins out of the change, or notes out
+        of the cash box. The program must not take it for the call, which it cannot tell of: the
+        user's word (word_at_the_register) says the call handed nothing over. True when taken."""
+        never_ran = [call_id for call_id, operation, _, before in interrupted
+                     if operation in CASH_BOX_CALLS and before and self.paid_in_call.get(call_id) == 0 and
+                     holdings_levels(before) == stock_levels(self.stock)]
+        if not never_ran or self.random.random() >= NEVER_RAN_TAKE_OUT_CHANCE:
+            return False
+        levels = stock_levels(self.stock)
+        notes = [value for value, (_, cash_box) in levels.items() if value > LARGEST_COIN and cash_box > 0]
+        coins = [value for value, (change, _) in levels.items() if value <= LARGEST_COIN and change >= 5 and value >= 50]
+        if notes and (not coins or self.random.random() < 0.5):
+            value = self.random.choice(notes)
+            pieces = -self.random.randint(1, levels[value][1])
+            move_out_of_band(self.stock, value, pieces, cash_box=True)
+        elif coins:
+            value = self.random.choice(coins)
+            pieces = -self.random.randint(1, 5)
+            move_out_of_band(self.stock, value, pieces)
+        else:
+            return False
+        self.by_hand.append(value * pieces)
+        self.took("take-out after a cash-box call that never ran", "%d x %d" % (-pieces, value))
+        return True
 
     def may_move_by_hand(self, interrupted, value, pieces):
         levels = stock_levels(self.stock)
@@ -707,7 +751,7 @@ class Soak:
         is still meanwhile, so the row clicked is the order's and the question is its call's."""
         known = [(call_id, asked) for call_id, asked in self.monitor.query(
             "SELECT id, amount FROM MachineJournal WHERE %s AND operation IN (?, ?)" % AWAITING_WORD, *QUEUE_CHARGES)
-                 if 0 <= self.paid_in_call.get(call_id, -1) <= asked]
+                 if asked > 0 and self.paid_in_call.get(call_id, -1) >= 0]
         if not known or not self.quiet_queue():
             return
         call_id, asked = self.random.choice(known)
@@ -731,7 +775,10 @@ class Soak:
             if not keypad or keypad[1][2] != KEYPAD_WIDTH:
                 return
             self.type_into(keypad[1], amount_text(paid))
-        self.took("word given", "the customer paid %d of %d in journal row %d" % (paid, asked, call_id))
+            if paid > asked:
+                self.answer_with_enter(shown | {question[0], keypad[0]})  # yes, the change is owed
+        self.took("word given" + (", change owed" if paid > asked else ""),
+                  "the customer paid %d of %d in journal row %d" % (paid, asked, call_id))
         self.working_mode("AUTO")
 
     def cancel_an_order_under_recovery(self):
@@ -959,7 +1006,9 @@ class Soak:
     def word_at_the_register(self):
         """A user with the payout right says at the incidents register what the machine moved in an
         operation a kill cut off whose orders, if any, left the queue, as the machine showed it
-        then: "Sí" for the whole amount, else "No" and the amount on the keypad."""
+        then: "Sí" for the whole amount, else "No" and the amount on the keypad (more than a
+        charge's amount when the customer got no change back, which is confirmed); of a cash
+        box's call, the coins and the notes it handed over, each on its keypad."""
         queued = set(self.queued())
         known = []
         for call_id, operation, amount, queue_id, reference, booked in self.monitor.query(
@@ -970,12 +1019,12 @@ class Soak:
                 continue
             pays_out = amount < 0 or operation in ("PAGO", "PAGO_CAMBIO") + CASH_BOX_CALLS
             said = -self.paid_in_call[call_id] if pays_out else self.paid_in_call[call_id]
-            if 0 <= said and (amount == 0 or said <= abs(amount)):
-                known.append((call_id, abs(amount), said, int(booked.split(",")[0])))
+            if 0 <= said and (amount == 0 or said <= abs(amount) or not pays_out):
+                known.append((call_id, abs(amount), said, int(booked.split(",")[0]), operation))
         register = self.open_the_register() if known else None
         if not register:
             return
-        call_id, whole, said, key = self.random.choice(known)
+        call_id, whole, said, key, operation = self.random.choice(known)
         shown = set(self.monitor.windows())
         if not self.click_incident(register, key, resend=True):
             self.note("the incident of journal row %d is not on the register's first page" % call_id)
@@ -987,9 +1036,16 @@ class Soak:
             self.point(question[1][0] + question[1][2] // 2, question[1][1] + 10)
             xdotool("key", "Return" if said == whole else "Escape")
         if said != whole or not whole:
-            keypad = self.new_window(shown)
-            if keypad and keypad[1][2] == KEYPAD_WIDTH:
-                self.type_into(keypad[1], amount_text(said))
+            coins = -self.coins_in_call.get(call_id, 0)
+            parts = (coins, said - coins) if operation in ("ARQUEOCAJA", "VACIADOCAJONES") else (said,)
+            for part in parts:
+                keypad = self.new_window(shown)
+                if not keypad or keypad[1][2] != KEYPAD_WIDTH:
+                    break
+                shown.add(keypad[0])
+                self.type_into(keypad[1], amount_text(part))
+            if whole and said > whole:
+                self.answer_with_enter(shown)  # yes, the change is owed
         self.took("word given at the register", "%d of %d moved in journal row %d" % (said, whole, call_id))
         self.leave_the_register(register)
 
