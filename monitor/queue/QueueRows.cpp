@@ -1,5 +1,7 @@
 #include "monitor/queue/QueueRows.h"
 
+#include <atomic>
+#include <string_view>
 #include <utility>
 
 #include "monitor/foundation/Amounts.h"
@@ -8,16 +10,30 @@
 
 namespace {
 
-constexpr int kStoredColumns = 11;
-
-// An order's stored values as one text, into `values`: equal texts give equal cells.
+// What an order's cells are made of, as its row is read, into `values`: equal values give equal
+// cells. Each value is read as the cells read it, a number they take as a number as one, so that
+// a reading of a long queue converts little; each text goes with its length, so that no two rows
+// with different values give the same `values`.
 void readStoredValues(const Statement& select, std::string& values) {
   values.clear();
-  for (int column = 0; column < kStoredColumns; ++column) {
-    values += select.isNull(column) ? std::string_view("\x1e") : select.textView(column);
-    values += '\x1f';
-  }
+  const auto addNumber = [&values](std::int64_t number) {
+    values.append(reinterpret_cast<const char*>(&number), sizeof number);
+  };
+  const auto addText = [&](int column) {
+    const std::string_view text = select.textView(column);
+    addNumber(static_cast<std::int64_t>(text.size()));
+    values += text;
+  };
+  addText(1);
+  addNumber(select.integer(2));
+  for (int column = 3; column <= 8; ++column) addText(column);
+  addNumber(select.isNull(9) ? 0 : 1);
+  addNumber(select.integer(9));
+  addNumber(select.integer(10));
 }
+
+// Rows formatted by every reading, of every queue: a row's number tells it from all others.
+std::atomic<std::uint64_t> rowsFormatted{0};
 
 QueueRows::Row rowOf(const Statement& select, bool sinHora, const GlobalVars::AmountFormat& amount) {
   QueueRows::Row row;
@@ -33,6 +49,7 @@ QueueRows::Row rowOf(const Statement& select, bool sinHora, const GlobalVars::Am
   row.cells[queueGrid::kSendColumn] = importe < 0 ? "-" : "+";
   row.manual = select.integer(10) != 0;
   row.refund = importe < 0;
+  row.formatted = ++rowsFormatted;
   return row;
 }
 

@@ -19,6 +19,9 @@ class QueueRows {
     std::array<std::string, queueGrid::kColumns> cells;
     bool manual = false;
     bool refund = false;
+    /// Told apart from every row formatted before it: a row that keeps its number still
+    /// shows the same cells.
+    std::uint64_t formatted = 0;
   };
 
   /// Reads the queue again. A failure throws DatabaseError and leaves the rows read until then,
