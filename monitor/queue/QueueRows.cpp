@@ -89,12 +89,11 @@ void QueueRows::readQueue(Database& database, const Forms& forms) {
     throw;
   }
   readAt_.reset();
-  std::vector<Order> previous = std::exchange(orders_, {});
+  std::deque<Order> previous = std::exchange(orders_, {});
   if (forms != forms_) previous.clear();
   forms_ = forms;
   refunds_ = 0;
   const GlobalVars::AmountFormat amount;
-  orders_.reserve(previous.size());
   auto kept = previous.begin();  // both readings go up by id
   for (; more; more = select->step()) {
     const std::int64_t id = select->integer(0);

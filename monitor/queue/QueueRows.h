@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ class QueueRows {
   void refresh(Order& order, const Statement& select, const GlobalVars::AmountFormat& amount);
   void countRefund(const Order& order, int sign);
 
-  std::vector<Order> orders_;
+  std::deque<Order> orders_;  // a deque: the oldest order, the one charged, leaves without moving the others
   int refunds_ = 0;
   OwnQueueChanges ownChanges_;
   std::optional<Forms> forms_;

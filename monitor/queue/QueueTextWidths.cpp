@@ -7,6 +7,7 @@
 // last update, and the rows kept keep their order: the two lists are walked together, and a
 // row of the last update passed over has left.
 void QueueTextWidths::update(const QueueRows& rows, const Measure& measure) {
+  if (unchanged(rows)) return;
   std::vector<MeasuredRow> previous = std::exchange(rows_, {});
   const std::uint64_t seen = lastFormatted_;
   rows_.reserve(static_cast<std::size_t>(rows.size()));
@@ -23,6 +24,14 @@ void QueueTextWidths::update(const QueueRows& rows, const Measure& measure) {
     add(row, measure);
   }
   for (; kept != previous.end(); ++kept) remove(*kept);
+}
+
+bool QueueTextWidths::unchanged(const QueueRows& rows) const {
+  if (static_cast<std::size_t>(rows.size()) != rows_.size()) return false;
+  for (int index = 0; index < rows.size(); ++index) {
+    if (rows[index].formatted != rows_[static_cast<std::size_t>(index)].formatted) return false;
+  }
+  return true;
 }
 
 int QueueTextWidths::widest(int column) const {

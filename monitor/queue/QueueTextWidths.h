@@ -32,6 +32,7 @@ class QueueTextWidths {
     std::array<int, queueGrid::kColumns> widths{};
   };
 
+  bool unchanged(const QueueRows& rows) const;
   void add(const QueueRows::Row& row, const Measure& measure);
   void remove(const MeasuredRow& measured);
 

@@ -57,16 +57,18 @@ void QueueGridTable::colourRow(int row, bool selected) {
 std::vector<int> QueueGridTable::columnNeeds() {
   wxGrid* grid = GetView();
   if (!grid) return {};
-  wxClientDC dc(grid->GetGridWindow());
+  std::optional<wxClientDC> dc;  // made only when something is to be measured
   std::optional<bool> fontOfManual;  // the font set, switched only between rows of the other kind
   textWidths_.update(rows_, [&](const std::string& text, bool manual) {
-    if (fontOfManual != manual) dc.SetFont(manual ? manualFont() : grid->GetDefaultCellFont());
+    if (!dc) dc.emplace(grid->GetGridWindow());
+    if (fontOfManual != manual) dc->SetFont(manual ? manualFont() : grid->GetDefaultCellFont());
     fontOfManual = manual;
-    return dc.GetTextExtent(wxString::FromUTF8(text)).x;
+    return dc->GetTextExtent(wxString::FromUTF8(text)).x;
   });
   if (labelWidths_.empty()) {
-    dc.SetFont(grid->GetLabelFont());
-    for (const wxString& label : labels_) labelWidths_.push_back(dc.GetMultiLineTextExtent(label).x);
+    if (!dc) dc.emplace(grid->GetGridWindow());
+    dc->SetFont(grid->GetLabelFont());
+    for (const wxString& label : labels_) labelWidths_.push_back(dc->GetMultiLineTextExtent(label).x);
   }
   std::vector<int> needs;
   for (int column = 0; column < queueGrid::kColumns; ++column) {
