@@ -11,13 +11,15 @@ using Ids = std::vector<std::int64_t>;
 
 Database& connection() { return modQZ::ConexionBD(); }
 
+class OwnQueueChangesTest : public QueueTest {};
+
 }  // namespace
 
 // The connection's own inserts, changes (one moving an order to another id) and removals are
 // told once each, in id order, and only once; a change undone by a rollback may be told (the
 // reader reads that order again and finds it as it was); another program's commit is not told,
 // the database's version tells it.
-TEST_F(QueueTest, OwnQueueChangesTellsTheConnectionsChangesOnce) {
+TEST_F(OwnQueueChangesTest, TheConnectionsChangesAreToldOnceEach) {
   const std::int32_t first = queueOrder(1250, "A1");
   const std::int32_t second = queueOrder(700, "A2");
   OwnQueueChanges changes;
@@ -44,7 +46,7 @@ TEST_F(QueueTest, OwnQueueChangesTellsTheConnectionsChangesOnce) {
 }
 
 // Where a change may have gone untold, nothing is told, and the reader reads the whole queue.
-TEST_F(QueueTest, OwnQueueChangesTellNothingWhenAChangeMayHaveGoneUntold) {
+TEST_F(OwnQueueChangesTest, NothingIsToldWhenAChangeMayHaveGoneUntold) {
   struct Case {
     const char* name;
     std::function<void()> event;
