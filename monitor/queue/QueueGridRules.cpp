@@ -33,6 +33,10 @@ Alignment alignment(int column) {
   return Alignment::Left;
 }
 
+bool showsText(int column) {
+  return column >= 0 && column < kColumns && column != kCancelColumn && column != kIdColumn && column != kSendColumn;
+}
+
 std::array<int, kColumns> columnWidths(int gridWidth, int scrollBar, const Configuracio& settings,
                                        const std::vector<int>& needs) {
   std::vector<bool> shared(kColumns, false);

@@ -28,6 +28,10 @@ enum class Alignment { Left, Centre, Right };
 std::string headerText(int column);
 Alignment alignment(int column);
 
+/// Whether column `column` shows its cells' texts: not the hidden id, nor Anular and Enviar,
+/// which show pictures.
+bool showsText(int column);
+
 /// The widths of the eleven columns in twips for a grid `gridWidth` wide less the scroll bar
 /// `scrollBar`: the id column hidden, Anular and Enviar 1300, the free width shared evenly
 /// (rounded) among the date, the identifier, the amount and the optional columns that are on,

@@ -1,5 +1,8 @@
 #include "monitor/queue/QueueRows.h"
 
+#include <algorithm>
+#include <atomic>
+#include <string_view>
 #include <utility>
 
 #include "monitor/foundation/Amounts.h"
@@ -8,16 +11,33 @@
 
 namespace {
 
-constexpr int kStoredColumns = 11;
-
-// An order's stored values as one text, into `values`: equal texts give equal cells.
+// What an order's cells are made of, as its row is read, into `values`: equal values give equal
+// cells. Each value is read as the cells read it, a number they take as a number as one, so that
+// a reading of a long queue converts little; each text goes with its length, so that no two rows
+// with different values give the same `values`.
 void readStoredValues(const Statement& select, std::string& values) {
   values.clear();
-  for (int column = 0; column < kStoredColumns; ++column) {
-    values += select.isNull(column) ? std::string_view("\x1e") : select.textView(column);
-    values += '\x1f';
-  }
+  const auto addNumber = [&values](std::int64_t number) {
+    values.append(reinterpret_cast<const char*>(&number), sizeof number);
+  };
+  const auto addText = [&](int column) {
+    const std::string_view text = select.textView(column);
+    addNumber(static_cast<std::int64_t>(text.size()));
+    values += text;
+  };
+  addText(1);
+  addNumber(select.integer(2));
+  for (int column = 3; column <= 8; ++column) addText(column);
+  addNumber(select.isNull(9) ? 0 : 1);
+  addNumber(select.integer(9));
+  addNumber(select.integer(10));
 }
+
+constexpr const char* kSelectOrders =
+    "SELECT idQZ, fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual FROM Cola ";
+
+// Rows formatted by every reading, of every queue: a row's number tells it from all others.
+std::atomic<std::uint64_t> rowsFormatted{0};
 
 QueueRows::Row rowOf(const Statement& select, bool sinHora, const GlobalVars::AmountFormat& amount) {
   QueueRows::Row row;
@@ -33,6 +53,7 @@ QueueRows::Row rowOf(const Statement& select, bool sinHora, const GlobalVars::Am
   row.cells[queueGrid::kSendColumn] = importe < 0 ? "-" : "+";
   row.manual = select.integer(10) != 0;
   row.refund = importe < 0;
+  row.formatted = ++rowsFormatted;
   return row;
 }
 
@@ -42,12 +63,25 @@ void QueueRows::load(Database& database, bool sinHora) {
   const std::optional<DatabaseVersion> version = database.version();
   const Forms forms{sinHora, GlobalVars::amountFactor()};
   if (version && version == readAt_ && forms == forms_) return;
+  const bool onlyOwnChanges = version && readAt_ && forms == forms_ && version->opening == readAt_->opening &&
+                              version->othersCommits == readAt_->othersCommits;
+  const std::optional<std::vector<std::int64_t>> changed =
+      onlyOwnChanges ? ownChanges_.take(database) : std::nullopt;
+  if (changed) {
+    readOrders(database, *changed);
+  } else {
+    readQueue(database, forms);
+  }
+  readAt_ = version;
+}
+
+// What the connection changes from now on is kept, so that the next reading reads only that.
+void QueueRows::readQueue(Database& database, const Forms& forms) {
+  ownChanges_.start(database);
   std::optional<Statement> select;
   bool more = false;
   try {
-    select.emplace(database.prepare(
-        "SELECT idQZ, fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual "
-        "FROM Cola ORDER BY idQZ"));
+    select.emplace(database.prepare(std::string(kSelectOrders) + "ORDER BY idQZ"));
     more = select->step();
   } catch (const DatabaseError& error) {
     // While another program locks the database, the rows read last stay.
@@ -55,24 +89,53 @@ void QueueRows::load(Database& database, bool sinHora) {
     throw;
   }
   readAt_.reset();
-  std::vector<Order> previous = std::exchange(orders_, {});
+  std::deque<Order> previous = std::exchange(orders_, {});
   if (forms != forms_) previous.clear();
   forms_ = forms;
   refunds_ = 0;
   const GlobalVars::AmountFormat amount;
-  orders_.reserve(previous.size());
   auto kept = previous.begin();  // both readings go up by id
-  std::string stored;
   for (; more; more = select->step()) {
     const std::int64_t id = select->integer(0);
-    readStoredValues(*select, stored);
     while (kept != previous.end() && kept->id < id) ++kept;
-    if (kept != previous.end() && kept->id == id && kept->stored == stored) {
-      orders_.push_back(std::move(*kept));
-    } else {
-      orders_.push_back({id, stored, rowOf(*select, sinHora, amount)});
-    }
-    if (orders_.back().row.refund) ++refunds_;
+    orders_.push_back(kept != previous.end() && kept->id == id ? std::move(*kept) : Order{id, {}, {}});
+    refresh(orders_.back(), *select, amount);
+    countRefund(orders_.back(), 1);
   }
-  readAt_ = version;
+}
+
+// Each order still stored is shown anew where its id puts it; each one gone leaves the rows.
+void QueueRows::readOrders(Database& database, const std::vector<std::int64_t>& ids) {
+  if (ids.empty()) return;
+  readAt_.reset();
+  Statement select = database.prepare(std::string(kSelectOrders) + "WHERE idQZ = ?1");
+  const GlobalVars::AmountFormat amount;
+  for (const std::int64_t id : ids) {
+    select.bind(1, id);
+    const bool stored = select.step();
+    auto at = std::lower_bound(orders_.begin(), orders_.end(), id,
+                               [](const Order& order, std::int64_t wanted) { return order.id < wanted; });
+    const bool shown = at != orders_.end() && at->id == id;
+    if (shown) countRefund(*at, -1);
+    if (!stored) {
+      if (shown) orders_.erase(at);
+    } else {
+      if (!shown) at = orders_.insert(at, Order{id, {}, {}});
+      refresh(*at, select, amount);
+      countRefund(*at, 1);
+    }
+    select.reset();
+  }
+}
+
+void QueueRows::refresh(Order& order, const Statement& select, const GlobalVars::AmountFormat& amount) {
+  std::string stored;
+  readStoredValues(select, stored);
+  if (stored == order.stored) return;
+  order.stored = std::move(stored);
+  order.row = rowOf(select, forms_->sinHora, amount);
+}
+
+void QueueRows::countRefund(const Order& order, int sign) {
+  if (order.row.refund) refunds_ += sign;
 }

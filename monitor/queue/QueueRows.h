@@ -2,23 +2,29 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "monitor/foundation/Database.h"
+#include "monitor/queue/OwnQueueChanges.h"
 #include "monitor/queue/QueueGridRules.h"
 
 /// The queue as the main window's grid shows it: a row of cell texts per order of Cola, in id
 /// order. The grid reloads after every charge, so a reading costs no query while the database
 /// is as the last complete reading found it, and formats only the orders whose stored values
-/// changed since.
+/// changed since. While no other connection has written since, only the orders this
+/// connection changed are read again: a charge beside thousands of waiting orders reads one.
 class QueueRows {
  public:
   struct Row {
     std::array<std::string, queueGrid::kColumns> cells;
     bool manual = false;
     bool refund = false;
+    /// Told apart from every row formatted before it: a row that keeps its number still
+    /// shows the same cells.
+    std::uint64_t formatted = 0;
   };
 
   /// Reads the queue again. A failure throws DatabaseError and leaves the rows read until then,
@@ -45,8 +51,15 @@ class QueueRows {
     bool operator==(const Forms&) const = default;
   };
 
-  std::vector<Order> orders_;
+  void readQueue(Database& database, const Forms& forms);
+  void readOrders(Database& database, const std::vector<std::int64_t>& ids);
+  /// Formats `order` anew from `select`'s row unless its cells already show those values.
+  void refresh(Order& order, const Statement& select, const GlobalVars::AmountFormat& amount);
+  void countRefund(const Order& order, int sign);
+
+  std::deque<Order> orders_;  // a deque: the oldest order, the one charged, leaves without moving the others
   int refunds_ = 0;
+  OwnQueueChanges ownChanges_;
   std::optional<Forms> forms_;
   std::optional<DatabaseVersion> readAt_;  // the database the rows show, while they are complete
 };

@@ -1,12 +1,21 @@
 #include "monitor/queue/window/QueueGridTable.h"
 
+#include <algorithm>
+#include <optional>
+
+#include <wx/dcclient.h>
+
 #include "monitor/foundation/dialogs/Look.h"
+#include "monitor/foundation/dialogs/WindowKit.h"
 
 namespace {
 
 const wxColour kManualText(255, 0, 0);
 const wxColour kSelectedButton(145, 207, 77);
 const wxColour kSelectedCell(255, 190, 0);
+constexpr int kTextMargin = 10;  // pixels, as the grid's own autosizing leaves beside a column's text
+
+wxFont manualFont() { return look::font(10, true); }
 
 void tell(wxGridTableBase& table, wxGridTableMessage change) {
   if (table.GetView()) table.GetView()->ProcessTableMessage(change);
@@ -45,6 +54,30 @@ void QueueGridTable::colourRow(int row, bool selected) {
   grid->RefreshBlock(row, 0, row, queueGrid::kColumns - 1);
 }
 
+std::vector<int> QueueGridTable::columnNeeds() {
+  wxGrid* grid = GetView();
+  if (!grid) return {};
+  std::optional<wxClientDC> dc;  // made only when something is to be measured
+  std::optional<bool> fontOfManual;  // the font set, switched only between rows of the other kind
+  textWidths_.update(rows_, [&](const std::string& text, bool manual) {
+    if (!dc) dc.emplace(grid->GetGridWindow());
+    if (fontOfManual != manual) dc->SetFont(manual ? manualFont() : grid->GetDefaultCellFont());
+    fontOfManual = manual;
+    return dc->GetTextExtent(wxString::FromUTF8(text)).x;
+  });
+  if (labelWidths_.empty()) {
+    if (!dc) dc.emplace(grid->GetGridWindow());
+    dc->SetFont(grid->GetLabelFont());
+    for (const wxString& label : labels_) labelWidths_.push_back(dc->GetMultiLineTextExtent(label).x);
+  }
+  std::vector<int> needs;
+  for (int column = 0; column < queueGrid::kColumns; ++column) {
+    const int widest = std::max(labelWidths_[static_cast<std::size_t>(column)], textWidths_.widest(column));
+    needs.push_back(monitor::twipsOf(wxSize(widest + kTextMargin, 0)).width);
+  }
+  return needs;
+}
+
 int QueueGridTable::GetNumberRows() { return rows_.size(); }
 
 int QueueGridTable::GetNumberCols() { return queueGrid::kColumns; }
@@ -62,7 +95,9 @@ wxString QueueGridTable::GetColLabelValue(int col) {
 }
 
 void QueueGridTable::SetColLabelValue(int col, const wxString& label) {
-  if (col >= 0 && col < queueGrid::kColumns) labels_[static_cast<std::size_t>(col)] = label;
+  if (col < 0 || col >= queueGrid::kColumns) return;
+  labels_[static_cast<std::size_t>(col)] = label;
+  labelWidths_.clear();
 }
 
 wxGridCellAttr* QueueGridTable::GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) {
@@ -71,7 +106,7 @@ wxGridCellAttr* QueueGridTable::GetAttr(int row, int col, wxGridCellAttr::wxAttr
   if (!manual && !selected(row)) return columnAttr;
   wxGridCellAttr* attr = columnAttr ? columnAttr->Clone() : new wxGridCellAttr();
   if (columnAttr) columnAttr->DecRef();
-  if (manual) attr->SetFont(look::font(10, true));
+  if (manual) attr->SetFont(manualFont());
   if (selected(row)) {
     const bool button = col == queueGrid::kCancelColumn || col == queueGrid::kSendColumn;
     attr->SetBackgroundColour(button ? kSelectedButton : kSelectedCell);

@@ -6,6 +6,7 @@
 #include <wx/grid.h>
 
 #include "monitor/queue/QueueRows.h"
+#include "monitor/queue/QueueTextWidths.h"
 
 /// The queue grid's table, holding the queue as read last: the grid asks for a cell only when
 /// it draws it, so showing a reading costs the same with 20 orders as with thousands. A manual
@@ -18,6 +19,10 @@ class QueueGridTable : public wxGridTableBase {
   const QueueRows& rows() const { return rows_; }
   /// Colours row `row` (from 0) as part of the grouped selection, or gives it back its own.
   void colourRow(int row, bool selected);
+  /// How wide each column must be for its heading and every text of the queue as read last to
+  /// read whole, in twips, with the margin the grid's own autosizing leaves; only the rows
+  /// the last call did not see, or whose texts changed, are measured.
+  std::vector<int> columnNeeds();
 
   int GetNumberRows() override;
   int GetNumberCols() override;
@@ -32,6 +37,8 @@ class QueueGridTable : public wxGridTableBase {
   bool selected(int row) const;
 
   QueueRows rows_;
+  QueueTextWidths textWidths_;
   std::vector<bool> selected_;
   std::array<wxString, queueGrid::kColumns> labels_;
+  std::vector<int> labelWidths_;  // pixels, measured once the labels stand; empty after a change
 };

@@ -606,7 +606,7 @@ void frmTessivane::CargarCola() {
   numAbonos_ = queueTable_->rows().refunds();
   if (grdQZ_->GetNumberRows() > 0) setTopRow(1);
   // No column is narrower than its widest text, where the grid's width allows.
-  columnNeeds_ = monitor::columnTextWidths(*grdQZ_);
+  columnNeeds_ = queueTable_->columnNeeds();
   layOut();
 }
 
