@@ -709,10 +709,10 @@ class Soak:
     # The roads around a charge, taken in turn so that a short run takes each.
 
     def take_the_next_road(self):
-        roads = (self.charge_a_long_group, self.operation_cut_off_midway, self.answer_a_waiting_order,
-                 self.close_while_a_word_waits, self.take_incidents_off_the_list, self.close_the_period,
-                 self.operation_killed, self.word_at_the_register, self.cancel_an_order_under_recovery,
-                 self.operation_killed, self.reconnect_under_a_lock)
+        roads = (self.charge_a_long_group, self.closing_killed_before_its_call, self.operation_cut_off_midway,
+                 self.answer_a_waiting_order, self.close_while_a_word_waits, self.take_incidents_off_the_list,
+                 self.close_the_period, self.operation_killed, self.word_at_the_register,
+                 self.cancel_an_order_under_recovery, self.operation_killed, self.reconnect_under_a_lock)
         roads[self.road_turn % len(roads)]()
         self.road_turn += 1
 
@@ -839,6 +839,27 @@ class Soak:
         self.point(question[1][0] + question[1][2] // 2, question[1][1] + 10)
         xdotool("key", "Return")
         return box
+
+    def closing_killed_before_its_call(self):
+        """A closing killed while its call waits to start at the machine, which then never moves
+        anything: after it, a take-out by hand that looks like part of its handover, which the
+        program must not book as one (take_out_after_a_call_that_never_ran), and now and then the
+        word at once. The call is the next start's first of its kind: that start leaves the queue
+        to the cashier."""
+        self.kill_and_start(first_calls=["CashBoxControl ok delay_ms=4000"], mode="MANUAL")
+        self.set_start_mode(self.start_mode)
+        moved = len(self.monitor.ledger())
+        if not self.ask_for_the_closing():
+            return
+        deadline = time.monotonic() + 5
+        while not self.calling() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        if not self.calling():
+            return
+        self.took("closing killed before its call")
+        self.kill_at_a_moment("during a call", moved)
+        if self.random.random() < 0.5:
+            self.word_at_the_register()
 
     def close_while_a_word_waits(self):
         """A closing while money the machine moved waits for a word on it: refused, with a line in
