@@ -55,6 +55,12 @@ const std::vector<SchemaStep>& schemaSteps() {
        "formapago VARCHAR(50) COLLATE NOCASE, creditoError INTEGER, manual INTEGER NOT NULL DEFAULT 0)"},
       {SchemaStep::Index, "cola", "id", "CREATE INDEX Cola_id ON Cola (id1, id2)"},
       {SchemaStep::Index, "cola", "idcaja", "CREATE INDEX Cola_idCaja ON Cola (idcaja)"},
+      // The queue's passes add up its amounts after every change: the index holds them, so the
+      // sum reads it instead of every order.
+      {SchemaStep::Index, "cola", "importe", "CREATE INDEX Cola_importe ON Cola (importe)"},
+      // A pass that charges by itself finds the oldest order not held for the cashier at once,
+      // however many are held.
+      {SchemaStep::Index, "cola", "manual", "CREATE INDEX Cola_manual ON Cola (manual, idQZ)"},
       {SchemaStep::Table, "", "procesados",
        "CREATE TABLE Procesados (idQZ INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, fechaQZ TEXT, "
        "fechaVenta TEXT, importeVenta INTEGER, cobrado INTEGER, devuelto INTEGER, saldoQZ INTEGER, "

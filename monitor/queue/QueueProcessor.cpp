@@ -241,7 +241,10 @@ bool QueueProcessor::ContarCola() {
   if (!modQZ::AbrirBD()) return false;
   const std::optional<DatabaseVersion> version = modQZ::ConexionBD().version();
   if (version && version == countedAt_) return false;
-  Statement signature = modQZ::ConexionBD().prepare("SELECT max(idQZ), count(idQZ), sum(importe) FROM Cola");
+  // Each figure by the quickest road SQLite has for it (the key, the table's count, the amounts'
+  // index), not one scan of every order.
+  Statement signature = modQZ::ConexionBD().prepare(
+      "SELECT (SELECT max(idQZ) FROM Cola), (SELECT count(*) FROM Cola), (SELECT sum(importe) FROM Cola)");
   signature.step();
   const bool noId = signature.isNull(0);
   const bool noSum = signature.isNull(2);
@@ -263,7 +266,7 @@ void QueueProcessor::sendOldestOrder() {
   std::int64_t amount = 0;
   {
     const std::optional<DatabaseVersion> version = modQZ::ConexionBD().version();
-    Statement oldest = modQZ::ConexionBD().prepare("SELECT idQZ, importe FROM Cola WHERE NOT manual ORDER BY idQZ");
+    Statement oldest = modQZ::ConexionBD().prepare("SELECT idQZ, importe FROM Cola WHERE manual = 0 ORDER BY idQZ");
     do {
       if (!oldest.step()) {
         nothingToSendAt_ = version;

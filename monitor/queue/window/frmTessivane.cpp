@@ -236,6 +236,9 @@ void frmTessivane::buildGrid() {
   grdQZ_->SetColLabelSize(monitor::pixelsDown(kRowHeight));
   grdQZ_->SetScrollLineY(monitor::pixelsDown(kRowHeight));
   grdQZ_->SetDefaultCellFont(look::font(10));
+  // Each column is as wide as its widest text, so no text spills into the next cell: drawing a
+  // cell need not measure its text to see whether it would.
+  grdQZ_->SetDefaultCellOverflow(false);
   grdQZ_->SetLabelFont(look::font(10, true));
   grdQZ_->SetDefaultCellBackgroundColour(look::background());
   grdQZ_->SetDefaultCellTextColour(look::label());
