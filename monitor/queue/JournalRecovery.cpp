@@ -30,6 +30,9 @@ using monitor::JournalOutcome;
 using monitor::MachineHoldings;
 
 const char* const kInterruptedOperation = "Operación interrumpida: compruebe la máquina";
+constexpr int kOkStyle = 0;
+constexpr int kYesNoStyle = 4;
+constexpr int kYes = 6;
 const char* const kPaidByWord = "Cobro interrumpido: pagado según usuario";
 
 std::string text(std::int64_t number) { return std::to_string(number); }
@@ -118,7 +121,16 @@ JournalEntry withWord(const JournalEntry& call, std::int64_t moved) {
   return word;
 }
 
-// The figures of a call whose move nothing explains, as short as an incident's text allows.
+// What a customer who paid `said` for `whole` and got no change back is owed, asked to confirm.
+std::string changeOwedText(std::int64_t whole, std::int64_t said) {
+  return ModIdi::TextoComun("cambioPendiente", "El cliente pagó más que el importe y no recibió el cambio.") + "\n" +
+         ModIdi::TextoComun("importeOperacion", "Importe de la operación:") + " " + GlobalVars::FormatoImporte(whole) +
+         "\n" + ModIdi::TextoComun("importePagadoCliente", "Pagado por el cliente:") + " " +
+         GlobalVars::FormatoImporte(said) + "\n" + ModIdi::TextoComun("cambioDebido", "Cambio que se le debe:") + " " +
+         GlobalVars::FormatoImporte(said - whole) + "\n\n" + ModIdi::TextoComun("cambioPendiente2", "¿Es correcto?");
+}
+
+// The figures of a call whose move nothing explains, for its incident.
 std::string untoldFigures(const MachineHoldings& before, const MachineHoldings& after) {
   return "Saldo antes " + GlobalVars::FormatoImporte(before.total()) + ", después " +
          GlobalVars::FormatoImporte(after.total());
@@ -407,7 +419,7 @@ bool machineFreeForMoney() {
                                     "leer lo que movió (la máquina no responde o la base de datos está ocupada). Se "
                                     "vuelve a intentar cada pocos segundos; hasta entonces no se mueve dinero en la "
                                     "máquina. Compruebe la conexión con Morvantile e inténtelo de nuevo."),
-                 0);
+                 kOkStyle);
   return false;
 }
 
@@ -451,20 +463,11 @@ bool wordIsPossible(const JournalEntry& call, std::int64_t said, const std::stri
                                       "El importe no puede ser negativo ni superar lo que la máquina pudo mover en esta "
                                       "operación:") +
                        " " + GlobalVars::FormatoImporte(most.value_or(0)),
-                   0);
+                   kOkStyle);
     return false;
   }
   if (out || whole == 0 || said <= whole) return true;
-  return modQZ::Mensaje(title,
-                        ModIdi::TextoComun("cambioPendiente", "El cliente pagó más que el importe y no recibió el cambio.") +
-                            "\n" + ModIdi::TextoComun("importeOperacion", "Importe de la operación:") + " " +
-                            GlobalVars::FormatoImporte(whole) + "\n" +
-                            ModIdi::TextoComun("importePagadoCliente", "Pagado por el cliente:") + " " +
-                            GlobalVars::FormatoImporte(said) + "\n" +
-                            ModIdi::TextoComun("cambioDebido", "Cambio que se le debe:") + " " +
-                            GlobalVars::FormatoImporte(said - whole) + "\n\n" +
-                            ModIdi::TextoComun("cambioPendiente2", "¿Es correcto?"),
-                        4) == 6;
+  return modQZ::Mensaje(title, changeOwedText(whole, said), kYesNoStyle) == kYes;
 }
 
 bool paysOut(const monitor::JournalCall& call) {
