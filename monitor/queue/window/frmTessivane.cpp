@@ -1,6 +1,5 @@
 #include "monitor/queue/window/frmTessivane.h"
 
-#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
@@ -80,15 +79,6 @@ void place(wxWindow* control, const monitor::TwipRect& rect) {
   if (control && rect.width >= 0 && rect.height >= 0) monitor::placeInTwips(*control, rect);
 }
 
-// The toolkit leaves the windows beneath a modal dialog on (the dialog holds the input): while
-// one is shown, the machine's wait turns every window off, as beneath a window that is off.
-bool modalDialogShown() {
-  return std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), [](wxWindow* window) {
-    const auto* dialog = dynamic_cast<wxDialog*>(window);
-    return dialog && dialog->IsModal();
-  });
-}
-
 }  // namespace
 
 frmTessivane::frmTessivane(WorkingMode& mode)
@@ -112,7 +102,7 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   timerMaximitzat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { recienMaximizado_ = false; });
   esperaCodigo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TextIni_->Clear(); });
   cierreTrasMensajes_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-    if (modalDialogShown()) return;
+    if (modalDialogs_.any()) return;
     cierreTrasMensajes_.Stop();
     Close(true);
   });
@@ -491,7 +481,9 @@ std::shared_ptr<void> frmTessivane::machineWaitGuard() {
   using Guards = std::pair<std::shared_ptr<void>, std::shared_ptr<void>>;
   std::shared_ptr<void> messages = monitor::MessageTurn::hold();
   auto* window = dynamic_cast<frmTessivane*>(installedService<MainWindowServices>());
-  if (!window || !window->IsShown() || !window->IsEnabled() || modalDialogShown()) {
+  // The toolkit leaves the windows beneath a modal dialog on (the dialog holds the input): while
+  // one is shown, the wait turns every window off, as beneath a window that is off.
+  if (!window || !window->IsShown() || !window->IsEnabled() || window->modalDialogs_.any()) {
     return std::make_shared<Guards>(monitor::allWindowsOff(), std::move(messages));
   }
   auto guards = std::make_shared<Guards>(monitor::allWindowsOffBut(*window, {window->TextIni_, window->btnW_[1]}),
@@ -792,11 +784,12 @@ void frmTessivane::aplazarCierre(DeferredClose::Kind cierre) {
   });
 }
 
-// A box still open is this window's child and would go with it unanswered: the window waits
-// until no box is open, then closes as asked, after any operation that began meanwhile.
+// A box still open is this window's child and would go with it unanswered (the system's message
+// box of a refused scan too, freed in the middle of its showing): the window waits until no box
+// is open, then closes as asked, after any operation that began meanwhile.
 void frmTessivane::cerrar() {
   Bloquear();
-  if (modalDialogShown()) {
+  if (modalDialogs_.any()) {
     cierreTrasMensajes_.Start(kCloseAfterMessagesCheckMs);
     return;
   }
