@@ -266,6 +266,31 @@ TEST_F(MachineGateWindowTest, ACloseDuringAChargeWhoseMessageComesAfterItEndsThe
   EXPECT_EQ(unsettledJournal(), Rows{});
 }
 
+// A notice the queue raised shows from the event loop; a close that comes before it shows ends
+// the window, and the notice then shows over no window that is going, so the window's end does
+// not take the box away while it is read: it is answered as any other.
+TEST_F(MachineGateWindowTest, ANoticeRaisedJustBeforeACloseIsShownAndAnsweredAfterTheWindowWent) {
+  startInAuto();
+  const wxWeakRef<frmTessivane> open(window);
+  monitor::TessivaneDialog* told = nullptr;
+  bool openWhenAnswered = true;
+  wxTimer answer;  // a while after the box shows, time for the window's end to come beneath it
+  answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    openWhenAnswered = open;
+    DialogAnswer::Button(1).steps(*told);
+  });
+  ScriptedDialogs dialogs({DialogAnswer::Doing([&](monitor::TessivaneDialog& message) {
+    told = &message;
+    answer.StartOnce(500);
+  })});
+  window->avisar("Error en la cola de cobros", "La cola no se puede leer");
+  window->Close();
+  ASSERT_TRUE(runUntil([&] { return !open && dialogs.seen().size() == 1 && !answer.IsRunning(); }));
+  window = nullptr;
+  EXPECT_EQ(dialogs.seen()[0].text, "La cola no se puede leer");
+  EXPECT_FALSE(openWhenAnswered) << "the window closed as asked";
+}
+
 // A reader's scan during a charge reaches the barcode field: the ticket is queued at once and
 // charged after the running call; the same ticket scanned again meanwhile is told, not queued,
 // once the running call is booked: its message does not keep the booking waiting.
