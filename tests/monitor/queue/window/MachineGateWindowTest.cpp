@@ -55,6 +55,34 @@ void scanOnScreen(MainWindowTest& test, wxWindow& field, const std::string& barc
   test.runFor(100);
 }
 
+// The one message a test expects, answered with its button a while after it shows: time for a
+// close to come beneath it.
+class LateAnswer {
+ public:
+  explicit LateAnswer(frmTessivane* window) : window_(window) {
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      openWhenAnswered_ = window_;
+      DialogAnswer::Button(1).steps(*shown_);
+    });
+  }
+
+  DialogAnswer answer() {
+    return DialogAnswer::Doing([this](monitor::TessivaneDialog& message) {
+      shown_ = &message;
+      timer_.StartOnce(500);
+    });
+  }
+  bool answered() const { return shown_ && !timer_.IsRunning(); }
+  /// The main window was still open when the message was answered.
+  bool openWhenAnswered() const { return openWhenAnswered_; }
+
+ private:
+  wxWeakRef<frmTessivane> window_;
+  monitor::TessivaneDialog* shown_ = nullptr;
+  bool openWhenAnswered_ = false;
+  wxTimer timer_;
+};
+
 }  // namespace
 
 // The main window on a machine whose charges take a while, in AUTO.
@@ -237,17 +265,8 @@ TEST_F(MachineGateWindowTest, ACloseDuringAChargeWhoseMessageComesAfterItEndsThe
   holdTheNextCharge();
   const wxWeakRef<frmTessivane> open(window);
   auto* field = window->controls().get<wxTextCtrl>("TextIni");
-  monitor::TessivaneDialog* told = nullptr;
-  bool openWhenAnswered = false;
-  wxTimer answer;  // a while after the box shows, time for a close to come beneath it
-  answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    openWhenAnswered = open;
-    DialogAnswer::Button(1).steps(*told);
-  });
-  ScriptedDialogs dialogs({DialogAnswer::Doing([&](monitor::TessivaneDialog& message) {
-    told = &message;
-    answer.StartOnce(500);
-  })});
+  LateAnswer late(window);
+  ScriptedDialogs dialogs({late.answer()});
   duringTheCall([&] {
     scanOnScreen(*this, *field, "0012340012507");
     runUntil([&] { return rows("SELECT count(*) FROM Cola WHERE id1 = '001234'") == Rows{{"1"}}; });
@@ -261,7 +280,7 @@ TEST_F(MachineGateWindowTest, ACloseDuringAChargeWhoseMessageComesAfterItEndsThe
   window = nullptr;
   ASSERT_EQ(dialogs.seen().size(), 1u);
   EXPECT_EQ(dialogs.seen()[0].text, "Este ticket ya está en la cola de cobro: 001234");
-  EXPECT_TRUE(openWhenAnswered) << "the window waited for its message";
+  EXPECT_TRUE(late.openWhenAnswered()) << "the window waited for its message";
   EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"T1", "OK"}}));
   EXPECT_EQ(unsettledJournal(), Rows{});
 }
@@ -272,23 +291,15 @@ TEST_F(MachineGateWindowTest, ACloseDuringAChargeWhoseMessageComesAfterItEndsThe
 TEST_F(MachineGateWindowTest, ANoticeRaisedJustBeforeACloseIsShownAndAnsweredAfterTheWindowWent) {
   startInAuto();
   const wxWeakRef<frmTessivane> open(window);
-  monitor::TessivaneDialog* told = nullptr;
-  bool openWhenAnswered = true;
-  wxTimer answer;  // a while after the box shows, time for the window's end to come beneath it
-  answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    openWhenAnswered = open;
-    DialogAnswer::Button(1).steps(*told);
-  });
-  ScriptedDialogs dialogs({DialogAnswer::Doing([&](monitor::TessivaneDialog& message) {
-    told = &message;
-    answer.StartOnce(500);
-  })});
+  LateAnswer late(window);
+  ScriptedDialogs dialogs({late.answer()});
   window->avisar("Error en la cola de cobros", "La cola no se puede leer");
   window->Close();
-  ASSERT_TRUE(runUntil([&] { return !open && dialogs.seen().size() == 1 && !answer.IsRunning(); }));
+  ASSERT_TRUE(runUntil([&] { return !open && late.answered(); }));
   window = nullptr;
+  ASSERT_EQ(dialogs.seen().size(), 1u);
   EXPECT_EQ(dialogs.seen()[0].text, "La cola no se puede leer");
-  EXPECT_FALSE(openWhenAnswered) << "the window closed as asked";
+  EXPECT_FALSE(late.openWhenAnswered()) << "the window closed as asked";
 }
 
 // A reader's scan during a charge reaches the barcode field: the ticket is queued at once and
