@@ -24,7 +24,12 @@ grouped or cancelled with a cause. A failure prints the seed, which replays the 
 program's own timing aside).
 
     shop_soak.py TESSIVANE [--period-balance PROGRAM] [--seed N] [--seconds S] [--tills N]
-                 [--keep FOLDER] [--trace]
+                 [--rush S] [--keep FOLDER] [--trace]
+
+With --rush S every start after a kill follows a move by hand where one can be made, and is
+followed, for up to S seconds, by a rush of a cashier's hands on the main window: its close
+asked (the close button, or the window manager's), Return on whatever box is up, Enviar on a
+row, an empty scan and a ticket's, while the tills' orders are charged and boxes come and go.
 
 Run it on a 1280x1024 screen, as the test suite does:
     xvfb-run -a -s "-screen 0 1280x1024x24" tests/monitor/app/shop_soak.py build/test/monitor/app/tessivane \
@@ -50,7 +55,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 from machine_stock import move_out_of_band, stock_levels, stock_value  # noqa: E402
 from reconciliation import audit  # noqa: E402
-from running_monitor import BARCODE, Monitor, xdotool  # noqa: E402
+from running_monitor import BARCODE, CLOSE_BUTTON_FROM_RIGHT, Monitor, send_delete_window, xdotool  # noqa: E402
 from road import Till  # noqa: E402
 
 MODES = ("AUTO", "MANUAL", "SEMI")
@@ -130,6 +135,11 @@ CUT_OFF_MIDWAY = (("Cobro Manual", -5000, "Charge partial code=27"),
                   ("Cobro Manual", 1500, "Charge error code=12 paidIn=1000"),
                   ("Pago", 5000, "Pay error code=4 paidOut=2000"))
 UNSETTLED = "state IN ('calling', 'returned')"
+# The rush after a start (--rush): what the cashier does, and how often, while the orders the
+# tills sent meanwhile are charged and the start's boxes come and go.
+RUSH_ACTIONS = (("close asked", 2), ("window manager's close", 1), ("Return on a box", 6), ("Enviar", 4),
+                ("empty scan", 4), ("scan", 2))
+RUSH_PAUSES = (0.05, 0.6)
 
 
 def holdings_levels(text):
@@ -181,8 +191,10 @@ def amount_text(amount):
 
 
 class Soak:
-    def __init__(self, program, folder, seed, seconds, tills, period_balance):
+    def __init__(self, program, folder, seed, seconds, tills, period_balance, rush=0):
         self.random = random.Random(seed)
+        self.rush = rush
+        self.close_asked = False  # since the last start, by the rush
         self.seed = seed
         self.seconds = seconds
         self.tills = tills
@@ -217,6 +229,7 @@ class Soak:
     # The program's lives.
 
     def start(self, first_reading_fails=False, first_calls=()):
+        self.close_asked = False
         self.monitor.set_machine_script(self.machine_script(first_reading_fails, first_calls))
         starts_logged = self.monitor.day_log().count("QZGETLEVELS_MOSTRARNIVEL_")
         self.starts += 1
@@ -280,6 +293,8 @@ class Soak:
             self.set_start_mode(mode)
         holder = self.hold_database() if self.random.random() < LOCK_AT_START_CHANCE else None
         self.start(first_reading_fails=self.random.random() < FAILED_READING_CHANCE, first_calls=first_calls)
+        if self.rush and not first_calls:
+            self.rush_after_start()
         if interrupted and self.random.random() < 0.5:
             self.cancel_an_order_under_recovery()
         self.wait_handling_windows(lambda: self.settled_up_to(left), SETTLE_SECONDS,
@@ -319,13 +334,25 @@ class Soak:
             time.sleep(0.5)
         if self.monitor.alive():
             return False
+        self.closed()
+        return True
+
+    def closed(self):
+        """The program has ended after a close: with status 0, else the soak fails with what it
+        printed."""
         self.going_down()
         status = self.monitor.process.wait()
         self.monitor.process.stdin.close()
         if status != 0:
-            self.fail("a normal close ended with status %d; it printed %r" % (status, self.monitor.lines[-20:]))
+            self.fail("a normal close ended with status %d" % status)
         self.closes += 1
-        return True
+
+    def program_report(self):
+        """What the program printed last: a sanitizer's report whole, else its last lines."""
+        lines = self.monitor.lines
+        report = [index for index, line in enumerate(lines)
+                  if "ERROR: AddressSanitizer" in line or "runtime error:" in line or "ERROR: LeakSanitizer" in line]
+        return "\n".join(lines[max(report[0] - 1, 0) if report else -20:])
 
     def machine_script(self, first_reading_fails=False, first_calls=()):
         """Outcomes for the next start's first calls (`first_calls` before any drawn), then every
@@ -391,7 +418,7 @@ class Soak:
         """Sometimes (after a closing the kill cut off: surely, when some move can be) a
         technician refills the change or takes some out while the program is down; never so that
         the move could be taken for a call the kill cut off (could_be_the_call)."""
-        if not after_a_closing and self.random.random() >= BY_HAND_CHANCE:
+        if not after_a_closing and not self.rush and self.random.random() >= BY_HAND_CHANCE:
             return
         for _ in range(10 if after_a_closing else 1):
             refill = self.random.random() < 0.5
@@ -522,7 +549,7 @@ class Soak:
         while time.monotonic() < deadline:
             if condition():
                 return
-            if not self.monitor.alive():
+            if not self.monitor.alive() and not self.ended_by_a_close_asked():
                 self.fail("tessivane ended while waiting for %s" % what)
             if self.dialogs():
                 self.handle_windows()
@@ -608,6 +635,64 @@ class Soak:
             self.point(geometry[0] + geometry[2] // 2, geometry[1] + geometry[3] // 2)
             xdotool("type", "--delay", "20", "S%05d%06d7" % (number, amount))
             xdotool("key", "Return")
+
+    # The rush after a start.
+
+    def rush_after_start(self):
+        """For a few seconds right after a start, the cashier's hands at random (RUSH_ACTIONS),
+        quick as a busy cashier's, while the tills' orders are charged: a close asked that comes
+        while a box is open or a charge is being booked, Return on whatever box is up (a close's
+        question among them), Enviar on a row a pass may have just charged, an empty scan's box.
+        A close accepted ends the program as a close does; it starts again and the rush ends."""
+        end = time.monotonic() + self.random.uniform(2, self.rush)
+        self.took("rush after a start")
+        names = [name for name, _ in RUSH_ACTIONS]
+        weights = [weight for _, weight in RUSH_ACTIONS]
+        while time.monotonic() < end:
+            if not self.monitor.alive():
+                if not self.ended_by_a_close_asked():
+                    self.fail("tessivane ended in a rush after a start")
+                return
+            action = self.random.choices(names, weights)[0]
+            self.note("rush: " + action)
+            self.rush_action(action)
+            time.sleep(self.random.uniform(*RUSH_PAUSES))
+
+    def rush_action(self, action):
+        geometry = self.monitor.windows().get(self.main_id)
+        if not geometry:
+            return
+        x, y, width, height = geometry
+        self.close_asked = self.close_asked or "close" in action
+        if action == "close asked":
+            self.click(x + width - CLOSE_BUTTON_FROM_RIGHT[0], y + CLOSE_BUTTON_FROM_RIGHT[1])
+        elif action == "window manager's close":
+            send_delete_window(self.main_id)
+        elif action == "Return on a box":
+            dialogs = self.dialogs()
+            box = self.monitor.windows().get(dialogs[-1]) if dialogs else None
+            if box:
+                self.point(box[0] + box[2] // 2, box[1] + 10)
+                xdotool("key", "Return")
+        elif action == "Enviar":
+            index = self.random.randint(0, 4)
+            if not self.near_an_order_awaiting_a_word(index):
+                self.click(x + width - SEND_COLUMN_FROM_RIGHT, self.row(y, index))
+        elif action == "empty scan":
+            self.point(x + width // 2, y + height // 2)
+            xdotool("key", "Return")
+        else:
+            self.scan()
+
+    def ended_by_a_close_asked(self):
+        """The program ended with status 0 since the rush asked it to close (a close kept until a
+        call was over, its question answered by a Return on whatever box was up): a close, and a
+        new start."""
+        if not self.close_asked or self.monitor.process.poll() != 0:
+            return False
+        self.closed()
+        self.start()
+        return True
 
     # The queue as the grid shows it: the orders by queue id, top row first.
 
@@ -1088,8 +1173,8 @@ class Soak:
         next_kill = time.monotonic() + self.random.uniform(10, 30)
         try:
             while time.monotonic() < end:
-                if not self.monitor.alive():
-                    self.fail("tessivane ended on its own; it printed %r" % self.monitor.lines[-20:])
+                if not self.monitor.alive() and not self.ended_by_a_close_asked():
+                    self.fail("tessivane ended on its own")
                 if time.monotonic() >= next_kill:
                     self.kill_at_a_moment()
                     next_kill = time.monotonic() + self.random.uniform(10, 30)
@@ -1161,6 +1246,9 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--seconds", type=float, default=120)
     parser.add_argument("--tills", type=int, default=8)
+    parser.add_argument("--rush", type=float, default=0, metavar="S",
+                        help="after each start that followed a kill, up to S seconds of closes asked, Return on "
+                             "boxes, Enviar, empty scans and scans")
     parser.add_argument("--keep", help="a folder to keep the run's program folder and pictures of stuck screens in")
     parser.add_argument("--trace", action="store_true", help="print each thing the cashier does")
     arguments = parser.parse_args()
@@ -1172,7 +1260,8 @@ def main():
     seed = arguments.seed if arguments.seed is not None else random.randrange(1 << 31)
     print("soak seed %d (replay: --seed %d)" % (seed, seed), flush=True)
     folder = tempfile.mkdtemp(prefix="tessivane-soak-")
-    soak = Soak(arguments.program, folder, seed, arguments.seconds, arguments.tills, period_balance)
+    soak = Soak(arguments.program, folder, seed, arguments.seconds, arguments.tills, period_balance,
+                rush=arguments.rush)
     soak.debug = arguments.keep
     soak.trace = arguments.trace
     try:
@@ -1184,7 +1273,7 @@ def main():
             soak.monitor.kill()
     if problems:
         print("\n".join(problems))
-        print("tessivane's last lines:", *soak.monitor.lines[-20:], sep="\n")
+        print("tessivane's last lines (a sanitizer's report whole):", soak.program_report(), sep="\n")
         print("day log's end:", soak.monitor.day_log()[-3000:], sep="\n")
         print("soak seed %d FAILED (replay: --seed %d)" % (seed, seed), flush=True)
     if arguments.keep:
