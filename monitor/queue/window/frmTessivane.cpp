@@ -28,6 +28,7 @@
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/MessageTurn.h"
+#include "monitor/foundation/dialogs/TessivaneDialog.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmBotonAcceso.h"
@@ -846,9 +847,11 @@ void frmTessivane::TextIni_Enter() {
     if (!scan) return;
     if (const auto* refusal = std::get_if<monitor::BarcodeRefusal>(&*scan)) {
       TextIni_->Clear();
+      // Over the box open, if any, as every message: the system's box brings the window it
+      // opens over to the front, which would leave a box open beneath this window.
       const wxWeakRef<frmTessivane> window(this);
       monitor::MessageTurn::show([window, text = wx(refusal->text()), title = GetTitle()] {
-        if (window) wxMessageBox(text, title, wxOK, window.get());
+        if (window) wxMessageBox(text, title, wxOK, monitor::activeOwner());
       });
       return;
     }
