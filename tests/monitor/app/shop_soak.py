@@ -322,6 +322,8 @@ class Soak:
         """The close button, then the default answer of each window that comes, until the program
         ends (with status 0) or a minute passes: a click that met a window above the main one is
         lost, as a cashier's would be. True when it ended."""
+        if self.close_asked and self.main_id not in self.monitor.windows():
+            return self.ended_of_the_close_asked()
         self.click(*self.monitor.close_button())
         deadline = time.monotonic() + 60
         while self.monitor.alive() and time.monotonic() < deadline:
@@ -683,6 +685,16 @@ class Soak:
             xdotool("key", "Return")
         else:
             self.scan()
+
+    def ended_of_the_close_asked(self):
+        """The program, whose main window a close the rush asked took away, ends as a close does;
+        true when it did."""
+        try:
+            self.monitor.process.wait(timeout=SETTLE_SECONDS)
+        except subprocess.TimeoutExpired:
+            return False
+        self.closed()
+        return True
 
     def ended_by_a_close_asked(self):
         """The program ended with status 0 since the rush asked it to close (a close kept until a
