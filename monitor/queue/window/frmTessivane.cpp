@@ -103,7 +103,7 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   timerMaximitzat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { recienMaximizado_ = false; });
   esperaCodigo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TextIni_->Clear(); });
   cierreTrasMensajes_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-    if (modalDialogs_.any()) return;
+    if (mensajesPendientes()) return;
     cierreTrasMensajes_.Stop();
     Close(true);
   });
@@ -786,11 +786,12 @@ void frmTessivane::aplazarCierre(DeferredClose::Kind cierre) {
 }
 
 // A box still open is this window's child and would go with it unanswered (the system's message
-// box of a refused scan too, freed in the middle of its showing): the window waits until no box
-// is open, then closes as asked, after any operation that began meanwhile.
+// box of a refused scan too, freed in the middle of its showing), and a message kept during a
+// machine call shows after it: the window waits until no box is open or to come, then closes as
+// asked, after any operation that began meanwhile.
 void frmTessivane::cerrar() {
   Bloquear();
-  if (modalDialogs_.any()) {
+  if (mensajesPendientes()) {
     cierreTrasMensajes_.Start(kCloseAfterMessagesCheckMs);
     return;
   }
@@ -798,6 +799,8 @@ void frmTessivane::cerrar() {
   connector_.CerrarConector(GlobalVars::configuracio().pathConector);
   Destroy();
 }
+
+bool frmTessivane::mensajesPendientes() const { return modalDialogs_.any() || monitor::MessageTurn::waiting(); }
 
 // ---- grid actions -----------------------------------------------------------------------
 

@@ -154,6 +154,8 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   bool cierreConfirmado(MachineGate::Pass pass, bool preguntar);
   void aplazarCierre(DeferredClose::Kind cierre);
   void cerrar();
+  /// A box is open, or a message kept during a machine call is still to show.
+  bool mensajesPendientes() const;
 
   WorkingMode& mode_;
   monitor::WindowControls controls_;

@@ -13,7 +13,9 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/MachineGate.h"
+#include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Registry.h"
+#include "monitor/foundation/dialogs/MessageTurn.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/queue/QueueGridRules.h"
 #include "platform/gui/ButtonClick.h"
@@ -283,6 +285,25 @@ TEST_F(MachineGateWindowTest, ACloseDuringAChargeWhoseMessageComesAfterItEndsThe
   EXPECT_TRUE(late.openWhenAnswered()) << "the window waited for its message";
   EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"T1", "OK"}}));
   EXPECT_EQ(unsettledJournal(), Rows{});
+}
+
+// A message kept while the machine was waited for shows once the wait is over; a close that
+// comes before it shows waits for it as for a message open: the window ends once it is answered.
+TEST_F(MachineGateWindowTest, ACloseThatComesBeforeAKeptMessageShowsEndsTheWindowOnceItIsAnswered) {
+  startInAuto();
+  const wxWeakRef<frmTessivane> open(window);
+  LateAnswer late(window);
+  ScriptedDialogs dialogs({late.answer()});
+  {
+    const std::shared_ptr<void> wait = monitor::MessageTurn::hold();
+    modQZ::Mensaje("Ticket no añadido", "Este ticket ya está en la cola de cobro: 001234", 0);
+  }
+  window->Close();
+  ASSERT_TRUE(runUntil([&] { return !open && late.answered(); }));
+  window = nullptr;
+  ASSERT_EQ(dialogs.seen().size(), 1u);
+  EXPECT_EQ(dialogs.seen()[0].text, "Este ticket ya está en la cola de cobro: 001234");
+  EXPECT_TRUE(late.openWhenAnswered()) << "the window waited for the message";
 }
 
 // A notice the queue raised shows from the event loop; a close that comes before it shows ends
