@@ -57,6 +57,7 @@ from machine_stock import move_out_of_band, stock_levels, stock_value  # noqa: E
 from reconciliation import audit  # noqa: E402
 from running_monitor import BARCODE, CLOSE_BUTTON_FROM_RIGHT, Monitor, send_delete_window, xdotool  # noqa: E402
 from road import Till  # noqa: E402
+from x_display import XDisplay  # noqa: E402
 
 MODES = ("AUTO", "MANUAL", "SEMI")
 
@@ -322,15 +323,14 @@ class Soak:
         """The close button, then the default answer of each window that comes, until the program
         ends (with status 0) or a minute passes: a click that met a window above the main one is
         lost, as a cashier's would be. True when it ended."""
-        if self.close_asked and self.main_id not in self.monitor.windows():
-            return self.ended_of_the_close_asked()
-        self.click(*self.monitor.close_button())
+        # A close the rush asked may be under way, its main window gone: what it shows is answered.
+        if not self.close_asked or self.main_id in self.monitor.windows():
+            self.click(*self.monitor.close_button())
         deadline = time.monotonic() + 60
         while self.monitor.alive() and time.monotonic() < deadline:
-            windows = self.monitor.windows()
-            dialogs = [window for window in windows if window != self.main_id]
-            if dialogs:
-                x, y, width, _ = windows[dialogs[-1]]
+            dialogs = self.dialogs()
+            x, y, width, _ = self.monitor.windows().get(dialogs[-1], (0, 0, 0, 0)) if dialogs else (0, 0, 0, 0)
+            if width:
                 self.point(x + width // 2, y + 10)
                 xdotool("key", "Return")
             time.sleep(0.5)
@@ -499,9 +499,21 @@ class Soak:
         return None
 
     def dialogs(self):
+        """The windows above the main one, the one in front last."""
         if self.main_id is None:
             self.main_id = self.main_window_id()
-        return [window for window in self.monitor.windows() if window != self.main_id]
+        stacked = self.stacking()
+        shown = [window for window in self.monitor.windows() if window != self.main_id]
+        return sorted(shown, key=lambda window: stacked.index(window) if window in stacked else len(stacked))
+
+    @staticmethod
+    def stacking():
+        """The shown windows' ids, the one in front last."""
+        display = XDisplay()
+        try:
+            return [str(window) for window in display.stacked()]
+        finally:
+            display.close()
 
     def handle_windows(self):
         """Does something at random in each window above the main one until none is left; false
@@ -516,7 +528,7 @@ class Soak:
             if width:
                 self.act_in_window(x, y, width, height)
             time.sleep(self.random.uniform(0.1, 0.5))
-        print("soak: windows %r stayed open after %d tries" % (self.monitor.windows(), DIALOG_TRIES), flush=True)
+        print("soak: windows %s stayed open after %d tries" % (self.stacked_windows(), DIALOG_TRIES), flush=True)
         if self.debug and shutil.which("import"):  # ImageMagick's, where there is one
             subprocess.run(["import", "-window", "root", "%s/stuck-%d.png" % (self.debug, time.time())])
         return False
@@ -545,6 +557,11 @@ class Soak:
     def close_window(self, x, y, width):
         """A dialog's close button: a question closed so has no answer."""
         self.click(x + width - 30, y + 27)
+
+    def stacked_windows(self):
+        """The program's shown windows with their places, the one in front last."""
+        windows = self.monitor.windows()
+        return ["%s %r" % (window, windows[window]) for window in self.stacking() if window in windows]
 
     def wait_handling_windows(self, condition, timeout, what):
         deadline = time.monotonic() + timeout
@@ -685,16 +702,6 @@ class Soak:
             xdotool("key", "Return")
         else:
             self.scan()
-
-    def ended_of_the_close_asked(self):
-        """The program, whose main window a close the rush asked took away, ends as a close does;
-        true when it did."""
-        try:
-            self.monitor.process.wait(timeout=SETTLE_SECONDS)
-        except subprocess.TimeoutExpired:
-            return False
-        self.closed()
-        return True
 
     def ended_by_a_close_asked(self):
         """The program ended with status 0 since the rush asked it to close (a close kept until a
@@ -1209,7 +1216,7 @@ class Soak:
         for _ in range(5):
             if self.close():
                 return
-        self.fail("tessivane did not close")
+        self.fail("tessivane did not close; its windows, the one in front last: %s" % self.stacked_windows())
 
     def window_balance(self):
         """The open cash period's balance as the cash-box window computes it."""
