@@ -126,6 +126,16 @@ class MachineGateWindowTest : public MainWindowTest {
 
   Rows unsettledJournal() { return rows("SELECT operation, state FROM MachineJournal WHERE state <> 'resolved'"); }
 
+  // Closes the window while the one message `late` answers is still to show, and runs until the
+  // window has gone and the message is answered: the message's text, empty when that did not come.
+  std::string closeBeforeTheMessage(const LateAnswer& late, const ScriptedDialogs& dialogs) {
+    const wxWeakRef<frmTessivane> open(window);
+    window->Close();
+    if (!runUntil([&] { return !open && late.answered(); })) return "";
+    window = nullptr;
+    return dialogs.seen().size() == 1 ? dialogs.seen()[0].text : "";
+  }
+
  private:
   std::filesystem::path go() const { return folders.root() / "go"; }
 
@@ -291,18 +301,13 @@ TEST_F(MachineGateWindowTest, ACloseDuringAChargeWhoseMessageComesAfterItEndsThe
 // comes before it shows waits for it as for a message open: the window ends once it is answered.
 TEST_F(MachineGateWindowTest, ACloseThatComesBeforeAKeptMessageShowsEndsTheWindowOnceItIsAnswered) {
   startInAuto();
-  const wxWeakRef<frmTessivane> open(window);
   LateAnswer late(window);
   ScriptedDialogs dialogs({late.answer()});
   {
     const std::shared_ptr<void> wait = monitor::MessageTurn::hold();
     modQZ::Mensaje("Ticket no añadido", "Este ticket ya está en la cola de cobro: 001234", 0);
   }
-  window->Close();
-  ASSERT_TRUE(runUntil([&] { return !open && late.answered(); }));
-  window = nullptr;
-  ASSERT_EQ(dialogs.seen().size(), 1u);
-  EXPECT_EQ(dialogs.seen()[0].text, "Este ticket ya está en la cola de cobro: 001234");
+  EXPECT_EQ(closeBeforeTheMessage(late, dialogs), "Este ticket ya está en la cola de cobro: 001234");
   EXPECT_TRUE(late.openWhenAnswered()) << "the window waited for the message";
 }
 
@@ -311,15 +316,10 @@ TEST_F(MachineGateWindowTest, ACloseThatComesBeforeAKeptMessageShowsEndsTheWindo
 // not take the box away while it is read: it is answered as any other.
 TEST_F(MachineGateWindowTest, ANoticeRaisedJustBeforeACloseIsShownAndAnsweredAfterTheWindowWent) {
   startInAuto();
-  const wxWeakRef<frmTessivane> open(window);
   LateAnswer late(window);
   ScriptedDialogs dialogs({late.answer()});
   window->avisar("Error en la cola de cobros", "La cola no se puede leer");
-  window->Close();
-  ASSERT_TRUE(runUntil([&] { return !open && late.answered(); }));
-  window = nullptr;
-  ASSERT_EQ(dialogs.seen().size(), 1u);
-  EXPECT_EQ(dialogs.seen()[0].text, "La cola no se puede leer");
+  EXPECT_EQ(closeBeforeTheMessage(late, dialogs), "La cola no se puede leer");
   EXPECT_FALSE(late.openWhenAnswered()) << "the window closed as asked";
 }
 
