@@ -730,8 +730,9 @@ class Soak:
 
     def near_an_order_awaiting_a_word(self, index):
         """Row `index`, or one an order charged meanwhile can bring up to it, holds an order that
-        waits for a word."""
-        waiting = set(self.orders_of(AWAITING_WORD))
+        waits for a word, or may come to wait for one as a start settles its call: Enviar on it
+        asks what the customer paid."""
+        waiting = set(self.orders_of(AWAITING_WORD)) | set(self.orders_of(UNSETTLED))
         return any(queue_id in waiting for queue_id in self.queued()[index:index + 3])
 
     def quiet_queue(self):
