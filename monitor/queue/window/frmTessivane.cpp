@@ -797,6 +797,9 @@ void frmTessivane::cerrar() {
   }
   modQZ::MarcarActivo(false);
   connector_.CerrarConector(GlobalVars::configuracio().pathConector);
+  // The window is freed at the toolkit's next rest, which a question opened meanwhile would
+  // bring beneath the handler that opened it: from now on it takes no click nor key.
+  Disable();
   Destroy();
 }
 

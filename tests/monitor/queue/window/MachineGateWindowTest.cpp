@@ -311,6 +311,24 @@ TEST_F(MachineGateWindowTest, ACloseThatComesBeforeAKeptMessageShowsEndsTheWindo
   EXPECT_TRUE(late.openWhenAnswered()) << "the window waited for the message";
 }
 
+// The window manager's close, then a click on the close button before the window has gone: the
+// window that closes takes no more clicks, so no question opens over it to be freed beneath.
+TEST_F(MachineGateWindowTest, AClickOnTheCloseButtonOfAWindowThatIsClosingAsksNothing) {
+  startInAuto();
+  const ScriptedDialogs dialogs;  // a question would be beyond it
+  const wxWeakRef<frmTessivane> open(window);
+  runFor(50);  // the queue's first pass, in a running loop: the mouse's maker runs the events
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(window->controls().find("btnW", 1)->GetScreenRect().GetPosition() + wxPoint(5, 5));
+  runFor(50);
+  window->Close();
+  mouse.MouseClick();
+  ASSERT_TRUE(runUntil([&] { return !open; }));
+  window = nullptr;
+  runFor(1000);  // time for a question that should not come
+  EXPECT_TRUE(dialogs.seen().empty());
+}
+
 // A notice the queue raised shows from the event loop; a close that comes before it shows ends
 // the window, and the notice then shows over no window that is going, so the window's end does
 // not take the box away while it is read: it is answered as any other.
