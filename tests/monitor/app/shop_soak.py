@@ -594,6 +594,20 @@ class Soak:
         xdotool("type", "--delay", "20", "--", text)  # a negative amount is no option
         xdotool("key", "Return")
 
+    def type_the_word(self, keypad, amount):
+        """Types the word on the keypad (id, geometry); a keypad that did not take it (the keys came
+        before it held the keyboard) is left by its close button, without an amount, for no random
+        hand may give another. True when it took the word."""
+        self.type_into(keypad[1], amount_text(amount))
+        deadline = time.monotonic() + NEW_WINDOW_SECONDS
+        while keypad[0] in self.monitor.windows() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if keypad[0] not in self.monitor.windows():
+            return True
+        self.note("the keypad did not take the word %d; left without it" % amount)
+        self.close_window(*keypad[1][:3])
+        return False
+
     def act(self):
         """One thing a cashier does on the main window."""
         geometry = self.monitor.windows().get(self.main_id)
@@ -833,9 +847,8 @@ class Soak:
         else:
             xdotool("key", "Escape")
             keypad = self.new_window(shown | {question[0]})
-            if not keypad or keypad[1][2] != KEYPAD_WIDTH:
+            if not keypad or keypad[1][2] != KEYPAD_WIDTH or not self.type_the_word(keypad, paid):
                 return
-            self.type_into(keypad[1], amount_text(paid))
         self.took("word given", "the customer paid %d of %d in journal row %d" % (paid, asked, call_id))
         self.working_mode("AUTO")
 
@@ -1093,8 +1106,9 @@ class Soak:
             xdotool("key", "Return" if said == whole else "Escape")
         if said != whole or not whole:
             keypad = self.new_window(shown)
-            if keypad and keypad[1][2] == KEYPAD_WIDTH:
-                self.type_into(keypad[1], amount_text(said))
+            if not keypad or keypad[1][2] != KEYPAD_WIDTH or not self.type_the_word(keypad, said):
+                self.leave_the_register(register)
+                return
         self.took("word given at the register", "%d of %d moved in journal row %d" % (said, whole, call_id))
         self.leave_the_register(register)
 
