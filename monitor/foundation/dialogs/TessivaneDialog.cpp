@@ -149,9 +149,7 @@ wxWindow* activeOwner() {
   for (auto window = wxTopLevelWindows.rbegin(); window != wxTopLevelWindows.rend(); ++window) {
     if (auto* dialog = dynamic_cast<wxDialog*>(*window); dialog && dialog->IsModal() && !going(*dialog)) return dialog;
   }
-  if (wxWindow* active = wxGetActiveWindow(); active && !going(*wxGetTopLevelParent(active))) {
-    return wxGetTopLevelParent(active);
-  }
+  if (wxWindow* active = wxGetTopLevelParent(wxGetActiveWindow()); active && !going(*active)) return active;
   wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
   return top && top->IsShown() && !going(*top) ? top : nullptr;
 }
