@@ -59,6 +59,8 @@ std::shared_ptr<void> MessageTurn::hold() { return std::make_shared<Hold>(); }
 
 bool MessageTurn::held() { return turn().holds > 0; }
 
+bool MessageTurn::waiting() { return !turn().kept.empty(); }
+
 void MessageTurn::show(std::function<void()> box) {
   if (!held()) {
     box();

@@ -16,6 +16,8 @@ class MessageTurn {
   static std::shared_ptr<void> hold();
   /// A hold lives.
   static bool held();
+  /// Messages are kept, to be shown once no hold is left.
+  static bool waiting();
   /// Shows a message: `box` opens it and returns once it is closed. At once, or, while a hold
   /// lives, once no hold is left.
   static void show(std::function<void()> box);

@@ -19,6 +19,10 @@ constexpr TwipSize kCloseSize{855, 855};
 // Beside the logo: a title under the logo's last column would lose its first pixel.
 constexpr TwipRect kTitlePlace{kLogoSize.width, 300, 0, 0};
 
+// A window closed is freed at the toolkit's next rest, with its children: a dialog shown over it
+// would be freed in the middle of its showing (the rest comes in the dialog's own loop).
+bool going(wxWindow& window) { return window.IsBeingDeleted() || wxPendingDelete.Member(&window); }
+
 }  // namespace
 
 TessivaneDialog::TessivaneDialog(wxWindow* owner, WindowConventions conventions, TwipSize clientSize)
@@ -143,11 +147,11 @@ std::vector<KeypadKey> sideKeys(int left, int top, KeypadKey first, KeypadKey se
 
 wxWindow* activeOwner() {
   for (auto window = wxTopLevelWindows.rbegin(); window != wxTopLevelWindows.rend(); ++window) {
-    if (auto* dialog = dynamic_cast<wxDialog*>(*window); dialog && dialog->IsModal()) return dialog;
+    if (auto* dialog = dynamic_cast<wxDialog*>(*window); dialog && dialog->IsModal() && !going(*dialog)) return dialog;
   }
-  if (wxWindow* active = wxGetActiveWindow()) return wxGetTopLevelParent(active);
+  if (wxWindow* active = wxGetTopLevelParent(wxGetActiveWindow()); active && !going(*active)) return active;
   wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-  return top && top->IsShown() ? top : nullptr;
+  return top && top->IsShown() && !going(*top) ? top : nullptr;
 }
 
 }  // namespace monitor

@@ -97,7 +97,8 @@ class TessivaneDialog : public wxDialog {
 };
 
 /// The window a dialog is shown over: the innermost modal dialog, else the active window of
-/// the program, else its top window.
+/// the program, else its top window; never a window closed already, which would free the
+/// dialog with it: none when no other is left.
 wxWindow* activeOwner();
 
 }  // namespace monitor

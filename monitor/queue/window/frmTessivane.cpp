@@ -1,6 +1,5 @@
 #include "monitor/queue/window/frmTessivane.h"
 
-#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
@@ -29,6 +28,7 @@
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/MessageTurn.h"
+#include "monitor/foundation/dialogs/TessivaneDialog.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmBotonAcceso.h"
@@ -80,15 +80,6 @@ void place(wxWindow* control, const monitor::TwipRect& rect) {
   if (control && rect.width >= 0 && rect.height >= 0) monitor::placeInTwips(*control, rect);
 }
 
-// The toolkit leaves the windows beneath a modal dialog on (the dialog holds the input): while
-// one is shown, the machine's wait turns every window off, as beneath a window that is off.
-bool modalDialogShown() {
-  return std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), [](wxWindow* window) {
-    const auto* dialog = dynamic_cast<wxDialog*>(window);
-    return dialog && dialog->IsModal();
-  });
-}
-
 }  // namespace
 
 frmTessivane::frmTessivane(WorkingMode& mode)
@@ -112,7 +103,7 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   timerMaximitzat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { recienMaximizado_ = false; });
   esperaCodigo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TextIni_->Clear(); });
   cierreTrasMensajes_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-    if (modalDialogShown()) return;
+    if (mensajesPendientes()) return;
     cierreTrasMensajes_.Stop();
     Close(true);
   });
@@ -497,7 +488,9 @@ std::shared_ptr<void> frmTessivane::machineWaitGuard() {
   using Guards = std::pair<std::shared_ptr<void>, std::shared_ptr<void>>;
   std::shared_ptr<void> messages = monitor::MessageTurn::hold();
   auto* window = dynamic_cast<frmTessivane*>(installedService<MainWindowServices>());
-  if (!window || !window->IsShown() || !window->IsEnabled() || modalDialogShown()) {
+  // The toolkit leaves the windows beneath a modal dialog on (the dialog holds the input): while
+  // one is shown, the wait turns every window off, as beneath a window that is off.
+  if (!window || !window->IsShown() || !window->IsEnabled() || window->modalDialogs_.any()) {
     return std::make_shared<Guards>(monitor::allWindowsOff(), std::move(messages));
   }
   auto guards = std::make_shared<Guards>(monitor::allWindowsOffBut(*window, {window->TextIni_, window->btnW_[1]}),
@@ -795,18 +788,25 @@ void frmTessivane::aplazarCierre(DeferredClose::Kind cierre) {
   });
 }
 
-// A box still open is this window's child and would go with it unanswered: the window waits
-// until no box is open, then closes as asked, after any operation that began meanwhile.
+// A box still open is this window's child and would go with it unanswered (the system's message
+// box of a refused scan too, freed in the middle of its showing), and a message kept during a
+// machine call shows after it: the window waits until no box is open or to come, then closes as
+// asked, after any operation that began meanwhile.
 void frmTessivane::cerrar() {
   Bloquear();
-  if (modalDialogShown()) {
+  if (mensajesPendientes()) {
     cierreTrasMensajes_.Start(kCloseAfterMessagesCheckMs);
     return;
   }
   modQZ::MarcarActivo(false);
   connector_.CerrarConector(GlobalVars::configuracio().pathConector);
+  // The window is freed at the toolkit's next rest, which a question opened meanwhile would
+  // bring beneath the handler that opened it: from now on it takes no click nor key.
+  Disable();
   Destroy();
 }
+
+bool frmTessivane::mensajesPendientes() const { return modalDialogs_.any() || monitor::MessageTurn::waiting(); }
 
 // ---- grid actions -----------------------------------------------------------------------
 
@@ -856,9 +856,11 @@ void frmTessivane::TextIni_Enter() {
     if (!scan) return;
     if (const auto* refusal = std::get_if<monitor::BarcodeRefusal>(&*scan)) {
       TextIni_->Clear();
+      // Over the box open, if any, as every message: the system's box brings the window it
+      // opens over to the front, which would leave a box open beneath this window.
       const wxWeakRef<frmTessivane> window(this);
       monitor::MessageTurn::show([window, text = wx(refusal->text()), title = GetTitle()] {
-        if (window) wxMessageBox(text, title, wxOK, window.get());
+        if (window) wxMessageBox(text, title, wxOK, monitor::activeOwner());
       });
       return;
     }

@@ -14,6 +14,7 @@
 #include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MainWindowServices.h"
+#include "monitor/foundation/dialogs/OpenModalDialogs.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/orders/OrderServer.h"
 #include "monitor/orders/dades.h"
@@ -153,6 +154,8 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   bool cierreConfirmado(MachineGate::Pass pass, bool preguntar);
   void aplazarCierre(DeferredClose::Kind cierre);
   void cerrar();
+  /// A box is open, or a message kept during a machine call is still to show.
+  bool mensajesPendientes() const;
 
   WorkingMode& mode_;
   monitor::WindowControls controls_;
@@ -191,6 +194,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxTimer timerMaximitzat_;
   wxTimer esperaCodigo_;
   wxTimer cierreTrasMensajes_;
+  monitor::OpenModalDialogs modalDialogs_;
 
   bool conectado_ = false;
   bool bloqueada_ = false;

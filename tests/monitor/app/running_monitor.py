@@ -78,6 +78,16 @@ def shown_windows(pid):
     return shown
 
 
+def send_delete_window(window):
+    """Asks a window to close as a window manager does: the WM_DELETE_WINDOW client message, sent
+    to it through the X server."""
+    display = XDisplay()
+    try:
+        display.send_delete_window(int(window))
+    finally:
+        display.close()
+
+
 def is_main_window(geometry):
     """The main window is the program's only window wider than 800 pixels."""
     return geometry[2] > 800
@@ -263,13 +273,8 @@ class Monitor(Road):
         time.sleep(0.3)
 
     def window_manager_close(self):
-        """Asks the main window to close as a window manager does: the WM_DELETE_WINDOW client
-        message, sent to it through the X server."""
-        display = XDisplay()
-        try:
-            display.send_delete_window(int(self.main_window_id()))
-        finally:
-            display.close()
+        """Asks the main window to close as a window manager does."""
+        send_delete_window(self.main_window_id())
 
 
 class MonitorTest(unittest.TestCase):

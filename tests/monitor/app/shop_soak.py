@@ -27,7 +27,12 @@ grouped or cancelled with a cause. A failure prints the seed, which replays the 
 program's own timing aside).
 
     shop_soak.py TESSIVANE [--period-balance PROGRAM] [--seed N] [--seconds S] [--tills N]
-                 [--keep FOLDER] [--trace]
+                 [--rush S] [--keep FOLDER] [--trace]
+
+With --rush S every start after a kill follows a move by hand where one can be made, and is
+followed, for up to S seconds, by a rush of a cashier's hands on the main window: its close
+asked (the close button, or the window manager's), Return on whatever box is up, Enviar on a
+row, an empty scan and a ticket's, while the tills' orders are charged and boxes come and go.
 
 Run it on a 1280x1024 screen, as the test suite does:
     xvfb-run -a -s "-screen 0 1280x1024x24" tests/monitor/app/shop_soak.py build/test/monitor/app/tessivane \
@@ -53,8 +58,9 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 from machine_stock import move_out_of_band, stock_levels, stock_value  # noqa: E402
 from reconciliation import audit  # noqa: E402
-from running_monitor import BARCODE, Monitor, xdotool  # noqa: E402
+from running_monitor import BARCODE, CLOSE_BUTTON_FROM_RIGHT, Monitor, send_delete_window, xdotool  # noqa: E402
 from road import Till  # noqa: E402
+from x_display import XDisplay  # noqa: E402
 
 MODES = ("AUTO", "MANUAL", "SEMI")
 
@@ -136,6 +142,11 @@ CUT_OFF_MIDWAY = (("Cobro Manual", -5000, "Charge partial code=27"),
                   ("Cobro Manual", 1500, "Charge error code=12 paidIn=1000"),
                   ("Pago", 5000, "Pay error code=4 paidOut=2000"))
 UNSETTLED = "state IN ('calling', 'returned')"
+# The rush after a start (--rush): what the cashier does, and how often, while the orders the
+# tills sent meanwhile are charged and the start's boxes come and go.
+RUSH_ACTIONS = (("close asked", 2), ("window manager's close", 1), ("Return on a box", 6), ("Enviar", 4),
+                ("empty scan", 4), ("scan", 2))
+RUSH_PAUSES = (0.05, 0.6)
 
 
 def holdings_levels(text):
@@ -189,8 +200,10 @@ def amount_text(amount):
 
 
 class Soak:
-    def __init__(self, program, folder, seed, seconds, tills, period_balance):
+    def __init__(self, program, folder, seed, seconds, tills, period_balance, rush=0):
         self.random = random.Random(seed)
+        self.rush = rush
+        self.close_asked = False  # since the last start, by the rush
         self.seed = seed
         self.seconds = seconds
         self.tills = tills
@@ -226,6 +239,7 @@ class Soak:
     # The program's lives.
 
     def start(self, first_reading_fails=False, first_calls=()):
+        self.close_asked = False
         self.monitor.set_machine_script(self.machine_script(first_reading_fails, first_calls))
         starts_logged = self.monitor.day_log().count("QZGETLEVELS_MOSTRARNIVEL_")
         self.starts += 1
@@ -290,6 +304,8 @@ class Soak:
             self.set_start_mode(mode)
         holder = self.hold_database() if self.random.random() < LOCK_AT_START_CHANCE else None
         self.start(first_reading_fails=self.random.random() < FAILED_READING_CHANCE, first_calls=first_calls)
+        if self.rush and not first_calls:
+            self.rush_after_start()
         if interrupted and self.random.random() < 0.5:
             self.cancel_an_order_under_recovery()
         self.wait_handling_windows(lambda: self.settled_up_to(left), SETTLE_SECONDS,
@@ -317,25 +333,38 @@ class Soak:
         """The close button, then the default answer of each window that comes, until the program
         ends (with status 0) or a minute passes: a click that met a window above the main one is
         lost, as a cashier's would be. True when it ended."""
-        self.click(*self.monitor.close_button())
+        # A close the rush asked may be under way, its main window gone: what it shows is answered.
+        if not self.close_asked or self.main_id in self.monitor.windows():
+            self.click(*self.monitor.close_button())
         deadline = time.monotonic() + 60
         while self.monitor.alive() and time.monotonic() < deadline:
-            windows = self.monitor.windows()
-            dialogs = [window for window in windows if window != self.main_id]
-            if dialogs:
-                x, y, width, _ = windows[dialogs[-1]]
+            dialogs = self.dialogs()
+            x, y, width, _ = self.monitor.windows().get(dialogs[-1], (0, 0, 0, 0)) if dialogs else (0, 0, 0, 0)
+            if width:
                 self.point(x + width // 2, y + 10)
                 xdotool("key", "Return")
             time.sleep(0.5)
         if self.monitor.alive():
             return False
+        self.closed()
+        return True
+
+    def closed(self):
+        """The program has ended after a close: with status 0, else the soak fails with what it
+        printed."""
         self.going_down()
         status = self.monitor.process.wait()
         self.monitor.process.stdin.close()
         if status != 0:
-            self.fail("a normal close ended with status %d; it printed %r" % (status, self.monitor.lines[-20:]))
+            self.fail("a normal close ended with status %d" % status)
         self.closes += 1
-        return True
+
+    def program_report(self):
+        """What the program printed last: a sanitizer's report whole, else its last lines."""
+        lines = self.monitor.lines
+        report = [index for index, line in enumerate(lines)
+                  if "ERROR: AddressSanitizer" in line or "runtime error:" in line or "ERROR: LeakSanitizer" in line]
+        return "\n".join(lines[max(report[0] - 1, 0) if report else -20:])
 
     def machine_script(self, first_reading_fails=False, first_calls=()):
         """Outcomes for the next start's first calls (`first_calls` before any drawn), then every
@@ -408,7 +437,7 @@ class Soak:
         """Sometimes (after a closing the kill cut off: surely, when some move can be) a
         technician refills the change or takes some out while the program is down; never so that
         the move could be taken for a call the kill cut off (could_be_the_call)."""
-        if not after_a_closing and self.random.random() >= BY_HAND_CHANCE:
+        if not after_a_closing and not self.rush and self.random.random() >= BY_HAND_CHANCE:
             return
         for _ in range(10 if after_a_closing else 1):
             refill = self.random.random() < 0.5
@@ -433,11 +462,15 @@ class Soak:
         if not never_ran or self.random.random() >= NEVER_RAN_TAKE_OUT_CHANCE:
             return False
         levels = stock_levels(self.stock)
-        notes = [value for value, (_, cash_box) in levels.items() if value > LARGEST_COIN and cash_box > 0]
+        # Every note of the cash box taken out is what an emptying of it does, and the program
+        # rightly books it as one: one note stays.
+        notes_held = sum(cash_box for value, (_, cash_box) in levels.items() if value > LARGEST_COIN)
+        notes = [value for value, (_, cash_box) in levels.items()
+                 if value > LARGEST_COIN and 0 < cash_box and (cash_box < notes_held or cash_box > 1)]
         coins = [value for value, (change, _) in levels.items() if value <= LARGEST_COIN and change >= 5 and value >= 50]
         if notes and (not coins or self.random.random() < 0.5):
             value = self.random.choice(notes)
-            pieces = -self.random.randint(1, levels[value][1])
+            pieces = -self.random.randint(1, min(levels[value][1], notes_held - 1))
             move_out_of_band(self.stock, value, pieces, cash_box=True)
         elif coins:
             value = self.random.choice(coins)
@@ -514,9 +547,21 @@ class Soak:
         return None
 
     def dialogs(self):
+        """The windows above the main one, the one in front last."""
         if self.main_id is None:
             self.main_id = self.main_window_id()
-        return [window for window in self.monitor.windows() if window != self.main_id]
+        stacked = self.stacking()
+        shown = [window for window in self.monitor.windows() if window != self.main_id]
+        return sorted(shown, key=lambda window: stacked.index(window) if window in stacked else len(stacked))
+
+    @staticmethod
+    def stacking():
+        """The shown windows' ids, the one in front last."""
+        display = XDisplay()
+        try:
+            return [str(window) for window in display.stacked()]
+        finally:
+            display.close()
 
     def handle_windows(self):
         """Does something at random in each window above the main one until none is left; false
@@ -531,9 +576,14 @@ class Soak:
             if width:
                 self.act_in_window(x, y, width, height)
             time.sleep(self.random.uniform(0.1, 0.5))
-        print("soak: windows %r stayed open after %d tries" % (self.monitor.windows(), DIALOG_TRIES), flush=True)
-        if self.debug and shutil.which("import"):  # ImageMagick's, where there is one
-            subprocess.run(["import", "-window", "root", "%s/stuck-%d.png" % (self.debug, time.time())])
+        print("soak: windows %s stayed open after %d tries" % (self.stacked_windows(), DIALOG_TRIES), flush=True)
+        if self.debug:
+            Path(self.debug).mkdir(parents=True, exist_ok=True)
+            display = XDisplay()
+            try:
+                display.save_screen("%s/stuck-%d.png" % (self.debug, time.time()))
+            finally:
+                display.close()
         return False
 
     def act_in_window(self, x, y, width, height):
@@ -561,12 +611,17 @@ class Soak:
         """A dialog's close button: a question closed so has no answer."""
         self.click(x + width - 30, y + 27)
 
+    def stacked_windows(self):
+        """The program's shown windows with their places, the one in front last."""
+        windows = self.monitor.windows()
+        return ["%s %r" % (window, windows[window]) for window in self.stacking() if window in windows]
+
     def wait_handling_windows(self, condition, timeout, what):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if condition():
                 return
-            if not self.monitor.alive():
+            if not self.monitor.alive() and not self.ended_by_a_close_asked():
                 self.fail("tessivane ended while waiting for %s" % what)
             if self.dialogs():
                 self.handle_windows()
@@ -591,6 +646,20 @@ class Soak:
         self.click(x + width // 2, y + INPUT_FROM_TOP)
         xdotool("type", "--delay", "20", "--", text)  # a negative amount is no option
         xdotool("key", "Return")
+
+    def type_the_word(self, keypad, amount):
+        """Types the word on the keypad (id, geometry); a keypad that did not take it (the keys came
+        before it held the keyboard) is left by its close button, without an amount, for no random
+        hand may give another. True when it took the word."""
+        self.type_into(keypad[1], amount_text(amount))
+        deadline = time.monotonic() + NEW_WINDOW_SECONDS
+        while keypad[0] in self.monitor.windows() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if keypad[0] not in self.monitor.windows():
+            return True
+        self.note("the keypad did not take the word %d; left without it" % amount)
+        self.close_window(*keypad[1][:3])
+        return False
 
     def act(self):
         """One thing a cashier does on the main window."""
@@ -653,6 +722,64 @@ class Soak:
             xdotool("type", "--delay", "20", "S%05d%06d7" % (number, amount))
             xdotool("key", "Return")
 
+    # The rush after a start.
+
+    def rush_after_start(self):
+        """For a few seconds right after a start, the cashier's hands at random (RUSH_ACTIONS),
+        quick as a busy cashier's, while the tills' orders are charged: a close asked that comes
+        while a box is open or a charge is being booked, Return on whatever box is up (a close's
+        question among them), Enviar on a row a pass may have just charged, an empty scan's box.
+        A close accepted ends the program as a close does; it starts again and the rush ends."""
+        end = time.monotonic() + self.random.uniform(2, self.rush)
+        self.took("rush after a start")
+        names = [name for name, _ in RUSH_ACTIONS]
+        weights = [weight for _, weight in RUSH_ACTIONS]
+        while time.monotonic() < end:
+            if not self.monitor.alive():
+                if not self.ended_by_a_close_asked():
+                    self.fail("tessivane ended in a rush after a start")
+                return
+            action = self.random.choices(names, weights)[0]
+            self.note("rush: " + action)
+            self.rush_action(action)
+            time.sleep(self.random.uniform(*RUSH_PAUSES))
+
+    def rush_action(self, action):
+        geometry = self.monitor.windows().get(self.main_id)
+        if not geometry:
+            return
+        x, y, width, height = geometry
+        self.close_asked = self.close_asked or "close" in action
+        if action == "close asked":
+            self.click(x + width - CLOSE_BUTTON_FROM_RIGHT[0], y + CLOSE_BUTTON_FROM_RIGHT[1])
+        elif action == "window manager's close":
+            send_delete_window(self.main_id)
+        elif action == "Return on a box":
+            dialogs = self.dialogs()
+            box = self.monitor.windows().get(dialogs[-1]) if dialogs else None
+            if box:
+                self.point(box[0] + box[2] // 2, box[1] + 10)
+                xdotool("key", "Return")
+        elif action == "Enviar":
+            index = self.random.randint(0, 4)
+            if not self.near_an_order_awaiting_a_word(index):
+                self.click(x + width - SEND_COLUMN_FROM_RIGHT, self.row(y, index))
+        elif action == "empty scan":
+            self.point(x + width // 2, y + height // 2)
+            xdotool("key", "Return")
+        else:
+            self.scan()
+
+    def ended_by_a_close_asked(self):
+        """The program ended with status 0 since the rush asked it to close (a close kept until a
+        call was over, its question answered by a Return on whatever box was up): a close, and a
+        new start."""
+        if not self.close_asked or self.monitor.process.poll() != 0:
+            return False
+        self.closed()
+        self.start()
+        return True
+
     # The queue as the grid shows it: the orders by queue id, top row first.
 
     def queued(self):
@@ -670,8 +797,9 @@ class Soak:
 
     def near_an_order_awaiting_a_word(self, index):
         """Row `index`, or one an order charged meanwhile can bring up to it, holds an order that
-        waits for a word."""
-        waiting = set(self.orders_of(AWAITING_WORD))
+        waits for a word, or may come to wait for one as a start settles its call: Enviar on it
+        asks what the customer paid."""
+        waiting = set(self.orders_of(AWAITING_WORD)) | set(self.orders_of(UNSETTLED))
         return any(queue_id in waiting for queue_id in self.queued()[index:index + 3])
 
     def quiet_queue(self):
@@ -772,9 +900,8 @@ class Soak:
         else:
             xdotool("key", "Escape")
             keypad = self.new_window(shown | {question[0]})
-            if not keypad or keypad[1][2] != KEYPAD_WIDTH:
+            if not keypad or keypad[1][2] != KEYPAD_WIDTH or not self.type_the_word(keypad, paid):
                 return
-            self.type_into(keypad[1], amount_text(paid))
             if paid > asked:
                 self.answer_with_enter(shown | {question[0], keypad[0]})  # yes, the change is owed
         self.took("word given" + (", change owed" if paid > asked else ""),
@@ -1061,10 +1188,10 @@ class Soak:
             parts = (coins, said - coins) if operation in ("ARQUEOCAJA", "VACIADOCAJONES") else (said,)
             for part in parts:
                 keypad = self.new_window(shown)
-                if not keypad or keypad[1][2] != KEYPAD_WIDTH:
-                    break
+                if not keypad or keypad[1][2] != KEYPAD_WIDTH or not self.type_the_word(keypad, part):
+                    self.leave_the_register(register)
+                    return
                 shown.add(keypad[0])
-                self.type_into(keypad[1], amount_text(part))
             if whole and said > whole:
                 self.answer_with_enter(shown)  # yes, the change is owed
         self.took("word given at the register", "%d of %d moved in journal row %d" % (said, whole, call_id))
@@ -1165,8 +1292,8 @@ class Soak:
         next_kill = time.monotonic() + self.random.uniform(10, 30)
         try:
             while time.monotonic() < end:
-                if not self.monitor.alive():
-                    self.fail("tessivane ended on its own; it printed %r" % self.monitor.lines[-20:])
+                if not self.monitor.alive() and not self.ended_by_a_close_asked():
+                    self.fail("tessivane ended on its own")
                 if time.monotonic() >= next_kill:
                     self.kill_at_a_moment()
                     next_kill = time.monotonic() + self.random.uniform(10, 30)
@@ -1189,7 +1316,7 @@ class Soak:
         for _ in range(5):
             if self.close():
                 return
-        self.fail("tessivane did not close")
+        self.fail("tessivane did not close; its windows, the one in front last: %s" % self.stacked_windows())
 
     def window_balance(self):
         """The open cash period's balance as the cash-box window computes it."""
@@ -1238,6 +1365,9 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--seconds", type=float, default=120)
     parser.add_argument("--tills", type=int, default=8)
+    parser.add_argument("--rush", type=float, default=0, metavar="S",
+                        help="after each start that followed a kill, up to S seconds of closes asked, Return on "
+                             "boxes, Enviar, empty scans and scans")
     parser.add_argument("--keep", help="a folder to keep the run's program folder and pictures of stuck screens in")
     parser.add_argument("--trace", action="store_true", help="print each thing the cashier does")
     arguments = parser.parse_args()
@@ -1249,7 +1379,8 @@ def main():
     seed = arguments.seed if arguments.seed is not None else random.randrange(1 << 31)
     print("soak seed %d (replay: --seed %d)" % (seed, seed), flush=True)
     folder = tempfile.mkdtemp(prefix="tessivane-soak-")
-    soak = Soak(arguments.program, folder, seed, arguments.seconds, arguments.tills, period_balance)
+    soak = Soak(arguments.program, folder, seed, arguments.seconds, arguments.tills, period_balance,
+                rush=arguments.rush)
     soak.debug = arguments.keep
     soak.trace = arguments.trace
     try:
@@ -1261,7 +1392,7 @@ def main():
             soak.monitor.kill()
     if problems:
         print("\n".join(problems))
-        print("tessivane's last lines:", *soak.monitor.lines[-20:], sep="\n")
+        print("tessivane's last lines (a sanitizer's report whole):", soak.program_report(), sep="\n")
         print("day log's end:", soak.monitor.day_log()[-3000:], sep="\n")
         print("soak seed %d FAILED (replay: --seed %d)" % (seed, seed), flush=True)
     if arguments.keep:

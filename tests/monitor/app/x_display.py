@@ -4,9 +4,13 @@ request a window manager sends."""
 
 import ctypes
 import ctypes.util
+import struct
+import zlib
 
 _IS_VIEWABLE = 2
 _CLIENT_MESSAGE = 33
+_Z_PIXMAP = 2
+_ALL_PLANES = 0xFFFFFFFF
 
 
 class _WindowAttributes(ctypes.Structure):
@@ -24,6 +28,13 @@ class _ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
                 ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
 
 
 class _XEvent(ctypes.Union):
@@ -49,6 +60,9 @@ def _library():
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
     x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XGetImage.restype = ctypes.POINTER(_XImage)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     return x11
 
@@ -109,3 +123,32 @@ class XDisplay:
         event.xclient.data[1] = 0  # CurrentTime
         self._x11.XSendEvent(self._display, window, 0, 0, ctypes.byref(event))
         self._x11.XSync(self._display, 0)
+
+    def save_screen(self, path):
+        """The whole screen as a PNG file: what a stuck window said, for a person to read later.
+        Reads a 24-bit screen (four bytes a pixel, blue first), as the test's X server has."""
+        root = self._x11.XDefaultRootWindow(self._display)
+        attributes = _WindowAttributes()
+        self._x11.XGetWindowAttributes(self._display, root, ctypes.byref(attributes))
+        image = self._x11.XGetImage(self._display, root, 0, 0, attributes.width, attributes.height, _ALL_PLANES,
+                                    _Z_PIXMAP)
+        if not image:
+            return
+        width, height, stride = image.contents.width, image.contents.height, image.contents.bytes_per_line
+        pixels = ctypes.string_at(image.contents.data, stride * height)
+        self._x11.XFree(image.contents.data)
+        self._x11.XFree(image)
+        rows = bytearray()
+        for y in range(height):
+            line = pixels[y * stride:y * stride + width * 4]
+            rows.append(0)
+            rgb = bytearray(width * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+            rows += rgb
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+        with open(path, "wb") as png:
+            png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                      chunk(b"IDAT", zlib.compress(bytes(rows))) + chunk(b"IEND", b""))

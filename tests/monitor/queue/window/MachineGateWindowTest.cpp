@@ -13,7 +13,9 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/MachineGate.h"
+#include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Registry.h"
+#include "monitor/foundation/dialogs/MessageTurn.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/queue/QueueGridRules.h"
 #include "platform/gui/ButtonClick.h"
@@ -55,6 +57,34 @@ void scanOnScreen(MainWindowTest& test, wxWindow& field, const std::string& barc
   test.runFor(100);
 }
 
+// The one message a test expects, answered with its button a while after it shows: time for a
+// close to come beneath it.
+class LateAnswer {
+ public:
+  explicit LateAnswer(frmTessivane* window) : window_(window) {
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      openWhenAnswered_ = window_;
+      DialogAnswer::Button(1).steps(*shown_);
+    });
+  }
+
+  DialogAnswer answer() {
+    return DialogAnswer::Doing([this](monitor::TessivaneDialog& message) {
+      shown_ = &message;
+      timer_.StartOnce(500);
+    });
+  }
+  bool answered() const { return shown_ && !timer_.IsRunning(); }
+  /// The main window was still open when the message was answered.
+  bool openWhenAnswered() const { return openWhenAnswered_; }
+
+ private:
+  wxWeakRef<frmTessivane> window_;
+  monitor::TessivaneDialog* shown_ = nullptr;
+  bool openWhenAnswered_ = false;
+  wxTimer timer_;
+};
+
 }  // namespace
 
 // The main window on a machine whose charges take a while, in AUTO.
@@ -95,6 +125,16 @@ class MachineGateWindowTest : public MainWindowTest {
   }
 
   Rows unsettledJournal() { return rows("SELECT operation, state FROM MachineJournal WHERE state <> 'resolved'"); }
+
+  // Closes the window while the one message `late` answers is still to show, and runs until the
+  // window has gone and the message is answered: the message's text, empty when that did not come.
+  std::string closeBeforeTheMessage(const LateAnswer& late, const ScriptedDialogs& dialogs) {
+    const wxWeakRef<frmTessivane> open(window);
+    window->Close();
+    if (!runUntil([&] { return !open && late.answered(); })) return "";
+    window = nullptr;
+    return dialogs.seen().size() == 1 ? dialogs.seen()[0].text : "";
+  }
 
  private:
   std::filesystem::path go() const { return folders.root() / "go"; }
@@ -237,17 +277,8 @@ TEST_F(MachineGateWindowTest, ACloseDuringAChargeWhoseMessageComesAfterItEndsThe
   holdTheNextCharge();
   const wxWeakRef<frmTessivane> open(window);
   auto* field = window->controls().get<wxTextCtrl>("TextIni");
-  monitor::TessivaneDialog* told = nullptr;
-  bool openWhenAnswered = false;
-  wxTimer answer;  // a while after the box shows, time for a close to come beneath it
-  answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    openWhenAnswered = open;
-    DialogAnswer::Button(1).steps(*told);
-  });
-  ScriptedDialogs dialogs({DialogAnswer::Doing([&](monitor::TessivaneDialog& message) {
-    told = &message;
-    answer.StartOnce(500);
-  })});
+  LateAnswer late(window);
+  ScriptedDialogs dialogs({late.answer()});
   duringTheCall([&] {
     scanOnScreen(*this, *field, "0012340012507");
     runUntil([&] { return rows("SELECT count(*) FROM Cola WHERE id1 = '001234'") == Rows{{"1"}}; });
@@ -261,9 +292,53 @@ TEST_F(MachineGateWindowTest, ACloseDuringAChargeWhoseMessageComesAfterItEndsThe
   window = nullptr;
   ASSERT_EQ(dialogs.seen().size(), 1u);
   EXPECT_EQ(dialogs.seen()[0].text, "Este ticket ya está en la cola de cobro: 001234");
-  EXPECT_TRUE(openWhenAnswered) << "the window waited for its message";
+  EXPECT_TRUE(late.openWhenAnswered()) << "the window waited for its message";
   EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"T1", "OK"}}));
   EXPECT_EQ(unsettledJournal(), Rows{});
+}
+
+// A message kept while the machine was waited for shows once the wait is over; a close that
+// comes before it shows waits for it as for a message open: the window ends once it is answered.
+TEST_F(MachineGateWindowTest, ACloseThatComesBeforeAKeptMessageShowsEndsTheWindowOnceItIsAnswered) {
+  startInAuto();
+  LateAnswer late(window);
+  ScriptedDialogs dialogs({late.answer()});
+  {
+    const std::shared_ptr<void> wait = monitor::MessageTurn::hold();
+    modQZ::Mensaje("Ticket no añadido", "Este ticket ya está en la cola de cobro: 001234", 0);
+  }
+  EXPECT_EQ(closeBeforeTheMessage(late, dialogs), "Este ticket ya está en la cola de cobro: 001234");
+  EXPECT_TRUE(late.openWhenAnswered()) << "the window waited for the message";
+}
+
+// The window manager's close, then a click on the close button before the window has gone: the
+// window that closes takes no more clicks, so no question opens over it to be freed beneath.
+TEST_F(MachineGateWindowTest, AClickOnTheCloseButtonOfAWindowThatIsClosingAsksNothing) {
+  startInAuto();
+  const ScriptedDialogs dialogs;  // a question would be beyond it
+  const wxWeakRef<frmTessivane> open(window);
+  runFor(50);  // the queue's first pass, in a running loop: the mouse's maker runs the events
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(window->controls().find("btnW", 1)->GetScreenRect().GetPosition() + wxPoint(5, 5));
+  runFor(50);
+  window->Close();
+  mouse.MouseClick();
+  ASSERT_TRUE(runUntil([&] { return !open; }));
+  window = nullptr;
+  runFor(1000);  // time for a question that should not come
+  EXPECT_TRUE(dialogs.seen().empty());
+}
+
+// A notice the queue raised shows from the event loop; a close that comes before it shows ends
+// the window, and the notice then shows over no window that is going, so the window's end does
+// not take the box away while it is read: it is answered as any other.
+TEST_F(MachineGateWindowTest, ANoticeRaisedJustBeforeACloseIsShownAndAnsweredAfterTheWindowWent) {
+  startInAuto();
+  LateAnswer late(window);
+  ScriptedDialogs dialogs({late.answer()});
+  window->avisar("Error en la cola de cobros", "La cola no se puede leer");
+  EXPECT_EQ(closeBeforeTheMessage(late, dialogs), "La cola no se puede leer");
+  EXPECT_FALSE(late.openWhenAnswered()) << "the window closed as asked";
 }
 
 // A reader's scan during a charge reaches the barcode field: the ticket is queued at once and

@@ -3,6 +3,8 @@
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/grid.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -24,6 +26,7 @@
 #include "monitor/foundation/DefaultFiles.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
@@ -53,6 +56,23 @@ std::string label(frmTessivane& window, const char* name) {
 bool shown(frmTessivane& window, const char* name, std::optional<int> index = std::nullopt) {
   return window.controls().find(name, index)->IsShown();
 }
+
+// The system's message boxes opened while it lives, answered at once without showing: the window
+// each was opened over.
+class SystemMessageBoxes : public wxModalDialogHook {
+ public:
+  SystemMessageBoxes() { Register(); }
+  const std::vector<wxWindow*>& owners() const { return owners_; }
+
+ private:
+  int Enter(wxDialog* dialog) override {
+    if (!dynamic_cast<wxMessageDialog*>(dialog)) return wxID_NONE;
+    owners_.push_back(dialog->GetParent());
+    return wxID_OK;
+  }
+
+  std::vector<wxWindow*> owners_;
+};
 
 }  // namespace
 
@@ -529,6 +549,27 @@ TEST_F(MainWindowTest, AScannedTicketIsQueuedOnceAndARepeatIsTold) {
   EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (Rows{{"1"}}));
   ASSERT_EQ(dialogs.seen().size(), 2u);
   EXPECT_EQ(dialogs.seen()[1].text, "Este ticket ya está en la cola de cobro: 001234");
+}
+
+// A scan refused while a message is open is told over that message, as every message is: the
+// system's box brings the window it opens over to the front, and over the main window it would
+// leave the message open beneath the main window, out of every click's reach.
+TEST_F(MainWindowTest, AScanRefusedWhileAMessageIsOpenIsToldOverThatMessage) {
+  writeSettings({"MODO=MANUAL"},
+                "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const SystemMessageBoxes boxes;
+  wxWindow* open = nullptr;
+  dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& message) {
+    open = &message;
+    window->controls().get<wxTextCtrl>("TextIni")->ChangeValue("123");
+    window->TextIni_Enter();
+    DialogAnswer::Button(1).steps(message);
+  }));
+  modQZ::Mensaje("Aviso", "Un mensaje abierto", 0);
+  ASSERT_EQ(boxes.owners().size(), 1u);
+  EXPECT_EQ(boxes.owners()[0], open);
 }
 
 TEST_F(MainWindowTest, ButtonsRunTheCashierOperationsOnTheMachine) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <wx/modalhook.h>
+
+namespace monitor {
+
+/// The modal dialogs being shown while it lives, counted as the toolkit shows and ends each,
+/// the system's own message box among them: that box is in no list of the program's windows,
+/// yet it belongs to the window it was opened over, and that window freed beneath it frees it
+/// too.
+class OpenModalDialogs : private wxModalDialogHook {
+ public:
+  OpenModalDialogs();
+  OpenModalDialogs(const OpenModalDialogs&) = delete;
+  OpenModalDialogs& operator=(const OpenModalDialogs&) = delete;
+
+  /// A modal dialog is being shown.
+  bool any() const { return shown_ > 0; }
+
+ private:
+  int Enter(wxDialog* dialog) override;
+  void Exit(wxDialog* dialog) override;
+
+  int shown_ = 0;
+};
+
+}  // namespace monitor
