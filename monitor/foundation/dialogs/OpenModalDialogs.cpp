@@ -6,11 +6,12 @@ namespace monitor {
 
 OpenModalDialogs::OpenModalDialogs() { Register(); }
 
-int OpenModalDialogs::Enter(wxDialog*) {
-  ++shown_;
+int OpenModalDialogs::Enter(wxDialog* dialog) {
+  shown_.push_back(dialog);
   return wxID_NONE;  // shown as asked
 }
 
-void OpenModalDialogs::Exit(wxDialog*) { --shown_; }
+// Modal loops end innermost first.
+void OpenModalDialogs::Exit(wxDialog*) { shown_.pop_back(); }
 
 }  // namespace monitor

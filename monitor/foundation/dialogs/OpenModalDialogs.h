@@ -2,6 +2,8 @@
 
 #include <wx/modalhook.h>
 
+#include <vector>
+
 namespace monitor {
 
 /// The modal dialogs being shown while it lives, counted as the toolkit shows and ends each,
@@ -15,13 +17,15 @@ class OpenModalDialogs : private wxModalDialogHook {
   OpenModalDialogs& operator=(const OpenModalDialogs&) = delete;
 
   /// A modal dialog is being shown.
-  bool any() const { return shown_ > 0; }
+  bool any() const { return !shown_.empty(); }
+  /// The modal dialog shown last, whose loop runs innermost; null when none is shown.
+  wxDialog* innermost() const { return shown_.empty() ? nullptr : shown_.back(); }
 
  private:
   int Enter(wxDialog* dialog) override;
   void Exit(wxDialog* dialog) override;
 
-  int shown_ = 0;
+  std::vector<wxDialog*> shown_;
 };
 
 }  // namespace monitor

@@ -2,6 +2,9 @@
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/weakref.h>
+
+#include <utility>
 
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
@@ -52,11 +55,40 @@ int TessivaneDialog::ShowModal() {
 }
 
 void TessivaneDialog::hide(int code) {
+  if (waitsInside_ > 0) {
+    // Off until the showing ends: the answer is given.
+    if (!answerAfterTheWait_) answerAfterTheWait_ = code;
+    Disable();
+    return;
+  }
   if (IsModal()) {
     EndModal(code);
   } else {
     Hide();
   }
+}
+
+std::shared_ptr<void> TessivaneDialog::waitInside() {
+  class WaitInside {
+   public:
+    explicit WaitInside(TessivaneDialog& dialog) : dialog_(&dialog) { ++dialog.waitsInside_; }
+    ~WaitInside() {
+      if (dialog_) dialog_->waitOver();
+    }
+    WaitInside(const WaitInside&) = delete;
+    WaitInside& operator=(const WaitInside&) = delete;
+
+   private:
+    wxWeakRef<TessivaneDialog> dialog_;
+  };
+  return std::make_shared<WaitInside>(*this);
+}
+
+void TessivaneDialog::waitOver() {
+  if (--waitsInside_ > 0 || !answerAfterTheWait_) return;
+  const int code = *std::exchange(answerAfterTheWait_, std::nullopt);
+  Enable();
+  hide(code);
 }
 
 ZezurEvIveza* TessivaneDialog::cancelButton() const { return btnClose; }

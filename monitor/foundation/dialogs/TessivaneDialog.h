@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/dialog.h>
@@ -55,8 +57,15 @@ class TessivaneDialog : public wxDialog {
   WindowControls& controls() { return controls_; }
   const WindowControls& controls() const { return controls_; }
 
-  /// Ends the modal showing, or hides the dialog when it is not modal.
+  /// Ends the modal showing, or hides the dialog when it is not modal. While a machine wait
+  /// runs inside the showing, the answer is taken and the showing ends once the wait is over.
   void hide(int code = wxID_OK);
+
+  /// Its answer may be given while the machine works beneath it: the wait leaves it on.
+  virtual bool answeredDuringAWait() const { return false; }
+  /// A machine wait runs inside this dialog's showing while the result lives: a loop ends only
+  /// from the innermost, so an answer given meanwhile ends the showing after the wait.
+  std::shared_ptr<void> waitInside();
 
   /// The button the test seam presses when a dialog stays unanswered; null to end the
   /// dialog as cancelled without one.
@@ -90,10 +99,13 @@ class TessivaneDialog : public wxDialog {
 
  private:
   void activate();
+  void waitOver();
   void OnActivate(wxActivateEvent& event);
   void OnPaint(wxPaintEvent& event);
 
   WindowControls controls_;
+  int waitsInside_ = 0;
+  std::optional<int> answerAfterTheWait_;
 };
 
 /// The window a dialog is shown over: the innermost modal dialog, else the active window of

@@ -120,7 +120,13 @@ namespace {
 // control lost it would not hear its keys again: the control that had it takes it back.
 class AllWindowsOff {
  public:
-  AllWindowsOff() : focus_(wxWindow::FindFocus()) { disabler_.emplace(); }
+  explicit AllWindowsOff(wxWindow* keptOn) : focus_(wxWindow::FindFocus()) {
+    if (keptOn) {
+      disabler_.emplace(keptOn);
+    } else {
+      disabler_.emplace();
+    }
+  }
   ~AllWindowsOff() {
     disabler_.reset();
     if (focus_) focus_->SetFocus();
@@ -135,7 +141,7 @@ class AllWindowsOff {
 
 }  // namespace
 
-std::shared_ptr<void> allWindowsOff() { return std::make_shared<AllWindowsOff>(); }
+std::shared_ptr<void> allWindowsOff(wxWindow* keptOn) { return std::make_shared<AllWindowsOff>(keptOn); }
 
 namespace {
 

@@ -68,9 +68,10 @@ void guarded(const std::function<void()>& step);
 /// The same, the failure's message titled with the text of `titleKey` (section COMMON).
 void guarded(const std::function<void()>& step, std::string_view titleKey, std::string_view titleDefault);
 
-/// Turns every window of the program off while the result lives: what the program holds
-/// while the machine works, so that no click or key reaches a handler meanwhile.
-std::shared_ptr<void> allWindowsOff();
+/// Turns every window of the program off while the result lives, but `keptOn` when given:
+/// what the program holds while the machine works, so that no click or key reaches a handler
+/// meanwhile.
+std::shared_ptr<void> allWindowsOff(wxWindow* keptOn = nullptr);
 
 /// The same, but for the `keptOn` controls of `window`: that window stays on with only them
 /// (and the panels that hold them), every other control of it and every other window off;

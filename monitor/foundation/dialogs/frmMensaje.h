@@ -25,6 +25,10 @@ class frmMensaje : public monitor::TessivaneDialog {
   /// The text as given, before the label wrapped it.
   const wxString& text() const { return text_; }
 
+  /// A message stays answerable while the queue charges beneath it: one charge after another
+  /// would leave the cashier no moment to answer it.
+  bool answeredDuringAWait() const override { return true; }
+
  private:
   void setTitle(const wxString& caption);
   void setText(const wxString& text);

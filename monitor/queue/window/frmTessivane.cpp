@@ -485,16 +485,26 @@ SettingsLoad frmTessivane::AplicarConfiguracion() {
 }
 
 std::shared_ptr<void> frmTessivane::machineWaitGuard() {
-  using Guards = std::pair<std::shared_ptr<void>, std::shared_ptr<void>>;
+  // Ended last to first: the messages kept, the windows back on, then an answer given.
+  struct Guards {
+    std::shared_ptr<void> answer;
+    std::shared_ptr<void> windows;
+    std::shared_ptr<void> messages;
+  };
   std::shared_ptr<void> messages = monitor::MessageTurn::hold();
   auto* window = dynamic_cast<frmTessivane*>(installedService<MainWindowServices>());
   // The toolkit leaves the windows beneath a modal dialog on (the dialog holds the input): while
-  // one is shown, the wait turns every window off, as beneath a window that is off.
+  // one is shown, the wait turns every window off, as beneath a window that is off, but a
+  // message in front, whose answer ends it after the wait.
   if (!window || !window->IsShown() || !window->IsEnabled() || window->modalDialogs_.any()) {
-    return std::make_shared<Guards>(monitor::allWindowsOff(), std::move(messages));
+    auto* front = dynamic_cast<monitor::TessivaneDialog*>(window ? window->modalDialogs_.innermost() : nullptr);
+    if (!front || !front->answeredDuringAWait()) {
+      return std::make_shared<Guards>(Guards{nullptr, monitor::allWindowsOff(), std::move(messages)});
+    }
+    return std::make_shared<Guards>(Guards{front->waitInside(), monitor::allWindowsOff(front), std::move(messages)});
   }
-  auto guards = std::make_shared<Guards>(monitor::allWindowsOffBut(*window, {window->TextIni_, window->btnW_[1]}),
-                                         std::move(messages));
+  auto guards = std::make_shared<Guards>(
+      Guards{nullptr, monitor::allWindowsOffBut(*window, {window->TextIni_, window->btnW_[1]}), std::move(messages)});
   // A reader types where the keyboard is, wherever the cashier's last click left it.
   if (window->IsActive()) window->TextIni_->SetFocus();
   return guards;

@@ -32,7 +32,7 @@ class frmCajaTest : public CashBoxMachineTest {
  protected:
   frmCajaTest() : previous_(installService<MessagePrompt>(&boxes)) {
     writeSettingsFile("[settings]\r\nprint_to_file=" + printed().string() + "\r\n");
-    startMachine(kWorkedExample, monitor::allWindowsOff);
+    startMachine(kWorkedExample, [] { return monitor::allWindowsOff(); });
     store(StoredRow::till("TPV1", 1250, 2000, 750).by("Ana"));
     store(StoredRow::till("TPV2", -300, 0, 300).at("2025-01-31 11:30:00"));
     store(StoredRow::machine("METER_CAMBIO", 1000, 1000, 0));
@@ -178,7 +178,7 @@ TEST_F(frmCajaTest, HistoricoOpensTheHistoryOverTheCashBox) {
 TEST_F(frmCajaTest, EveryFigureAndNameReadsWhole) {
   writeSettingsFile("[TESSIVANE]\r\nCOLTERMINAL=1\r\nCOLVENDEDOR=1\r\n[settings]\r\nprint_to_file=" +
                     printed().string() + "\r\n");
-  startMachine("2 2 0\n20 1 0\n200 1 0\n2000 24 0\n50000 35000 231\n", monitor::allWindowsOff);
+  startMachine("2 2 0\n20 1 0\n200 1 0\n2000 24 0\n50000 35000 231\n", [] { return monitor::allWindowsOff(); });
   store(StoredRow::till("TPV-ALMACEN-CENTRAL-12", -11999999994, 0, 11999999994)
             .by("Vendedora Maximiliana de la Torre"));
   for (const char* locale : {"C", "es_ES.UTF-8"}) {
