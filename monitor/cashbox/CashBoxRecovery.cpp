@@ -92,11 +92,9 @@ std::vector<std::int64_t> addHandMove(Recording& recording, const JournalEntry& 
   if (byHand == 0) return {};
   modQZ::EscribirLog(kHead + call.call.reference + "_MOVIMIENTO_AJENO: AFTERCALLVALUE=" + text(around.after.total()) +
                      " HELDVALUE=" + text(around.held));
-  modQZ::FilaProcesado row = machineRow(call.call.operation, 0, 0, 0, around.held);
-  row.estado = "ERROR";
-  row.error = "Saldo tras la operación " + GlobalVars::FormatoImporte(around.after.total()) + ", después " +
-              GlobalVars::FormatoImporte(around.held) + ": movido a mano";
-  return {recording.add(kHead + call.call.operation + "_MOVIMIENTO_AJENO", row)};
+  const std::string figures = "Saldo tras la operación " + GlobalVars::FormatoImporte(around.after.total()) +
+                              ", después " + GlobalVars::FormatoImporte(around.held) + ": movido a mano";
+  return {recording.add(kHead + call.call.operation + "_MOVIMIENTO_AJENO", handMoveIncident(figures, around.held))};
 }
 
 // The call's rows and the period close, as the operation closes the period after such a call,

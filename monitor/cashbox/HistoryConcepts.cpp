@@ -2,12 +2,16 @@
 
 #include <array>
 
+#include "monitor/foundation/RecordOperations.h"
+
 namespace {
 
 using namespace concept_names;
 using Field = MovementColumn::Field;
 
 constexpr std::array kHistoryConcepts{
+    ConceptLine{Origin::Machine, modQZ::kHandMoveCode, Condition::None, "movidoAMano", "Movido a mano - ", Appended::Error,
+                Total::None, Balance::Net},
     ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::Refund, "abonoManual", "Abono Manual - ", Appended::Error,
                 Total::None, Balance::PaidOut},
     ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::None, "cobroManual", "Cobro Manual - ", Appended::Error,

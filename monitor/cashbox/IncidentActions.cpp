@@ -1,5 +1,6 @@
 #include "monitor/cashbox/IncidentActions.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -16,9 +17,11 @@
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/MoveExplanation.h"
+#include "monitor/queue/WordWeighing.h"
 
 namespace {
 
@@ -139,69 +142,67 @@ bool ask(std::string_view key, std::string_view question) {
   return modQZ::Mensaje("", ModIdi::TextoComun(key, question), 4) == kYes;
 }
 
-// What a user says the machine moved in an interrupted call: in all, and of a cash box's
-// handover, in coins.
-struct MovedByWord {
-  std::int64_t moved = 0;
-  std::int64_t coins = 0;
-};
-
-// What the machine handed over in an interrupted cash box's call, as the user says it: the
-// coins and the notes of the drawers it empties. Nothing when the user gives no answer.
-std::optional<MovedByWord> askWhatWasHandedOver(monitor::HandoverOf what, const std::string& title,
-                                                const modTessivane::AmountPrompt& askMoved) {
-  MovedByWord word;
+// What the machine handed over in an interrupted cash box's call, as the user counts it: the
+// coins and the notes of the drawers it empties, each keypad starting at what the holdings show
+// left the machine. Nothing when the user gives no answer.
+std::optional<monitor::Word> askWhatWasHandedOver(const monitor::JournalEntry& call, monitor::HandoverOf what,
+                                                  const std::string& title,
+                                                  const modTessivane::AmountPrompt& askMoved) {
+  const monitor::Word shown = monitor::shownByHoldings(call).value_or(monitor::Word{});
+  monitor::Word word;
   if (what != monitor::HandoverOf::NoteDrawer) {
-    const std::optional<std::int64_t> coins =
-        askMoved(title, ModIdi::TextoComun("monedasEntregadas", "Monedas que entregó la máquina (0 si nada)"));
+    const std::optional<std::int64_t> coins = askMoved(
+        title, ModIdi::TextoComun("monedasEntregadas", "Monedas que entregó la máquina (0 si nada)"), shown.coins);
     if (!coins) return std::nullopt;
     word.coins = *coins;
   }
   std::int64_t notes = 0;
   if (what != monitor::HandoverOf::CoinDrawer) {
     const std::optional<std::int64_t> typed =
-        askMoved(title, ModIdi::TextoComun("billetesEntregados", "Billetes que entregó la máquina (0 si nada)"));
+        askMoved(title, ModIdi::TextoComun("billetesEntregados", "Billetes que entregó la máquina (0 si nada)"),
+                 shown.moved - shown.coins);
     if (!typed) return std::nullopt;
     notes = *typed;
-  }
-  if (word.coins < 0 || notes < 0) {
-    tell("importeMovidoNegativo", "El importe no puede ser negativo");
-    return std::nullopt;
   }
   word.moved = word.coins + notes;
   return word;
 }
 
 // What the user logged in says the machine moved in the interrupted call, shown what it held
-// around it: the whole amount the call asked, or an amount typed (0: nothing), which the call
-// must be able to have moved. Nothing when the user gives no answer, or one the call cannot
-// have moved.
-std::optional<MovedByWord> askWhatMoved(const monitor::JournalEntry& call, const modTessivane::AmountPrompt& askMoved) {
+// around it: the whole amount the call asked (Return says so only when the holdings show it),
+// or an amount typed on a keypad that starts at what they show (0: nothing). Nothing when the
+// user gives no answer, or one the word's rule does not take.
+std::optional<modTessivane::TakenWord> askWhatMoved(const monitor::JournalEntry& call,
+                                                    const modTessivane::AmountPrompt& askMoved) {
   const std::string title = ModIdi::TextoComun("operacionInterrumpida", "Operación interrumpida");
   const std::int64_t whole = call.call.amount < 0 ? -call.call.amount : call.call.amount;
+  const std::optional<monitor::Word> shown = monitor::shownByHoldings(call);
   if (whole != 0) {
+    const bool wholeShown = shown && shown->moved == whole;
     const int answer = modQZ::Mensaje(
         title,
         ModIdi::TextoComun("operacionInterrumpida2", "No se sabe qué movió la máquina en esta operación interrumpida.") +
             "\n" + ModIdi::TextoComun("importeOperacion", "Importe de la operación:") + " " +
             GlobalVars::FormatoImporte(whole) + "\n" + modTessivane::holdingsAroundCall(call) + "\n\n" +
             ModIdi::TextoComun("operacionInterrumpida3", "¿Movió la máquina exactamente el importe de la operación?"),
-        4);
-    if (answer == kYes) return MovedByWord{whole, 0};
+        4 + (wholeShown ? 0 : kSecondButtonDefault));
+    if (answer == kYes) return modTessivane::takeWord(call, monitor::Word{whole, 0}, title);
     if (answer != kNo) return std::nullopt;
   }
   if (!askMoved) return std::nullopt;
-  std::optional<MovedByWord> word;
+  std::optional<monitor::Word> word;
   if (const std::optional<monitor::HandoverOf> what = monitor::handoverOf(call.call)) {
-    word = askWhatWasHandedOver(*what, title, askMoved);
+    word = askWhatWasHandedOver(call, *what, title, askMoved);
   } else if (const std::optional<std::int64_t> moved = askMoved(
-                 title, modTessivane::paysOut(call.call)
-                            ? ModIdi::TextoComun("importeSalido", "Importe que salió de la máquina (0 si nada)")
-                            : ModIdi::TextoComun("importeEntrado", "Importe que entró en la máquina (0 si nada)"))) {
-    word = MovedByWord{*moved, 0};
+                 title,
+                 monitor::paysOut(call.call)
+                     ? ModIdi::TextoComun("importeSalido", "Importe que salió de la máquina (0 si nada)")
+                     : ModIdi::TextoComun("importeEntrado", "Importe que entró en la máquina (0 si nada)"),
+                 shown ? std::max<std::int64_t>(shown->moved, 0) : 0)) {
+    word = monitor::Word{*moved, 0};
   }
-  if (!word || !modTessivane::wordIsPossible(call, word->moved, title)) return std::nullopt;
-  return word;
+  if (!word) return std::nullopt;
+  return modTessivane::takeWord(call, *word, title);
 }
 
 // An incident that books an interrupted call the machine could not tell of: an order still
@@ -223,9 +224,9 @@ ResendOutcome answerUntoldCall(const monitor::JournalEntry& call, const modTessi
     return ResendOutcome::Refused;
   }
   if (!GlobalVars::seguretat().ValidarUsuari(1, "authPago")) return ResendOutcome::Refused;
-  const std::optional<MovedByWord> word = askWhatMoved(call, askMoved);
+  const std::optional<modTessivane::TakenWord> word = askWhatMoved(call, askMoved);
   if (!word) return ResendOutcome::Declined;
-  modTessivane::bookOperationWord(call, word->moved, word->coins);
+  if (const std::int32_t owing = modTessivane::bookOperationWord(call, *word)) modTessivane::tellChangeOwed(owing);
   return ResendOutcome::WordBooked;
 }
 
@@ -258,10 +259,20 @@ bool queueAndMark(Database& database, std::int64_t idQZ, const modQZ::PedidoCola
   return true;
 }
 
+
+// An incident that tells of change the customer is still owed: its order's send pays it out,
+// and nothing else may take it off the list. Told to the cashier.
+bool tellsOfChangeOwed(std::int64_t idQZ) {
+  const std::int32_t owing = modTessivane::changeOwedBy(idQZ);
+  if (owing != 0) modTessivane::tellChangeOwed(owing);
+  return owing != 0;
+}
+
 }  // namespace
 
 ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila,
                                  const modTessivane::AmountPrompt& askMoved) {
+  if (tellsOfChangeOwed(idQZ)) return ResendOutcome::Refused;
   // Nothing booked an interrupted operation whose move the machine could not tell: the customer
   // may have paid it all, so it is never sent again. Its word is taken whatever closing took
   // the incident's period.
@@ -292,6 +303,7 @@ ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>&
 }
 
 bool descartarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila) {
+  if (tellsOfChangeOwed(idQZ)) return false;
   if (const std::optional<monitor::JournalEntry> call = callAwaitingWordOn(idQZ)) {
     modQZ::Mensaje("",
                    ModIdi::TextoComun("incidenciaEsperaPalabra",
@@ -322,12 +334,18 @@ bool archivarIncidencias() {
   while (incidents.step()) listed.push_back(incidents.integer(0));
   incidents.reset();
   std::vector<UnbookedMove> kept;
+  std::vector<std::string> owed;
+  const std::vector<std::int64_t> owingChange = modTessivane::incidentsOfChangeOwed();
   database.begin();
   try {
     Statement discard = database.prepare("UPDATE Procesados SET idCierre = -1 WHERE idQZ = ?1");
     for (std::int64_t idQZ : listed) {
       if (const std::optional<monitor::JournalEntry> call = callAwaitingWordOn(idQZ)) {
         kept.push_back(awaitingWord(*call));
+        continue;
+      }
+      if (std::find(owingChange.begin(), owingChange.end(), idQZ) != owingChange.end()) {
+        owed.push_back(modTessivane::changeOwedText(modTessivane::changeOwedBy(idQZ)));
         continue;
       }
       discard.bind(1, idQZ).run();
@@ -343,6 +361,16 @@ bool archivarIncidencias() {
                    ModIdi::TextoComun("incidenciasEsperanPalabra",
                                       "Siguen en la lista las incidencias de dinero movido que aún no está registrado:") +
                        listedMoves(kept),
+                   0);
+  }
+  if (!owed.empty()) {
+    std::string lines;
+    for (const std::string& line : owed) lines += "\n- " + line;
+    modQZ::Mensaje("",
+                   ModIdi::TextoComun("incidenciasCambioDebido",
+                                      "Siguen en la lista las incidencias de cambio que se debe al cliente (se paga con "
+                                      "Enviar en su pedido de la cola):") +
+                       lines,
                    0);
   }
   return true;

@@ -10,6 +10,8 @@ using namespace concept_names;
 
 // The two last lines take grouped charges, which carry the terminals of their orders.
 constexpr std::array kRegisterConcepts{
+    ConceptLine{Origin::Machine, modQZ::kHandMoveCode, Condition::None, "movidoAMano", "Movido a mano", Appended::Nothing,
+                Total::None, Balance::Net},
     ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::Refund, "abonoManual", "Abono Manual", Appended::Error,
                 Total::None, Balance::Net},
     ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::None, "cobroManual", "Cobro Manual", Appended::Error,

@@ -8,6 +8,7 @@
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Database.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/MachineJournal.h"
 
 namespace {
@@ -53,8 +54,8 @@ const RegisterColumn& columnOf(RegisterKind kind, int column) {
   return kOperationColumns[static_cast<std::size_t>(column)];
 }
 
-// The open period's rows; and an incident whose money waits for a user's word whatever closing
-// took its period (a closing of an earlier version), for the word is given from this list.
+// The open period's rows; and, whatever closing took its period, an incident whose money waits
+// for a user's word (given from this list) or that tells of change a customer is still owed.
 constexpr std::string_view kSelectOperations =
     "SELECT idQZ, fechaQZ, usuario, terminal, vendedor, formapago, importeVenta, cobrado, devuelto, estado, error, "
     "id1, id2 FROM Procesados WHERE (idCierre = 0 OR idQZ IN (SELECT value FROM json_each(?1))) AND ";
@@ -62,12 +63,20 @@ constexpr std::string_view kChargesState = "estado = 'OK' COLLATE BINARY ORDER B
 constexpr std::string_view kIncidentsState = "estado <> 'OK' COLLATE BINARY ORDER BY idQZ";
 constexpr std::string_view kSelectAccesses = "SELECT idAcceso, fecha, usuario, lugar FROM Accesos ORDER BY idAcceso";
 
+// The incidents the register lists whatever closing took their period: money that waits for
+// a user's word, and change a customer is still owed.
+std::vector<std::int64_t> listedWhateverClosing() {
+  std::vector<std::int64_t> keys = monitor::incidentsAwaitingWord();
+  const std::vector<std::int64_t> owed = modTessivane::incidentsOfChangeOwed();
+  keys.insert(keys.end(), owed.begin(), owed.end());
+  return keys;
+}
+
 void loadOperations(Database& database, RegisterList& list) {
   std::string sql(kSelectOperations);
   sql += list.kind() == RegisterKind::Incidencias ? kIncidentsState : kChargesState;
   Statement rows = database.prepare(sql);
-  rows.bindKeys(1, list.kind() == RegisterKind::Incidencias ? monitor::incidentsAwaitingWord()
-                                                            : std::vector<std::int64_t>{});
+  rows.bindKeys(1, list.kind() == RegisterKind::Incidencias ? listedWhateverClosing() : std::vector<std::int64_t>{});
   ConceptTexts texts(registerConcepts());
   while (rows.step()) {
     RegisterRecord record;

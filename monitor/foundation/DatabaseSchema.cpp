@@ -142,6 +142,13 @@ const std::vector<SchemaStep>& schemaSteps() {
       {SchemaStep::Column, "cierres", "tardios", "ALTER TABLE Cierres ADD COLUMN tardios INTEGER NOT NULL DEFAULT 0"},
       {SchemaStep::Column, "cierres", "ultimaLlamada", "ALTER TABLE Cierres ADD COLUMN ultimaLlamada INTEGER"},
       {SchemaStep::Data, "cierres", "ultimaLlamada", "", earlierClosingsToPlace, placeEarlierClosings},
+      // The queued order whose next send pays out the change this incident tells of (the
+      // customer paid more and got none back): the incidents register lists it, whatever
+      // closing came, while the order owes it. 0: none.
+      {SchemaStep::Column, "procesados", "cambioDebido",
+       "ALTER TABLE Procesados ADD COLUMN cambioDebido INTEGER NOT NULL DEFAULT 0"},
+      {SchemaStep::Index, "procesados", "cambioDebido",
+       "CREATE INDEX Procesados_cambioDebido ON Procesados (cambioDebido) WHERE cambioDebido <> 0"},
   };
   return steps;
 }

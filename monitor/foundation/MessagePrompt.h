@@ -19,6 +19,10 @@ class MessagePrompt {
   virtual std::shared_ptr<void> keepMessages() { return nullptr; }
 };
 
+/// Added to a style of two buttons, makes the second one (No, Cancel) the one Enter presses:
+/// for a question whose yes must be given on purpose, never by a key pressed in a hurry.
+inline constexpr int kSecondButtonDefault = 256;
+
 /// The box's caption: "Monitor", then " - " and the title when there is one.
 std::string messageCaption(const std::string& title);
 

@@ -70,8 +70,8 @@ std::string recordedUser() {
 std::int64_t insertProcesado(const FilaProcesado& fila) {
   Statement insert = ConexionBD().prepare(
       "INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, estado, id1, id2, idcaja, "
-      "terminal, vendedor, formapago, error, idCierre, saldoQZ, idcola, usuario) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 0, ?14, ?15, ?16)");
+      "terminal, vendedor, formapago, error, idCierre, saldoQZ, idcola, usuario, cambioDebido) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 0, ?14, ?15, ?16, ?17)");
   insert.bind(1, monitor::formatStoredDate(monitor::now()))
       .bind(2, monitor::formatStoredDate(fila.fechaVenta))
       .bind(3, fila.importeVenta)
@@ -87,7 +87,8 @@ std::int64_t insertProcesado(const FilaProcesado& fila) {
       .bind(13, monitor::firstCharacters(fila.error, kErrorColumn))
       .bind(14, fila.saldoQZ)
       .bind(15, fila.idcola)
-      .bind(16, recordedUser());
+      .bind(16, recordedUser())
+      .bind(17, fila.cambioDebido);
   insert.run();
   return ConexionBD().lastInsertId();
 }

@@ -19,6 +19,9 @@ namespace modQZ {
 /// The Terminal of the monitor's own machine-side operations (cashier operations, manual and
 /// grouped charges, closings), which carry their operation code in ID1.
 inline constexpr std::string_view kMachineTerminal = "QZ";
+/// The operation type code of an incident that shows money moved by hand: no call's, booked by
+/// nobody.
+inline constexpr std::string_view kHandMoveCode = "MOVIDO_A_MANO";
 
 /// One outcome to record in Procesados.
 struct FilaProcesado {
@@ -36,6 +39,7 @@ struct FilaProcesado {
   std::optional<std::int64_t> saldoQZ;  // the machine's balance; nothing when unknown
   std::string error;
   std::int32_t idcola = 0;  // the Cola key the row came from, 0 for none
+  std::int32_t cambioDebido = 0;  // the Cola key of the order that pays out the change it tells of
 };
 
 /// One payment order to queue in Cola.

@@ -121,16 +121,6 @@ bool movedAsTheMachineMovesMoney(const MachineHoldings& before, const MachineHol
   return true;
 }
 
-bool drawersEmptied(const MachineHoldings& before, const MachineHoldings& after, HandoverOf what) {
-  bool held = false;
-  for (const auto& [value, sides] : bothSides(before, after)) {
-    if (!inEmptiedDrawer(value, what) || sides.before.cashBox == 0) continue;
-    held = true;
-    if (sides.after.cashBox != 0) return false;
-  }
-  return held;
-}
-
 Handover handoverBetween(const MachineHoldings& before, const MachineHoldings& after, HandoverOf what) {
   Handover handover;
   for (const auto& [value, sides] : bothSides(before, after)) {

@@ -87,9 +87,5 @@ struct Handover {
 /// in, or left from anywhere else, is no handover's.
 Handover handoverBetween(const MachineHoldings& before, const MachineHoldings& after, HandoverOf what);
 
-/// Whether the drawers that a handover of `what` empties held pieces before and hold none of
-/// those denominations after: what such a call does, and what no take-out by hand of part of
-/// the money looks like.
-bool drawersEmptied(const MachineHoldings& before, const MachineHoldings& after, HandoverOf what);
 
 }  // namespace monitor

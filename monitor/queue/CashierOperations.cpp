@@ -16,6 +16,7 @@
 #include "monitor/machine/MachineBalance.h"
 #include "monitor/machine/MachineCallLog.h"
 #include "monitor/machine/ModTessivane.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueSend.h"
@@ -225,7 +226,9 @@ bool recordGroupedCharge(const GroupedOrders& orders, const monitor::JournalEntr
 }
 
 // What a grouped charge kept (paid in less paid out), credited to its queued orders first to
-// last, each up to what it still owes, inside the caller's transaction; what no order takes.
+// last, each up to what it still owes, and what is left beyond to the last: the change it owes
+// the customer, paid out by its send. Inside the caller's transaction; what no order takes
+// when none is queued.
 std::int64_t creditGroupOrders(const std::vector<std::int32_t>& orders, std::int64_t kept) {
   Statement owed = modQZ::ConexionBD().prepare("SELECT importe - coalesce(creditoError, 0) FROM Cola WHERE idQZ = ?1");
   std::int64_t left = kept;
@@ -233,28 +236,42 @@ std::int64_t creditGroupOrders(const std::vector<std::int32_t>& orders, std::int
     owed.bind(1, order);
     const std::int64_t owes = owed.step() ? owed.integer(0) : 0;
     owed.reset();
-    const std::int64_t credit = left > 0 ? std::clamp<std::int64_t>(owes, 0, left) : std::clamp<std::int64_t>(owes, left, 0);
+    std::int64_t credit = left > 0 ? std::clamp<std::int64_t>(owes, 0, left) : std::clamp<std::int64_t>(owes, left, 0);
+    if (order == orders.back()) credit = left;
     if (credit != 0) modTessivane::EditarColaCredito(order, credit);
     left -= credit;
   }
   return left;
 }
 
-// A grouped charge that did not charge the whole sum, booked in one transaction: its row
-// (`row`), what it kept credited to its orders and the orders turned manual when it kept
-// anything. What no order takes. Throws DatabaseError when the database refuses.
-std::int64_t keepWhatTheGroupKept(const GroupedOrders& orders, const monitor::JournalEntry& call, const OutcomeRow& row,
-                                  const std::string& commitLine) {
+// What a grouped charge that did not charge the whole sum left: money no order takes (a refund
+// that paid out more than its orders), and the queued order that owes the customer change.
+struct GroupKept {
+  std::int64_t unassigned = 0;
+  std::int32_t owing = 0;
+};
+
+// Books such a charge in one transaction: its row (`row`, which tells of the change owed, if
+// any), what it kept credited to its orders and the orders turned manual when it kept
+// anything. Throws DatabaseError when the database refuses.
+GroupKept keepWhatTheGroupKept(const GroupedOrders& orders, const monitor::JournalEntry& call, OutcomeRow row,
+                               const std::string& commitLine) {
   const JournalOutcome outcome = call.outcome.value_or(JournalOutcome{});
   const std::int64_t kept = std::int64_t{outcome.paidIn} - outcome.paidOut;
   Recording recording("", false);
-  const std::int64_t unassigned = creditGroupOrders(orders.queued, kept);
+  std::int64_t unassigned = creditGroupOrders(orders.queued, kept);
   const bool untold = call.recovery == monitor::Recovery::Unexplained || call.recovery == monitor::Recovery::Unknown;
   if (kept != 0 || untold) markGroupManual(orders);
+  row.row.cambioDebido = modTessivane::changeOwedAmong(call.call);
+  if (unassigned > 0) {
+    // No order of the group is left to pay out the change owed: an order of its own does.
+    row.row.cambioDebido = modTessivane::queueChangeOwed(row.row.id1, "", unassigned);
+    unassigned = 0;
+  }
   recording.add(row.tag, row.row);
   recording.settle(call);
   recording.commit(commitLine);
-  return unassigned;
+  return {unassigned, row.row.cambioDebido};
 }
 
 // A grouped charge that a death interrupted, as an incident row: `error` and what the call's
@@ -269,8 +286,10 @@ OutcomeRow interruptedGroupRow(const GroupedOrders& orders, const monitor::Journ
   return row;
 }
 
-// Tells the cashier that a grouped charge's money is kept as its orders' credit.
-void showGroupCredit(std::int64_t kept, std::int64_t unassigned) {
+// Tells the cashier that a grouped charge's money is kept as its orders' credit, and of the
+// change one of them owes, if any.
+void showGroupCredit(std::int64_t kept, const GroupKept& left) {
+  const std::int64_t unassigned = left.unassigned;
   std::string message = ModIdi::TextoComun("cobroAgrupadoIncompleto",
                                         "El cobro agrupado no se ha completado. Lo que pagó el cliente queda como "
                                         "crédito de sus pedidos, que pasan a manual:") +
@@ -281,6 +300,7 @@ void showGroupCredit(std::int64_t kept, std::int64_t unassigned) {
   }
   modQZ::EscribirLog("AGR_MAN_CREDITO: KEPTVALUE=" + text(kept) + " UNASSIGNEDVALUE=" + text(unassigned));
   modQZ::Mensaje(ModIdi::TextoComun("cobroAgrupado", "Cobro agrupado"), message, 0);
+  if (left.owing != 0) modTessivane::tellChangeOwed(left.owing);
 }
 
 // Tells the cashier which orders keep a grouped charge from going ahead.
@@ -293,6 +313,22 @@ void showRefusedGroup(const std::vector<std::string>& refused) {
                                     "Estos cobros están pendientes de revisión y no se pueden agrupar:") +
                      " " + names,
                  0);
+}
+
+// Books a call a death cut off with its operation's rows, in one transaction with its
+// settlement; `owed`, change the customer is owed beyond them, is left on a queued order of its
+// own, whose key it returns.
+std::int32_t recordRecovered(const monitor::JournalEntry& call, const OutcomeRows& rows, std::int64_t owed = 0) {
+  Recording recording("", false);
+  for (const OutcomeRow& row : rows) recording.add("RECUPERAR_" + row.tag, row.row);
+  std::int32_t owing = 0;
+  if (owed > 0) {
+    owing = modTessivane::queueChangeOwed(call.call.operation, call.call.reference, owed);
+    recording.add("RECUPERAR_CAMBIO_DEBIDO", modTessivane::changeOwedIncident(call.call.operation, owing, owed));
+  }
+  recording.settle(call);
+  recording.commit("");
+  return owing;
 }
 
 }  // namespace
@@ -328,10 +364,10 @@ void bookGroupedChargeOutcome(const monitor::JournalEntry& call, std::optional<s
   keepWhatTheGroupKept(orders, call, cashierRows::cobroAgrupado(orders, *call.outcome, balance).front(), "");
 }
 
-void keepUntoldGroupedCharge(const monitor::JournalEntry& call, const std::string& why,
-                             std::optional<std::int64_t> balance) {
+std::int32_t keepUntoldGroupedCharge(const monitor::JournalEntry& call, const std::string& why,
+                                     std::optional<std::int64_t> balance) {
   const GroupedOrders orders = readGroupedOrders(call.call.reference);
-  keepWhatTheGroupKept(orders, call, interruptedGroupRow(orders, call, why, balance), "");
+  return keepWhatTheGroupKept(orders, call, interruptedGroupRow(orders, call, why, balance), "").owing;
 }
 
 void bookGroupedChargeWord(const monitor::JournalEntry& word) {
@@ -369,10 +405,22 @@ void bookCashierOperation(const monitor::JournalEntry& call, std::optional<std::
   } else {
     rows = cashierRows::cambioDevuelto(amount, outcome, balance);
   }
-  Recording recording("", false);
-  for (const OutcomeRow& row : rows) recording.add("RECUPERAR_" + row.tag, row.row);
-  recording.settle(call);
-  recording.commit("");
+  recordRecovered(call, rows);
+}
+
+std::int32_t bookCashierWord(const monitor::JournalEntry& word, std::optional<std::int64_t> balance) {
+  const JournalOutcome& said = word.outcome.value();
+  const std::int64_t amount = word.call.amount;
+  const std::int64_t owed = std::int64_t{said.paidIn} - said.paidOut - amount;
+  if (word.call.operation != "COBRO_MANUAL" || amount <= 0 || owed <= 0) {
+    bookCashierOperation(word, balance);
+    return 0;
+  }
+  JournalOutcome charged = said;
+  charged.ok = true;
+  return recordRecovered(word, cashierRows::cobroManual(static_cast<std::int32_t>(amount), word.call.reference,
+                                                        charged, balance),
+                         owed);
 }
 
 CashierOperations::CashierOperations(MachineObject& machine, std::function<bool()> reconnect, WorkingMode& mode)
@@ -574,10 +622,10 @@ bool CashierOperations::CobroAgrupado(const std::string& selection) {
                             error ? "ERROR_" + text(outcome.code) : "CANCEL");
     modQZ::EscribirLog((error ? "AGR_MAN_ERRORQZ_" : "AGR_MAN_CANCEL_") + codeAndText(outcome));
     try {
-      const std::int64_t unassigned =
+      const GroupKept left =
           keepWhatTheGroupKept(orders, call, cashierRows::cobroAgrupado(orders, outcome, balance).front(), "AGR_MAN_COMMIT");
       const std::int64_t kept = std::int64_t{outcome.paidIn} - outcome.paidOut;
-      if (kept != 0) showGroupCredit(kept, unassigned);
+      if (kept != 0) showGroupCredit(kept, left);
     } catch (const DatabaseError& failure) {
       modQZ::EscribirLog("AGR_MAN_ROLLBACK");
       modTessivane::holdUnrecordedCalls({call}, orders.queued, "AGR_MAN", failure);

@@ -33,11 +33,13 @@ GroupedOrders readGroupedOrders(const std::string& selection);
 /// and what it kept credited to its orders, which turn manual. Throws DatabaseError.
 void bookGroupedChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
 
-/// Settles a grouped charge whose move the machine could not tell: nothing is booked from it;
-/// an incident holds `why`, and its orders turn manual and wait for a user's word. Throws
+/// Settles a grouped charge whose move the machine could not tell, or books a word on one
+/// whose orders have left the queue: an incident holds `why` and what the call's outcome holds,
+/// credited to its orders, which turn manual (and wait for a user's word while the outcome is
+/// not known). The queued order that owes the customer change, 0 when none does. Throws
 /// DatabaseError.
-void keepUntoldGroupedCharge(const monitor::JournalEntry& call, const std::string& why,
-                             std::optional<std::int64_t> balance);
+std::int32_t keepUntoldGroupedCharge(const monitor::JournalEntry& call, const std::string& why,
+                                     std::optional<std::int64_t> balance);
 
 /// Books a user's word (`word`'s outcome) that the customer paid some of such a charge: the
 /// whole sum charges its orders; a part is credited to them, with an incident that books it.
@@ -52,6 +54,12 @@ bool isCashierOperation(const std::string& operation);
 /// machine's holdings) with the rows the operation writes for that outcome. Throws
 /// DatabaseError.
 void bookCashierOperation(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
+
+/// Books a user's word (`word`'s outcome) on a cashier operation's call as its operation books
+/// that outcome; a manual charge the customer paid beyond its amount, with no change back, is
+/// charged, and the change owed left on a queued order of the monitor's own, which pays it out:
+/// that order's key, 0 when nothing is owed. Throws DatabaseError.
+std::int32_t bookCashierWord(const monitor::JournalEntry& word, std::optional<std::int64_t> balance);
 
 /// The cashier's own operations on the machine (give change, add change, pay out, manual and
 /// grouped charges) and the rows each outcome records. Every money-moving call is journaled

@@ -20,6 +20,7 @@
 #include "monitor/queue/MoveExplanation.h"
 #include "monitor/queue/QueueSend.h"
 #include "monitor/queue/Recording.h"
+#include "monitor/queue/WordWeighing.h"
 
 namespace modTessivane {
 
@@ -106,8 +107,9 @@ std::string recoveryHead(const JournalEntry& entry) {
 
 // A user's word on an interrupted call whose move the machine could not tell: `moved` went in
 // (above 0) or out of the machine; the whole of the amount the call asked completes it, and
-// any move completes a call whose amount is set at the machine.
-JournalEntry withWord(const JournalEntry& call, std::int64_t moved) {
+// any move completes a call whose amount is set at the machine. What the word says beyond the
+// holdings is settled with it as a hand move.
+JournalEntry withWord(const JournalEntry& call, std::int64_t moved, const TakenWord& taken) {
   const std::string user = GlobalVars::seguretat().GetNom();
   modQZ::EscribirLog(recoveryHead(call) + "_PAGADO_SEGUN_USUARIO: VALUEINCENTS=" + text(call.call.amount) +
                      " PAIDVALUE=" + text(moved) + " USUARIO=" + user);
@@ -118,6 +120,8 @@ JournalEntry withWord(const JournalEntry& call, std::int64_t moved) {
   word.outcome = JournalOutcome{asked != 0 ? size == asked : size != 0,
                                 static_cast<std::int32_t>(moved > 0 ? moved : 0),
                                 static_cast<std::int32_t>(moved < 0 ? -moved : 0), 0, "Según " + user};
+  word.outcome->handedCoins = static_cast<std::int32_t>(taken.word.coins);
+  word.handMove = taken.handMove;
   return word;
 }
 
@@ -128,6 +132,55 @@ std::string changeOwedText(std::int64_t whole, std::int64_t said) {
          "\n" + ModIdi::TextoComun("importePagadoCliente", "Pagado por el cliente:") + " " +
          GlobalVars::FormatoImporte(said) + "\n" + ModIdi::TextoComun("cambioDebido", "Cambio que se le debe:") + " " +
          GlobalVars::FormatoImporte(said - whole) + "\n\n" + ModIdi::TextoComun("cambioPendiente2", "¿Es correcto?");
+}
+
+// A word as a person reads it: the amount, and of a cash box's handover its coins and notes.
+std::string wordText(const JournalEntry& call, const monitor::Word& word) {
+  if (!isCashBoxCall(call.call)) return GlobalVars::FormatoImporte(word.moved);
+  return ModIdi::TextoComun("monedas", "Monedas:") + " " + GlobalVars::FormatoImporte(word.coins) + ", " +
+         ModIdi::TextoComun("billetes", "Billetes:") + " " + GlobalVars::FormatoImporte(word.moved - word.coins);
+}
+
+// Why a word nothing can explain is refused.
+std::string impossibleText(const JournalEntry& call) {
+  const std::int64_t asked = call.call.amount < 0 ? -call.call.amount : call.call.amount;
+  if (!monitor::paysOut(call.call) || asked == 0) {
+    return ModIdi::TextoComun("importeMovidoNegativo", "El importe no puede ser negativo");
+  }
+  return ModIdi::TextoComun("importeMovidoImposible",
+                            "El importe no puede ser negativo ni superar lo que se pidió pagar en esta operación:") +
+         " " + GlobalVars::FormatoImporte(asked);
+}
+
+// Asks for a yes given on purpose to a word the holdings do not bear out, or cannot, showing
+// the gap that will then be kept as moved by hand.
+bool gapConfirmed(const JournalEntry& call, const monitor::Word& said, const monitor::WeighedWord& weighed,
+                  const std::string& title) {
+  const std::string saidLine = ModIdi::TextoComun("palabraIndicada", "Indicado:") + " " + wordText(call, said);
+  const std::string question =
+      weighed.shown
+          ? ModIdi::TextoComun("palabraSinRespaldo", "Lo indicado no es lo que muestra el saldo de la máquina.") +
+                "\n" + saidLine + "\n" + ModIdi::TextoComun("palabraSegunMaquina", "Según la máquina:") + " " +
+                wordText(call, *weighed.shown) + "\n" + ModIdi::TextoComun("diferenciaSaldo", "Diferencia:") + " " +
+                GlobalVars::FormatoImporte(weighed.gap) + "\n\n" +
+                ModIdi::TextoComun("palabraSinRespaldo2",
+                                   "Si lo confirma, se registra lo indicado y la diferencia queda como dinero movido a "
+                                   "mano, en una incidencia.")
+          : ModIdi::TextoComun("palabraSinLectura",
+                               "No se pudo leer lo que la máquina tenía antes y después de la operación: nada confirma "
+                               "lo indicado.") +
+                "\n" + saidLine;
+  return modQZ::Mensaje(title, question + "\n\n" + ModIdi::TextoComun("palabraConfirmar", "¿Confirma lo indicado?"),
+                        kYesNoStyle + kSecondButtonDefault) == kYes;
+}
+
+// The hand move a word confirmed beyond the holdings keeps, with its figures.
+std::optional<monitor::HandMove> handMoveOf(const JournalEntry& call, const monitor::Word& said,
+                                            const monitor::WeighedWord& weighed) {
+  if (weighed.standing != monitor::WordStanding::NotBorneOut) return std::nullopt;
+  return monitor::HandMove{weighed.gap, "Según " + GlobalVars::seguretat().GetNom() + " " + wordText(call, said) +
+                                            "; según la máquina " + wordText(call, *weighed.shown) + ": " +
+                                            GlobalVars::FormatoImporte(weighed.gap) + " movido a mano"};
 }
 
 // The figures of a call whose move nothing explains, for its incident.
@@ -437,8 +490,9 @@ void retryHeldCalls() {
   }
 }
 
-void bookCustomerWord(const JournalEntry& call, std::int64_t paid) {
-  const JournalEntry word = withWord(call, paid);
+void bookCustomerWord(const JournalEntry& call, const TakenWord& taken) {
+  const std::int64_t paid = call.call.amount < 0 ? -taken.word.moved : taken.word.moved;
+  const JournalEntry word = withWord(call, paid, taken);
   if (paid == 0) {
     settleWithNothingBooked(word, "");  // the orders are only freed from the call
   } else if (call.call.operation == kQueueChargeOperation) {
@@ -448,31 +502,23 @@ void bookCustomerWord(const JournalEntry& call, std::int64_t paid) {
   }
 }
 
-bool wordIsPossible(const JournalEntry& call, std::int64_t said, const std::string& title) {
-  const bool out = paysOut(call.call);
+std::optional<TakenWord> takeWord(const JournalEntry& call, const monitor::Word& said, const std::string& title) {
+  const monitor::WeighedWord weighed = monitor::weighWord(call, said);
+  switch (weighed.standing) {
+    case monitor::WordStanding::Impossible:
+      modQZ::Mensaje(title, impossibleText(call), kOkStyle);
+      return std::nullopt;
+    case monitor::WordStanding::NotBorneOut:
+    case monitor::WordStanding::Unread:
+      if (!gapConfirmed(call, said, weighed, title)) return std::nullopt;
+      break;
+    case monitor::WordStanding::BorneOut:
+      break;
+  }
   const std::int64_t whole = call.call.amount < 0 ? -call.call.amount : call.call.amount;
-  std::optional<std::int64_t> most;
-  if (call.holdingsBefore && call.holdingsAfter) {
-    const monitor::HoldingsMove move = monitor::moveBetween(*call.holdingsBefore, *call.holdingsAfter);
-    most = out ? move.out : move.in;
-  }
-  if (out && whole != 0) most = std::min(most.value_or(whole), whole);
-  if (said < 0 || (most && said > *most)) {
-    modQZ::Mensaje(title,
-                   ModIdi::TextoComun("importeMovidoImposible",
-                                      "El importe no puede ser negativo ni superar lo que la máquina pudo mover en esta "
-                                      "operación:") +
-                       " " + GlobalVars::FormatoImporte(most.value_or(0)),
-                   kOkStyle);
-    return false;
-  }
-  if (out || whole == 0 || said <= whole) return true;
-  return modQZ::Mensaje(title, changeOwedText(whole, said), kYesNoStyle) == kYes;
-}
-
-bool paysOut(const monitor::JournalCall& call) {
-  return call.amount < 0 || call.operation == "PAGO" || call.operation == "PAGO_CAMBIO" ||
-         isCashBoxCall(call);
+  const bool changeOwed = !monitor::paysOut(call.call) && whole != 0 && said.moved > whole;
+  if (changeOwed && modQZ::Mensaje(title, changeOwedText(whole, said.moved), kYesNoStyle) != kYes) return std::nullopt;
+  return TakenWord{said, handMoveOf(call, said, weighed)};
 }
 
 std::string holdingsAroundCall(const monitor::JournalEntry& call) {
@@ -487,23 +533,28 @@ std::string holdingsAroundCall(const monitor::JournalEntry& call) {
          GlobalVars::FormatoImporte(after - before);
 }
 
-void bookOperationWord(const JournalEntry& call, std::int64_t moved, std::int64_t coins) {
-  JournalEntry word = withWord(call, paysOut(call.call) ? -moved : moved);
+std::int32_t bookOperationWord(const JournalEntry& call, const TakenWord& taken) {
+  const std::int64_t moved = taken.word.moved;
   CashBoxCallRecovery* cashBox = installedService<CashBoxCallRecovery>();
+  const bool cashBoxCall = isCashBoxCall(call.call) && cashBox;
+  // A cash box's booking shows by itself what its handover leaves unexplained in the holdings.
+  TakenWord booked = taken;
+  if (cashBoxCall) booked.handMove.reset();
+  const JournalEntry word = withWord(call, monitor::paysOut(call.call) ? -moved : moved, booked);
   if (moved == 0) {
     settleWithNothingBooked(word, "");
-  } else if (isCashBoxCall(call.call) && cashBox) {
-    word.outcome->handedCoins = static_cast<std::int32_t>(coins);
+  } else if (cashBoxCall) {
     cashBox->book(word, call.holdingsBefore, call.holdingsAfter ? call.holdingsAfter : machineHoldings());
   } else if (isCashierOperation(call.call.operation)) {
-    bookCashierOperation(word, ObtenerSaldoCompleto("RECUPERAR", 0));
+    return bookCashierWord(word, ObtenerSaldoCompleto("RECUPERAR", 0));
   } else if (call.call.operation == kQueueChargeOperation) {
     keepUntoldQueueCharge(word, kPaidByWord, std::nullopt);  // its order has left the queue
   } else if (call.call.operation == monitor::kGroupedChargeOperation) {
-    keepUntoldGroupedCharge(word, kPaidByWord, std::nullopt);
+    return keepUntoldGroupedCharge(word, kPaidByWord, std::nullopt);
   } else {
     settleWithIncident(word, kInterruptedOperation, std::nullopt);
   }
+  return 0;
 }
 
 }  // namespace modTessivane

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "monitor/queue/MachineJournal.h"
+#include "monitor/queue/WordWeighing.h"
 
 class DatabaseError;
 
@@ -62,34 +63,44 @@ bool machineFreeForMoney();
 /// Costs nothing while none is held.
 void retryHeldCalls();
 
-/// Books a user's word on what the customer paid in `call`, an interrupted call that served
-/// queued orders and whose outcome the machine could not tell: `paid` is the whole amount
-/// asked (the orders are booked as charged), nothing (0: they are sendable again for their
-/// whole amount) or a part, kept as the orders' credit; the orders wait no more. Throws
-/// DatabaseError, with nothing written, when the database refuses.
-void bookCustomerWord(const monitor::JournalEntry& call, std::int64_t paid);
+/// A user's word as it is booked: what it says moved, and what of it the machine's holdings do
+/// not show, kept as moved by hand.
+struct TakenWord {
+  monitor::Word word;
+  std::optional<monitor::HandMove> handMove;
+};
+
+/// Holds a user's word on an interrupted call to the machine's figures, asking under `title`
+/// what must be asked: a word nothing can explain (below 0, a payout beyond what the call asked)
+/// is refused, saying why; one the holdings do not bear out, or cannot (they were not read), is
+/// taken only on a yes given on purpose (Return answers no) to a question that shows the gap,
+/// which is then kept as moved by hand; a customer who paid a charge more than its amount and
+/// got no change back is confirmed with the change then owed. The word to book, or nothing.
+std::optional<TakenWord> takeWord(const monitor::JournalEntry& call, const monitor::Word& said,
+                                  const std::string& title);
+
+/// Books a user's word (`taken`) on what the customer paid in `call`, an interrupted call that
+/// served queued orders and whose outcome the machine could not tell: the whole amount asked
+/// charges the orders, nothing (0) leaves them sendable again for their whole amount, and any
+/// other amount is kept as their credit (beyond the amount: the change owed, which their next
+/// send pays out); the orders wait no more. Throws DatabaseError, with nothing written, when the
+/// database refuses.
+void bookCustomerWord(const monitor::JournalEntry& call, const TakenWord& taken);
 
 /// What the machine held before an interrupted call and after it, and the difference, as a
 /// person reads them; that nothing could tell when one of them is not known.
 std::string holdingsAroundCall(const monitor::JournalEntry& call);
 
-/// Whether the call moves money out of the machine (a payout, a refund, the cash box's
-/// handovers) rather than into it.
-bool paysOut(const monitor::JournalCall& call);
-
-/// Whether `said` (0 or more) is something the interrupted call can have moved in its
-/// direction: no more than the holdings around it show went that way, nor, for a payout, than
-/// it asked. A customer may have paid a charge more than its amount and got no change back:
-/// the user confirms it, told the change then owed. Tells the user, under `title`, why not.
-bool wordIsPossible(const monitor::JournalEntry& call, std::int64_t said, const std::string& title);
-
-/// Books a user's word on what the machine moved in `call`, an interrupted call of the
+/// Books a user's word (`taken`) on what the machine moved in `call`, an interrupted call of the
 /// cashier's or the cash box's own operations, or a charge whose orders have left the queue,
-/// whose move the machine could not tell: `moved` (0 or more) went in or out as the call moves
-/// money, and is booked as the operation books that outcome, in the open period; the whole
-/// amount the call asked completes it. A cash box's handover (`coins` of it in coins) is booked
-/// as its operation books it: a closing closes the period the machine's order of calls puts
-/// before it. Throws DatabaseError, with nothing written, when the database refuses.
-void bookOperationWord(const monitor::JournalEntry& call, std::int64_t moved, std::int64_t coins = 0);
+/// whose move the machine could not tell: what it says went in or out as the call moves money,
+/// booked as the operation books that outcome, in the open period; the whole amount the call
+/// asked completes it. A manual charge the customer paid beyond its amount, with no change
+/// back, leaves the change owed on a queued order of its own, which pays it out. A cash box's
+/// handover (coins and notes as said) is booked as its operation books it: a closing closes the
+/// period the machine's order of calls puts before it. The queued order that owes the
+/// customer change after it, 0 when none does. Throws DatabaseError, with nothing written, when
+/// the database refuses.
+std::int32_t bookOperationWord(const monitor::JournalEntry& call, const TakenWord& taken);
 
 }  // namespace modTessivane

@@ -44,6 +44,13 @@ enum class Recovery {
   Confirmed,     // a user's word on what the customer paid books it, after one of the two above
 };
 
+/// What a user's word says a call moved beyond what the machine's holdings show: money moved by
+/// hand, as far as anyone can tell, shown by an incident with the figures that books nothing.
+struct HandMove {
+  std::int64_t value = 0;
+  std::string figures;
+};
+
 /// An unresolved row: its outcome is known once the call returned.
 struct JournalEntry {
   std::int64_t id = 0;
@@ -53,6 +60,7 @@ struct JournalEntry {
   std::optional<MachineHoldings> holdingsBefore;  // nothing when the machine could not be read
   std::optional<MachineHoldings> holdingsAfter;   // once read for a call a death cut off
   std::optional<Recovery> recovery;               // how a death's call is being settled
+  std::optional<HandMove> handMove;               // a word's, settled with the call; not journaled
 };
 
 /// Commits the row of a call about to be made, with what the machine holds before it (nothing

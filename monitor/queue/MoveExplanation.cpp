@@ -28,11 +28,9 @@ bool completes(const JournalCall& call, const HoldingsMove& move) {
   return false;
 }
 
-JournalOutcome handedOver(const Handover& handover) {
+// A cash box's call that moved nothing.
+JournalOutcome nothingHandedOver() {
   JournalOutcome outcome;
-  outcome.ok = handover.total() > 0;
-  outcome.paidOut = static_cast<std::int32_t>(handover.total());
-  outcome.handedCoins = static_cast<std::int32_t>(handover.coins);
   outcome.text = kFromHoldings;
   return outcome;
 }
@@ -50,12 +48,11 @@ std::optional<HandoverOf> handoverOf(const JournalCall& call) {
 
 std::optional<JournalOutcome> explainedOutcome(const JournalCall& call, const MachineHoldings& before,
                                                const MachineHoldings& after) {
-  if (const std::optional<HandoverOf> what = handoverOf(call)) {
-    if (before == after) return handedOver({});
-    // A handover by hand of part of the money, or one after a call that never ran, leaves
-    // pieces in the drawers the call empties.
-    if (!drawersEmptied(before, after, *what)) return std::nullopt;
-    return handedOver(handoverBetween(before, after, *what));
+  if (handoverOf(call)) {
+    // Coins and notes the handover gave are in a person's hands, and a move by hand while the
+    // program was down looks like a handover, or part of one: only a person's count tells.
+    if (before == after) return nothingHandedOver();
+    return std::nullopt;
   }
   // Pieces that no taking in or paying out can have moved were moved by hand: what moved cannot
   // be told apart from them.

@@ -18,10 +18,9 @@ std::optional<HandoverOf> handoverOf(const JournalCall& call);
 /// giving change) a move in its own direction, its pieces taken in and paid out where the
 /// machine takes and pays them. Nothing when the move is none of these: money that moved for
 /// another reason (a refill, a take-out) or in part cannot be told apart, so none of it may be
-/// taken for the call. A cash box's call (a closing, a control, an emptying) that emptied its
-/// drawers is taken to have handed over what it can have handed over (its handoverBetween), and
-/// only that; holdings that did not change are an outcome that moved nothing; drawers left with
-/// pieces in them explain nothing.
+/// taken for the call. A cash box's call (a closing, a control, an emptying) is explained only
+/// by holdings that did not change, an outcome that moved nothing: what it handed over is told
+/// by a person's count.
 std::optional<JournalOutcome> explainedOutcome(const JournalCall& call, const MachineHoldings& before,
                                                const MachineHoldings& after);
 

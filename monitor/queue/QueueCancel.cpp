@@ -6,6 +6,7 @@
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/MachineJournal.h"
 
 namespace modTessivane {
@@ -18,8 +19,15 @@ std::string textoAnulacion(const std::string& causa) {
 namespace {
 
 // An order whose last charge is not settled, or whose outcome waits for a user's word, may
-// have been paid: it cannot be cancelled until that is known. The refusal says why.
+// have been paid: it cannot be cancelled until that is known; one that owes its customer change
+// is paid only by its send. The refusal says why.
 bool anulacionPermitida(std::int32_t idQZ) {
+  // Cancelled, the change it owes would be owed by nothing.
+  if (owesChange(idQZ)) {
+    modQZ::EscribirLog("ANULARCOBRO_" + std::to_string(idQZ) + "_CAMBIO_DEBIDO: anulación rechazada");
+    tellChangeOwed(idQZ);
+    return false;
+  }
   const bool unsettled = monitor::hasUnresolvedCall(idQZ);
   if (!unsettled && !monitor::hasUnknownOutcome(idQZ)) return true;
   modQZ::EscribirLog("ANULARCOBRO_" + std::to_string(idQZ) + (unsettled ? "_DIARIO_PENDIENTE" : "_RESULTADO_DESCONOCIDO") +

@@ -16,6 +16,7 @@
 #include "monitor/foundation/Texts.h"
 #include "monitor/machine/MachineBalance.h"
 #include "monitor/machine/MachineCallLog.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/Recording.h"
 
@@ -86,6 +87,13 @@ modQZ::FilaProcesado incidentRow(const QueuedOrder& order, std::int64_t amount, 
   return row;
 }
 
+// An incident of the order tells of the change it owes while it owes any: the incidents
+// register lists it until the order's send pays it out.
+modQZ::FilaProcesado telling(modQZ::FilaProcesado row, std::int32_t idQZ) {
+  if (owesChange(idQZ)) row.cambioDebido = idQZ;
+  return row;
+}
+
 void showProcessingFailure() {
   modQZ::Mensaje("", ModIdi::TextoComun("errorAlProcesarOperacion",
                                         "Error al procesar la operación, consulte con el técnico de Morvantile"),
@@ -153,8 +161,9 @@ std::int32_t recordFailure(const std::string& tag, const QueuedOrder& order, con
   LogCharge(chargeTag, amount, outcome.paidIn, outcome.paidOut,
             error ? "ERROR_" + std::to_string(outcome.code) : "CANCEL");
   recording.add(tag + (error ? "_ERRORQZ" : "_CANCEL"),
-                incidentRow(order, amount, outcome, error ? "ERROR" : "CANCEL",
-                            error ? codeAndText : amount > 0 ? "Cobro cancelado" : "Abono cancelado", balance));
+                telling(incidentRow(order, amount, outcome, error ? "ERROR" : "CANCEL",
+                                    error ? codeAndText : amount > 0 ? "Cobro cancelado" : "Abono cancelado", balance),
+                        order.idQZ));
   if (error) modQZ::EscribirLog(">>> Error en Morvantile: " + codeAndText);
   recording.settle(call);
   recording.commit(chargeTag + "_COMMIT");
@@ -173,7 +182,7 @@ void keepInterruptedCharge(const monitor::JournalEntry& call, const std::string&
   if (kept != 0) EditarColaCredito(idQZ, kept);
   marcarManual({idQZ});
   recording.add(std::string(kRecoveryTag) + "_INTERRUMPIDO",
-                incidentRow(readQueuedOrder(idQZ), call.call.amount, outcome, "ERROR", error, balance));
+                telling(incidentRow(readQueuedOrder(idQZ), call.call.amount, outcome, "ERROR", error, balance), idQZ));
   recording.settle(call);
   recording.commit("");
 }
@@ -306,14 +315,18 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
 }
 
 // Asks the logged-in user what the customer paid in the interrupted call (or, for a refund, was
-// paid), showing what the machine held around it: the exact amount, or an amount typed (0:
+// paid), showing what the machine held around it: the exact amount (Return says so only when
+// the holdings show it), or an amount typed on a keypad that starts at what they show (0:
 // nothing; more than the amount when the customer got no change back). Nothing when the user
-// gives no answer, or one the call cannot have moved.
-std::optional<std::int64_t> askWhatWasPaid(const monitor::JournalEntry& call, const std::string& ticket,
-                                           const AmountPrompt& askPaid) {
+// gives no answer, or one the word's rule does not take.
+std::optional<TakenWord> askWhatWasPaid(const monitor::JournalEntry& call, const std::string& ticket,
+                                        const AmountPrompt& askPaid) {
   const std::int64_t asked = call.call.amount;
+  const std::int64_t whole = asked < 0 ? -asked : asked;
+  const std::optional<monitor::Word> shown = monitor::shownByHoldings(call);
+  const bool wholeShown = shown && shown->moved == whole;
   const std::string title = ModIdi::TextoComun("cobroInterrumpido", "Cobro interrumpido");
-  const int whole = modQZ::Mensaje(
+  const int answer = modQZ::Mensaje(
       title,
       ModIdi::TextoComun("cobroInterrumpido2", "No se sabe qué pagó el cliente en el cobro interrumpido de:") + " " +
           ticket + "\n" + ModIdi::TextoComun("importeCobro", "Importe del cobro:") + " " +
@@ -321,14 +334,20 @@ std::optional<std::int64_t> askWhatWasPaid(const monitor::JournalEntry& call, co
           ModIdi::TextoComun("cobroInterrumpido3",
                              "¿Se movió exactamente el importe del cobro? (Si el cliente pagó más o menos, pulse No "
                              "e indique lo que pagó)"),
-      kYesNoStyle);
-  if (whole == kYesAnswer) return asked;
-  if (whole != kNoAnswer) return std::nullopt;
-  const std::optional<std::int64_t> paid =
-      askPaid(title, asked < 0 ? ModIdi::TextoComun("importeDevuelto", "Importe que se devolvió al cliente (0 si nada)")
-                               : ModIdi::TextoComun("importePagado", "Importe que pagó el cliente (0 si no pagó nada)"));
-  if (!paid || !wordIsPossible(call, *paid, title)) return std::nullopt;
-  return asked < 0 ? -*paid : *paid;
+      kYesNoStyle + (wholeShown ? 0 : kSecondButtonDefault));
+  monitor::Word said{whole, 0};
+  if (answer == kNoAnswer) {
+    const std::optional<std::int64_t> typed = askPaid(
+        title,
+        asked < 0 ? ModIdi::TextoComun("importeDevuelto", "Importe que se devolvió al cliente (0 si nada)")
+                  : ModIdi::TextoComun("importePagado", "Importe que pagó el cliente (0 si no pagó nada)"),
+        shown ? std::max<std::int64_t>(shown->moved, 0) : 0);
+    if (!typed) return std::nullopt;
+    said.moved = *typed;
+  } else if (answer != kYesAnswer) {
+    return std::nullopt;
+  }
+  return takeWord(call, said, title);
 }
 
 // Ends a send that failed: nothing stays open or set.
@@ -387,14 +406,19 @@ bool envioManualPermitido(std::int32_t idQZ, const AmountPrompt& askPaid) {
     modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_RESULTADO_DESCONOCIDO: envío manual rechazado");
     return false;
   }
-  const std::optional<std::int64_t> paid = askWhatWasPaid(*call, ticket, askPaid);
+  const std::optional<TakenWord> paid = askWhatWasPaid(*call, ticket, askPaid);
   if (!paid) {
     modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_RESULTADO_DESCONOCIDO: sin respuesta de " +
                        GlobalVars::seguretat().GetNom());
     return false;
   }
   bookCustomerWord(*call, *paid);
-  return *paid != call->call.amount;
+  // The send goes on for what is left, or pays out the change owed; another order of a group
+  // that owes it is told of.
+  const std::int32_t owing = changeOwedAmong(call->call);
+  if (owing != 0 && owing != idQZ) tellChangeOwed(owing);
+  const std::int64_t whole = call->call.amount < 0 ? -call->call.amount : call->call.amount;
+  return paid->word.moved != whole;
 }
 
 void avisarConexionPerdida(const SendReport& last, std::int32_t outcome) {

@@ -49,9 +49,10 @@ std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32
 /// the report of the send after the reconnection.
 void avisarConexionPerdida(const SendReport& last, std::int32_t outcome);
 
-/// Asks a person for an amount, with a title and a prompt; nothing when the prompt was
-/// cancelled.
-using AmountPrompt = std::function<std::optional<std::int64_t>(const std::string& title, const std::string& prompt)>;
+/// Asks a person for an amount, with a title and a prompt, the keypad showing `start` at first;
+/// nothing when the prompt was cancelled.
+using AmountPrompt =
+    std::function<std::optional<std::int64_t>(const std::string& title, const std::string& prompt, std::int64_t start)>;
 
 /// Whether the cashier's Enviar may charge the queued order. One whose earlier call is not
 /// recorded yet is refused, telling the cashier that the recording will be tried again. One

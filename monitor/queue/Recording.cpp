@@ -31,6 +31,11 @@ std::int64_t Recording::add(const std::string& tag, const modQZ::FilaProcesado& 
 }
 
 void Recording::settle(const monitor::JournalEntry& call) {
+  if (call.handMove) {
+    modQZ::EscribirLog("MOVIMIENTO_A_MANO_" + std::to_string(call.id) + ": VALUEINCENTS=" +
+                       std::to_string(call.handMove->value));
+    add("MOVIMIENTO_A_MANO", handMoveIncident(call.handMove->figures, std::nullopt));
+  }
   monitor::resolveJournal(call, booking_);
   markLateBookings(call.id);
   booking_.clear();
@@ -73,5 +78,12 @@ modQZ::FilaProcesado machineRow(const std::string& code, std::int64_t importeVen
   row.id1 = code;
   row.terminal = modQZ::kMachineTerminal;
   row.saldoQZ = saldoQZ;
+  return row;
+}
+
+modQZ::FilaProcesado handMoveIncident(const std::string& figures, std::optional<std::int64_t> saldoQZ) {
+  modQZ::FilaProcesado row = machineRow(std::string(modQZ::kHandMoveCode), 0, 0, 0, saldoQZ);
+  row.estado = "ERROR";
+  row.error = figures;
   return row;
 }

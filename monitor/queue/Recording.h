@@ -27,7 +27,7 @@ class Recording {
   /// Procesados) as booking the next call settled.
   void booked(std::int64_t key) { booking_.push_back(key); }
   /// Settles the machine call with its outcome; the rows added since the last call was settled
-  /// book what it moved.
+  /// book what it moved, with the incident of the hand move a user's word on it holds.
   void settle(const monitor::JournalEntry& call);
   void commit(const std::string& commitLine);
 
@@ -43,3 +43,7 @@ class Recording {
 /// type code in ID1, estado "OK", dated now.
 modQZ::FilaProcesado machineRow(const std::string& code, std::int64_t importeVenta, std::int64_t cobrado,
                                 std::int64_t devuelto, std::optional<std::int64_t> saldoQZ);
+
+/// The incident of money moved by hand, as far as the machine's figures tell (`figures` says
+/// how): it books nothing, and the incidents register lists it until a person deals with it.
+modQZ::FilaProcesado handMoveIncident(const std::string& figures, std::optional<std::int64_t> saldoQZ);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MessageStyles.h"
 
 ScriptedMessagePrompt::ScriptedMessagePrompt() : previous_(installService<MessagePrompt>(this)) {}
 
@@ -29,5 +30,7 @@ int ScriptedMessagePrompt::ask(const std::string& title, const std::string& text
   EXPECT_EQ(title, expected.title) << "message \"" << text << "\"";
   EXPECT_NE(text.find(expected.textPart), std::string::npos)
       << "message \"" << text << "\" lacks \"" << expected.textPart << "\"";
-  return expected.answer;
+  if (expected.answer != kReturn) return expected.answer;
+  const monitor::MessageButtons buttons = monitor::buttonsForStyle(style);
+  return monitor::buttonForKey(monitor::MessageKey::Enter, style) == 0 ? buttons.firstValue : buttons.secondValue;
 }

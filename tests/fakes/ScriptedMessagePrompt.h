@@ -27,6 +27,10 @@ class ScriptedMessagePrompt : public MessagePrompt {
   /// with `answer`.
   void expect(std::string title, std::string textPart, int answer = 1);
 
+  /// The same, answered as Return answers the box shown: by the button its style makes the
+  /// default.
+  void expectReturn(std::string title, std::string textPart) { expect(std::move(title), std::move(textPart), kReturn); }
+
   /// Answers a message it was not told to expect with `answer` instead of failing the test:
   /// for tests whose runs show messages they do not check.
   void answerOthersWith(int answer) { othersAnswer_ = answer; }
@@ -37,6 +41,8 @@ class ScriptedMessagePrompt : public MessagePrompt {
   int ask(const std::string& title, const std::string& text, int style) override;
 
  private:
+  static constexpr int kReturn = -1;  // an answer given by the Return key
+
   struct Expected {
     std::string title;
     std::string textPart;

@@ -182,13 +182,8 @@ void frmListado::cellClicked(int row, int column) {
   const std::int64_t id = list_.record(row).id;
   const auto mark = [this, row] { MarcarFila(row, true); };
   if (column == kResendColumn) {
-    const auto askMoved = [this](const std::string& title, const std::string& prompt) -> std::optional<std::int64_t> {
-      const ImportePedido pedido = PedirImporte(this, title, prompt, 0, false);
-      if (pedido.cancelado) return std::nullopt;
-      return pedido.importe;
-    };
     monitor::guarded([&] {
-      const ResendOutcome outcome = reenviarIncidencia(id, mark, askMoved);
+      const ResendOutcome outcome = reenviarIncidencia(id, mark, keypadOver(this));
       if (outcome == ResendOutcome::Resent) hide(wxID_OK);
       if (outcome == ResendOutcome::WordBooked) RellenaGrdQz(static_cast<std::int32_t>(list_.kind()));
     });

@@ -12,10 +12,6 @@ namespace {
 constexpr int kTextMargin = 240;      // the text is this much narrower than the box
 constexpr int kBelowText = 60 + 120;  // from the text to the buttons, and under them
 
-bool isOneButtonStyle(int style) {
-  return style == 0 || style == 16 || style == 32 || style == 48 || style == 64;
-}
-
 // The text's lines as it gives them, without the carriage return of a "\r\n".
 std::vector<std::string> paragraphs(const std::string& text) {
   std::vector<std::string> lines = splitAt(text, '\n');
@@ -77,26 +73,6 @@ Shown wrappedWithin(const std::string& text, int width, const TextMeasure& measu
 }
 
 }  // namespace
-
-MessageButtons buttonsForStyle(int style) {
-  if (isOneButtonStyle(style)) return {false, 0, 1, true};
-  switch (style) {
-    case 1:
-      return {true, 1, 2, false};
-    case 3:
-    case 4:
-      return {true, 6, 7, false};
-    case 5:
-      return {true, 4, 2, false};
-    default:
-      return {true, 1, 7, false};
-  }
-}
-
-int buttonForKey(MessageKey key, bool firstShown) {
-  if (!firstShown) return 1;
-  return key == MessageKey::Enter ? 0 : 1;
-}
 
 int messageBoxWidth(const TwipRect& title, int closeWidth) {
   return std::max(modQZ::Derecha(title) + 60 + closeWidth, kMessageBoxMinimum.width);

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "monitor/foundation/MessageStyles.h"
 #include "monitor/foundation/dialogs/Twips.h"
 
-// The rules of the message box frmMensaje, without a window: which buttons a style shows and
-// what they answer, which button Enter and Escape press, and the box's size and layout.
+// The rules of the message box frmMensaje, without a window: the box's size and layout (which
+// buttons a style shows, and which Enter and Escape press, are MessageStyles').
 namespace monitor {
 
 /// The box's design size, which is also its smallest.
@@ -16,29 +17,6 @@ inline constexpr TwipSize kMessageBoxMinimum{5595, 2775};
 /// Where the text begins in the box.
 inline constexpr int kMessageTextLeft = 180;
 inline constexpr int kMessageTextTop = 1200;
-
-/// The answer buttons of a style.
-struct MessageButtons {
-  bool firstShown;        // boton(0)
-  int firstValue;         // its answer, when shown
-  int secondValue;        // boton(1)'s answer
-  bool secondSaysAccept;  // boton(1) shows COMMON "boton_0" ("Aceptar") instead of its own caption
-
-  friend bool operator==(const MessageButtons&, const MessageButtons&) = default;
-};
-
-/// The buttons of a style: 0 (and the icon values 16, 32, 48, 64) one button answering 1;
-/// 1 OK 1 and Cancel 2; 3 and 4 Yes 6 and No 7; 5 Retry 4 and Cancel 2; any other 1 and 7.
-MessageButtons buttonsForStyle(int style);
-
-/// The answer of the header's close button, in every style.
-inline constexpr int kClosedAnswer = 2;
-
-enum class MessageKey { Enter, Escape };
-
-/// The button a key presses: 0 or 1. Enter presses boton(0) when it is shown, Escape
-/// boton(1) when boton(0) is shown; with one button both press boton(1).
-int buttonForKey(MessageKey key, bool firstShown);
 
 /// The box's width for its title label: its right edge + 60 + the close button's width,
 /// at least the design width.

@@ -122,3 +122,12 @@ ImportePedido PedirImporte(wxWindow* owner, const std::string& title, const std:
   if (cash.cobroSinImporte) return {0, true};
   return {cash.amount().value_or(0), false};
 }
+
+std::function<std::optional<std::int64_t>(const std::string&, const std::string&, std::int64_t)> keypadOver(
+    wxWindow* owner) {
+  return [owner](const std::string& title, const std::string& prompt, std::int64_t start) -> std::optional<std::int64_t> {
+    const ImportePedido pedido = PedirImporte(owner, title, prompt, start, false);
+    if (pedido.cancelado) return std::nullopt;
+    return pedido.importe;
+  };
+}

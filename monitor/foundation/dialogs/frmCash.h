@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,3 +56,8 @@ struct ImportePedido {
 /// "Sin importe" key shows when `offerNoAmount`.
 ImportePedido PedirImporte(wxWindow* owner, const std::string& title, const std::string& prompt, std::int64_t start,
                            bool offerNoAmount);
+
+/// The keypad as a person's word on an amount is asked for over `owner`: the amount, starting
+/// from `start`, or nothing when the keypad was left without one.
+std::function<std::optional<std::int64_t>(const std::string& title, const std::string& prompt, std::int64_t start)>
+keypadOver(wxWindow* owner);

@@ -51,7 +51,7 @@ void frmMensaje::prepare(const std::string& title, const std::string& text, int 
   setTitle(wxString::FromUTF8(messageCaption(title)));
   setText(wxString::FromUTF8(text));
   const monitor::MessageButtons buttons = monitor::buttonsForStyle(style);
-  firstShown_ = buttons.firstShown;
+  style_ = style;
   botones_[0]->Show(buttons.firstShown);
   if (buttons.firstShown) botones_[0]->SetTag(wxString::Format("%d", buttons.firstValue));
   if (buttons.secondSaysAccept) botones_[1]->SetCaption(wxString::FromUTF8(ModIdi::TextoComun("boton_0", "Aceptar")));
@@ -111,9 +111,9 @@ void frmMensaje::onClose() {
 void frmMensaje::OnKey(wxKeyEvent& event) {
   const int key = event.GetKeyCode();
   if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
-    botones_[monitor::buttonForKey(monitor::MessageKey::Enter, firstShown_)]->Press();
+    botones_[monitor::buttonForKey(monitor::MessageKey::Enter, style_)]->Press();
   } else if (key == WXK_ESCAPE) {
-    botones_[monitor::buttonForKey(monitor::MessageKey::Escape, firstShown_)]->Press();
+    botones_[monitor::buttonForKey(monitor::MessageKey::Escape, style_)]->Press();
   } else {
     event.Skip();
   }

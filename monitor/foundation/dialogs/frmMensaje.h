@@ -40,7 +40,7 @@ class frmMensaje : public monitor::TessivaneDialog {
   wxScrolledWindow* textArea_;  // scrolls a text taller than the screen allows
   wxStaticText* lbTexto;
   ZezurEvIveza* botones_[2];
-  bool firstShown_ = true;
+  int style_ = 0;
   wxString text_;
 };
 

@@ -834,12 +834,7 @@ void frmTessivane::grdQZ_Click(int row, int column) {
     Seguretat& security = GlobalVars::seguretat();
     if (column == queueGrid::kSendColumn && conectado_) {
       const std::int32_t order = std::stoi(id);
-      const auto askPaid = [this](const std::string& title, const std::string& prompt) -> std::optional<std::int64_t> {
-        const ImportePedido pedido = PedirImporte(this, title, prompt, 0, false);
-        if (pedido.cancelado) return std::nullopt;
-        return pedido.importe;
-      };
-      if (modTessivane::envioManualPermitido(order, askPaid) && security.ValidarUsuari(2, "authCobroManual") &&
+      if (modTessivane::envioManualPermitido(order, keypadOver(this)) && security.ValidarUsuari(2, "authCobroManual") &&
           processor_.EnviarCola(order)) {
         CargarCola();
         ActualizarEstado(true);

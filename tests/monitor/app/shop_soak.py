@@ -107,6 +107,10 @@ ARCHIVE_FROM_BOTTOM = 41
 TEXT_PROMPT_WIDTH = 440
 KEYPAD_WIDTH = 326
 INPUT_FROM_TOP = 122
+# A message box's first button ("Sí", "Aceptar") from its bottom-right corner: a yes given on
+# purpose, which Return does not give where the box makes "No" its default.
+FIRST_BUTTON_FROM_RIGHT = 186
+BUTTONS_FROM_BOTTOM = 33
 
 # Now and then the X server refuses a program that connects; such a start tells nothing of the
 # program and is made again, up to this many times.
@@ -181,9 +185,11 @@ def move_between(before, after):
 def could_be_the_call(operation, amount, moved_in, moved_out):
     """Whether the machine's holdings around a call a death cut off tell a move the call itself
     can have made: nothing, all given back, or what it was asked (an operation whose amount is
-    set at the machine, any move its own way). Such a move cannot be told apart from the call by
-    any reading the machine offers, and is rightly taken for it: money moved by hand that happens
-    to look so is the one thing the program cannot see, so the soak never moves money so."""
+    set at the machine, any move its own way; a cash box's call, nothing). Such a move cannot be
+    told apart from the call by any reading the machine offers, and is rightly taken for it: money
+    moved by hand that happens to look so is the one thing the program cannot see, so the soak
+    never moves money so. What a cash box's call handed over is a person's count, whatever moved by
+    hand."""
     if moved_in == moved_out:
         return True
     if operation in QUEUE_CHARGES or (operation == "COBRO_MANUAL" and amount):
@@ -192,7 +198,7 @@ def could_be_the_call(operation, amount, moved_in, moved_out):
         return moved_out == 0
     if operation in ("PAGO", "PAGO_CAMBIO"):
         return moved_in == 0 and moved_out == amount
-    return operation in ("ARQUEOCAJA", "VACIADOCAJONES", "VACIADO") and moved_in == 0
+    return False
 
 
 def amount_text(amount):
@@ -453,24 +459,21 @@ class Soak:
 
     def take_out_after_a_call_that_never_ran(self, interrupted):
         """After a cash-box call the kill cut off before the machine moved anything, now and then a
-        take-out by hand that looks like part of its handover: coins out of the change, or notes out
-        of the cash box. The program must not take it for the call, which it cannot tell of: the
-        user's word (word_at_the_register) says the call handed nothing over. True when taken."""
+        take-out by hand that looks like its handover, or part of it: coins out of the change, or
+        notes out of the cash box. The program must not take it for the call, which it cannot tell
+        of: the user's word (word_at_the_register) says the call handed nothing over. True when
+        taken."""
         never_ran = [call_id for call_id, operation, _, before in interrupted
                      if operation in CASH_BOX_CALLS and before and self.paid_in_call.get(call_id) == 0 and
                      holdings_levels(before) == stock_levels(self.stock)]
         if not never_ran or self.random.random() >= NEVER_RAN_TAKE_OUT_CHANCE:
             return False
         levels = stock_levels(self.stock)
-        # Every note of the cash box taken out is what an emptying of it does, and the program
-        # rightly books it as one: one note stays.
-        notes_held = sum(cash_box for value, (_, cash_box) in levels.items() if value > LARGEST_COIN)
-        notes = [value for value, (_, cash_box) in levels.items()
-                 if value > LARGEST_COIN and 0 < cash_box and (cash_box < notes_held or cash_box > 1)]
+        notes = [value for value, (_, cash_box) in levels.items() if value > LARGEST_COIN and cash_box > 0]
         coins = [value for value, (change, _) in levels.items() if value <= LARGEST_COIN and change >= 5 and value >= 50]
         if notes and (not coins or self.random.random() < 0.5):
             value = self.random.choice(notes)
-            pieces = -self.random.randint(1, min(levels[value][1], notes_held - 1))
+            pieces = -self.random.randint(1, levels[value][1])
             move_out_of_band(self.stock, value, pieces, cash_box=True)
         elif coins:
             value = self.random.choice(coins)
@@ -486,11 +489,6 @@ class Soak:
         levels = stock_levels(self.stock)
         change, cash_box = levels[value]
         if change + pieces < 0:
-            return False
-        # A cash-box call reads its handover piece by piece: a refill of a denomination it took
-        # from the change would hide part of it.
-        if any(before and operation in CASH_BOX_CALLS and holdings_levels(before).get(value) != levels[value]
-               for _, operation, _, before in interrupted):
             return False
         levels[value] = (change + pieces, cash_box)
         return not any(before and could_be_the_call(operation, amount, *move_between(holdings_levels(before), levels))
@@ -893,17 +891,18 @@ class Soak:
         question = self.new_window(shown)
         if not question:
             return
-        x, y, width, _ = question[1]
-        self.point(x + width // 2, y + 10)
+        shown.add(question[0])
         if paid == asked:
-            xdotool("key", "Return")
+            self.say_yes(question)
         else:
+            x, y, width, _ = question[1]
+            self.point(x + width // 2, y + 10)
             xdotool("key", "Escape")
-            keypad = self.new_window(shown | {question[0]})
+            keypad = self.new_window(shown)
             if not keypad or keypad[1][2] != KEYPAD_WIDTH or not self.type_the_word(keypad, paid):
                 return
-            if paid > asked:
-                self.answer_with_enter(shown | {question[0], keypad[0]})  # yes, the change is owed
+            shown.add(keypad[0])
+        self.confirm_on_purpose(shown)
         self.took("word given" + (", change owed" if paid > asked else ""),
                   "the customer paid %d of %d in journal row %d" % (paid, asked, call_id))
         self.working_mode("AUTO")
@@ -1125,6 +1124,29 @@ class Soak:
             self.point(window[1][0] + window[1][2] // 2, window[1][1] + 10)
             xdotool("key", "Return")
 
+    def say_yes(self, box):
+        """The box's first button: a yes given on purpose. A message of one button has none there,
+        and takes Return once the click has not closed it."""
+        x, y, width, height = box[1]
+        self.click(x + width - FIRST_BUTTON_FROM_RIGHT, y + height - BUTTONS_FROM_BOTTOM)
+        deadline = time.monotonic() + 2
+        while box[0] in self.monitor.windows() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if box[0] in self.monitor.windows():
+            self.point(x + width // 2, y + 10)
+            xdotool("key", "Return")
+
+    def confirm_on_purpose(self, shown):
+        """Yes, by its button, on each window that comes above `shown`, until none comes: the word
+        is the ledger's truth, so whatever the program asks after it (the gap from what the
+        machine's holdings show, the change owed) is answered yes."""
+        while True:
+            window = self.new_window(shown)
+            if not window:
+                return
+            shown.add(window[0])
+            self.say_yes(window)
+
     def take_incidents_off_the_list(self):
         """In the incidents register, one incident discarded, or all archived ("Todas"), each
         question answered yes: the list changes, never a period's money. An incident whose money
@@ -1181,8 +1203,11 @@ class Soak:
         question = self.new_window(shown) if whole else None
         if question:
             shown.add(question[0])
-            self.point(question[1][0] + question[1][2] // 2, question[1][1] + 10)
-            xdotool("key", "Return" if said == whole else "Escape")
+            if said == whole:
+                self.say_yes(question)
+            else:
+                self.point(question[1][0] + question[1][2] // 2, question[1][1] + 10)
+                xdotool("key", "Escape")
         if said != whole or not whole:
             coins = -self.coins_in_call.get(call_id, 0)
             parts = (coins, said - coins) if operation in ("ARQUEOCAJA", "VACIADOCAJONES") else (said,)
@@ -1192,8 +1217,7 @@ class Soak:
                     self.leave_the_register(register)
                     return
                 shown.add(keypad[0])
-            if whole and said > whole:
-                self.answer_with_enter(shown)  # yes, the change is owed
+        self.confirm_on_purpose(shown)
         self.took("word given at the register", "%d of %d moved in journal row %d" % (said, whole, call_id))
         self.leave_the_register(register)
 

@@ -26,7 +26,7 @@ class IncidentActionsTest : public CashBoxTest {
 
   ResendOutcome resend(std::int64_t idQZ, std::optional<std::int64_t> typed = std::nullopt) {
     return reenviarIncidencia(idQZ, [this] { ++marked; },
-                              [typed](const std::string&, const std::string&) { return typed; });
+                              [typed](const std::string&, const std::string&, std::int64_t) { return typed; });
   }
 
   /// The incident of an interrupted call of 50.00 out whose move no reading could tell,
@@ -262,6 +262,12 @@ TEST_F(IncidentActionsTest, AWordOnAnOperationNeedsThePayoutRightAndAnAmountItCa
 
   login.expectLogin({"berta", 1});
   messages.expect("Operación interrumpida", "¿Movió la máquina exactamente el importe", kNo);
+  messages.expect("Operación interrumpida", "nada confirma lo indicado", kNo);
+  EXPECT_EQ(resend(incident, 2000), ResendOutcome::Declined) << "no figure bears it out: a yes on purpose";
+
+  login.expectLogin({"berta", 1});
+  messages.expect("Operación interrumpida", "¿Movió la máquina exactamente el importe", kNo);
+  messages.expect("Operación interrumpida", "nada confirma lo indicado", kYes);
   EXPECT_EQ(resend(incident, 2000), ResendOutcome::WordBooked);
   EXPECT_EQ(readBack("SELECT id1, importeVenta, cobrado, devuelto, estado FROM Procesados WHERE idQZ > " +
                      std::to_string(incident)),
@@ -275,6 +281,7 @@ TEST_F(IncidentActionsTest, AWordOnAnOperationNeedsThePayoutRightAndAnAmountItCa
 TEST_F(IncidentActionsTest, AWordOnAChargeWhoseOrderHasLeftTheQueueIsGivenAtTheRegister) {
   const std::int64_t incident = storeUntoldCall("ENVIARQZ", "unknown");
   messages.expect("Operación interrumpida", "¿Movió la máquina exactamente el importe", kYes);
+  messages.expect("Operación interrumpida", "nada confirma lo indicado", kYes);
   EXPECT_EQ(resend(incident), ResendOutcome::WordBooked);
   EXPECT_EQ(readBack("SELECT importeVenta, cobrado, devuelto, estado FROM Procesados WHERE idQZ > " +
                      std::to_string(incident)),

@@ -15,8 +15,11 @@
 #include "monitor/machine/ModTessivane.h"
 #include "monitor/machine/SimulatedMachine.h"
 #include "monitor/queue/CashierOperations.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/QueueCancel.h"
 #include "monitor/queue/QueueProcessor.h"
+#include "monitor/queue/WordWeighing.h"
 #include "tests/fakes/RecordingQueueWindow.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 #include "tests/monitor/queue/ProgramMachine.h"
@@ -136,10 +139,21 @@ class LockAcrossReturn {
 
 void PrintTo(Moment moment, std::ostream* out) { *out << momentName(moment); }
 
+// A user's word that the machine moved `moved`, borne out by its holdings.
+modTessivane::TakenWord wordOf(std::int64_t moved) { return {{moved, 0}, std::nullopt}; }
+
 // A figure of a ledger line: ledgerField(line, "paidIn").
 std::int64_t ledgerField(const std::string& line, const std::string& name) {
   const std::size_t at = line.find(" " + name + "=");
   return at == std::string::npos ? 0 : std::stoll(line.substr(at + name.size() + 2));
+}
+
+// The answers a user with the payout right gives at the incidents register on an interrupted
+// call of the cash box: the coins and the notes it handed over.
+modTessivane::AmountPrompt handedOver(std::int64_t coins, std::int64_t notes) {
+  return [coins, notes](const std::string&, const std::string& prompt, std::int64_t) -> std::optional<std::int64_t> {
+    return prompt.find("Monedas") != std::string::npos ? coins : notes;
+  };
 }
 
 // The monitor's machine operations on the machine as the program installs it, a stock that
@@ -292,6 +306,22 @@ class MachineOperationTest : public CashBoxTest {
     EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   }
 
+  /// A user with the payout right counts at the incidents register what the cash box's call
+  /// that waits for a word handed over, `handed`; a count the holdings do not bear out is
+  /// confirmed on purpose.
+  void countAtTheRegister(const monitor::Word& handed) {
+    const std::vector<monitor::JournalEntry> waiting = monitor::callsAwaitingWord();
+    ASSERT_EQ(waiting.size(), 1u);
+    if (monitor::weighWord(waiting.front(), handed).standing != monitor::WordStanding::BorneOut) {
+      messages.expect("Operación interrumpida", "Si lo confirma", 6);
+    }
+    Statement incident = modQZ::ConexionBD().prepare(
+        "SELECT idQZ FROM Procesados WHERE estado = 'ERROR' AND error LIKE 'Saldo antes%' ORDER BY idQZ DESC");
+    ASSERT_TRUE(incident.step());
+    EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, handedOver(handed.coins, handed.moved - handed.coins)),
+              ResendOutcome::WordBooked);
+  }
+
   void refuseRecordings() {
     modQZ::ConexionBD().execute(
         "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
@@ -302,6 +332,15 @@ class MachineOperationTest : public CashBoxTest {
     std::int64_t net = 0;
     for (const std::string& line : programMachine->ledger()) {
       net += ledgerField(line, "paidIn") - ledgerField(line, "paidOut");
+    }
+    return net;
+  }
+
+  /// What the machine's charges took in all, less what they paid out, by its own ledger.
+  std::int64_t chargesNet() const {
+    std::int64_t net = 0;
+    for (const std::string& line : programMachine->ledger()) {
+      if (line.find(" Charge ") != std::string::npos) net += ledgerField(line, "paidIn") - ledgerField(line, "paidOut");
     }
     return net;
   }
@@ -423,7 +462,8 @@ struct RunningCall {
   const char* name;
   // Given how to queue an order (its amount and ID1; its idQZ).
   std::function<monitor::JournalCall(const std::function<std::int32_t(std::int64_t, const char*)>&)> journaled;
-  std::function<void(MachineObject&)> call;
+  // The call; what a cash box's call handed over, as a person counts it (nothing for the others).
+  std::function<monitor::Word(MachineObject&)> call;
   // For the cash box's calls, the operation that makes the call, without a death: the recovery
   // books what it books.
   std::optional<Operation> live;
@@ -448,58 +488,70 @@ void addChange(MachineObject& machine) {
   machine.AddChange(paidIn, ok);
 }
 
-void controlCashBox(MachineObject& machine, std::int32_t mode) {
+// What the call handed over: in all, and of it in coins.
+monitor::Word controlCashBox(MachineObject& machine, std::int32_t mode) {
   std::int32_t coins = 0;
   std::int32_t notes = 0;
   std::int32_t remaining = 0;
   bool ok = false;
   machine.CashBoxControl(mode, coins, notes, remaining, ok);
+  return {std::int64_t{coins} + notes, coins};
 }
 
-void emptyCashBox(MachineObject& machine, std::int32_t device) {
+monitor::Word emptyCashBox(MachineObject& machine, std::int32_t device) {
   std::int32_t value = 0;
   bool ok = false;
   machine.EmptyCashBox(device, value, ok);
+  return {value, device == 0 ? value : 0};
+}
+
+// A call that hands nothing over, made.
+template <typename Call>
+std::function<monitor::Word(MachineObject&)> handingNothing(Call call) {
+  return [call](MachineObject& machine) {
+    call(machine);
+    return monitor::Word{};
+  };
 }
 
 const RunningCall kRunningCalls[] = {
     {"QueueCharge", [](const auto& queue) { return monitor::JournalCall{"ENVIARQZ", queue(1200, "K1"), 1200, ""}; },
-     [](MachineObject& machine) { charge(machine, 1200); }, std::nullopt},
+     handingNothing([](MachineObject& machine) { charge(machine, 1200); }), std::nullopt},
     {"GroupedCharge",
      [](const auto& queue) {
        return journaled(monitor::kGroupedChargeOperation, 3000,
                         std::to_string(queue(1000, "K1")) + "," + std::to_string(queue(2000, "K2")));
      },
-     [](MachineObject& machine) { charge(machine, 3000); }, std::nullopt},
+     handingNothing([](MachineObject& machine) { charge(machine, 3000); }), std::nullopt},
     {"ManualCharge", [](const auto&) { return journaled("COBRO_MANUAL", 1000, "VENTA"); },
-     [](MachineObject& machine) { charge(machine, 1000); }, std::nullopt},
+     handingNothing([](MachineObject& machine) { charge(machine, 1000); }), std::nullopt},
     {"ManualChargeWithoutAmount", [](const auto&) { return journaled("COBRO_MANUAL", 0, "VENTA"); },
-     [](MachineObject& machine) { addChange(machine); }, std::nullopt},
+     handingNothing([](MachineObject& machine) { addChange(machine); }), std::nullopt},
     {"GiveChange", [](const auto&) { return journaled("DAR_CAMBIO"); },
-     [](MachineObject& machine) {
+     handingNothing([](MachineObject& machine) {
        std::int32_t paidIn = 0;
        std::int32_t paidOut = 0;
        bool ok = false;
        machine.Change(paidIn, paidOut, ok);
-     },
+     }),
      std::nullopt},
     {"AddChange", [](const auto&) { return journaled("METER_CAMBIO"); },
-     [](MachineObject& machine) { addChange(machine); }, std::nullopt},
+     handingNothing([](MachineObject& machine) { addChange(machine); }), std::nullopt},
     {"Payment", [](const auto&) { return journaled("PAGO", 1500, "Proveedor"); },
-     [](MachineObject& machine) {
+     handingNothing([](MachineObject& machine) {
        std::int32_t paidOut = 0;
        bool ok = false;
        machine.Pay(1500, paidOut, ok);
-     },
+     }),
      std::nullopt},
     {"CashBoxControl", [](const auto&) { return journaled("VACIADOCAJONES", 0, "CASHBOXCONTROL"); },
-     [](MachineObject& machine) { controlCashBox(machine, 0); }, Operation::Control},
+     [](MachineObject& machine) { return controlCashBox(machine, 0); }, Operation::Control},
     {"Closing", [](const auto&) { return journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"); },
-     [](MachineObject& machine) { controlCashBox(machine, 7); }, Operation::Closing},
+     [](MachineObject& machine) { return controlCashBox(machine, 7); }, Operation::Closing},
     {"Emptying", [](const auto&) { return journaled("VACIADO", 0, "VACIAR_BILLETES"); },
-     [](MachineObject& machine) { emptyCashBox(machine, 1); }, Operation::Emptying},
+     [](MachineObject& machine) { return emptyCashBox(machine, 1); }, Operation::Emptying},
     {"EmptyingCoins", [](const auto&) { return journaled("VACIADO", 0, "VACIAR_MONEDAS"); },
-     [](MachineObject& machine) { emptyCashBox(machine, 0); }, Operation::EmptyingCoins},
+     [](MachineObject& machine) { return emptyCashBox(machine, 0); }, Operation::EmptyingCoins},
 };
 
 class RunningCallRecoveryTest : public MachineOperationTest,
@@ -511,7 +563,7 @@ TEST_P(RunningCallRecoveryTest, ACallTheProgramDiedInIsBookedOnceFromWhatTheMach
   const auto& [running, moneyMoved] = GetParam();
   const auto queue = [this](std::int64_t amount, const char* id1) { return queueOrder(amount, id1); };
   monitor::journalCall(running.journaled(queue), modTessivane::machineHoldings());
-  if (moneyMoved) running.call(machineObject());
+  const monitor::Word handed = moneyMoved ? running.call(machineObject()) : monitor::Word{};
 
   modTessivane::settleInterruptedCalls();  // the next start, then its connection to the machine
   modTessivane::settleCallsAtTheMachine();
@@ -519,12 +571,18 @@ TEST_P(RunningCallRecoveryTest, ACallTheProgramDiedInIsBookedOnceFromWhatTheMach
 
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   EXPECT_EQ(unsettledCalls(), 0);
-  EXPECT_EQ(count("MachineJournal WHERE recovery = 'holdings'"), 1);
+  // What a cash box's call handed over is in a person's hands: only their count books it.
+  const bool counted = moneyMoved && running.live;
+  EXPECT_EQ(count("MachineJournal WHERE recovery = 'holdings'"), counted ? 0 : 1);
   if (!moneyMoved) {
     EXPECT_EQ(count("Procesados"), 0) << "nothing moved, nothing is booked";
     EXPECT_EQ(count("Cola WHERE manual = 1"), 0) << "its orders stay sendable";
   }
-  if (moneyMoved && running.live) expectBookedAsWithoutADeath(*running.live);
+  if (counted) {
+    EXPECT_EQ(count("Procesados WHERE coalesce(devuelto, 0) <> 0"), 0) << "nothing is booked before the count";
+    countAtTheRegister(handed);
+    expectBookedAsWithoutADeath(*running.live);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -547,6 +605,7 @@ class CashPeriodTest : public MachineOperationTest {
     monitor::journalCall({"ENVIARQZ", order, amount, ""}, modTessivane::machineHoldings());
     script(line);
     charge(machineObject(), static_cast<std::int32_t>(amount));
+    machineObject().Connect("127.0.0.1");  // the next start connects, whatever became of the link
     if (!atTheStart.empty()) script(atTheStart);
     modTessivane::settleInterruptedCalls();
     modTessivane::settleCallsAtTheMachine();
@@ -566,6 +625,7 @@ class CashPeriodTest : public MachineOperationTest {
     } else {
       charge(machineObject(), amount);
     }
+    machineObject().Connect("127.0.0.1");  // the next start connects, whatever became of the link
     modTessivane::settleInterruptedCalls();
     modTessivane::settleCallsAtTheMachine();
     Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ, error FROM Procesados WHERE estado = 'ERROR'");
@@ -577,7 +637,7 @@ class CashPeriodTest : public MachineOperationTest {
   /// A user with the payout right says at the incidents register that the machine moved `moved`.
   void giveWordAtTheRegister(std::int64_t incident, std::int64_t moved) {
     messages.expect("Operación interrumpida", "¿Movió la máquina exactamente el importe", 7);
-    const auto typed = [&](const std::string&, const std::string&) -> std::optional<std::int64_t> { return moved; };
+    const auto typed = [&](const std::string&, const std::string&, std::int64_t) -> std::optional<std::int64_t> { return moved; };
     EXPECT_EQ(reenviarIncidencia(incident, [] {}, typed), ResendOutcome::WordBooked);
     EXPECT_EQ(count("MachineJournal WHERE recovery = 'confirmed'"), 1);
   }
@@ -608,6 +668,40 @@ class CashPeriodTest : public MachineOperationTest {
     EXPECT_NE(log.find(what, logged), std::string::npos) << log.substr(logged);
     EXPECT_EQ(programMachine->ledger().size(), lines) << "the machine handed nothing over";
     EXPECT_EQ(count("Cierres"), 0);
+  }
+
+  /// The change `order` owes its customer is listed by the incidents register (`listed`
+  /// incidents tell of it) whatever closing comes, and nothing but the order's send takes it
+  /// off: not an Anular, not a discard. The send pays it out once, and the machine keeps what
+  /// the sale was, `charged`.
+  void expectChangeOwedListedUntilPaid(std::int32_t order, std::size_t listed, std::int64_t charged) {
+    ASSERT_TRUE(modTessivane::owesChange(order));
+    messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+    EXPECT_FALSE(modTessivane::AnularCola(order, "Cliente se fue"));
+    cashBox->cargarMovimientos();  // as the cash-box window opens
+    cashBox->cerrar(CashBox::Closing::OptimalLevels);
+    EXPECT_EQ(count("Cierres"), 1) << "the closing goes ahead";
+    const auto listedIds = [] {
+      std::vector<std::int64_t> ids;
+      for (const RegisterRecord& record : loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records) {
+        ids.push_back(record.id);
+      }
+      return ids;
+    };
+    const std::vector<std::int64_t> telling = listedIds();
+    EXPECT_EQ(telling.size(), listed) << "the register lists the change owed after the closing";
+    EXPECT_EQ(telling, modTessivane::incidentsOfChangeOwed());
+    for (const std::int64_t incident : telling) {
+      messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+      EXPECT_FALSE(descartarIncidencia(incident, [] { ADD_FAILURE() << "the row is marked"; }));
+    }
+
+    processor.EnviarCola(order);
+    EXPECT_FALSE(modTessivane::owesChange(order));
+    EXPECT_EQ(count("Cola WHERE idQZ = " + std::to_string(order)), 0);
+    EXPECT_TRUE(listedIds().empty());
+    EXPECT_EQ(chargesNet(), charged) << "the change is paid out once";
+    EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   }
 
   /// The open period, then its closing and the history's view of it, count what the machine
@@ -686,7 +780,7 @@ TEST_P(ListedIncidentTest, AUsersWordTakenOffTheListStaysInItsPeriodAndItsClosin
   chargeCutOff(order, "Charge error code=12 paidIn=1000");
   const std::optional<monitor::JournalEntry> call = monitor::callAwaitingWord(order);
   ASSERT_TRUE(call);
-  modTessivane::bookCustomerWord(*call, 1000);
+  modTessivane::bookCustomerWord(*call, wordOf(1000));
   clearFromTheList(incidentHolding(1000));
   processor.EnviarCola(order);  // the rest
 
@@ -728,7 +822,7 @@ TEST_F(CashPeriodTest, APeriodIsNotClosedWhileAnOrderWaitsForAWordOnWhatTheCusto
   chargeCutOff(order, "Charge error code=12 paidIn=1000");
   expectClosingRefused("K1", "Enviar");
 
-  modTessivane::bookCustomerWord(monitor::callAwaitingWord(order).value(), 1000);
+  modTessivane::bookCustomerWord(monitor::callAwaitingWord(order).value(), wordOf(1000));
   processor.EnviarCola(order);  // the rest
   expectThePeriodCountsWhatTheMachineMoved(1500);
 }
@@ -752,7 +846,7 @@ TEST_F(CashPeriodTest, AWordOnMoneyOfAClosedPeriodIsShownApartInTheNextClosing) 
   modQZ::ConexionBD().execute("INSERT INTO Cierres (fecha, saldoInicial, cobros) VALUES ('2000-01-31 20:00:00', 0, 0)");
   modQZ::ConexionBD().execute("UPDATE Procesados SET idCierre = 1, periodo = 1");
 
-  modTessivane::bookCustomerWord(monitor::callAwaitingWord(order).value(), 1000);
+  modTessivane::bookCustomerWord(monitor::callAwaitingWord(order).value(), wordOf(1000));
   processor.EnviarCola(order);  // the rest, in the open period
   cashBox->cargarMovimientos();
   std::vector<std::string> concepts;
@@ -895,6 +989,7 @@ struct HandMove {
   const char* name;
   std::int64_t value;
   std::int64_t pieces;
+  bool cashBox = false;
 };
 
 void PrintTo(const HandMove& move, std::ostream* out) { *out << move.name; }
@@ -906,44 +1001,46 @@ class HandMoveAfterACashBoxCallTest
   std::int64_t machineTotal() { return modTessivane::machineHoldings().value().total(); }
 };
 
-// Each of the cash box's calls with a refill and a take-out, but a closing with a take-out: a
-// closing to optimal levels moves the change above levels only the machine knows, so change
-// taken out by hand cannot be told from change the closing handed over.
+// Each of the cash box's calls with a refill, a take-out, coins put back into the change (as if
+// the closing had kept them) and a note put into the cash box (as if a drawer had kept it).
 std::vector<std::tuple<RunningCall, HandMove>> cashBoxCallsAndHandMoves() {
-  const HandMove refill{"NoteIntoTheChange", 5000, 1};
-  const HandMove takeOut{"CoinsOutOfTheChange", 200, -5};
+  const HandMove moves[] = {{"NoteIntoTheChange", 5000, 1},
+                            {"CoinsOutOfTheChange", 200, -5},
+                            {"CoinsBackIntoTheChange", 100, 10},
+                            {"NoteIntoTheCashBox", 5000, 1, true}};
   std::vector<std::tuple<RunningCall, HandMove>> cases;
   for (const RunningCall& call : kRunningCalls) {
     if (!call.live) continue;
-    cases.emplace_back(call, refill);
-    if (*call.live != Operation::Closing) cases.emplace_back(call, takeOut);
+    for (const HandMove& move : moves) cases.emplace_back(call, move);
   }
   return cases;
 }
 
 }  // namespace
 
-// A closing, control or emptying books only what it can have moved; the rest of the
-// difference is shown as every other move by hand is: an incident with the figures, and the
-// connection's balance message.
-TEST_P(HandMoveAfterACashBoxCallTest, OnlyWhatTheCallCanHaveMovedIsBookedAndTheRestIsShown) {
+// A closing, control or emptying cut off while it ran books what a person counts it handed
+// over, whatever was moved by hand since: nothing before the count, the truth whatever the
+// holdings say, and the rest of the difference shown as every other move by hand is, by an
+// incident with the figures that stays on the incidents register.
+TEST_P(HandMoveAfterACashBoxCallTest, APersonsCountBooksTheHandoverWhateverWasMovedByHand) {
   const auto& [running, handMove] = GetParam();
   const auto queue = [this](std::int64_t amount, const char* id1) { return queueOrder(amount, id1); };
   const std::int64_t before = machineTotal();
   monitor::journalCall(running.journaled(queue), modTessivane::machineHoldings());
-  running.call(machineObject());
-  const std::string line = programMachine->ledger().back();
-  const std::int64_t handedOver = ledgerField(line, "paidOut");
-  moveByHandWhileDown(handMove.value, handMove.pieces);
+  const monitor::Word handed = running.call(machineObject());
+  moveByHandWhileDown(handMove.value, handMove.pieces, handMove.cashBox);
 
   modTessivane::settleInterruptedCalls();
-  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), before - handedOver)
-      << "the connection's balance check is against what the call alone left";
-  EXPECT_EQ(machineTotal(), before - handedOver + handMove.value * handMove.pieces);
-  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%Saldo%: movido a mano'"), 1)
-      << "an incident holds the figures and says they moved by hand, whole";
-  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND idCierre = 0"), 1)
-      << "the incidents register lists it, whatever closing the call made";
+  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), before)
+      << "nothing is taken for the call before the count: the connection's check is against what it held before it";
+  EXPECT_EQ(count("Procesados WHERE coalesce(devuelto, 0) <> 0"), 0) << "nothing is booked as handed over";
+  EXPECT_EQ(count("Cierres"), 0);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+
+  countAtTheRegister(handed);
+  EXPECT_EQ(machineTotal(), before - handed.moved + handMove.value * handMove.pieces);
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: movido a mano' AND idCierre = 0"), 1)
+      << "an incident holds the figures, listed whatever closing the call made";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   expectBookedAsWithoutADeath(*running.live);
 }
@@ -962,7 +1059,8 @@ TEST_F(CashPeriodTest, AClosingSettledLateComesFirstAndClosesOnlyWhatCameBeforeI
   processor.EnviarCola(queueOrder(10000, "K0"));
   const std::int64_t closingCall =
       monitor::journalCall(journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"), modTessivane::machineHoldings());
-  controlCashBox(machineObject(), 7);  // the machine hands over; the program dies before it answers
+  // The machine hands over; the program dies before it answers.
+  const monitor::Word handed = controlCashBox(machineObject(), 7);
   queueOrder(700, "K1");
   GlobalVars::configuracio().qzModo = "AUTO";
   script("GetLevels error code=5");
@@ -975,6 +1073,7 @@ TEST_F(CashPeriodTest, AClosingSettledLateComesFirstAndClosesOnlyWhatCameBeforeI
   modTessivane::settleCallsAtTheMachine();  // the next try reads the machine
   processor.ProcesarCola();
   EXPECT_EQ(count("Cola"), 0) << "then the order is charged";
+  countAtTheRegister(handed);  // the closing's handover, counted
   EXPECT_EQ(readBack("SELECT cobros, ultimaLlamada FROM Cierres"), "(10000, " + std::to_string(closingCall) + ")\n");
   EXPECT_EQ(readBack("SELECT cobrado, periodo FROM Procesados WHERE id1 = 'K1'"), "(700, 0)\n");
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
@@ -1012,8 +1111,9 @@ TEST_F(CashPeriodTest, ACustomerWhoPaidMoreAndGotNoChangeIsBookedAsPaidAndTheCha
   ASSERT_TRUE(monitor::hasUnknownOutcome(order));
 
   messages.expect("Cobro interrumpido", "Diferencia:", 7);
+  messages.expect("Cobro interrumpido", "Si lo confirma", 6);  // the 5.00 note put in by hand
   messages.expect("Cobro interrumpido", "Cambio que se le debe: 7.00", 6);
-  const auto typed = [](const std::string&, const std::string&) -> std::optional<std::int64_t> { return 1000; };
+  const auto typed = [](const std::string&, const std::string&, std::int64_t) -> std::optional<std::int64_t> { return 1000; };
   EXPECT_TRUE(modTessivane::envioManualPermitido(order, typed));
   processor.EnviarCola(order);  // the change owed
 
@@ -1026,14 +1126,6 @@ TEST_F(CashPeriodTest, ACustomerWhoPaidMoreAndGotNoChangeIsBookedAsPaidAndTheCha
 }
 
 namespace {
-
-// The answers a user with the payout right gives at the incidents register on an interrupted
-// call of the cash box: the coins and the notes it handed over.
-modTessivane::AmountPrompt handedOver(std::int64_t coins, std::int64_t notes) {
-  return [coins, notes](const std::string&, const std::string& prompt) -> std::optional<std::int64_t> {
-    return prompt.find("Monedas") != std::string::npos ? coins : notes;
-  };
-}
 
 // Money moved by hand while the program was down after it died before a cash box's call.
 struct MoveBeforeACall {
@@ -1072,10 +1164,7 @@ TEST_P(CashBoxCallThatNeverRanTest, ATakeOutByHandIsNotTakenForItsHandover) {
   EXPECT_EQ(count("MachineJournal WHERE recovery = 'unexplained'"), 1) << "a person decides";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 
-  Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE error LIKE 'Saldo antes%'");
-  ASSERT_TRUE(incident.step());
-  EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, handedOver(0, 0)), ResendOutcome::WordBooked);
-  incident.reset();
+  countAtTheRegister({});
   cashBox->cerrar(CashBox::Closing::OptimalLevels);
   EXPECT_EQ(count("Cierres"), 1) << "the word given, the shop closes";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
@@ -1107,6 +1196,10 @@ TEST_F(CashPeriodTest, AWordOnAClosingNothingCouldTellOfClosesThePeriod) {
 
   Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE estado = 'ERROR'");
   ASSERT_TRUE(incident.step());
+  messages.expectReturn("Operación interrumpida", "nada confirma lo indicado");
+  EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, handedOver(coins, notes)), ResendOutcome::Declined)
+      << "nothing bears the count out: Return does not take it";
+  messages.expect("Operación interrumpida", "nada confirma lo indicado", 6);
   EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, handedOver(coins, notes)), ResendOutcome::WordBooked);
   EXPECT_EQ(readBack("SELECT cobros, cajonMonedas, cajonBilletes FROM Cierres"),
             "(10000, " + std::to_string(coins) + ", " + std::to_string(notes) + ")\n");
@@ -1194,7 +1287,7 @@ TEST_P(IntakeWithoutAmountTest, CoinsPutIntoTheCashBoxByHandAreNotTakenForIt) {
 
   Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE estado = 'ERROR'");
   ASSERT_TRUE(incident.step());
-  const auto typed = [](const std::string&, const std::string&) -> std::optional<std::int64_t> { return 1250; };
+  const auto typed = [](const std::string&, const std::string&, std::int64_t) -> std::optional<std::int64_t> { return 1250; };
   EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, typed), ResendOutcome::WordBooked);
   incident.reset();
   EXPECT_EQ(readBack("SELECT sum(cobrado) FROM Procesados"), "(1250,)\n");
@@ -1263,7 +1356,7 @@ TEST_F(EarlierVersionTest, AWordLeftOpenUnderAnEarlierClosingCanBeGivenAndTheSho
   EXPECT_EQ(count("Cierres"), 1);
 
   messages.expect("Operación interrumpida", "¿Movió la máquina exactamente el importe", 7);
-  const auto typed = [](const std::string&, const std::string&) -> std::optional<std::int64_t> { return 2000; };
+  const auto typed = [](const std::string&, const std::string&, std::int64_t) -> std::optional<std::int64_t> { return 2000; };
   EXPECT_EQ(reenviarIncidencia(key, [] {}, typed), ResendOutcome::WordBooked);
   EXPECT_EQ(closeAgain(), "(0, 0, -2000)\n") << "the payout counted late, as the closed period's";
   EXPECT_EQ(readBack("SELECT abonos FROM Cierres WHERE idCierre = 2"), "(2000,)\n");
@@ -1293,7 +1386,7 @@ TEST_F(EarlierVersionTest, AWordOnMoneyMovedBeforeAClosingDatedWithoutTimeIsItsP
   ASSERT_TRUE(order.step());
   const auto queued = static_cast<std::int32_t>(order.integer(0));
   order.reset();
-  modTessivane::bookCustomerWord(monitor::callAwaitingWord(queued).value(), 1000);
+  modTessivane::bookCustomerWord(monitor::callAwaitingWord(queued).value(), wordOf(1000));
   processor.EnviarCola(queued);  // the rest
   EXPECT_EQ(closeAgain(), "(1500, 0, 1000)\n");
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
@@ -1320,17 +1413,198 @@ TEST_F(CashPeriodTest, AClosingWhoseCallReturnedBooksWhatItReportedWhateverWasMo
 
 TEST_F(MachineOperationTest, AClosingTheProgramDiedInLeavesThePeriodOpenWhenTheStoredInitialBalanceIsNoNumber) {
   monitor::journalCall(journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"), modTessivane::machineHoldings());
-  controlCashBox(machineObject(), 7);
+  const monitor::Word handed = controlCashBox(machineObject(), 7);
   modRegistry::GuardarClave("Morvantile\\Tessivane", "Saldo_Inicial", "12,5");
 
   modTessivane::settleInterruptedCalls();
   modTessivane::settleCallsAtTheMachine();
+  countAtTheRegister(handed);
 
-  EXPECT_EQ(readBack("SELECT id1, estado, devuelto, idCierre FROM Procesados"), "('ARQUEOCAJA', 'OK', 16400, 0)\n")
+  EXPECT_EQ(readBack("SELECT id1, estado, devuelto, idCierre FROM Procesados WHERE estado = 'OK'"),
+            "('ARQUEOCAJA', 'OK', 16400, 0)\n")
       << "the handover is booked in the open period";
   EXPECT_EQ(count("Cierres"), 0);
   EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Inicial", ""), "12,5");
   EXPECT_EQ(unsettledCalls(), 0);
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   EXPECT_NE(dayLog().find("RECUPERAR_CIERRE_SALDOINICIAL_ERROR: Saldo_Inicial=12,5"), std::string::npos);
+}
+
+namespace {
+
+// Return on the amount keypad: it takes the amount it opened with.
+constexpr std::int64_t kKeypadReturn = -1;
+
+// The amount keypad a user answers: `typed`, or Return; it keeps what it opened with.
+struct Keypad {
+  std::optional<std::int64_t> typed;
+  std::optional<std::int64_t> openedWith;
+
+  modTessivane::AmountPrompt prompt() {
+    return [this](const std::string&, const std::string&, std::int64_t start) -> std::optional<std::int64_t> {
+      openedWith = start;
+      return typed == kKeypadReturn ? std::optional<std::int64_t>(start) : typed;
+    };
+  }
+};
+
+// A charge of 12.50 whose machine took 10.00 and jammed, the program dead before it learnt it:
+// a queued order, whose word is given at Enviar, or the cashier's manual charge, whose word is
+// given at the incidents register.
+struct JammedCharge {
+  const char* name;
+  bool queued;
+};
+
+void PrintTo(const JammedCharge& charge, std::ostream* out) { *out << charge.name; }
+
+class WordOnAJammedChargeTest : public CashPeriodTest, public testing::WithParamInterface<JammedCharge> {
+ protected:
+  void SetUp() override {
+    if (GetParam().queued) {
+      order = queueOrder(1250, "K1");
+      chargeCutOff(order, "Charge error code=12 paidIn=1000");
+    } else {
+      incident = operationCutOff({"COBRO_MANUAL", 0, 1250, "VENTA"}, "Charge error code=12 paidIn=1000");
+    }
+  }
+
+  const char* title() const { return GetParam().queued ? "Cobro interrumpido" : "Operación interrumpida"; }
+
+  // The user's word, at Enviar or at the register; true when it was booked.
+  bool giveWord(Keypad& keypad) {
+    if (GetParam().queued) {
+      const bool goesOn = modTessivane::envioManualPermitido(order, keypad.prompt());
+      return goesOn || !monitor::hasUnknownOutcome(order);
+    }
+    return reenviarIncidencia(incident, [] {}, keypad.prompt()) == ResendOutcome::WordBooked;
+  }
+
+  std::int32_t order = 0;
+  std::int64_t incident = 0;
+};
+
+}  // namespace
+
+// Where the holdings do not bear a word out, no key pressed in a hurry books it: Return on the
+// question of the whole amount says no, and the keypad opens at what the holdings show.
+TEST_P(WordOnAJammedChargeTest, ReturnNeverBooksWhatTheMachineDidNotTake) {
+  Keypad keypad;
+  messages.expect(title(), "exactamente el importe", 6);
+  messages.expectReturn(title(), "Si lo confirma");
+  EXPECT_FALSE(giveWord(keypad)) << "the whole amount, 2.50 the machine never took, is not booked by Return";
+  EXPECT_EQ(count("Procesados WHERE cobrado = 1250"), 0);
+
+  keypad.typed = kKeypadReturn;
+  messages.expectReturn(title(), "exactamente el importe");
+  EXPECT_TRUE(giveWord(keypad));
+  EXPECT_EQ(keypad.openedWith, 1000) << "the keypad opens at what came in";
+  EXPECT_EQ(readBack("SELECT sum(cobrado) FROM Procesados"), "(1000,)\n");
+  if (GetParam().queued) processor.EnviarCola(order);  // the rest
+  EXPECT_EQ(ledgerNet(), GetParam().queued ? 1250 : 1000);
+  expectThePeriodCountsWhatTheMachineMoved(ledgerNet());
+}
+
+INSTANTIATE_TEST_SUITE_P(QueueAndManualCharges, WordOnAJammedChargeTest,
+                         testing::Values(JammedCharge{"QueueCharge", true}, JammedCharge{"ManualCharge", false}),
+                         [](const testing::TestParamInfo<JammedCharge>& info) { return info.param.name; });
+
+// Added change whose intake coins were taken out by hand while the program was down, with
+// others: the holdings show less than came in, and the truth is still taken, its gap kept as
+// moved by hand; the shop closes with it.
+TEST_F(CashPeriodTest, TheTruthIsTakenWhateverWasMovedByHandAndTheShopCloses) {
+  const std::int64_t incident = [&] {
+    monitor::journalCall(journaled("METER_CAMBIO"), modTessivane::machineHoldings());
+    script("AddChange ok paidIn=1200");  // a 10.00 note and a 2.00 coin
+    addChange(machineObject());
+    moveByHandWhileDown(200, -1);
+    moveByHandWhileDown(100, -2);
+    modTessivane::settleInterruptedCalls();
+    modTessivane::settleCallsAtTheMachine();
+    Statement row = modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE error LIKE 'Saldo antes%'");
+    EXPECT_TRUE(row.step());
+    return row.integer(0);
+  }();
+  Keypad keypad{1200, std::nullopt};
+  messages.expect("Operación interrumpida", "Según la máquina: 8.00", 6);
+  EXPECT_EQ(reenviarIncidencia(incident, [] {}, keypad.prompt()), ResendOutcome::WordBooked);
+  EXPECT_EQ(keypad.openedWith, 800);
+  EXPECT_EQ(readBack("SELECT sum(cobrado) FROM Procesados"), "(1200,)\n");
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: 4.00 movido a mano'"), 1);
+  expectThePeriodCountsWhatTheMachineMoved(0);
+}
+
+// A word above the amount pays change out: where nothing bears it out it needs a yes given on
+// purpose, whether the holdings could not be read or show the change given already.
+TEST_F(CashPeriodTest, AWordAboveTheAmountNothingBearsOutIsNotTakenByReturn) {
+  const std::int32_t unread = queueOrder(1250, "K1");
+  monitor::journalCall({"ENVIARQZ", unread, 1250, ""}, std::nullopt);
+  script("Charge error code=12 paidIn=1000");
+  charge(machineObject(), 1250);
+  const std::int32_t changed = queueOrder(1200, "K2");
+  monitor::journalCall({"ENVIARQZ", changed, 1200, ""}, modTessivane::machineHoldings());
+  script("Charge ok paidIn=5000 paidOut=3800");  // a 50.00 note, and its change given
+  charge(machineObject(), 1200);
+  moveByHandWhileDown(500, 1);
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+  const std::size_t lines = programMachine->ledger().size();
+
+  for (const std::int32_t order : {unread, changed}) {
+    Keypad keypad{5000, std::nullopt};
+    messages.expect("Cobro interrumpido", "exactamente el importe", 7);
+    messages.expectReturn("Cobro interrumpido", order == unread ? "nada confirma" : "Si lo confirma");
+    EXPECT_FALSE(modTessivane::envioManualPermitido(order, keypad.prompt()));
+    EXPECT_TRUE(monitor::hasUnknownOutcome(order));
+  }
+  EXPECT_EQ(programMachine->ledger().size(), lines) << "no change is paid out";
+  EXPECT_EQ(count("Cola WHERE creditoError > importe"), 0);
+}
+
+// Change confirmed as owed is paid once, by the machine, whatever comes between: a closing, an
+// Anular, a payout that fails for lack of coins. Until then the incidents register lists it.
+TEST_F(CashPeriodTest, ChangeOwedOnAGroupedChargeIsPaidOnceByItsOrdersSend) {
+  const std::int32_t first = queueOrder(1200, "K1");
+  const std::int32_t second = queueOrder(1200, "K2");
+  monitor::journalCall({monitor::kGroupedChargeOperation, 0, 2400,
+                        std::to_string(first) + "," + std::to_string(second)},
+                       modTessivane::machineHoldings());
+  script("Charge lost paidIn=5000");  // a 50.00 note, and the link lost before the change
+  charge(machineObject(), 2400);
+  machineObject().Connect("127.0.0.1");
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+
+  Keypad keypad{kKeypadReturn, std::nullopt};
+  messages.expectReturn("Cobro interrumpido", "exactamente el importe");
+  messages.expect("Cobro interrumpido", "Cambio que se le debe: 26.00", 6);
+  messages.expect("Cambio debido al cliente", "K2: 26.00");
+  EXPECT_TRUE(modTessivane::envioManualPermitido(first, keypad.prompt()));
+  processor.EnviarCola(first);  // what Enviar goes on with: nothing is left of K1
+  expectChangeOwedListedUntilPaid(second, 1, 2400);
+}
+
+TEST_F(CashPeriodTest, ChangeOwedOnAManualChargeIsPaidOnceByAnOrderOfItsOwn) {
+  const std::int64_t incident = operationCutOff({"COBRO_MANUAL", 0, 1200, "VENTA"}, "Charge lost paidIn=5000");
+  Keypad keypad{kKeypadReturn, std::nullopt};
+  messages.expectReturn("Operación interrumpida", "exactamente el importe");
+  messages.expect("Operación interrumpida", "Cambio que se le debe: 38.00", 6);
+  messages.expect("Cambio debido al cliente", "COBRO_MANUAL/VENTA: 38.00");
+  EXPECT_EQ(reenviarIncidencia(incident, [] {}, keypad.prompt()), ResendOutcome::WordBooked);
+  ASSERT_EQ(count("Cola WHERE terminal = 'QZ' AND manual = 1"), 1) << "an order of its own owes the change";
+  Statement owing = modQZ::ConexionBD().prepare("SELECT idQZ FROM Cola");
+  ASSERT_TRUE(owing.step());
+  expectChangeOwedListedUntilPaid(static_cast<std::int32_t>(owing.integer(0)), 1, 1200);
+}
+
+TEST_F(CashPeriodTest, ChangeOwedOnAnOrderIsPaidOnceWhateverTheCashierDoesFirst) {
+  const std::int32_t order = queueOrder(1200, "K1");
+  chargeCutOff(order, "Charge lost paidIn=5000");
+  Keypad keypad{kKeypadReturn, std::nullopt};
+  messages.expectReturn("Cobro interrumpido", "exactamente el importe");
+  messages.expect("Cobro interrumpido", "Cambio que se le debe: 38.00", 6);
+  EXPECT_TRUE(modTessivane::envioManualPermitido(order, keypad.prompt()));
+  script("Charge error code=4 text=Sin cambio");  // the change's payout: no coins to pay it
+  processor.EnviarCola(order);
+  expectChangeOwedListedUntilPaid(order, 2, 1200);
 }

@@ -69,10 +69,11 @@ for statement in golden.split(";\n"):
     if not statement or "sqlite_sequence" in statement:
         continue
     if statement.startswith(("CREATE VIEW v_cola_grupos_id ", "CREATE INDEX Accesos_lugar ",
-                             "CREATE INDEX Procesados_periodo ")):
+                             "CREATE INDEX Procesados_periodo ", "CREATE INDEX Procesados_cambioDebido ")):
         continue
     statement = statement.replace(
-        ", usuario VARCHAR(50) COLLATE NOCASE, periodo INTEGER NOT NULL DEFAULT 0, tardioDe INTEGER NOT NULL DEFAULT 0)",
+        ", usuario VARCHAR(50) COLLATE NOCASE, periodo INTEGER NOT NULL DEFAULT 0, tardioDe INTEGER NOT NULL DEFAULT 0, "
+        "cambioDebido INTEGER NOT NULL DEFAULT 0)",
         ")")
     statement = statement.replace(", tardios INTEGER NOT NULL DEFAULT 0, ultimaLlamada INTEGER)", ")")
     statement = statement.replace("CREATE TABLE Cierres ", "CREATE TABLE CIERRES ")
@@ -113,7 +114,7 @@ print([row[1] for row in db.execute("PRAGMA table_info(Procesados)")][-1])
             "[(1, 800, 'OK', 'T0', None)]\n"
             "[('D1', -1, 0, 1), ('C1', 1, 1, 0), ('D2', -1, 0, 0)]\n"
             "[(5000, 0)]\n"
-            "tardioDe\n");
+            "cambioDebido\n");
 }
 
 TEST_F(DatabaseSchemaTest, TheChecksIgnoreCaseButNotForeignIndexNames) {

@@ -18,6 +18,9 @@ using Rows = std::vector<std::vector<std::string>>;
 
 constexpr int kYes = 6;
 constexpr int kNo = 7;
+constexpr int kReturn = -1;  // the answer the Return key gives the box
+// Return on the amount keypad: it takes the amount it opened with.
+constexpr std::int64_t kKeypadReturn = -1;
 
 class JournalRecoveryTest : public QueueTest {
  protected:
@@ -79,8 +82,13 @@ class JournalRecoveryTest : public QueueTest {
 
   // The cashier's Enviar on the order as far as the question of what was paid: the user
   // logged in answers `whole`, and types `typed` when asked.
-  bool enviar(std::int32_t order, std::optional<std::int64_t> typed = std::nullopt) {
-    return modTessivane::envioManualPermitido(order, [typed](const std::string&, const std::string&) { return typed; });
+  bool enviar(std::int32_t order, std::optional<std::int64_t> typed = std::nullopt,
+              std::optional<std::int64_t>* keypadStart = nullptr) {
+    return modTessivane::envioManualPermitido(
+        order, [typed, keypadStart](const std::string&, const std::string&, std::int64_t start) {
+          if (keypadStart) *keypadStart = start;
+          return typed == kKeypadReturn ? std::optional<std::int64_t>(start) : typed;
+        });
   }
 
   Rows processed() {
@@ -169,29 +177,40 @@ TEST_F(JournalRecoveryTest, AMoveTheChargeCannotExplainIsNeitherBookedNorCredite
 
 // The user with the payout right is shown the figures and says what the customer paid; only
 // that is booked.
-TEST_F(JournalRecoveryTest, AUsersWordOnAnUntoldChargeBooksWhatTheCustomerPaid) {
+// Every form of the word goes through one rule: what the holdings bear out is taken; anything
+// else only on a yes given on purpose to a question that shows the gap, kept as moved by hand.
+TEST_F(JournalRecoveryTest, AUsersWordOnAnUntoldChargeIsHeldToTheMachinesFigures) {
+  struct Said {
+    const char* textPart;
+    int answer;  // kReturn: the Return key
+  };
   struct Case {
     const char* what;
-    int whole;                         // the answer to "did the customer pay the whole amount?"
-    std::optional<std::int64_t> typed;  // then typed
-    bool goesOn;                       // Enviar goes on to charge
-    Rows queue;                        // importe, creditoError, manual
+    int whole;                          // the answer to "did the customer pay the whole amount?"
+    std::optional<std::int64_t> typed;  // then typed; kKeypadReturn: Return on the keypad
+    std::vector<Said> then;             // the questions that follow, and their answers
+    bool goesOn;                        // Enviar goes on to charge
+    Rows queue;                         // importe, creditoError, manual
     std::int64_t booked;
-    const char* told = nullptr;        // then said, and answered
-    int answer = 0;
+    std::int64_t handMoves = 0;
   };
-  // The machine took in 50.00 (moved by hand): a customer may have paid more than the amount
-  // and got no change back, never more than the machine took.
+  const Said gapYes{"no es lo que muestra", kYes};
+  const Said gapReturn{"no es lo que muestra", kReturn};
+  // The machine took in 50.00, moved by hand: the holdings show 50.00 came in for a charge of
+  // 12.50. The truth may be anything; only what they show needs no second yes.
   const Case cases[] = {
-      {"the whole amount", kYes, std::nullopt, false, {}, 1250},
-      {"part of it", kNo, 500, true, {{"1250", "500", "1"}}, 500},
-      {"nothing", kNo, 0, true, {{"1250", "0", "1"}}, 0},
-      {"no answer", kNo, std::nullopt, false, {{"1250", "0", "1"}}, 0},
-      {"more than was asked, the change owed", kNo, 1300, true, {{"1250", "1300", "1"}}, 1300,
-       "Cambio que se le debe: 0.50", kYes},
-      {"more than was asked, not confirmed", kNo, 1300, false, {{"1250", "0", "1"}}, 0, "Cambio que se le debe", kNo},
-      {"more than the machine took in", kNo, 5001, false, {{"1250", "0", "1"}}, 0, "superar lo que la máquina pudo mover",
-       1},
+      {"the whole amount, confirmed on purpose", kYes, std::nullopt, {gapYes}, false, {}, 1250, 1},
+      {"the whole amount, Return on the gap", kYes, std::nullopt, {gapReturn}, false, {{"1250", "0", "1"}}, 0},
+      {"Return on both: what the holdings show, the change owed confirmed", kReturn, kKeypadReturn,
+       {{"Cambio que se le debe: 37.50", kYes}}, true, {{"1250", "5000", "1"}}, 5000},
+      {"part of it", kNo, 500, {gapYes}, true, {{"1250", "500", "1"}}, 500, 1},
+      {"nothing", kNo, 0, {gapYes}, true, {{"1250", "0", "1"}}, 0, 1},
+      {"no answer", kNo, std::nullopt, {}, false, {{"1250", "0", "1"}}, 0},
+      {"more than was asked, the change owed", kNo, 1300, {gapYes, {"Cambio que se le debe: 0.50", kYes}}, true,
+       {{"1250", "1300", "1"}}, 1300, 1},
+      {"more than was asked, not confirmed", kNo, 1300, {gapYes, {"Cambio que se le debe", kNo}}, false,
+       {{"1250", "0", "1"}}, 0},
+      {"more than the machine took in", kNo, 5001, {gapReturn}, false, {{"1250", "0", "1"}}, 0},
   };
   addUsers();
   ScriptedLoginPrompt login;
@@ -204,15 +223,31 @@ TEST_F(JournalRecoveryTest, AUsersWordOnAnUntoldChargeBooksWhatTheCustomerPaid) 
     restart();
 
     login.expectLogin({"berta", 1});
-    messages.expect("Cobro interrumpido", "Diferencia:", test.whole);
-    if (test.told) messages.expect("Cobro interrumpido", test.told, test.answer);
-    EXPECT_EQ(enviar(order, test.typed), test.goesOn);
+    if (test.whole == kReturn) {
+      messages.expectReturn("Cobro interrumpido", "Diferencia:");
+    } else {
+      messages.expect("Cobro interrumpido", "Diferencia:", test.whole);
+    }
+    for (const Said& said : test.then) {
+      if (said.answer == kReturn) {
+        messages.expectReturn("Cobro interrumpido", said.textPart);
+      } else {
+        messages.expect("Cobro interrumpido", said.textPart, said.answer);
+      }
+    }
+    std::optional<std::int64_t> keypadStart;
+    EXPECT_EQ(enviar(order, test.typed, &keypadStart), test.goesOn);
+    if (keypadStart) EXPECT_EQ(*keypadStart, 5000) << "the keypad opens at what the holdings show came in";
 
     EXPECT_EQ(rows("SELECT importe, creditoError, manual FROM Cola"), test.queue);
     EXPECT_EQ(bookedNet(), test.booked);
-    const bool answered = test.goesOn || test.whole == kYes;
+    const bool answered = test.goesOn || test.queue.empty();
     EXPECT_EQ(monitor::hasUnknownOutcome(order), !answered);
     EXPECT_EQ(scalar("SELECT count(*) FROM MachineJournal WHERE recovery = 'confirmed'"), answered ? 1 : 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM Procesados WHERE id1 = 'MOVIDO_A_MANO' AND estado = 'ERROR' AND "
+                     "cobrado = 0 AND devuelto = 0 AND error LIKE '%movido a mano'"),
+              test.handMoves)
+        << "a gap confirmed is listed as a hand move that books nothing";
   }
 }
 
@@ -234,7 +269,13 @@ TEST_F(JournalRecoveryTest, OnlyAUserWithThePayoutRightIsAskedAndAHeldOrderIsExp
   EXPECT_TRUE(monitor::hasUnknownOutcome(order));
 
   login.expectLogin({"berta", 1});
+  messages.expectReturn("Cobro interrumpido", "No se ha podido saber lo que la máquina tenía");
+  EXPECT_FALSE(enviar(order)) << "Return says no where nothing bears the whole amount out: the keypad, cancelled";
+  EXPECT_TRUE(monitor::hasUnknownOutcome(order));
+
+  login.expectLogin({"berta", 1});
   messages.expect("Cobro interrumpido", "No se ha podido saber lo que la máquina tenía", kYes);
+  messages.expect("Cobro interrumpido", "nada confirma lo indicado", kYes);
   EXPECT_FALSE(enviar(order)) << "paid whole: nothing is left to charge";
   EXPECT_TRUE(queued().empty()) << "an unknown order can be booked as paid";
   EXPECT_EQ(rows("SELECT cobrado, estado FROM Procesados ORDER BY idQZ"), (Rows{{"0", "ERROR"}, {"1250", "OK"}}));

@@ -161,10 +161,12 @@ class Closing:
 @dataclass(frozen=True)
 class QueuedOrder:
     """An order the queue held: its ID1 and how it ended (still "queued", "charged", "grouped"
-    or "cancelled")."""
+    or "cancelled"); one of the monitor's own (Terminal "QZ": the change a manual charge owes its
+    customer) serves no sale of a till."""
     queue_id: int
     id1: str
     state: str = "queued"
+    own: bool = False
 
 
 @dataclass
@@ -219,7 +221,7 @@ def read_database(path):
                 for key, id1, terminal, cobrado, devuelto, estado, error, idcola, period in database.execute(
                     "SELECT idQZ, id1, terminal, cobrado, devuelto, estado, error, idcola, %s FROM Procesados "
                     "ORDER BY idQZ" % period)}
-        queued = database.execute("SELECT idQZ, id1 FROM Cola ORDER BY idQZ").fetchall()
+        queued = database.execute("SELECT idQZ, id1, terminal FROM Cola ORDER BY idQZ").fetchall()
         closings = [Closing(id, Totals(cobros or 0, abonos or 0, ingresos or 0, pagos or 0), coins or 0, notes or 0)
                     for id, cobros, abonos, ingresos, pagos, coins, notes in database.execute(
                         "SELECT idCierre, cobros, abonos, ingresos, pagos, cajonMonedas, cajonBilletes FROM Cierres "
@@ -362,12 +364,13 @@ def booked_by_hand(row):
 
 def queued_orders(queued, rows):
     """The orders the queue held by queue id: still queued, or closed by their last Procesados row."""
-    orders = {queue_id: QueuedOrder(queue_id, id1 or "") for queue_id, id1 in queued}
+    orders = {queue_id: QueuedOrder(queue_id, id1 or "", own=terminal == MACHINE_TERMINAL)
+              for queue_id, id1, terminal in queued}
     for row in rows.values():
         if row.idcola > 0:
             state = ("charged" if row.estado == "OK" else
                      "grouped" if row.error.startswith(CLOSED_BY_GROUP) else "cancelled")
-            orders[row.idcola] = QueuedOrder(row.idcola, row.id1, state)
+            orders[row.idcola] = QueuedOrder(row.idcola, row.id1, state, row.terminal == MACHINE_TERMINAL)
     return orders
 
 
@@ -391,7 +394,9 @@ def charge_sales(call, line, orders, sales, audit):
     """Takes the line's net for the sales of the call's orders, after checking that the machine
     was asked what they owed: a grouped charge that took what its orders owed pays each what it
     owes (one that owes less than nothing, a jam having kept more, gives its excess to the
-    others); one that took less is credited first to last, each up to what it owes."""
+    others); one that took less is credited first to last, each up to what it owes, and one that
+    took more (a customer who paid more and got no change back) leaves the excess with the last,
+    whose next send pays it back."""
     unknown = [queue_id for queue_id in call.orders() if queue_id not in orders]
     if unknown:
         audit.problems.append("%s charges queue orders no queue or register row holds: %s" % (call.name(), unknown))
@@ -404,31 +409,30 @@ def charge_sales(call, line, orders, sales, audit):
     left = line.net
     whole = left == owed
     for sale in charged:
-        taken = sale.owes if whole else left if len(charged) == 1 else share(sale.owes, left)
+        taken = sale.owes if whole else left if sale is charged[-1] else share(sale.owes, left)
         sale.taken += taken
         left -= taken
         if sign(sale.amount) * sale.taken < 0:
             audit.problems.append("ledger line %r paid %s back %d more than the machine took for it" % (
                 line.text, sale.id1, abs(sale.taken)))
-    if left:
-        audit.problems.append("ledger line %r took %d that none of the orders of %s owed" % (line.text, left,
-                                                                                             call.name()))
 
 
 def check_sales(calls, pairs, orders, amounts, audit):
     """Per ID1, from the ledger and the amounts the tills sent: each charge asks what its sales
     owe, and what the machine took against how the sale was booked at last."""
     sales = {key: Sale(id1, amount) for key, (id1, amount) in amounts.items()}
-    strangers = sorted({order.id1 for order in orders.values() if not sale_of(order.id1, sales)})
+    strangers = sorted({order.id1 for order in orders.values() if not order.own and not sale_of(order.id1, sales)})
     if strangers:
         audit.problems.append("the queue held orders no till sent: %s" % ", ".join(strangers))
         return
     for call in calls:
-        if call.id in pairs and call.orders():
+        if call.id in pairs and call.orders() and not all(orders.get(id, QueuedOrder(id, "")).own
+                                                            for id in call.orders()):
             charge_sales(call, pairs[call.id], orders, sales, audit)
     last = {}  # the sale's last order says how it was booked at last
     for _, order in sorted(orders.items()):
-        last[sale_of(order.id1, sales).id1] = order
+        if not order.own:
+            last[sale_of(order.id1, sales).id1] = order
     for sale in sales.values():
         order = last.get(sale.id1)
         if order is None:

@@ -63,7 +63,7 @@ class ReconciliationTest(unittest.TestCase):
                 database.execute("CREATE TABLE Procesados (idQZ INTEGER PRIMARY KEY, id1 TEXT, terminal TEXT, "
                                  "cobrado INTEGER, devuelto INTEGER, estado TEXT, error TEXT, idcola INTEGER, "
                                  "idCierre INTEGER, importeVenta INTEGER)")
-                database.execute("CREATE TABLE Cola (idQZ INTEGER PRIMARY KEY, id1 TEXT, importe INTEGER)")
+                database.execute("CREATE TABLE Cola (idQZ INTEGER PRIMARY KEY, id1 TEXT, importe INTEGER, terminal TEXT)")
                 database.execute("CREATE TABLE Cierres (idCierre INTEGER PRIMARY KEY, cobros INTEGER, abonos INTEGER, "
                                  "ingresos INTEGER, pagos INTEGER, cajonMonedas INTEGER, cajonBilletes INTEGER)")
                 database.executemany("INSERT INTO MachineJournal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", calls)
@@ -149,8 +149,7 @@ class ReconciliationTest(unittest.TestCase):
              group_rows + [row(4, 100, id1="T3", idcola=3)], [line(1, 300, 300), line(2, 100, 100)], sales,
              ["ledger line '1 Charge amount=300 paidIn=300 paidOut=0 ok=1 code=0' asked 300 for journal row 1 "
               "(AGR_MAN), which owed 200 (T1, T2)",
-              "ledger line '1 Charge amount=300 paidIn=300 paidOut=0 ok=1 code=0' took 100 that none of the orders "
-              "of journal row 1 (AGR_MAN) owed"], []),
+              "the machine took 200 for T2, whose amount is 100"], []),
             ("a grouped charge nets what a jam kept beyond one sale against the others",
              [call(1, queue=1, amount=100, ok=0, paid_in=150, booked="1"),
               call(2, "AGR_MAN", queue=0, amount=150, paid_in=150, booked="2", reference="1,2,3")],
@@ -158,6 +157,18 @@ class ReconciliationTest(unittest.TestCase):
              [row(2 + queue, estado="CANCEL", id1="T%d" % queue, idcola=queue, error=CLOSED_BY_GROUP)
               for queue in (1, 2, 3)],
              [line(1, 100, 150, ok=0, code=12), line(2, 150, 150)], sales, [], []),
+            ("a grouped charge the customer paid more: the last order holds the change until its send pays it",
+             [call(1, "AGR_MAN", queue=0, amount=200, ok=0, paid_in=500, booked="1", reference="1,2",
+                   recovery="confirmed"),
+              call(2, queue=1, amount=0, booked="2"), call(3, queue=2, amount=-300, paid_out=300, booked="3")],
+             [row(1, 500, id1="T1 + T2", estado="ERROR"), row(2, idcola=1), row(3, 0, 300, id1="T2", idcola=2)],
+             [line(1, 200, 500, ok=0, code=1), line(3, -300, 0, 300)], {"orders": {"T1": 100, "T2": 100}}, [], []),
+            ("the change a manual charge owes, paid by an order of the monitor's own",
+             [call(1, "COBRO_MANUAL", queue=0, amount=1250, ok=0, paid_in=5000, booked="1", recovery="confirmed"),
+              call(2, queue=1, amount=-3750, paid_out=3750, booked="2")],
+             [row(1, 5000, id1="COBRO_MANUAL", terminal="QZ"),
+              row(2, 0, 3750, id1="COBRO_MANUAL", terminal="QZ", idcola=1)],
+             [line(1, 1250, 5000, ok=0, code=1), line(2, -3750, 0, 3750)], {"orders": {"T1": 1250}}, [], []),
             ("a credit the machine never took paid out at the next send",
              [call(1, amount=-3750, paid_out=3750, booked="1")], [row(1, 0, 3750, idcola=1)],
              [line(1, -3750, 0, 3750)], {"orders": {"T1": 1250}},

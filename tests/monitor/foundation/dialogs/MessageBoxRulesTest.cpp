@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "monitor/foundation/MessagePrompt.h"
+
 using monitor::MessageButtons;
 using monitor::MessageKey;
 using monitor::TwipRect;
@@ -21,13 +23,15 @@ TEST(MessageBoxRules, EachStyleShowsItsButtonsAndTheirAnswers) {
       {0, {false, 0, 1, true}, 1, 1},  {16, {false, 0, 1, true}, 1, 1}, {64, {false, 0, 1, true}, 1, 1},
       {1, {true, 1, 2, false}, 1, 2},  {3, {true, 6, 7, false}, 6, 7},  {4, {true, 6, 7, false}, 6, 7},
       {5, {true, 4, 2, false}, 4, 2},  {2, {true, 1, 7, false}, 1, 7},  {36, {true, 1, 7, false}, 1, 7},
-      {-1, {true, 1, 7, false}, 1, 7},
+      {-1, {true, 1, 7, false}, 1, 7}, {4 + kSecondButtonDefault, {true, 6, 7, false}, 7, 7},
+      {1 + kSecondButtonDefault, {true, 1, 2, false}, 2, 2},
+      {kSecondButtonDefault, {false, 0, 1, true}, 1, 1},
   };
   for (const Case& row : cases) {
     const MessageButtons buttons = monitor::buttonsForStyle(row.style);
     EXPECT_EQ(buttons, row.buttons) << "style " << row.style;
     const auto answerOf = [&](MessageKey key) {
-      return monitor::buttonForKey(key, buttons.firstShown) == 0 ? buttons.firstValue : buttons.secondValue;
+      return monitor::buttonForKey(key, row.style) == 0 ? buttons.firstValue : buttons.secondValue;
     };
     EXPECT_EQ(answerOf(MessageKey::Enter), row.enter) << "style " << row.style;
     EXPECT_EQ(answerOf(MessageKey::Escape), row.escape) << "style " << row.style;

@@ -1,0 +1,101 @@
+#include "monitor/queue/ChangeOwed.h"
+
+#include <sqlite3.h>
+
+#include "monitor/foundation/Amounts.h"
+#include "monitor/foundation/Clock.h"
+#include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/DayLog.h"
+#include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/MessagePrompt.h"
+#include "monitor/foundation/Texts.h"
+#include "monitor/queue/QueueSend.h"
+#include "monitor/queue/Recording.h"
+
+namespace modTessivane {
+
+namespace {
+
+// A charge whose credit goes beyond its amount owes the customer the difference.
+constexpr const char* kOwing = "importe >= 0 AND coalesce(creditoError, 0) > importe";
+
+// What the order owes its customer, and its identifier; nothing owed when it is not queued.
+struct Owed {
+  std::int64_t owed = 0;
+  std::string ticket;
+};
+
+Owed owedBy(std::int32_t idQZ) {
+  Statement order = modQZ::ConexionBD().prepare(std::string("SELECT coalesce(creditoError, 0) - importe, id1, id2 ") +
+                                                "FROM Cola WHERE idQZ = ?1 AND " + kOwing);
+  order.bind(1, idQZ);
+  if (!order.step()) return {};
+  const std::string id2 = order.text(2);
+  return {order.integer(0), order.text(1) + (id2.empty() ? "" : "/" + id2)};
+}
+
+}  // namespace
+
+bool owesChange(std::int32_t idQZ) { return owedBy(idQZ).owed > 0; }
+
+std::int32_t changeOwedAmong(const monitor::JournalCall& call) {
+  const bool grouped = call.operation == monitor::kGroupedChargeOperation;
+  Statement order = modQZ::ConexionBD().prepare(std::string("SELECT idQZ FROM Cola WHERE instr(',' || ?1 || ',', ") +
+                                                "',' || idQZ || ',') > 0 AND " + kOwing + " ORDER BY idQZ DESC");
+  order.bind(1, grouped ? call.reference : std::to_string(call.queueId));
+  return static_cast<std::int32_t>(order.step() ? order.integer(0) : 0);
+}
+
+std::vector<std::int64_t> incidentsOfChangeOwed() {
+  Statement rows = modQZ::ConexionBD().prepare(std::string("SELECT p.idQZ FROM Cola c JOIN Procesados p ON ") +
+                                               "p.cambioDebido = c.idQZ WHERE c." + kOwing + " ORDER BY p.idQZ");
+  std::vector<std::int64_t> keys;
+  while (rows.step()) keys.push_back(rows.integer(0));
+  return keys;
+}
+
+std::int32_t changeOwedBy(std::int64_t incident) {
+  Statement row = modQZ::ConexionBD().prepare("SELECT cambioDebido FROM Procesados WHERE idQZ = ?1");
+  row.bind(1, incident);
+  const auto order = static_cast<std::int32_t>(row.step() ? row.integer(0) : 0);
+  return order != 0 && owesChange(order) ? order : 0;
+}
+
+std::int32_t queueChangeOwed(const std::string& code, const std::string& concepto, std::int64_t owed) {
+  modQZ::PedidoCola order;
+  order.fecha = monitor::now();
+  order.id1 = code;
+  order.id2 = concepto;
+  order.terminal = std::string(modQZ::kMachineTerminal);
+  const std::int32_t idQZ = modQZ::AñadirCola("CAMBIO_DEBIDO", order, false);
+  if (idQZ == 0) throw DatabaseError(SQLITE_ERROR, "no se ha podido dejar en la cola el cambio debido");
+  EditarColaCredito(idQZ, owed);
+  marcarManual({idQZ});
+  return idQZ;
+}
+
+modQZ::FilaProcesado changeOwedIncident(const std::string& code, std::int32_t idQZ, std::int64_t owed) {
+  modQZ::FilaProcesado row = machineRow(code, 0, 0, 0, std::nullopt);
+  row.estado = "ERROR";
+  row.error = "Cambio debido al cliente: " + GlobalVars::FormatoImporte(owed) + ", se paga con Enviar en la cola";
+  row.cambioDebido = idQZ;
+  return row;
+}
+
+std::string changeOwedText(std::int32_t idQZ) {
+  const Owed owed = owedBy(idQZ);
+  return ModIdi::TextoComun("cambioDebidoCola", "Se le debe el cambio al cliente de") + " " + owed.ticket + ": " +
+         GlobalVars::FormatoImporte(owed.owed);
+}
+
+void tellChangeOwed(std::int32_t idQZ) {
+  modQZ::EscribirLog("CAMBIO_DEBIDO_" + std::to_string(idQZ) + ": OWEDVALUE=" + std::to_string(owedBy(idQZ).owed));
+  modQZ::Mensaje(ModIdi::TextoComun("cambioDebidoTitulo", "Cambio debido al cliente"),
+                 changeOwedText(idQZ) + "\n" +
+                     ModIdi::TextoComun("cambioDebidoCola2",
+                                        "Se paga con Enviar en su pedido de la cola; hasta entonces el pedido no se "
+                                        "puede anular ni su incidencia descartar."),
+                 0);
+}
+
+}  // namespace modTessivane
