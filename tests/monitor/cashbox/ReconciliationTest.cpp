@@ -1288,6 +1288,7 @@ TEST_P(IntakeWithoutAmountTest, CoinsPutIntoTheCashBoxByHandAreNotTakenForIt) {
   Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE estado = 'ERROR'");
   ASSERT_TRUE(incident.step());
   const auto typed = [](const std::string&, const std::string&, std::int64_t) -> std::optional<std::int64_t> { return 1250; };
+  messages.expect("Operación interrumpida", "Si lo confirma", 6);  // the coins put in by hand
   EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, typed), ResendOutcome::WordBooked);
   incident.reset();
   EXPECT_EQ(readBack("SELECT sum(cobrado) FROM Procesados"), "(1250,)\n");
