@@ -25,17 +25,19 @@ class frmMensajeTest : public DialogWindowTest {
 }  // namespace
 
 TEST_F(frmMensajeTest, KeysAndTheCloseButtonAnswerThroughTheBoxsButtons) {
-  ScriptedDialogs dialogs({key(WXK_RETURN), key(WXK_ESCAPE), DialogAnswer::Press("btnW", 1), key(WXK_RETURN),
-                           key(WXK_ESCAPE), DialogAnswer::Button(4)});
+  ScriptedDialogs dialogs({key(WXK_RETURN), DialogAnswer::Button(6), key(WXK_RETURN), key(WXK_ESCAPE),
+                           DialogAnswer::Press("btnW", 1), key(WXK_RETURN), key(WXK_ESCAPE), DialogAnswer::Button(4)});
+  EXPECT_EQ(modQZ::Mensaje("", "¿Confirma lo indicado?", 4 + kSecondButtonDefault), 7) << "Return says no";
+  EXPECT_EQ(modQZ::Mensaje("", "¿Confirma lo indicado?", 4 + kSecondButtonDefault), 6) << "a yes given on purpose";
   EXPECT_EQ(modQZ::Mensaje("Usuarios", "¿Desea borrar el usuario?", 4), 6);
   EXPECT_EQ(modQZ::Mensaje("Usuarios", "¿Desea borrar el usuario?", 4), 7);
   EXPECT_EQ(modQZ::Mensaje("Usuarios", "¿Desea borrar el usuario?", 4), 2);
   EXPECT_EQ(modQZ::Mensaje("", "Usuario guardado correctamente", 0), 1);
   EXPECT_EQ(modQZ::Mensaje("", "Usuario guardado correctamente", 64), 1);
   EXPECT_EQ(modQZ::Mensaje("Error", "Impresora no disponible", 5), 4);
-  EXPECT_EQ(dialogs.seen().at(0).title, "Monitor - Usuarios");
-  EXPECT_EQ(dialogs.seen().at(3).title, "Monitor");
-  EXPECT_EQ(dialogs.seen().at(3).text, "Usuario guardado correctamente");
+  EXPECT_EQ(dialogs.seen().at(2).title, "Monitor - Usuarios");
+  EXPECT_EQ(dialogs.seen().at(5).title, "Monitor");
+  EXPECT_EQ(dialogs.seen().at(5).text, "Usuario guardado correctamente");
 }
 
 // While the machine is waited for, a message waits its turn and answers as nobody accepted it,
