@@ -437,6 +437,14 @@ void retryHeldCalls() {
   }
 }
 
+bool retrySettlement() {
+  if (!heldCallsDue()) return false;
+  const bool journalUnread = held().journalUnread;
+  const std::size_t waiting = held().calls.size() + held().atTheMachine.size();
+  retryHeldCalls();
+  return (journalUnread && !held().journalUnread) || held().calls.size() + held().atTheMachine.size() < waiting;
+}
+
 void bookCustomerWord(const JournalEntry& call, std::int64_t paid) {
   const JournalEntry word = withWord(call, paid);
   if (paid == 0) {

@@ -62,6 +62,11 @@ bool machineFreeForMoney();
 /// Costs nothing while none is held.
 void retryHeldCalls();
 
+/// retryHeldCalls for a caller beside the queue's passes, which stop while a window is open over
+/// the main window. True when it settled some call, or read the journal it could not read
+/// before: what a window shows of the period may have changed.
+bool retrySettlement();
+
 /// Books a user's word on what the customer paid in `call`, an interrupted call that served
 /// queued orders and whose outcome the machine could not tell: `paid` is the whole amount
 /// asked (the orders are booked as charged), nothing (0: they are sendable again for their

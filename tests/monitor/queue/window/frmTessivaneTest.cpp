@@ -796,6 +796,7 @@ namespace {
 class CountingCashBoxWindow : public CashBoxWindow {
  public:
   void MostrarModal() override { ++shown; }
+  void Recargar() override {}
   int shown = 0;
 };
 
