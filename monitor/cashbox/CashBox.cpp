@@ -142,11 +142,21 @@ std::optional<int> CashBox::takeFocusRequest() { return std::exchange(focusReque
 
 void CashBox::cargar() {
   cargarMovimientos();
-  enable(boton::kImprimir, GlobalVars::configuracio().qzSinImpresora != 1 && hasMovements());
-  enable(boton::kExportar, hasMovements());
+  habilitarListado();
 }
 
 void CashBox::cargarMovimientos() {
+  leerPeriodo();
+  rellenaSaldosQZ();
+}
+
+void CashBox::recargar() {
+  leerPeriodo();
+  if (modTessivane::Conectado()) rellenaSaldosQZ();
+  habilitarListado();
+}
+
+void CashBox::leerPeriodo() {
   try {
     period_ = loadPeriodMovements(modQZ::ConexionBD());
   } catch (const DatabaseError& error) {
@@ -154,7 +164,13 @@ void CashBox::cargarMovimientos() {
     modQZ::Mensaje(kMorvantile, modQZ::textoError(error), kOkStyle);
   }
   grid_ = MovementGrid(cashBoxColumns(), period_);
-  rellenaSaldosQZ();
+}
+
+// The print button only while the settings give a printer and movements are listed, the
+// export button while they are.
+void CashBox::habilitarListado() {
+  enable(boton::kImprimir, GlobalVars::configuracio().qzSinImpresora != 1 && hasMovements());
+  enable(boton::kExportar, hasMovements());
 }
 
 void CashBox::rellenaSaldosQZ() {

@@ -67,6 +67,10 @@ class CashBox {
   void cargar();
   /// Reloads the movements, the totals and the machine's balances.
   void cargarMovimientos();
+  /// What the window shows, anew after money was booked beneath it: the movements and the
+  /// totals, the machine's balances while it is connected (without the link, the window told so
+  /// when it opened and they stay as shown), the print and export buttons.
+  void recargar();
   /// Closes the machine link after saving its balance; the buttons that need it go off.
   std::int16_t desconnectar();
   void habilitarBotones(bool habilitar);
@@ -96,7 +100,9 @@ class CashBox {
  private:
   struct MachineCall;
 
+  void leerPeriodo();
   void rellenaSaldosQZ();
+  void habilitarListado();
   void enable(int index, bool on) { enabled_[static_cast<std::size_t>(index)] = on; }
   void drawersFollowBalances();
   std::optional<std::int64_t> saldoInicialForClosing();

@@ -7,4 +7,8 @@ class CashBoxWindow {
   virtual ~CashBoxWindow() = default;
   /// Shows the window modally over the active window.
   virtual void MostrarModal() = 0;
+  /// Money was booked beneath the window while it is open: it shows the period, the machine's
+  /// content and its buttons anew. Nothing while it is not open. A machine operation: the
+  /// caller holds the machine's gate.
+  virtual void Recargar() = 0;
 };

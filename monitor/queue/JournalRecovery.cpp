@@ -490,6 +490,14 @@ void retryHeldCalls() {
   }
 }
 
+bool retrySettlement() {
+  if (!heldCallsDue()) return false;
+  const bool journalUnread = held().journalUnread;
+  const std::size_t waiting = held().calls.size() + held().atTheMachine.size();
+  retryHeldCalls();
+  return (journalUnread && !held().journalUnread) || held().calls.size() + held().atTheMachine.size() < waiting;
+}
+
 void bookCustomerWord(const JournalEntry& call, const TakenWord& taken) {
   const std::int64_t paid = call.call.amount < 0 ? -taken.word.moved : taken.word.moved;
   const JournalEntry word = withWord(call, paid, taken);

@@ -63,6 +63,11 @@ bool machineFreeForMoney();
 /// Costs nothing while none is held.
 void retryHeldCalls();
 
+/// retryHeldCalls for a caller beside the queue's passes, which stop while a window is open over
+/// the main window. True when it settled some call, or read the journal it could not read
+/// before: what a window shows of the period may have changed.
+bool retrySettlement();
+
 /// A user's word as it is booked: what it says moved, and what of it the machine's holdings do
 /// not show, kept as moved by hand.
 struct TakenWord {

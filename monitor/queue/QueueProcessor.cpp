@@ -134,6 +134,12 @@ void QueueProcessor::runPass() {
   passWentThrough();
 }
 
+bool QueueProcessor::retrySettlement() {
+  if (connectorBusy()) return false;
+  const modQZ::BusyWait slice(modQZ::kBusySlice);
+  return modTessivane::retrySettlement();
+}
+
 void QueueProcessor::passWentThrough() {
   failure_.reset();
   retry_.reset();

@@ -34,6 +34,14 @@ class QueueProcessor {
   /// place, the passes meet that as a failure, and the cashier is told at once, once.
   void ProcesarCola();
 
+  /// What waits to be settled (calls held after a refused recording, calls that wait for the
+  /// machine's holdings, a journal not read yet), tried again beside the passes, which stop while
+  /// a window is open over the main window: when due, and as a pass, not while the connector
+  /// program's busy flag is 1, its statements waiting a slice for another program's lock. The
+  /// caller holds the machine's gate. True when it settled something: what a window shows of the
+  /// period may have changed.
+  bool retrySettlement();
+
   /// The grid's reload met another program's lock (`lock`): the grid keeps what it shows and
   /// the first pass after the lock reloads it.
   void reloadLater(const DatabaseError& lock);

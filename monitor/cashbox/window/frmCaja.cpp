@@ -133,6 +133,9 @@ void placeAcross(wxStaticText& amount, int left, int width) {
   amount.SetSize(monitor::pixelsAcross(left), place.y, monitor::pixelsAcross(width), place.height);
 }
 
+// The one that is open: it is modal, and so is whatever opens over it.
+frmCaja* shownCashBox = nullptr;
+
 }  // namespace
 
 frmCaja::frmCaja(wxWindow* owner)
@@ -158,9 +161,14 @@ frmCaja::frmCaja(wxWindow* owner)
     event.Skip();
     Form_Resize();
   });
+  shownCashBox = this;
 }
 
-frmCaja::~frmCaja() = default;
+frmCaja::~frmCaja() {
+  if (shownCashBox == this) shownCashBox = nullptr;
+}
+
+frmCaja* frmCaja::shown() { return shownCashBox; }
 
 void frmCaja::buildHeader() {
   addHeader(wxString::FromUTF8("Cierre de Caja"));
@@ -249,6 +257,11 @@ std::int16_t frmCaja::Desconnectar() {
   return result;
 }
 
+void frmCaja::recargar() {
+  monitor::guarded([this] { cashBox_.recargar(); });
+  showState();
+}
+
 void frmCaja::setAmount(const char* name, std::optional<std::int64_t> amount) {
   label(name)->SetLabel(amount ? wxString::FromUTF8(GlobalVars::FormatoImporte(*amount)) : wxString());
 }
@@ -321,6 +334,11 @@ void frmCaja::Form_Resize() {
 }
 
 void frmCaja::onBoton(int index) {
+  // The history reaches no machine: what waits to be settled goes on beneath it.
+  if (index == boton::kHistorico) {
+    if (!machineGate().busy()) monitor::mostrarHistorial(this);
+    return;
+  }
   const MachineGate::Pass pass = machineGate().enter();
   if (!pass) return;
   monitor::guarded([this, index] {
@@ -349,9 +367,6 @@ void frmCaja::onBoton(int index) {
       case boton::kConfiguracion:
         cashBox_.configuracion();
         break;
-      case boton::kHistorico:
-        monitor::mostrarHistorial(this);
-        return;
       case boton::kExportar:
         exportar();
         return;
@@ -397,5 +412,9 @@ void abrirCaja(wxWindow* owner) {
 }
 
 void CashBoxLauncher::MostrarModal() { abrirCaja(activeOwner()); }
+
+void CashBoxLauncher::Recargar() {
+  if (frmCaja* caja = frmCaja::shown()) caja->recargar();
+}
 
 }  // namespace monitor

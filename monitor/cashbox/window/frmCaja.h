@@ -30,6 +30,10 @@ class frmCaja : public monitor::TessivaneDialog, private CashBoxPrompts {
 
   /// Closes the machine link (after saving its balance); the buttons that need it go off.
   std::int16_t Desconnectar();
+  /// Shows anew what money booked beneath the window changed (CashBox::recargar).
+  void recargar();
+  /// The cash-box window being shown, if any.
+  static frmCaja* shown();
 
   CashBox& cashBox() { return cashBox_; }
   wxGrid* grdQZ() const { return grdQZ_; }
@@ -77,6 +81,7 @@ void abrirCaja(wxWindow* owner);
 class CashBoxLauncher : public CashBoxWindow {
  public:
   void MostrarModal() override;
+  void Recargar() override;
 };
 
 }  // namespace monitor

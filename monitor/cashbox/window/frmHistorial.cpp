@@ -6,6 +6,7 @@
 #include "monitor/cashbox/window/ListGrid.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/dialogs/Look.h"
@@ -196,7 +197,10 @@ void frmHistorial::imprimir() {
   });
 }
 
+// Not while a settlement beneath the window may close a period.
 void frmHistorial::limpiar() {
+  const MachineGate::Pass pass = machineGate().enter();
+  if (!pass) return;
   monitor::guarded([this] {
     if (!limpiarHistorial()) return;
     CargarCierres();

@@ -7,6 +7,7 @@
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
@@ -177,8 +178,12 @@ void frmListado::MarcarFila(int row, bool mark) {
   ActualizarScroll();
 }
 
+// What the register does to the books passes the machine's gate, as a machine operation does (a
+// word on an interrupted call reads the machine): nothing is settled beneath it meanwhile.
 void frmListado::cellClicked(int row, int column) {
   if (list_.kind() != RegisterKind::Incidencias || row < 1 || row > grdQZ->GetNumberRows()) return;
+  const MachineGate::Pass pass = machineGate().enter();
+  if (!pass) return;
   const std::int64_t id = list_.record(row).id;
   const auto mark = [this, row] { MarcarFila(row, true); };
   if (column == kResendColumn) {
@@ -232,6 +237,8 @@ void frmListado::imprimir() {
 }
 
 void frmListado::limpiar() {
+  const MachineGate::Pass pass = machineGate().enter();
+  if (!pass) return;
   monitor::guarded([this] {
     const bool cleared =
         list_.kind() == RegisterKind::Accesos ? eliminarAccesos().has_value() : archivarIncidencias();

@@ -56,6 +56,7 @@ constexpr int kRowHeight = 450;  // twips
 constexpr int kQueuePassMs = 1;      // passes follow each other as fast as the event loop allows
 constexpr int kQueueRestMs = 1000;   // at rest, for what neither the watch nor a status update tells
 constexpr int kCloseAfterMessagesCheckMs = 100;
+constexpr int kSettlementTickMs = 500;  // a settlement that waits is tried this soon after it is due
 const wxColour kOrange(255, 190, 0);
 const wxColour kGreen(145, 207, 77);
 
@@ -102,6 +103,7 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   timerParpadeo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onBlink(); });
   timerMaximitzat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { recienMaximizado_ = false; });
   esperaCodigo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TextIni_->Clear(); });
+  timerLiquidacion_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { timerLiquidacion_Timer(); });
   cierreTrasMensajes_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
     if (mensajesPendientes()) return;
     cierreTrasMensajes_.Stop();
@@ -128,6 +130,7 @@ frmTessivane::~frmTessivane() {
   timerMaximitzat_.Stop();
   esperaCodigo_.Stop();
   cierreTrasMensajes_.Stop();
+  timerLiquidacion_.Stop();
   if (botonAcceso_) botonAcceso_->Destroy();
   if (installedService<MainWindowServices>() == this) installService<MainWindowServices>(nullptr);
 }
@@ -412,6 +415,7 @@ bool frmTessivane::Cargar() {
   if (settings.qzMinimizado == 1 && filasGrid() == 1) Iconize(true);
   mostrarBotonAcceso(settings.qzBotonAcceso == 1);
   Desbloquear();
+  timerLiquidacion_.Start(kSettlementTickMs);
   return true;
 }
 
@@ -571,6 +575,12 @@ void frmTessivane::timerCola_Timer() {
     timerCola_.Start(kQueueRestMs);
   }
   if (timerCola_.IsRunning() && TextIni_ && !TextIni_->HasFocus() && IsActive()) TextIni_->SetFocus();
+}
+
+void frmTessivane::timerLiquidacion_Timer() {
+  const MachineGate::Pass pass = machineGate().enter();
+  if (!pass || !processor_.retrySettlement()) return;  // a busy gate: the next tick comes back
+  if (CashBoxWindow* cashBox = installedService<CashBoxWindow>()) cashBox->Recargar();
 }
 
 // From the event loop, not from the queue timer's handler, in whose wait the timer would not
@@ -808,6 +818,7 @@ void frmTessivane::cerrar() {
     cierreTrasMensajes_.Start(kCloseAfterMessagesCheckMs);
     return;
   }
+  timerLiquidacion_.Stop();
   modQZ::MarcarActivo(false);
   connector_.CerrarConector(GlobalVars::configuracio().pathConector);
   // The window is freed at the toolkit's next rest, which a question opened meanwhile would
@@ -893,8 +904,10 @@ void frmTessivane::ventanaNoConstruida() {
 
 void frmTessivane::boton_Click(int index) {
   if (machineGate().busy()) return;
-  // The cash box and the settings window reach the machine through their own buttons.
-  const MachineGate::Pass pass = index == 1 || index == 12 ? MachineGate::Pass() : machineGate().enter();
+  // The registers, the cash box, the password and the settings windows pass the gate on their
+  // own where they reach the machine or the books: what waits to be settled goes on beneath them.
+  const bool ownGate = index == 0 || index == 1 || index == 5 || index == 10 || index == 12;
+  const MachineGate::Pass pass = ownGate ? MachineGate::Pass() : machineGate().enter();
   framePie_->Enable(false);
   mode_.cashierOperation();
   monitor::guarded([this, index] {

@@ -105,6 +105,11 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   /// The queue timer's tick: a pass of the queue processor, unless a machine operation runs
   /// (the next tick comes back); then the barcode field takes the keyboard.
   void timerCola_Timer();
+  /// The settlement timer's tick: what waits to be settled (held calls, calls that wait for the
+  /// machine's holdings, a journal not read yet) is tried again at its own pace, whatever window
+  /// is open over this one, whose queue passes stop meanwhile; through the machine's gate, so
+  /// never in the middle of another operation. What it books, an open cash-box window shows.
+  void timerLiquidacion_Timer();
 
   monitor::WindowControls& controls() { return controls_; }
   wxGrid& grid() { return *grdQZ_; }
@@ -194,6 +199,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxTimer timerMaximitzat_;
   wxTimer esperaCodigo_;
   wxTimer cierreTrasMensajes_;
+  wxTimer timerLiquidacion_;
   monitor::OpenModalDialogs modalDialogs_;
 
   bool conectado_ = false;

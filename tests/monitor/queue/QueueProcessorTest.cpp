@@ -10,6 +10,8 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/Registry.h"
+#include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/MachineJournal.h"
 #include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
@@ -211,6 +213,26 @@ TEST_F(QueueProcessorTest, WhileTheConnectorIsBusyThePassOnlyLogsOnce) {
   modRegistry::GuardarClave("Morvantile\\DEDiraravez", "Activo", "0");
   runPasses();
   EXPECT_EQ(charges(), 1);
+}
+
+// Beside the passes, what waits to be settled is tried again as a pass tries it: not while the
+// connector program says it is busy.
+TEST_F(QueueProcessorTest, TheSettlementTriedBesideThePassesStandsAsideWhileTheConnectorIsBusy) {
+  const std::int32_t order = queueOrder(1250);
+  const std::int64_t call = monitor::journalCall({"ENVIARQZ", order, 1250, ""}, std::nullopt);
+  monitor::journalOutcome(call, monitor::JournalOutcome{true, 1250, 0, 0, ""});
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  modTessivane::settleInterruptedCalls();  // the start cannot book the charge: held for the first try
+  modQZ::ConexionBD().execute("DROP TRIGGER refused");
+
+  modRegistry::GuardarClave("Morvantile\\DEDiraravez", "Activo", "1");
+  EXPECT_FALSE(processor.retrySettlement());
+  EXPECT_EQ(queuedCount(), 1);
+  modRegistry::GuardarClave("Morvantile\\DEDiraravez", "Activo", "0");
+  EXPECT_TRUE(processor.retrySettlement());
+  EXPECT_EQ(queuedCount(), 0) << "the charge that returned is booked";
+  EXPECT_FALSE(processor.retrySettlement()) << "nothing waits";
 }
 
 // A pass queries and pauses the window only when the database or the connector's flag moved:

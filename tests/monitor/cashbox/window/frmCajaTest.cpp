@@ -6,20 +6,27 @@
 #include <string>
 #include <string_view>
 
+#include <wx/app.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "monitor/cashbox/PeriodClose.h"
 #include "monitor/cashbox/window/frmHistorial.h"
+#include "monitor/cashbox/window/frmListado.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
+#include "monitor/foundation/MachineObject.h"
+#include "monitor/machine/MachineBalance.h"
+#include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/MachineJournal.h"
 #include "platform/gui/ButtonClick.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 #include "tests/monitor/foundation/TestLocale.h"
 #include "tests/monitor/foundation/dialogs/DialogAnswers.h"
+#include "tests/monitor/queue/window/MainWindowFixture.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/ShownTexts.h"
 
@@ -231,3 +238,162 @@ TEST_F(frmCajaTest, ColumnsThatFitBringOutNoSidewaysScrollBar) {
     EXPECT_EQ(grid.GetClientSize().y, grid.GetSize().y);
   });
 }
+
+namespace {
+
+// The program as it runs: its main window, the cash-box and registers windows as it installs
+// them, and the simulated machine on its worker thread.
+class WindowsOverTheMainWindowTest : public MainWindowTest {
+ protected:
+  WindowsOverTheMainWindowTest()
+      : previousCashBox_(installService<CashBoxWindow>(&cashBox_)),
+        previousRegisters_(installService<RegistersWindow>(&registers_)) {
+    writeSettings({"MODO=MANUAL"});
+  }
+  ~WindowsOverTheMainWindowTest() override {
+    installService<RegistersWindow>(previousRegisters_);
+    installService<CashBoxWindow>(previousCashBox_);
+  }
+
+  /// The program dies in a payout of `amount` once the machine has paid it out, and starts
+  /// again while the machine's first reading fails: the payout's settlement waits for it.
+  void payoutKilledAndStartedAgain(ScriptedDialogs& dialogs, std::int32_t amount) {
+    ASSERT_TRUE(start());
+    monitor::journalCall({"PAGO", 0, amount, "Proveedor"}, modTessivane::machineHoldings());
+    std::int32_t paidOut = 0;
+    bool ok = false;
+    machineObject().Pay(amount, paidOut, ok);
+    window->Bloquear();
+    window->Destroy();
+    wxTheApp->ProcessIdle();
+    window = nullptr;
+    script("GetLevels error code=5");
+    dialogs.then(DialogAnswer::Button(1));  // the balance changed since the exit
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(modTessivane::settlementPending());
+  }
+
+  /// Waits, with the window's loops running, until the settlement is over: a while, beside
+  /// the windows' patience.
+  bool settled() { return runUntil([] { return !modTessivane::settlementPending(); }, kSettlementBound); }
+
+  static constexpr int kSettlementBound = 30000;
+
+ private:
+  monitor::CashBoxLauncher cashBox_;
+  monitor::RegistersLauncher registers_;
+  CashBoxWindow* previousCashBox_;
+  RegistersWindow* previousRegisters_;
+};
+
+}  // namespace
+
+namespace {
+
+// What the cash-box window shows of the period.
+struct PeriodShown {
+  int movements = 0;
+  std::string pagos;
+  bool exportable = false;
+
+  bool operator==(const PeriodShown&) const = default;
+};
+
+void PrintTo(const PeriodShown& shown, std::ostream* out) {
+  *out << shown.movements << " movements, pagos " << shown.pagos << (shown.exportable ? ", exportable" : "");
+}
+
+PeriodShown periodShown(frmCaja& caja) {
+  return {caja.grdQZ()->GetNumberRows(), caja.label("lbPagos")->GetLabel().utf8_string(),
+          caja.boton(boton::kExportar)->IsEnabled()};
+}
+
+}  // namespace
+
+// A cashier who opens Caja to close the period while a killed payout waits for the machine is
+// refused; the settlement goes on beneath the window, which then shows the payout, and the
+// closing goes through.
+TEST_F(WindowsOverTheMainWindowTest, AKilledCallIsSettledWhileTheCashBoxIsOpenWhichThenShowsItAndCloses) {
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  dialogs.setPatience(std::chrono::milliseconds(3 * kSettlementBound));
+  payoutKilledAndStartedAgain(dialogs, 1500);
+  PeriodShown before;
+  PeriodShown after;
+  bool settledWhileOpen = false;
+  int movementsAfterTheClosing = -1;
+  dialogs.then(DialogAnswer::Doing([&](TessivaneDialog& dialog) {
+    auto& caja = dynamic_cast<frmCaja&>(dialog);
+    before = periodShown(caja);
+    caja.boton(boton::kCierreNiveles)->Press();
+    settledWhileOpen = settled() && runUntil([&] { return !(periodShown(caja) == before); }, kSettlementBound);
+    after = periodShown(caja);
+    caja.boton(boton::kCierreNiveles)->Press();
+    movementsAfterTheClosing = caja.grdQZ()->GetNumberRows();
+    caja.boton(boton::kCerrar)->Press();
+  }));
+  dialogs.then(DialogAnswer::Button(1));  // the closing refused: what waits, and what to do
+  dialogs.then(DialogAnswer::Button(1));  // the closing's question
+  dialogs.then(DialogAnswer::Button(1));  // and its end
+  window->boton_Click(1);
+
+  ASSERT_GE(dialogs.seen().size(), 4u);  // two starts' balance messages, the cash box, then
+  EXPECT_EQ(dialogs.seen()[3].title, "Monitor - Cierre no realizado");
+  EXPECT_TRUE(settledWhileOpen) << "the settlement waited for the window";
+  EXPECT_EQ(before, (PeriodShown{0, GlobalVars::FormatoImporte(0), false}));
+  EXPECT_EQ(after, (PeriodShown{1, GlobalVars::FormatoImporte(1500), true}));
+  EXPECT_EQ(movementsAfterTheClosing, 0) << "the period closed";
+  EXPECT_EQ(rows("SELECT count(*) FROM Cierres"), (std::vector<std::vector<std::string>>{{"1"}}));
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+namespace {
+
+// A window opened over the main window by a footer button, or over the cash box.
+struct WindowOver {
+  const char* name;
+  int footerButton;
+  bool overTheCashBox;
+};
+
+void PrintTo(const WindowOver& over, std::ostream* out) { *out << over.name; }
+
+const WindowOver kWindowsOver[] = {
+    {"Registro", 0, false},
+    {"Incidencias", 5, false},
+    {"Historico", 1, true},
+};
+
+// Closes the register or the history with its own button.
+void closeWithItsButton(TessivaneDialog& dialog) {
+  if (auto* listado = dynamic_cast<frmListado*>(&dialog)) listado->boton[1]->Press();
+  if (auto* historial = dynamic_cast<frmHistorial*>(&dialog)) historial->boton[0]->Press();
+}
+
+class SettlementBeneathAWindowTest : public WindowsOverTheMainWindowTest,
+                                     public testing::WithParamInterface<WindowOver> {};
+
+}  // namespace
+
+TEST_P(SettlementBeneathAWindowTest, AKilledCallIsSettledWhileTheWindowIsOpen) {
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  dialogs.setPatience(std::chrono::milliseconds(2 * kSettlementBound));
+  payoutKilledAndStartedAgain(dialogs, 1500);
+  if (GetParam().overTheCashBox) {
+    dialogs.then(DialogAnswer::Doing([](TessivaneDialog& dialog) {
+      auto& caja = dynamic_cast<frmCaja&>(dialog);
+      caja.boton(boton::kHistorico)->Press();
+      caja.boton(boton::kCerrar)->Press();
+    }));
+  }
+  bool settledWhileOpen = false;
+  dialogs.then(DialogAnswer::Doing([&](TessivaneDialog& dialog) {
+    settledWhileOpen = settled();
+    closeWithItsButton(dialog);
+  }));
+  window->boton_Click(GetParam().footerButton);
+  EXPECT_TRUE(settledWhileOpen) << "the settlement waited for the window";
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SettlementBeneathAWindowTest, testing::ValuesIn(kWindowsOver),
+                         [](const testing::TestParamInfo<WindowOver>& info) { return std::string(info.param.name); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -53,6 +54,8 @@ class ScriptedDialogs : public platform::ModalResponder {
   void then(DialogAnswer answer) { answers_.push_back(std::move(answer)); }
   /// The next file chooser returns these paths; nothing means the person cancels.
   void answerChooser(std::optional<std::vector<std::string>> paths) { choices_.push_back(std::move(paths)); }
+  /// How long a dialog may stay open before the test fails (a test that waits inside one).
+  void setPatience(std::chrono::milliseconds patience) { patience_ = patience; }
 
   const std::vector<SeenDialog>& seen() const { return seen_; }
   const std::vector<platform::FileRequest>& choosers() const { return choosers_; }
@@ -61,11 +64,13 @@ class ScriptedDialogs : public platform::ModalResponder {
   void OnUnanswered(wxDialog& dialog) override;
   std::optional<wxString> ChooseFolder(const wxString& message, const wxString& startFolder) override;
   std::optional<wxArrayString> ChooseFiles(const platform::FileRequest& request) override;
+  std::chrono::milliseconds Patience() const override { return patience_.value_or(ModalResponder::Patience()); }
 
  private:
   std::deque<DialogAnswer> answers_;
   std::deque<std::optional<std::vector<std::string>>> choices_;
   std::vector<SeenDialog> seen_;
   std::vector<platform::FileRequest> choosers_;
+  std::optional<std::chrono::milliseconds> patience_;
   platform::ModalResponder* previous_;
 };

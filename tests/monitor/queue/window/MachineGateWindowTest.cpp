@@ -483,6 +483,7 @@ class LinkDroppingCashBox : public CashBoxWindow {
     machineObject().Disconnect();
     if (MainWindowServices* mainWindow = installedService<MainWindowServices>()) mainWindow->setConectado(false);
   }
+  void Recargar() override {}
 };
 
 }  // namespace

@@ -797,6 +797,7 @@ namespace {
 class CountingCashBoxWindow : public CashBoxWindow {
  public:
   void MostrarModal() override { ++shown; }
+  void Recargar() override {}
   int shown = 0;
 };
 
