@@ -52,7 +52,9 @@ class CloseOverAMessageTest(MonitorTest):
 
     def close_during_a_charge_while_a_scan_waits(self, ask_to_close, windows):
         """The close asked during a charge, after a scan refused meanwhile; `windows` come once
-        the charge is recorded (the scan's message, and the close's question when it asks)."""
+        the charge is recorded (the scan's message, and the close's question when it asks), each
+        without an answer to the other, and are answered once all are up: a key meant for the
+        one in front would otherwise answer one that came over it meanwhile."""
         go = Path(self.folder.name) / "go"
         self.monitor.set_machine_script("Charge ok until=%s\n" % go)
         self.monitor.start().started()
@@ -63,6 +65,7 @@ class CloseOverAMessageTest(MonitorTest):
         self.empty_scan()
         ask_to_close()
         go.touch()
+        self.monitor.wait_until(lambda: len(self.monitor.new_windows(shown)) == windows, what="every box up")
         self.assertEqual(self.answer_until_the_end(shown), windows)
         self.assertEqual(self.charged(), [("SC1", "OK")])
         self.assertEqual(self.unsettled(), 0)
