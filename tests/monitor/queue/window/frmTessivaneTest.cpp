@@ -588,6 +588,26 @@ TEST_F(MainWindowTest, ButtonsRunTheCashierOperationsOnTheMachine) {
   EXPECT_TRUE(window->controls().find("framePie")->IsEnabled());
 }
 
+// Pago's concept box and amount keypad take the cashier's typing as they open: keys through the
+// X server, with no click into either field, Enter to go on; Escape on the concept cancels.
+TEST_F(MainWindowTest, PagoTakesItsConceptAndAmountTypedWithNoClick) {
+  writeSettings({"MODO=MANUAL", "PREGUNTARCTO=1"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  dialogs.then(typing("Propina", WXK_RETURN));
+  dialogs.then(typing("20", WXK_RETURN));
+  window->boton_Click(4);
+  EXPECT_EQ(rows("SELECT id1, importeVenta, devuelto, estado, error FROM Procesados"),
+            (Rows{{"PAGO", "-2000", "2000", "OK", "Propina"}}));
+  const std::size_t paid = dialogs.seen().size();
+  dialogs.then(typing("Otro", WXK_ESCAPE));
+  dialogs.then(DialogAnswer::Button(1));  // no payment without a concept
+  window->boton_Click(4);
+  ASSERT_EQ(dialogs.seen().size(), paid + 2);
+  EXPECT_EQ(dialogs.seen().back().title, "Monitor - Pago anulado");
+  EXPECT_EQ(rows("SELECT count(*) FROM Procesados"), (Rows{{"1"}}));
+}
+
 namespace {
 
 // Where a guarded action is started: a footer button by its index, or a cell of the first order.
