@@ -26,9 +26,12 @@ find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)
-# The GTK beneath wxWidgets, for what the toolkit's folder chooser does not hand on: the bytes
-# of the name chosen.
+# The GTK beneath wxWidgets, for what the toolkit does not hand on: the bytes of the name the
+# folder chooser chose, the X window of a window.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+# The X server beneath GTK: Tessivane takes the window manager's close requests as they are read,
+# and the window tests send them as a window manager does.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 # Tessivane's database and password hashes.
 find_package(SQLite3 REQUIRED)

@@ -323,7 +323,9 @@ bool QueueProcessor::EnviarCola(std::int32_t idQZ) {
       return false;
     }
     window_.MostrarConexion(false);
-    modTessivane::UltimoResultado = modTessivane::EnviarQZ("ENVIARCOLA", machine, idQZ, &report);
+    modTessivane::UltimoResultado =
+        modTessivane::EnviarQZ("ENVIARCOLA", machine, idQZ, &report,
+                               reconnected ? modTessivane::Attempt::AfterLostLink : modTessivane::Attempt::New);
     if (modTessivane::UltimoResultado != 2 || !report.fault.linkLost()) break;
     if (resends == kMaxResends) {
       modQZ::EscribirLog("ENVIARCOLA_" + std::to_string(idQZ) + "_SIN_MAS_REINTENTOS: " + std::to_string(kMaxResends));
@@ -334,8 +336,9 @@ bool QueueProcessor::EnviarCola(std::int32_t idQZ) {
   }
   const std::int32_t outcome = modTessivane::UltimoResultado;
   const bool linkDown = outcome == 2 && report.fault.linkLost();
-  // A send that ends on the lost link itself is told as the machine's error, by the status update.
-  if (reconnected && !linkDown) modTessivane::avisarConexionPerdida(report, outcome);
+  // A send that ends on the lost link itself is told as the machine's error, by the status update;
+  // one that asked about the rest of the order told the loss in the same box.
+  if (reconnected && !linkDown && !report.lostLinkTold) modTessivane::avisarConexionPerdida(report, outcome);
   mode_.sendEnded(outcome, report.fault);
   if (outcome != 0 && !window_.estaMaximizada()) window_.PonerEncima();
   window_.ActualizarEstado(true);

@@ -202,19 +202,66 @@ void closeWithoutCharge(const std::string& tag, std::int32_t idQZ, std::optional
   modQZ::EscribirLog("ENVIARQZ0_" + id(idQZ) + "_COMMIT");
 }
 
-// Asks whether to charge the rest of an order that a failed charge paid in part; false when
-// the cashier declines.
-bool confirmRestAfterCredit(std::int64_t amount, std::int64_t credit) {
-  const int answer = modQZ::Mensaje("Confirmación de Operación Parcial",
-                                    "Se ha detectado un cobro parcial anterior en esta operación de \n" +
-                                        GlobalVars::FormatoImporte(credit),
-                                    kRetryCancelStyle);
+struct Words {
+  const char* key;
+  const char* text;
+};
+
+// A refund's words beside a charge's.
+std::string said(bool refund, const Words& charge, const Words& paidOut) {
+  const Words& words = refund ? paidOut : charge;
+  return ModIdi::TextoComun(words.key, words.text);
+}
+
+std::string lostLinkTitle(bool refund) {
+  return said(refund, {"conexionPerdidaTitulo", "Conexión perdida durante el cobro"},
+              {"conexionPerdidaTituloAbono", "Conexión perdida durante el abono"});
+}
+
+// That the link dropped while the order was sent, and came back.
+std::string lostLinkOpening(const std::string& ticket, std::int64_t amount) {
+  return said(amount < 0, {"conexionPerdidaCobro", "Se perdió la conexión con la máquina durante el cobro de"},
+              {"conexionPerdidaAbono", "Se perdió la conexión con la máquina durante el abono de"}) +
+         " " + ticket + " (" + GlobalVars::FormatoImporte(amount) + ") " +
+         ModIdi::TextoComun("conexionPerdidaReconectada", "y se ha vuelto a conectar.");
+}
+
+// The one box after a lost link over an order the machine holds part of: what happened, what is
+// held, what is left, and whether to move the rest (Aceptar) or leave the order queued.
+int askRestAfterLostLink(const QueuedOrder& order) {
+  const bool refund = order.importe < 0;
+  const std::int64_t sign = refund ? -1 : 1;
+  return modQZ::Mensaje(
+      lostLinkTitle(refund),
+      lostLinkOpening(order.id1, order.importe) + "\n" +
+          said(refund, {"conexionPerdidaYaCobrado", "La máquina ya ha cobrado de él:"},
+               {"conexionPerdidaYaPagado", "La máquina ya ha pagado de él:"}) +
+          " " + GlobalVars::FormatoImporte(sign * order.credit) + "\n" +
+          said(refund, {"conexionPerdidaResto", "Queda por cobrar:"}, {"conexionPerdidaRestoAbono", "Queda por pagar:"}) +
+          " " + GlobalVars::FormatoImporte(sign * (order.importe - order.credit)) + "\n" +
+          said(refund,
+               {"conexionPerdidaCompletar",
+                "Pulse Aceptar para completar el cobro, o Cancelar para dejar el pedido en la cola con lo ya cobrado."},
+               {"conexionPerdidaCompletarAbono",
+                "Pulse Aceptar para completar el abono, o Cancelar para dejar el pedido en la cola con lo ya pagado."}),
+      kRetryCancelStyle);
+}
+
+// Asks whether to charge the rest of an order that a failed charge paid in part (after a lost
+// link, in the box that tells of it); false when the cashier declines.
+bool confirmRestAfterCredit(const QueuedOrder& order, Attempt attempt) {
+  const int answer = attempt == Attempt::AfterLostLink
+                         ? askRestAfterLostLink(order)
+                         : modQZ::Mensaje("Confirmación de Operación Parcial",
+                                          "Se ha detectado un cobro parcial anterior en esta operación de \n" +
+                                              GlobalVars::FormatoImporte(order.credit),
+                                          kRetryCancelStyle);
   if (answer == kCancelAnswer) {
-    modQZ::EscribirLog("ENVIARQZ_CREDITO_CANCEL: Importe Venta " + std::to_string(amount) + " - Crédito anterior " +
-                       std::to_string(credit));
+    modQZ::EscribirLog("ENVIARQZ_CREDITO_CANCEL: Importe Venta " + std::to_string(order.importe) +
+                       " - Crédito anterior " + std::to_string(order.credit));
     return false;
   }
-  modQZ::EscribirLog("ENVIARQZ_CREDITO_OK: " + std::to_string(credit));
+  modQZ::EscribirLog("ENVIARQZ_CREDITO_OK: " + std::to_string(order.credit));
   return true;
 }
 
@@ -273,7 +320,8 @@ std::int32_t recordSend(const std::string& tag, const QueuedOrder& order, const 
 }
 
 // `idQZ` comes in as asked (0: the oldest) and leaves as the order read.
-std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& idQZ, SendReport& report) {
+std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& idQZ, SendReport& report,
+                  Attempt attempt) {
   const QueuedOrder order = readQueuedOrder(idQZ);
   idQZ = order.idQZ;
   report = {order.id1, order.importe, order.credit, {}};
@@ -287,7 +335,8 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
   }
   std::int64_t amount = order.importe;
   if (order.credit != 0) {
-    if (amount != 0 && !confirmRestAfterCredit(amount, order.credit)) return kCancelled;
+    report.lostLinkTold = amount != 0 && attempt == Attempt::AfterLostLink;
+    if (amount != 0 && !confirmRestAfterCredit(order, attempt)) return kCancelled;
     amount -= order.credit;
   }
   if (amount == 0) {
@@ -366,12 +415,13 @@ void abandonSend(std::int32_t idQZ, int number, const std::string& text) {
 
 }  // namespace
 
-std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32_t requested, SendReport* report) {
+std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32_t requested, SendReport* report,
+                      Attempt attempt) {
   std::int32_t idQZ = requested;
   std::int32_t outcome = kFailed;
   SendReport done;
   try {
-    outcome = send(tag, machine, idQZ, report ? *report : done);
+    outcome = send(tag, machine, idQZ, report ? *report : done, attempt);
   } catch (const DatabaseError&) {
     // Met before the machine was called (what a call moved is held by recordSend): nothing
     // happened to the order, and the caller tells the storage's failure as such.
@@ -422,25 +472,13 @@ bool envioManualPermitido(std::int32_t idQZ, const AmountPrompt& askPaid) {
 }
 
 void avisarConexionPerdida(const SendReport& last, std::int32_t outcome) {
-  struct Words {
-    const char* key;
-    const char* text;
-  };
-  // A refund's words beside a charge's.
-  const auto said = [refund = last.amount < 0](const Words& charge, const Words& paidOut) {
-    const Words& words = refund ? paidOut : charge;
-    return ModIdi::TextoComun(words.key, words.text);
-  };
-  std::string text =
-      said({"conexionPerdidaCobro", "Se perdió la conexión con la máquina durante el cobro de"},
-           {"conexionPerdidaAbono", "Se perdió la conexión con la máquina durante el abono de"}) +
-      " " + last.ticket + " (" + GlobalVars::FormatoImporte(last.amount) + ") " +
-      ModIdi::TextoComun("conexionPerdidaReconectada", "y se ha vuelto a conectar.") + "\n";
+  const bool refund = last.amount < 0;
+  std::string text = lostLinkOpening(last.ticket, last.amount) + "\n";
   if (outcome == 0) {
-    text += said({"conexionPerdidaCobrado", "El cobro se ha completado: está cobrado, no lo cobre de nuevo."},
+    text += said(refund, {"conexionPerdidaCobrado", "El cobro se ha completado: está cobrado, no lo cobre de nuevo."},
                  {"conexionPerdidaAbonado", "El abono se ha completado: está pagado, no lo pague de nuevo."});
   } else {
-    text += said({"conexionPerdidaSinCobrar", "El cobro no se ha completado: el pedido sigue en la cola."},
+    text += said(refund, {"conexionPerdidaSinCobrar", "El cobro no se ha completado: el pedido sigue en la cola."},
                  {"conexionPerdidaSinAbonar", "El abono no se ha completado: el pedido sigue en la cola."});
     if (last.credit != 0) {
       text += "\n" +
@@ -449,7 +487,7 @@ void avisarConexionPerdida(const SendReport& last, std::int32_t outcome) {
               " " + GlobalVars::FormatoImporte(last.credit);
     }
   }
-  modQZ::Mensaje(ModIdi::TextoComun("conexionPerdidaTitulo", "Conexión perdida durante el cobro"), text, 0);
+  modQZ::Mensaje(lostLinkTitle(refund), text, 0);
 }
 
 void EditarColaCredito(std::int32_t idQZ, std::int64_t credit) {

@@ -17,19 +17,28 @@ namespace modTessivane {
 inline constexpr const char* kQueueChargeOperation = "ENVIARQZ";
 
 /// What a send did, for its caller to tell: the order's ticket (id1) and amount, what the order
-/// holds as paid once the send is over (its credit), and the machine's error of the call that
-/// failed.
+/// holds as paid once the send is over (its credit), the machine's error of the call that
+/// failed, and whether the cashier was told already that the link had been lost.
 struct SendReport {
   std::string ticket;
   std::int64_t amount = 0;
   std::int64_t credit = 0;
   MachineFault fault;
+  bool lostLinkTold = false;
 };
+
+/// A send's place: a new attempt at the order, or its send again once the machine is connected
+/// after a send that lost the link.
+enum class Attempt { New, AfterLostLink };
 
 /// Charges the queued order idQZ (0: the oldest) for its amount less its credit and records the
 /// outcome: 0 charged (recorded, or its recording held), or nothing left to charge; 1
 /// cancelled (at the machine, or the partial-credit question declined); 2 machine error or
-/// unexpected failure; `report`, when given, gets what the send did. No transaction is open
+/// unexpected failure; `report`, when given, gets what the send did. An order that holds part of
+/// its amount is sent for the rest only once the cashier agrees: a new attempt asks the
+/// partial-credit question; the send after a lost link asks it in the one box that tells the
+/// cashier of the lost link, what the machine holds of the order and what is left (and the report
+/// says the loss was told). No transaction is open
 /// while the machine, a message or the balance reading runs; an order with an unsettled journal
 /// row is never charged (outcome 2, no call). After a call that lost the link the machine is
 /// not read: the booking holds no balance.
@@ -41,7 +50,7 @@ struct SendReport {
 /// outcome is the call's. A database failure before the machine was called leaves the order as
 /// it was and is thrown (DatabaseError): the storage failed, not the charge.
 std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32_t idQZ,
-                      SendReport* report = nullptr);
+                      SendReport* report = nullptr, Attempt attempt = Attempt::New);
 
 /// Tells the cashier, in one message, that the link dropped while the order was charged and
 /// that the send went on after a reconnection, and what became of the charge: made (`outcome`

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/uiaction.h>
 
@@ -49,4 +51,22 @@ void simulateClick(wxWindow* window, wxPoint at) {
   runPendingEvents();
   simulator.MouseClick();
   runPendingEvents();
+}
+
+void sendWindowManagerClose(wxWindow& window) {
+  GdkWindow* native = gtk_widget_get_window(window.GetHandle());
+  GdkDisplay* gdkDisplay = gdk_window_get_display(native);
+  Display* display = GDK_DISPLAY_XDISPLAY(gdkDisplay);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = GDK_WINDOW_XID(native);
+  request.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  request.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, request.xclient.window, False, NoEventMask, &request);
+  // Once the server has answered, the request is among this program's own events.
+  XSync(display, False);
+  waitFor([&] { return XPending(display) == 0 && !gdk_display_has_pending(gdkDisplay); });
+  wxTheApp->ProcessPendingEvents();
 }

@@ -19,3 +19,7 @@ void sendClick(wxWindow* window, wxPoint at = wxDefaultPosition);
 
 /// Moves the real pointer over the window and clicks it through the X server.
 void simulateClick(wxWindow* window, wxPoint at = wxDefaultPosition);
+
+/// Asks a top-level window to close as a window manager does, through the X server (the
+/// WM_DELETE_WINDOW client message), and returns once the toolkit has taken the request in.
+void sendWindowManagerClose(wxWindow& window);

@@ -139,6 +139,7 @@ std::vector<ZezurEvIveza*> TessivaneDialog::addKeypad(const std::vector<KeypadKe
 void TessivaneDialog::activate() {
   controls_.activated();
   onActivated();
+  if (wxWindow* field = keyboardField()) field->SetFocus();
 }
 
 void TessivaneDialog::OnActivate(wxActivateEvent& event) {

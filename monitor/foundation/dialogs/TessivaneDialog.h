@@ -89,6 +89,9 @@ class TessivaneDialog : public wxDialog {
 
   /// What the header's close button does.
   virtual void onClose() { hide(wxID_CANCEL); }
+  /// The field that takes the keyboard as the dialog opens and whenever it comes back to the
+  /// front, so that what is typed reaches it without a click; none by default.
+  virtual wxWindow* keyboardField() const { return nullptr; }
   /// Activation, after the conventions' steps.
   virtual void onActivated() {}
 

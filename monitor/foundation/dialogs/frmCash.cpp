@@ -64,6 +64,8 @@ void frmCash::prepare(const std::string& title, const std::string& prompt, std::
   teci(14)->Show(withoutAmountAllowed);
 }
 
+wxWindow* frmCash::keyboardField() const { return tbImporte_; }
+
 std::optional<std::int32_t> frmCash::amount() const {
   return monitor::amountInMinorUnits(std::string(tbImporte_->GetValue().utf8_str()), conventions_,
                                      GlobalVars::amountFactor());

@@ -36,6 +36,7 @@ class frmCash : public monitor::TessivaneDialog {
   void leaveWithoutAmount();
   void onClose() override { leaveWithoutAmount(); }
   void onActivated() override { cobroSinImporte = false; }
+  wxWindow* keyboardField() const override;
   void OnKey(wxKeyEvent& event);
   void OnAmountChar(wxKeyEvent& event);
 

@@ -45,6 +45,8 @@ void frmTexto::prepare(const std::string& title, const std::string& prompt, cons
   tbTexto_->ChangeValue(wxString::FromUTF8(text));
 }
 
+wxWindow* frmTexto::keyboardField() const { return tbTexto_; }
+
 std::string frmTexto::text() const { return std::string(tbTexto_->GetValue().utf8_str()); }
 
 // The header across the top, the prompt and the text 240 narrower than the window, "Cancelar"

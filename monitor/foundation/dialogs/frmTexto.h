@@ -26,6 +26,7 @@ class frmTexto : public monitor::TessivaneDialog {
   void layOut();
   void leave(int answer);
   void onClose() override { leave(2); }
+  wxWindow* keyboardField() const override;
   void OnKey(wxKeyEvent& event);
 
   wxStaticText* lbTexto_;

@@ -764,6 +764,12 @@ void frmTessivane::onClose(wxCloseEvent& event) {
   aplazarCierre(DeferredClose::Kind::WithoutQuestion);
 }
 
+// The window manager's close, taken even while a box is open over the window, is the window's
+// own: it waits for the box as for the machine. A window that is going has been closed already.
+void frmTessivane::onWindowManagerClose() {
+  if (!wxPendingDelete.Member(this)) Close();
+}
+
 // The close button asks first; while the machine works, once it is done.
 void frmTessivane::btnCerrar_Click() {
   MachineGate::Pass pass = machineGate().enter();

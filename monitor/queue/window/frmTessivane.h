@@ -15,6 +15,7 @@
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MainWindowServices.h"
 #include "monitor/foundation/dialogs/OpenModalDialogs.h"
+#include "monitor/foundation/dialogs/WindowManagerClose.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/orders/OrderServer.h"
 #include "monitor/orders/dades.h"
@@ -153,6 +154,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void onCaptionDoubleClick();
   void onKey(wxKeyEvent& event);
   void onClose(wxCloseEvent& event);
+  void onWindowManagerClose();
   void btnCerrar_Click();
   /// Closes the window, once the cashier confirms it when `preguntar`.
   void cerrarConfirmado(MachineGate::Pass pass, bool preguntar);
@@ -201,6 +203,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxTimer cierreTrasMensajes_;
   wxTimer timerLiquidacion_;
   monitor::OpenModalDialogs modalDialogs_;
+  monitor::WindowManagerClose windowManagerClose_{*this, [this] { onWindowManagerClose(); }};
 
   bool conectado_ = false;
   bool bloqueada_ = false;

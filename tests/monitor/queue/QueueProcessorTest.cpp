@@ -154,8 +154,8 @@ TEST_F(QueueProcessorTest, ALostLinkReconnectsAndSendsTheSameOrderAgain) {
 TEST_F(QueueProcessorTest, ALinkLostAfterFullPaymentIsNotChargedAgain) {
   queueOrder(1250);
   script("Charge lost paidIn=1250");
-  messages.expect("Confirmación de Operación Parcial", "cobro parcial", 4);
-  messages.expect("Conexión perdida durante el cobro", "está cobrado, no lo cobre de nuevo");
+  // One box tells the loss and what the machine holds, and asks whether to complete the order.
+  messages.expect("Conexión perdida durante el cobro", "ya ha cobrado de él: 12.50\nQueda por cobrar: 0.00", 4);
   runPasses();
   EXPECT_EQ(ledger(), (std::vector<std::string>{"1 Charge amount=1250 paidIn=1250 paidOut=0 ok=0 code=1"}));
   EXPECT_EQ(queuedCount(), 0);

@@ -24,3 +24,10 @@ void DialogWindowTest::typeText(wxWindow& window, const char* text) {
   simulator.Text(text);
   runPendingEvents(std::chrono::milliseconds(100));
 }
+
+DialogAnswer DialogWindowTest::typing(const char* text, int key) {
+  return DialogAnswer::Doing([text, key](monitor::TessivaneDialog& dialog) {
+    typeText(dialog, text);
+    pressKey(dialog, key);
+  });
+}

@@ -18,6 +18,9 @@ class DialogWindowTest : public DialogsTest {
   static void pressKey(wxWindow& window, int key);
   /// Types text through the X server into the focused box of the window.
   static void typeText(wxWindow& window, const char* text);
+  /// An answer that types `text` into the dialog as it opens, then presses `key`, through the X
+  /// server, with no click: what a person at the keyboard does.
+  static DialogAnswer typing(const char* text, int key);
 
   MensajeDialogs boxes;
 

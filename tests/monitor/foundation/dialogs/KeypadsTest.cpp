@@ -67,6 +67,35 @@ TEST_F(KeypadsTest, ALocaleWithoutGroupingChangesNoTypedCharacter) {
   EXPECT_TRUE(cash.cobroSinImporte);
 }
 
+// The prompts take the keyboard as they open: keys typed through the X server, with no click into
+// the field first, reach it; Enter accepts and Escape cancels.
+TEST_F(KeypadsTest, TheAmountKeypadTakesTypedKeysEnterAndEscapeWithNoClick) {
+  TestLocale spanish("es_ES.UTF-8");
+  ScriptedDialogs dialogs({typing("7,5", WXK_RETURN), typing("9", WXK_ESCAPE)});
+  const ImportePedido entered = PedirImporte(nullptr, "Pago", "Importe a pagar", 0, false);
+  EXPECT_FALSE(entered.cancelado);
+  EXPECT_EQ(entered.importe, 750);
+  const ImportePedido escaped = PedirImporte(nullptr, "Pago", "Importe a pagar", 0, false);
+  EXPECT_TRUE(escaped.cancelado);
+  EXPECT_EQ(escaped.importe, 0);
+}
+
+TEST_F(KeypadsTest, TheTextEntryTakesTypedKeysEnterAndEscapeWithNoClick) {
+  struct Case {
+    int key;
+    int result;
+    std::string text;
+  };
+  for (const Case& test : {Case{WXK_RETURN, 1, "VENTA"}, Case{WXK_ESCAPE, 2, ""}}) {
+    frmTexto entry(nullptr);
+    entry.prepare("Pago", "Introduzca el concepto del pago", "");
+    ScriptedDialogs dialogs({typing("VENTA", test.key)});
+    entry.ShowModal();
+    EXPECT_EQ(entry.result, test.result) << test.key;
+    EXPECT_EQ(entry.result == 1 ? entry.text() : "", test.text) << test.key;
+  }
+}
+
 TEST_F(KeypadsTest, TheTextEntrysCloseButtonGivesTwo) {
   frmTexto entry(nullptr);
   entry.prepare("Cobro manual", "Concepto", "VENTA");

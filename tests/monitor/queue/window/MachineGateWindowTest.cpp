@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "monitor/foundation/BusyFlag.h"
 #include "monitor/foundation/CashBoxWindow.h"
@@ -20,6 +21,7 @@
 #include "monitor/queue/QueueGridRules.h"
 #include "platform/gui/ButtonClick.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/TestFolders.h"
 
 namespace {
@@ -126,6 +128,22 @@ class MachineGateWindowTest : public MainWindowTest {
 
   Rows unsettledJournal() { return rows("SELECT operation, state FROM MachineJournal WHERE state <> 'resolved'"); }
 
+  // An answer to a box that first has the window manager ask the main window to close, while the
+  // box is open, then leaves the box as `leave` does.
+  DialogAnswer closeThen(DialogAnswer leave) {
+    return DialogAnswer::Doing([this, leave = std::move(leave)](monitor::TessivaneDialog& box) {
+      closing_ = window;
+      sendWindowManagerClose(*window);
+      leave.steps(box);
+    });
+  }
+  // Runs until the window the window manager asked to close has gone.
+  bool closedByTheWindowManager() {
+    if (!runUntil([this] { return closing_ && !*closing_; })) return false;
+    window = nullptr;
+    return true;
+  }
+
   // Closes the window while the one message `late` answers is still to show, and runs until the
   // window has gone and the message is answered: the message's text, empty when that did not come.
   std::string closeBeforeTheMessage(const LateAnswer& late, const ScriptedDialogs& dialogs) {
@@ -141,6 +159,7 @@ class MachineGateWindowTest : public MainWindowTest {
 
   std::function<void()> action_;
   wxTimer during_;
+  std::optional<wxWeakRef<frmTessivane>> closing_;
 };
 
 namespace {
@@ -309,6 +328,35 @@ TEST_F(MachineGateWindowTest, ACloseThatComesBeforeAKeptMessageShowsEndsTheWindo
   }
   EXPECT_EQ(closeBeforeTheMessage(late, dialogs), "Este ticket ya está en la cola de cobro: 001234");
   EXPECT_TRUE(late.openWhenAnswered()) << "the window waited for the message";
+}
+
+// The window manager's close that comes while a box is open over the main window is carried out
+// once the box is answered: the toolkit drops a close asked beneath a modal box, and GTK lets
+// none past the box's hold on the input. A notice the queue raised, the settings window, the
+// start's balance message.
+TEST_F(MachineGateWindowTest, AWindowManagersCloseOverTheRefundNoticeEndsTheWindowOnceTheRefundIsBooked) {
+  startInAuto();
+  ScriptedDialogs dialogs({closeThen(DialogAnswer::Button(1))});
+  queueOrder(-400, "R1");
+  ASSERT_TRUE(closedByTheWindowManager());
+  EXPECT_EQ(dialogs.seen().at(0).title, "Monitor - Abono pendiente");
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"R1", "OK"}}));
+}
+
+TEST_F(MachineGateWindowTest, AWindowManagersCloseOverTheSettingsWindowEndsTheWindowOnceItIsLeft) {
+  startInAuto();
+  ScriptedDialogs dialogs({closeThen(DialogAnswer::Press("btnW", 1)), DialogAnswer::Button(6)});  // leaves unsaved
+  window->boton_Click(12);
+  ASSERT_TRUE(closedByTheWindowManager());
+  EXPECT_EQ(dialogs.seen().at(0).form, "frmCfgMonitor");
+}
+
+TEST_F(MachineGateWindowTest, AWindowManagersCloseOverTheStartsBalanceMessageEndsTheWindowOnceItIsAnswered) {
+  writeSettings({"MODO=AUTO"});
+  ScriptedDialogs dialogs({closeThen(DialogAnswer::Button(1))});
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(closedByTheWindowManager());
+  EXPECT_EQ(dialogs.seen().at(0).title, "Monitor - Inicialización");
 }
 
 // The window manager's close, then a click on the close button before the window has gone: the

@@ -417,33 +417,74 @@ TEST_F(MainWindowTest, EnviarChargesAnOrderInManualMode) {
   EXPECT_EQ(label(*window, "lbContador"), "0 cobros");
 }
 
-TEST_F(MainWindowTest, AChargeWhoseLinkWasLostIsNoBalanceDifferenceAtTheReconnection) {
+// A charge or a refund whose link dropped once the machine had moved part of it is told once, in
+// one box: the link was lost, what the machine holds of the order, what is left; Aceptar has the
+// rest moved, Cancelar leaves the order queued with what it holds. The lost call explains the
+// machine's balance at the reconnection: no balance message.
+TEST_F(MainWindowTest, AnOrderWhoseLinkDroppedAfterMoneyMovedIsToldOnceInOneBoxThatAsksForTheRest) {
+  struct Case {
+    const char* ticket;
+    std::int64_t amount;
+    const char* script;
+    int answer;
+    std::string title;
+    std::string text;
+    std::vector<std::string> moves;  // the machine's ledger, without the lines' numbers
+    Rows booked;                     // Procesados: estado, importeVenta, cobrado, devuelto
+    Rows queued;                     // Cola: creditoError
+  };
+  const auto amount = [](std::int64_t minor) { return GlobalVars::FormatoImporte(minor); };
+  const std::string lost = "Se perdió la conexión con la máquina durante el ";
+  const std::vector<Case> cases{
+      {"L1", 1250, "Charge lost paidIn=500", 4, "Monitor - Conexión perdida durante el cobro",
+       lost + "cobro de L1 (" + amount(1250) + ") y se ha vuelto a conectar.\nLa máquina ya ha cobrado de él: " +
+           amount(500) + "\nQueda por cobrar: " + amount(750) +
+           "\nPulse Aceptar para completar el cobro, o Cancelar para dejar el pedido en la cola con lo ya cobrado.",
+       {"Charge amount=1250 paidIn=500 paidOut=0 ok=0 code=1", "Charge amount=750 paidIn=750 paidOut=0 ok=1 code=0"},
+       {{"ERROR", "1250", "500", "0"}, {"OK", "750", "750", "0"}}, {}},
+      {"A2", -1500, "Charge lost paidOut=500", 4, "Monitor - Conexión perdida durante el abono",
+       lost + "abono de A2 (" + amount(-1500) + ") y se ha vuelto a conectar.\nLa máquina ya ha pagado de él: " +
+           amount(500) + "\nQueda por pagar: " + amount(1000) +
+           "\nPulse Aceptar para completar el abono, o Cancelar para dejar el pedido en la cola con lo ya pagado.",
+       {"Charge amount=-1500 paidIn=0 paidOut=500 ok=0 code=1", "Charge amount=-1000 paidIn=0 paidOut=1000 ok=1 code=0"},
+       {{"ERROR", "-1500", "0", "500"}, {"OK", "-1000", "0", "1000"}}, {}},
+      {"L3", 1250, "Charge lost paidIn=500", 2, "Monitor - Conexión perdida durante el cobro", "",
+       {"Charge amount=1250 paidIn=500 paidOut=0 ok=0 code=1"}, {{"ERROR", "1250", "500", "0"}}, {{"500"}}},
+  };
   writeSettings({"MODO=MANUAL"});
-  queueOrder(1250, "T1");
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // a first start: the balance differs from none
   ASSERT_TRUE(start());
-  const std::size_t atStart = dialogs.seen().size();
-  script("Charge lost paidIn=500");
-  dialogs.then(DialogAnswer::Button(2));  // the resend after the reconnection: not now
-  dialogs.then(DialogAnswer::Button(1));  // told once the charge is booked: the link was lost
+  for (const Case& test : cases) {
+    const std::string which = std::string(test.ticket) + " answered " + std::to_string(test.answer);
+    queueOrder(test.amount, test.ticket);
+    window->CargarCola();
+    const std::size_t boxes = dialogs.seen().size();
+    const std::size_t moved = programMachine.ledger().size();
+    script(test.script);
+    dialogs.then(DialogAnswer::Button(test.answer));
+    window->grdQZ_Click(1, queueGrid::kSendColumn);
+    runFor(200);  // time for a box that should not come
 
-  window->grdQZ_Click(1, queueGrid::kSendColumn);
-  ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() == atStart + 2; }));
-
-  EXPECT_EQ(rows("SELECT estado, cobrado FROM Procesados"), (Rows{{"ERROR", "500"}}));
-  EXPECT_TRUE(window->Conectado());
-  std::vector<std::string> titles;
-  for (std::size_t index = atStart; index < dialogs.seen().size(); ++index) {
-    titles.push_back(dialogs.seen()[index].title);
+    ASSERT_EQ(dialogs.seen().size(), boxes + 1) << which;
+    EXPECT_EQ(dialogs.seen().back().title, test.title) << which;
+    if (!test.text.empty()) {
+      EXPECT_EQ(dialogs.seen().back().text, test.text) << which;
+    }
+    const std::vector<std::string> ledger = programMachine.ledger();
+    std::vector<std::string> moves;
+    for (auto line = ledger.begin() + static_cast<std::ptrdiff_t>(moved); line != ledger.end(); ++line) {
+      moves.push_back(line->substr(line->find(' ') + 1));
+    }
+    EXPECT_EQ(moves, test.moves) << which;
+    EXPECT_EQ(rows("SELECT estado, importeVenta, cobrado, devuelto FROM Procesados WHERE id1 = '" +
+                   std::string(test.ticket) + "' ORDER BY idQZ"),
+              test.booked)
+        << which;
+    EXPECT_EQ(rows("SELECT creditoError FROM Cola WHERE id1 = '" + std::string(test.ticket) + "'"), test.queued)
+        << which;
+    EXPECT_TRUE(window->Conectado());
+    window->processor().btnModo_Click(1);  // the cashier has seen to it
   }
-  EXPECT_EQ(titles, (std::vector<std::string>{"Monitor - Confirmación de Operación Parcial",
-                                              "Monitor - Conexión perdida durante el cobro"}))
-      << "no balance message: the lost call explains the difference";
-  EXPECT_EQ(dialogs.seen().back().text,
-            "Se perdió la conexión con la máquina durante el cobro de T1 (" + GlobalVars::FormatoImporte(1250) +
-                ") y se ha vuelto a conectar.\nEl cobro no se ha completado: el pedido sigue en la cola.\nLo que la "
-                "máquina ya ha movido en él se descontará del próximo intento: " +
-                GlobalVars::FormatoImporte(500));
 }
 
 // A sale whose link dropped and that the retry after the reconnection charged is told once, as
@@ -586,6 +627,26 @@ TEST_F(MainWindowTest, ButtonsRunTheCashierOperationsOnTheMachine) {
             (Rows{{"COBRO_MANUAL", "850", "850", "OK"}}));
   EXPECT_FALSE(window->estaBloqueada());
   EXPECT_TRUE(window->controls().find("framePie")->IsEnabled());
+}
+
+// Pago's concept box and amount keypad take the cashier's typing as they open: keys through the
+// X server, with no click into either field, Enter to go on; Escape on the concept cancels.
+TEST_F(MainWindowTest, PagoTakesItsConceptAndAmountTypedWithNoClick) {
+  writeSettings({"MODO=MANUAL", "PREGUNTARCTO=1"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  dialogs.then(typing("Propina", WXK_RETURN));
+  dialogs.then(typing("20", WXK_RETURN));
+  window->boton_Click(4);
+  EXPECT_EQ(rows("SELECT id1, importeVenta, devuelto, estado, error FROM Procesados"),
+            (Rows{{"PAGO", "-2000", "2000", "OK", "Propina"}}));
+  const std::size_t paid = dialogs.seen().size();
+  dialogs.then(typing("Otro", WXK_ESCAPE));
+  dialogs.then(DialogAnswer::Button(1));  // no payment without a concept
+  window->boton_Click(4);
+  ASSERT_EQ(dialogs.seen().size(), paid + 2);
+  EXPECT_EQ(dialogs.seen().back().title, "Monitor - Pago anulado");
+  EXPECT_EQ(rows("SELECT count(*) FROM Procesados"), (Rows{{"1"}}));
 }
 
 namespace {
