@@ -13,7 +13,8 @@
 // - the charges, incidents and accesses registers: loaded, their cells, their widths, and
 //   filled (loaded and measured, as the window fills one): within 50 ms each;
 // - a plain SELECT count(*) over Procesados, for scale.
-// Each figure is the median over the runs, with their range.
+// Each figure is the median over the runs, with their range, of the time a step took and of the
+// CPU time it used (which varies less on a machine busy with other work).
 
 #include <stdlib.h>
 
@@ -66,17 +67,22 @@ std::size_t columnNeeds(const GridSource& grid) {
   return sum;
 }
 
-// The steps of one list, timed in one process: each step's median over its rounds, in ms.
+// The steps of one list, timed in one process: each step's median over its rounds, in ms, of
+// the time it took and of the CPU time it used.
 class ListTimings {
  public:
   void time(int rounds, const std::function<void()>& step) {
     std::vector<double> millis;
+    std::vector<double> cpuMillis;
     for (int round = 0; round < rounds; ++round) {
       const Clock::time_point start = Clock::now();
+      const double cpuStart = threadCpuSeconds();
       step();
+      cpuMillis.push_back((threadCpuSeconds() - cpuStart) * 1000.0);
       millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     figures.push_back(spreadOf(millis).median);
+    figures.push_back(spreadOf(cpuMillis).median);
   }
 
   SideFigures figures;
@@ -164,9 +170,10 @@ void report(const std::vector<ListSide>& sides, const SideRuns& runs) {
   for (std::size_t side = 0; side < sides.size(); ++side) {
     std::printf("%s\n", sides[side].list);
     for (std::size_t step = 0; step < sides[side].steps.size(); ++step) {
-      const Spread spread = spreadOf(figure(runs[side], step));
-      std::printf("  %-46s median %8.2f ms  [%8.2f - %8.2f]\n", sides[side].steps[step], spread.median, spread.low,
-                  spread.high);
+      const Spread spread = spreadOf(figure(runs[side], 2 * step));
+      const Spread cpu = spreadOf(figure(runs[side], 2 * step + 1));
+      std::printf("  %-44s %8.2f ms [%8.2f - %8.2f]   CPU %8.2f ms [%8.2f - %8.2f]\n", sides[side].steps[step],
+                  spread.median, spread.low, spread.high, cpu.median, cpu.low, cpu.high);
     }
   }
 }
