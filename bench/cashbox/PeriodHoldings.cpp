@@ -9,6 +9,7 @@
 #include "monitor/cashbox/PeriodMovements.h"
 #include "monitor/cashbox/RegisterList.h"
 #include "monitor/foundation/Database.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/MachineJournal.h"
 
 namespace {
@@ -51,9 +52,9 @@ bool showPeriodHoldings(Database& database, const ShopSize& size) {
     const std::int64_t id = closing.idCierre;
     const Holding holding{counted.contains(id) ? counted.at(id) : 0, archived.contains(id) ? archived.at(id) : 0,
                           loadPeriodMovements(database, closingMovements(id)).movements.size()};
-    if (holding.counted != ShopSize::rowsOf(++number)) {
+    if (holding.counted != size.rowsOf(++number)) {
       std::printf("closing %lld counts %lld rows, not the %d of its day\n", static_cast<long long>(id),
-                  static_cast<long long>(holding.counted), ShopSize::rowsOf(number));
+                  static_cast<long long>(holding.counted), size.rowsOf(number));
       whole = false;
     }
     Alike& same = alike[holding];
@@ -61,18 +62,19 @@ bool showPeriodHoldings(Database& database, const ShopSize& size) {
     same.last = id;
   }
   for (const auto& [holding, same] : alike) {
-    std::printf("%4d closings (%lld to %lld) each: %lld rows counted, %lld incidents archived, %zu movements in the "
-                "history\n",
-                same.closings, static_cast<long long>(same.first), static_cast<long long>(same.last),
+    std::printf("%4d closing%s (%lld to %lld) each: %lld rows counted, %lld incidents archived, %zu movements in "
+                "the history\n",
+                same.closings, same.closings == 1 ? "" : "s", static_cast<long long>(same.first),
+                static_cast<long long>(same.last),
                 static_cast<long long>(holding.counted), static_cast<long long>(holding.archived), holding.listed);
   }
   const std::int64_t open = counted.contains(0) ? counted.at(0) : 0;
   std::printf("open period: %lld rows counted, %zu movements in the cash box; registers: %zu charges, %zu incidents "
-              "(%zu awaiting a word), %zu accesses\n",
+              "(%zu awaiting a word, %zu telling of change owed), %zu accesses\n",
               static_cast<long long>(open), loadPeriodMovements(database).movements.size(),
               loadRegister(database, RegisterKind::Cobros).records.size(),
-              loadRegister(database, RegisterKind::Incidencias).records.size(),
-              monitor::incidentsAwaitingWord().size(), loadRegister(database, RegisterKind::Accesos).records.size());
+              loadRegister(database, RegisterKind::Incidencias).records.size(), monitor::incidentsAwaitingWord().size(),
+              modTessivane::incidentsOfChangeOwed().size(), loadRegister(database, RegisterKind::Accesos).records.size());
   if (open != ShopSize::openRows()) {
     std::printf("the open period counts %lld rows, not the %d of its weeks\n", static_cast<long long>(open),
                 ShopSize::openRows());

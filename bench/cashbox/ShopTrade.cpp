@@ -11,6 +11,7 @@
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/Utf8Text.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/QueueSend.h"
 #include "monitor/queue/Recording.h"
@@ -188,6 +189,24 @@ class Shop {
     return call.id;
   }
 
+  // A manual charge the customer paid beyond its amount and got no change back for: the change
+  // owed waits on a queued order of the monitor's own, and an incident tells of it until that
+  // order is sent.
+  void chargeOwingChange(std::int64_t amount, std::int64_t owed) {
+    monitor::JournalEntry call;
+    call.call = {"COBRO_MANUAL", 0, amount, ""};
+    call.id = monitor::journalCall(call.call, holdings(levels()));
+    call.outcome = monitor::JournalOutcome{true, static_cast<std::int32_t>(amount + owed), 0, 0, ""};
+    monitor::journalOutcome(call.id, *call.outcome);
+    change_ += amount + owed;
+    Recording recording("", false);
+    recording.add("COBRO_MANUAL", machineRow("COBRO_MANUAL", amount, amount + owed, 0, total()));
+    const std::int32_t order = modTessivane::queueChangeOwed("COBRO_MANUAL", "", owed);
+    recording.add("CAMBIO_DEBIDO", modTessivane::changeOwedIncident("COBRO_MANUAL", order, owed));
+    recording.settle(call);
+    recording.commit("");
+  }
+
   // The queue's keys go on from the last order charged, as the order store's would.
   void keepQueueKeys() {
     database_.execute("DELETE FROM sqlite_sequence WHERE name = 'Cola'");
@@ -312,6 +331,7 @@ void writeShopTrade(const ShopSize& size) {
     shop.trade(day, ShopSize::kMovementsPerPeriod);
     if (ShopSize::archivesBefore(closing)) shop.archiveIncidents();
     if (ShopSize::wordBefore(closing)) shop.wordOn(shop.cutOffAwaitingWord(2500));
+    if (size.owesChangeBefore(closing)) shop.chargeOwingChange(4000, 1000);
     shop.now = secondsLater(shop.now, 3600);
     shop.close();
   }
@@ -319,6 +339,7 @@ void writeShopTrade(const ShopSize& size) {
     shop.trade(day, ShopSize::kMovementsPerPeriod);
   }
   for (int waiting = 1; waiting <= ShopSize::kAwaitingWord; ++waiting) shop.cutOffAwaitingWord(1000 * waiting);
+  for (int owing = 1; owing <= ShopSize::kChangeOwed; ++owing) shop.chargeOwingChange(2000 * owing, 500);
   shop.keepQueueKeys();
   monitor::setClock({});
 }
