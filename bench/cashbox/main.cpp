@@ -1,26 +1,36 @@
-// cashbox_bench [folder]
-// Builds a large database in the folder (a fresh temporary folder by default): 500 closed
-// periods of 1,000 rows and an open period of 20,000, mixed sales, refunds, machine
-// operations, cancelled and failed rows. Then times, in one run:
-// - the open period's load (the bound query, concepts, totals and running balance);
-// - the texts of every cell of its grid, as the export and the print read them;
+// cashbox_bench [--runs N] [--closings N] [folder]
+// Writes a shop's trade into the program's database in the folder (a fresh temporary folder by
+// default; a folder that holds one already is timed as it stands, so several builds time the
+// same file): 500 closed days of 1,000 movements and an open period of 20,000, written as the
+// program writes them (ShopTrade), and prints what each closing and the open period hold.
+// Then times, each list in a fresh process, their order alternating from run to run (3 runs
+// unless told), the median of each step's rounds:
+// - the open period's load (the bound query, concepts, totals and running balance), the texts
+//   of every cell of its grid (as the export and the print read them) and the width its
+//   columns need (every cell's text measured by its shape, each shape by Pango in the lists'
+//   font, as each filling of a list measures them);
 // - the closing history: every closing listed, and one closing's movements (load and cells);
-// - the incidents and the charges registers of the open period (load and cells);
-// - the width each list's columns need, every cell's text measured by its shape (a fresh
-//   measure each time, as each filling of a list makes one; each shape measured by Pango, in
-//   the lists' font, as the screen measures it);
+// - the charges, incidents and accesses registers: loaded, their cells, their widths, and
+//   filled (loaded and measured, as the window fills one): within 50 ms each;
 // - a plain SELECT count(*) over Procesados, for scale.
+// Each figure is the median over the runs, with their range, of the time a step took and of the
+// CPU time it used (which varies less on a machine busy with other work).
 
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/cashbox/PeriodHoldings.h"
+#include "bench/cashbox/ShopTrade.h"
+#include "bench/support/SideBySide.h"
 #include "monitor/cashbox/ClosingList.h"
 #include "monitor/cashbox/HistoryConcepts.h"
 #include "monitor/cashbox/MovementGrid.h"
@@ -37,30 +47,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kClosings = 500;
-constexpr int kRowsPerClosing = 1000;
-constexpr int kOpenRows = 20000;
-
-struct Figures {
-  double median;
-  double p90;
-};
-
-Figures timed(int rounds, const std::function<void()>& step) {
-  std::vector<double> millis;
-  for (int i = 0; i < rounds; ++i) {
-    const Clock::time_point start = Clock::now();
-    step();
-    millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(millis.begin(), millis.end());
-  const auto at = [&](double share) { return millis[static_cast<std::size_t>(share * static_cast<double>(rounds - 1))]; };
-  return {at(0.5), at(0.9)};
-}
-
-void report(const char* what, Figures figures) {
-  std::printf("%-48s median %9.2f ms   p90 %9.2f ms\n", what, figures.median, figures.p90);
-}
+std::size_t sink = 0;
 
 std::size_t cellsOf(const GridSource& grid) {
   std::size_t size = 0;
@@ -70,127 +57,188 @@ std::size_t cellsOf(const GridSource& grid) {
   return size;
 }
 
-// What the list's columns need, as the windows measure it; the shapes measured.
-std::size_t measuredShapes = 0;
+// What the list's columns need, as the windows measure it.
 std::size_t columnNeeds(const GridSource& grid) {
   monitor::TextShapeWidths shapes(
       [](const std::string& text) { return static_cast<int>(monitor::typesetter::textWidth(text, monitor::PrintFont{})); }, '0');
   const std::vector<int> widest = monitor::widestCells(grid, [&](int) -> monitor::TextShapeWidths& { return shapes; });
-  measuredShapes = shapes.shapesMeasured();
   std::size_t sum = 0;
   for (int width : widest) sum += static_cast<std::size_t>(width);
   return sum;
 }
 
-void reportNeeds(const char* what, Figures figures) {
-  report(what, figures);
-  std::printf("%-48s %zu shapes measured\n", "", measuredShapes);
-}
-
-// One row of a period: a mix of what a day of trade records.
-void addRow(Statement& insert, int n, std::int64_t idCierre) {
-  static const char* const kCodes[] = {"PAGO", "METER_CAMBIO", "DAR_CAMBIO", "COBRO_MANUAL", "VACIADO"};
-  const bool machineSide = n % 10 == 0;
-  const std::int64_t amount = 100 + (n * 37) % 9000;
-  const bool refund = n % 13 == 0;
-  const char* estado = n % 17 == 0 ? "CANCEL" : n % 29 == 0 ? "ERROR" : "OK";
-  insert.reset();
-  insert.bind(1, refund ? -amount : amount)
-      .bind(2, refund ? 0 : amount + 50)
-      .bind(3, refund ? amount : 50)
-      .bind(4, estado)
-      .bind(5, machineSide ? kCodes[n % 5] : std::string("T").append(std::to_string(n)))
-      .bind(6, machineSide ? "QZ" : "TPV1")
-      .bind(7, idCierre);
-  insert.run();
-}
-
-void fill(Database& database) {
-  database.begin();
-  Statement insert = database.prepare(
-      "INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, saldoQZ, estado, id1, id2, "
-      "idcaja, terminal, vendedor, formapago, error, idCierre, idcola) VALUES ('2025-01-31 10:00:00', "
-      "'2025-01-31 10:00:00', ?1, ?2, ?3, 0, ?4, ?5, '', 0, ?6, 'V01', 'EFECTIVO', '', ?7, 0)");
-  Statement closing = database.prepare(
-      "INSERT INTO Cierres (fecha, saldoInicial, cobros, abonos, ingresos, pagos, saldoQZ, importeCierre, "
-      "cambioBilletes, cambioMonedas, cajonBilletes, cajonMonedas) VALUES ('2025-01-30 22:00:00', 60000, 1, 2, 3, "
-      "4, 5, 6, 7, 8, 9, 10)");
-  int n = 0;
-  for (int period = 1; period <= kClosings; ++period) {
-    for (int row = 0; row < kRowsPerClosing; ++row) addRow(insert, ++n, period);
-    closing.reset();
-    closing.run();
+// The steps of one list, timed in one process: each step's median over its rounds, in ms, of
+// the time it took and of the CPU time it used.
+class ListTimings {
+ public:
+  void time(int rounds, const std::function<void()>& step) {
+    std::vector<double> millis;
+    std::vector<double> cpuMillis;
+    for (int round = 0; round < rounds; ++round) {
+      const Clock::time_point start = Clock::now();
+      const double cpuStart = threadCpuSeconds();
+      step();
+      cpuMillis.push_back((threadCpuSeconds() - cpuStart) * 1000.0);
+      millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    figures.push_back(spreadOf(millis).median);
+    figures.push_back(spreadOf(cpuMillis).median);
   }
-  for (int row = 0; row < kOpenRows; ++row) addRow(insert, ++n, 0);
-  database.commit();
+
+  SideFigures figures;
+};
+
+// One list: the names of its steps, in the order its timing runs them.
+struct ListSide {
+  const char* list;
+  std::vector<const char*> steps;
+  std::function<void(ListTimings&, Database&)> run;
+};
+
+std::vector<ListSide> listSides(std::int64_t timedClosing) {
+  const auto registerSide = [](const char* list, RegisterKind kind) {
+    return ListSide{list,
+                    {"loaded", "every cell's text", "its columns' widths, every cell measured",
+                     "filled: loaded and measured"},
+                    [kind](ListTimings& timings, Database& database) {
+                      RegisterList loaded;
+                      timings.time(20, [&] {
+                        loaded = loadRegister(database, kind);
+                        sink += loaded.records.size();
+                      });
+                      timings.time(5, [&] { sink += cellsOf(loaded); });
+                      timings.time(5, [&] { sink += columnNeeds(loaded); });
+                      timings.time(5, [&] { sink += columnNeeds(loadRegister(database, kind)); });
+                    }};
+  };
+  return {
+      {"open period",
+       {"loaded", "every cell's text of its grid", "its columns' widths, every cell measured"},
+       [](ListTimings& timings, Database& database) {
+         PeriodMovements period;
+         timings.time(20, [&] {
+           period = loadPeriodMovements(database);
+           sink += period.movements.size();
+         });
+         timings.time(5, [&] { sink += cellsOf(MovementGrid(cashBoxColumns(), period)); });
+         timings.time(5, [&] { sink += columnNeeds(MovementGrid(cashBoxColumns(), period)); });
+       }},
+      {"closing history",
+       {"every closing listed, with its cells", "their columns' widths, every cell measured"},
+       [](ListTimings& timings, Database& database) {
+         timings.time(20, [&] { sink += cellsOf(loadClosings(database)); });
+         const ClosingList closings = loadClosings(database);
+         timings.time(20, [&] { sink += columnNeeds(closings); });
+       }},
+      {"one closing's movements",
+       {"loaded", "every cell's text of their grid", "their columns' widths, every cell measured"},
+       [timedClosing](ListTimings& timings, Database& database) {
+         PeriodMovements closed;
+         timings.time(20, [&] {
+           closed = loadPeriodMovements(database, closingMovements(timedClosing));
+           sink += closed.movements.size();
+         });
+         timings.time(20, [&] { sink += cellsOf(MovementGrid(historyColumns(), closed)); });
+         timings.time(20, [&] { sink += columnNeeds(MovementGrid(historyColumns(), closed)); });
+       }},
+      registerSide("incidents register", RegisterKind::Incidencias),
+      registerSide("charges register", RegisterKind::Cobros),
+      registerSide("accesses register", RegisterKind::Accesos),
+      {"plain count, for scale",
+       {"SELECT count(*) FROM Procesados"},
+       [](ListTimings& timings, Database& database) {
+         timings.time(20, [&] {
+           Statement count = database.prepare("SELECT count(*) FROM Procesados");
+           count.step();
+           sink += static_cast<std::size_t>(count.integer(0));
+         });
+       }},
+  };
+}
+
+// Each side on a connection of its own, in its fresh process.
+SideFigures timedOnOwnConnection(const ListSide& side) {
+  if (!modQZ::AbrirBD()) return {};
+  ListTimings timings;
+  side.run(timings, modQZ::ConexionBD());
+  modQZ::ConexionBD().close();
+  if (sink == 0) return {};
+  return timings.figures;
+}
+
+void report(const std::vector<ListSide>& sides, const SideRuns& runs) {
+  for (std::size_t side = 0; side < sides.size(); ++side) {
+    std::printf("%s\n", sides[side].list);
+    for (std::size_t step = 0; step < sides[side].steps.size(); ++step) {
+      const Spread spread = spreadOf(figure(runs[side], 2 * step));
+      const Spread cpu = spreadOf(figure(runs[side], 2 * step + 1));
+      std::printf("  %-44s %8.2f ms [%8.2f - %8.2f]   CPU %8.2f ms [%8.2f - %8.2f]\n", sides[side].steps[step],
+                  spread.median, spread.low, spread.high, cpu.median, cpu.low, cpu.high);
+    }
+  }
+}
+
+struct CommandLine {
+  int runs = 3;
+  ShopSize size;
+  std::string folder;
+};
+
+CommandLine commandLine(int argc, char** argv) {
+  CommandLine given;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      given.runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--closings") == 0 && i + 1 < argc) {
+      given.size.closings = std::max(1, std::atoi(argv[++i]));
+    } else {
+      given.folder = argv[i];
+    }
+  }
+  return given;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const CommandLine given = commandLine(argc, argv);
   std::string pattern = (fs::temp_directory_path() / "cashbox-bench-XXXXXX").string();
-  const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::path(mkdtemp(pattern.data()));
+  const fs::path folder = given.folder.empty() ? fs::path(mkdtemp(pattern.data())) : fs::path(given.folder);
   fs::create_directories(folder);
   setenv("TESSIVANE_HOME", (folder / "program").c_str(), 1);
   setenv("MORVANTILE_ROOT", (folder / "Morvantile").c_str(), 1);
-  std::printf("folder: %s\n", folder.c_str());
+  std::printf("folder: %s, %d runs\n", folder.c_str(), given.runs);
 
-  modQZ::CrearBD();
+  const bool written = fs::exists(modQZ::rutaBaseDatos());
+  if (const std::optional<std::string> problem = modQZ::CrearBD()) {
+    std::printf("%s\n", problem->c_str());
+    return 1;
+  }
   if (!modQZ::AbrirBD()) return 1;
-  Database& database = modQZ::ConexionBD();
-  const Clock::time_point start = Clock::now();
-  fill(database);
-  std::printf("filled %d closings of %d rows and an open period of %d in %.1f s\n", kClosings, kRowsPerClosing,
-              kOpenRows, std::chrono::duration<double>(Clock::now() - start).count());
-
-  std::size_t sink = 0;
-  PeriodMovements period;
-  report("open period loaded", timed(20, [&] {
-           period = loadPeriodMovements(database);
-           sink += period.movements.size();
-         }));
-  report("every cell's text of its grid", timed(5, [&] {
-           const MovementGrid grid(cashBoxColumns(), period);
-           for (int row = 0; row < grid.rowCount(); ++row) {
-             for (int column = 0; column < grid.columnCount(); ++column) sink += grid.cellText(row, column).size();
-           }
-         }));
-  reportNeeds("its columns' widths, every cell measured", timed(5, [&] {
-                sink += columnNeeds(MovementGrid(cashBoxColumns(), period));
-              }));
-  report("every closing listed, with its cells", timed(20, [&] { sink += cellsOf(loadClosings(database)); }));
-  const ClosingList closings = loadClosings(database);
-  reportNeeds("their columns' widths, every cell measured", timed(20, [&] { sink += columnNeeds(closings); }));
-  PeriodMovements closed;
-  report("one closing's movements loaded", timed(20, [&] {
-           closed = loadPeriodMovements(database, closingMovements(kClosings / 2));
-           sink += closed.movements.size();
-         }));
-  report("every cell's text of their grid", timed(20, [&] { sink += cellsOf(MovementGrid(historyColumns(), closed)); }));
-  reportNeeds("their columns' widths, every cell measured", timed(20, [&] {
-                sink += columnNeeds(MovementGrid(historyColumns(), closed));
-              }));
-  RegisterList incidents;
-  report("incidents register of the open period loaded", timed(20, [&] {
-           incidents = loadRegister(database, RegisterKind::Incidencias);
-           sink += incidents.records.size();
-         }));
-  report("every cell's text of the incidents register", timed(5, [&] { sink += cellsOf(incidents); }));
-  reportNeeds("its columns' widths, every cell measured", timed(5, [&] { sink += columnNeeds(incidents); }));
-  RegisterList charges;
-  report("charges register of the open period loaded", timed(5, [&] {
-           charges = loadRegister(database, RegisterKind::Cobros);
-           sink += charges.records.size();
-         }));
-  report("every cell's text of the charges register", timed(5, [&] { sink += cellsOf(charges); }));
-  reportNeeds("its columns' widths, every cell measured", timed(5, [&] { sink += columnNeeds(charges); }));
-  report("SELECT count(*) FROM Procesados", timed(20, [&] {
-           Statement count = database.prepare("SELECT count(*) FROM Procesados");
-           count.step();
-           sink += static_cast<std::size_t>(count.integer(0));
-         }));
-  std::printf("open period: %zu movements listed, %zu incidents, %zu charges; one closing: %zu movements\n",
-              period.movements.size(), incidents.records.size(), charges.records.size(), closed.movements.size());
-  if (argc <= 1) fs::remove_all(folder);
-  return sink == 0 ? 1 : 0;
+  if (written) {
+    std::printf("the folder's database, as it stands\n");
+  } else {
+    const Clock::time_point start = Clock::now();
+    writeShopTrade(given.size);
+    std::printf("wrote %d closed days of %d movements and an open period of %d in %.1f s\n", given.size.closings,
+                ShopSize::kMovementsPerPeriod, ShopSize::kOpenMovements,
+                std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  const bool whole = showPeriodHoldings(modQZ::ConexionBD(), given.size);
+  modQZ::ConexionBD().close();
+  SideRuns runs;
+  const std::vector<ListSide> sides = listSides((given.size.closings + 1) / 2);
+  if (whole) {
+    std::vector<std::function<SideFigures()>> timed;
+    for (const ListSide& side : sides) timed.emplace_back([&side] { return timedOnOwnConnection(side); });
+    runs = alternate(given.runs, timed);
+  }
+  if (given.folder.empty()) fs::remove_all(folder);
+  if (!whole) return 1;
+  if (!complete(runs)) {
+    std::printf("a list's timing failed\n");
+    return 1;
+  }
+  report(sides, runs);
+  return 0;
 }

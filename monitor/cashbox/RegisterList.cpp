@@ -54,13 +54,11 @@ const RegisterColumn& columnOf(RegisterKind kind, int column) {
   return kOperationColumns[static_cast<std::size_t>(column)];
 }
 
-// The open period's rows; and, whatever closing took its period, an incident whose money waits
-// for a user's word (given from this list) or that tells of change a customer is still owed.
 constexpr std::string_view kSelectOperations =
     "SELECT idQZ, fechaQZ, usuario, terminal, vendedor, formapago, importeVenta, cobrado, devuelto, estado, error, "
-    "id1, id2 FROM Procesados WHERE (idCierre = 0 OR idQZ IN (SELECT value FROM json_each(?1))) AND ";
-constexpr std::string_view kChargesState = "estado = 'OK' COLLATE BINARY ORDER BY idQZ";
-constexpr std::string_view kIncidentsState = "estado <> 'OK' COLLATE BINARY ORDER BY idQZ";
+    "id1, id2 FROM Procesados WHERE ";
+constexpr std::string_view kChargesState = "estado = 'OK' COLLATE BINARY";
+constexpr std::string_view kIncidentsState = "estado <> 'OK' COLLATE BINARY";
 constexpr std::string_view kSelectAccesses = "SELECT idAcceso, fecha, usuario, lugar FROM Accesos ORDER BY idAcceso";
 
 // The incidents the register lists whatever closing took their period: money that waits for
@@ -72,10 +70,21 @@ std::vector<std::int64_t> listedWhateverClosing() {
   return keys;
 }
 
-void loadOperations(Database& database, RegisterList& list) {
+// The open period's rows; and, whatever closing took its period, the incidents listed by their
+// keys. The two parts are read apart, the open period by its idCierre index and the others by
+// their keys, each in key order, and merged in that order: one condition with an OR between
+// them had SQLite gather both into a temporary table and sort it, whether or not a key was
+// given.
+std::string operationsQuery(std::string_view state) {
   std::string sql(kSelectOperations);
-  sql += list.kind() == RegisterKind::Incidencias ? kIncidentsState : kChargesState;
-  Statement rows = database.prepare(sql);
+  sql.append("idCierre = 0 AND ").append(state).append(" UNION ALL ").append(kSelectOperations);
+  sql.append("idQZ IN (SELECT value FROM json_each(?1)) AND idCierre IS NOT 0 AND ").append(state);
+  return sql.append(" ORDER BY idQZ");
+}
+
+void loadOperations(Database& database, RegisterList& list) {
+  Statement rows =
+      database.prepare(operationsQuery(list.kind() == RegisterKind::Incidencias ? kIncidentsState : kChargesState));
   rows.bindKeys(1, list.kind() == RegisterKind::Incidencias ? listedWhateverClosing() : std::vector<std::int64_t>{});
   ConceptTexts texts(registerConcepts());
   while (rows.step()) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "monitor/foundation/UserLocale.h"
 
@@ -10,7 +11,8 @@ namespace GlobalVars {
 
 /// Amounts as FormatoImporte writes them, with the user's currency form as the process keeps
 /// it and the machine's amount factor as it stood when the format was made: a grid or a
-/// print of many amounts asks the machine once.
+/// print of many amounts asks the machine once, and formats each amount once however often
+/// its rows hold it (a price, the change given back). One thread's: it keeps what it wrote.
 class AmountFormat {
  public:
   AmountFormat();
@@ -18,8 +20,11 @@ class AmountFormat {
   std::string operator()(std::int64_t amount) const;
 
  private:
+  std::string written(std::int64_t amount) const;
+
   std::shared_ptr<const monitor::UserLocale> monetary_;
   std::uint8_t factor_;
+  mutable std::unordered_map<std::int64_t, std::string> texts_;
 };
 
 /// The amount, in whole minor units of the machine's currency, as the user's regional

@@ -1,10 +1,11 @@
 #include "monitor/foundation/Clock.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <ctime>
+#include <initializer_list>
 #include <mutex>
-
-#include "platform/CLocaleFormat.h"
 
 namespace monitor {
 
@@ -48,6 +49,30 @@ bool hasShape(std::string_view text, std::string_view pattern) {
   return true;
 }
 
+// One field of a written date: its value in `width` digits at least, zeros before it, then the
+// character `after` (none when it is 0).
+struct WrittenField {
+  int value;
+  int width;
+  char after;
+};
+
+// The fields one after the other: the long lists write a date in every row, so they are written
+// digit by digit rather than through a formatting routine that reads its pattern each time. No
+// field of a date is negative.
+std::string writtenFields(std::initializer_list<WrittenField> fields) {
+  std::string text;
+  text.reserve(20);
+  for (const WrittenField& field : fields) {
+    char digits[12];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, field.value).ptr;
+    text.append(static_cast<std::size_t>(std::max(0, field.width - static_cast<int>(end - digits))), '0');
+    text.append(digits, static_cast<std::size_t>(end - digits));
+    if (field.after != 0) text += field.after;
+  }
+  return text;
+}
+
 std::optional<DateTime> checked(DateTime date) {
   if (!isRealDate(date.year, date.month, date.day) || !isRealTime(date.hour, date.minute, date.second)) {
     return std::nullopt;
@@ -80,13 +105,21 @@ DateTime addDays(const DateTime& date, int days) {
 }
 
 std::string formatStoredDate(const DateTime& date) {
-  return platform::formatC("%04d-%02d-%02d %02d:%02d:%02d", date.year, date.month, date.day, date.hour, date.minute,
-                           date.second);
+  return writtenFields({{date.year, 4, '-'},
+                        {date.month, 2, '-'},
+                        {date.day, 2, ' '},
+                        {date.hour, 2, ':'},
+                        {date.minute, 2, ':'},
+                        {date.second, 2, 0}});
 }
 
 std::string formatListDate(const DateTime& date, bool fullYear) {
-  return platform::formatC("%02d/%02d/%0*d %02d:%02d:%02d", date.day, date.month, fullYear ? 4 : 2,
-                           fullYear ? date.year : date.year % 100, date.hour, date.minute, date.second);
+  return writtenFields({{date.day, 2, '/'},
+                        {date.month, 2, '/'},
+                        {fullYear ? date.year : date.year % 100, fullYear ? 4 : 2, ' '},
+                        {date.hour, 2, ':'},
+                        {date.minute, 2, ':'},
+                        {date.second, 2, 0}});
 }
 
 std::string formatListDate(std::string_view stored, bool fullYear) {
@@ -107,11 +140,11 @@ std::optional<DateTime> parseStoredDate(std::string_view text) {
 }
 
 std::string formatCompactDate(const DateTime& date) {
-  return platform::formatC("%04d%02d%02d", date.year, date.month, date.day);
+  return writtenFields({{date.year, 4, 0}, {date.month, 2, 0}, {date.day, 2, 0}});
 }
 
 std::string formatTimeOfDay(const DateTime& date) {
-  return platform::formatC("%02d:%02d:%02d", date.hour, date.minute, date.second);
+  return writtenFields({{date.hour, 2, ':'}, {date.minute, 2, ':'}, {date.second, 2, 0}});
 }
 
 }  // namespace monitor

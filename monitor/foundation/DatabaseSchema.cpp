@@ -115,6 +115,10 @@ const std::vector<SchemaStep>& schemaSteps() {
       // once a user gave it.
       {SchemaStep::Column, "MachineJournal", "recovery",
        "ALTER TABLE MachineJournal ADD COLUMN recovery VARCHAR(20) COLLATE NOCASE"},
+      // The calls that wait for a user's word are looked up by how they were settled, at every
+      // filling of the incidents register, among all the calls a shop's years have made.
+      {SchemaStep::Index, "MachineJournal", "recovery",
+       "CREATE INDEX MachineJournal_recovery ON MachineJournal (recovery)"},
       // What the machine held piece by piece ("value:change:cashBox", "," between
       // denominations) before the call, and after it when a death cut it off: rows of earlier
       // versions hold only the totals above.

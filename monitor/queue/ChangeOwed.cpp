@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/DatabaseConnection.h"
@@ -46,11 +48,15 @@ std::int32_t changeOwedAmong(const monitor::JournalCall& call) {
   return static_cast<std::int32_t>(order.step() ? order.integer(0) : 0);
 }
 
+// The incidents are found from the orders that owe, through the index of the rows that tell of
+// change owed (its condition named, so SQLite may use it), and put in key order here: ordered by
+// SQLite, the join read every row Procesados holds, at every filling of the incidents register.
 std::vector<std::int64_t> incidentsOfChangeOwed() {
   Statement rows = modQZ::ConexionBD().prepare(std::string("SELECT p.idQZ FROM Cola c JOIN Procesados p ON ") +
-                                               "p.cambioDebido = c.idQZ WHERE c." + kOwing + " ORDER BY p.idQZ");
+                                               "p.cambioDebido = c.idQZ WHERE p.cambioDebido <> 0 AND c." + kOwing);
   std::vector<std::int64_t> keys;
   while (rows.step()) keys.push_back(rows.integer(0));
+  std::sort(keys.begin(), keys.end());
   return keys;
 }
 

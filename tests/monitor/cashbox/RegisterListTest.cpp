@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
+#include "tests/monitor/foundation/QueryPlans.h"
 
 namespace {
 
@@ -19,6 +22,96 @@ class RegisterListTest : public CashBoxTest {
   void storeAccess(const std::string& fecha, const std::string& usuario, const std::string& lugar) {
     Statement insert = modQZ::ConexionBD().prepare("INSERT INTO Accesos (fecha, usuario, lugar) VALUES (?1, ?2, ?3)");
     insert.bind(1, fecha).bind(2, usuario).bind(3, lugar).run();
+  }
+
+  // The rows of a closing an earlier version made and of the open period: charges and
+  // incidents of both, an incident a closing left on the list, one archived, and rows an
+  // earlier version left without a state or a list.
+  struct Trade {
+    std::int64_t closedCharge = 0;
+    std::int64_t closedIncident = 0;
+    std::int64_t archivedIncident = 0;
+    std::int64_t keptIncident = 0;
+    std::int64_t openCharge = 0;
+    std::int64_t openIncident = 0;
+    std::int64_t withoutList = 0;
+    std::int64_t owingChange = 0;  // under the closing, telling of change a queued order owes
+  };
+
+  Trade storeTradeAcrossAClosing() {
+    Trade trade;
+    trade.closedCharge = store(StoredRow::till("TPV1", 1200, 1500, 300).inClosing(3));
+    trade.closedIncident = store(StoredRow::machine("PAGO", -5000, 0, 0).withEstado("ERROR").inClosing(3));
+    trade.archivedIncident = store(StoredRow::till("TPV1", 700, 0, 0).withEstado("CANCEL").inClosing(3).discarded());
+    StoredRow kept = StoredRow::till("TPV2", 900, 0, 0).withEstado("ERROR");
+    kept.periodo = 3;
+    trade.keptIncident = store(kept);
+    store(StoredRow::till("TPV1", 100, 100, 0).inClosing(3));
+    trade.openCharge = store(StoredRow::till("TPV1", 2000, 2000, 0));
+    trade.openIncident = store(StoredRow::till("TPV2", 400, 0, 0).withEstado("CANCEL"));
+    store(StoredRow::till("TPV1", 300, 0, 300).withEstado("ok"));
+    modQZ::ConexionBD().execute(
+        "INSERT INTO Procesados (importeVenta, cobrado, devuelto, estado, idCierre) VALUES (100, 100, 0, NULL, 0);"
+        "INSERT INTO Procesados (importeVenta, cobrado, devuelto, estado, idCierre) VALUES (100, 0, 0, 'ERROR', NULL);");
+    trade.withoutList = modQZ::ConexionBD().lastInsertId();
+    store(StoredRow::till("TPV1", 500, 500, 0));
+    trade.owingChange = store(StoredRow::machine("COBRO_MANUAL", 0, 0, 0).withEstado("ERROR").inClosing(3));
+    modQZ::ConexionBD().execute("INSERT INTO Cola (idQZ, fecha, importe, id1, creditoError) VALUES (40, "
+                                "'2025-01-31 10:00:00', 0, 'COBRO_MANUAL', 500)");
+    Statement owing = modQZ::ConexionBD().prepare("UPDATE Procesados SET cambioDebido = 40 WHERE idQZ = ?1");
+    owing.bind(1, trade.owingChange).run();
+    return trade;
+  }
+
+  // The queued order owes the change still, or has paid it out.
+  void oweChange(bool owed) {
+    Statement credit = modQZ::ConexionBD().prepare("UPDATE Cola SET creditoError = ?1 WHERE idQZ = 40");
+    credit.bind(1, owed ? 500 : 0).run();
+  }
+
+  // Years of trade under closings before the one above: charges, incidents, and the calls the
+  // journal settled for them.
+  void storeClosedYears() {
+    modQZ::ConexionBD().execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+        "INSERT INTO Procesados (fechaQZ, importeVenta, cobrado, devuelto, estado, id1, terminal, idCierre, periodo) "
+        "SELECT '2024-12-01 10:00:00', 100 + i, 100 + i, 0, CASE WHEN i % 5 = 0 THEN 'ERROR' ELSE 'OK' END, "
+        "'T' || i, 'TPV1', 1 + i % 2, 1 + i % 2 FROM n;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+        "INSERT INTO MachineJournal (operation, queueId, amount, state, ok, booked, recovery) "
+        "SELECT 'ENVIARQZ', 1000 + i, 100 + i, 'resolved', 1, i, CASE WHEN i % 50 = 0 THEN 'confirmed' END FROM n;");
+  }
+
+  // The virtual machine's steps of one filling of the register.
+  std::int64_t workOfFilling(RegisterKind kind) {
+    const QueryPlans plans(modQZ::ConexionBD());
+    loadRegister(modQZ::ConexionBD(), kind);
+    return plans.steps();
+  }
+
+  // Calls a death cut off whose move no reading could tell, the keys they booked waiting for
+  // a user's word: the only ones.
+  void awaitWordOn(const std::vector<std::int64_t>& keys) {
+    modQZ::ConexionBD().execute("DELETE FROM MachineJournal");
+    for (const std::int64_t key : keys) {
+      Statement call = modQZ::ConexionBD().prepare(
+          "INSERT INTO MachineJournal (operation, amount, state, recovery, booked) VALUES ('PAGO', -5000, 'resolved', "
+          "'unexplained', ?1)");
+      call.bind(1, std::to_string(key)).run();
+    }
+  }
+
+  // What the register listed when one condition took the open period's rows or those awaiting
+  // a word.
+  std::vector<std::int64_t> listedBefore(RegisterKind kind, const std::vector<std::int64_t>& awaitingWord) {
+    Statement rows = modQZ::ConexionBD().prepare(
+        std::string("SELECT idQZ FROM Procesados WHERE (idCierre = 0 OR idQZ IN (SELECT value FROM json_each(?1))) "
+                    "AND estado ") +
+        (kind == RegisterKind::Incidencias ? "<>" : "=") + " 'OK' COLLATE BINARY ORDER BY idQZ");
+    rows.bindKeys(1, kind == RegisterKind::Incidencias ? awaitingWord : std::vector<std::int64_t>{});
+    std::vector<std::int64_t> ids;
+    while (rows.step()) ids.push_back(rows.integer(0));
+    return ids;
   }
 };
 
@@ -109,4 +202,67 @@ TEST_F(RegisterListTest, AccessesComeInKeyOrderWithTheirPlacesTranslated) {
   EXPECT_EQ(accesses.cellText(1, 4), "authLimpiarHistorial");
   EXPECT_EQ(accesses.cellText(2, 1), "10");
   EXPECT_EQ(accesses.cellText(2, 4), "Cobro en caja");
+}
+
+TEST_F(RegisterListTest, TheRegistersListWhatTheyListedBeforeWithAndWithoutWordsAwaited) {
+  const Trade trade = storeTradeAcrossAClosing();
+  const struct {
+    const char* what;
+    std::vector<std::int64_t> awaitingWord;
+    bool changeOwed;
+  } cases[] = {
+      {"nothing listed by its key", {}, false},
+      {"change owed under the closing", {}, true},
+      {"a word awaited in the open period", {trade.openIncident}, false},
+      {"words awaited under the closing, on an archived incident and on one without a list",
+       {trade.closedIncident, trade.archivedIncident, trade.withoutList}, true},
+      {"words awaited on the open period's and the closing's rows, a charge among them, and on one kept on the list",
+       {trade.openIncident, trade.closedCharge, trade.openCharge, trade.keptIncident, trade.closedIncident}, false},
+  };
+  for (const auto& [what, awaitingWord, changeOwed] : cases) {
+    SCOPED_TRACE(what);
+    awaitWordOn(awaitingWord);
+    oweChange(changeOwed);
+    std::vector<std::int64_t> keys = awaitingWord;
+    if (changeOwed) keys.push_back(trade.owingChange);
+    for (const RegisterKind kind : {RegisterKind::Cobros, RegisterKind::Incidencias}) {
+      EXPECT_EQ(listedIds(kind), listedBefore(kind, keys)) << "register " << static_cast<int>(kind);
+    }
+    const std::vector<std::int64_t> incidents = listedIds(RegisterKind::Incidencias);
+    for (const std::int64_t key : keys) {
+      if (key != trade.closedCharge && key != trade.openCharge) {
+        EXPECT_NE(std::find(incidents.begin(), incidents.end(), key), incidents.end()) << key;
+      }
+    }
+  }
+}
+
+TEST_F(RegisterListTest, TheRegistersReadTheOpenPeriodByItsIndexInTheirOrder) {
+  const Trade trade = storeTradeAcrossAClosing();
+  for (const std::vector<std::int64_t>& awaitingWord :
+       {std::vector<std::int64_t>{}, std::vector<std::int64_t>{trade.closedIncident, trade.openIncident}}) {
+    awaitWordOn(awaitingWord);
+    for (const RegisterKind kind : {RegisterKind::Cobros, RegisterKind::Incidencias}) {
+      SCOPED_TRACE("register " + std::to_string(static_cast<int>(kind)) + ", " +
+                   std::to_string(awaitingWord.size()) + " awaiting a word");
+      const QueryPlans plans(modQZ::ConexionBD());
+      loadRegister(modQZ::ConexionBD(), kind);
+      const std::vector<std::string> rows = plans.plansOf("SELECT idQZ, fechaQZ, usuario, terminal");
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_NE(rows[0].find("SEARCH Procesados USING INDEX Procesados_idCierre (idCierre=?)"), std::string::npos)
+          << rows[0];
+      EXPECT_EQ(rows[0].find("TEMP B-TREE"), std::string::npos) << rows[0];
+      EXPECT_EQ(rows[0].find("MULTI-INDEX OR"), std::string::npos) << rows[0];
+    }
+  }
+}
+
+TEST_F(RegisterListTest, FillingARegisterReadsNoMoreForYearsOfClosedTrade) {
+  const Trade trade = storeTradeAcrossAClosing();
+  awaitWordOn({trade.closedIncident, trade.openIncident});
+  const std::int64_t charges = workOfFilling(RegisterKind::Cobros);
+  const std::int64_t incidents = workOfFilling(RegisterKind::Incidencias);
+  storeClosedYears();
+  EXPECT_EQ(workOfFilling(RegisterKind::Cobros), charges);
+  EXPECT_EQ(workOfFilling(RegisterKind::Incidencias), incidents);
 }

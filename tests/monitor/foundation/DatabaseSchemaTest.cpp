@@ -69,7 +69,8 @@ for statement in golden.split(";\n"):
     if not statement or "sqlite_sequence" in statement:
         continue
     if statement.startswith(("CREATE VIEW v_cola_grupos_id ", "CREATE INDEX Accesos_lugar ",
-                             "CREATE INDEX Procesados_periodo ", "CREATE INDEX Procesados_cambioDebido ")):
+                             "CREATE INDEX Procesados_periodo ", "CREATE INDEX Procesados_cambioDebido ",
+                             "CREATE INDEX MachineJournal_recovery ")):
         continue
     statement = statement.replace(
         ", usuario VARCHAR(50) COLLATE NOCASE, periodo INTEGER NOT NULL DEFAULT 0, tardioDe INTEGER NOT NULL DEFAULT 0, "
