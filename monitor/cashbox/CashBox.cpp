@@ -115,7 +115,11 @@ struct CashBox::MachineCall {
   // failure, counts as paid out.
   monitor::JournalEntry entry() const {
     const monitor::JournalOutcome outcome{ok, 0, static_cast<std::int32_t>(contents()), code, description, coins};
-    return {journalId, "", journaled, outcome, std::nullopt, std::nullopt, std::nullopt};
+    monitor::JournalEntry entry;
+    entry.id = journalId;
+    entry.call = journaled;
+    entry.outcome = outcome;
+    return entry;
   }
 
   // Journals the call before it is made.

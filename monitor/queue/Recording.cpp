@@ -47,13 +47,13 @@ void Recording::settle(const monitor::JournalEntry& call) {
 // of an earlier version is placed by its date.
 void Recording::markLateBookings(std::int64_t callId) {
   if (booking_.empty()) return;
-  std::string keys;
-  for (const std::int64_t key : booking_) keys += (keys.empty() ? "" : ",") + std::to_string(key);
+  // The rows by their keys: a condition on idQZ's text would read every row of Procesados at each
+  // booking.
   Statement mark = modQZ::ConexionBD().prepare(
       "UPDATE Procesados SET tardioDe = (SELECT coalesce(min(idCierre), 0) FROM Cierres WHERE "
       "coalesce(ultimaLlamada >= ?1, fecha > (SELECT fecha FROM MachineJournal WHERE id = ?1))) "
-      "WHERE instr(',' || ?2 || ',', ',' || idQZ || ',') > 0");
-  mark.bind(1, callId).bind(2, keys);
+      "WHERE idQZ IN (SELECT value FROM json_each(?2))");
+  mark.bind(1, callId).bindKeys(2, booking_);
   mark.run();
 }
 

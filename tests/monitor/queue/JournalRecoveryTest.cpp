@@ -237,7 +237,9 @@ TEST_F(JournalRecoveryTest, AUsersWordOnAnUntoldChargeIsHeldToTheMachinesFigures
     }
     std::optional<std::int64_t> keypadStart;
     EXPECT_EQ(enviar(order, test.typed, &keypadStart), test.goesOn);
-    if (keypadStart) EXPECT_EQ(*keypadStart, 5000) << "the keypad opens at what the holdings show came in";
+    if (keypadStart) {
+      EXPECT_EQ(*keypadStart, 5000) << "the keypad opens at what the holdings show came in";
+    }
 
     EXPECT_EQ(rows("SELECT importe, creditoError, manual FROM Cola"), test.queue);
     EXPECT_EQ(bookedNet(), test.booked);
