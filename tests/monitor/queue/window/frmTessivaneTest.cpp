@@ -365,16 +365,22 @@ TEST_F(MainWindowLongTextsTest, ATextCutShortEndsInAnEllipsisAndReadsWholeUnderT
   EXPECT_LE(dc.GetTextExtent(drawn).x, room);
   EXPECT_GT(dc.GetTextExtent(wxString(text).Left(kept.length() + 1) + ellipsis).x, room) << "a letter more fits";
   wxWindow& cells = *grid.GetGridWindow();
-  const auto pointAt = [&](int column) {
-    const wxRect rect = grid.CellToRect(0, column);
-    const wxPoint middle = cells.ClientToScreen(grid.CalcScrolledPosition(rect.GetPosition())) +
-                           wxSize(rect.width / 2, rect.height / 2);
-    runCommand("xdotool mousemove --sync " + std::to_string(middle.x) + " " + std::to_string(middle.y));
+  // Moves the pointer over the first row's cell in `column` through the X server, as a cashier
+  // does, until the tip is `tip`: a pixel aside each time, since a pointer already there moves
+  // nothing, and where the cell is now, should the window still be settling.
+  const auto pointUntil = [&](int column, const wxString& tip) {
+    for (int move = 0; move < 50 && cells.GetToolTipText() != tip; ++move) {
+      const wxRect rect = grid.CellToRect(0, column);
+      const wxPoint middle = cells.ClientToScreen(grid.CalcScrolledPosition(rect.GetPosition())) +
+                             wxSize(rect.width / 2 + move % 2, rect.height / 2);
+      runCommand("xdotool mousemove --sync " + std::to_string(middle.x) + " " + std::to_string(middle.y));
+      runUntil([&] { return cells.GetToolTipText() == tip; }, 200);
+    }
+    return cells.GetToolTipText() == tip;
   };
-  pointAt(3);
-  EXPECT_TRUE(runUntil([&] { return cells.GetToolTipText() == text; }, 5000)) << cells.GetToolTipText();
-  pointAt(queueGrid::kAmountColumn);
-  EXPECT_TRUE(runUntil([&] { return cells.GetToolTipText().empty(); }, 5000)) << cells.GetToolTipText();
+  window->Raise();
+  EXPECT_TRUE(pointUntil(3, wxString(text))) << cells.GetToolTipText();
+  EXPECT_TRUE(pointUntil(queueGrid::kAmountColumn, wxString())) << cells.GetToolTipText();
 }
 
 // An idle queue rests, passing about once a second; a write to the database file brings the
