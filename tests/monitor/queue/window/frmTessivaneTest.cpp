@@ -332,7 +332,7 @@ TEST_F(MainWindowLongTextsTest, TheAmountAndEnviarStayInSightWhateverColumnsAreO
             << shown.x << " to " << shown.GetRight();
       }
       for (int row = 0; row < 2; ++row) {
-        for (const int column : {2, queueGrid::kAmountColumn}) {
+        for (const int column : {queueGrid::kDateColumn, queueGrid::kAmountColumn}) {
           EXPECT_TRUE(readsWhole(window->grid(), row, column))
               << name << ": \"" << cell(row + 1, column) << "\" in " << window->grid().GetColSize(column);
         }
