@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace monitor {
 
@@ -12,6 +13,39 @@ int equalShare(int width, int columns) {
 }
 
 int needOf(const std::vector<int>& needs, std::size_t column) { return column < needs.size() ? needs[column] : 0; }
+
+// Each column between its least and its most: the level they share, the widest of those whose
+// total is within `width`, and a unit more for the first columns that can take one, so that
+// together they take `width` exactly (as much as their most allows).
+std::vector<int> fillToLevel(int width, const std::vector<int>& least, const std::vector<int>& most) {
+  const auto atLevel = [&](int level) {
+    std::vector<int> widths(most.size());
+    for (std::size_t column = 0; column < most.size(); ++column) {
+      widths[column] = std::clamp(level, least[column], most[column]);
+    }
+    return widths;
+  };
+  const auto total = [](const std::vector<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0); };
+  int low = 0;
+  int high = most.empty() ? 0 : *std::max_element(most.begin(), most.end());
+  while (low < high) {
+    const int level = low + (high - low + 1) / 2;
+    if (total(atLevel(level)) <= width) {
+      low = level;
+    } else {
+      high = level - 1;
+    }
+  }
+  std::vector<int> widths = atLevel(low);
+  int left = width - total(widths);
+  for (std::size_t column = 0; column < widths.size() && left > 0; ++column) {
+    if (widths[column] == low && low < most[column]) {
+      ++widths[column];
+      --left;
+    }
+  }
+  return widths;
+}
 
 }  // namespace
 
@@ -39,6 +73,26 @@ std::vector<int> shareWidth(int width, const std::vector<int>& needs, const std:
     }
     break;
   }
+  return widths;
+}
+
+std::vector<int> cutAlike(int width, const std::vector<int>& needs, const std::vector<int>& floors,
+                          const std::vector<bool>& shown) {
+  std::vector<std::size_t> cut;
+  std::vector<int> floorOf;
+  std::vector<int> needOfCut;
+  for (std::size_t column = 0; column < shown.size(); ++column) {
+    if (!shown[column]) continue;
+    cut.push_back(column);
+    needOfCut.push_back(needOf(needs, column));
+    floorOf.push_back(std::min(needOf(floors, column), needOf(needs, column)));
+  }
+  const int room = std::max(0, width);
+  const bool floorsFit = std::accumulate(floorOf.begin(), floorOf.end(), 0) <= room;
+  const std::vector<int> fitted = floorsFit ? fillToLevel(room, floorOf, needOfCut)
+                                            : fillToLevel(room, std::vector<int>(cut.size(), 0), floorOf);
+  std::vector<int> widths(shown.size(), 0);
+  for (std::size_t index = 0; index < cut.size(); ++index) widths[cut[index]] = fitted[index];
   return widths;
 }
 

@@ -29,7 +29,7 @@ std::string headerText(int column) {
 
 Alignment alignment(int column) {
   if (column == kCancelColumn || column == kSendColumn) return Alignment::Centre;
-  if (column == 2 || column == kAmountColumn) return Alignment::Right;
+  if (showsFigure(column)) return Alignment::Right;
   return Alignment::Left;
 }
 
@@ -37,21 +37,67 @@ bool showsText(int column) {
   return column >= 0 && column < kColumns && column != kCancelColumn && column != kIdColumn && column != kSendColumn;
 }
 
-std::array<int, kColumns> columnWidths(int gridWidth, int scrollBar, const Configuracio& settings,
-                                       const std::vector<int>& needs) {
+bool showsFigure(int column) { return column == kDateColumn || column == kAmountColumn; }
+
+namespace {
+
+int needOf(const std::vector<int>& needs, int column) {
+  return column < static_cast<int>(needs.size()) ? needs[static_cast<std::size_t>(column)] : 0;
+}
+
+std::vector<bool> sharedColumns(const Configuracio& settings) {
   std::vector<bool> shared(kColumns, false);
-  shared[2] = shared[3] = shared[kAmountColumn] = true;
+  shared[kDateColumn] = shared[3] = shared[kAmountColumn] = true;
   shared[4] = settings.qzColId2 == 1;
   shared[5] = settings.qzColIdCaja == 1;
   shared[6] = settings.qzColTerminal == 1;
   shared[7] = settings.qzColVendedor == 1;
   shared[8] = settings.qzColFormaPago == 1;
+  return shared;
+}
+
+// The texts take more than `width`: the figures take theirs while there is room, the amount
+// first, and the other texts are cut to what is left.
+std::vector<int> cutTexts(int width, std::vector<bool> shared, const ColumnNeeds& needs) {
+  std::vector<int> figures(kColumns, 0);
+  for (const int figure : {kAmountColumn, kDateColumn}) {
+    const auto at = static_cast<std::size_t>(figure);
+    if (needOf(needs.texts, figure) <= width) {
+      figures[at] = needOf(needs.texts, figure);
+      width -= figures[at];
+    }
+    shared[at] = false;
+  }
+  std::vector<int> widths = monitor::cutAlike(width, needs.texts, needs.headings, shared);
+  for (const int figure : {kAmountColumn, kDateColumn}) {
+    widths[static_cast<std::size_t>(figure)] = figures[static_cast<std::size_t>(figure)];
+  }
+  return widths;
+}
+
+}  // namespace
+
+std::array<int, kColumns> columnWidths(int gridWidth, int scrollBar, const Configuracio& settings,
+                                       const ColumnNeeds& needs) {
+  const int cancel = std::max(kButtonColumnWidth, needOf(needs.texts, kCancelColumn));
+  const int send = std::max(kButtonColumnWidth, needOf(needs.texts, kSendColumn));
+  const int free = gridWidth - cancel - send - scrollBar;
+  const std::vector<bool> shared = sharedColumns(settings);
+  int texts = 0;
+  for (int column = 0; column < kColumns; ++column) {
+    if (shared[static_cast<std::size_t>(column)]) texts += needOf(needs.texts, column);
+  }
   const std::vector<int> shares =
-      monitor::shareWidth(gridWidth - 2 * kButtonColumnWidth - scrollBar, needs, shared);
+      texts <= free ? monitor::shareWidth(free, needs.texts, shared) : cutTexts(free, shared, needs);
   std::array<int, kColumns> widths{};
   std::copy(shares.begin(), shares.end(), widths.begin());
-  widths[kCancelColumn] = widths[kSendColumn] = kButtonColumnWidth;
+  widths[kCancelColumn] = cancel;
+  widths[kSendColumn] = send;
   return widths;
+}
+
+int charactersBeforeEllipsis(const std::vector<int>& extents, int ellipsis, int room) {
+  return static_cast<int>(std::upper_bound(extents.begin(), extents.end(), room - ellipsis) - extents.begin());
 }
 
 int filasPagina(int gridHeight, int rowHeight) {

@@ -18,6 +18,7 @@ namespace queueGrid {
 inline constexpr int kColumns = 11;
 inline constexpr int kCancelColumn = 0;
 inline constexpr int kIdColumn = 1;
+inline constexpr int kDateColumn = 2;
 inline constexpr int kAmountColumn = 9;
 inline constexpr int kSendColumn = 10;
 inline constexpr int kButtonColumnWidth = 1300;  // twips
@@ -32,12 +33,31 @@ Alignment alignment(int column);
 /// which show pictures.
 bool showsText(int column);
 
+/// Whether column `column` shows a figure (the date, the amount): shown whole or not at all,
+/// never cut, where another text may give way.
+bool showsFigure(int column);
+
+/// How wide each column must be, in twips, by column (0 where a list is short): for its heading
+/// to read whole, and for its heading and every cell of the queue to.
+struct ColumnNeeds {
+  std::vector<int> headings;
+  std::vector<int> texts;
+};
+
 /// The widths of the eleven columns in twips for a grid `gridWidth` wide less the scroll bar
-/// `scrollBar`: the id column hidden, Anular and Enviar 1300, the free width shared evenly
-/// (rounded) among the date, the identifier, the amount and the optional columns that are on,
-/// none of them narrower than `needs` (twips, by column) says its texts take.
+/// `scrollBar`. The id column is hidden; Anular and Enviar, the cashier's actions, are 1300
+/// wide, or as wide as their headings. The free width is shared evenly (rounded) among the
+/// date, the identifier, the amount and the optional columns that are on, none of them
+/// narrower than its texts. Where the texts take more than the free width, the figures keep
+/// theirs (the amount first, then the date; a figure with no room left is hidden) and the
+/// other texts are cut alike to what is left, none narrower than its heading while the headings
+/// fit: the amount and the actions are never pushed out of sight.
 std::array<int, kColumns> columnWidths(int gridWidth, int scrollBar, const Configuracio& settings,
-                                       const std::vector<int>& needs = {});
+                                       const ColumnNeeds& needs = {});
+
+/// How many of a text's first characters fit `room` beside the ellipsis that marks it cut
+/// (`ellipsis` wide), `extents` being the widths of its first 1, 2, 3... characters.
+int charactersBeforeEllipsis(const std::vector<int>& extents, int ellipsis, int room);
 
 /// The order rows that fit in the grid's height (the page for scrolling): at least 1.
 int filasPagina(int gridHeight, int rowHeight);

@@ -44,7 +44,7 @@ QueueRows::Row rowOf(const Statement& select, bool sinHora, const GlobalVars::Am
   const std::int64_t importe = select.integer(2);
   row.cells[queueGrid::kIdColumn] = select.text(0);
   const std::optional<monitor::DateTime> fecha = monitor::parseStoredDate(select.text(1));
-  if (fecha) row.cells[2] = queueGrid::dateCell(*fecha, sinHora);
+  if (fecha) row.cells[queueGrid::kDateColumn] = queueGrid::dateCell(*fecha, sinHora);
   for (int column = 3; column <= 8; ++column) {
     row.cells[static_cast<std::size_t>(column)] = monitor::singleLine(select.text(column));
   }

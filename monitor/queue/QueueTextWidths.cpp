@@ -40,6 +40,11 @@ int QueueTextWidths::widest(int column) const {
   return widths.empty() ? 0 : *widths.rbegin();
 }
 
+int QueueTextWidths::width(int row, int column) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= queueGrid::kColumns) return 0;
+  return rows_[static_cast<std::size_t>(row)].widths[static_cast<std::size_t>(column)];
+}
+
 void QueueTextWidths::add(const QueueRows::Row& row, const Measure& measure) {
   MeasuredRow measured{row.formatted, {}};
   for (int column = 0; column < queueGrid::kColumns; ++column) {

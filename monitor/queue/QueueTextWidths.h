@@ -26,6 +26,9 @@ class QueueTextWidths {
   /// text (the hidden id, Anular's and Enviar's pictures) and for an empty queue.
   int widest(int column) const;
 
+  /// How wide the text of row `row` (from 0) in column `column` is; 0 where it shows none.
+  int width(int row, int column) const;
+
  private:
   struct MeasuredRow {
     std::uint64_t formatted = 0;

@@ -134,19 +134,6 @@ void setColumnLooks(wxGrid& grid, const std::function<CellAlignment(int)>& align
   }
 }
 
-// Each column ends on the pixel where the widths up to it end: widths rounded one by one could
-// add up to a pixel more than the grid has, and bring out a scroll bar for it.
-void setColumnWidths(wxGrid& grid, std::span<const int> widths) {
-  int end = 0;
-  int endPixel = 0;
-  for (int column = 0; column < grid.GetNumberCols() && column < static_cast<int>(widths.size()); ++column) {
-    end += widths[static_cast<std::size_t>(column)];
-    const int nextPixel = pixelsAcross(end);
-    grid.SetColSize(column, nextPixel - endPixel);
-    endPixel = nextPixel;
-  }
-}
-
 int rowHeightInTwips(const wxGrid& grid) { return twipsOf(wxSize(0, grid.GetDefaultRowSize())).height; }
 
 int topRow(const wxGrid& grid) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <span>
 #include <vector>
 
 #include <wx/grid.h>
@@ -33,10 +32,6 @@ std::vector<int> columnNeeds(wxGrid& grid, const GridSource& source);
 void setColumnLooks(wxGrid& grid, const std::function<CellAlignment(int)>& alignment,
                     const std::function<bool(int)>& bold = {},
                     const std::function<wxGridCellRenderer*(int)>& renderer = {});
-
-/// Column widths in twips, the columns together as wide in pixels as their sum; a width of 0
-/// hides the column.
-void setColumnWidths(wxGrid& grid, std::span<const int> widths);
 
 /// The height of one row in twips (the header row is as tall).
 int rowHeightInTwips(const wxGrid& grid);

@@ -95,6 +95,20 @@ std::vector<int> columnTextWidths(wxGrid& grid) {
   return widths;
 }
 
+// Each column ends on the pixel where the widths up to it end: widths rounded one by one could
+// add up to a pixel more than the grid has, and bring out a scroll bar for it (or, where it
+// shows none, push its last column out of sight).
+void setColumnWidths(wxGrid& grid, std::span<const int> widths) {
+  int end = 0;
+  int endPixel = 0;
+  for (int column = 0; column < grid.GetNumberCols() && column < static_cast<int>(widths.size()); ++column) {
+    end += widths[static_cast<std::size_t>(column)];
+    const int nextPixel = pixelsAcross(end);
+    grid.SetColSize(column, nextPixel - endPixel);
+    endPixel = nextPixel;
+  }
+}
+
 wxTextCtrl* newTextBox(wxWindow* parent, long style) {
   auto* box = new wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, style | wxBORDER_NONE);
   box->SetFont(look::font(12));

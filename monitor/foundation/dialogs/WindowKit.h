@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,10 @@ void setLabelText(wxStaticText& label, const wxString& text);
 /// How wide each column of the grid must be for its heading and every cell to read whole, in
 /// twips, as the grid's own autosizing measures them; the columns keep their widths.
 std::vector<int> columnTextWidths(wxGrid& grid);
+
+/// Column widths in twips, the columns together as wide in pixels as their sum; a width of 0
+/// hides the column.
+void setColumnWidths(wxGrid& grid, std::span<const int> widths);
 
 /// A text box: light grey, Arial.
 wxTextCtrl* newTextBox(wxWindow* parent, long style = 0);

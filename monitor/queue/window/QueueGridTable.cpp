@@ -13,7 +13,8 @@ namespace {
 const wxColour kManualText(255, 0, 0);
 const wxColour kSelectedButton(145, 207, 77);
 const wxColour kSelectedCell(255, 190, 0);
-constexpr int kTextMargin = 10;  // pixels, as the grid's own autosizing leaves beside a column's text
+
+int twipsAcross(int pixels) { return monitor::twipsOf(wxSize(pixels, 0)).width; }
 
 wxFont manualFont() { return look::font(10, true); }
 
@@ -54,7 +55,7 @@ void QueueGridTable::colourRow(int row, bool selected) {
   grid->RefreshBlock(row, 0, row, queueGrid::kColumns - 1);
 }
 
-std::vector<int> QueueGridTable::columnNeeds() {
+queueGrid::ColumnNeeds QueueGridTable::columnNeeds() {
   wxGrid* grid = GetView();
   if (!grid) return {};
   std::optional<wxClientDC> dc;  // made only when something is to be measured
@@ -70,12 +71,20 @@ std::vector<int> QueueGridTable::columnNeeds() {
     dc->SetFont(grid->GetLabelFont());
     for (const wxString& label : labels_) labelWidths_.push_back(dc->GetMultiLineTextExtent(label).x);
   }
-  std::vector<int> needs;
+  queueGrid::ColumnNeeds needs;
   for (int column = 0; column < queueGrid::kColumns; ++column) {
-    const int widest = std::max(labelWidths_[static_cast<std::size_t>(column)], textWidths_.widest(column));
-    needs.push_back(monitor::twipsOf(wxSize(widest + kTextMargin, 0)).width);
+    const int heading = labelWidths_[static_cast<std::size_t>(column)];
+    needs.headings.push_back(twipsAcross(heading + kTextMargin));
+    needs.texts.push_back(twipsAcross(std::max(heading, textWidths_.widest(column)) + kTextMargin));
   }
   return needs;
+}
+
+wxString QueueGridTable::cutText(int row, int col) {
+  wxGrid* grid = GetView();
+  if (!grid || !queueGrid::showsText(col)) return {};
+  if (textWidths_.width(row, col) + kTextMargin <= grid->GetColSize(col)) return {};
+  return GetValue(row, col);
 }
 
 int QueueGridTable::GetNumberRows() { return rows_.size(); }

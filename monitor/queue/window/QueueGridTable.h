@@ -13,16 +13,22 @@
 /// order's cells are red and bold; a row of the grouped selection is coloured as a pressed button.
 class QueueGridTable : public wxGridTableBase {
  public:
+  /// Pixels the grid leaves beside a column's text, as its own autosizing does.
+  static constexpr int kTextMargin = 10;
+
   /// Reads the queue again and shows it, without the grouped selection's colours; a failure
   /// throws DatabaseError, the rows read until then shown.
   void load(Database& database, bool sinHora);
   const QueueRows& rows() const { return rows_; }
   /// Colours row `row` (from 0) as part of the grouped selection, or gives it back its own.
   void colourRow(int row, bool selected);
-  /// How wide each column must be for its heading and every text of the queue as read last to
-  /// read whole, in twips, with the margin the grid's own autosizing leaves; only the rows
-  /// the last call did not see, or whose texts changed, are measured.
-  std::vector<int> columnNeeds();
+  /// How wide each column must be for its heading, and for its heading and every text of the
+  /// queue as read last, to read whole, in twips, with the margin the grid's own autosizing
+  /// leaves; only the rows the last call did not see, or whose texts changed, are measured.
+  queueGrid::ColumnNeeds columnNeeds();
+  /// The whole text of the cell at `row` (from 0) and `col` when its column, as wide as it is
+  /// now, cuts it short; empty where it reads whole. As the queue was last measured.
+  wxString cutText(int row, int col);
 
   int GetNumberRows() override;
   int GetNumberCols() override;

@@ -48,6 +48,7 @@
 #include "monitor/queue/printing/Printing.h"
 #include "monitor/queue/window/QueueCellPicture.h"
 #include "monitor/queue/window/QueueFileWatch.h"
+#include "monitor/queue/window/QueueCellText.h"
 #include "monitor/queue/window/QueueGridTable.h"
 
 namespace {
@@ -230,8 +231,7 @@ void frmTessivane::buildGrid() {
   grdQZ_->SetColLabelSize(monitor::pixelsDown(kRowHeight));
   grdQZ_->SetScrollLineY(monitor::pixelsDown(kRowHeight));
   grdQZ_->SetDefaultCellFont(look::font(10));
-  // Each column is as wide as its widest text, so no text spills into the next cell: drawing a
-  // cell need not measure its text to see whether it would.
+  // No text spills into the next cell: drawing a cell need not measure its neighbours' texts.
   grdQZ_->SetDefaultCellOverflow(false);
   grdQZ_->SetLabelFont(look::font(10, true));
   grdQZ_->SetDefaultCellBackgroundColour(look::background());
@@ -248,6 +248,11 @@ void frmTessivane::buildGrid() {
   grdQZ_->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
     event.Skip();
     CallAfter([this] { ActualizarEstado(true); });
+  });
+  // A text cut short reads whole under the pointer.
+  grdQZ_->GetGridWindow()->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+    event.Skip();
+    showCutText(event.GetPosition());
   });
   // The grid reacts to clicks but never keeps the keyboard, which belongs to the barcode field.
   grdQZ_->GetGridWindow()->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
@@ -271,6 +276,18 @@ void frmTessivane::buildGrid() {
   ConfigurarGrid();
 }
 
+void frmTessivane::showCutText(const wxPoint& pointer) {
+  const wxGridCellCoords cell = grdQZ_->XYToCell(grdQZ_->CalcUnscrolledPosition(pointer));
+  const wxString text = cell != wxGridNoCellCoords ? queueTable_->cutText(cell.GetRow(), cell.GetCol()) : wxString();
+  wxWindow& cells = *grdQZ_->GetGridWindow();
+  if (text == cells.GetToolTipText()) return;
+  if (text.empty()) {
+    cells.UnsetToolTip();
+  } else {
+    cells.SetToolTip(text);
+  }
+}
+
 void frmTessivane::ConfigurarGrid() {
   const wxGridUpdateLocker noRedraw(grdQZ_);
   for (int column = 0; column < queueGrid::kColumns; ++column) {
@@ -283,6 +300,11 @@ void frmTessivane::ConfigurarGrid() {
                             wxALIGN_CENTRE);
     if (column == queueGrid::kCancelColumn || column == queueGrid::kSendColumn) {
       attribute->SetRenderer(new QueueCellPicture(column == queueGrid::kCancelColumn));
+    }
+    // A text its column cuts short ends in "…"; a figure is never cut (its column is as wide
+    // as it, or hidden).
+    if (queueGrid::showsText(column) && !queueGrid::showsFigure(column)) {
+      attribute->SetRenderer(new QueueCellText(*queueTable_));
     }
     grdQZ_->SetColAttr(column, attribute);
   }
@@ -333,11 +355,8 @@ void frmTessivane::AjustarGrid(const monitor::MainWindowLayout& layout) {
   pctScrollBar_->Raise();
   monitor::placeInTwips(*btnArriba_, layout.btnArriba);
   monitor::placeInTwips(*btnAbajo_, layout.btnAbajo);
-  const auto widths =
-      queueGrid::columnWidths(layout.grid.width, sizes_.scrollBar, GlobalVars::configuracio(), columnNeeds_);
-  for (int column = 0; column < queueGrid::kColumns; ++column) {
-    grdQZ_->SetColSize(column, monitor::pixelsAcross(widths[static_cast<std::size_t>(column)]));
-  }
+  monitor::setColumnWidths(
+      *grdQZ_, queueGrid::columnWidths(layout.grid.width, sizes_.scrollBar, GlobalVars::configuracio(), columnNeeds_));
   filasPagina_ = queueGrid::filasPagina(layout.grid.height, kRowHeight);
 }
 

@@ -25,6 +25,7 @@
 #include "monitor/queue/Connector.h"
 #include "monitor/queue/DeferredClose.h"
 #include "monitor/queue/JournalGroupedCharges.h"
+#include "monitor/queue/QueueGridRules.h"
 #include "monitor/queue/QueueProcessor.h"
 #include "monitor/queue/QueueWindow.h"
 #include "monitor/queue/WorkingMode.h"
@@ -129,6 +130,8 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void buildStatus();
   void buildFooter();
   void buildGrid();
+  /// The whole text of the cell under the pointer as the grid's tip, while its column cuts it.
+  void showCutText(const wxPoint& pointer);
   ZezurEvIveza* addButton(wxWindow* parent, const char* name, int index, const wxString& caption);
   void fitToScreen();
   void layOut();
@@ -213,7 +216,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   std::string seleccionAgrupada_;
   int numAbonos_ = 0;
   int filasPagina_ = 1;
-  std::vector<int> columnNeeds_;  // twips each column's texts take
+  queueGrid::ColumnNeeds columnNeeds_;  // twips each column's heading and texts take
   wxString statusText_;  // the status line's text, unwrapped
   bool statusOrange_ = true;
 };

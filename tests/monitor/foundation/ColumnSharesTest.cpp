@@ -32,6 +32,35 @@ TEST(ColumnSharesTest, ShownColumnsShareAlikeAndNoneIsNarrowerThanItsText) {
   }
 }
 
+struct CutCase {
+  const char* name;
+  int width;
+  std::vector<int> needs;
+  std::vector<int> floors;
+  std::vector<bool> shown;
+  std::vector<int> widths;
+};
+
+TEST(ColumnSharesTest, TextsWiderThanTheWholeAreCutAlikeNoneBelowItsFloorWhileTheFloorsFit) {
+  const std::vector<bool> three(3, true);
+  const std::vector<CutCase> cases = {
+      {"cut to a level alike", 900, {500, 500, 500}, {}, three, {300, 300, 300}},
+      {"a column needing less keeps its need", 900, {100, 500, 500}, {}, three, {100, 400, 400}},
+      {"a floor above the level is kept", 900, {500, 500, 500}, {400, 0, 0}, three, {400, 250, 250}},
+      {"a floor is never more than the need", 900, {200, 500, 500}, {600, 0, 0}, three, {200, 350, 350}},
+      {"floors that cannot all fit are cut alike", 300, {500, 500, 500}, {400, 200, 50}, three, {125, 125, 50}},
+      {"the odd units go to the first at the level", 10, {9, 9, 9}, {}, three, {4, 3, 3}},
+      {"a hidden column takes nothing, whatever its text", 600, {500, 900, 500}, {}, {true, false, true},
+       {300, 0, 300}},
+      {"needs that fit are kept", 1000, {100, 200}, {}, {true, true}, {100, 200}},
+      {"a window too small", -50, {100, 100}, {50, 50}, {true, true}, {0, 0}},
+      {"no columns", 1000, {}, {}, {}, {}},
+  };
+  for (const CutCase& row : cases) {
+    EXPECT_EQ(monitor::cutAlike(row.width, row.needs, row.floors, row.shown), row.widths) << row.name;
+  }
+}
+
 struct FitCase {
   const char* name;
   std::vector<int> design;

@@ -31,10 +31,16 @@ class QueueTextWidthsTest : public QueueTest {
     return widest;
   }
 
+  // Every text column as wide as its widest text, and each row's text as wide as it is.
   void expectEveryTextColumnAsWideAsItsWidestText(const std::string& step) {
     for (int column = 0; column < queueGrid::kColumns; ++column) {
       EXPECT_EQ(widths.widest(column), queueGrid::showsText(column) ? widestShown(column) : 0)
           << step << ", column " << column;
+      for (int row = 0; row < rows.size(); ++row) {
+        const int shown = widthOf(rows[row].cells[static_cast<std::size_t>(column)], rows[row].manual);
+        EXPECT_EQ(widths.width(row, column), queueGrid::showsText(column) ? shown : 0)
+            << step << ", row " << row << ", column " << column;
+      }
     }
   }
 

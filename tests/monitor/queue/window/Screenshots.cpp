@@ -1,7 +1,8 @@
 // main_window_screenshots FOLDER: writes PNGs of Tessivane's main window into FOLDER, on the
 // simulated machine and a fresh database: empty and with a mixed queue (the machine full: the
-// green light), during a grouping, at 1024 pixels with an error in the status line, with a piece
-// running low (orange), with one run out (red) and disconnected (red). Messages are answered with their first button and printed.
+// green light), during a grouping, at 1024 pixels with an error in the status line and with every
+// column on and long texts, with a piece running low (orange), with one run out (red) and
+// disconnected (red). Messages are answered with their first button and printed.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,7 @@ class MainWindowScreenshots : public wxApp {
   void installMachine();
   // The light the window shows after the machine answers its next level reading with `states`.
   bool shootLight(frmTessivane& window, const char* states, const std::filesystem::path& file);
+  bool shootLongTexts(frmTessivane& window, const std::filesystem::path& file);
 
   PrintedMessages messages_;
   Arranque arranque_;
@@ -86,6 +88,28 @@ bool MainWindowScreenshots::shootLight(frmTessivane& window, const char* states,
   window.MostrarNivel();
   runFor(200);
   return capture(&window, file);
+}
+
+// Every column the settings can show, two orders with 20-letter texts (one manual, with a
+// partial payment held) among the five: the texts give way, cut short with "…".
+bool MainWindowScreenshots::shootLongTexts(frmTessivane& window, const std::filesystem::path& file) {
+  Configuracio& settings = GlobalVars::configuracio();
+  settings.qzColId2 = settings.qzColIdCaja = settings.qzColVendedor = settings.qzColFormaPago = 1;
+  Statement insert = modQZ::ConexionBD().prepare(
+      "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual) "
+      "VALUES ('2025-12-31 23:59:59', ?1, 'T0006-MESA-12-TURNO-B', 'PEDIDO-WEB-2025-00981', 2147483647, "
+      "'TERMINAL-BARRA-NORTE', 'MARIA-JOSE-FERNANDEZ', 'TARJETA-VISA-CREDIT', ?2, ?3)");
+  insert.bind(1, std::int64_t{-123456789}).bind(2, std::int64_t{2000}).bind(3, 1);
+  insert.run();
+  insert.reset();
+  insert.bind(1, std::int64_t{4380}).bind(2, std::int64_t{0}).bind(3, 0);
+  insert.run();
+  runFor(300);
+  const bool taken = capture(&window, file);
+  modQZ::ConexionBD().execute("DELETE FROM Cola WHERE id2 = 'PEDIDO-WEB-2025-00981'");
+  settings.qzColId2 = settings.qzColIdCaja = settings.qzColVendedor = settings.qzColFormaPago = 0;
+  runFor(300);
+  return taken;
 }
 
 bool MainWindowScreenshots::OnInit() {
@@ -132,6 +156,8 @@ bool MainWindowScreenshots::shoot(const std::filesystem::path& folder) {
   runFor(300);
   ok &= capture(window, folder / "main-1024-error.png");
   modTessivane::UltimoResultado = 0;
+  window->ActualizarEstado(true);
+  ok &= shootLongTexts(*window, folder / "main-1024-long-texts.png");
   window->SetClientSize(1280, 720);
   ok &= shootLight(*window, "0,0,1,0", folder / "main-alert.png");
   ok &= shootLight(*window, "0,2,1,0", folder / "main-critical.png");

@@ -1,6 +1,7 @@
 #include "monitor/queue/window/frmTessivane.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/modalhook.h>
@@ -36,6 +37,8 @@
 #include "monitor/machine/SimulatedMachine.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/QueueGridRules.h"
+#include "monitor/queue/window/QueueCellText.h"
+#include "monitor/queue/window/QueueGridTable.h"
 #include "tests/fakes/FakeMachineObject.h"
 #include "tests/fakes/RecordingRegistersWindow.h"
 #include "tests/fakes/ScriptedLoginPrompt.h"
@@ -254,6 +257,130 @@ TEST_F(MainWindowTest, EveryTextReadsWholeWithAnErrorInTheStatusLine) {
     EXPECT_TRUE(cut.empty()) << status << ": " << ::testing::PrintToString(cut);
   }
   EXPECT_NE(label(*window, "lbEstado").find('\n'), std::string::npos) << "the longer error on more lines";
+}
+
+// Where a column lies on the screen, as far as the grid scrolled (the grid has a row).
+wxRect columnOnScreen(wxGrid& grid, int column) {
+  const wxPoint left = grid.CalcScrolledPosition(wxPoint(grid.CellToRect(0, column).x, 0));
+  return {grid.GetGridWindow()->ClientToScreen(left), wxSize(grid.GetColSize(column), 1)};
+}
+
+// What the grid shows of its cells: its client area, but for the scroll strip laid over its
+// right edge.
+wxRect gridInSight(frmTessivane& window) {
+  wxWindow& cells = *window.grid().GetGridWindow();
+  wxRect shown(cells.ClientToScreen(wxPoint(0, 0)), cells.GetClientSize());
+  const wxRect strip = window.controls().find("pctScrollBar")->GetScreenRect();
+  shown.SetRight(std::min(shown.GetRight(), strip.GetLeft() - 1));
+  return shown;
+}
+
+// Whether the text reads whole in its column, in the cell's font (a pixel of margin each side).
+bool readsWhole(wxGrid& grid, int row, int column) {
+  wxClientDC dc(grid.GetGridWindow());
+  dc.SetFont(grid.GetCellFont(row, column));
+  return dc.GetTextExtent(grid.GetCellValue(row, column)).x + 2 <= grid.GetColSize(column);
+}
+
+// The window with every column the settings can show, and the queue two orders whose texts
+// are `text` with the widest amount (a manual order's bold, a partial payment held).
+class MainWindowLongTextsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    writeSettings({"MODO=MANUAL", "COLID2=1", "COLIDCAJA=1", "COLTERMINAL=1", "COLVENDEDOR=1", "COLFORMAPAGO=1"});
+    ASSERT_TRUE(start());
+  }
+
+  void showOrders(const std::string& text) {
+    modQZ::ConexionBD().execute("DELETE FROM Cola");
+    for (const bool manual : {false, true}) {
+      Statement insert = modQZ::ConexionBD().prepare(
+          "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual) "
+          "VALUES ('2025-12-31 23:59:59', -123456789, ?1, ?1, 2147483647, ?1, ?1, ?1, 2000, ?2)");
+      insert.bind(1, text).bind(2, manual ? 1 : 0);
+      insert.run();
+    }
+    ASSERT_TRUE(runUntil([&] { return window->filasGrid() == 3 && cell(1, 3) == text; })) << text;
+  }
+
+  void resize(wxSize size) {
+    window->SetClientSize(size);
+    window->SendSizeEvent();
+    runFor(100);
+  }
+
+  ScriptedDialogs dialogs{{DialogAnswer::Button(1)}};
+};
+
+// The longest texts a till sends: the amount and Enviar lie within what the grid shows, and
+// the amount and the date read whole, in the window as it opens on its screen, at a shop PC's
+// 1024 x 768 and at 1280 x 1024. The other texts give way. The suite also runs this test on a
+// 1024 x 768 screen.
+TEST_F(MainWindowLongTextsTest, TheAmountAndEnviarStayInSightWhateverColumnsAreOnAndHoweverLongTheirTexts) {
+  const wxSize opened = window->GetClientSize();
+  for (const int letters : {12, 20}) {
+    showOrders(std::string(static_cast<std::size_t>(letters), 'W'));
+    for (const wxSize size : {opened, wxSize(1024, 768), wxSize(1280, 1024)}) {
+      resize(size);
+      const std::string name = std::to_string(letters) + " letters at " + std::to_string(size.x) + "x" +
+                               std::to_string(size.y);
+      const wxRect shown = gridInSight(*window);
+      for (const int column : {queueGrid::kAmountColumn, queueGrid::kSendColumn}) {
+        const wxRect placed = columnOnScreen(window->grid(), column);
+        EXPECT_TRUE(placed.GetLeft() >= shown.GetLeft() && placed.GetRight() <= shown.GetRight())
+            << name << ": column " << column << " at " << placed.x << "+" << placed.width << ", the grid shows "
+            << shown.x << " to " << shown.GetRight();
+      }
+      for (int row = 0; row < 2; ++row) {
+        for (const int column : {queueGrid::kDateColumn, queueGrid::kAmountColumn}) {
+          EXPECT_TRUE(readsWhole(window->grid(), row, column))
+              << name << ": \"" << cell(row + 1, column) << "\" in " << window->grid().GetColSize(column);
+        }
+      }
+    }
+  }
+}
+
+// A text its column cuts short is drawn as much of it as fits, "…" at its end, and reads whole
+// as the tip of its cell under the pointer; a text that reads whole has no tip.
+TEST_F(MainWindowLongTextsTest, ATextCutShortEndsInAnEllipsisAndReadsWholeUnderThePointer) {
+  const std::string text(20, 'W');
+  showOrders(text);
+  resize({1024, 768});
+  wxGrid& grid = window->grid();
+  ASSERT_FALSE(readsWhole(grid, 0, 3));
+  for (int row = 0; row < 2; ++row) {
+    wxGridCellRenderer* renderer = grid.GetCellRenderer(row, 3);
+    EXPECT_NE(dynamic_cast<QueueCellText*>(renderer), nullptr) << row;
+    renderer->DecRef();
+  }
+  wxClientDC dc(grid.GetGridWindow());
+  dc.SetFont(grid.GetCellFont(0, 3));
+  const int room = grid.GetColSize(3) - QueueGridTable::kTextMargin;
+  const wxString drawn = QueueCellText::cutShort(dc, wxString(text), room);
+  const wxString ellipsis = wxString::FromUTF8("…");
+  ASSERT_TRUE(drawn.EndsWith(ellipsis)) << drawn;
+  const wxString kept = drawn.Left(drawn.length() - 1);
+  EXPECT_TRUE(wxString(text).StartsWith(kept)) << drawn;
+  EXPECT_LE(dc.GetTextExtent(drawn).x, room);
+  EXPECT_GT(dc.GetTextExtent(wxString(text).Left(kept.length() + 1) + ellipsis).x, room) << "a letter more fits";
+  wxWindow& cells = *grid.GetGridWindow();
+  // Moves the pointer over the first row's cell in `column` through the X server, as a cashier
+  // does, until the tip is `tip`: a pixel aside each time, since a pointer already there moves
+  // nothing, and where the cell is now, should the window still be settling.
+  const auto pointUntil = [&](int column, const wxString& tip) {
+    for (int move = 0; move < 50 && cells.GetToolTipText() != tip; ++move) {
+      const wxRect rect = grid.CellToRect(0, column);
+      const wxPoint middle = cells.ClientToScreen(grid.CalcScrolledPosition(rect.GetPosition())) +
+                             wxSize(rect.width / 2 + move % 2, rect.height / 2);
+      runCommand("xdotool mousemove --sync " + std::to_string(middle.x) + " " + std::to_string(middle.y));
+      runUntil([&] { return cells.GetToolTipText() == tip; }, 200);
+    }
+    return cells.GetToolTipText() == tip;
+  };
+  window->Raise();
+  EXPECT_TRUE(pointUntil(3, wxString(text))) << cells.GetToolTipText();
+  EXPECT_TRUE(pointUntil(queueGrid::kAmountColumn, wxString())) << cells.GetToolTipText();
 }
 
 // An idle queue rests, passing about once a second; a write to the database file brings the
