@@ -1,10 +1,12 @@
 #!/usr/bin/python3
-"""scripts/orbanex-with-doubles on this build, on a screen of 1024 x 768, a technician's small
-screen: the real orbanex's folder chooser ("Seleccionar directorio de logs") and file chooser
-("Seleccionar firmware") lie whole on the screen; CARGAR FIRMWARE installs the image chosen in
-the file chooser, driven from the keyboard as a person does, from a Morvantile folder whose name
-holds the byte 0xE9, which no text reads: the field takes the path by its bytes, ACEPTAR goes on
-to the installation and the controller double fetches exactly that file.
+"""scripts/orbanex-with-doubles on this build, on a screen of 1024 x 768 and without a D-Bus
+session bus, as on a technician's small screen in a terminal without a desktop session: the
+real orbanex's folder chooser ("Seleccionar directorio de logs") and file chooser ("Seleccionar
+firmware") lie whole on the screen; CARGAR FIRMWARE installs the image chosen in the file
+chooser, driven from the keyboard as a person does, from a Morvantile folder whose name holds
+the byte 0xE9, which no text reads: the field takes the path by its bytes, ACEPTAR goes on to
+the installation and the controller double fetches exactly that file. Nothing the choosers do
+prints a word on the terminal (no dconf warning).
 
 Usage: orbanex_choosers_test.py BUILD (the build folder whose orbanex and controller-double are
 used; the doubles' folders are made there)."""
@@ -86,6 +88,8 @@ def main():
             firmware_chosen_by_its_bytes(run, screen, image)
         status = run.closed_after(steps, build / "orbanex-choosers-failure.png")
         assert status == 0, "the script ended with status %d" % status
+        warned = [line for line in run.lines if "WARNING" in line or "dconf" in line]
+        assert not warned, "the choosers printed on the terminal: %s" % warned
     print("1 passed, 0 failed")
     return 0
 
