@@ -77,7 +77,9 @@ def the_chosen_connector_is_saved(run, screen, connector):
     chooser, place = run.new_window({settings}, "the connector's chooser")
     assert screen.holds(place), "the chooser at %s lies beyond the %dx%d screen" % (place, screen.width,
                                                                                      screen.height)
-    run.keys(chooser, "Down", "alt+o")  # it opens in the connector's folder, the connector first
+    # The window names no folder, so the chooser opens in the program's own: the connector's,
+    # whose one entry is the connector.
+    run.keys(chooser, "Down", "alt+o")
     wait_for(lambda: chooser not in run.windows(), "the chooser to close")
     run.click(settings, SAVE)
     question, _ = run.new_window({settings}, "the question whether to save")
