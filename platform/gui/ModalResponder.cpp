@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/timer.h>
 
@@ -60,17 +61,49 @@ ModalWatch::ModalWatch(wxDialog& dialog, std::function<void()> cancel) {
 
 ModalWatch::~ModalWatch() = default;
 
-// The folder goes in and comes out through GTK by its bytes: wxDirDialog reads the chosen name
-// as UTF-8, and gives an empty path for a name that is not.
+namespace {
+
+// The folder goes in through GTK by its bytes: the toolkit reads a folder as UTF-8, and gives
+// up on a name that is not.
+void openIn(GtkFileChooser* chooser, const wxString& folderField) {
+  const std::string folder = pathOfFieldText(folderField);
+  std::error_code error;
+  if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  }
+}
+
+// GTK sizes a chooser by what it kept of the last one, else by a measure of its own, which on
+// a 1024 x 768 screen is 1096 x 822; it centres a chooser on its owner and keeps one no larger
+// than the monitor on it, but pushes a larger one past every edge, its path bar and its buttons
+// out of sight. The largest size it may take is the work area of the owner's display.
+void fitWorkArea(wxDialog& chooser, const wxWindow* owner) {
+  const wxRect area = (owner ? wxDisplay(owner) : wxDisplay()).GetClientArea();
+  GdkGeometry largest{};
+  largest.max_width = area.width;
+  largest.max_height = area.height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(chooser.GetHandle()), nullptr, &largest, GDK_HINT_MAX_SIZE);
+}
+
+// Each path comes out through GTK by its bytes: the toolkit reads the chosen names as UTF-8,
+// and gives an empty path for a name that is not.
+wxArrayString chosenPaths(GtkFileChooser* chooser) {
+  wxArrayString paths;
+  GSList* chosen = gtk_file_chooser_get_filenames(chooser);
+  for (GSList* path = chosen; path; path = path->next) paths.Add(pathFieldText(static_cast<const gchar*>(path->data)));
+  g_slist_free_full(chosen, g_free);
+  return paths;
+}
+
+}  // namespace
+
+// The folder chosen comes out through GTK by its bytes, as a file chooser's paths do.
 std::optional<wxString> chooseFolder(wxWindow* owner, const wxString& message, const wxString& startFolder) {
   if (ModalResponder* responder = modalResponder()) return responder->ChooseFolder(message, startFolder);
   wxDirDialog chooser(owner, message);
   GtkFileChooser* folders = GTK_FILE_CHOOSER(chooser.GetHandle());
-  const std::string start = pathOfFieldText(startFolder);
-  std::error_code error;
-  if (!start.empty() && std::filesystem::is_directory(start, error)) {
-    gtk_file_chooser_set_current_folder(folders, start.c_str());
-  }
+  openIn(folders, startFolder);
+  fitWorkArea(chooser, owner);
   if (chooser.ShowModal() != wxID_OK) return std::nullopt;
   const std::unique_ptr<gchar, decltype(&g_free)> chosen(gtk_file_chooser_get_filename(folders), g_free);
   if (!chosen) return std::nullopt;
@@ -82,11 +115,12 @@ std::optional<wxArrayString> chooseFiles(wxWindow* owner, const FileRequest& req
   long style = request.save ? wxFD_SAVE : wxFD_OPEN;
   if (request.mustExist) style |= wxFD_FILE_MUST_EXIST;
   if (request.multiple) style |= wxFD_MULTIPLE;
-  wxFileDialog chooser(owner, request.message, request.folder, request.file, request.wildcard, style);
+  wxFileDialog chooser(owner, request.message, wxString(), request.file, request.wildcard, style);
+  GtkFileChooser* files = GTK_FILE_CHOOSER(chooser.GetHandle());
+  openIn(files, request.folder);
+  fitWorkArea(chooser, owner);
   if (chooser.ShowModal() != wxID_OK) return std::nullopt;
-  wxArrayString paths;
-  chooser.GetPaths(paths);
-  return paths;
+  return chosenPaths(files);
 }
 
 }  // namespace platform

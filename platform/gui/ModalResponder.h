@@ -21,7 +21,7 @@ namespace platform {
 /// What a file chooser is opened with.
 struct FileRequest {
   wxString message;
-  wxString folder;
+  wxString folder;  // the text of a field that holds a path's bytes (platform::pathFieldText)
   wxString file;  // the name offered
   wxString wildcard = "*";
   bool save = false;
@@ -40,7 +40,7 @@ class ModalResponder {
   /// The folder chosen in the folder chooser, or nothing for Cancel; the folders are texts of
   /// fields (platform::pathFieldText).
   virtual std::optional<wxString> ChooseFolder(const wxString& message, const wxString& startFolder) = 0;
-  /// The paths chosen in a file chooser, or nothing for Cancel.
+  /// The paths chosen in a file chooser, or nothing for Cancel; texts of fields, as the folder.
   virtual std::optional<wxArrayString> ChooseFiles(const FileRequest& request) = 0;
   /// How long a shown dialog may stay open.
   virtual std::chrono::milliseconds Patience() const { return std::chrono::seconds(10); }
@@ -71,10 +71,14 @@ class ModalWatch {
 
 /// The folder chooser (wxDirDialog), opened in `startFolder` when that is a folder, or the
 /// responder's answer; nothing for Cancel. Both folders are the texts of a field that hold a
-/// path's bytes (platform::pathFieldText), so a name that is not UTF-8 is chosen as it is.
+/// path's bytes (platform::pathFieldText), so a name that is not UTF-8 is chosen as it is. The
+/// chooser is no larger than the work area of the owner's display.
 std::optional<wxString> chooseFolder(wxWindow* owner, const wxString& message, const wxString& startFolder);
 
-/// The file chooser (wxFileDialog), or the responder's answer; nothing for Cancel.
+/// The file chooser (wxFileDialog), opened in the request's folder when that is a folder, or the
+/// responder's answer; nothing for Cancel. The folder and every path chosen are the texts of
+/// fields that hold a path's bytes, as chooseFolder's, and the chooser, as that one, is no
+/// larger than the work area of the owner's display.
 std::optional<wxArrayString> chooseFiles(wxWindow* owner, const FileRequest& request);
 
 }  // namespace platform

@@ -45,8 +45,6 @@ bool askFirmwareQuestion(Plantilla* mainWindow, const wxString& title, const wxS
       .accepted;
 }
 
-wxString fileNameText(const std::string& path) { return wxString(path.c_str(), *wxConvFileName); }
-
 }  // namespace
 
 pnlPrincipal::pnlPrincipal(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
@@ -219,15 +217,16 @@ void pnlPrincipal::DownloadAndInstallFirmware(wxCommandEvent&) {
 }
 
 // A file that is no image the controller takes, or whose path cannot be sent to it, is
-// refused with the reason, and the chooser opens again.
+// refused with the reason, and the chooser opens again. The field holds the path's bytes, so
+// the image installed is the file chosen, whatever its name.
 void pnlPrincipal::OnLoadFirmwareFile(wxCommandEvent&) {
   const wxString title = messageText("actualitzaFW0", "ACTUALIZAR FIRMWARE");
   for (;;) {
     const MessageBoxResult choice =
         ShowMessageBox(mainWindow, MessageBoxMode::FirmwareFileField, MessageBoxButtons::OkOnly, title,
-                       fileNameText(machineState.firmwareFolder), messageText("aceptar", "ACEPTAR"));
+                       platform::pathFieldText(machineState.firmwareFolder), messageText("aceptar", "ACEPTAR"));
     if (!choice.accepted) return;
-    const std::string path(choice.resultText.mb_str(*wxConvFileName));
+    const std::string path = platform::pathOfFieldText(choice.resultText);
     const std::optional<std::uintmax_t> size = installableImageSize(path);
     const FirmwarePathFault fault = firmwarePathFault(path);
     if (!size || fault != FirmwarePathFault::None) {

@@ -13,6 +13,7 @@
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmUsuarios.h"
 #include "monitor/foundation/dialogs/mComCTL.h"
+#include "platform/Cp1252.h"
 
 namespace {
 
@@ -59,8 +60,6 @@ monitor::WindowConventions conventions() {
   return {"frmCfgMonitor", monitor::WindowConventions::Translation::OnLoad, false, {"frameCab", "btnLogo"}};
 }
 
-std::string utf8(const wxString& text) { return std::string(text.utf8_str()); }
-
 }  // namespace
 
 frmCfgMonitor::frmCfgMonitor(wxWindow* owner, std::filesystem::path settingsFile)
@@ -80,7 +79,9 @@ frmCfgMonitor::frmCfgMonitor(wxWindow* owner, std::filesystem::path settingsFile
   for (int i = 0; i < 4; ++i) {
     tbCfg_[static_cast<std::size_t>(i)] = controls().add(monitor::newTextBox(this), "tbCfg", i);
     monitor::placeInTwips(*field(i), fieldPlaces[i]);
-    field(i)->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) { editor_.editText(i, utf8(field(i)->GetValue())); });
+    field(i)->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) {
+      editor_.editText(i, platform::pathOfFieldText(field(i)->GetValue()));
+    });
   }
   monitor::placeInTwips(*controls().add(monitor::newLabel(this, "seg.", look::label(), 11), "Label4", 0),
                         {kFieldLeft + 1000, 1800, 800, 360});
@@ -164,11 +165,12 @@ ZezurEvIveza* frmCfgMonitor::addToggle(const char* name, int index, const char* 
   return toggle;
 }
 
-// The window shows the editor's fields: texts, pressed toggles, the connector's fields.
+// The window shows the editor's fields: texts, pressed toggles, the connector's fields. A field
+// holds its text's bytes, so the connector's path is the file chosen whatever its name.
 void frmCfgMonitor::showFields() {
   const monitor::CfgMonitorFields& fields = editor_.fields();
   for (int i = 0; i < 4; ++i) {
-    const wxString text = wxString::FromUTF8(fields.tbCfg[static_cast<std::size_t>(i)]);
+    const wxString text = platform::pathFieldText(fields.tbCfg[static_cast<std::size_t>(i)]);
     if (field(i)->GetValue() != text) field(i)->ChangeValue(text);
   }
   for (int i = 0; i < 3; ++i) controls().get<ZezurEvIveza>("btnModo", i)->SetValue(fields.btnModo[i]);

@@ -2,6 +2,7 @@
 
 #include <wx/weakref.h>
 
+#include "platform/Cp1252.h"
 #include "platform/gui/ModalResponder.h"
 
 namespace mComCTL {
@@ -25,7 +26,7 @@ monitor::ResultadoDialogo MostrarDialogo(std::string_view mode) {
   if (!record.prepared) return std::monostate{};
   platform::FileRequest request;
   request.message = text(record.title);
-  request.folder = text(record.folder);
+  request.folder = platform::pathFieldText(record.folder);
   request.file = text(record.file);
   request.wildcard = text(record.wildcard);
   request.save = mode != "A";
@@ -34,7 +35,7 @@ monitor::ResultadoDialogo MostrarDialogo(std::string_view mode) {
   const std::optional<wxArrayString> chosen = platform::chooseFiles(owner.get(), request);
   if (!chosen) return std::monostate{};
   std::vector<std::string> paths;
-  for (const wxString& path : *chosen) paths.push_back(std::string(path.utf8_str()));
+  for (const wxString& path : *chosen) paths.push_back(platform::pathOfFieldText(path));
   return monitor::resultOfPaths(paths);
 }
 

@@ -18,7 +18,8 @@ void PrepararDialogo(std::string_view mode, wxWindow* owner, std::string_view ti
                      std::string_view initialFolder, std::string_view initialFile, bool thumbnails, bool multiple);
 
 /// Shows the Open dialog for mode "A", else the Save dialog: nothing when the dialog was not
-/// prepared or was cancelled, one path, or the folder followed by the names chosen.
+/// prepared or was cancelled, one path, or the folder followed by the names chosen. The paths
+/// are the bytes that name the files, whatever their encoding, as is the initial folder.
 monitor::ResultadoDialogo MostrarDialogo(std::string_view mode);
 
 }  // namespace mComCTL

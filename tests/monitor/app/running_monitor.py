@@ -16,6 +16,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
 from road import Road  # noqa: E402
 from x_display import XDisplay  # noqa: E402
 

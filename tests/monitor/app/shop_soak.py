@@ -56,6 +56,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
 from machine_stock import move_out_of_band, stock_levels, stock_value  # noqa: E402
 from reconciliation import audit  # noqa: E402
 from running_monitor import BARCODE, CLOSE_BUTTON_FROM_RIGHT, Monitor, send_delete_window, xdotool  # noqa: E402

@@ -4,6 +4,7 @@
 
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
+#include "platform/Cp1252.h"
 #include "tests/support/UnexpectedDialogs.h"
 
 namespace {
@@ -106,6 +107,6 @@ std::optional<wxArrayString> ScriptedDialogs::ChooseFiles(const platform::FileRe
   choices_.pop_front();
   if (!choice) return std::nullopt;
   wxArrayString paths;
-  for (const std::string& path : *choice) paths.Add(wxString::FromUTF8(path));
+  for (const std::string& path : *choice) paths.Add(platform::pathFieldText(path));
   return paths;
 }

@@ -7,6 +7,7 @@
 #include "monitor/foundation/dialogs/frmImpresio.h"
 #include "monitor/foundation/dialogs/frmLogin.h"
 #include "monitor/foundation/dialogs/mComCTL.h"
+#include "platform/Cp1252.h"
 #include "tests/fakes/RecordingMainWindow.h"
 #include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"
 #include "tests/support/GuiTestHelpers.h"
@@ -88,6 +89,22 @@ TEST_F(SmallDialogsTest, TheFileDialogIsAnsweredByTheResponder) {
   EXPECT_TRUE(save.multiple);
   EXPECT_EQ(save.file, "movimientos.csv");
   EXPECT_EQ(save.folder, "/opt") << "an empty folder keeps the one before";
+}
+
+// A folder whose name no text reads (the byte 0xE9 alone): the dialog opens in it, and the
+// files chosen there come back by the bytes that name them.
+TEST_F(SmallDialogsTest, TheFileDialogHandsOnThePathsByTheirBytes) {
+  const std::string folder = "/datos/ra\xc3\xadz-\xe9";
+  ScriptedDialogs dialogs;
+  dialogs.answerChooser(std::vector<std::string>{folder + "/DEDiraravez"});
+  dialogs.answerChooser(std::vector<std::string>{folder + "/a.csv", folder + "/b.csv"});
+  mComCTL::PrepararDialogo("A", nullptr, "Escoger conector", "All Files|*.*", folder, "", false, false);
+  EXPECT_EQ(mComCTL::MostrarDialogo("A"), monitor::ResultadoDialogo(folder + "/DEDiraravez"));
+  mComCTL::PrepararDialogo("A", nullptr, "Escoger", "CSV|*.csv", folder, "", false, true);
+  EXPECT_EQ(mComCTL::MostrarDialogo("A"),
+            monitor::ResultadoDialogo(std::vector<std::string>{folder, "a.csv", "b.csv"}));
+  ASSERT_EQ(dialogs.choosers().size(), 2u);
+  EXPECT_EQ(platform::pathOfFieldText(dialogs.choosers().at(0).folder), folder);
 }
 
 TEST_F(SmallDialogsTest, TheAccessButtonDragsWithTheRightButtonAndChargesAfterALogin) {
