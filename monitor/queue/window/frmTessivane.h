@@ -116,6 +116,8 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   int topRow() const;
   int filasPagina() const { return filasPagina_; }
   bool recienMaximizado() const { return recienMaximizado_; }
+  /// How many times the controls were placed since the window was made.
+  int layoutsDone() const { return layoutsDone_; }
 
  private:
   void build();
@@ -125,7 +127,12 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void buildGrid();
   ZezurEvIveza* addButton(wxWindow* parent, const char* name, int index, const wxString& caption);
   void fitToScreen();
+  /// Places the controls when what they are placed by changed since they were last placed:
+  /// the window's size, the counter's width, the status text or the columns' texts.
   void layOut();
+  /// Places them whatever changed: the settings changed the grid's columns.
+  void layOutAnew();
+  void measureCounter();
   void placeStatusLine(const monitor::TwipRect& room);
   void AjustarGrid(const monitor::MainWindowLayout& layout);
   void ConfigurarGrid();
@@ -204,6 +211,16 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   std::string seleccionAgrupada_;
   int numAbonos_ = 0;
   int filasPagina_ = 1;
+  // What the controls were last placed by.
+  struct LayoutInputs {
+    wxSize client;
+    int counterWidth = 0;
+    wxString statusText;
+    std::vector<int> columnNeeds;
+    bool operator==(const LayoutInputs&) const = default;
+  };
+  std::optional<LayoutInputs> laidOutFor_;
+  int layoutsDone_ = 0;
   std::vector<int> columnNeeds_;  // twips each column's texts take
   wxString statusText_;  // the status line's text, unwrapped
   bool statusOrange_ = true;
