@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "monitor/foundation/MachineObject.h"
+#include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/MachineFault.h"
 #include "monitor/queue/MachineJournal.h"
 
@@ -17,13 +18,14 @@ namespace modTessivane {
 inline constexpr const char* kQueueChargeOperation = "ENVIARQZ";
 
 /// What a send did, for its caller to tell: the order's ticket (id1) and amount, what the order
-/// holds as paid once the send is over (its credit), and the machine's error of the call that
-/// failed.
+/// holds as paid once the send is over (its credit), the machine's error of the call that
+/// failed, and the total the booking read, when read whole, to be stored as the exit balance.
 struct SendReport {
   std::string ticket;
   std::int64_t amount = 0;
   std::int64_t credit = 0;
   MachineFault fault;
+  std::optional<ExitBalanceReading> exitBalance;
 };
 
 /// Charges the queued order idQZ (0: the oldest) for its amount less its credit and records the
