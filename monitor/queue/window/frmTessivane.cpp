@@ -325,9 +325,15 @@ void frmTessivane::layOutAnew() {
   layOut();
 }
 
-// The status line's room begins where the counter's text ends.
+// The status line's room begins where the counter's text ends. Its texts differ in their digits
+// from one charge to the next: each shape is measured once.
 void frmTessivane::measureCounter() {
-  sizes_.counter.width = monitor::twipsOf(monitor::textSizeOf(*lbContador_)).width;
+  if (!counterWidths_) {
+    counterWidths_.emplace(monitor::shapesMeasuredBy([this](const std::string& text) {
+      return monitor::twipsOf(monitor::textSizeOf(*lbContador_, wx(text))).width;
+    }));
+  }
+  sizes_.counter.width = counterWidths_->width(lbContador_->GetLabelText().ToStdString(wxConvUTF8));
 }
 
 // A status text longer than its room wraps onto more lines rather than run under the counter.

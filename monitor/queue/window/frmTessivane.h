@@ -14,6 +14,7 @@
 #include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MainWindowServices.h"
+#include "monitor/foundation/TextShapeWidths.h"
 #include "monitor/foundation/dialogs/OpenModalDialogs.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/orders/OrderServer.h"
@@ -220,6 +221,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
     bool operator==(const LayoutInputs&) const = default;
   };
   std::optional<LayoutInputs> laidOutFor_;
+  std::optional<monitor::TextShapeWidths> counterWidths_;  // twips, made at the first measure
   int layoutsDone_ = 0;
   std::vector<int> columnNeeds_;  // twips each column's texts take
   wxString statusText_;  // the status line's text, unwrapped
