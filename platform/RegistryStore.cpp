@@ -92,6 +92,23 @@ int readValueFile(const fs::path& file, std::string& text) {
   return kRegistryOk;
 }
 
+// The value's file holds exactly `text` and is its owner's only: writing it again would change
+// nothing but cost a sync.
+bool holdsAlready(const fs::path& file, std::string_view text) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 &&
+              info.st_size == static_cast<off_t>(text.size());
+  if (same) {
+    std::string bytes(text.size() + 1, '\0');  // one more, to see a file that grew meanwhile
+    same = ::read(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(text.size()) &&
+           std::string_view(bytes.data(), text.size()) == text;
+  }
+  ::close(fd);
+  return same;
+}
+
 // A missing key's folder is made for its owner only; an existing one keeps the modes its
 // owner gave it.
 bool createKeyFolder(const fs::path& folder) {
@@ -125,6 +142,10 @@ int RegistryStore::read(std::string_view keyPath, std::string_view name, std::st
 int RegistryStore::write(std::string_view keyPath, std::string_view name, std::string_view text) const {
   const std::optional<std::vector<std::string>> names = keyNames(keyPath);
   if (!names || !isPlainName(name)) return kRegistryInvalidName;
+  const std::string_view value = text.substr(0, text.find('\0'));
+  if (const std::optional<fs::path> key = existingKey(root_, *names); key && holdsAlready(valueFile(*key, name), value)) {
+    return kRegistryOk;
+  }
   std::error_code error;
   fs::create_directories(root_, error);
   if (error) return statusOfErrno(error.value());
@@ -133,8 +154,7 @@ int RegistryStore::write(std::string_view keyPath, std::string_view name, std::s
     folder = findIgnoringCase(folder, keyName).value_or(folder / keyName);
     if (!createKeyFolder(folder)) return statusOfErrno(errno);
   }
-  const std::size_t end = text.find('\0');
-  if (!replaceFileAtomically(valueFile(folder, name), text.substr(0, end))) return statusOfErrno(errno);
+  if (!replaceFileAtomically(valueFile(folder, name), value)) return statusOfErrno(errno);
   return kRegistryOk;
 }
 

@@ -30,7 +30,7 @@ class RegistryStore {
   int read(std::string_view keyPath, std::string_view name, std::string& text) const;
 
   /// Writes a value, creating the key and its parents. The text ends at a NUL, as a C string
-  /// would.
+  /// would. A value that holds the text already, for its owner only, is left as it is.
   int write(std::string_view keyPath, std::string_view name, std::string_view text) const;
 
   /// Deletes a value; kRegistryNotFound when the key or the value does not exist.

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,7 +18,37 @@ DatabaseError errorOf(sqlite3* database, int result) {
   return DatabaseError(code, message ? message : sqlite3_errstr(result));
 }
 
+// Heterogeneous look-up: a text asked for is not copied to be found.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 }  // namespace
+
+// The statements one opening of a connection compiled, by their text, waiting to be lent out
+// again: compiling a text costs far more than resetting its statement.
+class PreparedStatements {
+ public:
+  PreparedStatements() = default;
+  PreparedStatements(const PreparedStatements&) = delete;
+  PreparedStatements& operator=(const PreparedStatements&) = delete;
+  ~PreparedStatements() {
+    for (auto& [text, statements] : idle_) {
+      for (sqlite3_stmt* statement : statements) sqlite3_finalize(statement);
+    }
+  }
+
+  /// The statements of the text that are not lent out; a statement of it goes back there.
+  std::vector<sqlite3_stmt*>& of(std::string_view sql) {
+    const auto found = idle_.find(sql);
+    return found != idle_.end() ? found->second : idle_[std::string(sql)];
+  }
+
+ private:
+  // Its nodes stay where they are, so a statement lent out keeps where it goes back to.
+  std::unordered_map<std::string, std::vector<sqlite3_stmt*>, TextHash, std::equal_to<>> idle_;
+};
 
 DatabaseError::DatabaseError(int code, std::string description)
     : std::runtime_error("database error " + std::to_string(code) + ": " + description),
@@ -34,10 +67,25 @@ Statement::Statement(sqlite3* database, std::string_view sql) : database_(databa
   check(sqlite3_prepare_v2(database_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr));
 }
 
-Statement::~Statement() { sqlite3_finalize(statement_); }
+Statement::Statement(sqlite3* database, sqlite3_stmt* statement, std::weak_ptr<PreparedStatements> lender,
+                     std::vector<sqlite3_stmt*>& returnTo)
+    : database_(database), statement_(statement), lender_(std::move(lender)), returnTo_(&returnTo) {}
+
+Statement::~Statement() {
+  if (statement_ && !lender_.expired()) {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    returnTo_->push_back(statement_);
+  } else {
+    sqlite3_finalize(statement_);
+  }
+}
 
 Statement::Statement(Statement&& other) noexcept
-    : database_(other.database_), statement_(std::exchange(other.statement_, nullptr)) {}
+    : database_(other.database_),
+      statement_(std::exchange(other.statement_, nullptr)),
+      lender_(std::move(other.lender_)),
+      returnTo_(other.returnTo_) {}
 
 void Statement::check(int result) const {
   if (result != SQLITE_OK) throw errorOf(database_, result);
@@ -114,6 +162,7 @@ void Database::open(const std::filesystem::path& file, OpenMode mode, std::chron
   static std::atomic<std::uint64_t> openings{0};
   database_ = database;
   opening_ = ++openings;
+  prepared_ = std::make_shared<PreparedStatements>();
   sqlite3_extended_result_codes(database_, 1);
   setBusyTimeout(busyTimeout);
   try {
@@ -126,6 +175,7 @@ void Database::open(const std::filesystem::path& file, OpenMode mode, std::chron
 
 void Database::close() {
   dataVersion_.reset();
+  prepared_.reset();  // a statement still lent out is finalized when it ends
   sqlite3_close_v2(database_);
   database_ = nullptr;
   afterTransaction_.clear();
@@ -172,7 +222,20 @@ void Database::check(int result) const {
   if (result != SQLITE_OK) throw errorOf(database_, result);
 }
 
-Statement Database::prepare(std::string_view sql) { return Statement(database_, sql); }
+Statement Database::prepare(std::string_view sql) {
+  if (!database_) throw DatabaseError(SQLITE_MISUSE, "the database is not open");
+  std::vector<sqlite3_stmt*>& idle = prepared_->of(sql);
+  sqlite3_stmt* statement = nullptr;
+  if (idle.empty()) {
+    // Kept for the whole opening: SQLite then keeps it out of the connection's small buffers.
+    check(sqlite3_prepare_v3(database_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                             &statement, nullptr));
+  } else {
+    statement = idle.back();
+    idle.pop_back();
+  }
+  return Statement(database_, statement, prepared_, idle);
+}
 
 void Database::execute(std::string_view sql) {
   if (!database_) throw DatabaseError(SQLITE_MISUSE, "the database is not open");

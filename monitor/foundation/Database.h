@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class PreparedStatements;
 
 /// A failure of the database: SQLite's extended result code (the "error number" that
 /// messages and log lines show) and its message (the "description").
@@ -32,7 +34,8 @@ class DatabaseError : public std::runtime_error {
   std::string description_;
 };
 
-/// One prepared statement. Values are always bound, never written into the SQL text.
+/// One prepared statement. Values are always bound, never written into the SQL text. One that
+/// Database::prepare lent goes back to its connection when it ends, reset, its values unbound.
 class Statement {
  public:
   Statement(sqlite3* database, std::string_view sql);
@@ -71,10 +74,15 @@ class Statement {
   std::string_view textView(int column) const;
 
  private:
+  friend class Database;
+  Statement(sqlite3* database, sqlite3_stmt* statement, std::weak_ptr<PreparedStatements> lender,
+            std::vector<sqlite3_stmt*>& returnTo);
   void check(int result) const;
 
   sqlite3* database_;
   sqlite3_stmt* statement_;
+  std::weak_ptr<PreparedStatements> lender_;  // gone with the opening that prepared it
+  std::vector<sqlite3_stmt*>* returnTo_ = nullptr;  // the lender's statements of its text
 };
 
 /// Where a database file's contents stand, as one connection sees them: equal versions mean
@@ -124,6 +132,8 @@ class Database {
   /// can be written; SQLite rolls it back at the next statement. True when it changed it.
   bool restoreJournalMode();
 
+  /// The statement of the text, compiled at its first use in this opening and lent out again
+  /// at each later one (a second one while it is lent out).
   Statement prepare(std::string_view sql);
   /// Runs SQL text without parameters (schema statements, several at once). When no
   /// transaction is left afterwards, the actions waiting for its end run.
@@ -160,6 +170,7 @@ class Database {
   std::uint64_t opening_ = 0;
   std::chrono::milliseconds busyTimeout_{0};
   std::optional<Statement> dataVersion_;  // prepared once: version() runs at every poll
+  std::shared_ptr<PreparedStatements> prepared_;  // this opening's
   std::vector<std::function<void()>> afterTransaction_;
 };
 

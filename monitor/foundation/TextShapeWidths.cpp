@@ -28,6 +28,14 @@ int TextShapeWidths::width(std::string_view text) {
   return widths_.emplace(shape_, measure_(shape_)).first->second;
 }
 
+TextShapeWidths shapesMeasuredBy(const std::function<int(const std::string&)>& measure) {
+  char widestDigit = '0';
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    if (measure(std::string(1, digit)) > measure(std::string(1, widestDigit))) widestDigit = digit;
+  }
+  return TextShapeWidths(measure, widestDigit);
+}
+
 std::vector<int> widestCells(const GridSource& grid, const std::function<TextShapeWidths&(int column)>& shapesOf) {
   std::vector<int> widest(static_cast<std::size_t>(std::max(grid.columnCount(), 0)), 0);
   for (int column = 0; column < grid.columnCount(); ++column) {

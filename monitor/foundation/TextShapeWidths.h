@@ -32,6 +32,9 @@ class TextShapeWidths {
   std::unordered_map<std::string, int> widths_;
 };
 
+/// Shapes whose widest digit is found by measuring the ten.
+TextShapeWidths shapesMeasuredBy(const std::function<int(const std::string&)>& measure);
+
 /// The widest data cell of each column of the grid (its heading row left out; 0 for a column
 /// without rows), each column measured by `shapesOf(column)`.
 std::vector<int> widestCells(const GridSource& grid, const std::function<TextShapeWidths&(int column)>& shapesOf);

@@ -86,11 +86,6 @@ bool addLevels(MachineObject& machine, int kind, Sums& sums) {
   return true;
 }
 
-struct Reading {
-  std::int32_t balance = 0;
-  bool complete = false;
-};
-
 std::int64_t selected(std::int32_t selection, const Sums& change, const Sums& cashBox) {
   switch (selection) {
     case 0:
@@ -117,31 +112,6 @@ void showReadingFailure(int number, const std::string& text) {
                  ModIdi::TextoComun("errorAlRecuperarSaldo", "Error al recuperar el saldo del Morvantile:") + " " +
                      std::to_string(number) + " - " + text,
                  0);
-}
-
-Reading readBalance(std::int32_t selection) {
-  if (!Conectado()) return {};
-  Sums change;
-  Sums cashBox;
-  bool complete = true;
-  try {
-    MachineObject& machine = machineObject();
-    if (selection == 0 || (selection >= 4 && selection <= 6)) {
-      complete = addLevels(machine, kCashBoxLevels, cashBox) && complete;
-    }
-    if (selection >= 0 && selection <= 3 && !addLevels(machine, kChangeLevels, change)) {
-      complete = false;
-      if (machine.ErrorCode() != 0) {
-        modQZ::Mensaje(ModIdi::TextoComun("operacionAnulada", "Operación anulada"), machine.ErrorDescription(), 0);
-      }
-    }
-    return {static_cast<std::int32_t>(selected(selection, change, cashBox)), complete};
-  } catch (const ReadingError& error) {
-    showReadingFailure(error.number, error.text);
-  } catch (const MachineError& error) {
-    showReadingFailure(error.number(), error.what());
-  }
-  return {};
 }
 
 // The pieces GetLevels of `kind` (change or cash box) reports per denomination; false when
@@ -183,10 +153,35 @@ std::optional<monitor::MachineHoldings> machineHoldings() {
   return monitor::MachineHoldings(std::move(pieces));
 }
 
-std::int32_t ObtenerSaldo(const std::string&, std::int32_t selection) { return readBalance(selection).balance; }
+BalanceReading balanceReading(std::int32_t selection) {
+  if (!Conectado()) return {};
+  Sums change;
+  Sums cashBox;
+  bool complete = true;
+  try {
+    MachineObject& machine = machineObject();
+    if (selection == 0 || (selection >= 4 && selection <= 6)) {
+      complete = addLevels(machine, kCashBoxLevels, cashBox) && complete;
+    }
+    if (selection >= 0 && selection <= 3 && !addLevels(machine, kChangeLevels, change)) {
+      complete = false;
+      if (machine.ErrorCode() != 0) {
+        modQZ::Mensaje(ModIdi::TextoComun("operacionAnulada", "Operación anulada"), machine.ErrorDescription(), 0);
+      }
+    }
+    return {static_cast<std::int32_t>(selected(selection, change, cashBox)), complete};
+  } catch (const ReadingError& error) {
+    showReadingFailure(error.number, error.text);
+  } catch (const MachineError& error) {
+    showReadingFailure(error.number(), error.what());
+  }
+  return {};
+}
+
+std::int32_t ObtenerSaldo(const std::string&, std::int32_t selection) { return balanceReading(selection).balance; }
 
 std::optional<std::int32_t> ObtenerSaldoCompleto(const std::string&, std::int32_t selection) {
-  const Reading reading = readBalance(selection);
+  const BalanceReading reading = balanceReading(selection);
   if (!reading.complete) return std::nullopt;
   return reading.balance;
 }

@@ -18,6 +18,17 @@ namespace modTessivane {
 /// shown and gives 0. `tag` names the reading for its caller only.
 std::int32_t ObtenerSaldo(const std::string& tag, std::int32_t selection);
 
+/// A balance read: what the selection sums, and whether every reading it needed was made and
+/// made sense of (an exit balance is stored only from such a one).
+struct BalanceReading {
+  std::int32_t balance = 0;
+  bool complete = false;
+};
+
+/// The reading behind ObtenerSaldo and ObtenerSaldoCompleto, for a caller that books its
+/// balance and keeps it whole as well.
+BalanceReading balanceReading(std::int32_t selection);
+
 /// The same reading, but only when it is complete: nothing while not connected, when a
 /// GetLevels it needed failed, or when the reading failed.
 std::optional<std::int32_t> ObtenerSaldoCompleto(const std::string& tag, std::int32_t selection);

@@ -20,8 +20,9 @@ const char* const kSubkey = "Morvantile\\Tessivane";
 // The journal's last row when Saldo_Exit was read: the calls after it are not in that balance.
 const char* const kExitJournalRow = "Saldo_Exit_Diario";
 
-// The journal's last row; nothing when the journal cannot be read.
-std::optional<std::int64_t> lastRowOfTheJournal() {
+}  // namespace
+
+std::optional<std::int64_t> journalRowBeforeReading() {
   try {
     return monitor::lastJournalRow();
   } catch (const DatabaseError&) {
@@ -29,20 +30,26 @@ std::optional<std::int64_t> lastRowOfTheJournal() {
   }
 }
 
-}  // namespace
-
 void GuardaSaldoExit() {
   if (!Conectado()) return;
   // The journal's last row before the reading: no call runs while the machine is read, so the
   // reading holds what every call up to that row moved, and none after it.
-  const std::optional<std::int64_t> row = lastRowOfTheJournal();
+  const std::optional<std::int64_t> row = journalRowBeforeReading();
   if (const std::optional<std::int32_t> balance = ObtenerSaldoCompleto("GUARDASALDOEXIT", 0)) {
-    // The row is forgotten while the balance changes, so a death between the two writes never
-    // pairs a balance with another reading's row.
-    modRegistry::BorrarClave(kSubkey, kExitJournalRow);
-    modRegistry::GuardarClave(kSubkey, "Saldo_Exit", std::to_string(*balance));
-    if (row) modRegistry::GuardarClave(kSubkey, kExitJournalRow, std::to_string(*row));
+    GuardaSaldoExit({*balance, row});
   }
+}
+
+void GuardaSaldoExit(const ExitBalanceReading& reading) {
+  const std::string balance = std::to_string(reading.balance);
+  // The row is forgotten while the balance changes, so a death between the two writes never
+  // pairs a balance with another reading's row; beside the same balance, the row before is as
+  // true as the new one until it is written.
+  if (!reading.journalRow || modRegistry::LeerClave(kSubkey, "Saldo_Exit", "") != balance) {
+    modRegistry::BorrarClave(kSubkey, kExitJournalRow);
+  }
+  modRegistry::GuardarClave(kSubkey, "Saldo_Exit", balance);
+  if (reading.journalRow) modRegistry::GuardarClave(kSubkey, kExitJournalRow, std::to_string(*reading.journalRow));
 }
 
 std::int64_t saldoExitEsperado() {

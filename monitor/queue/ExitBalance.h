@@ -1,16 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // The balance the program leaves the machine with, for the next connection to compare: the
 // machine's reading beside the journal's last row.
 namespace modTessivane {
+
+/// The machine's total read whole, with the journal's last row before the reading (nothing when
+/// the journal could not be read): what the exit balance stores.
+struct ExitBalanceReading {
+  std::int32_t balance = 0;
+  std::optional<std::int64_t> journalRow;
+};
+
+/// The journal's last row now, for a reading of the total about to be made; nothing when the
+/// journal cannot be read.
+std::optional<std::int64_t> journalRowBeforeReading();
 
 /// Stores the total balance as the registry value Saldo_Exit of the monitor's key
 /// (Morvantile\Tessivane), for the next connection to compare, with the journal's last row
 /// then (Saldo_Exit_Diario); only a complete reading is stored, so the value keeps the last
 /// balance read whole while connected.
 void GuardaSaldoExit();
+
+/// Stores a reading an operation made after its last call, as GuardaSaldoExit stores its own:
+/// the machine is not read again. A value that holds what it would be given is not written.
+void GuardaSaldoExit(const ExitBalanceReading& reading);
 
 /// The balance the program left the machine with: Saldo_Exit and what every call journaled
 /// after its row moved by its known outcome (a call that lost the link is booked, but the

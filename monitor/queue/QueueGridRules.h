@@ -42,6 +42,7 @@ bool showsFigure(int column);
 struct ColumnNeeds {
   std::vector<int> headings;
   std::vector<int> texts;
+  bool operator==(const ColumnNeeds&) const = default;
 };
 
 /// The widths of the eleven columns in twips for a grid `gridWidth` wide less the scroll bar

@@ -345,7 +345,12 @@ bool QueueProcessor::EnviarCola(std::int32_t idQZ) {
   window_.MostrarConexion(modTessivane::Conectado());
   window_.MostrarNivel();
   // Over a lost link the balance cannot be read: trying would only tell the cashier so again.
-  if (!linkDown) modTessivane::GuardaSaldoExit();
+  if (linkDown) return outcome == 0;
+  if (report.exitBalance) {
+    modTessivane::GuardaSaldoExit(*report.exitBalance);
+  } else {
+    modTessivane::GuardaSaldoExit();
+  }
   return outcome == 0;
 }
 

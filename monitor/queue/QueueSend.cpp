@@ -295,19 +295,37 @@ void showUnrecordedCharge(const QueuedOrder& order, const monitor::JournalEntry&
                  0);
 }
 
+// The machine's total as the booking holds it, and the same reading as the exit balance stores
+// it when it was read whole.
+struct BookedBalance {
+  std::optional<std::int64_t> booked;
+  std::optional<ExitBalanceReading> exit;
+};
+
+// One reading serves the booking and the exit balance: nothing moves money between them.
+BookedBalance balanceNow() {
+  const std::optional<std::int64_t> row = journalRowBeforeReading();
+  const BalanceReading reading = balanceReading(0);
+  if (!reading.complete) return {reading.balance, std::nullopt};
+  return {reading.balance, ExitBalanceReading{reading.balance, row}};
+}
+
 // The machine's total after the call; unknown after a call that lost the link, when the machine
 // cannot be read (trying would only tell the cashier so, before the reconnection).
-std::optional<std::int64_t> balanceAfter(const std::string& tag, const monitor::JournalOutcome& outcome) {
-  if (!outcome.ok && MachineFault{outcome.code, outcome.text}.linkLost()) return std::nullopt;
-  return ObtenerSaldo(tag, 0);
+BookedBalance balanceAfter(const monitor::JournalOutcome& outcome) {
+  if (!outcome.ok && MachineFault{outcome.code, outcome.text}.linkLost()) return {};
+  return balanceNow();
 }
 
 // Records what the charge did. When the database refuses, the call is held with its outcome
 // (the order turned manual when the database allows) and booked by a later pass; the outcome
 // is that of the call, so a storage failure is not taken for the machine's.
-std::int32_t recordSend(const std::string& tag, const QueuedOrder& order, const monitor::JournalEntry& call) {
+std::int32_t recordSend(const std::string& tag, const QueuedOrder& order, const monitor::JournalEntry& call,
+                        SendReport& report) {
   modQZ::MarcarActivo(true);
-  const std::optional<std::int64_t> balance = balanceAfter(tag, *call.outcome);
+  const BookedBalance after = balanceAfter(*call.outcome);
+  const std::optional<std::int64_t>& balance = after.booked;
+  report.exitBalance = after.exit;
   try {
     if (!call.outcome->ok) return recordFailure(tag, order, call, balance);
     recordCharge(tag, call, balance);
@@ -324,7 +342,7 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
                   Attempt attempt) {
   const QueuedOrder order = readQueuedOrder(idQZ);
   idQZ = order.idQZ;
-  report = {order.id1, order.importe, order.credit, {}};
+  report = {order.id1, order.importe, order.credit, {}, false, std::nullopt};
   if (monitor::hasUnresolvedCall(idQZ)) {
     modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_DIARIO_PENDIENTE: no se cobra hasta resolver la llamada anterior");
     return kFailed;
@@ -341,7 +359,9 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
   }
   if (amount == 0) {
     modQZ::MarcarActivo(true);
-    closeWithoutCharge(tag, idQZ, ObtenerSaldo(tag, 0));
+    const BookedBalance balance = balanceNow();
+    report.exitBalance = balance.exit;
+    closeWithoutCharge(tag, idQZ, balance.booked);
     return 0;
   }
   const std::int32_t charged = machineAmount(amount);
@@ -360,7 +380,7 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
   call.outcome = outcome;
   monitor::journalReturn(call, "ENVIARQZ_" + id(idQZ));
   if (outcome.ok) LogCharge("ENVIARQZ_" + id(idQZ), amount, outcome.paidIn, outcome.paidOut, "OK");
-  return recordSend(tag, order, call);
+  return recordSend(tag, order, call, report);
 }
 
 // Asks the logged-in user what the customer paid in the interrupted call (or, for a refund, was

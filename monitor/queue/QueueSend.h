@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "monitor/foundation/MachineObject.h"
+#include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/MachineFault.h"
 #include "monitor/queue/MachineJournal.h"
 
@@ -18,13 +19,15 @@ inline constexpr const char* kQueueChargeOperation = "ENVIARQZ";
 
 /// What a send did, for its caller to tell: the order's ticket (id1) and amount, what the order
 /// holds as paid once the send is over (its credit), the machine's error of the call that
-/// failed, and whether the cashier was told already that the link had been lost.
+/// failed, whether the cashier was told already that the link had been lost, and the total the
+/// booking read, when read whole, to be stored as the exit balance.
 struct SendReport {
   std::string ticket;
   std::int64_t amount = 0;
   std::int64_t credit = 0;
   MachineFault fault;
   bool lostLinkTold = false;
+  std::optional<ExitBalanceReading> exitBalance;
 };
 
 /// A send's place: a new attempt at the order, or its send again once the machine is connected

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/TestFolders.h"
@@ -75,4 +77,41 @@ TEST_F(RegistryStoreTest, NewKeysAreForTheirOwnerOnlyAndExistingOnesKeepTheirMod
   EXPECT_EQ(mode(software), 0755u) << "a key an administrator opened stays open";
   EXPECT_EQ(mode(software / "Morvantile"), 0750u);
   EXPECT_EQ(mode(software / "Morvantile" / "Tessivane"), 0700u) << "a new key";
+}
+
+// A value written as it already stands is left alone: the write and its sync cost more than the
+// look, and a watcher of the value is not woken for nothing. Another program's file of the same
+// text but open to others is written anew, for its owner only.
+TEST_F(RegistryStoreTest, AValueWrittenAsItStandsIsNotWrittenAgain) {
+  struct Case {
+    const char* name;
+    const char* spelling;  // of the value's name, as the writer gives it
+    const char* stored;
+    unsigned storedMode;
+    const char* written;
+    bool rewritten;
+  };
+  const std::vector<Case> cases = {
+      {"the same text", "Activo", "1", 0600, "1", false},
+      {"the same text, the name in other letters", "ACTIVO", "1250", 0600, "1250", false},
+      {"another text", "Activo", "1", 0600, "0", true},
+      {"a text that only begins the same", "Activo", "12", 0600, "1", true},
+      {"the same text open to others", "Activo", "1", 0644, "1", true},
+  };
+  const fs::path key = folders.root() / "registry" / "Software" / "Morvantile" / "Tessivane";
+  for (const Case& row : cases) {
+    const fs::path file = key / "Activo";
+    writeFile(file, row.stored);
+    fs::permissions(file, fs::perms(row.storedMode));
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0) << row.name;
+    ASSERT_EQ(store.write("Software\\Morvantile\\Tessivane", row.spelling, row.written), kRegistryOk) << row.name;
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0) << row.name;
+    EXPECT_EQ(readFile(file), row.written) << row.name;
+    EXPECT_EQ(after.st_mode & 0777, 0600u) << row.name;
+    const bool sameFile = after.st_ino == before.st_ino && after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                          after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+    EXPECT_EQ(sameFile, !row.rewritten) << row.name;
+  }
 }

@@ -61,11 +61,7 @@ TextShapeWidths shapesIn(wxDC& dc, const wxFont& font) {
     dc.SetFont(font);
     return dc.GetTextExtent(wxString::FromUTF8(text)).x;
   };
-  char widestDigit = '0';
-  for (char digit = '1'; digit <= '9'; ++digit) {
-    if (measure(std::string(1, digit)) > measure(std::string(1, widestDigit))) widestDigit = digit;
-  }
-  return TextShapeWidths(measure, widestDigit);
+  return shapesMeasuredBy(measure);
 }
 
 wxFont cellFont(wxGrid& grid, int column) {

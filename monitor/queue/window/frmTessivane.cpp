@@ -99,6 +99,7 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   fitToScreen();
   controls_.loaded();
   statusText_ = lbEstado_->GetLabelText();  // as translated
+  measureCounter();
   installService<MainWindowServices>(this);
   timerCola_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { timerCola_Timer(); });
   timerParpadeo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onBlink(); });
@@ -317,11 +318,15 @@ void frmTessivane::fitToScreen() {
   SetSize(monitor::mainWindowOnScreen(monitor::pixelsOf(monitor::kMainWindowDesign), monitor::workAreaOf(*this)));
 }
 
+// Placing the controls measures the status text and moves the grid's columns, which the toolkit
+// then paints anew: a charge that changes no text's size places nothing.
 void frmTessivane::layOut() {
   if (IsIconized() || !frameCab_) return;
-  sizes_.counter.width = monitor::twipsOf(monitor::textSizeOf(*lbContador_)).width;
+  LayoutInputs inputs{GetClientSize(), sizes_.counter.width, statusText_, columnNeeds_};
+  if (inputs == laidOutFor_) return;
+  laidOutFor_ = std::move(inputs);
   const monitor::MainWindowLayout layout =
-      monitor::layOutMainWindow(monitor::twipsOf(GetClientSize()), sizes_);
+      monitor::layOutMainWindow(monitor::twipsOf(laidOutFor_->client), sizes_);
   place(frameCab_, layout.frameCab);
   place(boton_[7], layout.conectar);
   place(boton_[6], layout.desconectar);
@@ -337,6 +342,23 @@ void frmTessivane::layOut() {
   place(framePie_, layout.framePie);
   for (const auto& [index, rect] : layout.footer) place(boton_[static_cast<std::size_t>(index)], rect);
   AjustarGrid(layout);
+  ++layoutsDone_;
+}
+
+void frmTessivane::layOutAnew() {
+  laidOutFor_.reset();
+  layOut();
+}
+
+// The status line's room begins where the counter's text ends. Its texts differ in their digits
+// from one charge to the next: each shape is measured once.
+void frmTessivane::measureCounter() {
+  if (!counterWidths_) {
+    counterWidths_.emplace(monitor::shapesMeasuredBy([this](const std::string& text) {
+      return monitor::twipsOf(monitor::textSizeOf(*lbContador_, wx(text))).width;
+    }));
+  }
+  sizes_.counter.width = counterWidths_->width(lbContador_->GetLabelText().ToStdString(wxConvUTF8));
 }
 
 // A status text longer than its room wraps onto more lines rather than run under the counter.
@@ -416,7 +438,7 @@ bool frmTessivane::Cargar() {
   MostrarConexion(false);
   Bloquear();
   monitor::setLabelText(*lbVer_, "Monitor v" + wx(monitor::versionText()));
-  layOut();
+  layOutAnew();  // the version's label took its text's size
   Show();
   {
     const MachineGate::Pass pass = machineGate().enter();
@@ -500,7 +522,7 @@ SettingsLoad frmTessivane::AplicarConfiguracion() {
     connector_.CerrarConector(kept.pathConector);
     connector_.IniciarConector(settings);
   }
-  if (actions.relayoutGrid) layOut();
+  if (actions.relayoutGrid) layOutAnew();
   mostrarBotonAcceso(actions.showAccessButton);
   MostrarConexion(conectado_);
   ActualizarEstado(true);
@@ -669,7 +691,8 @@ void frmTessivane::ActualizarEstado(bool allowAuto) {
   const wxString counter = wx(queueGrid::counterLine(orders, numAbonos_));
   if (lbContador_->GetLabelText() != counter) {
     monitor::setLabelText(*lbContador_, counter);
-    layOut();  // the status line's room begins where the counter's text ends
+    measureCounter();
+    layOut();
   }
   switch (mode_.statusUpdate(allowAuto, processor_.ColaCuenta(),
                              modQZ::LeerIni(FicheroIni(), "TESSIVANE", "MODO", "MANUAL"))) {

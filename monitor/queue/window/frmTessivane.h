@@ -14,6 +14,7 @@
 #include "monitor/foundation/Arranque.h"
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MainWindowServices.h"
+#include "monitor/foundation/TextShapeWidths.h"
 #include "monitor/foundation/dialogs/OpenModalDialogs.h"
 #include "monitor/foundation/dialogs/WindowManagerClose.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
@@ -123,6 +124,8 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   int topRow() const;
   int filasPagina() const { return filasPagina_; }
   bool recienMaximizado() const { return recienMaximizado_; }
+  /// How many times the controls were placed since the window was made.
+  int layoutsDone() const { return layoutsDone_; }
 
  private:
   void build();
@@ -134,7 +137,12 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void showCutText(const wxPoint& pointer);
   ZezurEvIveza* addButton(wxWindow* parent, const char* name, int index, const wxString& caption);
   void fitToScreen();
+  /// Places the controls when what they are placed by changed since they were last placed:
+  /// the window's size, the counter's width, the status text or the columns' texts.
   void layOut();
+  /// Places them whatever changed: the settings changed the grid's columns.
+  void layOutAnew();
+  void measureCounter();
   void placeStatusLine(const monitor::TwipRect& room);
   void AjustarGrid(const monitor::MainWindowLayout& layout);
   void ConfigurarGrid();
@@ -216,6 +224,17 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   std::string seleccionAgrupada_;
   int numAbonos_ = 0;
   int filasPagina_ = 1;
+  // What the controls were last placed by.
+  struct LayoutInputs {
+    wxSize client;
+    int counterWidth = 0;
+    wxString statusText;
+    queueGrid::ColumnNeeds columnNeeds;
+    bool operator==(const LayoutInputs&) const = default;
+  };
+  std::optional<LayoutInputs> laidOutFor_;
+  std::optional<monitor::TextShapeWidths> counterWidths_;  // twips, made at the first measure
+  int layoutsDone_ = 0;
   queueGrid::ColumnNeeds columnNeeds_;  // twips each column's heading and texts take
   wxString statusText_;  // the status line's text, unwrapped
   bool statusOrange_ = true;

@@ -41,3 +41,17 @@ TEST_F(BusyFlagTest, OnSetsTheFlagAndOffClearsItOnlyWhenSet) {
   modQZ::MarcarActivo(false);
   EXPECT_EQ(readFile(flagFile()), "0") << "a damaged flag is cleared";
 }
+
+// A recording raises the flag the charge around it raised already: the flag keeps its file. One
+// another program cleared meanwhile is raised again, for it must read 1 while a recording is
+// written.
+TEST_F(BusyFlagTest, OnWritesOnlyWhatTheFlagDoesNotHold) {
+  modQZ::MarcarActivo(true);
+  const ino_t raised = flagInode();
+  modQZ::MarcarActivo(true);
+  EXPECT_EQ(flagInode(), raised) << "a raised flag is not written again";
+
+  modRegistry::GuardarClave("Morvantile\\Tessivane", "Activo", "0");
+  modQZ::MarcarActivo(true);
+  EXPECT_EQ(readFile(flagFile()), "1") << "a flag cleared by another program is raised again";
+}

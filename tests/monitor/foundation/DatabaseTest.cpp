@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,16 @@ class DatabaseTest : public testing::Test {
   DatabaseTest() {
     database.open(folders.root() / "test.db", Database::OpenMode::CreateWhenMissing, std::chrono::milliseconds(100));
     database.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT UNIQUE)");
+  }
+
+  // The statements the connection holds whose text is `sql`: SQLite's own list of them.
+  int preparedAs(const char* sql) {
+    int found = 0;
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(database.handle(), nullptr); statement;
+         statement = sqlite3_next_stmt(database.handle(), statement)) {
+      if (std::string_view(sqlite3_sql(statement)) == sql) ++found;
+    }
+    return found;
   }
 
   long rows() {
@@ -50,6 +61,33 @@ TEST_F(DatabaseTest, FailuresCarrySqlitesExtendedCodeAndMessage) {
   EXPECT_THROW(database.commit(), DatabaseError) << "no transaction to commit";
   Database closed;
   EXPECT_THROW(closed.prepare("SELECT 1"), DatabaseError);
+}
+
+// A charge runs the same statements each time: each text is compiled once per opening and
+// lent out again, reset and its values unbound; one lent out meanwhile gets a second statement.
+TEST_F(DatabaseTest, AStatementIsPreparedOnceAndServesAgain) {
+  const char* const sql = "SELECT ?1";
+  for (std::int64_t value : {1, 2, 3}) {
+    Statement select = database.prepare(sql);
+    select.bind(1, value);
+    ASSERT_TRUE(select.step());
+    EXPECT_EQ(select.integer(0), value);
+  }
+  EXPECT_EQ(preparedAs(sql), 1);
+  {
+    Statement unbound = database.prepare(sql);
+    ASSERT_TRUE(unbound.step());
+    EXPECT_TRUE(unbound.isNull(0)) << "no value left from before";
+    Statement second = database.prepare(sql);
+    second.bind(1, 7);
+    ASSERT_TRUE(second.step());
+    EXPECT_EQ(second.integer(0), 7);
+    EXPECT_TRUE(unbound.isNull(0));
+  }
+  EXPECT_EQ(preparedAs(sql), 2);
+  database.close();
+  database.open(folders.root() / "test.db", Database::OpenMode::ExistingFile, std::chrono::milliseconds(100));
+  EXPECT_EQ(preparedAs(sql), 0) << "a new opening prepares anew";
 }
 
 TEST_F(DatabaseTest, BoundTextIsNeverSql) {

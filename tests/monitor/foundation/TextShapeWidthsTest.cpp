@@ -45,6 +45,11 @@ TEST(TextShapeWidthsTest, EachShapeIsMeasuredOnceWithItsDigitsAsTheWidest) {
   EXPECT_EQ(widths.shapesMeasured(), 3u);
 }
 
+TEST(TextShapeWidthsTest, TheWidestDigitIsFoundByMeasuringTheTen) {
+  monitor::TextShapeWidths widths = monitor::shapesMeasuredBy(measured);
+  EXPECT_EQ(widths.width("10 cobros"), 2 * 9 + 7 * 4);
+}
+
 TEST(TextShapeWidthsTest, TheWidestCellOfEachColumnLeavesTheHeadingOut) {
   const Cells grid(Rows{{"A very long heading", "B"}, {"T1", "12,50"}, {"T12345", "-3,00"}, {"X", "100,00"}});
   monitor::TextShapeWidths shapes(measured, '8');

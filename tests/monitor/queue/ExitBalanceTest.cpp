@@ -1,7 +1,12 @@
 #include "monitor/queue/ExitBalance.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "monitor/foundation/Registry.h"
 #include "monitor/machine/MachineBalance.h"
+#include "monitor/queue/MachineJournal.h"
 #include "tests/monitor/machine/MachineLevelsFixture.h"
 
 namespace {
@@ -9,6 +14,28 @@ namespace {
 class ExitBalanceTest : public MachineLevelsTest {
  protected:
   std::string savedExit() { return modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Exit", "none"); }
+  std::filesystem::path valueFile(const char* value) const {
+    return folders.morvantileFolder() / "registry" / "Software" / "Morvantile" / "Tessivane" / value;
+  }
+};
+
+// A value's file as it stands, held open so that its inode is not given to a file written in
+// its place: the value still has it only when nothing was written.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::filesystem::path& file) : file_(file), fd_(::open(file.c_str(), O_RDONLY)) {}
+  ~HeldFile() { ::close(fd_); }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  bool stillTheValue() const {
+    struct stat held {};
+    struct stat now {};
+    return ::fstat(fd_, &held) == 0 && ::stat(file_.c_str(), &now) == 0 && held.st_ino == now.st_ino;
+  }
+
+ private:
+  std::filesystem::path file_;
+  int fd_;
 };
 
 }  // namespace
@@ -35,4 +62,32 @@ TEST_F(ExitBalanceTest, OnlyACompleteReadingIsStoredAsTheExitBalance) {
   answerLevels(3, "500", "2");
   modTessivane::GuardaSaldoExit();
   EXPECT_EQ(savedExit(), "1700");
+}
+
+// A charge stores the exit balance after every call: a value that holds what it is given keeps
+// its file, and a new journal row beside the same balance replaces only the row.
+TEST_F(ExitBalanceTest, OnlyTheValuesThatChangeAreWritten) {
+  openDatabase();
+  answerLevels(2, "100", "7");
+  answerLevels(3, "100", "1");
+  modTessivane::GuardaSaldoExit();
+  {
+    const HeldFile balance(valueFile("Saldo_Exit"));
+    const HeldFile row(valueFile("Saldo_Exit_Diario"));
+    modTessivane::GuardaSaldoExit();
+    EXPECT_TRUE(balance.stillTheValue());
+    EXPECT_TRUE(row.stillTheValue());
+  }
+  const HeldFile balance(valueFile("Saldo_Exit"));
+  const std::int64_t call = monitor::journalCall({"ENVIARQZ", 1, 500, ""}, std::nullopt);
+  monitor::journalOutcome(call, {false, 0, 0, -1, "Operación cancelada"});
+  modTessivane::GuardaSaldoExit();
+  EXPECT_TRUE(balance.stillTheValue()) << "nothing moved";
+  EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Exit_Diario", ""), std::to_string(call));
+  EXPECT_EQ(modTessivane::saldoExitEsperado(), 800);
+
+  answerLevels(2, "100", "8");
+  modTessivane::GuardaSaldoExit();
+  EXPECT_EQ(savedExit(), "900");
+  EXPECT_FALSE(balance.stillTheValue());
 }

@@ -3,12 +3,37 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/queue/JournalRecovery.h"
 
+void WatchedMachine::Charge(std::int32_t amount, std::int32_t& paidIn, std::int32_t& paidOut, bool& ok) {
+  note("Charge");
+  SimulatedMachine::Charge(amount, paidIn, paidOut, ok);
+}
+
+void WatchedMachine::GetLevels(std::int32_t type, std::string& denominations, std::string& levels, bool& ok) {
+  note("GetLevels " + std::to_string(type));
+  SimulatedMachine::GetLevels(type, denominations, levels, ok);
+}
+
+void WatchedMachine::note(const std::string& call) {
+  seen.push_back(call + (modQZ::ConexionBD().inTransaction() ? " in" : " out"));
+}
+
 QueueTest::QueueTest() {
   openDatabase();
   modTessivane::settleInterruptedCalls();
   machineObject().Connect("127.0.0.1");
   window.conectado = true;
   modTessivane::UltimoResultado = 0;
+}
+
+WatchedMachine& QueueTest::watchTheMachine() {
+  WatchedMachine* watched = nullptr;
+  installMachineObjectFactory([&] {
+    auto machine = std::make_unique<WatchedMachine>(folders.programFolder() / "simulated_machine");
+    watched = machine.get();
+    return machine;
+  });
+  machineObject().Connect("127.0.0.1");
+  return *watched;
 }
 
 void QueueTest::script(const std::string& line) { programMachine.script(line); }

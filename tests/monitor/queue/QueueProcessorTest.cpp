@@ -10,6 +10,7 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/Registry.h"
+#include "monitor/machine/MachineScript.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
 #include "tests/monitor/foundation/DatabaseLockHolder.h"
@@ -137,6 +138,26 @@ TEST_F(QueueProcessorTest, AnOrderOfZeroIsClosedWithoutACall) {
   EXPECT_EQ(queuedCount(), 0);
   EXPECT_EQ(charges(), 0);
   EXPECT_EQ(rows("SELECT estado, cobrado FROM Procesados"), (Rows{{"OK", "0"}}));
+}
+
+// The balance read after the call books the charge and is the exit balance too, beside the
+// call's journal row: the machine is not read a second time for it, whatever the outcome.
+TEST_F(QueueProcessorTest, AChargeStoresTheBalanceItBookedAsTheExitBalanceWithoutReadingItAgain) {
+  WatchedMachine& watch = watchTheMachine();
+  for (const char* outcome : {"Charge ok", "Charge cancel", "Charge error code=5 paidIn=100"}) {
+    watch.script(*parseScriptLine(outcome));
+    watch.seen.clear();
+    processor.EnviarCola(queueOrder(1250));
+    EXPECT_EQ(watch.seen, (std::vector<std::string>{"GetLevels 3 out", "GetLevels 2 out", "Charge out",
+                                                    "GetLevels 3 out", "GetLevels 2 out"}))
+        << outcome;
+    EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Exit", ""),
+              std::to_string(scalar("SELECT saldoQZ FROM Procesados ORDER BY idQZ DESC LIMIT 1")))
+        << outcome;
+    EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Exit_Diario", ""),
+              std::to_string(scalar("SELECT max(id) FROM MachineJournal")))
+        << outcome;
+  }
 }
 
 TEST_F(QueueProcessorTest, ALostLinkReconnectsAndSendsTheSameOrderAgain) {

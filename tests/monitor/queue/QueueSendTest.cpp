@@ -30,22 +30,6 @@ class QueueSendTest : public QueueTest {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// A machine that notes, at each call, whether a transaction was open.
-class TransactionWatch : public SimulatedMachine {
- public:
-  using SimulatedMachine::SimulatedMachine;
-  std::vector<std::string> seen;
-
-  void Charge(std::int32_t amount, std::int32_t& paidIn, std::int32_t& paidOut, bool& ok) override {
-    seen.push_back(std::string("Charge ") + (modQZ::ConexionBD().inTransaction() ? "in" : "out"));
-    SimulatedMachine::Charge(amount, paidIn, paidOut, ok);
-  }
-  void GetLevels(std::int32_t type, std::string& denominations, std::string& levels, bool& ok) override {
-    seen.push_back(std::string("GetLevels ") + (modQZ::ConexionBD().inTransaction() ? "in" : "out"));
-    SimulatedMachine::GetLevels(type, denominations, levels, ok);
-  }
-};
-
 }  // namespace
 
 TEST_F(QueueSendTest, AChargedOrderMovesToProcesadosUnderZEViveAndSettlesItsJournalRow) {
@@ -71,20 +55,14 @@ TEST_F(QueueSendTest, AChargedOrderMovesToProcesadosUnderZEViveAndSettlesItsJour
 }
 
 TEST_F(QueueSendTest, NoTransactionIsOpenWhileTheMachineIsCalled) {
-  TransactionWatch* watch = nullptr;
-  installMachineObjectFactory([&] {
-    auto machine = std::make_unique<TransactionWatch>(folders.programFolder() / "simulated_machine");
-    watch = machine.get();
-    return machine;
-  });
-  machineObject().Connect("127.0.0.1");
-  watch->script(*parseScriptLine("Charge error code=5 paidIn=100"));
+  WatchedMachine& watch = watchTheMachine();
+  watch.script(*parseScriptLine("Charge error code=5 paidIn=100"));
   queueOrder(1250);
   EXPECT_EQ(send(), 2);
   expectCreditQuestion(kRetry);
   EXPECT_EQ(send(), 0);
-  for (const std::string& call : watch->seen) EXPECT_TRUE(call.ends_with(" out")) << call;
-  EXPECT_EQ(watch->seen.size(), 10u) << "each charge: the holdings before it, the charge, the balance after it";
+  for (const std::string& call : watch.seen) EXPECT_TRUE(call.ends_with(" out")) << call;
+  EXPECT_EQ(watch.seen.size(), 10u) << "each charge: the holdings before it, the charge, the balance after it";
 }
 
 TEST_F(QueueSendTest, ACancelledChargeLeavesTheOrderQueuedWithAnIncident) {

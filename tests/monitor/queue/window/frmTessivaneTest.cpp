@@ -383,6 +383,29 @@ TEST_F(MainWindowLongTextsTest, ATextCutShortEndsInAnEllipsisAndReadsWholeUnderT
   EXPECT_TRUE(pointUntil(queueGrid::kAmountColumn, wxString())) << cells.GetToolTipText();
 }
 
+// Charges that change no shown text's size (the counter "5 cobros" down to "1 cobros", every
+// order the shape of the one left) lay the window out none; an order whose ticket is longer
+// than any shown widens its column, and the window is laid out again.
+TEST_F(MainWindowTest, AChargeLaysTheWindowOutOnlyWhenAShownTextChangesSize) {
+  writeSettings({"MODO=MANUAL"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  for (const char* ticket : {"T1", "T2", "T3", "T4"}) queueOrder(1250, ticket);
+  queueOrder(1250, "T5", true);
+  ASSERT_TRUE(runUntil([this] { return window->filasGrid() == 6; }));
+  runFor(100);
+  const int laidOut = window->layoutsDone();
+  window->processor().btnModo_Click(0);
+  ASSERT_TRUE(runUntil([this] { return rows("SELECT count(*) FROM Procesados") == Rows{{"4"}}; }));
+  ASSERT_TRUE(runUntil([this] { return window->filasGrid() == 2; }));
+  EXPECT_EQ(label(*window, "lbContador"), "1 cobros");
+  EXPECT_EQ(window->layoutsDone(), laidOut) << "four charges";
+
+  queueOrder(1250, "T000000000000000006", true);
+  ASSERT_TRUE(runUntil([this] { return window->filasGrid() == 3; }));
+  EXPECT_EQ(window->layoutsDone(), laidOut + 1);
+}
+
 // An idle queue rests, passing about once a second; a write to the database file brings the
 // passes back at once: the order is charged well before the resting queue's next pass.
 TEST_F(MainWindowTest, AnOrderWakesTheRestingQueueAtOnce) {
