@@ -127,6 +127,11 @@ void frmLogin::updateEntrar() {
 
 void frmLogin::onActivated() { updateEntrar(); }
 
+wxWindow* frmLogin::keyboardField() const {
+  if (cmbNom_->GetSelection() == wxNOT_FOUND) return cmbNom_;
+  return txtPassword_;
+}
+
 // Enter and Escape in the password box press "Entrar" and "Cancelar".
 void frmLogin::OnKey(wxKeyEvent& event) {
   const int key = event.GetKeyCode();

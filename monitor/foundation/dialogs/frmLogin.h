@@ -43,6 +43,8 @@ class frmLogin : public monitor::TessivaneDialog {
   /// Entrar is enabled only while the chosen name may try; a timer ends a wait.
   void updateEntrar();
   void onActivated() override;
+  /// The name list until a name is chosen, then the password box.
+  wxWindow* keyboardField() const override;
   void OnKey(wxKeyEvent& event);
 
   monitor::LoginThrottle& throttle_;

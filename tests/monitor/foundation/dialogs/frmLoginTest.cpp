@@ -109,3 +109,23 @@ TEST_F(frmLoginTest, APasswordChangeStoresTheNewPasswordsHash) {
   EXPECT_FALSE(pythonFindsPassword("Ana", "1234"));
   EXPECT_TRUE(pythonFindsPassword("Pau", "5678"));
 }
+
+// The login takes the keyboard as it opens, as every prompt does: the name list first, the
+// password box once a name is chosen. Keys typed through the X server with no click reach them;
+// Enter enters and Escape cancels.
+TEST_F(frmLoginTest, TheLoginTakesTypedKeysEnterAndEscapeWithNoClick) {
+  for (const int key : {WXK_RETURN, WXK_ESCAPE}) {
+    bool namesFocused = false;
+    ScriptedDialogs dialogs({DialogAnswer::Doing([&](TessivaneDialog& shown) {
+      auto& dialog = dynamic_cast<frmLogin&>(shown);
+      namesFocused = waitFor([&] { return wxWindow::FindFocus() == dialog.names(); });
+      choose(dialog, "Pau");
+      ASSERT_TRUE(waitFor([&] { return wxWindow::FindFocus() == dialog.password(); }));
+      typeText(dialog, "5678");
+      pressKey(dialog, key);
+    })});
+    const LoginResult result = logins.login(false);
+    EXPECT_TRUE(namesFocused) << key;
+    EXPECT_EQ(result.Nom, key == WXK_RETURN ? "Pau" : "") << key;
+  }
+}
