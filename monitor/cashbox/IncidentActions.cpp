@@ -18,20 +18,19 @@
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/queue/ChangeOwed.h"
-#include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/MoveExplanation.h"
-#include "monitor/queue/WordWeighing.h"
+#include "monitor/word/PersonsWord.h"
 
 namespace {
 
 constexpr int kYes = 6;
-constexpr int kNo = 7;
 // The monitor's own operations that move money in a way no order of the till can repeat.
 constexpr std::array<std::string_view, 6> kOperationsNeverResent{"PAGO_CAMBIO",    "PAGO",         "DAR_CAMBIO",
                                                                  "CASHBOXCONTROL", "METER_CAMBIO", "VACIADO"};
 
 struct Incident {
+  std::int64_t key = 0;
   std::string id1;
   std::string id2;
   std::int64_t importeVenta = 0;
@@ -42,6 +41,8 @@ struct Incident {
   std::string formapago;
   std::int64_t cobrado = 0;
   std::int64_t devuelto = 0;
+  std::int64_t idcola = 0;        // the queued order whose send wrote it, 0 for none
+  std::int64_t cambioDebido = 0;  // the order that pays out the change it tells of, 0 for none
 
   /// What the machine has still to take (above 0) or pay out (below 0) of the incident's amount:
   /// what it moved for the incident already counts.
@@ -51,16 +52,33 @@ struct Incident {
 std::optional<Incident> openIncident(Database& database, std::int64_t idQZ) {
   Statement row = database.prepare(
       "SELECT id1, id2, importeVenta, estado, fechaQZ, terminal, vendedor, formapago, coalesce(cobrado, 0), "
-      "coalesce(devuelto, 0) FROM Procesados WHERE idQZ = ?1 AND idCierre = 0 AND estado <> 'OK' COLLATE BINARY");
+      "coalesce(devuelto, 0), coalesce(idcola, 0), cambioDebido FROM Procesados "
+      "WHERE idQZ = ?1 AND idCierre = 0 AND estado <> 'OK' COLLATE BINARY");
   row.bind(1, idQZ);
   if (!row.step()) return std::nullopt;
-  return Incident{row.text(0), row.text(1), row.integer(2), row.text(3), row.text(4),
-                  row.text(5), row.text(6), row.text(7),    row.integer(8), row.integer(9)};
+  return Incident{idQZ,        row.text(0),    row.text(1),   row.integer(2),  row.text(3),
+                  row.text(4), row.text(5),    row.text(6),   row.text(7),     row.integer(8),
+                  row.integer(9), row.integer(10), row.integer(11)};
 }
 
 bool exists(Database& database, std::string_view sql, const std::string& id1, const std::string& queuedId1) {
   Statement row = database.prepare(sql);
   row.bind(1, id1).bind(2, queuedId1);
+  return row.step();
+}
+
+bool exists(Database& database, std::string_view sql, std::int64_t key) {
+  Statement row = database.prepare(sql);
+  row.bind(1, key);
+  return row.step();
+}
+
+// The incident's order was charged after the incident was written: its charged row came from
+// the same queued order (read among the rows that came after the incident, by key).
+bool chargedSince(Database& database, const Incident& incident) {
+  Statement row = database.prepare(
+      "SELECT 1 FROM Procesados WHERE idQZ > ?1 AND idcola = ?2 AND estado = 'OK' COLLATE BINARY LIMIT 1");
+  row.bind(1, incident.key).bind(2, incident.idcola);
   return row.step();
 }
 
@@ -95,14 +113,51 @@ bool nothingLeft(const Incident& incident) {
   return true;
 }
 
+// The program's own operations that no order of a till can repeat: a kind that moves money in
+// a way no queued order does, or a grouped charge, whose orders stayed queued when it failed
+// and are charged from there. A till's rows are never taken for them, whatever their ids.
+bool neverResent(const Incident& incident) {
+  if (isGroupedCharge(incident.id1)) return true;
+  if (incident.terminal != modQZ::kMachineTerminal) return false;
+  return std::find(kOperationsNeverResent.begin(), kOperationsNeverResent.end(), incident.id1) !=
+         kOperationsNeverResent.end();
+}
+
+// The incident's order, by key where its send wrote it, and a till's by its ids too (a till
+// may send a sale again as a new order), is still queued, or was charged since: a resend would
+// take the money twice. Told to the cashier.
+bool orderStillOwnsIt(Database& database, const Incident& incident) {
+  const bool till = incident.terminal != modQZ::kMachineTerminal;
+  const std::string queuedId1 = saleIdentifier(incident.id1, incident.id2);
+  if ((incident.idcola != 0 && exists(database, "SELECT 1 FROM Cola WHERE idQZ = ?1", incident.idcola)) ||
+      (till && exists(database, "SELECT 1 FROM Cola WHERE id1 IN (?1, ?2) LIMIT 1", incident.id1, queuedId1))) {
+    tell("operacionEnCola", "Esta operación está todavía en la cola de cobro");
+    return true;
+  }
+  if ((incident.idcola != 0 && chargedSince(database, incident)) ||
+      (till && exists(database,
+                      "SELECT 1 FROM Procesados WHERE id1 IN (?1, ?2) AND (estado = 'OK' COLLATE BINARY OR "
+                      "(estado = 'CANCEL' COLLATE BINARY AND error LIKE 'Anulada por cobro agrupado%')) LIMIT 1",
+                      incident.id1, queuedId1))) {
+    tell("operacionYaCobrada", "Esta operación ya ha sido cobrada");
+    return true;
+  }
+  return false;
+}
+
 // The operation's kind, its amount, its state or its order's place keep it from the queue.
 // Told to the cashier.
 bool refusedBeforeTheRest(Database& database, const Incident& incident) {
-  for (std::string_view code : kOperationsNeverResent) {
-    if (incident.id1 == code) {
-      tell("operacionNoAutomatica", "Esta operación no puede ser enviada automáticamente");
-      return true;
-    }
+  if (neverResent(incident)) {
+    tell("operacionNoAutomatica", "Esta operación no puede ser enviada automáticamente");
+    return true;
+  }
+  // Change owed is paid out by the order that owes it, once: its incidents are never resent.
+  if (incident.cambioDebido != 0) {
+    tell("cambioDebidoNoReenviar",
+         "Esta incidencia es de un cambio debido al cliente, que paga su pedido de la cola con Enviar: no se puede "
+         "reenviar");
+    return true;
   }
   if (incident.importeVenta == 0) {
     tell("operacionNoReenviada", "No se puede reenviar una operación con importe 0");
@@ -112,25 +167,7 @@ bool refusedBeforeTheRest(Database& database, const Incident& incident) {
     tell("operacionYaReenviada", "Esta operación ya ha sido reenviada");
     return true;
   }
-  // A grouped charge's orders stayed queued when it failed: they are charged from there.
-  if (isGroupedCharge(incident.id1)) {
-    tell("operacionNoAutomatica", "Esta operación no puede ser enviada automáticamente");
-    return true;
-  }
-  if (incident.terminal == modQZ::kMachineTerminal) return false;
-  const std::string queuedId1 = saleIdentifier(incident.id1, incident.id2);
-  if (exists(database, "SELECT 1 FROM Cola WHERE id1 IN (?1, ?2) LIMIT 1", incident.id1, queuedId1)) {
-    tell("operacionEnCola", "Esta operación está todavía en la cola de cobro");
-    return true;
-  }
-  if (exists(database,
-             "SELECT 1 FROM Procesados WHERE id1 IN (?1, ?2) AND (estado = 'OK' COLLATE BINARY OR "
-             "(estado = 'CANCEL' COLLATE BINARY AND error LIKE 'Anulada por cobro agrupado%')) LIMIT 1",
-             incident.id1, queuedId1)) {
-    tell("operacionYaCobrada", "Esta operación ya ha sido cobrada");
-    return true;
-  }
-  return false;
+  return orderStillOwnsIt(database, incident);
 }
 
 // The reason the incident cannot go back to the queue, told to the cashier; false when none.
@@ -140,94 +177,6 @@ bool refused(Database& database, const Incident& incident) {
 
 bool ask(std::string_view key, std::string_view question) {
   return modQZ::Mensaje("", ModIdi::TextoComun(key, question), 4) == kYes;
-}
-
-// What the machine handed over in an interrupted cash box's call, as the user counts it: the
-// coins and the notes of the drawers it empties, each keypad starting at what the holdings show
-// left the machine. Nothing when the user gives no answer.
-std::optional<monitor::Word> askWhatWasHandedOver(const monitor::JournalEntry& call, monitor::HandoverOf what,
-                                                  const std::string& title,
-                                                  const modTessivane::AmountPrompt& askMoved) {
-  const monitor::Word shown = monitor::shownByHoldings(call).value_or(monitor::Word{});
-  monitor::Word word;
-  if (what != monitor::HandoverOf::NoteDrawer) {
-    const std::optional<std::int64_t> coins = askMoved(
-        title, ModIdi::TextoComun("monedasEntregadas", "Monedas que entregó la máquina (0 si nada)"), shown.coins);
-    if (!coins) return std::nullopt;
-    word.coins = *coins;
-  }
-  std::int64_t notes = 0;
-  if (what != monitor::HandoverOf::CoinDrawer) {
-    const std::optional<std::int64_t> typed =
-        askMoved(title, ModIdi::TextoComun("billetesEntregados", "Billetes que entregó la máquina (0 si nada)"),
-                 shown.moved - shown.coins);
-    if (!typed) return std::nullopt;
-    notes = *typed;
-  }
-  word.moved = word.coins + notes;
-  return word;
-}
-
-// What the user logged in says the machine moved in the interrupted call, shown what it held
-// around it: the whole amount the call asked (Return says so only when the holdings show it),
-// or an amount typed on a keypad that starts at what they show (0: nothing). Nothing when the
-// user gives no answer, or one the word's rule does not take.
-std::optional<modTessivane::TakenWord> askWhatMoved(const monitor::JournalEntry& call,
-                                                    const modTessivane::AmountPrompt& askMoved) {
-  const std::string title = ModIdi::TextoComun("operacionInterrumpida", "Operación interrumpida");
-  const std::int64_t whole = call.call.amount < 0 ? -call.call.amount : call.call.amount;
-  const std::optional<monitor::Word> shown = monitor::shownByHoldings(call);
-  if (whole != 0) {
-    const bool wholeShown = shown && shown->moved == whole;
-    const int answer = modQZ::Mensaje(
-        title,
-        ModIdi::TextoComun("operacionInterrumpida2", "No se sabe qué movió la máquina en esta operación interrumpida.") +
-            "\n" + ModIdi::TextoComun("importeOperacion", "Importe de la operación:") + " " +
-            GlobalVars::FormatoImporte(whole) + "\n" + modTessivane::holdingsAroundCall(call) + "\n\n" +
-            ModIdi::TextoComun("operacionInterrumpida3", "¿Movió la máquina exactamente el importe de la operación?"),
-        4 + (wholeShown ? 0 : kSecondButtonDefault));
-    if (answer == kYes) return modTessivane::takeWord(call, monitor::Word{whole, 0}, title);
-    if (answer != kNo) return std::nullopt;
-  }
-  if (!askMoved) return std::nullopt;
-  std::optional<monitor::Word> word;
-  if (const std::optional<monitor::HandoverOf> what = monitor::handoverOf(call.call)) {
-    word = askWhatWasHandedOver(call, *what, title, askMoved);
-  } else if (const std::optional<std::int64_t> moved = askMoved(
-                 title,
-                 monitor::paysOut(call.call)
-                     ? ModIdi::TextoComun("importeSalido", "Importe que salió de la máquina (0 si nada)")
-                     : ModIdi::TextoComun("importeEntrado", "Importe que entró en la máquina (0 si nada)"),
-                 shown ? std::max<std::int64_t>(shown->moved, 0) : 0)) {
-    word = monitor::Word{*moved, 0};
-  }
-  if (!word) return std::nullopt;
-  return modTessivane::takeWord(call, *word, title);
-}
-
-// An incident that books an interrupted call the machine could not tell of: an order still
-// queued waits for the word at Enviar; any other call (the cashier's or the cash box's own
-// operation, or a charge whose orders have left the queue) takes it here, from a user with the
-// payout right.
-ResendOutcome answerUntoldCall(const monitor::JournalEntry& call, const modTessivane::AmountPrompt& askMoved) {
-  if (call.recovery == monitor::Recovery::Confirmed) {
-    tell("operacionYaConfirmada",
-         "Lo que movió la máquina en esta operación interrumpida ya está registrado según un usuario; no se puede "
-         "reenviar");
-    return ResendOutcome::Refused;
-  }
-  // An order still queued takes the word at Enviar, which then charges what is left.
-  if (!monitor::queuedTicketsOf(call.call).empty()) {
-    tell("operacionSinResultado",
-         "No se sabe qué pagó el cliente en este cobro interrumpido: pulse Enviar en su pedido de la cola e indique lo "
-         "que pagó (usuario con permiso de pagos)");
-    return ResendOutcome::Refused;
-  }
-  if (!GlobalVars::seguretat().ValidarUsuari(1, "authPago")) return ResendOutcome::Refused;
-  const std::optional<modTessivane::TakenWord> word = askWhatMoved(call, askMoved);
-  if (!word) return ResendOutcome::Declined;
-  if (const std::int32_t owing = modTessivane::bookOperationWord(call, *word)) modTessivane::tellChangeOwed(owing);
-  return ResendOutcome::WordBooked;
 }
 
 // The interrupted call booked by the incident on whose move a user has still to give word: its
@@ -271,13 +220,17 @@ bool tellsOfChangeOwed(std::int64_t idQZ) {
 }  // namespace
 
 ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila,
-                                 const modTessivane::AmountPrompt& askMoved) {
+                                 const monitor::AmountPrompt& askMoved) {
   if (tellsOfChangeOwed(idQZ)) return ResendOutcome::Refused;
   // Nothing booked an interrupted operation whose move the machine could not tell: the customer
   // may have paid it all, so it is never sent again. Its word is taken whatever closing took
   // the incident's period.
   if (const std::optional<monitor::JournalEntry> call = monitor::untoldCallBookedBy(idQZ)) {
-    return answerUntoldCall(*call, askMoved);
+    switch (monitor::wordAtTheRegister(*call, askMoved)) {
+      case monitor::WordAtTheRegister::Booked: return ResendOutcome::WordBooked;
+      case monitor::WordAtTheRegister::Refused: return ResendOutcome::Refused;
+      case monitor::WordAtTheRegister::Declined: return ResendOutcome::Declined;
+    }
   }
   Database& database = modQZ::ConexionBD();
   const std::optional<Incident> incident = openIncident(database, idQZ);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "monitor/queue/QueueSend.h"
+#include "monitor/word/WordQuestions.h"
 
 // What the incidents register does to one incident, or to all of them: send it back to the
 // payment queue, discard it, or archive every incident of the open period. The incident is
@@ -27,7 +27,7 @@ enum class ResendOutcome {
 /// amount, or an amount typed at `askMoved`), and only that is booked. Throws DatabaseError
 /// after rolling back.
 ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila,
-                                 const modTessivane::AmountPrompt& askMoved);
+                                 const monitor::AmountPrompt& askMoved);
 
 /// Takes the incident off the register's list after the question (an operation that went well
 /// is never touched); `marcarFila` runs once the cashier has said yes. An incident whose money

@@ -93,25 +93,6 @@ std::int64_t insertProcesado(const FilaProcesado& fila) {
   return ConexionBD().lastInsertId();
 }
 
-// The queued order as its Procesados row takes it. Missing texts read as "" and a missing
-// till number as 0, so a charged order can always be recorded.
-std::optional<FilaProcesado> queuedOrder(std::int32_t idQZ) {
-  Statement select = ConexionBD().prepare(
-      "SELECT importe, creditoError, id1, id2, idcaja, terminal, vendedor, formapago FROM Cola WHERE idQZ = ?1");
-  select.bind(1, idQZ);
-  if (!select.step()) return std::nullopt;
-  FilaProcesado fila;
-  fila.importeVenta = select.integer(0) - select.integer(1);
-  fila.id1 = select.text(2);
-  fila.id2 = select.text(3);
-  fila.idcaja = static_cast<std::int32_t>(select.integer(4));
-  fila.terminal = select.text(5);
-  fila.vendedor = select.text(6);
-  fila.formapago = select.text(7);
-  fila.idcola = idQZ;
-  return fila;
-}
-
 void deleteQueuedOrder(std::int32_t idQZ) {
   Statement remove = ConexionBD().prepare("DELETE FROM Cola WHERE idQZ = ?1");
   remove.bind(1, idQZ);
@@ -140,6 +121,25 @@ std::string orderDescription(const PedidoCola& pedido) {
 }
 
 }  // namespace
+
+// The queued order as its Procesados row takes it. Missing texts read as "" and a missing
+// till number as 0, so a charged order can always be recorded.
+std::optional<FilaProcesado> queuedOrder(std::int32_t idQZ) {
+  Statement select = ConexionBD().prepare(
+      "SELECT importe, creditoError, id1, id2, idcaja, terminal, vendedor, formapago FROM Cola WHERE idQZ = ?1");
+  select.bind(1, idQZ);
+  if (!select.step()) return std::nullopt;
+  FilaProcesado fila;
+  fila.importeVenta = select.integer(0) - select.integer(1);
+  fila.id1 = select.text(2);
+  fila.id2 = select.text(3);
+  fila.idcaja = static_cast<std::int32_t>(select.integer(4));
+  fila.terminal = select.text(5);
+  fila.vendedor = select.text(6);
+  fila.formapago = select.text(7);
+  fila.idcola = idQZ;
+  return fila;
+}
 
 std::int32_t AñadirProcesado(const std::string& tag, const FilaProcesado& fila) {
   RetryBudget retries(3, [&](const DatabaseError& error, int retry) {

@@ -18,14 +18,29 @@ namespace modTessivane {
 
 namespace {
 
-// A charge whose credit goes beyond its amount owes the customer the difference.
-constexpr const char* kOwing = "importe >= 0 AND coalesce(creditoError, 0) > importe";
+// An order that holds more of the customer's money than it charges owes it back, and its next
+// send pays it out: a charge whose credit goes beyond its amount, and a refund (a group's last
+// order may be one) that holds money paid in. What it owes is what that send pays out.
+constexpr const char* kOwing = "coalesce(creditoError, 0) > max(importe, 0)";
 
 // What the order owes its customer, and its identifier; nothing owed when it is not queued.
 struct Owed {
   std::int64_t owed = 0;
   std::string ticket;
 };
+
+// `row` (an order's or an operation's), as the incident that tells of the change the order
+// `idQZ` owes: it books no money.
+modQZ::FilaProcesado tellingChangeOwed(modQZ::FilaProcesado row, std::int32_t idQZ, std::int64_t owed) {
+  row.fechaVenta = monitor::now();
+  row.importeVenta = 0;
+  row.cobrado = 0;
+  row.devuelto = 0;
+  row.estado = "ERROR";
+  row.error = "Cambio debido al cliente: " + GlobalVars::FormatoImporte(owed) + ", se paga con Enviar en la cola";
+  row.cambioDebido = idQZ;
+  return row;
+}
 
 Owed owedBy(std::int32_t idQZ) {
   Statement order = modQZ::ConexionBD().prepare(std::string("SELECT coalesce(creditoError, 0) - importe, id1, id2 ") +
@@ -53,7 +68,7 @@ std::int32_t changeOwedAmong(const monitor::JournalCall& call) {
 // SQLite, the join read every row Procesados holds, at every filling of the incidents register.
 std::vector<std::int64_t> incidentsOfChangeOwed() {
   Statement rows = modQZ::ConexionBD().prepare(std::string("SELECT p.idQZ FROM Cola c JOIN Procesados p ON ") +
-                                               "p.cambioDebido = c.idQZ WHERE p.cambioDebido <> 0 AND c." + kOwing);
+                                               "p.cambioDebido = c.idQZ WHERE p.cambioDebido <> 0 AND " + kOwing);
   std::vector<std::int64_t> keys;
   while (rows.step()) keys.push_back(rows.integer(0));
   std::sort(keys.begin(), keys.end());
@@ -81,11 +96,23 @@ std::int32_t queueChangeOwed(const std::string& code, const std::string& concept
 }
 
 modQZ::FilaProcesado changeOwedIncident(const std::string& code, std::int32_t idQZ, std::int64_t owed) {
-  modQZ::FilaProcesado row = machineRow(code, 0, 0, 0, std::nullopt);
-  row.estado = "ERROR";
-  row.error = "Cambio debido al cliente: " + GlobalVars::FormatoImporte(owed) + ", se paga con Enviar en la cola";
-  row.cambioDebido = idQZ;
-  return row;
+  return tellingChangeOwed(machineRow(code, 0, 0, 0, std::nullopt), idQZ, owed);
+}
+
+void listUntoldChangeOwed() {
+  Statement untold = modQZ::ConexionBD().prepare(
+      std::string("SELECT idQZ, coalesce(creditoError, 0) - importe FROM Cola c WHERE ") + kOwing +
+      " AND NOT EXISTS (SELECT 1 FROM Procesados p WHERE p.cambioDebido <> 0 AND p.cambioDebido = c.idQZ)");
+  std::vector<modQZ::FilaProcesado> rows;
+  while (untold.step()) {
+    const auto idQZ = static_cast<std::int32_t>(untold.integer(0));
+    rows.push_back(tellingChangeOwed(modQZ::queuedOrder(idQZ).value(), idQZ, untold.integer(1)));
+  }
+  untold.reset();
+  if (rows.empty()) return;
+  Recording recording("", false);
+  for (const modQZ::FilaProcesado& row : rows) recording.add("CAMBIO_DEBIDO_SIN_INCIDENCIA", row);
+  recording.commit("CAMBIO_DEBIDO_SIN_INCIDENCIA_COMMIT");
 }
 
 std::string changeOwedText(std::int32_t idQZ) {

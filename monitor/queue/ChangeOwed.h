@@ -35,6 +35,11 @@ std::int32_t queueChangeOwed(const std::string& code, const std::string& concept
 /// The incident that tells of the change the order `idQZ` owes, as the register lists it.
 modQZ::FilaProcesado changeOwedIncident(const std::string& code, std::int32_t idQZ, std::int64_t owed);
 
+/// Writes, in one transaction, an incident telling of the change each queued order owes that no
+/// incident tells of (an order of an earlier version that owed it before incidents named their
+/// order), so the incidents register lists it until the order pays it. Throws DatabaseError.
+void listUntoldChangeOwed();
+
 /// What the order owes its customer, as the cashier reads it: its identifier and the change.
 /// Throws DatabaseError.
 std::string changeOwedText(std::int32_t idQZ);

@@ -20,7 +20,6 @@
 #include "monitor/queue/MoveExplanation.h"
 #include "monitor/queue/QueueSend.h"
 #include "monitor/queue/Recording.h"
-#include "monitor/queue/WordWeighing.h"
 
 namespace modTessivane {
 
@@ -32,9 +31,6 @@ using monitor::MachineHoldings;
 
 const char* const kInterruptedOperation = "Operación interrumpida: compruebe la máquina";
 constexpr int kOkStyle = 0;
-constexpr int kYesNoStyle = 4;
-constexpr int kYes = 6;
-const char* const kPaidByWord = "Cobro interrumpido: pagado según usuario";
 
 std::string text(std::int64_t number) { return std::to_string(number); }
 
@@ -76,15 +72,8 @@ void bookOutcome(const JournalEntry& call, std::optional<std::int64_t> balance) 
   } else if (isCashierOperation(operation)) {
     bookCashierOperation(call, balance);
   } else {
-    settleWithIncident(call, kInterruptedOperation, balance);
+    settleAsInterrupted(call, balance);
   }
-}
-
-// A call that moved nothing the program books: only settled.
-void settleWithNothingBooked(const JournalEntry& call, const std::string& commitLine) {
-  Recording recording("", false);
-  recording.settle(call);
-  recording.commit(commitLine);
 }
 
 // A call whose move the machine could not tell: nothing is booked from it. An incident holds
@@ -97,90 +86,6 @@ void settleUntold(const JournalEntry& call, const std::string& why, std::optiona
   } else {
     settleWithIncident(call, why, balance);
   }
-}
-
-// The day log's name of a call: a queue charge by its order, any other by its operation.
-std::string recoveryHead(const JournalEntry& entry) {
-  return "RECUPERAR_DIARIO_" + text(entry.id) + "_" +
-         (entry.call.operation == kQueueChargeOperation ? text(entry.call.queueId) : entry.call.operation);
-}
-
-// A user's word on an interrupted call whose move the machine could not tell: `moved` went in
-// (above 0) or out of the machine; the whole of the amount the call asked completes it, and
-// any move completes a call whose amount is set at the machine. What the word says beyond the
-// holdings is settled with it as a hand move.
-JournalEntry withWord(const JournalEntry& call, std::int64_t moved, const TakenWord& taken) {
-  const std::string user = GlobalVars::seguretat().GetNom();
-  modQZ::EscribirLog(recoveryHead(call) + "_PAGADO_SEGUN_USUARIO: VALUEINCENTS=" + text(call.call.amount) +
-                     " PAIDVALUE=" + text(moved) + " USUARIO=" + user);
-  const std::int64_t size = moved < 0 ? -moved : moved;
-  const std::int64_t asked = call.call.amount < 0 ? -call.call.amount : call.call.amount;
-  JournalEntry word = call;
-  word.recovery = monitor::Recovery::Confirmed;
-  word.outcome = JournalOutcome{asked != 0 ? size == asked : size != 0,
-                                static_cast<std::int32_t>(moved > 0 ? moved : 0),
-                                static_cast<std::int32_t>(moved < 0 ? -moved : 0), 0, "Según " + user};
-  word.outcome->handedCoins = static_cast<std::int32_t>(taken.word.coins);
-  word.handMove = taken.handMove;
-  return word;
-}
-
-// What a customer who paid `said` for `whole` and got no change back is owed, asked to confirm.
-std::string changeOwedText(std::int64_t whole, std::int64_t said) {
-  return ModIdi::TextoComun("cambioPendiente", "El cliente pagó más que el importe y no recibió el cambio.") + "\n" +
-         ModIdi::TextoComun("importeOperacion", "Importe de la operación:") + " " + GlobalVars::FormatoImporte(whole) +
-         "\n" + ModIdi::TextoComun("importePagadoCliente", "Pagado por el cliente:") + " " +
-         GlobalVars::FormatoImporte(said) + "\n" + ModIdi::TextoComun("cambioDebido", "Cambio que se le debe:") + " " +
-         GlobalVars::FormatoImporte(said - whole) + "\n\n" + ModIdi::TextoComun("cambioPendiente2", "¿Es correcto?");
-}
-
-// A word as a person reads it: the amount, and of a cash box's handover its coins and notes.
-std::string wordText(const JournalEntry& call, const monitor::Word& word) {
-  if (!isCashBoxCall(call.call)) return GlobalVars::FormatoImporte(word.moved);
-  return ModIdi::TextoComun("monedas", "Monedas:") + " " + GlobalVars::FormatoImporte(word.coins) + ", " +
-         ModIdi::TextoComun("billetes", "Billetes:") + " " + GlobalVars::FormatoImporte(word.moved - word.coins);
-}
-
-// Why a word nothing can explain is refused.
-std::string impossibleText(const JournalEntry& call) {
-  const std::int64_t asked = call.call.amount < 0 ? -call.call.amount : call.call.amount;
-  if (!monitor::paysOut(call.call) || asked == 0) {
-    return ModIdi::TextoComun("importeMovidoNegativo", "El importe no puede ser negativo");
-  }
-  return ModIdi::TextoComun("importeMovidoImposible",
-                            "El importe no puede ser negativo ni superar lo que se pidió pagar en esta operación:") +
-         " " + GlobalVars::FormatoImporte(asked);
-}
-
-// Asks for a yes given on purpose to a word the holdings do not bear out, or cannot, showing
-// the gap that will then be kept as moved by hand.
-bool gapConfirmed(const JournalEntry& call, const monitor::Word& said, const monitor::WeighedWord& weighed,
-                  const std::string& title) {
-  const std::string saidLine = ModIdi::TextoComun("palabraIndicada", "Indicado:") + " " + wordText(call, said);
-  const std::string question =
-      weighed.shown
-          ? ModIdi::TextoComun("palabraSinRespaldo", "Lo indicado no es lo que muestra el saldo de la máquina.") +
-                "\n" + saidLine + "\n" + ModIdi::TextoComun("palabraSegunMaquina", "Según la máquina:") + " " +
-                wordText(call, *weighed.shown) + "\n" + ModIdi::TextoComun("diferenciaSaldo", "Diferencia:") + " " +
-                GlobalVars::FormatoImporte(weighed.gap) + "\n\n" +
-                ModIdi::TextoComun("palabraSinRespaldo2",
-                                   "Si lo confirma, se registra lo indicado y la diferencia queda como dinero movido a "
-                                   "mano, en una incidencia.")
-          : ModIdi::TextoComun("palabraSinLectura",
-                               "No se pudo leer lo que la máquina tenía antes y después de la operación: nada confirma "
-                               "lo indicado.") +
-                "\n" + saidLine;
-  return modQZ::Mensaje(title, question + "\n\n" + ModIdi::TextoComun("palabraConfirmar", "¿Confirma lo indicado?"),
-                        kYesNoStyle + kSecondButtonDefault) == kYes;
-}
-
-// The hand move a word confirmed beyond the holdings keeps, with its figures.
-std::optional<monitor::HandMove> handMoveOf(const JournalEntry& call, const monitor::Word& said,
-                                            const monitor::WeighedWord& weighed) {
-  if (weighed.standing != monitor::WordStanding::NotBorneOut) return std::nullopt;
-  return monitor::HandMove{weighed.gap, "Según " + GlobalVars::seguretat().GetNom() + " " + wordText(call, said) +
-                                            "; según la máquina " + wordText(call, *weighed.shown) + ": " +
-                                            GlobalVars::FormatoImporte(weighed.gap) + " movido a mano"};
 }
 
 // The figures of a call whose move nothing explains, for its incident.
@@ -204,6 +109,7 @@ struct HeldCalls {
   std::optional<std::int64_t> expectedBalance;
   std::int64_t lastOpenCall = 0;   // the journal's last row, when a death left it open
   std::set<std::int64_t> unread;   // calls whose holdings could not be read, logged once
+  std::set<std::int64_t> unkept;   // calls whose holdings after were read but not committed yet
   bool journalUnread = false;      // the start could not read the journal's open rows
 };
 
@@ -314,11 +220,22 @@ void settleFromHoldings(JournalEntry& entry) {
   }
 }
 
+// Commits what the machine was read to hold after the call, once: a database that refuses it
+// keeps the reading for the next try, never a later one, which a move by hand may have changed.
+void keepReadHoldings(const JournalEntry& entry) {
+  if (!held().unkept.contains(entry.id)) return;
+  monitor::keepHoldingsAfter(entry.id, *entry.holdingsAfter);
+  held().unkept.erase(entry.id);
+}
+
 // Reads and keeps what the machine held after the call; false while it cannot be read yet. It
 // stays unknown when the next call was made with no figure; a cash box's call that returned
 // then takes what the machine holds now, for it books levels.
 bool readHoldingsAfter(JournalEntry& entry, std::optional<MachineHoldings>& now) {
-  if (entry.holdingsAfter) return true;
+  if (entry.holdingsAfter) {
+    keepReadHoldings(entry);
+    return true;
+  }
   bool untellable = false;
   std::optional<MachineHoldings> after = holdingsAfter(entry, now, untellable);
   if (untellable && entry.outcome) {
@@ -334,7 +251,8 @@ bool readHoldingsAfter(JournalEntry& entry, std::optional<MachineHoldings>& now)
     return false;
   }
   entry.holdingsAfter = after;
-  monitor::keepHoldingsAfter(entry.id, *after);
+  held().unkept.insert(entry.id);
+  keepReadHoldings(entry);
   return true;
 }
 
@@ -436,6 +354,21 @@ void settleJournal() {
 
 }  // namespace
 
+std::string recoveryHead(const JournalEntry& entry) {
+  return "RECUPERAR_DIARIO_" + text(entry.id) + "_" +
+         (entry.call.operation == kQueueChargeOperation ? text(entry.call.queueId) : entry.call.operation);
+}
+
+void settleWithNothingBooked(const JournalEntry& call, const std::string& commitLine) {
+  Recording recording("", false);
+  recording.settle(call);
+  recording.commit(commitLine);
+}
+
+void settleAsInterrupted(const JournalEntry& call, std::optional<std::int64_t> balance) {
+  settleWithIncident(call, kInterruptedOperation, balance);
+}
+
 void settleInterruptedCalls() {
   held() = HeldCalls{};
   settleJournal();
@@ -496,73 +429,6 @@ bool retrySettlement() {
   const std::size_t waiting = held().calls.size() + held().atTheMachine.size();
   retryHeldCalls();
   return (journalUnread && !held().journalUnread) || held().calls.size() + held().atTheMachine.size() < waiting;
-}
-
-void bookCustomerWord(const JournalEntry& call, const TakenWord& taken) {
-  const std::int64_t paid = call.call.amount < 0 ? -taken.word.moved : taken.word.moved;
-  const JournalEntry word = withWord(call, paid, taken);
-  if (paid == 0) {
-    settleWithNothingBooked(word, "");  // the orders are only freed from the call
-  } else if (call.call.operation == kQueueChargeOperation) {
-    bookQueueChargeWord(word);
-  } else {
-    bookGroupedChargeWord(word);
-  }
-}
-
-std::optional<TakenWord> takeWord(const JournalEntry& call, const monitor::Word& said, const std::string& title) {
-  const monitor::WeighedWord weighed = monitor::weighWord(call, said);
-  switch (weighed.standing) {
-    case monitor::WordStanding::Impossible:
-      modQZ::Mensaje(title, impossibleText(call), kOkStyle);
-      return std::nullopt;
-    case monitor::WordStanding::NotBorneOut:
-    case monitor::WordStanding::Unread:
-      if (!gapConfirmed(call, said, weighed, title)) return std::nullopt;
-      break;
-    case monitor::WordStanding::BorneOut:
-      break;
-  }
-  const std::int64_t whole = call.call.amount < 0 ? -call.call.amount : call.call.amount;
-  const bool changeOwed = !monitor::paysOut(call.call) && whole != 0 && said.moved > whole;
-  if (changeOwed && modQZ::Mensaje(title, changeOwedText(whole, said.moved), kYesNoStyle) != kYes) return std::nullopt;
-  return TakenWord{said, handMoveOf(call, said, weighed)};
-}
-
-std::string holdingsAroundCall(const monitor::JournalEntry& call) {
-  if (!call.holdingsBefore || !call.holdingsAfter) {
-    return ModIdi::TextoComun("saldoDesconocido", "No se ha podido saber lo que la máquina tenía antes y después.");
-  }
-  const std::int64_t before = call.holdingsBefore->total();
-  const std::int64_t after = call.holdingsAfter->total();
-  return ModIdi::TextoComun("saldoAntes", "Saldo de la máquina antes:") + " " +
-         GlobalVars::FormatoImporte(before) + "\n" + ModIdi::TextoComun("saldoDespues", "Saldo ahora:") + " " +
-         GlobalVars::FormatoImporte(after) + "\n" + ModIdi::TextoComun("diferenciaSaldo", "Diferencia:") + " " +
-         GlobalVars::FormatoImporte(after - before);
-}
-
-std::int32_t bookOperationWord(const JournalEntry& call, const TakenWord& taken) {
-  const std::int64_t moved = taken.word.moved;
-  CashBoxCallRecovery* cashBox = installedService<CashBoxCallRecovery>();
-  const bool cashBoxCall = isCashBoxCall(call.call) && cashBox;
-  // A cash box's booking shows by itself what its handover leaves unexplained in the holdings.
-  TakenWord booked = taken;
-  if (cashBoxCall) booked.handMove.reset();
-  const JournalEntry word = withWord(call, monitor::paysOut(call.call) ? -moved : moved, booked);
-  if (moved == 0) {
-    settleWithNothingBooked(word, "");
-  } else if (cashBoxCall) {
-    cashBox->book(word, call.holdingsBefore, call.holdingsAfter ? call.holdingsAfter : machineHoldings());
-  } else if (isCashierOperation(call.call.operation)) {
-    return bookCashierWord(word, ObtenerSaldoCompleto("RECUPERAR", 0));
-  } else if (call.call.operation == kQueueChargeOperation) {
-    keepUntoldQueueCharge(word, kPaidByWord, std::nullopt);  // its order has left the queue
-  } else if (call.call.operation == monitor::kGroupedChargeOperation) {
-    return keepUntoldGroupedCharge(word, kPaidByWord, std::nullopt);
-  } else {
-    settleWithIncident(word, kInterruptedOperation, std::nullopt);
-  }
-  return 0;
 }
 
 }  // namespace modTessivane

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "monitor/queue/MachineJournal.h"
-#include "monitor/queue/WordWeighing.h"
 
 class DatabaseError;
 
 // Settlement of the machine journal's open rows: at start-up, after the database is open and
 // before anything can call the machine; once the machine is connected, for the calls a death
 // left running and the cash box's calls; during the run for the calls whose recording the
-// database refused; and, for an order whose interrupted call the machine could not tell of,
-// on the word of a user with the payout right.
+// database refused. A call whose move the machine could not tell waits for a person's word,
+// which is the word's own road (monitor/word).
 namespace modTessivane {
 
 /// Books, without a machine call, each in its own transaction and logged, every unresolved
@@ -68,44 +67,16 @@ void retryHeldCalls();
 /// before: what a window shows of the period may have changed.
 bool retrySettlement();
 
-/// A user's word as it is booked: what it says moved, and what of it the machine's holdings do
-/// not show, kept as moved by hand.
-struct TakenWord {
-  monitor::Word word;
-  std::optional<monitor::HandMove> handMove;
-};
+/// The day log's name of a call: a queue charge by its order, any other by its operation.
+std::string recoveryHead(const monitor::JournalEntry& call);
 
-/// Holds a user's word on an interrupted call to the machine's figures, asking under `title`
-/// what must be asked: a word nothing can explain (below 0, a payout beyond what the call asked)
-/// is refused, saying why; one the holdings do not bear out, or cannot (they were not read), is
-/// taken only on a yes given on purpose (Return answers no) to a question that shows the gap,
-/// which is then kept as moved by hand; a customer who paid a charge more than its amount and
-/// got no change back is confirmed with the change then owed. The word to book, or nothing.
-std::optional<TakenWord> takeWord(const monitor::JournalEntry& call, const monitor::Word& said,
-                                  const std::string& title);
+/// Settles a call that moved nothing the program books, in a transaction of its own, logging
+/// `commitLine` (none when empty). Throws DatabaseError.
+void settleWithNothingBooked(const monitor::JournalEntry& call, const std::string& commitLine);
 
-/// Books a user's word (`taken`) on what the customer paid in `call`, an interrupted call that
-/// served queued orders and whose outcome the machine could not tell: the whole amount asked
-/// charges the orders, nothing (0) leaves them sendable again for their whole amount, and any
-/// other amount is kept as their credit (beyond the amount: the change owed, which their next
-/// send pays out); the orders wait no more. Throws DatabaseError, with nothing written, when the
-/// database refuses.
-void bookCustomerWord(const monitor::JournalEntry& call, const TakenWord& taken);
-
-/// What the machine held before an interrupted call and after it, and the difference, as a
-/// person reads them; that nothing could tell when one of them is not known.
-std::string holdingsAroundCall(const monitor::JournalEntry& call);
-
-/// Books a user's word (`taken`) on what the machine moved in `call`, an interrupted call of the
-/// cashier's or the cash box's own operations, or a charge whose orders have left the queue,
-/// whose move the machine could not tell: what it says went in or out as the call moves money,
-/// booked as the operation books that outcome, in the open period; the whole amount the call
-/// asked completes it. A manual charge the customer paid beyond its amount, with no change
-/// back, leaves the change owed on a queued order of its own, which pays it out. A cash box's
-/// handover (coins and notes as said) is booked as its operation books it: a closing closes the
-/// period the machine's order of calls puts before it. The queued order that owes the
-/// customer change after it, 0 when none does. Throws DatabaseError, with nothing written, when
-/// the database refuses.
-std::int32_t bookOperationWord(const monitor::JournalEntry& call, const TakenWord& taken);
+/// Settles a call of an operation that nothing else books with one incident of its code
+/// ("Operación interrumpida: compruebe la máquina"), holding what its outcome moved and the
+/// machine's `balance` when known. Throws DatabaseError.
+void settleAsInterrupted(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
 
 }  // namespace modTessivane

@@ -28,9 +28,6 @@ constexpr int kCancelled = 1;
 constexpr int kFailed = 2;
 constexpr int kCancelAnswer = 2;
 constexpr int kRetryCancelStyle = 5;
-constexpr int kYesNoStyle = 4;
-constexpr int kYesAnswer = 6;
-constexpr int kNoAnswer = 7;
 // The tag of the rows that settle a call a crash interrupted.
 constexpr const char* kRecoveryTag = "RECUPERAR";
 
@@ -84,6 +81,7 @@ modQZ::FilaProcesado incidentRow(const QueuedOrder& order, std::int64_t amount, 
   row.formapago = order.formapago;
   row.saldoQZ = balance;
   row.error = error;
+  row.idcola = order.idQZ;
   return row;
 }
 
@@ -226,6 +224,17 @@ std::string lostLinkOpening(const std::string& ticket, std::int64_t amount) {
          ModIdi::TextoComun("conexionPerdidaReconectada", "y se ha vuelto a conectar.");
 }
 
+// What a send of `rest` pays out of the machine, for the box that asks for it: nothing when it
+// charges.
+std::string payoutLine(std::int64_t rest) {
+  if (rest >= 0) return "";
+  return "\n" + ModIdi::TextoComun("pagoAlAceptar", "Al pulsar Aceptar, la máquina pagará al cliente:") + " " +
+         GlobalVars::FormatoImporte(-rest);
+}
+
+// A box ahead of a payout takes no Return for a yes: money leaves the machine only on purpose.
+int restStyle(std::int64_t rest) { return kRetryCancelStyle + (rest < 0 ? kSecondButtonDefault : 0); }
+
 // The one box after a lost link over an order the machine holds part of: what happened, what is
 // held, what is left, and whether to move the rest (Aceptar) or leave the order queued.
 int askRestAfterLostLink(const QueuedOrder& order) {
@@ -243,8 +252,9 @@ int askRestAfterLostLink(const QueuedOrder& order) {
                {"conexionPerdidaCompletar",
                 "Pulse Aceptar para completar el cobro, o Cancelar para dejar el pedido en la cola con lo ya cobrado."},
                {"conexionPerdidaCompletarAbono",
-                "Pulse Aceptar para completar el abono, o Cancelar para dejar el pedido en la cola con lo ya pagado."}),
-      kRetryCancelStyle);
+                "Pulse Aceptar para completar el abono, o Cancelar para dejar el pedido en la cola con lo ya pagado."}) +
+          payoutLine(order.importe - order.credit),
+      restStyle(order.importe - order.credit));
 }
 
 // Asks whether to charge the rest of an order that a failed charge paid in part (after a lost
@@ -254,8 +264,9 @@ bool confirmRestAfterCredit(const QueuedOrder& order, Attempt attempt) {
                          ? askRestAfterLostLink(order)
                          : modQZ::Mensaje("Confirmación de Operación Parcial",
                                           "Se ha detectado un cobro parcial anterior en esta operación de \n" +
-                                              GlobalVars::FormatoImporte(order.credit),
-                                          kRetryCancelStyle);
+                                              GlobalVars::FormatoImporte(order.credit) +
+                                              payoutLine(order.importe - order.credit),
+                                          restStyle(order.importe - order.credit));
   if (answer == kCancelAnswer) {
     modQZ::EscribirLog("ENVIARQZ_CREDITO_CANCEL: Importe Venta " + std::to_string(order.importe) +
                        " - Crédito anterior " + std::to_string(order.credit));
@@ -383,42 +394,6 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
   return recordSend(tag, order, call, report);
 }
 
-// Asks the logged-in user what the customer paid in the interrupted call (or, for a refund, was
-// paid), showing what the machine held around it: the exact amount (Return says so only when
-// the holdings show it), or an amount typed on a keypad that starts at what they show (0:
-// nothing; more than the amount when the customer got no change back). Nothing when the user
-// gives no answer, or one the word's rule does not take.
-std::optional<TakenWord> askWhatWasPaid(const monitor::JournalEntry& call, const std::string& ticket,
-                                        const AmountPrompt& askPaid) {
-  const std::int64_t asked = call.call.amount;
-  const std::int64_t whole = asked < 0 ? -asked : asked;
-  const std::optional<monitor::Word> shown = monitor::shownByHoldings(call);
-  const bool wholeShown = shown && shown->moved == whole;
-  const std::string title = ModIdi::TextoComun("cobroInterrumpido", "Cobro interrumpido");
-  const int answer = modQZ::Mensaje(
-      title,
-      ModIdi::TextoComun("cobroInterrumpido2", "No se sabe qué pagó el cliente en el cobro interrumpido de:") + " " +
-          ticket + "\n" + ModIdi::TextoComun("importeCobro", "Importe del cobro:") + " " +
-          GlobalVars::FormatoImporte(asked) + "\n" + holdingsAroundCall(call) + "\n\n" +
-          ModIdi::TextoComun("cobroInterrumpido3",
-                             "¿Se movió exactamente el importe del cobro? (Si el cliente pagó más o menos, pulse No "
-                             "e indique lo que pagó)"),
-      kYesNoStyle + (wholeShown ? 0 : kSecondButtonDefault));
-  monitor::Word said{whole, 0};
-  if (answer == kNoAnswer) {
-    const std::optional<std::int64_t> typed = askPaid(
-        title,
-        asked < 0 ? ModIdi::TextoComun("importeDevuelto", "Importe que se devolvió al cliente (0 si nada)")
-                  : ModIdi::TextoComun("importePagado", "Importe que pagó el cliente (0 si no pagó nada)"),
-        shown ? std::max<std::int64_t>(shown->moved, 0) : 0);
-    if (!typed) return std::nullopt;
-    said.moved = *typed;
-  } else if (answer != kYesAnswer) {
-    return std::nullopt;
-  }
-  return takeWord(call, said, title);
-}
-
 // Ends a send that failed: nothing stays open or set.
 void undoSend() {
   modQZ::ConexionBD().rollbackIfOpen();
@@ -456,39 +431,19 @@ std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32
   return outcome;
 }
 
-bool envioManualPermitido(std::int32_t idQZ, const AmountPrompt& askPaid) {
-  const std::string ticket = readQueuedOrder(idQZ).id1;
+bool envioManualPermitido(std::int32_t idQZ) {
   if (monitor::hasUnresolvedCall(idQZ)) {
     modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_DIARIO_PENDIENTE: envío manual rechazado");
     modQZ::Mensaje(ModIdi::TextoComun("cobroPendienteDeRegistro", "Cobro pendiente de registro"),
                    ModIdi::TextoComun("cobroPendienteDeRegistro2",
                                       "El cobro anterior de esta operación aún no se ha podido registrar:") +
-                       " " + ticket + "\n" +
+                       " " + readQueuedOrder(idQZ).id1 + "\n" +
                        ModIdi::TextoComun("cobroPendienteDeRegistro3",
                                           "Se volverá a intentar en breve; hasta entonces no se puede cobrar de nuevo."),
                    0);
     return false;
   }
-  if (!machineFreeForMoney()) return false;
-  const std::optional<monitor::JournalEntry> call = monitor::callAwaitingWord(idQZ);
-  if (!call) return true;
-  if (!GlobalVars::seguretat().ValidarUsuari(1, "authPago")) {
-    modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_RESULTADO_DESCONOCIDO: envío manual rechazado");
-    return false;
-  }
-  const std::optional<TakenWord> paid = askWhatWasPaid(*call, ticket, askPaid);
-  if (!paid) {
-    modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_RESULTADO_DESCONOCIDO: sin respuesta de " +
-                       GlobalVars::seguretat().GetNom());
-    return false;
-  }
-  bookCustomerWord(*call, *paid);
-  // The send goes on for what is left, or pays out the change owed; another order of a group
-  // that owes it is told of.
-  const std::int32_t owing = changeOwedAmong(call->call);
-  if (owing != 0 && owing != idQZ) tellChangeOwed(owing);
-  const std::int64_t whole = call->call.amount < 0 ? -call->call.amount : call->call.amount;
-  return paid->word.moved != whole;
+  return machineFreeForMoney();
 }
 
 void avisarConexionPerdida(const SendReport& last, std::int32_t outcome) {

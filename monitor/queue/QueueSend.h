@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,19 +60,12 @@ std::int32_t EnviarQZ(const std::string& tag, MachineObject& machine, std::int32
 /// the report of the send after the reconnection.
 void avisarConexionPerdida(const SendReport& last, std::int32_t outcome);
 
-/// Asks a person for an amount, with a title and a prompt, the keypad showing `start` at first;
-/// nothing when the prompt was cancelled.
-using AmountPrompt =
-    std::function<std::optional<std::int64_t>(const std::string& title, const std::string& prompt, std::int64_t start)>;
-
-/// Whether the cashier's Enviar may charge the queued order. One whose earlier call is not
-/// recorded yet is refused, telling the cashier that the recording will be tried again. One
-/// whose interrupted call the machine could not tell of waits for a user with the payout
-/// right: once logged in, the user is shown what the machine held around the call and says
-/// what the customer paid in it (the whole amount, or an amount typed at `askPaid`, nothing
-/// when 0), and only that is booked; the rest, if any, may then be charged. Throws
+/// Whether the cashier's Enviar may charge the queued order: one whose earlier call is not
+/// recorded yet is refused, telling the cashier that the recording will be tried again, and no
+/// order is charged while an earlier call's outcome is not settled (machineFreeForMoney). An
+/// interrupted call that awaits a person's word is the word's own road (wordAtEnviar). Throws
 /// DatabaseError.
-bool envioManualPermitido(std::int32_t idQZ, const AmountPrompt& askPaid);
+bool envioManualPermitido(std::int32_t idQZ);
 
 /// Adds `credit` to the order's creditoError (Null counting as 0) and logs it; a missing order
 /// changes nothing and logs nothing.

@@ -39,12 +39,14 @@
 #include "monitor/machine/MachineCallLog.h"
 #include "monitor/machine/ModTessivane.h"
 #include "monitor/orders/BarcodeOrder.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueCancel.h"
 #include "monitor/queue/QueueGridRules.h"
 #include "monitor/queue/QueueSend.h"
 #include "monitor/queue/SettingsChanges.h"
+#include "monitor/word/PersonsWord.h"
 #include "monitor/queue/printing/Printing.h"
 #include "monitor/queue/window/QueueCellPicture.h"
 #include "monitor/queue/window/QueueFileWatch.h"
@@ -420,6 +422,13 @@ bool frmTessivane::Cargar() {
   monitor::guarded([] {
     modTessivane::settleInterruptedCalls();
   });
+  // A database busy now leaves the change it owes unlisted until the next start; nothing waits on it.
+  try {
+    modTessivane::listUntoldChangeOwed();
+  } catch (const DatabaseError& error) {
+    modQZ::EscribirLog("CAMBIO_DEBIDO_SIN_INCIDENCIA_ERROR_" + std::to_string(error.code()) + " - " +
+                       error.description());
+  }
   try {
     store_.Inicialitza();
   } catch (const DatabaseError& error) {
@@ -893,7 +902,8 @@ void frmTessivane::grdQZ_Click(int row, int column) {
     Seguretat& security = GlobalVars::seguretat();
     if (column == queueGrid::kSendColumn && conectado_) {
       const std::int32_t order = std::stoi(id);
-      if (modTessivane::envioManualPermitido(order, keypadOver(this)) && security.ValidarUsuari(2, "authCobroManual") &&
+      if (modTessivane::envioManualPermitido(order) && monitor::wordAtEnviar(order, keypadOver(this)) &&
+          security.ValidarUsuari(2, "authCobroManual") &&
           processor_.EnviarCola(order)) {
         CargarCola();
         ActualizarEstado(true);

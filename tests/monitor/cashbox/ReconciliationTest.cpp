@@ -19,10 +19,14 @@
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueCancel.h"
 #include "monitor/queue/QueueProcessor.h"
-#include "monitor/queue/WordWeighing.h"
+#include "monitor/queue/QueueSend.h"
+#include "monitor/word/PersonsWord.h"
+#include "monitor/word/WordBooking.h"
+#include "monitor/word/WordWeighing.h"
 #include "tests/fakes/RecordingQueueWindow.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 #include "tests/monitor/queue/ProgramMachine.h"
+#include "tests/monitor/queue/WordKeypads.h"
 
 namespace fs = std::filesystem;
 
@@ -140,7 +144,13 @@ class LockAcrossReturn {
 void PrintTo(Moment moment, std::ostream* out) { *out << momentName(moment); }
 
 // A user's word that the machine moved `moved`, borne out by its holdings.
-modTessivane::TakenWord wordOf(std::int64_t moved) { return {{moved, 0}, std::nullopt}; }
+monitor::TakenWord wordOf(std::int64_t moved) { return {{moved, 0}, std::nullopt}; }
+
+// The cashier's Enviar on the order as far as the word on what was paid: true when the send
+// goes on.
+bool enviar(std::int32_t order, const monitor::AmountPrompt& askPaid) {
+  return modTessivane::envioManualPermitido(order) && monitor::wordAtEnviar(order, askPaid);
+}
 
 // A figure of a ledger line: ledgerField(line, "paidIn").
 std::int64_t ledgerField(const std::string& line, const std::string& name) {
@@ -150,7 +160,7 @@ std::int64_t ledgerField(const std::string& line, const std::string& name) {
 
 // The answers a user with the payout right gives at the incidents register on an interrupted
 // call of the cash box: the coins and the notes it handed over.
-modTessivane::AmountPrompt handedOver(std::int64_t coins, std::int64_t notes) {
+monitor::AmountPrompt handedOver(std::int64_t coins, std::int64_t notes) {
   return [coins, notes](const std::string&, const std::string& prompt, std::int64_t) -> std::optional<std::int64_t> {
     return prompt.find("Monedas") != std::string::npos ? coins : notes;
   };
@@ -637,7 +647,8 @@ class CashPeriodTest : public MachineOperationTest {
   /// A user with the payout right says at the incidents register that the machine moved `moved`.
   void giveWordAtTheRegister(std::int64_t incident, std::int64_t moved) {
     messages.expect("Operación interrumpida", "¿Movió la máquina exactamente el importe", 7);
-    const auto typed = [&](const std::string&, const std::string&, std::int64_t) -> std::optional<std::int64_t> { return moved; };
+    WordKeypads keypads{moved, 0};
+    const monitor::AmountPrompt typed = keypads.prompt();
     EXPECT_EQ(reenviarIncidencia(incident, [] {}, typed), ResendOutcome::WordBooked);
     EXPECT_EQ(count("MachineJournal WHERE recovery = 'confirmed'"), 1);
   }
@@ -780,7 +791,7 @@ TEST_P(ListedIncidentTest, AUsersWordTakenOffTheListStaysInItsPeriodAndItsClosin
   chargeCutOff(order, "Charge error code=12 paidIn=1000");
   const std::optional<monitor::JournalEntry> call = monitor::callAwaitingWord(order);
   ASSERT_TRUE(call);
-  modTessivane::bookCustomerWord(*call, wordOf(1000));
+  monitor::bookCustomerWord(*call, wordOf(1000));
   clearFromTheList(incidentHolding(1000));
   processor.EnviarCola(order);  // the rest
 
@@ -822,7 +833,7 @@ TEST_F(CashPeriodTest, APeriodIsNotClosedWhileAnOrderWaitsForAWordOnWhatTheCusto
   chargeCutOff(order, "Charge error code=12 paidIn=1000");
   expectClosingRefused("K1", "Enviar");
 
-  modTessivane::bookCustomerWord(monitor::callAwaitingWord(order).value(), wordOf(1000));
+  monitor::bookCustomerWord(monitor::callAwaitingWord(order).value(), wordOf(1000));
   processor.EnviarCola(order);  // the rest
   expectThePeriodCountsWhatTheMachineMoved(1500);
 }
@@ -846,7 +857,7 @@ TEST_F(CashPeriodTest, AWordOnMoneyOfAClosedPeriodIsShownApartInTheNextClosing) 
   modQZ::ConexionBD().execute("INSERT INTO Cierres (fecha, saldoInicial, cobros) VALUES ('2000-01-31 20:00:00', 0, 0)");
   modQZ::ConexionBD().execute("UPDATE Procesados SET idCierre = 1, periodo = 1");
 
-  modTessivane::bookCustomerWord(monitor::callAwaitingWord(order).value(), wordOf(1000));
+  monitor::bookCustomerWord(monitor::callAwaitingWord(order).value(), wordOf(1000));
   processor.EnviarCola(order);  // the rest, in the open period
   cashBox->cargarMovimientos();
   std::vector<std::string> concepts;
@@ -1113,8 +1124,9 @@ TEST_F(CashPeriodTest, ACustomerWhoPaidMoreAndGotNoChangeIsBookedAsPaidAndTheCha
   messages.expect("Cobro interrumpido", "Diferencia:", 7);
   messages.expect("Cobro interrumpido", "Si lo confirma", 6);  // the 5.00 note put in by hand
   messages.expect("Cobro interrumpido", "Cambio que se le debe: 7.00", 6);
-  const auto typed = [](const std::string&, const std::string&, std::int64_t) -> std::optional<std::int64_t> { return 1000; };
-  EXPECT_TRUE(modTessivane::envioManualPermitido(order, typed));
+  WordKeypads keypads{1000, 0};
+  const monitor::AmountPrompt typed = keypads.prompt();
+  EXPECT_TRUE(enviar(order, typed));
   processor.EnviarCola(order);  // the change owed
 
   EXPECT_EQ(count("Cola"), 0);
@@ -1287,7 +1299,8 @@ TEST_P(IntakeWithoutAmountTest, CoinsPutIntoTheCashBoxByHandAreNotTakenForIt) {
 
   Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE estado = 'ERROR'");
   ASSERT_TRUE(incident.step());
-  const auto typed = [](const std::string&, const std::string&, std::int64_t) -> std::optional<std::int64_t> { return 1250; };
+  WordKeypads keypads{1250, 0};
+  const monitor::AmountPrompt typed = keypads.prompt();
   messages.expect("Operación interrumpida", "Si lo confirma", 6);  // the coins put in by hand
   EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, typed), ResendOutcome::WordBooked);
   incident.reset();
@@ -1357,7 +1370,8 @@ TEST_F(EarlierVersionTest, AWordLeftOpenUnderAnEarlierClosingCanBeGivenAndTheSho
   EXPECT_EQ(count("Cierres"), 1);
 
   messages.expect("Operación interrumpida", "¿Movió la máquina exactamente el importe", 7);
-  const auto typed = [](const std::string&, const std::string&, std::int64_t) -> std::optional<std::int64_t> { return 2000; };
+  WordKeypads keypads{2000, 0};
+  const monitor::AmountPrompt typed = keypads.prompt();
   EXPECT_EQ(reenviarIncidencia(key, [] {}, typed), ResendOutcome::WordBooked);
   EXPECT_EQ(closeAgain(), "(0, 0, -2000)\n") << "the payout counted late, as the closed period's";
   EXPECT_EQ(readBack("SELECT abonos FROM Cierres WHERE idCierre = 2"), "(2000,)\n");
@@ -1387,7 +1401,7 @@ TEST_F(EarlierVersionTest, AWordOnMoneyMovedBeforeAClosingDatedWithoutTimeIsItsP
   ASSERT_TRUE(order.step());
   const auto queued = static_cast<std::int32_t>(order.integer(0));
   order.reset();
-  modTessivane::bookCustomerWord(monitor::callAwaitingWord(queued).value(), wordOf(1000));
+  monitor::bookCustomerWord(monitor::callAwaitingWord(queued).value(), wordOf(1000));
   processor.EnviarCola(queued);  // the rest
   EXPECT_EQ(closeAgain(), "(1500, 0, 1000)\n");
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
@@ -1433,22 +1447,6 @@ TEST_F(MachineOperationTest, AClosingTheProgramDiedInLeavesThePeriodOpenWhenTheS
 
 namespace {
 
-// Return on the amount keypad: it takes the amount it opened with.
-constexpr std::int64_t kKeypadReturn = -1;
-
-// The amount keypad a user answers: `typed`, or Return; it keeps what it opened with.
-struct Keypad {
-  std::optional<std::int64_t> typed;
-  std::optional<std::int64_t> openedWith;
-
-  modTessivane::AmountPrompt prompt() {
-    return [this](const std::string&, const std::string&, std::int64_t start) -> std::optional<std::int64_t> {
-      openedWith = start;
-      return typed == kKeypadReturn ? std::optional<std::int64_t>(start) : typed;
-    };
-  }
-};
-
 // A charge of 12.50 whose machine took 10.00 and jammed, the program dead before it learnt it:
 // a queued order, whose word is given at Enviar, or the cashier's manual charge, whose word is
 // given at the incidents register.
@@ -1473,9 +1471,9 @@ class WordOnAJammedChargeTest : public CashPeriodTest, public testing::WithParam
   const char* title() const { return GetParam().queued ? "Cobro interrumpido" : "Operación interrumpida"; }
 
   // The user's word, at Enviar or at the register; true when it was booked.
-  bool giveWord(Keypad& keypad) {
+  bool giveWord(WordKeypads& keypad) {
     if (GetParam().queued) {
-      const bool goesOn = modTessivane::envioManualPermitido(order, keypad.prompt());
+      const bool goesOn = enviar(order, keypad.prompt());
       return goesOn || !monitor::hasUnknownOutcome(order);
     }
     return reenviarIncidencia(incident, [] {}, keypad.prompt()) == ResendOutcome::WordBooked;
@@ -1490,7 +1488,7 @@ class WordOnAJammedChargeTest : public CashPeriodTest, public testing::WithParam
 // Where the holdings do not bear a word out, no key pressed in a hurry books it: Return on the
 // question of the whole amount says no, and the keypad opens at what the holdings show.
 TEST_P(WordOnAJammedChargeTest, ReturnNeverBooksWhatTheMachineDidNotTake) {
-  Keypad keypad;
+  WordKeypads keypad;
   messages.expect(title(), "exactamente el importe", 6);
   messages.expectReturn(title(), "Si lo confirma");
   EXPECT_FALSE(giveWord(keypad)) << "the whole amount, 2.50 the machine never took, is not booked by Return";
@@ -1526,7 +1524,7 @@ TEST_F(CashPeriodTest, TheTruthIsTakenWhateverWasMovedByHandAndTheShopCloses) {
     EXPECT_TRUE(row.step());
     return row.integer(0);
   }();
-  Keypad keypad{1200, std::nullopt};
+  WordKeypads keypad{1200};
   messages.expect("Operación interrumpida", "Según la máquina: 8.00", 6);
   EXPECT_EQ(reenviarIncidencia(incident, [] {}, keypad.prompt()), ResendOutcome::WordBooked);
   EXPECT_EQ(keypad.openedWith, 800);
@@ -1552,10 +1550,10 @@ TEST_F(CashPeriodTest, AWordAboveTheAmountNothingBearsOutIsNotTakenByReturn) {
   const std::size_t lines = programMachine->ledger().size();
 
   for (const std::int32_t order : {unread, changed}) {
-    Keypad keypad{5000, std::nullopt};
+    WordKeypads keypad{5000};
     messages.expect("Cobro interrumpido", "exactamente el importe", 7);
     messages.expectReturn("Cobro interrumpido", order == unread ? "nada confirma" : "Si lo confirma");
-    EXPECT_FALSE(modTessivane::envioManualPermitido(order, keypad.prompt()));
+    EXPECT_FALSE(enviar(order, keypad.prompt()));
     EXPECT_TRUE(monitor::hasUnknownOutcome(order));
   }
   EXPECT_EQ(programMachine->ledger().size(), lines) << "no change is paid out";
@@ -1576,18 +1574,18 @@ TEST_F(CashPeriodTest, ChangeOwedOnAGroupedChargeIsPaidOnceByItsOrdersSend) {
   modTessivane::settleInterruptedCalls();
   modTessivane::settleCallsAtTheMachine();
 
-  Keypad keypad{kKeypadReturn, std::nullopt};
+  WordKeypads keypad{5000};  // the customer's 50.00 note, keyed: never found keyed
   messages.expectReturn("Cobro interrumpido", "exactamente el importe");
   messages.expect("Cobro interrumpido", "Cambio que se le debe: 26.00", 6);
   messages.expect("Cambio debido al cliente", "K2: 26.00");
-  EXPECT_TRUE(modTessivane::envioManualPermitido(first, keypad.prompt()));
+  EXPECT_TRUE(enviar(first, keypad.prompt()));
   processor.EnviarCola(first);  // what Enviar goes on with: nothing is left of K1
   expectChangeOwedListedUntilPaid(second, 1, 2400);
 }
 
 TEST_F(CashPeriodTest, ChangeOwedOnAManualChargeIsPaidOnceByAnOrderOfItsOwn) {
   const std::int64_t incident = operationCutOff({"COBRO_MANUAL", 0, 1200, "VENTA"}, "Charge lost paidIn=5000");
-  Keypad keypad{kKeypadReturn, std::nullopt};
+  WordKeypads keypad{5000};
   messages.expectReturn("Operación interrumpida", "exactamente el importe");
   messages.expect("Operación interrumpida", "Cambio que se le debe: 38.00", 6);
   messages.expect("Cambio debido al cliente", "COBRO_MANUAL/VENTA: 38.00");
@@ -1601,10 +1599,10 @@ TEST_F(CashPeriodTest, ChangeOwedOnAManualChargeIsPaidOnceByAnOrderOfItsOwn) {
 TEST_F(CashPeriodTest, ChangeOwedOnAnOrderIsPaidOnceWhateverTheCashierDoesFirst) {
   const std::int32_t order = queueOrder(1200, "K1");
   chargeCutOff(order, "Charge lost paidIn=5000");
-  Keypad keypad{kKeypadReturn, std::nullopt};
+  WordKeypads keypad{5000};
   messages.expectReturn("Cobro interrumpido", "exactamente el importe");
   messages.expect("Cobro interrumpido", "Cambio que se le debe: 38.00", 6);
-  EXPECT_TRUE(modTessivane::envioManualPermitido(order, keypad.prompt()));
+  EXPECT_TRUE(enviar(order, keypad.prompt()));
   script("Charge error code=4 text=Sin cambio");  // the change's payout: no coins to pay it
   processor.EnviarCola(order);
   expectChangeOwedListedUntilPaid(order, 2, 1200);

@@ -8,9 +8,11 @@
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/QueueCancel.h"
 #include "monitor/queue/QueueSend.h"
+#include "monitor/word/PersonsWord.h"
 #include "tests/fakes/ScriptedLoginPrompt.h"
 #include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/queue/QueueFixture.h"
+#include "tests/monitor/queue/WordKeypads.h"
 
 namespace {
 
@@ -19,8 +21,6 @@ using Rows = std::vector<std::vector<std::string>>;
 constexpr int kYes = 6;
 constexpr int kNo = 7;
 constexpr int kReturn = -1;  // the answer the Return key gives the box
-// Return on the amount keypad: it takes the amount it opened with.
-constexpr std::int64_t kKeypadReturn = -1;
 
 class JournalRecoveryTest : public QueueTest {
  protected:
@@ -84,11 +84,10 @@ class JournalRecoveryTest : public QueueTest {
   // logged in answers `whole`, and types `typed` when asked.
   bool enviar(std::int32_t order, std::optional<std::int64_t> typed = std::nullopt,
               std::optional<std::int64_t>* keypadStart = nullptr) {
-    return modTessivane::envioManualPermitido(
-        order, [typed, keypadStart](const std::string&, const std::string&, std::int64_t start) {
-          if (keypadStart) *keypadStart = start;
-          return typed == kKeypadReturn ? std::optional<std::int64_t>(start) : typed;
-        });
+    WordKeypads keypads{typed};
+    const bool goesOn = modTessivane::envioManualPermitido(order) && monitor::wordAtEnviar(order, keypads.prompt());
+    if (keypadStart) *keypadStart = keypads.openedWith;
+    return goesOn;
   }
 
   Rows processed() {
@@ -201,8 +200,12 @@ TEST_F(JournalRecoveryTest, AUsersWordOnAnUntoldChargeIsHeldToTheMachinesFigures
   const Case cases[] = {
       {"the whole amount, confirmed on purpose", kYes, std::nullopt, {gapYes}, false, {}, 1250, 1},
       {"the whole amount, Return on the gap", kYes, std::nullopt, {gapReturn}, false, {{"1250", "0", "1"}}, 0},
-      {"Return on both: what the holdings show, the change owed confirmed", kReturn, kKeypadReturn,
+      {"Return on every box: the keypad opens at the amount, which the holdings do not show", kReturn,
+       kKeypadReturn, {gapReturn}, false, {{"1250", "0", "1"}}, 0},
+      {"all the holdings show, the change owed confirmed on purpose", kNo, 5000,
        {{"Cambio que se le debe: 37.50", kYes}}, true, {{"1250", "5000", "1"}}, 5000},
+      {"all the holdings show, Return on the change owed", kNo, 5000, {{"la máquina pagará", kReturn}}, false,
+       {{"1250", "0", "1"}}, 0},
       {"part of it", kNo, 500, {gapYes}, true, {{"1250", "500", "1"}}, 500, 1},
       {"nothing", kNo, 0, {gapYes}, true, {{"1250", "0", "1"}}, 0, 1},
       {"no answer", kNo, std::nullopt, {}, false, {{"1250", "0", "1"}}, 0},
@@ -238,7 +241,7 @@ TEST_F(JournalRecoveryTest, AUsersWordOnAnUntoldChargeIsHeldToTheMachinesFigures
     std::optional<std::int64_t> keypadStart;
     EXPECT_EQ(enviar(order, test.typed, &keypadStart), test.goesOn);
     if (keypadStart) {
-      EXPECT_EQ(*keypadStart, 5000) << "the keypad opens at what the holdings show came in";
+      EXPECT_EQ(*keypadStart, 1250) << "the keypad opens at what the holdings show came in, never above the amount";
     }
 
     EXPECT_EQ(rows("SELECT importe, creditoError, manual FROM Cola"), test.queue);
@@ -383,8 +386,9 @@ TEST_F(JournalRecoveryTest, AKnownFailureKeepsItsCreditAndWritesItsIncident) {
   interruptedCall("ENVIARQZ", order, 750, monitor::JournalOutcome{false, 0, 0, 0, "Operación cancelada"});
   modTessivane::settleInterruptedCalls();
   EXPECT_EQ(queued(), (Rows{{"1", "1250", "500", "0"}}));
-  EXPECT_EQ(processed(), (Rows{{"1250", "500", "0", "ERROR", "T1", "TPV1", "12 - Atasco", "0", "NULL"},
-                              {"750", "0", "0", "CANCEL", "T1", "TPV1", "Cobro cancelado", "0", "NULL"}}));
+  EXPECT_EQ(processed(), (Rows{{"1250", "500", "0", "ERROR", "T1", "TPV1", "12 - Atasco", "1", "NULL"},
+                              {"750", "0", "0", "CANCEL", "T1", "TPV1", "Cobro cancelado", "1", "NULL"}}))
+      << "each incident names the order it came from";
 }
 
 // A cashier's operation that returned is booked with the rows the operation itself writes,

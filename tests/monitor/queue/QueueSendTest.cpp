@@ -72,8 +72,8 @@ TEST_F(QueueSendTest, ACancelledChargeLeavesTheOrderQueuedWithAnIncident) {
   script("Charge cancel code=-2 paidOut=0");
   EXPECT_EQ(send(), 1);
   EXPECT_EQ(send(2), 1);
-  EXPECT_EQ(processed(), (Rows{{"1250", "0", "0", "CANCEL", "T1", "Cobro cancelado", "0", ""},
-                              {"-400", "0", "0", "CANCEL", "R1", "Abono cancelado", "0", ""}}));
+  EXPECT_EQ(processed(), (Rows{{"1250", "0", "0", "CANCEL", "T1", "Cobro cancelado", "1", ""},
+                              {"-400", "0", "0", "CANCEL", "R1", "Abono cancelado", "2", ""}}));
   EXPECT_EQ(queued(), (Rows{{"1", "1250", "0", "0"}, {"2", "-400", "0", "0"}}));
   EXPECT_EQ(unresolvedJournal(), 0);
   const std::vector<std::string> lines = dayLogLines();
@@ -97,8 +97,8 @@ TEST_F(QueueSendTest, AFailedChargeKeepsWhatItTookAsCreditAcrossTwoFailures) {
   EXPECT_EQ(ledger(), (std::vector<std::string>{"1 Charge amount=1000 paidIn=300 paidOut=0 ok=0 code=12",
                                                 "2 Charge amount=700 paidIn=200 paidOut=0 ok=0 code=12",
                                                 "3 Charge amount=500 paidIn=500 paidOut=0 ok=1 code=0"}));
-  EXPECT_EQ(processed(), (Rows{{"1000", "300", "0", "ERROR", "T1", "12 - Atasco de billetes", "0", ""},
-                              {"700", "200", "0", "ERROR", "T1", "12 - Atasco de billetes", "0", ""},
+  EXPECT_EQ(processed(), (Rows{{"1000", "300", "0", "ERROR", "T1", "12 - Atasco de billetes", "1", ""},
+                              {"700", "200", "0", "ERROR", "T1", "12 - Atasco de billetes", "1", ""},
                               {"500", "500", "0", "OK", "T1", "", "1", "ZEVive"}}));
   const std::vector<std::string> lines = dayLogLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), ">>> Error en Morvantile: 12 - Atasco de billetes"), lines.end());
@@ -163,7 +163,7 @@ TEST_F(QueueSendTest, AChargeThatCannotBeRecordedTurnsTheOrderManualWithItsMoney
   EXPECT_EQ(send(), 0);
   EXPECT_EQ(queued(), (Rows{{"1", "1250", "0", "1"}}));
   EXPECT_EQ(processed(),
-            (Rows{{"1250", "2000", "750", "ERROR", "T1", "Cobrado sin registrar: revise la operación 1", "0", ""}}));
+            (Rows{{"1250", "2000", "750", "ERROR", "T1", "Cobrado sin registrar: revise la operación 1", "1", ""}}));
   EXPECT_EQ(unresolvedJournal(), 0);
   const std::vector<std::string> lines = dayLogLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "ENVIARQZ1_1_ROLLBACK"), lines.end());

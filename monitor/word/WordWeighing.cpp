@@ -1,4 +1,4 @@
-#include "monitor/queue/WordWeighing.h"
+#include "monitor/word/WordWeighing.h"
 
 #include <cstdlib>
 
@@ -9,14 +9,15 @@ namespace monitor {
 
 namespace {
 
-// Change given takes a note in and pays its value out in coins: what moved is what came in.
-constexpr const char* kGiveChange = "DAR_CAMBIO";
-
 bool impossible(const JournalCall& call, const Word& said) {
-  if (said.moved < 0 || said.coins < 0 || said.coins > said.moved) return true;
+  if (said.moved < 0 || said.back < 0 || said.coins < 0 || said.coins > said.moved) return true;
+  if (said.moved > kMostACallCarries || said.back > kMostACallCarries) return true;
   const std::int64_t asked = std::llabs(call.amount);
-  return paysOut(call) && asked != 0 && said.moved > asked;
+  return paysOut(call) && asked != 0 && said.net() > asked;
 }
+
+// The word's figures as the holdings compare them: what moved all told, and a handover's coins.
+bool sameAllTold(const Word& shown, const Word& said) { return shown.net() == said.net() && shown.coins == said.coins; }
 
 }  // namespace
 
@@ -25,17 +26,21 @@ bool paysOut(const JournalCall& call) {
          handoverOf(call).has_value();
 }
 
+bool saysBothWays(const JournalCall& call) {
+  return call.operation == "DAR_CAMBIO" || (call.amount > 0 && !paysOut(call));
+}
+
 std::optional<Word> shownByHoldings(const JournalEntry& call) {
   if (!call.holdingsBefore || !call.holdingsAfter) return std::nullopt;
   const MachineHoldings& before = *call.holdingsBefore;
   const MachineHoldings& after = *call.holdingsAfter;
   if (const std::optional<HandoverOf> what = handoverOf(call.call)) {
     const Handover handover = handoverBetween(before, after, *what);
-    return Word{handover.total(), handover.coins};
+    return Word{handover.total(), handover.coins, 0};
   }
   const HoldingsMove move = moveBetween(before, after);
-  if (call.call.operation == kGiveChange) return Word{move.in, 0};
-  return Word{paysOut(call.call) ? move.out - move.in : move.in - move.out, 0};
+  if (saysBothWays(call.call)) return Word{move.in, 0, move.out};
+  return Word{paysOut(call.call) ? -move.net() : move.net(), 0, 0};
 }
 
 WeighedWord weighWord(const JournalEntry& call, const Word& said) {
@@ -45,11 +50,11 @@ WeighedWord weighWord(const JournalEntry& call, const Word& said) {
     weighed.standing = WordStanding::Impossible;
   } else if (!weighed.shown) {
     weighed.standing = WordStanding::Unread;
-  } else if (*weighed.shown == said) {
+  } else if (sameAllTold(*weighed.shown, said)) {
     weighed.standing = WordStanding::BorneOut;
   } else {
     weighed.standing = WordStanding::NotBorneOut;
-    weighed.gap = said.moved - weighed.shown->moved;
+    weighed.gap = said.net() - weighed.shown->net();
   }
   return weighed;
 }
