@@ -25,6 +25,7 @@
 #include "monitor/word/WordWeighing.h"
 #include "tests/fakes/RecordingQueueWindow.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
+#include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/queue/ProgramMachine.h"
 #include "tests/monitor/queue/WordKeypads.h"
 
@@ -220,11 +221,11 @@ class MachineOperationTest : public CashBoxTest {
   fs::path ledgerFile() const { return SimulatedMachine::ledgerFile(machineFolder()); }
   void script(const std::string& line) { programMachine->script(line); }
 
-  std::int32_t queueOrder(std::int64_t amount, const std::string& id1) {
+  std::int32_t queueOrder(std::int64_t amount, const std::string& id1, const std::string& terminal = "TPV1") {
     Statement insert = modQZ::ConexionBD().prepare(
         "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError) "
-        "VALUES ('2025-01-31 14:00:00', ?1, ?2, '', 3, 'TPV1', '', 'EFECTIVO', 0)");
-    insert.bind(1, amount).bind(2, id1);
+        "VALUES ('2025-01-31 14:00:00', ?1, ?2, '', 3, ?3, '', 'EFECTIVO', 0)");
+    insert.bind(1, amount).bind(2, id1).bind(3, terminal);
     insert.run();
     return static_cast<std::int32_t>(modQZ::ConexionBD().lastInsertId());
   }
@@ -1606,4 +1607,314 @@ TEST_F(CashPeriodTest, ChangeOwedOnAnOrderIsPaidOnceWhateverTheCashierDoesFirst)
   script("Charge error code=4 text=Sin cambio");  // the change's payout: no coins to pay it
   processor.EnviarCola(order);
   expectChangeOwedListedUntilPaid(order, 2, 1200);
+}
+
+// A charge the machine took, and a note put into it by hand while the program was down: the
+// holdings show more than the charge. No Return pays that note out to the customer: the keypad
+// opens at the amount, and change owed needs a yes given on purpose that names the payout.
+TEST_F(CashPeriodTest, NoReturnPaysOutWhatAHandMovePutIn) {
+  const std::int32_t order = queueOrder(4300, "K1");
+  monitor::journalCall({"ENVIARQZ", order, 4300, ""}, modTessivane::machineHoldings());
+  script("Charge lost paidIn=4300");
+  charge(machineObject(), 4300);
+  moveByHandWhileDown(1000, 1);
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+  const std::size_t lines = programMachine->ledger().size();
+
+  WordKeypads returned{kKeypadReturn};
+  messages.expectReturn("Cobro interrumpido", "exactamente el importe");
+  messages.expectReturn("Cobro interrumpido", "Si lo confirma");
+  EXPECT_FALSE(enviar(order, returned.prompt()));
+  EXPECT_EQ(returned.openedWith, 4300) << "the keypad opens at the amount, never above it";
+  EXPECT_EQ(returned.backOpenedWith, 0);
+
+  WordKeypads shown{5300};
+  messages.expect("Cobro interrumpido", "exactamente el importe", 7);
+  messages.expectReturn("Cobro interrumpido", "la máquina pagará al cliente este cambio: 10.00");
+  EXPECT_FALSE(enviar(order, shown.prompt())) << "Return on the change owed takes nothing";
+  EXPECT_TRUE(monitor::hasUnknownOutcome(order));
+
+  WordKeypads truth{4300};
+  messages.expect("Cobro interrumpido", "exactamente el importe", 7);
+  messages.expect("Cobro interrumpido", "Si lo confirma", 6);
+  EXPECT_FALSE(enviar(order, truth.prompt())) << "paid whole: nothing left";
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(programMachine->ledger().size(), lines) << "nothing paid out";
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: -10.00 movido a mano'"), 1);
+  expectThePeriodCountsWhatTheMachineMoved(4300);
+}
+
+// Change owed paid out by an order's send: the box ahead of it says what the machine pays out,
+// Return keeps the money in, and Aceptar pays it once.
+TEST_F(CashPeriodTest, ABoxAheadOfAPayoutSaysWhatItPaysAndTakesNoReturn) {
+  const std::int32_t order = queueOrder(1200, "K1");
+  chargeCutOff(order, "Charge lost paidIn=5000");
+  messages.expect("Cobro interrumpido", "exactamente el importe", 7);
+  messages.expect("Cobro interrumpido", "Cambio que se le debe: 38.00", 6);
+  WordKeypads keypad{5000};
+  EXPECT_TRUE(enviar(order, keypad.prompt()));
+  const std::size_t lines = programMachine->ledger().size();
+
+  messages.expectReturn("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00");
+  processor.EnviarCola(order);
+  EXPECT_EQ(programMachine->ledger().size(), lines) << "Return on the box ahead of the payout pays nothing";
+  EXPECT_TRUE(modTessivane::owesChange(order));
+
+  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00", 4);
+  processor.EnviarCola(order);
+  ASSERT_EQ(programMachine->ledger().size(), lines + 1);
+  EXPECT_EQ(ledgerField(programMachine->ledger().back(), "paidOut"), 3800) << "paid once";
+  EXPECT_EQ(chargesNet(), 1200);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+namespace {
+
+// A carrier order's payout of the change a manual charge owes, failing part way or before
+// paying anything.
+struct CarrierFailure {
+  const char* name;
+  const char* failure;
+};
+
+void PrintTo(const CarrierFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class CarrierPayoutTest : public CashPeriodTest, public testing::WithParamInterface<CarrierFailure> {};
+
+}  // namespace
+
+// The carrier pays the change, once: no incident of its payouts goes back to the queue from the
+// register, whether it failed having paid part of it or nothing.
+TEST_P(CarrierPayoutTest, TheChangeOwedIsPaidOnceByItsCarrierAndNeverResent) {
+  const std::int64_t incident = operationCutOff({"COBRO_MANUAL", 0, 1200, "VENTA"}, "Charge lost paidIn=5000");
+  WordKeypads keypad{5000};
+  messages.expect("Operación interrumpida", "exactamente el importe", 7);
+  messages.expect("Operación interrumpida", "Cambio que se le debe: 38.00", 6);
+  messages.expect("Cambio debido al cliente", "COBRO_MANUAL/VENTA: 38.00");
+  ASSERT_EQ(reenviarIncidencia(incident, [] {}, keypad.prompt()), ResendOutcome::WordBooked);
+  Statement queued = modQZ::ConexionBD().prepare("SELECT idQZ FROM Cola");
+  ASSERT_TRUE(queued.step());
+  const auto carrier = static_cast<std::int32_t>(queued.integer(0));
+  queued.reset();
+
+  script(GetParam().failure);
+  processor.EnviarCola(carrier);
+  EXPECT_TRUE(modTessivane::owesChange(carrier));
+  processor.EnviarCola(carrier);  // the rest
+  EXPECT_EQ(count("Cola"), 0);
+
+  Statement incidents = modQZ::ConexionBD().prepare(
+      "SELECT idQZ FROM Procesados WHERE idCierre = 0 AND estado <> 'OK' COLLATE BINARY ORDER BY idQZ");
+  std::vector<std::int64_t> keys;
+  while (incidents.step()) keys.push_back(incidents.integer(0));
+  incidents.reset();
+  for (const std::int64_t key : keys) {
+    EXPECT_NE(reenviarIncidencia(key, [] {}, WordKeypads{}.prompt()), ResendOutcome::Resent) << "incident " << key;
+  }
+  EXPECT_EQ(count("Cola"), 0) << "nothing queued again";
+  EXPECT_EQ(chargesNet(), 1200) << "the sale, its change paid out once";
+  cashBox->cargarMovimientos();
+  EXPECT_EQ(cashBox->period().saldoFinal, ledgerNet());
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CarrierFailures, CarrierPayoutTest,
+                         testing::Values(CarrierFailure{"NothingPaid", "Charge error code=4 text=Sin cambio"},
+                                         CarrierFailure{"PartPaid", "Charge error code=4 paidOut=2000"}),
+                         [](const testing::TestParamInfo<CarrierFailure>& info) { return info.param.name; });
+
+namespace {
+
+// An order whose charge jammed part way, with its incident on the register: a till's, one an
+// earlier version's order server took under the program's own terminal, and a manual charge's
+// rest resent from the register.
+struct JammedOrder {
+  const char* name;
+  const char* terminal;  // nothing: the manual charge's rest
+};
+
+void PrintTo(const JammedOrder& order, std::ostream* out) { *out << order.name; }
+
+class ResentWhileQueuedTest : public CashPeriodTest, public testing::WithParamInterface<JammedOrder> {};
+
+}  // namespace
+
+// Whatever its terminal, an incident goes back to the queue only once its order has left it
+// without being charged: never while the order is queued, never once it is charged.
+TEST_P(ResentWhileQueuedTest, AnIncidentIsNotResentWhileItsOrderIsQueuedNorOnceItIsCharged) {
+  std::int32_t order = 0;
+  if (GetParam().terminal) {
+    order = queueOrder(1250, "K1", GetParam().terminal);
+  } else {
+    script("Charge error code=12 paidIn=1000");
+    operations->CobroManual(1250, false, "VENTA");
+    messages.expect("", "reenviar esta operación", 6);
+    ASSERT_EQ(reenviarIncidencia(highest("idQZ", "Procesados"), [] {}, WordKeypads{}.prompt()), ResendOutcome::Resent);
+    order = static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  }
+  const std::int64_t asked = orderAmount(order);
+  script("Charge error code=12 paidIn=100");
+  processor.EnviarCola(order);
+  const std::int64_t incident = highest("idQZ", "Procesados");
+
+  messages.expect("", "todavía en la cola");
+  EXPECT_EQ(reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt()), ResendOutcome::Refused);
+  processor.EnviarCola(order);  // the rest
+  EXPECT_EQ(count("Cola"), 0);
+  messages.expect("", "ya ha sido cobrada");
+  EXPECT_EQ(reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt()), ResendOutcome::Refused);
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(chargesNet(), GetParam().terminal ? asked : 1250) << "each sale charged once";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ResentWhileQueuedTest,
+                         testing::Values(JammedOrder{"Till", "TPV1"}, JammedOrder{"TillNamedAsTheProgram", "QZ"},
+                                         JammedOrder{"ManualChargesRest", nullptr}),
+                         [](const testing::TestParamInfo<JammedOrder>& info) { return info.param.name; });
+
+// A group whose last order is a refund: the change the customer is owed rests on that refund,
+// which pays it out with its own amount, once, and is listed until it does.
+TEST_F(CashPeriodTest, ChangeOwedOnAGroupWhoseLastOrderIsARefundIsPaidOnce) {
+  const std::int32_t first = queueOrder(3000, "G1");
+  const std::int32_t second = queueOrder(-500, "G2");
+  monitor::journalCall({monitor::kGroupedChargeOperation, 0, 2500,
+                        std::to_string(first) + "," + std::to_string(second)},
+                       modTessivane::machineHoldings());
+  script("Charge lost paidIn=5000");
+  charge(machineObject(), 2500);
+  machineObject().Connect("127.0.0.1");
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+
+  WordKeypads keypad{5000};
+  messages.expect("Cobro interrumpido", "exactamente el importe", 7);
+  messages.expect("Cobro interrumpido", "Cambio que se le debe: 25.00", 6);
+  messages.expect("Cambio debido al cliente", "G2: 25.00");
+  EXPECT_TRUE(enviar(first, keypad.prompt()));
+  processor.EnviarCola(first);  // nothing is left of G1
+  expectChangeOwedListedUntilPaid(second, 1, 2500);
+}
+
+namespace {
+
+// Whether the machine's holdings could be read before a charge that paid coins out.
+struct PaidOutCoins {
+  const char* name;
+  bool read;
+};
+
+void PrintTo(const PaidOutCoins& charge, std::ostream* out) { *out << charge.name; }
+
+class PaidOutCoinsTest : public CashPeriodTest, public testing::WithParamInterface<PaidOutCoins> {};
+
+}  // namespace
+
+// A charge whose call paid a coin out and took nothing in, cut off: the word says so, both ways,
+// and it is booked as the machine's (the order then owes that coin too), never as a hand move;
+// the closing counts what the ledger shows.
+TEST_P(PaidOutCoinsTest, AWordSaysWhatTheMachinePaidOutAndItIsBookedAsTheMachines) {
+  const std::int32_t order = queueOrder(1250, "K1");
+  monitor::journalCall({"ENVIARQZ", order, 1250, ""},
+                       GetParam().read ? modTessivane::machineHoldings() : std::nullopt);
+  script("Charge error code=15 paidOut=200");
+  charge(machineObject(), 1250);
+  machineObject().Connect("127.0.0.1");
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+
+  WordKeypads keypad{0, 200};
+  messages.expect("Cobro interrumpido", "exactamente el importe", 7);
+  if (!GetParam().read) messages.expect("Cobro interrumpido", "nada confirma lo indicado", 6);
+  EXPECT_TRUE(enviar(order, keypad.prompt()));
+  if (GetParam().read) {
+    EXPECT_EQ(keypad.backOpenedWith, 200) << "it opens at what the holdings show came back";
+  }
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%movido a mano'"), 0);
+  EXPECT_EQ(readBack("SELECT importe, creditoError FROM Cola"), "(1250, -200)\n");
+
+  processor.EnviarCola(order);  // the rest: the sale and the coin
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(chargesNet(), 1250);
+  expectThePeriodCountsWhatTheMachineMoved(1250);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holdings, PaidOutCoinsTest,
+                         testing::Values(PaidOutCoins{"Read", true}, PaidOutCoins{"Unread", false}),
+                         [](const testing::TestParamInfo<PaidOutCoins>& info) { return info.param.name; });
+
+// No word is narrowed to a figure nobody said: one beyond what any call carries is refused.
+TEST_P(WordOnAJammedChargeTest, AWordBeyondWhatACallCarriesIsRefusedAndNothingBooked) {
+  WordKeypads keypad{99999999999, 0};
+  messages.expect(title(), "exactamente el importe", 7);
+  messages.expect(title(), "Ninguna operación de la máquina puede mover ese importe");
+  EXPECT_FALSE(giveWord(keypad));
+  EXPECT_EQ(count("MachineJournal WHERE recovery = 'confirmed'"), 0);
+  EXPECT_EQ(readBack("SELECT sum(cobrado), sum(devuelto) FROM Procesados"), "(0, 0)\n");
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%movido a mano'"), 0);
+}
+
+// A closing cut off once it handed over, money put in by hand, and a count of nothing: the call
+// is settled as one that moved nothing, its gap to the figures listed as moved by hand, and the
+// period stays open; the count is never taken and left without a state the register shows.
+TEST_F(CashPeriodTest, ACountOfNothingSettlesTheClosingAsMovingNothingWithItsGapListed) {
+  processor.EnviarCola(queueOrder(10000, "K0"));
+  monitor::journalCall(journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"), modTessivane::machineHoldings());
+  const monitor::Word handed = controlCashBox(machineObject(), 7);
+  ASSERT_NE(handed.moved, 0);
+  moveByHandWhileDown(1000, 1);
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+  ASSERT_EQ(monitor::callsAwaitingWord().size(), 1u);
+
+  countAtTheRegister(monitor::Word{});
+  EXPECT_TRUE(monitor::callsAwaitingWord().empty());
+  EXPECT_EQ(unsettledCalls(), 0);
+  EXPECT_EQ(count("Cierres"), 0) << "a call that handed nothing over closes nothing";
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND idCierre = 0 AND error LIKE '%" +
+                  GlobalVars::FormatoImporte(-handed.moved) + " movido a mano'"),
+            1)
+      << "the whole gap to the figures is listed as moved by hand";
+}
+
+// What the start read the machine to hold after a closing it died in is kept once the database
+// takes it, however long another program holds it: the count is weighed against those figures.
+TEST_F(CashPeriodTest, TheFiguresAStartReadAreKeptOnceTheDatabaseIsFree) {
+  processor.EnviarCola(queueOrder(10000, "K0"));
+  monitor::journalCall(journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"), modTessivane::machineHoldings());
+  const monitor::Word handed = controlCashBox(machineObject(), 7);
+  moveByHandWhileDown(1000, 1);
+  modTessivane::settleInterruptedCalls();
+  {
+    DatabaseLockHolder lock(databaseFile(), folders.root() / "lock");
+    modTessivane::settleCallsAtTheMachine();
+    EXPECT_TRUE(modTessivane::settlementPending());
+  }
+  moveByHandWhileDown(500, 1);  // more by hand before the retry: the start's figures stand
+  while (modTessivane::settlementPending()) modTessivane::retryHeldCalls();
+  ASSERT_EQ(monitor::callsAwaitingWord().size(), 1u);
+  const monitor::JournalEntry call = monitor::callsAwaitingWord().front();
+  ASSERT_TRUE(call.holdingsAfter) << "what the start read is kept";
+  EXPECT_EQ(monitor::shownByHoldings(call), handed);
+
+  countAtTheRegister(handed);  // borne out: no question
+  EXPECT_EQ(count("Cierres"), 1);
+}
+
+// A database of the previous version with an order owing its customer change that no incident
+// names: the start lists it, and it is paid once.
+TEST_F(EarlierVersionTest, ChangeOwedThatNoIncidentNamesIsListedUntilPaid) {
+  const std::int32_t order = queueOrder(1200, "K1");
+  chargeCutOff(order, "Charge lost paidIn=5000");
+  messages.expect("Cobro interrumpido", "exactamente el importe", 7);
+  messages.expect("Cobro interrumpido", "Cambio que se le debe: 38.00", 6);
+  WordKeypads keypad{5000};
+  EXPECT_TRUE(enviar(order, keypad.prompt()));
+  modQZ::ConexionBD().execute("UPDATE Procesados SET cambioDebido = 0");  // as that version left its rows
+  EXPECT_TRUE(modTessivane::incidentsOfChangeOwed().empty());
+
+  modTessivane::listUntoldChangeOwed();  // as the start does
+  modTessivane::listUntoldChangeOwed();
+  expectChangeOwedListedUntilPaid(order, 1, 1200);
 }
