@@ -1709,9 +1709,11 @@ TEST_P(CarrierPayoutTest, TheChangeOwedIsPaidOnceByItsCarrierAndNeverResent) {
   std::vector<std::int64_t> keys;
   while (incidents.step()) keys.push_back(incidents.integer(0));
   incidents.reset();
+  messages.answerOthersWith(6);  // yes to every question: only the register's own rules refuse
   for (const std::int64_t key : keys) {
     EXPECT_NE(reenviarIncidencia(key, [] {}, WordKeypads{}.prompt()), ResendOutcome::Resent) << "incident " << key;
   }
+  messages.answerOthersWith(1);
   EXPECT_EQ(count("Cola"), 0) << "nothing queued again";
   EXPECT_EQ(chargesNet(), 1200) << "the sale, its change paid out once";
   cashBox->cargarMovimientos();
@@ -1887,11 +1889,11 @@ TEST_F(CashPeriodTest, TheFiguresAStartReadAreKeptOnceTheDatabaseIsFree) {
   moveByHandWhileDown(1000, 1);
   modTessivane::settleInterruptedCalls();
   {
-    DatabaseLockHolder lock(databaseFile(), folders.root() / "lock");
+    DatabaseLockHolder lock(databaseFile(), folders.root() / "lock", "BEGIN IMMEDIATE");
     modTessivane::settleCallsAtTheMachine();
     EXPECT_TRUE(modTessivane::settlementPending());
   }
-  moveByHandWhileDown(500, 1);  // more by hand before the retry: the start's figures stand
+  moveByHandWhileDown(5000, 1, true);  // more by hand before the retry: the start's figures stand
   while (modTessivane::settlementPending()) modTessivane::retryHeldCalls();
   ASSERT_EQ(monitor::callsAwaitingWord().size(), 1u);
   const monitor::JournalEntry call = monitor::callsAwaitingWord().front();
