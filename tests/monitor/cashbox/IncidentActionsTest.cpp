@@ -144,6 +144,19 @@ TEST_F(IncidentActionsTest, RefusalsComeInTheirOrderAndChangeNothing) {
   EXPECT_EQ(marked, 0);
 }
 
+// A till's ids are its own: a sale it named as one of the program's operations is resent as
+// any other sale of the till.
+TEST_F(IncidentActionsTest, ATillsSaleNamedAsAProgramsOperationIsResentAsAnyOther) {
+  for (const char* id1 : {"PAGO", "VACIADO", "PAGO_CAMBIO", "CASHBOXCONTROL"}) {
+    SCOPED_TRACE(id1);
+    modQZ::ConexionBD().execute("DELETE FROM Procesados; DELETE FROM Cola;");
+    const std::int64_t incident = storeIncident(id1, 1250);
+    messages.expect("", "¿Desea reenviar esta operación", 6);
+    EXPECT_EQ(resend(incident), ResendOutcome::Resent);
+    EXPECT_EQ(readBack("SELECT importe, id1, terminal FROM Cola"), std::string("(1250, '") + id1 + "', 'TPV2')\n");
+  }
+}
+
 TEST_F(IncidentActionsTest, AManualChargeIsResentUnderItsCode) {
   const std::int64_t incident = store(StoredRow::machine("COBRO_MANUAL", 800, 0, 0).withEstado("ERROR"));
   StoredRow charged = StoredRow::machine("COBRO_MANUAL", 500, 500, 0);
