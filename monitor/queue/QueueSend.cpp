@@ -253,7 +253,7 @@ int askRestAfterLostLink(const QueuedOrder& order) {
                 "Pulse Aceptar para completar el cobro, o Cancelar para dejar el pedido en la cola con lo ya cobrado."},
                {"conexionPerdidaCompletarAbono",
                 "Pulse Aceptar para completar el abono, o Cancelar para dejar el pedido en la cola con lo ya pagado."}) +
-          payoutLine(order.importe - order.credit),
+          (refund ? "" : payoutLine(order.importe - order.credit)),
       restStyle(order.importe - order.credit));
 }
 

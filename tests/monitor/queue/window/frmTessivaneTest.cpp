@@ -963,10 +963,11 @@ TEST_F(MainWindowTest, EnviarOnAChargeACrashLeftUnknownAsksWhatWasPaidAndCharges
 
   dialogs.then(DialogAnswer::Button(7));  // not the whole amount
   dialogs.then(typeAmount("4"));          // but 4.00 of it
+  dialogs.then(typeAmount("0"));          // and the machine gave nothing back
   dialogs.then(DialogAnswer::Button(6));  // yes, on purpose: no reading of the machine bears it out
   dialogs.then(DialogAnswer::Button(4));  // charge the rest of the order
   window->grdQZ_Click(1, queueGrid::kSendColumn);
-  ASSERT_EQ(dialogs.seen().size(), 5u);
+  ASSERT_EQ(dialogs.seen().size(), 6u);
   EXPECT_EQ(dialogs.seen()[1].title, "Monitor - Cobro interrumpido");
   EXPECT_EQ(rows("SELECT id1, cobrado, estado FROM Procesados ORDER BY idQZ"),
             (Rows{{"T1", "0", "ERROR"}, {"T1", "400", "ERROR"}, {"T1", "600", "OK"}}));
