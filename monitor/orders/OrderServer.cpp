@@ -358,6 +358,8 @@ std::optional<std::string> OrderServer::addOrder(const Missatge& request, std::o
     case dades::Outcome::AlreadyQueued:
     case dades::Outcome::AlreadyCharged:
       return "NOK|Already exists";
+    case dades::Outcome::ReservedTerminal:
+      return "NOK|Reserved terminal";
     case dades::Outcome::Failed:
       break;
   }

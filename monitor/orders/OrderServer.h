@@ -24,8 +24,9 @@ class wxSocketServer;
 /// ZEVivePort, at the address of the setting "order_server_bind_address" (127.0.0.1 unless set),
 /// while zeViveActive is on. A till sends "C|ID1|amount|ID2|IDcaja|Terminal|Vendedor|Formapago"
 /// to queue an order or "S|ID1" to ask its state, and gets a short text back on the same
-/// connection. Everything runs on the user-interface thread's event loop, so orders are taken
-/// and states answered while a charge runs. Requests from every connection are served in arrival
+/// connection; an order under the program's own terminal gets "NOK|Reserved terminal".
+/// Everything runs on the user-interface thread's event loop, so orders are taken and states
+/// answered while a charge runs. Requests from every connection are served in arrival
 /// order; the orders of the requests waiting together are committed together, and a reply leaves
 /// only once its order is committed (every reply of a commit that fails is "NOK|Failed"). A
 /// request that meets another program's lock on the database waits for it in slices, tried again

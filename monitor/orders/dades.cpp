@@ -3,6 +3,7 @@
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/RecordOperations.h"
+#include "monitor/foundation/Utf8Text.h"
 
 namespace {
 
@@ -19,14 +20,24 @@ class StatementUse {
   Statement& statement_;
 };
 
+// The till's rows among those the ID1's index finds. The program writes its own terminal
+// exactly so; a till's row an earlier version took under "qz" stays its till's.
+const std::string kTillsRow = "terminal IS NOT '" + std::string(modQZ::kMachineTerminal) + "' COLLATE BINARY";
+
+// Whether a row of this terminal would pass for one of the program's own: its queries compare
+// texts without regard to letter case (blanks count).
+bool programsTerminal(const std::string& terminal) {
+  return monitor::asciiUpper(terminal) == modQZ::kMachineTerminal;
+}
+
 }  // namespace
 
 void dades::Inicialitza() {
   Database& database = modQZ::ConexionBD();
   preparedFor_ = database.opening();
-  queuedRow_.emplace(database.prepare("SELECT idQZ, manual FROM Cola WHERE Cola.id1 = ?1"));
-  processedState_.emplace(database.prepare(
-      "SELECT estado, error, idcola FROM Procesados WHERE Procesados.id1 = ?1 ORDER BY idQZ DESC LIMIT 1"));
+  queuedRow_.emplace(database.prepare("SELECT idQZ, manual FROM Cola WHERE Cola.id1 = ?1 AND " + kTillsRow));
+  processedState_.emplace(database.prepare("SELECT estado, error, idcola FROM Procesados WHERE Procesados.id1 = ?1 "
+                                           "AND " + kTillsRow + " ORDER BY idQZ DESC LIMIT 1"));
   insert_.emplace(database.prepare(
       "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)"));
@@ -92,6 +103,7 @@ dades::Outcome dades::insertNewOrder(const Missatge& M, std::optional<DatabaseEr
 
 dades::Outcome dades::insertUnless(const Missatge& M, std::optional<DatabaseError>& failure,
                                    const std::function<bool()>& known) {
+  if (programsTerminal(M.Terminal)) return Outcome::ReservedTerminal;
   Database& database = modQZ::ConexionBD();
   // Inside someone else's transaction the order could be rolled back after its "OK|Added";
   // a transaction of the store's that a failure ended takes no more orders.

@@ -11,7 +11,9 @@
 
 /// The order store: answers the state of an order and adds new orders to Cola, on the
 /// program's database connection, through statements prepared once. ID1s compare without
-/// regard to letter case, on the tables' ID1 indexes. Called on the user-interface thread only.
+/// regard to letter case, on the tables' ID1 indexes. An order is the till's: the rows the
+/// program writes of its own (Terminal "QZ", an operation's code in ID1) are neither told nor
+/// met, and no order takes that terminal. Called on the user-interface thread only.
 class dades {
  public:
   /// A store that asks `groupedCharges`, which outlives it, for the state of a grouped charge.
@@ -29,13 +31,15 @@ class dades {
   /// untouched) and for an upper-case "S" that finds nothing. Throws DatabaseError.
   bool EstatComanda(const Missatge& M, std::string& Estat);
 
-  /// Adds M as a queued order unless one with its ID1 is queued or was charged, in a
-  /// transaction of its own committed before it returns true. Never throws: any failure rolls
-  /// back and gives false.
+  /// Adds M as a queued order unless one with its ID1 is queued or was charged, or its terminal
+  /// is the program's own, in a transaction of its own committed before it returns true. Never
+  /// throws: any failure rolls back and gives false.
   bool Inserta(const Missatge& M);
 
-  /// How adding an order ended.
-  enum class Outcome { Added, AlreadyQueued, AlreadyCharged, Failed };
+  /// How adding an order ended. ReservedTerminal: the order's terminal is the program's own
+  /// ("QZ" in any letter case, as the program's queries compare it), so its row would pass for
+  /// one of the program's; nothing was read or written.
+  enum class Outcome { Added, AlreadyQueued, AlreadyCharged, ReservedTerminal, Failed };
 
   /// Inserta, telling an order already queued, or already charged (EstatComanda "OK"), from a
   /// failure; a failure of the database leaves its error in `failure` (none when another

@@ -1,8 +1,10 @@
 #include "monitor/orders/BarcodeOrder.h"
 
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/QueueSend.h"
+#include "monitor/queue/Recording.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
 namespace {
@@ -122,6 +124,35 @@ TEST_F(BarcodeQueueTest, AScanIsQueuedOnceAndARepeatOrAChargedTicketIsToldByName
                            "CODIGOBARRAS_COBRADO: 001234"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
+}
+
+// A ticket whose code is also one of the program's operation codes is the till's: the program's
+// own rows under that code neither keep it out of the queue nor let it be charged twice.
+TEST_F(BarcodeQueueTest, AScannedTicketIsCheckedAgainstTheTillsOrdersOnly) {
+  const Configuracio settings = barcode(18, 1, 12, 13, 18, 2);
+  const auto scan = [&settings](const std::string& text) {
+    return std::get<Missatge>(*monitor::readBarcodeOrder(text, settings, 100, kScanMoment));
+  };
+  modQZ::ConexionBD().begin();
+  const std::int32_t carrier = modTessivane::queueChangeOwed("COBRO_MANUAL", "Venta mostrador", 250);
+  modQZ::ConexionBD().commit();
+  EXPECT_TRUE(monitor::queueBarcodeOrder(store, scan("COBRO_MANUAL001250")));
+  EXPECT_TRUE(messages.shown().empty());
+  const std::int32_t ticket = static_cast<std::int32_t>(scalar("SELECT max(idQZ) FROM Cola"));
+  EXPECT_EQ(rows("SELECT importe, idcaja, terminal FROM Cola WHERE idQZ = " + std::to_string(ticket)),
+            (std::vector<std::vector<std::string>>{{"1250", "0", ""}}));
+  ASSERT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), ticket), 0);
+  ASSERT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), carrier), 0);
+
+  // The program's own operation of that code, cancelled after the ticket was charged.
+  modQZ::FilaProcesado cancelled = machineRow("COBRO_MANUAL", 900, 0, 0, 0);
+  cancelled.estado = "CANCEL";
+  ASSERT_NE(modQZ::AñadirProcesado("COBROMAN_CANCEL", cancelled), 0);
+  messages.expect("Ticket no añadido", "Este ticket ya está cobrado: COBRO_MANUAL");
+  EXPECT_FALSE(monitor::queueBarcodeOrder(store, scan("COBRO_MANUAL001250")));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM Cola"), 0);
+  EXPECT_EQ(ledger(), (std::vector<std::string>{"1 Charge amount=1250 paidIn=1250 paidOut=0 ok=1 code=0",
+                                                "2 Charge amount=-250 paidIn=0 paidOut=250 ok=1 code=0"}));
 }
 
 // Another transaction open on the program's connection: the scan cannot be stored, and says so.

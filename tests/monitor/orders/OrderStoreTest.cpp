@@ -8,10 +8,13 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/orders/Missatge.h"
 #include "monitor/queue/CashierOperations.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueCancel.h"
 #include "monitor/queue/QueueSend.h"
+#include "monitor/queue/Recording.h"
+#include "tests/monitor/foundation/QueryPlans.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
 namespace {
@@ -120,18 +123,72 @@ TEST_F(OrderStoreTest, AFailedInsertRollsBackAndTheStoreStaysUsable) {
   EXPECT_EQ(scalar("SELECT count(*) FROM Cola"), 1);
 }
 
+// The statements the store runs, as SQLite plans them.
 TEST_F(OrderStoreTest, TheStoresLookupsUseTheIdIndexes) {
-  const std::pair<const char*, const char*> queries[] = {
-      {"SELECT idQZ, manual FROM Cola WHERE Cola.id1 = 'x'", "Cola_id"},
-      {"SELECT estado, error, idcola FROM Procesados WHERE Procesados.id1 = 'x' ORDER BY idQZ DESC LIMIT 1",
-       "Procesados_id"},
+  const QueryPlans plans(modQZ::ConexionBD());
+  std::string state;
+  store.EstatComanda(request("S|x"), state);
+  const std::pair<const char*, const char*> lookups[] = {
+      {"FROM Cola WHERE", "SEARCH Cola USING INDEX Cola_id (id1=?)"},
+      {"FROM Procesados WHERE", "SEARCH Procesados USING INDEX Procesados_id (id1=?)"},
   };
-  for (const auto& [query, index] : queries) {
-    const Rows plan = rows(std::string("EXPLAIN QUERY PLAN ") + query);
-    std::string details;
-    for (const auto& step : plan) details += step.back() + "; ";
-    EXPECT_NE(details.find(std::string("INDEX ") + index + " (id1=?)"), std::string::npos) << details;
+  for (const auto& [lookup, search] : lookups) {
+    const std::vector<std::string> plan = plans.plansOf(lookup);
+    ASSERT_EQ(plan.size(), 1u) << lookup;
+    EXPECT_NE(plan[0].find(search), std::string::npos) << plan[0];
   }
+}
+
+// What the program books of its own (Terminal "QZ", the operation's code in ID1) is no till's
+// order: a till's order of the same ID1 is told and checked by its own rows only.
+TEST_F(OrderStoreTest, TheProgramsOwnRowsAreNeitherToldNorMetByATillsOrder) {
+  modQZ::ConexionBD().begin();
+  const std::int32_t carrier = modTessivane::queueChangeOwed("COBRO_MANUAL", "Venta mostrador", 250);
+  ASSERT_NE(modQZ::AñadirProcesado("COBROMAN_OK", machineRow("COBRO_MANUAL", 1000, 1250, 0, 0)), 0);
+  ASSERT_NE(modQZ::AñadirProcesado("RECUPERAR_CAMBIO_DEBIDO",
+                                   modTessivane::changeOwedIncident("COBRO_MANUAL", carrier, 250)), 0);
+  ASSERT_NE(modQZ::AñadirProcesado("PAGO", machineRow("PAGO", -400, 0, 400, 0)), 0);
+  modQZ::ConexionBD().commit();
+
+  EXPECT_EQ(state("S|COBRO_MANUAL"), "false NOT FOUND");
+  EXPECT_EQ(state("s|cobro_manual"), "true NOT FOUND");
+  EXPECT_EQ(state("S|PAGO"), "false NOT FOUND");
+  std::optional<DatabaseError> failure;
+  EXPECT_EQ(store.insertNewOrder(request("C|COBRO_MANUAL|1250|A17|3|TPV1"), failure), dades::Outcome::Added);
+  EXPECT_EQ(store.insertOrder(request("C|PAGO|300"), failure), dades::Outcome::Added);
+  EXPECT_TRUE(store.finishAdding(failure));
+  EXPECT_EQ(state("S|COBRO_MANUAL"), "true PENDING");
+  EXPECT_EQ(store.insertOrder(request("C|COBRO_MANUAL|1250"), failure), dades::Outcome::AlreadyQueued);
+
+  // Charged, the till's order stays charged whatever the program books later under its code.
+  ASSERT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), carrier + 1), 0);
+  modQZ::FilaProcesado cancelled = machineRow("COBRO_MANUAL", 900, 0, 0, 0);
+  cancelled.estado = "CANCEL";
+  ASSERT_NE(modQZ::AñadirProcesado("COBROMAN_CANCEL", cancelled), 0);
+  EXPECT_EQ(state("S|COBRO_MANUAL"), "true OK");
+  EXPECT_EQ(state("S|PAGO"), "true PENDING");
+  EXPECT_EQ(store.insertOrder(request("C|COBRO_MANUAL|1250"), failure), dades::Outcome::AlreadyCharged);
+  EXPECT_EQ(rows("SELECT idQZ, id1, terminal, creditoError, manual FROM Cola ORDER BY idQZ"),
+            (Rows{{std::to_string(carrier), "COBRO_MANUAL", "QZ", "250", "1"},
+                  {std::to_string(carrier + 2), "PAGO", "", "0", "0"}}));
+  EXPECT_EQ(ledger(), (std::vector<std::string>{"1 Charge amount=1250 paidIn=1250 paidOut=0 ok=1 code=0"}));
+}
+
+// A till cannot write a row the program would take for one of its own: its queries compare the
+// terminal without regard to case.
+TEST_F(OrderStoreTest, AnOrderUnderTheProgramsOwnTerminalIsRefused) {
+  std::optional<DatabaseError> failure;
+  for (const char* terminal : {"QZ", "qz", "Qz"}) {
+    SCOPED_TRACE(terminal);
+    const Missatge order = request(std::string("C|R1|1250|A17|3|") + terminal);
+    EXPECT_EQ(store.insertNewOrder(order, failure), dades::Outcome::ReservedTerminal);
+    EXPECT_EQ(store.insertOrder(order, failure), dades::Outcome::ReservedTerminal);
+    EXPECT_FALSE(store.Inserta(order));
+  }
+  EXPECT_FALSE(store.addingOpen());
+  EXPECT_FALSE(failure);
+  EXPECT_EQ(store.insertOrder(request("C|R1|1250|A17|3| QZ"), failure), dades::Outcome::Added);
+  EXPECT_EQ(rows("SELECT id1, terminal FROM Cola"), (Rows{{"R1", " QZ"}}));
 }
 
 TEST_F(OrderStoreTest, OrdersAddedTogetherAreKeptByOneCommitAndARefusedOneLeavesTheOthers) {

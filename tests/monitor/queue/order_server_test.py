@@ -214,6 +214,72 @@ class OrderServerTest(RoadTest):
             till.close()
 
 
+# The monitor's own rows: Terminal "QZ" and the operation's code in ID1.
+MACHINE_TERMINAL = "QZ"
+CAMBIO_DEBIDO = "Cambio debido al cliente: 2,50, se paga con Enviar en la cola"
+
+
+def book_manual_charge_owing_change(road):
+    """What a cashier's manual charge of 10.00 paid with 12.50 leaves, as the program books it:
+    the charge, the order of its own that carries the 2.50 owed (held for the cashier) and the
+    incident that tells of it. The carrier's key."""
+    with road.database() as database:
+        database.execute("INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, estado, id1, "
+                         "id2, idcaja, terminal, error, idCierre, idcola) VALUES (datetime('now'), datetime('now'), "
+                         "1000, 1250, 0, 'OK', 'COBRO_MANUAL', '', 0, ?, 'Venta mostrador', 0, 0)", (MACHINE_TERMINAL,))
+        carrier = database.execute("INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, "
+                                   "creditoError, manual) VALUES (datetime('now'), 0, 'COBRO_MANUAL', "
+                                   "'Venta mostrador', 0, ?, '', '', 250, 1)", (MACHINE_TERMINAL,)).lastrowid
+        database.execute("INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, estado, id1, "
+                         "id2, idcaja, terminal, error, idCierre, idcola, cambioDebido) VALUES (datetime('now'), "
+                         "datetime('now'), 0, 0, 0, 'ERROR', 'COBRO_MANUAL', '', 0, ?, ?, 0, 0, ?)",
+                         (MACHINE_TERMINAL, CAMBIO_DEBIDO, carrier))
+    return carrier
+
+
+class OrderServerOwnRowsTest(RoadTest):
+    """A till can neither write one of the monitor's own rows nor read or meet one."""
+
+    def test_a_till_cannot_order_under_the_programs_own_terminal(self):
+        # The program's queries compare texts without regard to case, so "qz" would pass for its
+        # own; blanks are compared as they are, so " QZ" is just another till's name.
+        cases = [("QZ", "NOK|Reserved terminal"), ("qz", "NOK|Reserved terminal"), ("Qz", "NOK|Reserved terminal"),
+                 ("qZ", "NOK|Reserved terminal"), (" QZ", "OK|Added"), ("QZ ", "OK|Added"), ("QZ1", "OK|Added"),
+                 ("", "OK|Added"), ("TPV1", "OK|Added")]
+        with self.road.till() as till:
+            for number, (terminal, reply) in enumerate(cases):
+                self.assertEqual(till.add("R%d" % number, 1250, "A17", 3, terminal, "V02", "EFECTIVO"), reply,
+                                 repr(terminal))
+            self.assertEqual(till.state("R0"), "NOK|Not found")
+        self.assertEqual(self.road.query("SELECT id1, importe, terminal FROM Cola ORDER BY idQZ"),
+                         [("R%d" % number, 1250, terminal) for number, (terminal, reply) in enumerate(cases)
+                          if reply == "OK|Added"])
+        self.assertEqual(self.road.query("SELECT count(*) FROM Procesados"), [(0,)])
+        log = self.road.fast_log()
+        self.assertIn(" R: C|R0|1250|A17|3|QZ|V02|EFECTIVO\r\n", log)
+        self.assertEqual(log.count(" E: NOK|Reserved terminal\r\n"), 4)
+
+    def test_the_programs_own_rows_are_neither_told_to_a_till_nor_block_its_order(self):
+        carrier = book_manual_charge_owing_change(self.road)
+        with self.road.database() as database:
+            database.execute("INSERT INTO Procesados (estado, id1, terminal, importeVenta, devuelto) "
+                             "VALUES ('OK', 'PAGO', ?, -400, 400)", (MACHINE_TERMINAL,))
+        own_rows = self.road.query("SELECT * FROM Procesados ORDER BY idQZ")
+        cases = [("S|COBRO_MANUAL", "NOK|Not found"), ("s|cobro_manual", "OK|NOT FOUND"), ("S|PAGO", "NOK|Not found"),
+                 ("C|COBRO_MANUAL|1250|A17|3|TPV1|V02|EFECTIVO", "OK|Added"), ("S|COBRO_MANUAL", "OK|PENDING"),
+                 ("C|cobro_manual|1250|A17|3|TPV1", "NOK|Already exists"), ("C|PAGO|300|||TPV2", "OK|Added"),
+                 ("S|pago", "OK|PENDING")]
+        with self.road.till() as till:
+            for request, reply in cases:
+                self.assertEqual(till.request(request), reply, request)
+        self.assertEqual(self.road.query("SELECT idQZ, importe, id1, id2, idcaja, terminal, creditoError, manual "
+                                         "FROM Cola ORDER BY idQZ"),
+                         [(carrier, 0, "COBRO_MANUAL", "Venta mostrador", 0, MACHINE_TERMINAL, 250, 1),
+                          (carrier + 1, 1250, "COBRO_MANUAL", "A17", 3, "TPV1", 0, 0),
+                          (carrier + 2, 300, "PAGO", "", 0, "TPV2", 0, 0)])
+        self.assertEqual(self.road.query("SELECT * FROM Procesados ORDER BY idQZ"), own_rows)
+
+
 class OrderServerLimitsTest(RoadTest):
     settings = {"order_server_max_connections": 3, "order_server_max_request_bytes": 64}
 
@@ -351,6 +417,19 @@ class OrderServerWithChargesTest(RoadTest):
             self.road.wait_until(lambda: till.state("A1") == "OK|OK", what="A1 charged")
             self.assertEqual(till.add("A1", 500), "NOK|Already exists")
         self.assertEqual([row[:3] for row in self.road.ledger()], [("Charge", 500, 500)])
+
+    def test_a_tills_order_named_as_a_program_operation_is_charged_beside_the_programs_own(self):
+        carrier = book_manual_charge_owing_change(self.road)
+        with self.road.till() as till:
+            self.assertEqual(till.add("X1", 700, "", 1, MACHINE_TERMINAL), "NOK|Reserved terminal")
+            self.assertEqual(till.add("COBRO_MANUAL", 1250, "A17", 3, "TPV1"), "OK|Added")
+            self.road.wait_until(lambda: till.state("COBRO_MANUAL") == "OK|OK", what="the till's order charged")
+            self.assertEqual(till.add("COBRO_MANUAL", 1250, "A17", 3, "TPV1"), "NOK|Already exists")
+            self.assertEqual(till.state("X1"), "NOK|Not found")
+        self.assertEqual([row[:3] for row in self.road.ledger()], [("Charge", 1250, 1250)])
+        # The change the cashier's charge owes still waits, for the cashier.
+        self.assertEqual(self.road.query("SELECT idQZ, id1, terminal, creditoError, manual FROM Cola"),
+                         [(carrier, "COBRO_MANUAL", MACHINE_TERMINAL, 250, 1)])
 
     def test_a_database_held_beyond_its_time_out_fails_the_order_and_keeps_nothing(self):
         with self.road.till() as till:
