@@ -29,17 +29,28 @@ void showDifference(std::int64_t left, std::int64_t balance) {
                      " -- Saldo Actual: " + GlobalVars::FormatoImporte(balance));
 }
 
-}  // namespace
-
-void comprobarSaldo(std::optional<std::int64_t> expected) {
-  const std::optional<std::int32_t> balance = ObtenerSaldoCompleto("GETSALDOINICIOQZ", 0);
-  if (!balance) return;
+void compare(std::int64_t balance, std::optional<std::int64_t> expected) {
   const std::int64_t left = expected ? *expected : saldoExitEsperado();
-  if (left != *balance) showDifference(left, *balance);
+  if (left != balance) showDifference(left, balance);
+  exitBalanceCompared();
   GuardaSaldoExit();
   if (modRegistry::LeerClave(kSubkey, "Saldo_Inicial", "-1") == "-1") {
-    modRegistry::GuardarClave(kSubkey, "Saldo_Inicial", std::to_string(*balance));
+    modRegistry::GuardarClave(kSubkey, "Saldo_Inicial", std::to_string(balance));
   }
+}
+
+}  // namespace
+
+bool comprobarSaldo(std::optional<std::int64_t> expected) {
+  const std::optional<std::int32_t> balance = ObtenerSaldoCompleto("GETSALDOINICIOQZ", 0);
+  if (balance) compare(*balance, expected);
+  return balance.has_value();
+}
+
+bool comprobarSaldoPendiente(std::optional<std::int64_t> expected) {
+  const std::optional<monitor::MachineHoldings> holdings = machineHoldings();
+  if (holdings) compare(holdings->total(), expected);
+  return holdings.has_value();
 }
 
 }  // namespace modTessivane

@@ -7,7 +7,6 @@
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/machine/MachineCallLog.h"
-#include "monitor/queue/ConnectionBalance.h"
 #include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/JournalRecovery.h"
 
@@ -22,7 +21,7 @@ void ConnectionSequence::connect(const std::string& address) {
   setConnected_(connected);
   if (connected) {
     modTessivane::LogConnect("CONECTARMORVA", "CONNECT_OK");
-    modTessivane::comprobarSaldo(modTessivane::settleCallsAtTheMachine());
+    modTessivane::checkBalanceAtConnection();
     return;
   }
   const int code = machine.ErrorCode();

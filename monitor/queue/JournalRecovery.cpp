@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <set>
+#include <utility>
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
@@ -16,6 +18,8 @@
 #include "monitor/machine/ModTessivane.h"
 #include "monitor/queue/CashBoxCallRecovery.h"
 #include "monitor/queue/CashierOperations.h"
+#include "monitor/queue/ConnectionBalance.h"
+#include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/MoveExplanation.h"
 #include "monitor/queue/QueueSend.h"
@@ -352,6 +356,26 @@ void settleJournal() {
   }
 }
 
+// The connection's balance check once nothing waits to be settled; one that cannot be made yet
+// keeps the exit balance for it, logged when it begins to wait.
+bool checkBalanceOnceSettled(std::optional<std::int64_t> expected, bool (*check)(std::optional<std::int64_t>)) {
+  if (!settlementPending() && check(expected)) return true;
+  if (!exitBalanceKept()) {
+    modQZ::EscribirLog("COMPROBAR_SALDO_APLAZADO: se comprobará en la próxima lectura de la máquina");
+  }
+  keepExitBalanceForComparison(expected);
+  return false;
+}
+
+// The check a connection left waiting. Its message waits for the pass's end, as a charge's do,
+// so the queue goes on while the cashier reads it.
+void retryBalanceCheck() {
+  const std::shared_ptr<void> messages = modQZ::MensajesTrasRegistro();
+  if (!checkBalanceOnceSettled(std::exchange(held().expectedBalance, std::nullopt), comprobarSaldoPendiente)) {
+    retryLater();
+  }
+}
+
 }  // namespace
 
 std::string recoveryHead(const JournalEntry& entry) {
@@ -380,6 +404,8 @@ std::optional<std::int64_t> settleCallsAtTheMachine() {
   return std::exchange(held().expectedBalance, std::nullopt);
 }
 
+void checkBalanceAtConnection() { checkBalanceOnceSettled(settleCallsAtTheMachine(), comprobarSaldo); }
+
 void holdUnrecordedCalls(const std::vector<JournalEntry>& calls, const std::vector<std::int32_t>& orders,
                          const std::string& family, const DatabaseError& failure) {
   logFailure(family + "_SIN_REGISTRAR", failure);
@@ -389,8 +415,8 @@ void holdUnrecordedCalls(const std::vector<JournalEntry>& calls, const std::vect
 }
 
 bool heldCallsDue() {
-  const bool waiting =
-      !held().calls.empty() || held().journalUnread || (!held().atTheMachine.empty() && Conectado());
+  const bool waiting = !held().calls.empty() || held().journalUnread ||
+                       ((!held().atTheMachine.empty() || exitBalanceKept()) && Conectado());
   return waiting && std::chrono::steady_clock::now() >= held().due;
 }
 
@@ -421,6 +447,7 @@ void retryHeldCalls() {
   for (const JournalEntry& call : calls) {
     if (!settleReturned(call, "REINTENTAR_DIARIO")) retryLater();
   }
+  if (Conectado() && exitBalanceKept()) retryBalanceCheck();
 }
 
 bool retrySettlement() {

@@ -35,6 +35,14 @@ void settleInterruptedCalls();
 /// call and what the call explainedly moved); nothing when it died outside one.
 std::optional<std::int64_t> settleCallsAtTheMachine();
 
+/// The connection's balance check: settles the calls that wait for the machine
+/// (settleCallsAtTheMachine), then compares its balance with what the program left it with
+/// (comprobarSaldo). While a call still waits to be settled (what the machine should hold
+/// depends on it), or the machine cannot be read whole, the check waits: logged, the exit
+/// balance kept for it (keepExitBalanceForComparison), and made by retryHeldCalls at the pace
+/// of the held calls, or by the next connection, told as the connection tells it.
+void checkBalanceAtConnection();
+
 /// Keeps calls whose recording the database refused (`failure`): their journal rows stay open,
 /// with their outcomes and, in one transaction of their own when the database allows, the
 /// queued orders they cover turned manual, so nothing charges those orders until the calls are
@@ -43,8 +51,9 @@ std::optional<std::int64_t> settleCallsAtTheMachine();
 void holdUnrecordedCalls(const std::vector<monitor::JournalEntry>& calls, const std::vector<std::int32_t>& orders,
                          const std::string& family, const DatabaseError& failure);
 
-/// Some call is held, or waits for the machine while it is connected, and is due for another
-/// try: at the first pass after it was held, then every two seconds while it cannot be settled.
+/// Some call is held, or it or the connection's balance check waits for the machine while it is
+/// connected, and is due for another try: at the first pass after it was held, then every two
+/// seconds while it cannot be settled.
 bool heldCallsDue();
 
 /// An earlier call's outcome is not settled yet (it waits for the machine's holdings, or the
@@ -58,8 +67,9 @@ bool settlementPending();
 bool machineFreeForMoney();
 
 /// Settles the held calls, when due, as the start settles a returned call, and the calls that
-/// wait for the machine as settleCallsAtTheMachine does; one that fails again stays held.
-/// Costs nothing while none is held.
+/// wait for the machine as settleCallsAtTheMachine does; one that fails again stays held. Then
+/// makes the connection's balance check that waits, reading the machine silently, its message
+/// shown once the caller's pass is over. Costs nothing while none is held.
 void retryHeldCalls();
 
 /// retryHeldCalls for a caller beside the queue's passes, which stop while a window is open over

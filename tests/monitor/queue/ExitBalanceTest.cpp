@@ -6,6 +6,7 @@
 
 #include "monitor/foundation/Registry.h"
 #include "monitor/machine/MachineBalance.h"
+#include "monitor/queue/ConnectionSequence.h"
 #include "monitor/queue/MachineJournal.h"
 #include "tests/monitor/machine/MachineLevelsFixture.h"
 
@@ -90,4 +91,32 @@ TEST_F(ExitBalanceTest, OnlyTheValuesThatChangeAreWritten) {
   modTessivane::GuardaSaldoExit();
   EXPECT_EQ(savedExit(), "900");
   EXPECT_FALSE(balance.stillTheValue());
+}
+
+// A connection that could not read the machine whole keeps the exit balance for its check: no
+// road stores another over it (a charge's booking, a reading of its own, a disconnection), and
+// what every call booked meanwhile counts at the check, even beside a balance that an earlier
+// version stored with no journal row. 1.00 was taken out by hand before the connection.
+TEST_F(ExitBalanceTest, WhileTheConnectionsCheckWaitsNothingReplacesTheExitBalance) {
+  openDatabase();
+  modRegistry::GuardarClave("Morvantile\\Tessivane", "Saldo_Exit", "900");
+  ConnectionSequence connection{[this](bool connected) { window.conectado = connected; }};
+  window.conectado = false;
+  answerLevels(2, "100", "8");  // the cash box cannot be read
+  connection.connect("10.0.0.7");
+  answerLevels(3, "100", "0");
+  const std::int64_t charge = monitor::journalCall({"ENVIARQZ", 1, 500, ""}, std::nullopt);
+  monitor::journalOutcome(charge, {true, 500, 0, 0, ""});
+  answerLevels(2, "100", "13");
+  modTessivane::GuardaSaldoExit({1300, charge});
+  modTessivane::GuardaSaldoExit();
+  connection.disconnect();
+  EXPECT_EQ(savedExit(), "900");
+  EXPECT_EQ(modTessivane::saldoExitEsperado(), 1400) << "the charge booked meanwhile counts";
+
+  messages.expect("Inicialización", "Registrado: 14.00\nSaldo Actual: 13.00");
+  connection.connect("10.0.0.7");
+  EXPECT_EQ(savedExit(), "1300");
+  modTessivane::GuardaSaldoExit({1250, charge});
+  EXPECT_EQ(savedExit(), "1250") << "stored again once the check was made";
 }

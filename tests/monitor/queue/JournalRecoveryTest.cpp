@@ -1,10 +1,12 @@
 #include "monitor/queue/JournalRecovery.h"
 
 #include "monitor/foundation/Amounts.h"
+#include "monitor/foundation/Registry.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/MachineObject.h"
 #include "monitor/machine/MachineBalance.h"
 #include "monitor/queue/CashierOperations.h"
+#include "monitor/queue/ConnectionSequence.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/QueueCancel.h"
 #include "monitor/queue/QueueSend.h"
@@ -349,6 +351,39 @@ TEST_F(JournalRecoveryTest, AFailedReadingIsTriedAgainUntilTheMachineAnswers) {
   modTessivane::settleCallsAtTheMachine();  // the next connection
   EXPECT_TRUE(queued().empty());
   EXPECT_EQ(recovery(), (Rows{{"resolved", "holdings"}}));
+}
+
+// Killed once a charge had taken its money, and the new start's first reading fails: the
+// connection's check waits for the charge, settled from what the machine holds at the next
+// connection, and shows only what no booked call explains: nothing, or, after 8.50 taken out by
+// hand, the whole move, which the charge cannot be taken to explain (its order waits for a word).
+// The exit balance stays as the last exit left it until then.
+TEST_F(JournalRecoveryTest, TheConnectionsCheckWaitsForTheCallADeathLeftAtTheMachine) {
+  ConnectionSequence connection{[this](bool connected) { window.conectado = connected; }};
+  const auto exitBalance = [] { return modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Exit", "none"); };
+  for (const std::int32_t byHand : {0, -850}) {
+    SCOPED_TRACE(byHand);
+    const std::int64_t before = machineTotal();
+    const std::string leftExit = exitBalance();
+    chargeLeftRunning(queueOrder(1250), 1250, true);
+    if (byHand != 0) outOfBand(byHand);
+    modTessivane::settleInterruptedCalls();
+    script("GetLevels error code=9 text=Sin respuesta");
+    connection.connect("127.0.0.1");
+    EXPECT_EQ(rows("SELECT state FROM MachineJournal ORDER BY id DESC LIMIT 1"), (Rows{{"calling"}}));
+    connection.disconnect();
+    EXPECT_EQ(exitBalance(), leftExit);
+
+    const std::int64_t now = before + 1250 + byHand;
+    if (byHand != 0) {
+      messages.expect("Inicialización", "Registrado: " + GlobalVars::FormatoImporte(before) +
+                                            "\nSaldo Actual: " + GlobalVars::FormatoImporte(now));
+    }
+    connection.connect("127.0.0.1");
+    EXPECT_EQ(rows("SELECT recovery FROM MachineJournal ORDER BY id DESC LIMIT 1"),
+              (Rows{{byHand == 0 ? "holdings" : "unexplained"}}));
+    EXPECT_EQ(exitBalance(), std::to_string(now));
+  }
 }
 
 TEST_F(JournalRecoveryTest, ACallFollowedByAnotherIsToldByWhatTheMachineHeldBeforeTheNext) {

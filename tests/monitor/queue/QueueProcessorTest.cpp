@@ -7,10 +7,14 @@
 #include <filesystem>
 #include <thread>
 
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/Registry.h"
+#include "monitor/machine/MachineBalance.h"
 #include "monitor/machine/MachineScript.h"
+#include "monitor/queue/ConnectionSequence.h"
+#include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
 #include "tests/monitor/foundation/DatabaseLockHolder.h"
@@ -157,6 +161,46 @@ TEST_F(QueueProcessorTest, AChargeStoresTheBalanceItBookedAsTheExitBalanceWithou
     EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Exit_Diario", ""),
               std::to_string(scalar("SELECT max(id) FROM MachineJournal")))
         << outcome;
+  }
+}
+
+// The program was killed with no call running and 8.50 taken out of the change by hand; the
+// new start's first reading fails. The connection's check is not dropped: a charge booked
+// before the next pass (after a reconnection, say) leaves the stored exit balance as it was,
+// and the check is made at the next reading that answers, by the next pass or by the next
+// start, showing the hand move and nothing the charge explains.
+TEST_F(QueueProcessorTest, AConnectionsCheckThatCouldNotReadTheMachineIsMadeAtTheNextReadingThatAnswers) {
+  const auto stored = [](const char* name) { return modRegistry::LeerClave("Morvantile\\Tessivane", name, "none"); };
+  ConnectionSequence connection{[this](bool connected) { window.conectado = connected; }};
+  for (const bool byTheNextStart : {false, true}) {
+    SCOPED_TRACE(byTheNextStart ? "the next start" : "the next pass");
+    modTessivane::GuardaSaldoExit();  // the last run's exit
+    const std::string exitBalance = stored("Saldo_Exit");
+    const std::string exitRow = stored("Saldo_Exit_Diario");
+    std::int32_t paidOut = 0;
+    bool ok = false;
+    machineObject().Pay(850, paidOut, ok);  // by hand: no journaled call moves it
+    ASSERT_TRUE(ok);
+
+    modTessivane::settleInterruptedCalls();
+    script("GetLevels error code=9 text=Sin respuesta");
+    connection.connect("127.0.0.1");
+    EXPECT_EQ(dayLogLines().back(), "COMPROBAR_SALDO_APLAZADO: se comprobará en la próxima lectura de la máquina");
+    processor.EnviarCola(queueOrder(1250));
+    EXPECT_EQ(stored("Saldo_Exit"), exitBalance) << "the charge's booking replaced the balance to compare";
+    EXPECT_EQ(stored("Saldo_Exit_Diario"), exitRow);
+
+    const std::int64_t left = std::stoll(exitBalance) + 1250;
+    messages.expect("Inicialización", "Registrado: " + GlobalVars::FormatoImporte(left) +
+                                          "\nSaldo Actual: " + GlobalVars::FormatoImporte(left - 850));
+    if (byTheNextStart) {
+      modTessivane::settleInterruptedCalls();
+      connection.connect("127.0.0.1");
+    } else {
+      processor.ProcesarCola();
+    }
+    EXPECT_EQ(stored("Saldo_Exit"), std::to_string(left - 850));
+    EXPECT_EQ(modTessivane::ObtenerSaldoCompleto("", 0), left - 850);
   }
 }
 

@@ -256,8 +256,9 @@ class WindowsOverTheMainWindowTest : public MainWindowTest {
   }
 
   /// The program dies in a payout of `amount` once the machine has paid it out, and starts
-  /// again while the machine's first reading fails: the payout's settlement waits for it.
-  void payoutKilledAndStartedAgain(ScriptedDialogs& dialogs, std::int32_t amount) {
+  /// again while the machine's first reading fails: the payout's settlement waits for it, and
+  /// the balance check with it, which the payout then explains (no message).
+  void payoutKilledAndStartedAgain(std::int32_t amount) {
     ASSERT_TRUE(start());
     monitor::journalCall({"PAGO", 0, amount, "Proveedor"}, modTessivane::machineHoldings());
     std::int32_t paidOut = 0;
@@ -268,7 +269,6 @@ class WindowsOverTheMainWindowTest : public MainWindowTest {
     wxTheApp->ProcessIdle();
     window = nullptr;
     script("GetLevels error code=5");
-    dialogs.then(DialogAnswer::Button(1));  // the balance changed since the exit
     ASSERT_TRUE(start());
     ASSERT_TRUE(modTessivane::settlementPending());
   }
@@ -316,7 +316,7 @@ PeriodShown periodShown(frmCaja& caja) {
 TEST_F(WindowsOverTheMainWindowTest, AKilledCallIsSettledWhileTheCashBoxIsOpenWhichThenShowsItAndCloses) {
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
   dialogs.setPatience(std::chrono::milliseconds(3 * kSettlementBound));
-  payoutKilledAndStartedAgain(dialogs, 1500);
+  payoutKilledAndStartedAgain(1500);
   PeriodShown before;
   PeriodShown after;
   bool settledWhileOpen = false;
@@ -336,8 +336,8 @@ TEST_F(WindowsOverTheMainWindowTest, AKilledCallIsSettledWhileTheCashBoxIsOpenWh
   dialogs.then(DialogAnswer::Button(1));  // and its end
   window->boton_Click(1);
 
-  ASSERT_GE(dialogs.seen().size(), 4u);  // two starts' balance messages, the cash box, then
-  EXPECT_EQ(dialogs.seen()[3].title, "Monitor - Cierre no realizado");
+  ASSERT_GE(dialogs.seen().size(), 3u);  // the first start's balance message, the cash box, then
+  EXPECT_EQ(dialogs.seen()[2].title, "Monitor - Cierre no realizado");
   EXPECT_TRUE(settledWhileOpen) << "the settlement waited for the window";
   EXPECT_EQ(before, (PeriodShown{0, GlobalVars::FormatoImporte(0), false}));
   EXPECT_EQ(after, (PeriodShown{1, GlobalVars::FormatoImporte(1500), true}));
@@ -377,7 +377,7 @@ class SettlementBeneathAWindowTest : public WindowsOverTheMainWindowTest,
 TEST_P(SettlementBeneathAWindowTest, AKilledCallIsSettledWhileTheWindowIsOpen) {
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   dialogs.setPatience(std::chrono::milliseconds(2 * kSettlementBound));
-  payoutKilledAndStartedAgain(dialogs, 1500);
+  payoutKilledAndStartedAgain(1500);
   if (GetParam().overTheCashBox) {
     dialogs.then(DialogAnswer::Doing([](TessivaneDialog& dialog) {
       auto& caja = dynamic_cast<frmCaja&>(dialog);

@@ -1,5 +1,7 @@
 #include "monitor/queue/window/frmTessivane.h"
 
+#include <gmock/gmock.h>
+
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -99,6 +101,30 @@ TEST_F(MainWindowTest, AStartConnectsAndShowsTheBalanceMessageOnlyOnADifference)
   window->Conectar();  // the same balance: no message
   EXPECT_EQ(dialogs.seen().size(), 1u);
   EXPECT_EQ(modRegistry::LeerClave(kSubkey, "Saldo_Inicial", ""), "5") << "kept once created";
+}
+
+// The last run stored 902.50 on leaving, then was killed with no call running, and 8.50 of
+// coins was taken out of the change by hand (the filled machine holds 894.00). The start's first
+// reading fails: the check is logged and made at the queue's next reading that answers, told
+// as at a connection, and the order charged meanwhile hides nothing.
+TEST_F(MainWindowTest, AStartWhoseBalanceReadingFailsChecksTheBalanceAtTheNextReadingThatAnswers) {
+  writeSettings({"MODO=AUTO"});
+  modRegistry::GuardarClave(kSubkey, "Saldo_Exit", "90250");
+  modRegistry::GuardarClave(kSubkey, "Saldo_Exit_Diario", "0");
+  queueOrder(1250, "T1");
+  script("GetLevels error code=9 text=Sin respuesta");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  EXPECT_TRUE(dialogs.seen().empty()) << "the start could not compare";
+  EXPECT_THAT(dayLogLines(),
+              testing::Contains("COMPROBAR_SALDO_APLAZADO: se comprobará en la próxima lectura de la máquina"));
+  ASSERT_TRUE(runUntil([&] { return !dialogs.seen().empty() && rows("SELECT count(*) FROM Cola") == Rows{{"0"}}; }))
+      << "the hand move was never told";
+  EXPECT_EQ(dialogs.seen()[0].title, "Monitor - Inicialización");
+  EXPECT_THAT(dialogs.seen()[0].text,
+              testing::HasSubstr("Último Saldo Registrado: 902.50\nSaldo Actual: 894.00"));
+  EXPECT_THAT(dayLogLines(), testing::Contains(">>> Último Saldo Registrado: 902.50 -- Saldo Actual: 894.00"));
+  EXPECT_EQ(modRegistry::LeerClave(kSubkey, "Saldo_Exit", ""), "90650") << "the charge's balance, once told";
 }
 
 TEST_F(MainWindowTest, WithTheMachineOffItStartsAndChargesNothing) {
