@@ -117,7 +117,7 @@ bool nothingLeft(const Incident& incident) {
 // a way no queued order does, or a grouped charge, whose orders stayed queued when it failed
 // and are charged from there. A till's rows are never taken for them, whatever their ids.
 bool neverResent(const Incident& incident) {
-  if (isGroupedCharge(incident.id1)) return true;
+  if (modQZ::isGroupedCharge(incident.id1)) return true;
   if (incident.terminal != modQZ::kMachineTerminal) return false;
   return std::find(kOperationsNeverResent.begin(), kOperationsNeverResent.end(), incident.id1) !=
          kOperationsNeverResent.end();

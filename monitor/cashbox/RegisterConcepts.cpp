@@ -61,14 +61,12 @@ bool isNumericText(std::string_view text) {
   return separators <= 1;
 }
 
-bool isGroupedCharge(std::string_view id1) { return id1.find(" + ") != std::string_view::npos; }
-
 std::string saleIdentifier(const std::string& id1, const std::string& id2) {
   return id2.empty() ? id1 : id1 + "/" + id2;
 }
 
 std::string registerConcept(const Movement& movement, const std::string& id2, ConceptTexts& texts) {
-  const bool operation = movement.terminal == modQZ::kMachineTerminal || isGroupedCharge(movement.id1);
+  const bool operation = movement.terminal == modQZ::kMachineTerminal || modQZ::isGroupedCharge(movement.id1);
   if (!operation || isNumericText(movement.id1)) return saleIdentifier(movement.id1, id2);
   return texts.conceptOf(classify(registerConcepts(), movement), movement);
 }

@@ -16,9 +16,6 @@ ConceptTable registerConcepts();
 /// True for an optional sign and digits with at most one '.' or ',' between digits.
 bool isNumericText(std::string_view text);
 
-/// A grouped charge's ID1 joins the identifiers of its orders with " + ".
-bool isGroupedCharge(std::string_view id1);
-
 /// The sale identifier as the registers show and a resend queues it: ID1, then "/" and ID2
 /// when ID2 is not empty.
 std::string saleIdentifier(const std::string& id1, const std::string& id2);

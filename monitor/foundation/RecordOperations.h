@@ -19,6 +19,13 @@ namespace modQZ {
 /// The Terminal of the monitor's own machine-side operations (cashier operations, manual and
 /// grouped charges, closings), which carry their operation code in ID1.
 inline constexpr std::string_view kMachineTerminal = "QZ";
+/// What joins the names of a grouped charge's orders into the ID1 of its row.
+inline constexpr std::string_view kGroupedNamesJoint = " + ";
+
+/// Whether an ID1 names a grouped charge (its orders' names joined): a row of the program's own,
+/// whatever terminal it carries.
+inline bool isGroupedCharge(std::string_view id1) { return id1.find(kGroupedNamesJoint) != std::string_view::npos; }
+
 /// The operation type code of an incident that shows money moved by hand: no call's, booked by
 /// nobody.
 inline constexpr std::string_view kHandMoveCode = "MOVIDO_A_MANO";

@@ -139,6 +139,10 @@ bool queueBarcodeOrder(dades& store, const Missatge& order) {
     case dades::Outcome::AlreadyQueued:
       tell("YA_EN_COLA", ModIdi::TextoComun("ticketYaEnCola", "Este ticket ya está en la cola de cobro:"));
       break;
+    case dades::Outcome::ReservedIdentifier:
+      tell("RESERVADO", ModIdi::TextoComun("ticketReservado",
+                                           "Este código es el de un cobro agrupado, no el de un ticket:"));
+      break;
     default:
       if (!failure) {
         tell("ERROR", ModIdi::TextoComun("ticketNoGuardado",

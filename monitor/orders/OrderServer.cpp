@@ -360,6 +360,8 @@ std::optional<std::string> OrderServer::addOrder(const Missatge& request, std::o
       return "NOK|Already exists";
     case dades::Outcome::ReservedTerminal:
       return "NOK|Reserved terminal";
+    case dades::Outcome::ReservedIdentifier:
+      return "NOK|Reserved identifier";
     case dades::Outcome::Failed:
       break;
   }

@@ -52,6 +52,11 @@ void dades::prepareForTheConnection() {
 // queued as manual.
 bool dades::EstatComanda(const Missatge& M, std::string& Estat) {
   if (M.ID1.empty()) return false;
+  // A grouped charge's row is the program's own: no till's order is told by it.
+  if (modQZ::isGroupedCharge(M.ID1)) {
+    Estat = "NOT FOUND";
+    return M.Comanda != "S";
+  }
   prepareForTheConnection();
   std::int32_t closedByGroup = 0;
   {
@@ -104,6 +109,7 @@ dades::Outcome dades::insertNewOrder(const Missatge& M, std::optional<DatabaseEr
 dades::Outcome dades::insertUnless(const Missatge& M, std::optional<DatabaseError>& failure,
                                    const std::function<bool()>& known) {
   if (programsTerminal(M.Terminal)) return Outcome::ReservedTerminal;
+  if (modQZ::isGroupedCharge(M.ID1)) return Outcome::ReservedIdentifier;
   Database& database = modQZ::ConexionBD();
   // Inside someone else's transaction the order could be rolled back after its "OK|Added";
   // a transaction of the store's that a failure ended takes no more orders.

@@ -39,7 +39,7 @@ class dades {
   /// How adding an order ended. ReservedTerminal: the order's terminal is the program's own
   /// ("QZ" in any letter case, as the program's queries compare it), so its row would pass for
   /// one of the program's; nothing was read or written.
-  enum class Outcome { Added, AlreadyQueued, AlreadyCharged, ReservedTerminal, Failed };
+  enum class Outcome { Added, AlreadyQueued, AlreadyCharged, ReservedTerminal, ReservedIdentifier, Failed };
 
   /// Inserta, telling an order already queued, or already charged (EstatComanda "OK"), from a
   /// failure; a failure of the database leaves its error in `failure` (none when another

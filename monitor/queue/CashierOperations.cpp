@@ -343,7 +343,7 @@ GroupedOrders readGroupedOrders(const std::string& selection) {
       orders.sum += select.integer(0) - select.integer(1);
       const std::string id2 = select.text(3);
       const std::string name = select.text(2) + (id2.empty() ? "" : "/" + id2);
-      orders.ids += (orders.ids.empty() ? "" : " + ") + name;
+      orders.ids += (orders.ids.empty() ? "" : std::string(modQZ::kGroupedNamesJoint)) + name;
       const std::string terminal = select.text(4);
       const bool known = (", " + orders.terminals + ", ").find(", " + terminal + ", ") != std::string::npos;
       if (!known) orders.terminals += (orders.terminals.empty() ? "" : ", ") + terminal;

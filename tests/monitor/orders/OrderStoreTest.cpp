@@ -191,6 +191,23 @@ TEST_F(OrderStoreTest, AnOrderUnderTheProgramsOwnTerminalIsRefused) {
   EXPECT_EQ(rows("SELECT id1, terminal FROM Cola"), (Rows{{"R1", " QZ"}}));
 }
 
+// A grouped charge's row names its orders joined by " + ": a till's order under such a name
+// would be taken for it, and is refused; its state is no till's to ask.
+TEST_F(OrderStoreTest, AnOrderNamedAsAGroupedChargeIsRefusedAndItsStateIsNoTillsToAsk) {
+  modQZ::ConexionBD().execute(
+      "INSERT INTO Procesados (id1, importeVenta, cobrado, estado, terminal) VALUES ('R1 + R2', 2500, 2500, 'OK', "
+      "'TPV1')");
+  std::optional<DatabaseError> failure;
+  EXPECT_EQ(store.insertOrder(request("C|R1 + R2|1250|A17|3|TPV1"), failure), dades::Outcome::ReservedIdentifier);
+  EXPECT_FALSE(failure);
+  EXPECT_FALSE(store.addingOpen());
+  std::string state;
+  EXPECT_FALSE(store.EstatComanda(request("S|R1 + R2"), state));
+  EXPECT_EQ(state, "NOT FOUND");
+  EXPECT_EQ(store.insertOrder(request("C|R1+R2|1250|A17|3|TPV1"), failure), dades::Outcome::Added);
+  EXPECT_EQ(rows("SELECT id1 FROM Cola"), (Rows{{"R1+R2"}}));
+}
+
 TEST_F(OrderStoreTest, OrdersAddedTogetherAreKeptByOneCommitAndARefusedOneLeavesTheOthers) {
   modQZ::ConexionBD().execute(
       "CREATE TEMP TRIGGER refuse_bad BEFORE INSERT ON Cola WHEN NEW.id1 = 'BAD' BEGIN SELECT RAISE(ABORT, 'refused'); "
