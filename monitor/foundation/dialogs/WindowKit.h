@@ -13,6 +13,7 @@
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
+#include "monitor/foundation/KeySending.h"
 #include "monitor/foundation/TranslatableForm.h"
 #include "monitor/foundation/dialogs/Twips.h"
 
@@ -87,6 +88,12 @@ std::shared_ptr<void> allWindowsOffBut(wxWindow& window, const std::vector<wxWin
 /// (GlobalVars::EnviarTeclas): a character types itself over the selection, "\b" deletes.
 /// Nothing when no text box has the focus or the keys are refused.
 void typeIntoFocusedBox(std::string_view keys);
+
+/// A text box's text, caret and selection, counted in characters as the keypads count them.
+GlobalVars::TextBoxEdit editOf(const wxTextCtrl& box);
+
+/// Gives the text box that text and caret, as typing does.
+void showEdit(wxTextCtrl& box, const GlobalVars::TextBoxEdit& edit);
 
 /// Marks a text box as refused (dark red) or gives it back its normal colour.
 void markRefused(wxTextCtrl& box, bool refused);

@@ -167,6 +167,12 @@ class ScreenshotApp : public wxApp {
     frmCash cash(nullptr);
     cash.prepare("Cobro manual", "Importe a cobrar", 1250, true);
     cash.ShowModal();
+    dialogs.expect({"amount-keypad-refused.png", [](monitor::TessivaneDialog& dialog) {
+                      auto& keypad = dynamic_cast<frmCash&>(dialog);
+                      for (int key : {4, 10, 5, 10, 6, 11}) keypad.teci(key)->Press();
+                      settle();
+                    }});
+    PedirImporte(nullptr, "Pago", "Importe a pagar", 0, false);
     dialogs.expect({"text-entry.png", {}});
     frmTexto entry(nullptr);
     entry.prepare("Cobro manual", "Concepto del cobro", "VENTA");
