@@ -1,6 +1,7 @@
 #include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"
 
 #include <gtest/gtest.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include "monitor/foundation/InstalledService.h"
@@ -35,7 +36,15 @@ DialogAnswer DialogWindowTest::typing(const char* text, int key) {
   });
 }
 
+void DialogWindowTest::pointAt(wxWindow& window) {
+  wxUIActionSimulator().MouseMove(window.GetScreenPosition() + wxPoint(5, 5));
+  auto* topLevel = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&window));
+  EXPECT_TRUE(waitFor([topLevel] { return topLevel->IsActive(); })) << "the window never became active";
+  runPendingEvents();
+}
+
 void DialogWindowTest::clickBeforeTheText(wxTextCtrl& box) {
+  pointAt(box);
   simulateClick(&box, wxPoint(2, box.GetClientSize().y / 2));
   waitFor([&box] { return wxWindow::FindFocus() == &box; });
 }

@@ -28,7 +28,12 @@ class DialogWindowTest : public DialogsTest {
   /// Whose hands key an amount: the keyboard's keys and Return, or the pointer on the keypad's
   /// own keys and "Entrar".
   enum class Hands { Keyboard, Pointer };
-  /// Clicks into the text box where the caret lands before its text (at its left edge).
+  /// Moves the pointer over the window and waits until its window is active. On the test's X
+  /// server, with no window manager, the keyboard follows the pointer, and the activation
+  /// that gives the field the keyboard (and may select its text) comes when the pointer does.
+  static void pointAt(wxWindow& window);
+  /// Points at the text box, then clicks into it where the caret lands before its text (at its
+  /// left edge).
   static void clickBeforeTheText(wxTextCtrl& box);
   /// What the amount keypad showed: where the click left the caret, and the field's text as it
   /// was entered.

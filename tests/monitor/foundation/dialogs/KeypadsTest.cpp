@@ -107,6 +107,7 @@ TEST_F(KeypadsTest, TheTextEntrysCloseButtonGivesTwo) {
   frmTexto entry(nullptr);
   entry.prepare("Cobro manual", "Concepto", "VENTA");
   ScriptedDialogs dialogs({DialogAnswer::Doing([&](TessivaneDialog&) {
+                             pointAt(*entry.textBox());
                              entry.textBox()->SetFocus();
                              entry.textBox()->SetInsertionPointEnd();
                              typeText(*entry.textBox(), " 12");
