@@ -82,6 +82,12 @@ void setLabelText(wxStaticText& label, const wxString& text) {
   if (!label.HasFlag(wxST_NO_AUTORESIZE)) label.SetSize(textSizeOf(label));
 }
 
+void setWrappedText(wxStaticText& label, const wxString& text, int width) {
+  label.SetLabelText(text);
+  label.Wrap(pixelsAcross(width));
+  label.SetSize(pixelsAcross(width), textSizeOf(label).y);
+}
+
 std::vector<int> columnTextWidths(wxGrid& grid) {
   const wxGridUpdateLocker noRedraw(&grid);
   std::vector<int> widths;

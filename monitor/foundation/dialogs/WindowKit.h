@@ -56,6 +56,10 @@ wxSize textSizeOf(wxWindow& control, const wxString& text);
 /// Gives the label the text and sizes it to it (unless it keeps its size, wxST_NO_AUTORESIZE).
 void setLabelText(wxStaticText& label, const wxString& text);
 
+/// Gives the label the text broken into lines at `width` twips (at its blanks, and where it
+/// breaks itself) and sizes it to them: `width` across, as tall as its lines.
+void setWrappedText(wxStaticText& label, const wxString& text, int width);
+
 /// How wide each column of the grid must be for its heading and every cell to read whole, in
 /// twips, as the grid's own autosizing measures them; the columns keep their widths.
 std::vector<int> columnTextWidths(wxGrid& grid);

@@ -84,12 +84,13 @@ void frmCash::prepare(const std::string& title, const std::string& prompt, std::
 }
 
 void frmCash::showPrompt(const wxString& prompt) {
-  monitor::setLabelText(*lbImporte_, prompt);
+  monitor::setWrappedText(*lbImporte_, prompt, kWidth - 2 * kMargin);
   promptShown_ = lbImporte_->GetLabelText();
   layOut();
 }
 
-// The prompt at the top, the amount box under it, the notice under the box and the keypad below.
+// The prompt at the top, on as many lines as it takes; the amount box under it, the notice
+// under the box and the keypad below: a longer prompt makes the window taller.
 void frmCash::layOut() {
   const int promptHeight = std::max(kPromptLine, monitor::twipsOf(lbImporte_->GetSize()).height);
   const int amountTop = kPromptTop + promptHeight + 60;

@@ -11,11 +11,11 @@
 #include "monitor/foundation/dialogs/AmountEntry.h"
 #include "monitor/foundation/dialogs/TessivaneDialog.h"
 
-/// The amount keypad: a title, a prompt, the amount box and a numeric keypad whose separator
-/// key types the user's decimal separator. The first key, typed or pressed, replaces the
-/// starting amount. "Entrar" accepts only an amount the amount rule reads, and tells under the
-/// box when the text is none; "Cancelar", "Sin importe" (shown when the caller allows it) and
-/// the close button leave without an amount.
+/// The amount keypad: a title, a prompt (on as many lines as it needs), the amount box and a
+/// numeric keypad whose separator key types the user's decimal separator. The first key, typed
+/// or pressed, replaces the starting amount. "Entrar" accepts only an amount the amount rule
+/// reads, and tells under the box when the text is none; "Cancelar", "Sin importe" (shown when
+/// the caller allows it) and the close button leave without an amount.
 class frmCash : public monitor::TessivaneDialog {
  public:
   explicit frmCash(wxWindow* owner);

@@ -4,6 +4,7 @@
 
 #include <wx/stattext.h>
 
+#include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/UserLocale.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmCash.h"
@@ -11,6 +12,7 @@
 #include "tests/monitor/foundation/TestLocale.h"
 #include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"
 #include "tests/support/GuiTestHelpers.h"
+#include "tests/support/ShownTexts.h"
 
 using monitor::TessivaneDialog;
 
@@ -235,5 +237,75 @@ TEST_F(KeypadsTest, TheKeyboardsDeletingKeysFollowTheFirstKeyRule) {
     EXPECT_EQ(emptied, "");
     EXPECT_EQ(mended, test.mended);
     EXPECT_EQ(entered.importe, test.entered);
+  }
+}
+
+namespace {
+
+// Looks at the dialog as it shows (the texts that do not read whole, and whether it lies within
+// its screen's work area), then closes it.
+DialogAnswer lookingAt(std::vector<std::string>& cut, bool& withinTheScreen) {
+  return DialogAnswer::Doing([&cut, &withinTheScreen](TessivaneDialog& dialog) {
+    runPendingEvents();
+    cut = textsNotReadWhole(dialog);
+    withinTheScreen = monitor::workAreaOf(dialog).Contains(dialog.GetScreenRect());
+    dialog.cancelButton()->Press();
+  });
+}
+
+}  // namespace
+
+// The keypads of a person's word and of a count once cut their prompts ("Importe que pagó el
+// cliente (0 si no pagó na"): the prompt had one line as wide as the window. Every prompt of the
+// money road reads whole, on as many lines as it takes, with the field and the keypad below it;
+// the text entry's prompt and the message box's text too.
+TEST_F(KeypadsTest, EveryPromptReadsWholeWithTheKeypadBelowIt) {
+  struct Asked {
+    const char* title;
+    const char* prompt;
+  };
+  const Asked amounts[] = {
+      {"Pago", "Importe a pagar"},
+      {"Cobro manual", "Introduzca el importe"},
+      {"Cobro interrumpido", "Importe que pagó el cliente (0 si no pagó nada)"},
+      {"Cobro interrumpido", "Importe que se devolvió al cliente (0 si nada)"},
+      {"Cobro interrumpido", "Importe que la máquina devolvió al cliente (0 si nada)"},
+      {"Operación interrumpida", "Importe que salió de la máquina (0 si nada)"},
+      {"Operación interrumpida", "Importe que entró en la máquina (0 si nada)"},
+      {"Operación interrumpida", "Monedas que entregó la máquina (0 si nada)"},
+      {"Operación interrumpida", "Billetes que entregó la máquina (0 si nada)"},
+  };
+  const Asked texts[] = {
+      {"Anular", "Introduzca la causa de la anulación"},
+      {"Cobro manual", "Introduzca el concepto del cobro manual, que se guardará con el cobro en el registro"},
+  };
+  for (const char* locale : kLocales) {
+    const TestLocale user(locale);
+    std::vector<std::string> cut;
+    bool withinTheScreen = false;
+    for (const Asked& asked : amounts) {
+      SCOPED_TRACE(std::string(locale) + ", keypad: " + asked.prompt);
+      ScriptedDialogs dialogs({lookingAt(cut, withinTheScreen)});
+      PedirImporte(nullptr, asked.title, asked.prompt, 123456, true);
+      EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+      EXPECT_TRUE(withinTheScreen);
+    }
+    for (const Asked& asked : texts) {
+      SCOPED_TRACE(std::string(locale) + ", text entry: " + asked.prompt);
+      frmTexto entry(nullptr);
+      entry.prepare(asked.title, asked.prompt, "");
+      ScriptedDialogs dialogs({lookingAt(cut, withinTheScreen)});
+      entry.ShowModal();
+      EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+      EXPECT_TRUE(withinTheScreen);
+    }
+    SCOPED_TRACE(std::string(locale) + ", message box");
+    ScriptedDialogs dialogs({lookingAt(cut, withinTheScreen)});
+    modQZ::Mensaje("Cobro interrumpido",
+                   "¿Se movió exactamente el importe del cobro? (Si el cliente pagó más o menos, pulse No e indique "
+                   "lo que pagó)",
+                   4);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    EXPECT_TRUE(withinTheScreen);
   }
 }
