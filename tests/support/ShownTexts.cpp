@@ -25,12 +25,12 @@ void collectShown(wxWindow& parent, std::vector<wxWindow*>& shown) {
   }
 }
 
-// A control on the screen as far as its parents show it.
+// A control on the screen as far as its parents show it, its window's client area last.
 wxRect shownRect(const wxWindow& control) {
   wxRect shown = control.GetScreenRect();
-  for (const wxWindow* parent = control.GetParent(); parent && !parent->IsTopLevel(); parent = parent->GetParent()) {
-    shown.Intersect(parent->GetScreenRect());
-  }
+  const wxWindow* parent = control.GetParent();
+  for (; parent && !parent->IsTopLevel(); parent = parent->GetParent()) shown.Intersect(parent->GetScreenRect());
+  if (parent) shown.Intersect(wxRect(parent->ClientToScreen(wxPoint(0, 0)), parent->GetClientSize()));
   return shown;
 }
 
@@ -51,7 +51,7 @@ void checkLabel(wxStaticText& label, const std::vector<wxWindow*>& shown, std::v
                   std::to_string(room.x) + "x" + std::to_string(room.y));
   }
   const wxRect rect = label.GetScreenRect();
-  if (shownRect(label) != rect) cut.push_back(name + " at " + at(rect) + " cut by its parent to " + at(shownRect(label)));
+  if (shownRect(label) != rect) cut.push_back(name + " at " + at(rect) + " cut to " + at(shownRect(label)));
   for (wxWindow* other : shown) {
     if (other == &label || other->IsDescendant(&label) || label.IsDescendant(other)) continue;
     if (rect.Intersects(shownRect(*other))) {

@@ -16,7 +16,6 @@
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/FormTranslation.h"
-#include "monitor/foundation/KeySending.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/dialogs/Look.h"
@@ -81,6 +80,12 @@ wxSize textSizeOf(wxWindow& control, const wxString& text) {
 void setLabelText(wxStaticText& label, const wxString& text) {
   label.SetLabelText(text);
   if (!label.HasFlag(wxST_NO_AUTORESIZE)) label.SetSize(textSizeOf(label));
+}
+
+void setWrappedText(wxStaticText& label, const wxString& text, int width) {
+  label.SetLabelText(text);
+  label.Wrap(pixelsAcross(width));
+  label.SetSize(pixelsAcross(width), textSizeOf(label).y);
 }
 
 std::vector<int> columnTextWidths(wxGrid& grid) {
@@ -201,16 +206,22 @@ std::shared_ptr<void> allWindowsOffBut(wxWindow& window, const std::vector<wxWin
 void typeIntoFocusedBox(std::string_view keys) {
   auto* box = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
   if (!box) return;
+  if (const std::optional<GlobalVars::TextBoxEdit> after = GlobalVars::EnviarTeclas(keys, editOf(*box))) {
+    showEdit(*box, *after);
+  }
+}
+
+GlobalVars::TextBoxEdit editOf(const wxTextCtrl& box) {
   long from = 0;
   long to = 0;
-  box->GetSelection(&from, &to);
-  const GlobalVars::TextBoxEdit before{std::string(box->GetValue().utf8_str()),
-                                       static_cast<std::size_t>(box->GetInsertionPoint()),
-                                       static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)};
-  const std::optional<GlobalVars::TextBoxEdit> after = GlobalVars::EnviarTeclas(keys, before);
-  if (!after) return;
-  box->SetValue(wxString::FromUTF8(after->text));
-  box->SetInsertionPoint(static_cast<long>(after->caret));
+  box.GetSelection(&from, &to);
+  return {std::string(box.GetValue().utf8_str()), static_cast<std::size_t>(box.GetInsertionPoint()),
+          static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)};
+}
+
+void showEdit(wxTextCtrl& box, const GlobalVars::TextBoxEdit& edit) {
+  box.SetValue(wxString::FromUTF8(edit.text));
+  box.SetInsertionPoint(static_cast<long>(edit.caret));
 }
 
 void markRefused(wxTextCtrl& box, bool refused) {

@@ -13,6 +13,7 @@
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
+#include "monitor/foundation/KeySending.h"
 #include "monitor/foundation/TranslatableForm.h"
 #include "monitor/foundation/dialogs/Twips.h"
 
@@ -55,6 +56,10 @@ wxSize textSizeOf(wxWindow& control, const wxString& text);
 /// Gives the label the text and sizes it to it (unless it keeps its size, wxST_NO_AUTORESIZE).
 void setLabelText(wxStaticText& label, const wxString& text);
 
+/// Gives the label the text broken into lines at `width` twips (at its blanks, and where it
+/// breaks itself) and sizes it to them: `width` across, as tall as its lines.
+void setWrappedText(wxStaticText& label, const wxString& text, int width);
+
 /// How wide each column of the grid must be for its heading and every cell to read whole, in
 /// twips, as the grid's own autosizing measures them; the columns keep their widths.
 std::vector<int> columnTextWidths(wxGrid& grid);
@@ -87,6 +92,12 @@ std::shared_ptr<void> allWindowsOffBut(wxWindow& window, const std::vector<wxWin
 /// (GlobalVars::EnviarTeclas): a character types itself over the selection, "\b" deletes.
 /// Nothing when no text box has the focus or the keys are refused.
 void typeIntoFocusedBox(std::string_view keys);
+
+/// A text box's text, caret and selection, counted in characters as the keypads count them.
+GlobalVars::TextBoxEdit editOf(const wxTextCtrl& box);
+
+/// Gives the text box that text and caret, as typing does.
+void showEdit(wxTextCtrl& box, const GlobalVars::TextBoxEdit& edit);
 
 /// Marks a text box as refused (dark red) or gives it back its normal colour.
 void markRefused(wxTextCtrl& box, bool refused);

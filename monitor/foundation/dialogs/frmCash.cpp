@@ -1,5 +1,7 @@
 #include "monitor/foundation/dialogs/frmCash.h"
 
+#include <algorithm>
+
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/dialogs/AmountRule.h"
 #include "monitor/foundation/dialogs/Look.h"
@@ -8,20 +10,23 @@
 namespace {
 
 constexpr int kWidth = 4890;
-constexpr int kHeight = 6975;
-constexpr int kKeypadLeft = 240;
-constexpr int kKeypadTop = 2280;
+constexpr int kMargin = 240;
+constexpr int kPromptTop = 1140;
+constexpr int kPromptLine = 360;
+constexpr int kAmountHeight = 540;
+// From the keypad's top to the window's bottom: four rows of keys, "Sin importe" and a margin.
+constexpr int kKeypadToBottom = 4695;
 
 // The digits, the decimal separator beside a "0" two keys wide, the right-hand keys, and
-// "Sin importe" across the whole keypad.
-std::vector<monitor::KeypadKey> keys() {
-  std::vector<monitor::KeypadKey> keys = monitor::digitKeys(kKeypadLeft, kKeypadTop, 2);
-  keys.push_back({10, ",", monitor::keypadPlace(kKeypadLeft, kKeypadTop, 3, 2)});
+// "Sin importe" across the whole keypad, the keypad's top-left key at `top`.
+std::vector<monitor::KeypadKey> keys(int top) {
+  std::vector<monitor::KeypadKey> keys = monitor::digitKeys(kMargin, top, 2);
+  keys.push_back({10, ",", monitor::keypadPlace(kMargin, top, 3, 2)});
   for (const monitor::KeypadKey& key :
-       monitor::sideKeys(kKeypadLeft, kKeypadTop, {13, "Retroceso", {}}, {12, "Cancelar", {}}, 11)) {
+       monitor::sideKeys(kMargin, top, {13, "Retroceso", {}}, {12, "Cancelar", {}}, 11)) {
     keys.push_back(key);
   }
-  keys.push_back({14, "Sin importe", {kKeypadLeft, kKeypadTop + 3600, 3 * 900 + 1710, 855}});
+  keys.push_back({14, "Sin importe", {kMargin, top + 3600, 3 * 900 + 1710, 855}});
   return keys;
 }
 
@@ -29,39 +34,81 @@ monitor::WindowConventions conventions() {
   return {"frmCash", monitor::WindowConventions::Translation::OnActivate, true, {"frameCab", "lbTitulo", "btnLogo"}};
 }
 
+// A key typed into the amount box as the keypad's keys name it: the character, the backspace or
+// the delete key; nothing for a key that edits no text (a shortcut, an arrow, Tab).
+std::optional<std::string> typedKey(const wxKeyEvent& event) {
+  if (event.HasModifiers()) return std::nullopt;
+  if (event.GetKeyCode() == WXK_BACK) return std::string(monitor::AmountEntry::kBackspace);
+  if (event.GetKeyCode() == WXK_DELETE || event.GetKeyCode() == WXK_NUMPAD_DELETE) {
+    return std::string(monitor::AmountEntry::kDelete);
+  }
+  const wxChar typed = event.GetUnicodeKey();
+  if (typed == WXK_NONE || typed < WXK_SPACE) return std::nullopt;
+  return std::string(wxString(typed).utf8_str());
+}
+
 }  // namespace
 
 frmCash::frmCash(wxWindow* owner)
-    : TessivaneDialog(owner, conventions(), {kWidth, kHeight}), conventions_(monitor::monetaryConventions()) {
+    : TessivaneDialog(owner, conventions(), {kWidth, kPromptTop}),  // as tall as layOut makes it
+      conventions_(monitor::monetaryConventions()),
+      entry_(conventions_) {
   addHeader(wxString::FromUTF8("Operación"));
   lbImporte_ = controls().add(monitor::newLabel(this, "Importe a pagar", look::label(), 12), "lbImporte");
-  monitor::placeInTwips(*lbImporte_, {240, 1140, kWidth - 480, 360});
   tbImporte_ = controls().add(monitor::newTextBox(this, wxTE_RIGHT), "tbImporte");
   tbImporte_->SetFont(look::font(18, true));
   tbImporte_->ChangeValue("0,00");
-  monitor::placeInTwips(*tbImporte_, {240, 1560, kWidth - 480, 540});
-  teci_ = addKeypad(keys(), [this](int index) { pressKey(index); });
+  lbAviso_ = controls().add(
+      monitor::newLabel(this, wxString::FromUTF8("Importe no válido"), look::message(), 11, true), "lbAviso");
+  lbAviso_->Hide();
+  teci_ = addKeypad(keys(0), [this](int index) { pressKey(index); });
   const wxString separator = wxString::FromUTF8(conventions_.decimalSeparator);
   teci(10)->SetCaption(separator);
   teci(10)->SetTag(separator);
   teci(14)->Hide();
 
-  // The whole amount is selected when the box takes the focus, so the first key replaces it.
-  tbImporte_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
-    event.Skip();
-    CallAfter([this] { tbImporte_->SelectAll(); });
-  });
   tbImporte_->Bind(wxEVT_CHAR, &frmCash::OnAmountChar, this);
+  tbImporte_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { tellRefused(false); });
   Bind(wxEVT_CHAR_HOOK, &frmCash::OnKey, this);
+  showPrompt(lbImporte_->GetLabelText());
   loaded();
 }
 
 void frmCash::prepare(const std::string& title, const std::string& prompt, std::int64_t startingAmount,
                       bool withoutAmountAllowed) {
   monitor::setLabelText(*lbTitulo, wxString::FromUTF8(title));
-  monitor::setLabelText(*lbImporte_, wxString::FromUTF8(prompt));
+  showPrompt(wxString::FromUTF8(prompt));
   tbImporte_->ChangeValue(wxString::FromUTF8(GlobalVars::FormatoImporte(startingAmount)));
+  entry_.start();
   teci(14)->Show(withoutAmountAllowed);
+}
+
+void frmCash::showPrompt(const wxString& prompt) {
+  monitor::setWrappedText(*lbImporte_, prompt, kWidth - 2 * kMargin);
+  promptShown_ = lbImporte_->GetLabelText();
+  layOut();
+}
+
+// The prompt at the top, on as many lines as it takes; the amount box under it, the notice
+// under the box and the keypad below: a longer prompt makes the window taller.
+void frmCash::layOut() {
+  const int promptHeight = std::max(kPromptLine, monitor::twipsOf(lbImporte_->GetSize()).height);
+  const int amountTop = kPromptTop + promptHeight + 60;
+  monitor::placeInTwips(*lbImporte_, {kMargin, kPromptTop, kWidth - 2 * kMargin, promptHeight});
+  monitor::placeInTwips(*tbImporte_, {kMargin, amountTop, kWidth - 2 * kMargin, kAmountHeight});
+  const int noticeTop = amountTop + kAmountHeight + 30;
+  const int noticeHeight = monitor::twipsOf(monitor::textSizeOf(*lbAviso_)).height;
+  monitor::placeInTwips(*lbAviso_, {kMargin, noticeTop, kWidth - 2 * kMargin, noticeHeight});
+  const int keypadTop = noticeTop + noticeHeight + 60;
+  for (const monitor::KeypadKey& key : keys(keypadTop)) monitor::placeInTwips(*teci(key.index), key.place);
+  SetClientSize(monitor::pixelsOf(monitor::TwipSize{kWidth, keypadTop + kKeypadToBottom}));
+  Refresh();
+}
+
+// A language file may give the prompt another text as the window comes to the front.
+void frmCash::onActivated() {
+  cobroSinImporte = false;
+  if (lbImporte_->GetLabelText() != promptShown_) showPrompt(lbImporte_->GetLabelText());
 }
 
 wxWindow* frmCash::keyboardField() const { return tbImporte_; }
@@ -73,19 +120,34 @@ std::optional<std::int32_t> frmCash::amount() const {
 
 void frmCash::pressKey(int index) {
   switch (index) {
-    case 11:
-      if (amount()) {
-        cobroSinImporte = false;
-        hide();
-      } else {
-        tbImporte_->SetFocus();
-      }
-      break;
+    case 11: enter(); break;
     case 12:
     case 14: leaveWithoutAmount(); break;
-    case 13: monitor::typeIntoFocusedBox("\b"); break;
-    default: monitor::typeIntoFocusedBox(std::string(teci(index)->Tag().utf8_str())); break;
+    case 13: typeIntoAmount(monitor::AmountEntry::kBackspace); break;
+    default: typeIntoAmount(std::string(teci(index)->Tag().utf8_str())); break;
   }
+}
+
+// "Entrar": an amount ends the showing; a text that is none is told, and the box keeps the keys
+// with the caret where it was, to mend the text (taking the focus again would select it whole).
+void frmCash::enter() {
+  if (amount()) {
+    cobroSinImporte = false;
+    hide();
+    return;
+  }
+  tellRefused(true);
+  if (wxWindow::FindFocus() != tbImporte_) tbImporte_->SetFocus();
+}
+
+void frmCash::typeIntoAmount(std::string_view key) {
+  monitor::showEdit(*tbImporte_, entry_.type(key, monitor::editOf(*tbImporte_)));
+}
+
+void frmCash::tellRefused(bool refused) {
+  if (lbAviso_->IsShown() == refused) return;
+  lbAviso_->Show(refused);
+  monitor::markRefused(*tbImporte_, refused);
 }
 
 void frmCash::leaveWithoutAmount() {
@@ -105,15 +167,13 @@ void frmCash::OnKey(wxKeyEvent& event) {
   }
 }
 
-// A typed thousands separator arrives as the decimal separator.
+// What is typed goes through the amount's own editing, as the keypad's keys do.
 void frmCash::OnAmountChar(wxKeyEvent& event) {
-  const wxString typed(event.GetUnicodeKey());
-  const std::string arriving = monitor::typedIntoAmount(std::string(typed.utf8_str()), conventions_);
-  if (event.GetUnicodeKey() == WXK_NONE || arriving == std::string(typed.utf8_str())) {
+  if (const std::optional<std::string> key = typedKey(event)) {
+    typeIntoAmount(*key);
+  } else {
     event.Skip();
-    return;
   }
-  monitor::typeIntoFocusedBox(arriving);
 }
 
 ImportePedido PedirImporte(wxWindow* owner, const std::string& title, const std::string& prompt, std::int64_t start,

@@ -4,15 +4,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "monitor/foundation/UserLocale.h"
+#include "monitor/foundation/dialogs/AmountEntry.h"
 #include "monitor/foundation/dialogs/TessivaneDialog.h"
 
-/// The amount keypad: a title, a prompt, the amount box and a numeric keypad whose separator
-/// key types the user's decimal separator. "Entrar" accepts only an amount the amount rule
-/// reads; "Cancelar", "Sin importe" (shown when the caller allows it) and the close button
-/// leave without an amount.
+/// The amount keypad: a title, a prompt (on as many lines as it needs), the amount box and a
+/// numeric keypad whose separator key types the user's decimal separator. The first key, typed
+/// or pressed, replaces the starting amount. "Entrar" accepts only an amount the amount rule
+/// reads, and tells under the box when the text is none; "Cancelar", "Sin importe" (shown when
+/// the caller allows it) and the close button leave without an amount.
 class frmCash : public monitor::TessivaneDialog {
  public:
   explicit frmCash(wxWindow* owner);
@@ -32,17 +35,25 @@ class frmCash : public monitor::TessivaneDialog {
   ZezurEvIveza* teci(int index) const { return teci_[static_cast<std::size_t>(index)]; }
 
  private:
+  void showPrompt(const wxString& prompt);
+  void layOut();
   void pressKey(int index);
+  void enter();
+  void typeIntoAmount(std::string_view key);
+  void tellRefused(bool refused);
   void leaveWithoutAmount();
   void onClose() override { leaveWithoutAmount(); }
-  void onActivated() override { cobroSinImporte = false; }
+  void onActivated() override;
   wxWindow* keyboardField() const override;
   void OnKey(wxKeyEvent& event);
   void OnAmountChar(wxKeyEvent& event);
 
   monitor::MonetaryConventions conventions_;
+  monitor::AmountEntry entry_;
   wxStaticText* lbImporte_;
+  wxString promptShown_;
   wxTextCtrl* tbImporte_;
+  wxStaticText* lbAviso_;
   std::vector<ZezurEvIveza*> teci_;
 };
 

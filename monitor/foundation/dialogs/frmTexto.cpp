@@ -1,5 +1,7 @@
 #include "monitor/foundation/dialogs/frmTexto.h"
 
+#include <algorithm>
+
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/OnscreenKeyboard.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
@@ -10,6 +12,8 @@ namespace {
 using monitor::TwipRect;
 
 constexpr monitor::TwipSize kDesign{6600, 3300};
+constexpr int kPromptTop = 1140;
+constexpr int kPromptLine = 420;
 constexpr monitor::TwipSize kAnswerButton{1695, 735};
 constexpr monitor::TwipSize kKeyboardButton{1000, 735};
 
@@ -41,21 +45,32 @@ frmTexto::frmTexto(wxWindow* owner) : TessivaneDialog(owner, conventions(), kDes
 
 void frmTexto::prepare(const std::string& title, const std::string& prompt, const std::string& text) {
   monitor::setLabelText(*lbTitulo, wxString::FromUTF8(title));
-  monitor::setLabelText(*lbTexto_, wxString::FromUTF8(prompt));
+  showPrompt(wxString::FromUTF8(prompt));
   tbTexto_->ChangeValue(wxString::FromUTF8(text));
+}
+
+// The prompt on as many lines as it takes, the window as much taller as they need.
+void frmTexto::showPrompt(const wxString& prompt) {
+  const int width = monitor::twipsOf(GetClientSize()).width;
+  monitor::setWrappedText(*lbTexto_, prompt, width - 240);
+  const int promptHeight = monitor::twipsOf(lbTexto_->GetSize()).height;
+  SetClientSize(monitor::pixelsOf(monitor::TwipSize{width, kDesign.height + std::max(0, promptHeight - kPromptLine)}));
+  layOut();
 }
 
 wxWindow* frmTexto::keyboardField() const { return tbTexto_; }
 
 std::string frmTexto::text() const { return std::string(tbTexto_->GetValue().utf8_str()); }
 
-// The header across the top, the prompt and the text 240 narrower than the window, "Cancelar"
-// 120 from the bottom-right corner with "Aceptar" 120 to its left, the keyboard bottom left.
+// The header across the top, the prompt and the text under it 240 narrower than the window,
+// "Cancelar" 120 from the bottom-right corner with "Aceptar" 120 to its left, the keyboard
+// bottom left.
 void frmTexto::layOut() {
   const monitor::TwipSize client = monitor::twipsOf(GetClientSize());
   layOutHeader();
-  monitor::placeInTwips(*lbTexto_, {120, 1140, client.width - 240, 420});
-  monitor::placeInTwips(*tbTexto_, {120, 1620, client.width - 240, 480});
+  const int promptHeight = std::max(kPromptLine, monitor::twipsOf(lbTexto_->GetSize()).height);
+  monitor::placeInTwips(*lbTexto_, {120, kPromptTop, client.width - 240, promptHeight});
+  monitor::placeInTwips(*tbTexto_, {120, kPromptTop + promptHeight + 60, client.width - 240, 480});
   const TwipRect cancel{client.width - kAnswerButton.width - 120, client.height - kAnswerButton.height - 120,
                         kAnswerButton.width, kAnswerButton.height};
   monitor::placeInTwips(*botones_[1], cancel);

@@ -4,7 +4,7 @@
 
 #include "monitor/foundation/dialogs/TessivaneDialog.h"
 
-/// The text entry: a title, a prompt, one line of text, "Aceptar", "Cancelar" and a button
+/// The text entry: a title, a prompt (on as many lines as it needs), one line of text, "Aceptar", "Cancelar" and a button
 /// that brings up the on-screen keyboard. `result` is 1 when accepted, 2 when cancelled or
 /// closed.
 class frmTexto : public monitor::TessivaneDialog {
@@ -23,6 +23,7 @@ class frmTexto : public monitor::TessivaneDialog {
   ZezurEvIveza* boton(int index) const { return botones_[index]; }
 
  private:
+  void showPrompt(const wxString& prompt);
   void layOut();
   void leave(int answer);
   void onClose() override { leave(2); }

@@ -167,10 +167,23 @@ class ScreenshotApp : public wxApp {
     frmCash cash(nullptr);
     cash.prepare("Cobro manual", "Importe a cobrar", 1250, true);
     cash.ShowModal();
+    dialogs.expect({"amount-keypad-long-prompt.png", {}});
+    PedirImporte(nullptr, "Cobro interrumpido", "Importe que la máquina devolvió al cliente (0 si nada)", 0, false);
+    dialogs.expect({"amount-keypad-refused.png", [](monitor::TessivaneDialog& dialog) {
+                      auto& keypad = dynamic_cast<frmCash&>(dialog);
+                      for (int key : {4, 10, 5, 10, 6, 11}) keypad.teci(key)->Press();
+                      settle();
+                    }});
+    PedirImporte(nullptr, "Pago", "Importe a pagar", 0, false);
     dialogs.expect({"text-entry.png", {}});
     frmTexto entry(nullptr);
     entry.prepare("Cobro manual", "Concepto del cobro", "VENTA");
     entry.ShowModal();
+    dialogs.expect({"text-entry-long-prompt.png", {}});
+    frmTexto longer(nullptr);
+    longer.prepare("Cobro manual", "Introduzca el concepto del cobro manual, que se guardará con el cobro en el registro",
+                   "");
+    longer.ShowModal();
   }
 
   // The settings editor with each connector's fields, and the barcode editor with a refused

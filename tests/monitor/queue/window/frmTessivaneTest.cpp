@@ -45,6 +45,7 @@
 #include "tests/fakes/RecordingRegistersWindow.h"
 #include "tests/fakes/ScriptedLoginPrompt.h"
 #include "tests/monitor/foundation/DatabaseLockHolder.h"
+#include "tests/monitor/foundation/TestLocale.h"
 #include "tests/monitor/queue/ConnectorScripts.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
 #include "tests/support/ShownTexts.h"
@@ -823,6 +824,37 @@ TEST_F(MainWindowTest, PagoTakesItsConceptAndAmountTypedWithNoClick) {
   ASSERT_EQ(dialogs.seen().size(), paid + 2);
   EXPECT_EQ(dialogs.seen().back().title, "Monitor - Pago anulado");
   EXPECT_EQ(rows("SELECT count(*) FROM Procesados"), (Rows{{"1"}}));
+}
+
+// The amount keypad once moved money nobody keyed: a click into its field put the caret before the
+// starting "0.00", so a 5 made 50.00 and the machine paid out 5000. Pago and Cobro Manual move
+// exactly the amount keyed after such a click, on the keyboard and on the keypad's own keys, in
+// the plain locale and in Spain's, by the simulated machine's own ledger.
+TEST_F(MainWindowTest, PagoAndCobroManualMoveExactlyTheAmountKeyedAfterAClickIntoTheField) {
+  writeSettings({"MODO=MANUAL", "PREGUNTARCTO=0"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const struct {
+    const char* what;
+    int button;
+    const char* keyed;
+    const char* moved;
+  } operations[] = {{"Pago", 4, "5", " Pay amount=500 "}, {"Cobro Manual", 8, "12.50", " Charge amount=1250 "}};
+  for (const char* locale : {"C", "es_ES.UTF-8"}) {
+    const TestLocale user(locale);
+    for (const Hands hands : {Hands::Keyboard, Hands::Pointer}) {
+      for (const auto& operation : operations) {
+        SCOPED_TRACE(std::string(operation.what) + ", " + locale +
+                     (hands == Hands::Keyboard ? ", keyboard" : ", pointer"));
+        const std::size_t before = programMachine.ledger().size();
+        dialogs.then(keyingAfterAClick(operation.keyed, hands));
+        window->boton_Click(operation.button);
+        const std::vector<std::string> ledger = programMachine.ledger();
+        ASSERT_EQ(ledger.size(), before + 1);
+        EXPECT_NE(ledger.back().find(operation.moved), std::string::npos) << ledger.back();
+      }
+    }
+  }
 }
 
 namespace {
