@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
 #include "platform/Cp1252.h"
@@ -60,8 +62,27 @@ DialogAnswer DialogAnswer::Press(std::string name, std::optional<int> index) {
 SeenDialog describe(monitor::TessivaneDialog& dialog) {
   SeenDialog seen{dialog.controls().formName(), "", ""};
   if (auto* title = dialog.controls().get<wxStaticText>("lbTitulo")) seen.title = utf8(title->GetLabelText());
-  if (auto* box = dynamic_cast<frmMensaje*>(&dialog)) seen.text = utf8(box->text());
+  if (auto* box = dynamic_cast<frmMensaje*>(&dialog)) {
+    seen.text = utf8(box->text());
+    for (int index = 0; index < 2; ++index) {
+      auto* button = dialog.controls().get<ZezurEvIveza>("boton", index);
+      if (button && button->IsShown()) seen.buttons.push_back(utf8(button->Caption()));
+    }
+  }
   return seen;
+}
+
+std::vector<std::string> buttonsNamedButNotShown(const SeenDialog& box) {
+  std::vector<std::string> missing;
+  for (const char* answer : {"Aceptar", "Cancelar", "Sí", "No", "Reintentar"}) {
+    const bool named = box.text.find("pulse " + std::string(answer)) != std::string::npos ||
+                       box.text.find("Pulse " + std::string(answer)) != std::string::npos ||
+                       box.text.find("Pulse '" + std::string(answer) + "'") != std::string::npos;
+    if (named && std::find(box.buttons.begin(), box.buttons.end(), answer) == box.buttons.end()) {
+      missing.push_back(answer);
+    }
+  }
+  return missing;
 }
 
 ScriptedDialogs::ScriptedDialogs(std::vector<DialogAnswer> answers)
@@ -78,6 +99,8 @@ ScriptedDialogs::~ScriptedDialogs() {
 void ScriptedDialogs::OnShown(wxDialog& shown) {
   monitor::TessivaneDialog& dialog = tessivaneDialog(shown);
   seen_.push_back(describe(dialog));
+  // A box that tells the person which button to press shows that button, as it reads.
+  EXPECT_EQ(buttonsNamedButNotShown(seen_.back()), std::vector<std::string>{}) << seen_.back().text;
   if (answers_.empty()) {
     ADD_FAILURE() << described(dialog) << " beyond the script";
     cancel(dialog);

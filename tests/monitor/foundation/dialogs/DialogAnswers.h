@@ -35,10 +35,15 @@ struct DialogAnswer {
 
 /// What a test saw of one dialog.
 struct SeenDialog {
-  std::string form;   // the window's name: "frmMensaje"
-  std::string title;  // the caption of lbTitulo
-  std::string text;   // the message box's text
+  std::string form;                  // the window's name: "frmMensaje"
+  std::string title;                 // the caption of lbTitulo
+  std::string text;                  // the message box's text
+  std::vector<std::string> buttons;  // the message box's buttons in sight, as they read
 };
+
+/// The answer buttons a message box's text names that it does not show ("pulse No" over
+/// "Aceptar" and "Cancelar"); empty when its text names only buttons it has.
+std::vector<std::string> buttonsNamedButNotShown(const SeenDialog& box);
 
 SeenDialog describe(monitor::TessivaneDialog& dialog);
 
