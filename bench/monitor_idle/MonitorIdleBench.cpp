@@ -12,32 +12,18 @@
 // Each gives the idle monitor's CPU seconds per second over `seconds` (default 5), and its
 // charges per second, 19 over the time from the first to the 20th charge (so that the start is
 // left out), with its CPU milliseconds per charge over the same span.
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/MonitorProgram.h"
 #include "bench/support/SideBySide.h"
 #include "monitor/foundation/Database.h"
-#include "platform/Sockets.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -45,7 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::seconds kStartLimit{60};
 constexpr std::chrono::seconds kSettle{2};
 constexpr std::chrono::seconds kChargeLimit{300};
 constexpr int kShortQueue = 20;
@@ -56,91 +41,31 @@ constexpr std::size_t kIdleCpu = 0;
 constexpr std::size_t kChargesPerSecond = 1;
 constexpr std::size_t kCpuMillisecondsPerCharge = 2;
 
-// Every denomination of the simulated machine without a piece: the balance read at the
-// connection equals the one stored at the last exit (none), so no message waits for a click.
-constexpr int kDenominations[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000};
-
 double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
-void writeFile(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
-std::uint16_t freeLoopbackPort() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::close(probe);
-    throw std::runtime_error("no free loopback port");
-  }
-  ::close(probe);
-  return ntohs(address.sin_port);
-}
-
-// The monitor's CPU time so far, every thread included.
-double cpuSeconds(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  // The fields after the program's name, which may hold blanks and ends at the last ')'.
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  for (int index = 3; index < 14; ++index) fields >> field;
-  double user = 0;
-  double system = 0;
-  fields >> user >> system;
-  return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
+// The monitor in AUTO, listening, and a connection of its own to its database.
 class Monitor {
  public:
-  explicit Monitor(const fs::path& program) : folder_(makeFolder()), port_(freeLoopbackPort()) {
-    const fs::path home = folder_ / "home";
-    fs::create_directories(home / "simulated_machine");
-    fs::create_directories(folder_ / "root");
-    writeFile(home / "Tessivane.ini",
-              "[TESSIVANE]\r\nMODO=AUTO\r\n[CONECTOR]\r\nZEVivePort=" + std::to_string(port_) + "\r\n");
-    std::string stock;
-    for (const int value : kDenominations) stock += std::to_string(value) + " 0 0\n";
-    writeFile(home / "simulated_machine" / "stock", stock);
-    start(program);
-    waitUntilListening();
-    database_.open(home / "Tessivan2.mdb", Database::OpenMode::ExistingFile, std::chrono::seconds(10));
+  explicit Monitor(const fs::path& program) : program_("AUTO") {
+    program_.start(program);
+    program_.waitUntilListening();
+    database_.open(program_.database(), Database::OpenMode::ExistingFile, std::chrono::seconds(10));
   }
 
-  ~Monitor() {
-    database_.close();
-    ::kill(pid_, SIGTERM);
-    const Clock::time_point limit = Clock::now() + std::chrono::seconds(10);
-    while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-      if (Clock::now() > limit) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  ~Monitor() { database_.close(); }
 
   /// CPU seconds per second of the monitor over `duration`, after it settled.
   double idleCpu(std::chrono::seconds duration) {
     std::this_thread::sleep_for(kSettle);
-    const double cpu = cpuSeconds(pid_);
+    const double cpu = cpuSeconds(program_.pid());
     const Clock::time_point start = Clock::now();
     std::this_thread::sleep_for(duration);
-    return (cpuSeconds(pid_) - cpu) / seconds(Clock::now() - start);
+    return (cpuSeconds(program_.pid()) - cpu) / seconds(Clock::now() - start);
   }
 
   /// The connector program's busy flag, which holds the queue's passes off while it is on.
   void holdPasses(bool held) {
-    const fs::path key = folder_ / "root" / "registry" / "Software" / "Morvantile" / "DEDiraravez";
+    const fs::path key = program_.registry() / "Software" / "Morvantile" / "DEDiraravez";
     fs::create_directories(key);
     writeFile(key / "Activo", held ? "1" : "0");
     std::this_thread::sleep_for(kSettle);
@@ -149,7 +74,7 @@ class Monitor {
   /// A folder where the database's journal goes: no connection can read the database while it
   /// stands.
   void blockJournal(bool blocked) {
-    const fs::path journal = folder_ / "home" / "Tessivan2.mdb-journal";
+    const fs::path journal = program_.home() / "Tessivan2.mdb-journal";
     if (blocked) {
       fs::create_directory(journal);
     } else {
@@ -158,19 +83,7 @@ class Monitor {
   }
 
   /// Empties the queue, then queues `orders` orders in one transaction.
-  void queue(int orders, bool manual) {
-    database_.begin();
-    database_.execute("DELETE FROM Cola");
-    Statement insert = database_.prepare(
-        "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual) "
-        "VALUES ('2025-01-31 14:00:00', ?1, ?2, '', 1, 'TPV1', 'V01', 'EFECTIVO', 0, ?3)");
-    for (int order = 0; order < orders; ++order) {
-      insert.bind(1, 100 + order % 900).bind(2, "B" + std::to_string(order)).bind(3, manual ? 1 : 0);
-      insert.run();
-      insert.reset();
-    }
-    database_.commit();
-  }
+  void queue(int orders, bool manual) { queueOrders(database_, orders, manual); }
 
   /// Charges per second, and the monitor's CPU milliseconds per charge, between the first and
   /// the `charges`th charge recorded from now on.
@@ -182,66 +95,23 @@ class Monitor {
     for (std::int64_t done = 0; done < charges; done = recorded() - before) {
       if (done >= 1 && first == Clock::time_point{}) {
         first = Clock::now();
-        cpuAtFirst = cpuSeconds(pid_);
+        cpuAtFirst = cpuSeconds(program_.pid());
       }
       if (Clock::now() > limit) throw std::runtime_error("the monitor charged too slowly to measure");
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return {(charges - 1) / seconds(Clock::now() - first), (cpuSeconds(pid_) - cpuAtFirst) * 1000 / (charges - 1)};
+    return {(charges - 1) / seconds(Clock::now() - first),
+            (cpuSeconds(program_.pid()) - cpuAtFirst) * 1000 / (charges - 1)};
   }
 
  private:
-  static fs::path makeFolder() {
-    std::string pattern = (fs::temp_directory_path() / "monitor-idle-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder");
-    return pattern;
-  }
-
-  void start(const fs::path& program) {
-    std::vector<std::string> environment = {"TESSIVANE_HOME=" + (folder_ / "home").string(),
-                                            "MORVANTILE_ROOT=" + (folder_ / "root").string()};
-    for (char** variable = environ; *variable; ++variable) {
-      const std::string text = *variable;
-      if (text.rfind("TESSIVANE_", 0) != 0 && text.rfind("MORVANTILE_ROOT=", 0) != 0) environment.push_back(text);
-    }
-    std::vector<char*> pointers;
-    for (std::string& text : environment) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    const std::string output = (folder_ / "output").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::string name = program.string();
-    char* arguments[] = {name.data(), nullptr};
-    const int error = ::posix_spawn(&pid_, name.c_str(), &actions, nullptr, arguments, pointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) throw std::runtime_error("cannot start " + name);
-  }
-
-  void waitUntilListening() {
-    const Clock::time_point limit = Clock::now() + kStartLimit;
-    while (Clock::now() < limit) {
-      if (::waitpid(pid_, nullptr, WNOHANG) != 0) throw std::runtime_error("tessivane ended at its start");
-      int socket = platform::connectTcp("127.0.0.1", port_, std::chrono::seconds(1), nullptr);
-      if (socket >= 0) {
-        platform::shutdownAndClose(socket);
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    throw std::runtime_error("tessivane did not open its order server");
-  }
-
   std::int64_t recorded() {
     Statement count = database_.prepare("SELECT count(*) FROM Procesados");
     count.step();
     return count.integer(0);
   }
 
-  fs::path folder_;
-  std::uint16_t port_;
-  pid_t pid_ = 0;
+  MonitorProgram program_;
   Database database_;
 };
 

@@ -6,22 +6,24 @@
 // A row formatted after the last update is new to the widths; any other row was there at the
 // last update, and the rows kept keep their order: the two lists are walked together, and a
 // row of the last update passed over has left.
-void QueueTextWidths::update(const QueueRows& rows, const Measure& measure) {
+void QueueTextWidths::update(const QueueRows& rows) {
   if (unchanged(rows)) return;
   std::vector<MeasuredRow> previous = std::exchange(rows_, {});
   const std::uint64_t seen = lastFormatted_;
   rows_.reserve(static_cast<std::size_t>(rows.size()));
+  waiting_ = 0;
   auto kept = previous.begin();
   for (int index = 0; index < rows.size(); ++index) {
     const QueueRows::Row& row = rows[index];
     if (row.formatted <= seen) {
       for (; kept != previous.end() && kept->formatted != row.formatted; ++kept) remove(*kept);
       if (kept != previous.end()) {
-        rows_.push_back(*kept++);
+        append(*kept++);
         continue;
       }
     }
-    add(row, measure);
+    lastFormatted_ = std::max(lastFormatted_, row.formatted);
+    append({row.formatted, false, {}});
   }
   for (; kept != previous.end(); ++kept) remove(*kept);
 }
@@ -32,6 +34,24 @@ bool QueueTextWidths::unchanged(const QueueRows& rows) const {
     if (rows[index].formatted != rows_[static_cast<std::size_t>(index)].formatted) return false;
   }
   return true;
+}
+
+void QueueTextWidths::measure(const QueueRows& rows, int first, int last, const Measure& measure) {
+  if (waiting_ == 0) return;
+  const auto from = static_cast<std::size_t>(std::clamp(first, 0, rows.size()));
+  const auto to = static_cast<std::size_t>(std::clamp(last, 0, rows.size()));
+  for (std::size_t index = std::max(from, firstWaiting_); index < to; ++index) {
+    measureRow(index, rows[static_cast<int>(index)], measure);
+  }
+}
+
+bool QueueTextWidths::measureUntil(const QueueRows& rows, const Measure& measure, Clock::time_point until) {
+  for (; waiting_ > 0; ++firstWaiting_) {
+    if (rows_[firstWaiting_].measured) continue;
+    measureRow(firstWaiting_, rows[static_cast<int>(firstWaiting_)], measure);
+    if (Clock::now() >= until) break;
+  }
+  return waiting_ == 0;
 }
 
 int QueueTextWidths::widest(int column) const {
@@ -45,19 +65,27 @@ int QueueTextWidths::width(int row, int column) const {
   return rows_[static_cast<std::size_t>(row)].widths[static_cast<std::size_t>(column)];
 }
 
-void QueueTextWidths::add(const QueueRows::Row& row, const Measure& measure) {
-  MeasuredRow measured{row.formatted, {}};
+// Rows come in the queue's order: the first that waits is the first waiting row.
+void QueueTextWidths::append(const MeasuredRow& row) {
+  if (!row.measured && waiting_++ == 0) firstWaiting_ = rows_.size();
+  rows_.push_back(row);
+}
+
+void QueueTextWidths::measureRow(std::size_t index, const QueueRows::Row& row, const Measure& measure) {
+  MeasuredRow& measured = rows_[index];
+  if (measured.measured) return;
   for (int column = 0; column < queueGrid::kColumns; ++column) {
     if (!queueGrid::showsText(column)) continue;
     const auto at = static_cast<std::size_t>(column);
     if (!row.cells[at].empty()) measured.widths[at] = measure(row.cells[at], row.manual);
     columns_[at].insert(measured.widths[at]);
   }
-  lastFormatted_ = std::max(lastFormatted_, row.formatted);
-  rows_.push_back(measured);
+  measured.measured = true;
+  --waiting_;
 }
 
 void QueueTextWidths::remove(const MeasuredRow& measured) {
+  if (!measured.measured) return;
   for (int column = 0; column < queueGrid::kColumns; ++column) {
     if (!queueGrid::showsText(column)) continue;
     std::multiset<int>& widths = columns_[static_cast<std::size_t>(column)];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -10,36 +11,56 @@
 #include "monitor/queue/QueueGridRules.h"
 #include "monitor/queue/QueueRows.h"
 
-/// The widths of the queue grid's texts, kept row by row as the queue is read again: a reading
-/// measures only the rows the grid did not show before or whose texts changed, and a row that
-/// left takes its widths with it, so a column shrinks back once its widest text has gone. With
-/// thousands of orders waiting, a charge then measures nothing but what it changed.
+/// The widths of the queue grid's texts, kept row by row as the queue is read again. A reading
+/// measures nothing: its new and changed rows wait to be measured, those in sight at once, the
+/// others a few at a time once the window has nothing else to do, so that showing thousands of
+/// orders costs what the rows in sight cost. A row that left takes its widths with it, so a
+/// column shrinks back once its widest text has gone; with thousands of orders waiting, a
+/// charge then measures nothing but what it changed.
 class QueueTextWidths {
  public:
   /// How wide a text is in the grid's cell font, bold for a manual order's row.
   using Measure = std::function<int(const std::string& text, bool manual)>;
+  using Clock = std::chrono::steady_clock;
 
-  /// Brings the widths to `rows` as read now, measuring their new and changed rows.
-  void update(const QueueRows& rows, const Measure& measure);
+  /// Brings the rows to `rows` as read now: a row read before keeps its widths, a new or changed
+  /// one waits to be measured.
+  void update(const QueueRows& rows);
 
-  /// The widest text of column `column` among the rows; 0 for a column whose cells show no
-  /// text (the hidden id, Anular's and Enviar's pictures) and for an empty queue.
+  /// Measures those of rows `first` to `last` - 1 (from 0) that wait: the rows in sight. `rows`
+  /// here and below are those of the last update.
+  void measure(const QueueRows& rows, int first, int last, const Measure& measure);
+
+  /// Measures the rows that wait, in the queue's order, one at least, until `until` has come;
+  /// whether every row is measured.
+  bool measureUntil(const QueueRows& rows, const Measure& measure, Clock::time_point until);
+
+  /// How many of the rows are measured.
+  int measuredRows() const { return static_cast<int>(rows_.size()) - waiting_; }
+
+  /// The widest text of column `column` among the measured rows; 0 for a column whose cells
+  /// show no text (the hidden id, Anular's and Enviar's pictures) and for an empty queue.
   int widest(int column) const;
 
-  /// How wide the text of row `row` (from 0) in column `column` is; 0 where it shows none.
+  /// How wide the text of row `row` (from 0) in column `column` is; 0 where it shows none or
+  /// the row waits to be measured.
   int width(int row, int column) const;
 
  private:
   struct MeasuredRow {
     std::uint64_t formatted = 0;
+    bool measured = false;
     std::array<int, queueGrid::kColumns> widths{};
   };
 
   bool unchanged(const QueueRows& rows) const;
-  void add(const QueueRows::Row& row, const Measure& measure);
+  void append(const MeasuredRow& row);
+  void measureRow(std::size_t index, const QueueRows::Row& row, const Measure& measure);
   void remove(const MeasuredRow& measured);
 
   std::vector<MeasuredRow> rows_;  // in the order of the queue
   std::uint64_t lastFormatted_ = 0;  // the latest row among them
-  std::array<std::multiset<int>, queueGrid::kColumns> columns_;  // every row's width, by column
+  int waiting_ = 0;  // rows not measured yet
+  std::size_t firstWaiting_ = 0;  // no row before it waits
+  std::array<std::multiset<int>, queueGrid::kColumns> columns_;  // every measured row's width, by column
 };

@@ -1,7 +1,9 @@
 #include "monitor/queue/window/QueueGridTable.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include <wx/dcclient.h>
 
@@ -17,6 +19,26 @@ const wxColour kSelectedCell(255, 190, 0);
 int twipsAcross(int pixels) { return monitor::twipsOf(wxSize(pixels, 0)).width; }
 
 wxFont manualFont() { return look::font(10, true); }
+
+// Measures texts in the grid's cell font, bold for a manual order's row: a drawing context is
+// made only when a text is to be measured, and its font switched only between rows of the
+// other kind.
+class CellTextMeasure {
+ public:
+  explicit CellTextMeasure(wxGrid& grid) : grid_(grid) {}
+
+  int operator()(const std::string& text, bool manual) {
+    if (!dc_) dc_.emplace(grid_.GetGridWindow());
+    if (fontOfManual_ != manual) dc_->SetFont(manual ? manualFont() : grid_.GetDefaultCellFont());
+    fontOfManual_ = manual;
+    return dc_->GetTextExtent(wxString::FromUTF8(text)).x;
+  }
+
+ private:
+  wxGrid& grid_;
+  std::optional<wxClientDC> dc_;
+  std::optional<bool> fontOfManual_;
+};
 
 void tell(wxGridTableBase& table, wxGridTableMessage change) {
   if (table.GetView()) table.GetView()->ProcessTableMessage(change);
@@ -35,6 +57,7 @@ void QueueGridTable::load(Database& database, bool sinHora) {
 }
 
 void QueueGridTable::showRows() {
+  textWidths_.update(rows_);
   selected_.assign(static_cast<std::size_t>(rows_.size()), false);
   wxGrid* grid = GetView();
   if (!grid) return;
@@ -55,21 +78,25 @@ void QueueGridTable::colourRow(int row, bool selected) {
   grid->RefreshBlock(row, 0, row, queueGrid::kColumns - 1);
 }
 
+void QueueGridTable::measureRows(int first, int last) {
+  if (!GetView()) return;
+  CellTextMeasure measure(*GetView());
+  textWidths_.measure(rows_, first, last, std::ref(measure));
+}
+
+bool QueueGridTable::measureMore(QueueTextWidths::Clock::time_point until) {
+  if (!GetView()) return measured();
+  CellTextMeasure measure(*GetView());
+  return textWidths_.measureUntil(rows_, std::ref(measure), until);
+}
+
 queueGrid::ColumnNeeds QueueGridTable::columnNeeds() {
   wxGrid* grid = GetView();
   if (!grid) return {};
-  std::optional<wxClientDC> dc;  // made only when something is to be measured
-  std::optional<bool> fontOfManual;  // the font set, switched only between rows of the other kind
-  textWidths_.update(rows_, [&](const std::string& text, bool manual) {
-    if (!dc) dc.emplace(grid->GetGridWindow());
-    if (fontOfManual != manual) dc->SetFont(manual ? manualFont() : grid->GetDefaultCellFont());
-    fontOfManual = manual;
-    return dc->GetTextExtent(wxString::FromUTF8(text)).x;
-  });
   if (labelWidths_.empty()) {
-    if (!dc) dc.emplace(grid->GetGridWindow());
-    dc->SetFont(grid->GetLabelFont());
-    for (const wxString& label : labels_) labelWidths_.push_back(dc->GetMultiLineTextExtent(label).x);
+    wxClientDC dc(grid->GetGridWindow());
+    dc.SetFont(grid->GetLabelFont());
+    for (const wxString& label : labels_) labelWidths_.push_back(dc.GetMultiLineTextExtent(label).x);
   }
   queueGrid::ColumnNeeds needs;
   for (int column = 0; column < queueGrid::kColumns; ++column) {
@@ -83,6 +110,7 @@ queueGrid::ColumnNeeds QueueGridTable::columnNeeds() {
 wxString QueueGridTable::cutText(int row, int col) {
   wxGrid* grid = GetView();
   if (!grid || !queueGrid::showsText(col)) return {};
+  measureRows(row, row + 1);
   if (textWidths_.width(row, col) + kTextMargin <= grid->GetColSize(col)) return {};
   return GetValue(row, col);
 }

@@ -22,12 +22,22 @@ class QueueGridTable : public wxGridTableBase {
   const QueueRows& rows() const { return rows_; }
   /// Colours row `row` (from 0) as part of the grouped selection, or gives it back its own.
   void colourRow(int row, bool selected);
-  /// How wide each column must be for its heading, and for its heading and every text of the
-  /// queue as read last, to read whole, in twips, with the margin the grid's own autosizing
-  /// leaves; only the rows the last call did not see, or whose texts changed, are measured.
+  /// Measures the texts of rows `first` to `last` - 1 (from 0), those in sight, where the
+  /// reading left them to measure.
+  void measureRows(int first, int last);
+  /// Measures more of the queue's texts, in the queue's order, a row at least, until `until`
+  /// has come; whether every row's texts are measured.
+  bool measureMore(QueueTextWidths::Clock::time_point until);
+  /// Whether every row's texts are measured, and how many rows' are.
+  bool measured() const { return textWidths_.measuredRows() == rows_.size(); }
+  int measuredRows() const { return textWidths_.measuredRows(); }
+  /// How wide each column must be for its heading, and for its heading and every text measured
+  /// of the queue as read last, to read whole, in twips, with the margin the grid's own
+  /// autosizing leaves.
   queueGrid::ColumnNeeds columnNeeds();
   /// The whole text of the cell at `row` (from 0) and `col` when its column, as wide as it is
-  /// now, cuts it short; empty where it reads whole. As the queue was last measured.
+  /// now, cuts it short; empty where it reads whole. The row's texts are measured when they
+  /// were not: the cell is in sight.
   wxString cutText(int row, int col);
 
   int GetNumberRows() override;

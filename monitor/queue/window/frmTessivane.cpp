@@ -1,5 +1,6 @@
 #include "monitor/queue/window/frmTessivane.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
@@ -9,6 +10,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "monitor/foundation/Amounts.h"
@@ -60,6 +62,8 @@ constexpr int kQueuePassMs = 1;      // passes follow each other as fast as the 
 constexpr int kQueueRestMs = 1000;   // at rest, for what neither the watch nor a status update tells
 constexpr int kCloseAfterMessagesCheckMs = 100;
 constexpr int kSettlementTickMs = 500;  // a settlement that waits is tried this soon after it is due
+// The queue processor and the order server wait on the window's thread while it measures.
+constexpr std::chrono::milliseconds kMeasuringSlice{2};
 const wxColour kOrange(255, 190, 0);
 const wxColour kGreen(145, 207, 77);
 
@@ -120,6 +124,7 @@ frmTessivane::frmTessivane(WorkingMode& mode)
     event.Skip();
   });
   Bind(wxEVT_CHAR_HOOK, &frmTessivane::onKey, this);
+  Bind(wxEVT_IDLE, &frmTessivane::measureQueue, this);
   // The barcode field takes the focus back at the next pass, even from a resting queue.
   Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
     wakeQueue();
@@ -671,7 +676,22 @@ void frmTessivane::CargarCola() {
       "errorRecuperarDatos", "Error al recuperar los datos");
   numAbonos_ = queueTable_->rows().refunds();
   if (grdQZ_->GetNumberRows() > 0) setTopRow(1);
-  // No column is narrower than its widest text, where the grid's width allows.
+  // No column is narrower than its widest text, where the grid's width allows: the rows in
+  // sight at once, the others' once the window is drawn (measureQueue), so that showing a long
+  // queue costs what its first page costs.
+  queueTable_->measureRows(0, filasPagina_ + 1);
+  columnNeeds_ = queueTable_->columnNeeds();
+  layOut();
+  if (!queueTable_->measured()) wxWakeUpIdle();
+}
+
+void frmTessivane::measureQueue(wxIdleEvent& event) {
+  event.Skip();
+  if (queueTable_->measured()) return;
+  if (!queueTable_->measureMore(std::chrono::steady_clock::now() + kMeasuringSlice)) {
+    event.RequestMore();
+    return;
+  }
   columnNeeds_ = queueTable_->columnNeeds();
   layOut();
 }

@@ -126,6 +126,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   bool recienMaximizado() const { return recienMaximizado_; }
   /// How many times the controls were placed since the window was made.
   int layoutsDone() const { return layoutsDone_; }
+  QueueGridTable& queueTable() { return *queueTable_; }
 
  private:
   void build();
@@ -143,6 +144,9 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   /// Places them whatever changed: the settings changed the grid's columns.
   void layOutAnew();
   void measureCounter();
+  /// Measures the queue's texts a slice at a time while the window has nothing else to do; once
+  /// all are, the columns take them.
+  void measureQueue(wxIdleEvent& event);
   void placeStatusLine(const monitor::TwipRect& room);
   void AjustarGrid(const monitor::MainWindowLayout& layout);
   void ConfigurarGrid();

@@ -1,6 +1,7 @@
 #include "monitor/queue/QueueTextWidths.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "monitor/foundation/DatabaseConnection.h"
 #include "tests/monitor/queue/QueueFixture.h"
@@ -12,14 +13,21 @@ int widthOf(const std::string& text, bool manual) { return static_cast<int>(text
 
 class QueueTextWidthsTest : public QueueTest {
  protected:
-  // Reads the queue and brings the widths to it, counting the texts measured.
-  void read() {
+  // Reads the queue and brings the widths to it, measuring nothing.
+  void reread() {
     rows.load(modQZ::ConexionBD(), false);
     measured = 0;
-    widths.update(rows, [this](const std::string& text, bool manual) {
-      ++measured;
-      return widthOf(text, manual);
-    });
+    widths.update(rows);
+  }
+
+  // Measures the rows that wait with a slice long past: a row each time; whether all are.
+  bool measureARow() { return widths.measureUntil(rows, counted, QueueTextWidths::Clock::time_point{}); }
+
+  // Reads the queue and measures every row that waits, counting the texts measured.
+  void read() {
+    reread();
+    while (!measureARow()) {
+    }
   }
 
   // Every column's width as measuring each text of the queue gives it.
@@ -47,6 +55,10 @@ class QueueTextWidthsTest : public QueueTest {
   QueueRows rows;
   QueueTextWidths widths;
   int measured = 0;
+  QueueTextWidths::Measure counted = [this](const std::string& text, bool manual) {
+    ++measured;
+    return widthOf(text, manual);
+  };
 };
 
 }  // namespace
@@ -107,5 +119,58 @@ TEST_F(QueueTextWidthsTest, OnlyNewAndChangedRowsAreMeasured) {
   modQZ::ConexionBD().execute("UPDATE Cola SET importe = 99999 WHERE id1 = 'B7'");
   read();
   EXPECT_EQ(measured, textsOfAnOrder) << "a changed order";
+  expectEveryTextColumnAsWideAsItsWidestText("after the changes");
+}
+
+// A reading measures nothing; the rows in sight are measured at once, the others in slices of
+// a row at least, in the queue's order, the rows in sight not again; each column is as wide as
+// the widest of the rows measured.
+TEST_F(QueueTextWidthsTest, AReadingMeasuresNothingAndTheRowsInSightFirst) {
+  constexpr int kIdVenta = 3;
+  for (int order = 0; order < 50; ++order) queueOrder(100 + order, "B" + std::to_string(order));
+  reread();
+  EXPECT_EQ(measured, 0);
+  EXPECT_EQ(widths.measuredRows(), 0);
+  EXPECT_EQ(widths.widest(kIdVenta), 0);
+
+  widths.measure(rows, 0, 10, counted);
+  EXPECT_EQ(widths.measuredRows(), 10);
+  const int textsOfAnOrder = measured / 10;
+  EXPECT_GT(textsOfAnOrder, 0);
+  EXPECT_EQ(widths.widest(kIdVenta), 20) << "B0 to B9";
+  widths.measure(rows, 0, 10, counted);
+  EXPECT_EQ(measured, 10 * textsOfAnOrder) << "rows in sight again";
+
+  for (int row = 10; row < 49; ++row) {
+    ASSERT_FALSE(measureARow()) << row;
+    EXPECT_EQ(widths.measuredRows(), row + 1);
+    EXPECT_EQ(widths.width(row, kIdVenta), widthOf(rows[row].cells[kIdVenta], false)) << "in the queue's order";
+  }
+  EXPECT_TRUE(measureARow());
+  EXPECT_EQ(measured, 50 * textsOfAnOrder) << "every row once";
+  expectEveryTextColumnAsWideAsItsWidestText("all measured");
+
+  queueOrder(1250, "B50");
+  reread();
+  EXPECT_TRUE(widths.measureUntil(rows, counted, QueueTextWidths::Clock::now() + std::chrono::hours(1)))
+      << "a slice long enough measures all that waits";
+  EXPECT_EQ(measured, textsOfAnOrder) << "the new order";
+}
+
+// The queue read again while rows wait: the rows measured keep their widths, a changed one and
+// the new ones wait, one that left takes its widths or its wait with it.
+TEST_F(QueueTextWidthsTest, ARowsWidthsOutliveAReadingWhileOthersWait) {
+  for (int order = 0; order < 50; ++order) queueOrder(100 + order, "B" + std::to_string(order));
+  reread();
+  widths.measure(rows, 0, 10, counted);
+  const int textsOfAnOrder = measured / 10;
+  modQZ::ConexionBD().execute("UPDATE Cola SET id1 = 'changed' WHERE id1 = 'B5'");
+  modQZ::ConexionBD().execute("DELETE FROM Cola WHERE id1 IN ('B0', 'B20')");
+  queueOrder(1250, "B50");
+  reread();
+  EXPECT_EQ(widths.measuredRows(), 8) << "B1 to B9 but the changed B5";
+  while (!measureARow()) {
+  }
+  EXPECT_EQ(measured, 41 * textsOfAnOrder) << "49 rows, 8 of them measured";
   expectEveryTextColumnAsWideAsItsWidestText("after the changes");
 }

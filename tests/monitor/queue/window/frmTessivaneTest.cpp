@@ -410,6 +410,57 @@ TEST_F(MainWindowLongTextsTest, ATextCutShortEndsInAnEllipsisAndReadsWholeUnderT
   EXPECT_TRUE(pointUntil(queueGrid::kAmountColumn, wxString())) << cells.GetToolTipText();
 }
 
+// A long queue's window is drawn at what its rows in sight cost: the start measures the texts
+// of the first page, and the others' once the window is up, the columns then taking the whole
+// queue's. An order far down the queue with the longest texts a till sends: its amount reads
+// whole, the amount and Enviar stay in sight, and its other texts, cut short, end in "…".
+TEST_F(MainWindowTest, ALongQueueShowsAtTheCostOfItsFirstPageAndItsColumnsThenFollowTheWholeQueue) {
+  constexpr int kOrders = 500;
+  const std::string longText(20, 'W');
+  writeSettings({"MODO=MANUAL", "COLID2=1", "COLIDCAJA=1", "COLTERMINAL=1", "COLVENDEDOR=1", "COLFORMAPAGO=1"});
+  Database& database = modQZ::ConexionBD();
+  database.begin();
+  Statement insert = database.prepare(
+      "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual) "
+      "VALUES ('2025-12-31 23:59:59', ?1, ?2, ?2, 1, ?2, ?2, ?2, ?3, 0)");
+  for (int order = 1; order <= kOrders; ++order) {
+    const bool last = order == kOrders;
+    insert.bind(1, last ? -123456789 : 100).bind(2, last ? longText : "B" + std::to_string(order)).bind(3, last ? 2000 : 0);
+    insert.run();
+    insert.reset();
+  }
+  database.commit();
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  QueueGridTable& table = window->queueTable();
+  EXPECT_LE(table.measuredRows(), window->filasPagina() + 1) << "of " << kOrders;
+  ASSERT_TRUE(runUntil([&] { return table.measured(); }, 60000));
+  window->SetClientSize(1024, 768);
+  window->SendSizeEvent();
+  runFor(100);
+
+  wxGrid& grid = window->grid();
+  const int last = kOrders - 1;
+  ASSERT_EQ(cell(last + 1, 3), longText);
+  const wxRect shown = gridInSight(*window);
+  for (const int column : {queueGrid::kAmountColumn, queueGrid::kSendColumn}) {
+    const wxRect placed = columnOnScreen(grid, column);
+    EXPECT_TRUE(placed.GetLeft() >= shown.GetLeft() && placed.GetRight() <= shown.GetRight())
+        << "column " << column << " at " << placed.x << "+" << placed.width << ", the grid shows " << shown.x
+        << " to " << shown.GetRight();
+  }
+  for (const int column : {queueGrid::kDateColumn, queueGrid::kAmountColumn}) {
+    EXPECT_TRUE(readsWhole(grid, last, column)) << "\"" << cell(last + 1, column) << "\" in " << grid.GetColSize(column);
+  }
+  for (const int column : {3, 4, 6, 7, 8}) {
+    EXPECT_FALSE(readsWhole(grid, last, column)) << column;
+    EXPECT_EQ(table.cutText(last, column), wxString(longText)) << column << ": drawn cut short, ending in \"…\"";
+    wxGridCellRenderer* renderer = grid.GetCellRenderer(last, column);
+    EXPECT_NE(dynamic_cast<QueueCellText*>(renderer), nullptr) << column;
+    renderer->DecRef();
+  }
+}
+
 // Charges that change no shown text's size (the counter "5 cobros" down to "1 cobros", every
 // order the shape of the one left) lay the window out none; an order whose ticket is longer
 // than any shown widens its column, and the window is laid out again.
