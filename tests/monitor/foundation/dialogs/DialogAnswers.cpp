@@ -60,7 +60,7 @@ DialogAnswer DialogAnswer::Press(std::string name, std::optional<int> index) {
 }
 
 SeenDialog describe(monitor::TessivaneDialog& dialog) {
-  SeenDialog seen{dialog.controls().formName(), "", ""};
+  SeenDialog seen{dialog.controls().formName(), "", "", {}};
   if (auto* title = dialog.controls().get<wxStaticText>("lbTitulo")) seen.title = utf8(title->GetLabelText());
   if (auto* box = dynamic_cast<frmMensaje*>(&dialog)) {
     seen.text = utf8(box->text());
