@@ -302,7 +302,7 @@ TEST_F(KeypadsTest, EveryPromptReadsWholeWithTheKeypadBelowIt) {
     SCOPED_TRACE(std::string(locale) + ", message box");
     ScriptedDialogs dialogs({lookingAt(cut, withinTheScreen)});
     modQZ::Mensaje("Cobro interrumpido",
-                   "¿Se movió exactamente el importe del cobro? (Si el cliente pagó más o menos, pulse No e indique "
+                   "¿Se movió exactamente el importe del cobro? (Si el cliente pagó más o menos, pulse Cancelar e indique "
                    "lo que pagó)",
                    4);
     EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
