@@ -56,7 +56,7 @@ const RegisterColumn& columnOf(RegisterKind kind, int column) {
 
 constexpr std::string_view kSelectOperations =
     "SELECT idQZ, fechaQZ, usuario, terminal, vendedor, formapago, importeVenta, cobrado, devuelto, estado, error, "
-    "id1, id2 FROM Procesados WHERE ";
+    "id1, id2, cambioDebido <> 0 FROM Procesados WHERE ";
 constexpr std::string_view kChargesState = "estado = 'OK' COLLATE BINARY";
 constexpr std::string_view kIncidentsState = "estado <> 'OK' COLLATE BINARY";
 constexpr std::string_view kSelectAccesses = "SELECT idAcceso, fecha, usuario, lugar FROM Accesos ORDER BY idAcceso";
@@ -101,8 +101,8 @@ void loadOperations(Database& database, RegisterList& list) {
     record.devuelto = rows.integer(8);
     record.estado = rows.text(9);
     record.error = rows.text(10);
-    const Movement movement{record.terminal, rows.text(11), record.error, record.formapago,
-                            record.cobrado,  record.devuelto, record.importeVenta};
+    const Movement movement{record.terminal, rows.text(11),  record.error,        record.formapago,
+                            record.cobrado,  record.devuelto, record.importeVenta, rows.integer(13) != 0};
     record.concepto = registerConcept(movement, rows.text(12), texts);
     if (record.cobrado > 0) {
       list.totalCobros += record.cobrado;

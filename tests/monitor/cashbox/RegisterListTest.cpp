@@ -6,6 +6,8 @@
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/Recording.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 #include "tests/monitor/foundation/QueryPlans.h"
 
@@ -159,6 +161,39 @@ TEST_F(RegisterListTest, ARowShowsItsRecord) {
     EXPECT_EQ(charges.cellText(1, column), expected[static_cast<std::size_t>(column)]) << "column " << column;
   }
   EXPECT_EQ(charges.record(1).id, id);
+}
+
+// Column 3 names the sale or the operation; what went wrong is the error column's. The incidents
+// the program writes of its own, beyond an operation's failure, name their operation alone.
+TEST_F(RegisterListTest, AnIncidentNamesItsSaleOrItsOperationAndTellsWhatHappenedInItsErrorColumn) {
+  StoredRow failed = StoredRow::till("TPV1", 900, 0, 0).withEstado("ERROR").withError("7 - Atasco");
+  failed.id1 = "1234";
+  store(failed);
+  {
+    Recording recording("", false);
+    recording.add("MOVIMIENTO_A_MANO", handMoveIncident("Cambio: -5,00", std::nullopt));
+    const std::int32_t order = modTessivane::queueChangeOwed("COBRO_MANUAL", "VENTA", 3800);
+    recording.add("CAMBIO_DEBIDO", modTessivane::changeOwedIncident("COBRO_MANUAL", order, 3800));
+    recording.commit("");
+  }
+  const std::string owed =
+      "Cambio debido al cliente: " + GlobalVars::FormatoImporte(3800) + ", se paga con Enviar en la cola";
+  struct Shown {
+    std::string idVenta;
+    std::string error;
+  };
+  const Shown expected[] = {
+      {"1234", "7 - Atasco"},
+      {"Movido a mano", "Cambio: -5,00"},
+      {"Cobro Manual", owed},
+  };
+  const RegisterList incidents = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias);
+  ASSERT_EQ(incidents.rowCount(), 1 + static_cast<int>(std::size(expected)));
+  for (int row = 1; row < incidents.rowCount(); ++row) {
+    const Shown& shown = expected[static_cast<std::size_t>(row - 1)];
+    EXPECT_EQ(incidents.cellText(row, 3), shown.idVenta) << "row " << row;
+    EXPECT_EQ(incidents.cellText(row, 12), shown.error) << "row " << row;
+  }
 }
 
 TEST_F(RegisterListTest, HeadingsTitlesAndFooterFollowTheKind) {
