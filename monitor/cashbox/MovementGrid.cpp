@@ -51,8 +51,8 @@ std::string MovementGrid::cellText(int row, int column) const {
     case Field::Terminal:
       return movement.terminal;
     case Field::Venta:
-      return formats_->amount(movement.importeVenta);
-    case Field::Saldo:
+      return formats_->amount.repeated(movement.importeVenta);
+    case Field::Saldo:  // differs on nearly every row
       return formats_->amount(movement.saldo);
   }
   return {};

@@ -186,11 +186,11 @@ std::string RegisterList::cellText(int row, int column) const {
     case 7:
       return shown.formapago;
     case 8:
-      return amount_(shown.importeVenta);
+      return amount_.repeated(shown.importeVenta);
     case 9:
-      return amount_(shown.cobrado);
+      return amount_.repeated(shown.cobrado);
     case 10:
-      return amount_(shown.devuelto);
+      return amount_.repeated(shown.devuelto);
     case 11:
       return kind_ == RegisterKind::Incidencias ? shown.estado : std::string();
     case 12:
