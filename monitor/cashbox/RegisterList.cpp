@@ -7,6 +7,7 @@
 #include "monitor/cashbox/RegisterConcepts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Database.h"
+#include "monitor/foundation/TextShapeWidths.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/MachineJournal.h"
@@ -197,6 +198,23 @@ std::string RegisterList::cellText(int row, int column) const {
       return shown.error;
     default:
       return {};
+  }
+}
+
+std::optional<std::vector<int>> RegisterList::widestRows(int column) const {
+  const auto amounts = [this](std::int64_t RegisterRecord::*amount) {
+    return monitor::widestAmountRows(rowCount() - 1, [this, amount](int row) { return record(row).*amount; });
+  };
+  if (kind_ == RegisterKind::Accesos) return std::nullopt;
+  switch (column) {
+    case 8:
+      return amounts(&RegisterRecord::importeVenta);
+    case 9:
+      return amounts(&RegisterRecord::cobrado);
+    case 10:
+      return amounts(&RegisterRecord::devuelto);
+    default:
+      return std::nullopt;
   }
 }
 
