@@ -11,6 +11,9 @@
 #include "monitor/machine/ModTessivane.h"
 
 bool TessivaneApp::OnInit() {
+  // No window of the program takes update-UI events: sent at every idle time to every window
+  // and each of its controls, they only cost time, the more the more windows are open.
+  wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
   wxInitAllImageHandlers();
   installService<MessagePrompt>(&messages_);
   installService<LoginPrompt>(&logins_);

@@ -75,7 +75,9 @@ std::string ClosingList::cellText(int row, int column) const {
   const ClosingRecord& closing = record(row);
   if (column == 0) return std::to_string(closing.idCierre);
   if (column == 1) return monitor::formatListDate(closing.fecha);
-  return amount_(amountOf(closing, column));
+  // The change left at the optimal levels, and what the next period starts with, come back from
+  // one closing to the next.
+  return amount_.repeated(amountOf(closing, column));
 }
 
 ClosingList loadClosings(Database& database) {

@@ -50,6 +50,8 @@ bool meets(Condition condition, const Movement& movement) {
       return movement.cobrado == 0 && movement.devuelto > 0;
     case Condition::PositiveSale:
       return movement.importeVenta > 0;
+    case Condition::ChangeOwed:
+      return movement.changeOwed;
   }
   return false;
 }

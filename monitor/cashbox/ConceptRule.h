@@ -18,6 +18,7 @@ struct Movement {
   std::int64_t cobrado = 0;
   std::int64_t devuelto = 0;
   std::int64_t importeVenta = 0;
+  bool changeOwed = false;  // an incident that tells of change a customer is owed (cambioDebido)
 };
 
 /// The period's sums by kind of movement, in minor units.
@@ -41,6 +42,7 @@ struct ConceptLine {
     None,
     Refund,        // cobrado 0 and devuelto above 0
     PositiveSale,  // importeVenta above 0
+    ChangeOwed,    // the row tells of change a customer is owed
   };
   /// The field that follows the text directly.
   enum class Appended { Nothing, Error, Formapago };

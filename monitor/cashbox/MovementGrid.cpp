@@ -5,6 +5,7 @@
 #include "monitor/cashbox/GeneralDate.h"
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/GlobalVars.h"
+#include "monitor/foundation/TextShapeWidths.h"
 #include "monitor/foundation/Texts.h"
 
 namespace {
@@ -40,22 +41,61 @@ std::string MovementGrid::cellText(int row, int column) const {
   if (row == 0) return headings_[static_cast<std::size_t>(column)];
   // A grid on screen may still ask for rows a reload of the period has just taken away.
   if (row < 0 || row >= rowCount()) return {};
-  const PeriodMovement& movement = period_->movements[static_cast<std::size_t>(row - 1)];
+  const PeriodMovement& shown = movement(row);
   switch (field(column)) {
     case Field::Fecha:
-      return formats_->date(movement.fechaQZ);
+      return formats_->date(shown.fechaQZ);
     case Field::Concepto:
-      return movement.concepto;
+      return shown.concepto;
     case Field::Vendedor:
-      return movement.vendedor;
+      return shown.vendedor;
     case Field::Terminal:
-      return movement.terminal;
+      return shown.terminal;
     case Field::Venta:
-      return formats_->amount(movement.importeVenta);
-    case Field::Saldo:
-      return formats_->amount(movement.saldo);
+      return formats_->amount.repeated(shown.importeVenta);
+    case Field::Saldo:  // differs on nearly every row
+      return formats_->amount(shown.saldo);
   }
   return {};
+}
+
+std::optional<std::vector<int>> MovementGrid::widestRows(int column) const {
+  const auto amounts = [this](std::int64_t PeriodMovement::*amount) {
+    return monitor::widestAmountRows(rowCount() - 1, [this, amount](int row) { return movement(row).*amount; });
+  };
+  switch (field(column)) {
+    case Field::Fecha:
+      return widestDates();
+    case Field::Venta:
+      return amounts(&PeriodMovement::importeVenta);
+    case Field::Saldo:
+      return amounts(&PeriodMovement::saldo);
+    default:
+      return std::nullopt;
+  }
+}
+
+// Written in one shape, a date with its time is as wide as any other, and wider than one at
+// midnight; a stored text that is no date shows as it is.
+std::optional<std::vector<int>> MovementGrid::widestDates() const {
+  if (!formats_->date.writesOneShape()) return std::nullopt;
+  std::vector<int> rows;
+  int withTime = 0;
+  int atMidnight = 0;
+  for (int row = 1; row < rowCount(); ++row) {
+    const std::optional<monitor::DateTime> date = monitor::parseStoredDate(movement(row).fechaQZ);
+    if (!date) {
+      rows.push_back(row);
+    } else if (monitor::isMidnight(*date)) {
+      if (atMidnight == 0) atMidnight = row;
+    } else if (withTime == 0) {
+      withTime = row;
+    }
+  }
+  for (const int row : {withTime, atMidnight}) {
+    if (row != 0) rows.push_back(row);
+  }
+  return rows;
 }
 
 int MovementGrid::columnWidth(int column) const {

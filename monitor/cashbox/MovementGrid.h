@@ -38,6 +38,9 @@ class MovementGrid : public PrintableGrid {
   int rowCount() const override { return static_cast<int>(period_->movements.size()) + 1; }
   int columnCount() const override { return static_cast<int>(columns_.size()); }
   std::string cellText(int row, int column) const override;
+  /// The sale and balance columns by their extreme amounts, the dates by a row of each shape
+  /// where the user's form writes few (GeneralDateFormat::writesOneShape).
+  std::optional<std::vector<int>> widestRows(int column) const override;
 
   int fixedRowCount() const override { return 1; }
   /// 0 for a column the settings hide (the seller's while qzColVendedor is off, the terminal's
@@ -50,6 +53,9 @@ class MovementGrid : public PrintableGrid {
 
  private:
   struct Formats;
+
+  const PeriodMovement& movement(int row) const { return period_->movements[static_cast<std::size_t>(row - 1)]; }
+  std::optional<std::vector<int>> widestDates() const;
 
   std::span<const MovementColumn> columns_;
   std::shared_ptr<const Formats> formats_;

@@ -8,9 +8,14 @@ namespace {
 
 using namespace concept_names;
 
-// The two last lines take grouped charges, which carry the terminals of their orders.
+// The incidents the program writes of its own (money moved by hand, change a customer is owed)
+// name their operation alone: what they tell is the error column's, and would run straight on
+// from the concept. The two last lines take grouped charges, which carry the terminals of their
+// orders.
 constexpr std::array kRegisterConcepts{
     ConceptLine{Origin::Machine, modQZ::kHandMoveCode, Condition::None, "movidoAMano", "Movido a mano", Appended::Nothing,
+                Total::None, Balance::Net},
+    ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::ChangeOwed, "cobroManual", "Cobro Manual", Appended::Nothing,
                 Total::None, Balance::Net},
     ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::Refund, "abonoManual", "Abono Manual", Appended::Error,
                 Total::None, Balance::Net},

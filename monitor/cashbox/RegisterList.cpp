@@ -7,6 +7,7 @@
 #include "monitor/cashbox/RegisterConcepts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Database.h"
+#include "monitor/foundation/TextShapeWidths.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/MachineJournal.h"
@@ -56,7 +57,7 @@ const RegisterColumn& columnOf(RegisterKind kind, int column) {
 
 constexpr std::string_view kSelectOperations =
     "SELECT idQZ, fechaQZ, usuario, terminal, vendedor, formapago, importeVenta, cobrado, devuelto, estado, error, "
-    "id1, id2 FROM Procesados WHERE ";
+    "id1, id2, cambioDebido <> 0 FROM Procesados WHERE ";
 constexpr std::string_view kChargesState = "estado = 'OK' COLLATE BINARY";
 constexpr std::string_view kIncidentsState = "estado <> 'OK' COLLATE BINARY";
 constexpr std::string_view kSelectAccesses = "SELECT idAcceso, fecha, usuario, lugar FROM Accesos ORDER BY idAcceso";
@@ -101,8 +102,8 @@ void loadOperations(Database& database, RegisterList& list) {
     record.devuelto = rows.integer(8);
     record.estado = rows.text(9);
     record.error = rows.text(10);
-    const Movement movement{record.terminal, rows.text(11), record.error, record.formapago,
-                            record.cobrado,  record.devuelto, record.importeVenta};
+    const Movement movement{record.terminal, rows.text(11),  record.error,        record.formapago,
+                            record.cobrado,  record.devuelto, record.importeVenta, rows.integer(13) != 0};
     record.concepto = registerConcept(movement, rows.text(12), texts);
     if (record.cobrado > 0) {
       list.totalCobros += record.cobrado;
@@ -186,17 +187,34 @@ std::string RegisterList::cellText(int row, int column) const {
     case 7:
       return shown.formapago;
     case 8:
-      return amount_(shown.importeVenta);
+      return amount_.repeated(shown.importeVenta);
     case 9:
-      return amount_(shown.cobrado);
+      return amount_.repeated(shown.cobrado);
     case 10:
-      return amount_(shown.devuelto);
+      return amount_.repeated(shown.devuelto);
     case 11:
       return kind_ == RegisterKind::Incidencias ? shown.estado : std::string();
     case 12:
       return shown.error;
     default:
       return {};
+  }
+}
+
+std::optional<std::vector<int>> RegisterList::widestRows(int column) const {
+  const auto amounts = [this](std::int64_t RegisterRecord::*amount) {
+    return monitor::widestAmountRows(rowCount() - 1, [this, amount](int row) { return record(row).*amount; });
+  };
+  if (kind_ == RegisterKind::Accesos) return std::nullopt;
+  switch (column) {
+    case 8:
+      return amounts(&RegisterRecord::importeVenta);
+    case 9:
+      return amounts(&RegisterRecord::cobrado);
+    case 10:
+      return amounts(&RegisterRecord::devuelto);
+    default:
+      return std::nullopt;
   }
 }
 

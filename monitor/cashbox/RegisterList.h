@@ -44,6 +44,8 @@ class RegisterList : public GridSource {
   int rowCount() const override { return static_cast<int>(records.size()) + 1; }
   int columnCount() const override { return ::columnCount(kind_); }
   std::string cellText(int row, int column) const override;
+  /// The amount columns by their extreme amounts.
+  std::optional<std::vector<int>> widestRows(int column) const override;
   CellAlignment alignment(int column) const;
 
   /// The record of a data row (from 1).

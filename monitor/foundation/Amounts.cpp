@@ -69,13 +69,13 @@ double roundedToCurrency(double units, locale_t locale) {
 
 AmountFormat::AmountFormat() : monetary_(userMonetaryConventions()), factor_(amountFactor()) {}
 
-std::string AmountFormat::operator()(std::int64_t amount) const {
+std::string AmountFormat::repeated(std::int64_t amount) const {
   auto known = texts_.find(amount);
-  if (known == texts_.end()) known = texts_.emplace(amount, written(amount)).first;
+  if (known == texts_.end()) known = texts_.emplace(amount, (*this)(amount)).first;
   return known->second;
 }
 
-std::string AmountFormat::written(std::int64_t amount) const {
+std::string AmountFormat::operator()(std::int64_t amount) const {
   double units = importeEnUnidades(amount, factor_);
   char text[128];
   if (const locale_t monetary = monetary_->get()) {

@@ -11,17 +11,19 @@ namespace GlobalVars {
 
 /// Amounts as FormatoImporte writes them, with the user's currency form as the process keeps
 /// it and the machine's amount factor as it stood when the format was made: a grid or a
-/// print of many amounts asks the machine once, and formats each amount once however often
-/// its rows hold it (a price, the change given back). One thread's: it keeps what it wrote.
+/// print of many amounts asks the machine once. One thread's: it keeps what it wrote.
 class AmountFormat {
  public:
   AmountFormat();
 
+  /// The amount's text, written anew.
   std::string operator()(std::int64_t amount) const;
+  /// The same text, for a column whose rows share few amounts (a price, the change given back):
+  /// each amount is written once, then looked up. Where the amounts differ on nearly every row
+  /// (a running balance, a closing's totals) keeping them costs more than writing them anew.
+  std::string repeated(std::int64_t amount) const;
 
  private:
-  std::string written(std::int64_t amount) const;
-
   std::shared_ptr<const monitor::UserLocale> monetary_;
   std::uint8_t factor_;
   mutable std::unordered_map<std::int64_t, std::string> texts_;

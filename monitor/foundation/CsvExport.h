@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// A grid on screen as the export reads it: counts and cell texts (UTF-8), rows and columns
 /// counted from 0, the heading row first.
@@ -13,6 +14,10 @@ class GridSource {
   virtual int rowCount() const = 0;
   virtual int columnCount() const = 0;
   virtual std::string cellText(int row, int column) const = 0;
+  /// The data rows (from 1) among whose texts is the column's widest when every digit is as
+  /// wide as the widest (monitor::TextShapeWidths), where a few rows tell it without the texts
+  /// of all (an amount column, monitor::widestAmountRows); nothing: any row may hold it.
+  virtual std::optional<std::vector<int>> widestRows(int /*column*/) const { return std::nullopt; }
 };
 
 namespace modQZ {

@@ -41,7 +41,34 @@ std::vector<int> widestCells(const GridSource& grid, const std::function<TextSha
   for (int column = 0; column < grid.columnCount(); ++column) {
     TextShapeWidths& shapes = shapesOf(column);
     int& width = widest[static_cast<std::size_t>(column)];
-    for (int row = 1; row < grid.rowCount(); ++row) width = std::max(width, shapes.width(grid.cellText(row, column)));
+    const auto measure = [&](int row) { width = std::max(width, shapes.width(grid.cellText(row, column))); };
+    if (const std::optional<std::vector<int>> rows = grid.widestRows(column)) {
+      std::for_each(rows->begin(), rows->end(), measure);
+    } else {
+      for (int row = 1; row < grid.rowCount(); ++row) measure(row);
+    }
+  }
+  return widest;
+}
+
+std::vector<int> widestAmountRows(int rows, const std::function<std::int64_t(int row)>& amountOf) {
+  int largest = 0;
+  int mostNegative = 0;
+  std::int64_t largestAmount = 0;
+  std::int64_t mostNegativeAmount = 0;
+  for (int row = 1; row <= rows; ++row) {
+    const std::int64_t amount = amountOf(row);
+    if (amount >= 0 && (largest == 0 || amount > largestAmount)) {
+      largest = row;
+      largestAmount = amount;
+    } else if (amount < mostNegativeAmount) {
+      mostNegative = row;
+      mostNegativeAmount = amount;
+    }
+  }
+  std::vector<int> widest;
+  for (const int row : {largest, mostNegative}) {
+    if (row != 0) widest.push_back(row);
   }
   return widest;
 }

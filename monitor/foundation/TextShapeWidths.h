@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,15 @@ class TextShapeWidths {
 TextShapeWidths shapesMeasuredBy(const std::function<int(const std::string&)>& measure);
 
 /// The widest data cell of each column of the grid (its heading row left out; 0 for a column
-/// without rows), each column measured by `shapesOf(column)`.
+/// without rows), each column measured by `shapesOf(column)` over the rows the grid says hold
+/// its widest (GridSource::widestRows), else over every row.
 std::vector<int> widestCells(const GridSource& grid, const std::function<TextShapeWidths&(int column)>& shapesOf);
+
+/// Of `rows` data rows (from 1), those of the largest amount that is not negative and of the
+/// most negative one: with every digit as wide as the widest, no other amount's text is wider
+/// than theirs, for the texts of one sign differ only in their digits, and a larger amount has
+/// as many or more (a running balance differs on nearly every row: writing each costs more than
+/// measuring it).
+std::vector<int> widestAmountRows(int rows, const std::function<std::int64_t(int row)>& amountOf);
 
 }  // namespace monitor

@@ -114,7 +114,7 @@ std::string dateCell(const monitor::DateTime& fecha, bool sinHora) {
 
 std::string amountCell(const GlobalVars::AmountFormat& format, std::int64_t importe,
                        std::optional<std::int64_t> credit) {
-  const std::string amount = format(importe);
+  const std::string amount = format.repeated(importe);
   return credit && *credit != 0 ? "! >>> " + amount : amount;
 }
 

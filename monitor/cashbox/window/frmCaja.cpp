@@ -154,7 +154,7 @@ frmCaja::frmCaja(wxWindow* owner)
   alignColumns();
   showState();
 
-  CashBoxLayoutInput input = layoutInput();
+  CashBoxLayoutInput input = measured_;
   input.inner = minimumCashBoxSize(input);
   SetMinClientSize(monitor::pixelsOf(input.inner));
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -286,13 +286,14 @@ void frmCaja::showState() {
   const std::optional<ClosingResult>& closing = cashBox_.lastClosing();
   setAmount("lbSaldoCierre", closing ? std::optional(closing->importeCierre) : std::nullopt);
   for (int index = 0; index < boton::kCount; ++index) boton(index)->Enable(cashBox_.enabled(index));
-  columnNeeds_ = monitor::columnNeeds(*grdQZ_, cashBox_.grid());
+  measured_ = measuredLayoutInput();
   Form_Resize();
 }
 
-CashBoxLayoutInput frmCaja::layoutInput() const {
+// Measured once a state is shown: the texts change only with it, and the window lays itself out
+// at every change of its size.
+CashBoxLayoutInput frmCaja::measuredLayoutInput() const {
   CashBoxLayoutInput input;
-  input.inner = monitor::twipsOf(GetClientSize());
   for (int index = 0; index < boton::kCount; ++index) {
     input.buttonWidths[static_cast<std::size_t>(index)] = monitor::twipsOf(boton(index)->GetSize()).width;
   }
@@ -303,12 +304,14 @@ CashBoxLayoutInput frmCaja::layoutInput() const {
   input.colVendedor = GlobalVars::configuracio().qzColVendedor != 0;
   input.colTerminal = GlobalVars::configuracio().qzColTerminal != 0;
   input.panel = panelNeeds(*this);
-  input.columnNeeds = columnNeeds_;
+  input.columnNeeds = monitor::columnNeeds(*grdQZ_, cashBox_.grid());
   return input;
 }
 
 void frmCaja::Form_Resize() {
-  const CashBoxLayout layout = layOutCashBox(layoutInput());
+  CashBoxLayoutInput input = measured_;
+  input.inner = monitor::twipsOf(GetClientSize());
+  const CashBoxLayout layout = layOutCashBox(input);
   monitor::placeInTwips(*frameCab, layout.frameCab);
   monitor::placeInTwips(*btnClose, layout.btnClose);
   monitor::placeInTwips(*framePie_, layout.framePie);

@@ -53,7 +53,7 @@ class frmCaja : public monitor::TessivaneDialog, private CashBoxPrompts {
   void setAmount(const char* name, std::optional<std::int64_t> amount);
 
   void Form_Resize();
-  CashBoxLayoutInput layoutInput() const;
+  CashBoxLayoutInput measuredLayoutInput() const;
 
   void onBoton(int index);
   void imprimir();
@@ -68,7 +68,7 @@ class frmCaja : public monitor::TessivaneDialog, private CashBoxPrompts {
   wxStaticText* lbGrdQZ_ = nullptr;
   wxPanel* framePie_ = nullptr;
   std::array<ZezurEvIveza*, boton::kCount> boton_{};
-  std::vector<int> columnNeeds_;  // what each grid column's texts take, in twips
+  CashBoxLayoutInput measured_;  // what the texts and controls take, as the state shown has them
 };
 
 namespace monitor {

@@ -40,6 +40,9 @@ ZezurEvIveza::ZezurEvIveza(wxWindow* parent, const wxString& caption, const wxBi
       picture_(picture) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetBackgroundColour(parent->GetBackgroundColour());
+  // Every paint asks the button's colours: without one of its own, the foreground was the
+  // toolkit's, read from the GTK style each time, though the caption is drawn in the look's.
+  SetOwnForegroundColour(look::buttonCaption());
   SetFont(look::font(10, true));
   Bind(wxEVT_PAINT, &ZezurEvIveza::OnPaint, this);
   Bind(wxEVT_LEFT_DOWN, &ZezurEvIveza::OnLeftDown, this);

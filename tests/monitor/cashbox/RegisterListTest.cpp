@@ -6,10 +6,44 @@
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/cashbox/GeneralDate.h"
+#include "monitor/cashbox/MovementGrid.h"
+#include "monitor/cashbox/PeriodMovements.h"
+#include "monitor/foundation/TextShapeWidths.h"
+#include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/Recording.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 #include "tests/monitor/foundation/QueryPlans.h"
+#include "tests/monitor/foundation/TestLocale.h"
+
+// The test locales' LOCPATH (TestLocale.h).
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace {
+
+// The list's texts, every row of them measured.
+class EveryRow : public GridSource {
+ public:
+  explicit EveryRow(const GridSource& list) : list_(list) {}
+  int rowCount() const override { return list_.rowCount(); }
+  int columnCount() const override { return list_.columnCount(); }
+  std::string cellText(int row, int column) const override { return list_.cellText(row, column); }
+
+ private:
+  const GridSource& list_;
+};
+
+// A font whose digits are 5 wide but the 8, and every other character 4.
+std::vector<int> widestCells(const GridSource& list) {
+  monitor::TextShapeWidths shapes(
+      [](const std::string& text) {
+        int width = 0;
+        for (char c : text) width += c == '8' ? 9 : c >= '0' && c <= '9' ? 5 : 4;
+        return width;
+      },
+      '8');
+  return monitor::widestCells(list, [&](int) -> monitor::TextShapeWidths& { return shapes; });
+}
 
 class RegisterListTest : public CashBoxTest {
  protected:
@@ -159,6 +193,73 @@ TEST_F(RegisterListTest, ARowShowsItsRecord) {
     EXPECT_EQ(charges.cellText(1, column), expected[static_cast<std::size_t>(column)]) << "column " << column;
   }
   EXPECT_EQ(charges.record(1).id, id);
+}
+
+// Column 3 names the sale or the operation; what went wrong is the error column's. The incidents
+// the program writes of its own, beyond an operation's failure, name their operation alone.
+TEST_F(RegisterListTest, AnIncidentNamesItsSaleOrItsOperationAndTellsWhatHappenedInItsErrorColumn) {
+  StoredRow failed = StoredRow::till("TPV1", 900, 0, 0).withEstado("ERROR").withError("7 - Atasco");
+  failed.id1 = "1234";
+  store(failed);
+  {
+    Recording recording("", false);
+    recording.add("MOVIMIENTO_A_MANO", handMoveIncident("Cambio: -5,00", std::nullopt));
+    const std::int32_t order = modTessivane::queueChangeOwed("COBRO_MANUAL", "VENTA", 3800);
+    recording.add("CAMBIO_DEBIDO", modTessivane::changeOwedIncident("COBRO_MANUAL", order, 3800));
+    recording.commit("");
+  }
+  const std::string owed =
+      "Cambio debido al cliente: " + GlobalVars::FormatoImporte(3800) + ", se paga con Enviar en la cola";
+  struct Shown {
+    std::string idVenta;
+    std::string error;
+  };
+  const Shown expected[] = {
+      {"1234", "7 - Atasco"},
+      {"Movido a mano", "Cambio: -5,00"},
+      {"Cobro Manual", owed},
+  };
+  const RegisterList incidents = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias);
+  ASSERT_EQ(incidents.rowCount(), 1 + static_cast<int>(std::size(expected)));
+  for (int row = 1; row < incidents.rowCount(); ++row) {
+    const Shown& shown = expected[static_cast<std::size_t>(row - 1)];
+    EXPECT_EQ(incidents.cellText(row, 3), shown.idVenta) << "row " << row;
+    EXPECT_EQ(incidents.cellText(row, 12), shown.error) << "row " << row;
+  }
+}
+
+// The lists measure each column on the rows that hold its widest text (its extreme amounts, a
+// date of each shape, each column's on rows of their own): the widths come out as every row's,
+// in a form that writes every date in one shape and in one that writes AM and PM, with and
+// without a date stored by an earlier version that is no date.
+TEST_F(RegisterListTest, TheListsColumnsAreAsWideAsWhenEveryRowIsMeasured) {
+  store(StoredRow::till("TPV1", 1250, 2000, 750).at("2025-01-31 00:00:00"));
+  store(StoredRow::till("TPV1", -99, 0, 99).withEstado("ERROR").at("2025-02-03 09:05:07"));
+  store(StoredRow::till("TPV1", 999999, 0, 0).withEstado("ERROR").at("2025-10-28 21:15:00"));
+  store(StoredRow::machine("METER_CAMBIO", 5, 5000000, 0).at("2025-12-01 00:00:00"));
+  store(StoredRow::machine("PAGO", -30, 0, 9000000));
+  store(StoredRow::till("TPV1", -1000, 0, 1000).at("2025-12-01 00:00:00"));
+  const std::int64_t noDate = store(
+      StoredRow::machine("CASHBOXCONTROL", 0, 0, -70).at("fecha escrita por una versión anterior del programa"));
+  struct Form {
+    const char* locale;
+    bool oneShape;
+  };
+  for (const bool withNoDate : {true, false}) {
+    if (!withNoDate) modQZ::ConexionBD().execute("DELETE FROM Procesados WHERE idQZ = " + std::to_string(noDate));
+    for (const Form form : {Form{"es_ES.UTF-8", true}, Form{"en_US.UTF-8", false}}) {
+      const TestLocale user(form.locale);
+      EXPECT_EQ(monitor::GeneralDateFormat().writesOneShape(), form.oneShape) << form.locale;
+      const PeriodMovements period = loadPeriodMovements(modQZ::ConexionBD());
+      ASSERT_LT(period.saldoFinal, 0);
+      const MovementGrid movements(cashBoxColumns(), period);
+      EXPECT_EQ(widestCells(movements), widestCells(EveryRow(movements))) << form.locale << withNoDate;
+      for (const RegisterKind kind : {RegisterKind::Cobros, RegisterKind::Incidencias}) {
+        const RegisterList list = loadRegister(modQZ::ConexionBD(), kind);
+        EXPECT_EQ(widestCells(list), widestCells(EveryRow(list))) << form.locale << static_cast<int>(kind);
+      }
+    }
+  }
 }
 
 TEST_F(RegisterListTest, HeadingsTitlesAndFooterFollowTheKind) {

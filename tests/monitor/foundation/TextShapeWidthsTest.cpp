@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/CsvExport.h"
 
 namespace {
@@ -58,6 +61,61 @@ TEST(TextShapeWidthsTest, TheWidestCellOfEachColumnLeavesTheHeadingOut) {
   const Cells headingOnly(Rows{{"Fecha", "Importe"}});
   EXPECT_EQ(monitor::widestCells(headingOnly, [&](int) -> monitor::TextShapeWidths& { return shapes; }),
             (std::vector<int>{0, 0}));
+}
+
+// A column of amounts in the user's currency form, which says which rows hold its widest, and
+// counts the texts asked of it.
+class AmountColumn : public GridSource {
+ public:
+  explicit AmountColumn(std::vector<std::int64_t> amounts) : amounts_(std::move(amounts)) {}
+  int rowCount() const override { return static_cast<int>(amounts_.size()) + 1; }
+  int columnCount() const override { return 1; }
+  std::string cellText(int row, int) const override {
+    ++asked;
+    return row == 0 ? "Saldo" : format_(amount(row));
+  }
+  std::optional<std::vector<int>> widestRows(int) const override {
+    return monitor::widestAmountRows(rowCount() - 1, [this](int row) { return amount(row); });
+  }
+  std::int64_t amount(int row) const { return amounts_[static_cast<std::size_t>(row - 1)]; }
+
+  mutable int asked = 0;
+
+ private:
+  std::vector<std::int64_t> amounts_;
+  GlobalVars::AmountFormat format_;
+};
+
+TEST(TextShapeWidthsTest, AnAmountColumnsWidestIsThatOfItsLargestOrItsMostNegativeAmount) {
+  struct Case {
+    const char* what;
+    std::vector<std::int64_t> amounts;
+    std::vector<std::int64_t> widest;
+  };
+  const Case cases[] = {
+      {"both signs", {0, 5, -3, 123456, -99, 1200, -100000, 99999}, {123456, -100000}},
+      {"the most negative has fewer digits", {-5, 1000000, -70}, {1000000, -70}},
+      {"only charges", {100, 2500, 2499}, {2500}},
+      {"only refunds", {-100, -2500, -2499}, {-2500}},
+      {"nothing but zeros", {0, 0}, {0}},
+      {"no rows", {}, {}},
+  };
+  for (const Case& column : cases) {
+    const AmountColumn grid(column.amounts);
+    std::vector<std::int64_t> widest;
+    const std::optional<std::vector<int>> rows = grid.widestRows(0);
+    for (int row : rows.value()) widest.push_back(grid.amount(row));
+    EXPECT_EQ(widest, column.widest) << column.what;
+
+    monitor::TextShapeWidths shapes(measured, '8');
+    int everyRow = 0;
+    for (int row = 1; row < grid.rowCount(); ++row) everyRow = std::max(everyRow, shapes.width(grid.cellText(row, 0)));
+    grid.asked = 0;
+    EXPECT_EQ(monitor::widestCells(grid, [&](int) -> monitor::TextShapeWidths& { return shapes; }),
+              std::vector<int>{everyRow})
+        << column.what;
+    EXPECT_EQ(grid.asked, static_cast<int>(column.widest.size())) << column.what << ": only their texts are written";
+  }
 }
 
 }  // namespace
