@@ -482,13 +482,14 @@ def check_sales(calls, pairs, orders, amounts, audit):
 def check_carriers(calls, pairs, rows, orders, audit):
     """The change an operation of the cashier's owes its customer (what its ledger line took beyond
     the amount it asked) is paid out by the order of the program's own that carries it, named by
-    the incident the operation's call booked, and by any order sent back from the incidents
+    the incident the operation's call booked (its own sends' incidents name it too), and by any order sent back from the incidents
     register under its name: all told, never more than owed; all of it once none of them is
     queued; while some are, they hold what is left (unless a send of theirs awaits a word)."""
     owed = {}
     for call in calls:
         line = pairs.get(call.id)
-        for carrier_id in {rows[key].carries for key in call.booked if key in rows} - {0}:
+        # the carrier's own sends tell of the change it still owes too
+        for carrier_id in {rows[key].carries for key in call.booked if key in rows} - {0, call.queue_id}:
             carrier = orders.get(carrier_id)
             if line is not None and carrier is not None and carrier.own:
                 owed.setdefault(carrier.name, []).append((line.net - line.amount, call.name()))

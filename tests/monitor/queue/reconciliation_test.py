@@ -221,7 +221,7 @@ class ReconciliationTest(unittest.TestCase):
                        row(2, estado="ERROR", id1="COBRO_MANUAL", terminal="QZ", carries=1, id2="VENTA",
                            error="Cambio debido al cliente: 37,50"),
                        row(3, 0, 2000, "ERROR", id1="COBRO_MANUAL", terminal="QZ", idcola=1, id2="VENTA",
-                           error="4 - Sin cambio")]
+                           error="4 - Sin cambio", carries=1)]
         manual_ledger = [line(1, 1250, 5000, ok=0, code=1), line(2, -3750, 0, 2000, ok=0, code=4)]
         rest = call(3, queue=1, amount=-1750, paid_out=1750, booked="4")
         rest_row = row(4, 0, 1750, id1="COBRO_MANUAL", terminal="QZ", idcola=1, id2="VENTA")
