@@ -482,35 +482,36 @@ def check_sales(calls, pairs, orders, amounts, audit):
 def check_carriers(calls, pairs, rows, orders, audit):
     """The change an operation of the cashier's owes its customer (what its ledger line took beyond
     the amount it asked) is paid out by the order of the program's own that carries it, named by
-    the incident the operation's call booked (its own sends' incidents name it too), and by any order sent back from the incidents
-    register under its name: all told, never more than owed; all of it once none of them is
-    queued; while some are, they hold what is left (unless a send of theirs awaits a word)."""
-    owed = {}
+    the incident the operation's call booked (its own sends' incidents name it too), and by any
+    order sent back from the incidents register under its name once an incident of the carrier was
+    sent back: all told, never more than owed; all of it once none of them is queued; while some
+    are, they hold what is left (unless a send of theirs awaits a word)."""
     for call in calls:
         line = pairs.get(call.id)
-        # the carrier's own sends tell of the change it still owes too
-        for carrier_id in {rows[key].carries for key in call.booked if key in rows} - {0, call.queue_id}:
+        for carrier_id in sorted({rows[key].carries for key in call.booked if key in rows} - {0, call.queue_id}):
             carrier = orders.get(carrier_id)
             if line is not None and carrier is not None and carrier.own:
-                owed.setdefault(carrier.name, []).append((line.net - line.amount, call.name()))
-    for name, debts in sorted(owed.items()):
-        pool = [order for order in orders.values() if order.own and order.name == name]
-        sends = [call for call in calls if call.operation == QUEUE_CHARGE and
-                 call.queue_id in {order.queue_id for order in pool}]
-        paid = -sum(pairs[send.id].net for send in sends if send.id in pairs)
-        total = sum(amount for amount, _ in debts)
-        what = "the change %s owe%s (%d), carried by orders %s" % (
-            " and ".join(caller for _, caller in debts), "" if len(debts) > 1 else "s", total,
-            [order.queue_id for order in pool])
-        queued = [order for order in pool if order.state == "queued"]
-        if paid > total:
-            audit.problems.append("the machine paid out %d for %s" % (paid, what))
-        elif not queued and paid != total:
-            audit.problems.append("the machine paid out %d of %s, none of which is queued" % (paid, what))
-        elif (queued and sum(order.owes for order in queued) != total - paid and
-              not any(send.recovery in UNTOLD for send in sends)):
-            audit.problems.append("the queue holds %d to pay out of %s, of which the machine paid out %d" % (
-                sum(order.owes for order in queued), what, paid))
+                check_carrier(carrier, line.net - line.amount, call, calls, pairs, rows, orders, audit)
+
+
+def check_carrier(carrier, owed, call, calls, pairs, rows, orders, audit):
+    resent = any(row.estado == "REENVIADO" and carrier.queue_id in (row.idcola, row.carries) for row in rows.values())
+    pool = [carrier] + [order for order in orders.values() if resent and order.own and order.name == carrier.name and
+                        order.queue_id != carrier.queue_id]
+    ids = {order.queue_id for order in pool}
+    sends = [send for send in calls if send.operation == QUEUE_CHARGE and send.queue_id in ids]
+    paid = -sum(pairs[send.id].net for send in sends if send.id in pairs)
+    queued = [order for order in pool if order.state == "queued"]
+    what = "the change %s owes (%d), carried by order%s %s" % (
+        call.name(), owed, "s" if len(pool) > 1 else "", ", ".join(str(order.queue_id) for order in pool))
+    if paid > owed:
+        audit.problems.append("the machine paid out %d for %s" % (paid, what))
+    elif not queued and paid != owed:
+        audit.problems.append("the machine paid out %d of %s, none of them queued" % (paid, what))
+    elif (queued and sum(order.owes for order in queued) != owed - paid and
+          not any(send.recovery in UNTOLD for send in sends)):
+        audit.problems.append("the queue holds %d to pay out of %s, of which the machine paid out %d" % (
+            sum(order.owes for order in queued), what, paid))
 
 
 # The totals and the cash period.

@@ -217,15 +217,16 @@ class ReconciliationTest(unittest.TestCase):
         # program's own carries the 37.50 owed; its first payout fails having paid 20.00.
         manual = [call(1, "COBRO_MANUAL", queue=0, amount=1250, ok=0, paid_in=5000, booked="1,2",
                        recovery="confirmed"), call(2, queue=1, amount=-3750, ok=0, paid_out=2000, booked="3")]
-        manual_rows = [row(1, 5000, id1="COBRO_MANUAL", terminal="QZ", id2="VENTA"),
-                       row(2, estado="ERROR", id1="COBRO_MANUAL", terminal="QZ", carries=1, id2="VENTA",
-                           error="Cambio debido al cliente: 37,50"),
-                       row(3, 0, 2000, "ERROR", id1="COBRO_MANUAL", terminal="QZ", idcola=1, id2="VENTA",
-                           error="4 - Sin cambio", carries=1)]
+        def manual_rows(payout_incident="ERROR"):
+            return [row(1, 5000, id1="COBRO_MANUAL", terminal="QZ", id2="VENTA"),
+                    row(2, estado="ERROR", id1="COBRO_MANUAL", terminal="QZ", carries=1, id2="VENTA",
+                        error="Cambio debido al cliente: 37,50"),
+                    row(3, 0, 2000, payout_incident, id1="COBRO_MANUAL", terminal="QZ", idcola=1, id2="VENTA",
+                        error="4 - Sin cambio", carries=1)]
         manual_ledger = [line(1, 1250, 5000, ok=0, code=1), line(2, -3750, 0, 2000, ok=0, code=4)]
         rest = call(3, queue=1, amount=-1750, paid_out=1750, booked="4")
         rest_row = row(4, 0, 1750, id1="COBRO_MANUAL", terminal="QZ", idcola=1, id2="VENTA")
-        carried = "the change journal row 1 (COBRO_MANUAL) owes (3750), carried by orders %s"
+        carried = "the change journal row 1 (COBRO_MANUAL) owes (3750), carried by order%s"
         self.check([
             ("a group's excess held by its last order, a refund, still queued", group, group_rows,
              [line(1, 2000, 5000, ok=0, code=1)], {**refund, "queued": [(2, "T2")]}, [], []),
@@ -244,20 +245,21 @@ class ReconciliationTest(unittest.TestCase):
               "ledger line '3 Charge amount=-1000 paidIn=0 paidOut=1000 ok=1 code=0' paid T2 out 1000 beyond its "
               "refund of 1000",
               "the machine took -2000 for T2, whose amount is -1000"], []),
-            ("the carrier still queued with the rest", manual, manual_rows, manual_ledger,
+            ("the carrier still queued with the rest", manual, manual_rows(), manual_ledger,
              {"queued": [queue_row(1, "COBRO_MANUAL", 0, "QZ", credit=1750, id2="VENTA")]}, [], []),
-            ("the carrier still queued with the whole change, though part was paid", manual, manual_rows,
+            ("the carrier still queued with the whole change, though part was paid", manual, manual_rows(),
              manual_ledger, {"queued": [queue_row(1, "COBRO_MANUAL", 0, "QZ", credit=3750, id2="VENTA")]},
-             ["the queue holds 3750 to pay out of " + carried % [1] + ", of which the machine paid out 2000"], []),
-            ("the carrier pays the rest", manual + [rest], manual_rows + [rest_row],
+             ["the queue holds 3750 to pay out of " + carried % " 1" + ", of which the machine paid out 2000"], []),
+            ("the carrier pays the rest", manual + [rest], manual_rows() + [rest_row],
              manual_ledger + [line(3, -1750, 0, 1750)], {}, [], []),
             ("the carrier's failed payout sent back from the register pays the rest again",
              manual + [rest, call(4, queue=2, amount=-1750, paid_out=1750, booked="5")],
-             manual_rows + [rest_row, row(5, 0, 1750, id1="COBRO_MANUAL/VENTA", terminal="QZ", idcola=2)],
+             manual_rows("REENVIADO") + [rest_row, row(5, 0, 1750, id1="COBRO_MANUAL/VENTA", terminal="QZ",
+                                                       idcola=2)],
              manual_ledger + [line(3, -1750, 0, 1750), line(4, -1750, 0, 1750)], {},
-             ["the machine paid out 5500 for " + carried % [1, 2]], []),
-            ("the carrier closed having paid part", manual, manual_rows, manual_ledger, {},
-             ["the machine paid out 2000 of " + carried % [1] + ", none of which is queued"], []),
+             ["the machine paid out 5500 for " + carried % "s 1, 2"], []),
+            ("the carrier closed having paid part", manual, manual_rows(), manual_ledger, {},
+             ["the machine paid out 2000 of " + carried % " 1" + ", none of them queued"], []),
         ])
 
     def test_the_open_periods_balance_is_what_the_machine_moved_since_the_last_closing(self):
