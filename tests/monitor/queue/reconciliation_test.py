@@ -70,8 +70,8 @@ class ReconciliationTest(unittest.TestCase):
                 database.execute("CREATE TABLE Procesados (idQZ INTEGER PRIMARY KEY, id1 TEXT, terminal TEXT, "
                                  "cobrado INTEGER, devuelto INTEGER, estado TEXT, error TEXT, idcola INTEGER, "
                                  "idCierre INTEGER, importeVenta INTEGER, cambioDebido INTEGER, id2 TEXT)")
-                database.execute("CREATE TABLE Cola (idQZ INTEGER PRIMARY KEY, id1 TEXT, importe INTEGER, terminal TEXT, "
-                                 "creditoError INTEGER, id2 TEXT)")
+                database.execute("CREATE TABLE Cola (idQZ INTEGER PRIMARY KEY, id1 TEXT, importe INTEGER, "
+                                 "terminal TEXT, creditoError INTEGER, id2 TEXT)")
                 database.execute("CREATE TABLE Cierres (idCierre INTEGER PRIMARY KEY, cobros INTEGER, abonos INTEGER, "
                                  "ingresos INTEGER, pagos INTEGER, cajonMonedas INTEGER, cajonBilletes INTEGER)")
                 database.executemany("INSERT INTO MachineJournal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", calls)
