@@ -133,20 +133,31 @@ class XDisplay:
         self._x11.XSendEvent(self._display, window, 0, 0, ctypes.byref(event))
         self._x11.XSync(self._display, 0)
 
+    def region(self, x, y, width, height):
+        """What the screen shows in the rectangle: its rows of pixels (four bytes a pixel, blue
+        first, on the test's 24-bit X server) and a row's length in bytes; nothing when it cannot
+        be read."""
+        root = self._x11.XDefaultRootWindow(self._display)
+        image = self._x11.XGetImage(self._display, root, x, y, width, height, _ALL_PLANES, _Z_PIXMAP)
+        if not image:
+            return None
+        stride = image.contents.bytes_per_line
+        pixels = ctypes.string_at(image.contents.data, stride * image.contents.height)
+        self._x11.XFree(image.contents.data)
+        self._x11.XFree(image)
+        return pixels, stride
+
     def save_screen(self, path):
         """The whole screen as a PNG file: what a stuck window said, for a person to read later.
         Reads a 24-bit screen (four bytes a pixel, blue first), as the test's X server has."""
         root = self._x11.XDefaultRootWindow(self._display)
         attributes = _WindowAttributes()
         self._x11.XGetWindowAttributes(self._display, root, ctypes.byref(attributes))
-        image = self._x11.XGetImage(self._display, root, 0, 0, attributes.width, attributes.height, _ALL_PLANES,
-                                    _Z_PIXMAP)
-        if not image:
+        read = self.region(0, 0, attributes.width, attributes.height)
+        if not read:
             return
-        width, height, stride = image.contents.width, image.contents.height, image.contents.bytes_per_line
-        pixels = ctypes.string_at(image.contents.data, stride * height)
-        self._x11.XFree(image.contents.data)
-        self._x11.XFree(image)
+        width, height = attributes.width, attributes.height
+        pixels, stride = read
         rows = bytearray()
         for y in range(height):
             line = pixels[y * stride:y * stride + width * 4]

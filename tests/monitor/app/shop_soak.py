@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A day at a busy shop, compressed and seeded: the real tessivane under Xvfb with many tills
-(new orders, retries, state queries, bad requests), scripted machine outcomes and delays drawn
-at random for each start, random clicks on the main window (the queue's rows, the footer's
-operations, the working modes, the connection, now and then the close button) and on whatever
-window they open, barcode scans, and kill -9 with a new start every so often.
+(new orders, refunds among them, retries, state queries, bad requests), scripted machine
+outcomes and delays drawn at random for each start, random clicks on the main window (the
+queue's rows, the footer's operations, the working modes, the connection, now and then the close
+button) and on whatever window they open, barcode scans, and kill -9 with a new start every so
+often.
 
 Around the kills it takes the roads where money goes astray: a technician's refill or take-out
 while the program is down (surely after a killed closing; after a cash-box call that never ran, a
@@ -17,7 +18,12 @@ of its amount, Anular on an order whose charge is not settled or waits for a wor
 discarded or archived in the incidents register, closings while money waits for a word (refused
 until it is given), and the word itself: asked what the customer paid in a call the machine
 could not tell of, the cashier says it at Enviar when it knows, and what an operation moved at
-the incidents register.
+the incidents register, each way as the call's ledger line says. Change owed: a manual charge,
+or a group whose last order is a refund, paid with a note beyond its amount and killed before the
+change came; the word confirms the change owed on purpose, an order of the program's own carries
+a manual charge's, and Enviar with "Aceptar" on purpose pays it out (a carrier's payout now and
+then failing first). "Reenviar" in the incidents register on incidents of every kind: the
+register must refuse those whose money a resend would move twice.
 
 After each start the calls the killed program left are settled. At the end the database is
 reconciled with the simulated machine's ledger, the amounts the tills sent and the moves made by
@@ -41,6 +47,7 @@ Run it on a 1280x1024 screen, as the test suite does:
 
 import argparse
 import collections
+import contextlib
 import os
 import random
 import re
@@ -58,7 +65,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
 from machine_stock import move_out_of_band, stock_levels, stock_value  # noqa: E402
-from reconciliation import audit  # noqa: E402
+from reconciliation import MACHINE_OPERATIONS, audit  # noqa: E402
 from running_monitor import BARCODE, CLOSE_BUTTON_FROM_RIGHT, Monitor, send_delete_window, xdotool  # noqa: E402
 from road import Till  # noqa: E402
 from x_display import XDisplay  # noqa: E402
@@ -87,6 +94,8 @@ MODE_BUTTONS_FROM_LEFT = {"AUTO": 107, "MANUAL": 232, "SEMI": 357}
 PAGE_BUTTONS_FROM_RIGHT = 21
 PAGE_UP_FROM_TOP = 138
 PAGE_DOWN_FROM_BOTTOM = 102
+PAGES_DOWN = 60  # the most pages down the soak goes to reach an order
+PAGE_FILLS_SECONDS = 30
 # The cash box's window, known by its width, and its "Cierre Niveles Óptimos" from its corner.
 CASH_BOX_WIDTH = 1014
 CLOSING_FROM_LEFT = 215
@@ -101,6 +110,8 @@ REGISTER_ROW_HEIGHT = 24
 REGISTER_ROWS_SHOWN = 30  # of the 35 a 1024-pixel-high register shows
 DISCARD_FROM_LEFT = 40
 RESEND_FROM_RIGHT = 99
+SCROLL_RIGHT_BUTTON = 7  # the pointer's button that scrolls a grid to the right
+SCROLLS_TO_THE_RIGHT_END = 20
 ARCHIVE_FROM_LEFT = 197
 ARCHIVE_FROM_BOTTOM = 41
 # The windows that take typing, known by their width: the text prompt (a concept, a cause) and
@@ -121,6 +132,7 @@ DIALOG_TRIES = 40
 TILL_REPLY_SECONDS = 60
 SETTLE_SECONDS = 120
 NEW_WINDOW_SECONDS = 10
+FOCUS_SECONDS = 0.3
 
 # How often each road is taken.
 BY_HAND_CHANCE = 0.6         # after a kill, a refill or take-out before the start
@@ -134,6 +146,18 @@ REFILLS = ((500, 6), (1000, 5), (2000, 3))
 TAKE_OUTS = ((200, 5), (500, 4), (1000, 3), (2000, 2))
 
 QUEUE_CHARGES = ("ENVIARQZ", "AGR_MAN")
+# Where the stock file keeps its copy of the ledger line of the machine's last call that moved money.
+LAST_MOVEMENT = "# last movement: "
+# The kinds of the program's own operations that no order repeats: never sent back from the
+# incidents register.
+NEVER_RESENT = ("PAGO_CAMBIO", "PAGO", "DAR_CAMBIO", "CASHBOXCONTROL", "METER_CAMBIO", "VACIADO")
+# A customer who pays a cashier's manual charge, or a group of orders whose last is a refund, with
+# a note beyond its amount, and the link drops before the change comes.
+NOTE_AND_NO_CHANGE = "Charge lost paidIn=%d delay_ms=200 reply_delay_ms=5000"
+# The payout of change owed failing at first: with nothing paid, or half of it (as any charge's
+# line drawn for a start may do, should an order's charge meet it first).
+FAILED_PAYOUTS = ("Charge error code=4", "Charge partial code=27")
+REFUND_CHANCE = 0.1  # of a till's new orders
 LARGEST_COIN = 200
 # The calls that hand the cash box over; a closing's among them.
 CASH_BOX_CALLS = ("ARQUEOCAJA", "VACIADOCAJONES", "VACIADO")
@@ -229,6 +253,8 @@ class Soak:
         self.road_turn = 0
         self.by_hand = []  # the nets a technician moved while the program was down
         self.paid_in_call = {}  # journal id -> what the machine moved in that call, once a kill cut it off
+        self.moved_in_call = {}  # journal id -> (in, out) of that call, as its ledger line says
+        self.concepts = 0  # the manual charges given a concept of their own
         self.coins_in_call = {}  # journal id -> of that, the coins
         self.scanned_sales = {}  # ID1 -> amount of each ticket scanned
         # Till side: what the tills were told, guarded by `lock`; `up` says which run answers.
@@ -236,6 +262,9 @@ class Soak:
         self.up = False
         self.run = 0
         self.stop = threading.Event()
+        self.pages_turned = 0  # by the last click on an order beyond the queue's first page
+        self.held = False  # the tills wait: a new order brings the queue's grid back to its top
+        self.in_flight = 0  # the tills' requests not answered yet
         self.requested = {}  # ID1 -> amount of each new order a till sent
         self.acknowledged = {}  # ID1 -> amount
         self.problems = []
@@ -279,9 +308,11 @@ class Soak:
     def kill_at_a_moment(self, moment=None, moved=None):
         """kill -9 now, during a machine call, or once the machine moved money in a call that has
         not answered yet (beyond the `moved` lines of its ledger); when the moment does not come
-        soon, now."""
+        soon, now. The ledger's lines before the call, when given, tell its line apart where the
+        machine could not be read before it."""
         moment = moment or self.random.choice(("now", "during a call", "during a call", "after the money moved",
                                                "after the money moved"))
+        before_the_call = moved
         moved = len(self.monitor.ledger()) if moved is None else moved
         deadline = time.monotonic() + 10
         came = moment == "now" or not self.connected()
@@ -289,14 +320,15 @@ class Soak:
             came = self.calling() and (moment == "during a call" or len(self.monitor.ledger()) > moved)
             time.sleep(0.02)
         self.note("kill -9 %s%s" % (moment, "" if came else ", which did not come"))
-        self.kill_and_start()
+        self.kill_and_start(ledger_before_the_call=before_the_call)
 
     def calling(self):
         return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state = 'calling'")[0][0] > 0
 
-    def kill_and_start(self, first_calls=(), mode=None):
+    def kill_and_start(self, first_calls=(), mode=None, ledger_before_the_call=None):
         """kill -9 now and a new start; `first_calls`: the machine's first calls after it (no
-        order is charged before them: the start is in `mode`, MANUAL)."""
+        order is charged before them: the start is in `mode`, MANUAL); `ledger_before_the_call`:
+        the ledger's lines before the call the kill cuts off, when the soak knows them."""
         self.going_down()
         self.monitor.kill()
         self.kills += 1
@@ -304,7 +336,7 @@ class Soak:
         # A closing the kill cut off is followed by a move by hand: only what its call moved is its.
         closing_cut = self.monitor.query("SELECT count(*) FROM MachineJournal WHERE %s AND operation IN (?, ?, ?)" %
                                          UNSETTLED, *CASH_BOX_CALLS)[0][0] > 0
-        interrupted = self.note_what_the_machine_did()
+        interrupted = self.note_what_the_machine_did(ledger_before_the_call)
         if not self.take_out_after_a_call_that_never_ran(interrupted):
             self.move_by_hand(interrupted, closing_cut)
         if mode:
@@ -426,19 +458,67 @@ class Soak:
 
     # While the program is down.
 
-    def note_what_the_machine_did(self):
+    def note_what_the_machine_did(self, ledger_before_the_call=None):
         """The calls the kill cut off, and what the machine moved in each: what it held before the
         call (the journal's reading) and what it holds now, before anyone touches it. A cashier
         who checks the machine knows no more, and says so when asked."""
         calls = self.monitor.query("SELECT id, operation, amount, holdingsBefore FROM MachineJournal "
                                    "WHERE state = 'calling'")
         now = stock_levels(self.stock)
-        for call_id, _, _, before in calls:
+        for call_id, operation, amount, before in calls:
             if before:
                 self.paid_in_call[call_id] = held_value(now) - held_value(holdings_levels(before))
                 self.coins_in_call[call_id] = held_value(now, coins=True) - held_value(holdings_levels(before),
                                                                                        coins=True)
+                self.moved_in_call[call_id] = self.ledger_line_of(call_id, operation, amount, holdings_levels(before),
+                                                                  now)
+            elif ledger_before_the_call is not None and self.line_after(ledger_before_the_call, operation):
+                self.moved_in_call[call_id] = self.line_after(ledger_before_the_call, operation)
         return calls
+
+    def last_movement(self):
+        """The ledger line of the machine's last call that moved money, as the stock file keeps it
+        with the stock: (number, operation, amount, paidIn, paidOut), or nothing."""
+        for text in reversed(self.stock.read_text().splitlines()):
+            if text.startswith(LAST_MOVEMENT):
+                fields = text[len(LAST_MOVEMENT):].split()
+                values = dict(field.split("=") for field in fields[2:])
+                return (int(fields[0]), fields[1], int(values["amount"]), int(values["paidIn"]),
+                        int(values["paidOut"]))
+        return None
+
+    def ledger_line_of(self, call_id, operation, amount, before, now):
+        """What went into the machine and what came out of it in the call a kill cut off, as its
+        ledger line says: the machine's last line when the holdings moved since the call began;
+        else a line that gave back all it took, of the call's kind, when no earlier call made it;
+        else nothing."""
+        last = self.last_movement()
+        fits = last is not None and last[1] in MACHINE_OPERATIONS.get(operation, ()) and (
+            last[1] not in ("Charge", "Pay") or last[2] == amount)
+        if now != before:
+            if fits and last[3] - last[4] == held_value(now) - held_value(before):
+                return last[3], last[4]
+            self.problems.append("the holdings moved %d in journal row %d (%s), which the machine's last ledger "
+                                 "line %r does not tell" % (held_value(now) - held_value(before), call_id, operation,
+                                                            last))
+            return move_between(before, now)
+        if not fits or last[3] != last[4] or not last[3]:
+            return 0, 0
+        earlier = self.monitor.query("SELECT coalesce(paidIn, 0), coalesce(paidOut, 0) FROM MachineJournal WHERE "
+                                     "id < ? AND (coalesce(paidIn, 0) <> 0 OR coalesce(paidOut, 0) <> 0) "
+                                     "ORDER BY id DESC LIMIT 1", call_id)
+        return (0, 0) if earlier and earlier[0] == (last[3], last[4]) else (last[3], last[4])
+
+    def line_after(self, lines, operation):
+        """What went into the machine and what came out of it in the call a kill cut off, the
+        ledger holding `lines` lines before it: the one line after those, or nothing moved when
+        none came; not known when other calls made lines meanwhile."""
+        last = self.last_movement()
+        if last is None or last[0] <= lines:
+            return 0, 0
+        if last[0] != lines + 1 or last[1] not in MACHINE_OPERATIONS.get(operation, ()):
+            return None
+        return last[3], last[4]
 
     def move_by_hand(self, interrupted, after_a_closing=False):
         """Sometimes (after a closing the kill cut off: surely, when some move can be) a
@@ -627,10 +707,10 @@ class Soak:
             time.sleep(0.2)
         self.fail("%s did not come within %d s" % (what, timeout))
 
-    def new_window(self, shown):
+    def new_window(self, shown, seconds=NEW_WINDOW_SECONDS):
         """The first window that comes above the main one besides `shown`: (id, geometry), or
-        nothing when none comes soon."""
-        deadline = time.monotonic() + NEW_WINDOW_SECONDS
+        nothing when none comes within `seconds`."""
+        deadline = time.monotonic() + seconds
         while time.monotonic() < deadline and self.monitor.alive():
             windows = self.monitor.windows()
             for window, geometry in windows.items():
@@ -640,22 +720,28 @@ class Soak:
         return None
 
     def type_into(self, geometry, text):
-        """Clicks the text prompt's or the keypad's box, types `text` and enters it."""
+        """Clicks the text prompt's or the keypad's box, types `text` over what it shows and enters
+        it: the box selects its text once it has the focus, a moment after the click, and the keys
+        wait for that as a person's would."""
         x, y, width, _ = geometry
         self.click(x + width // 2, y + INPUT_FROM_TOP)
+        time.sleep(FOCUS_SECONDS)
+        xdotool("key", "ctrl+a")
         xdotool("type", "--delay", "20", "--", text)  # a negative amount is no option
         xdotool("key", "Return")
 
     def type_the_word(self, keypad, amount):
-        """Types the word on the keypad (id, geometry); a keypad that did not take it (the keys came
-        before it held the keyboard) is left by its close button, without an amount, for no random
-        hand may give another. True when it took the word."""
-        self.type_into(keypad[1], amount_text(amount))
-        deadline = time.monotonic() + NEW_WINDOW_SECONDS
-        while keypad[0] in self.monitor.windows() and time.monotonic() < deadline:
-            time.sleep(0.1)
-        if keypad[0] not in self.monitor.windows():
-            return True
+        """Types the word on the keypad (id, geometry), once more over the whole box when the first
+        keys came before the box had selected what it showed (the word then reads as no amount); a
+        keypad that still did not take it is left by its close button, without an amount, for no
+        random hand may give another. True when it took the word."""
+        for _ in range(2):
+            self.type_into(keypad[1], amount_text(amount))
+            deadline = time.monotonic() + NEW_WINDOW_SECONDS / 2
+            while keypad[0] in self.monitor.windows() and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if keypad[0] not in self.monitor.windows():
+                return True
         self.note("the keypad did not take the word %d; left without it" % amount)
         self.close_window(*keypad[1][:3])
         return False
@@ -802,44 +888,100 @@ class Soak:
         return any(queue_id in waiting for queue_id in self.queued()[index:index + 3])
 
     def quiet_queue(self):
-        """The queue left to the cashier (MANUAL) and its rows still: no charge under way and the
-        grid at its top; false when that does not come."""
-        geometry = self.monitor.windows().get(self.main_id)
-        if not geometry or self.dialogs():
-            return False
-        x, y, width, _ = geometry
-        self.working_mode("MANUAL")
-        deadline = time.monotonic() + 10
-        while self.calling() and time.monotonic() < deadline:
-            time.sleep(0.1)
-        for _ in range(2):
-            self.click(x + width - PAGE_BUTTONS_FROM_RIGHT, y + PAGE_UP_FROM_TOP)
-        time.sleep(0.3)
-        return not self.calling() and not self.dialogs()
+        """The queue left to the cashier (MANUAL) and its rows still, the windows a start or a
+        kill's settling left above them dealt with (and those of a charge that was under way):
+        no charge under way and the grid at its top; false when that does not come."""
+        for _ in range(3):
+            geometry = self.main_window_alone()
+            if not geometry:
+                return False
+            x, y, width, _ = geometry
+            self.working_mode("MANUAL")
+            deadline = time.monotonic() + 10
+            while self.calling() and time.monotonic() < deadline:
+                time.sleep(0.1)
+            for _ in range(2):
+                self.click(x + width - PAGE_BUTTONS_FROM_RIGHT, y + PAGE_UP_FROM_TOP)
+            time.sleep(0.3)
+            if not self.calling() and not self.dialogs():
+                return True
+        return False
 
     def working_mode(self, mode):
         x, y, _, _ = self.monitor.windows().get(self.main_id, (0, 0, 0, 0))
         self.click(x + MODE_BUTTONS_FROM_LEFT[mode], y + MODE_BUTTONS_FROM_TOP)
 
-    def click_on_order(self, queue_id, send):
+    def click_on_order(self, queue_id, send, pages=0):
         """Clicks the order's "Enviar" (`send`) or "Anular", when its row shows on the grid's first
-        page; false when it does not."""
+        page, or after up to `pages` page buttons down (on a page the queue fills whole: where
+        the grid stops on its last page is the toolkit's), the grid at its top; false when it does
+        not."""
         queued = self.queued()
         geometry = self.monitor.windows().get(self.main_id)
-        if not geometry or queue_id not in queued or queued.index(queue_id) >= ROWS_ON_A_PAGE:
+        if not geometry or queue_id not in queued:
             return False
-        x, y, width, _ = geometry
-        self.click(x + (width - SEND_COLUMN_FROM_RIGHT if send else CANCEL_COLUMN_FROM_LEFT),
-                   self.row(y, queued.index(queue_id)))
+        page, row = divmod(queued.index(queue_id), ROWS_ON_A_PAGE)
+        if page > pages or (page and len(queued) <= (page + 1) * ROWS_ON_A_PAGE):
+            return False
+        x, y, width, height = geometry
+        with self.tills_held():
+            for turned in range(page):
+                if not self.page_down(geometry):
+                    self.back_to_the_first_page(turned)
+                    return False
+            self.click(x + (width - SEND_COLUMN_FROM_RIGHT if send else CANCEL_COLUMN_FROM_LEFT), self.row(y, row))
+        self.pages_turned = page
         return True
+
+    @contextlib.contextmanager
+    def tills_held(self):
+        """The tills wait meanwhile, their requests under way answered: each new order loads the
+        queue's grid again, at its top."""
+        with self.lock:
+            self.held = True
+            self.lock.wait_for(lambda: self.in_flight == 0, TILL_REPLY_SECONDS)
+        try:
+            yield
+        finally:
+            with self.lock:
+                self.held = False
+                self.lock.notify_all()
+
+    def page_down(self, geometry):
+        """The queue's page button down, until the grid's first row shows another order (a click
+        the window took while it was busy does nothing); false when it does not."""
+        x, y, width, height = geometry
+        first_row = (x + width // 3, self.row(y, 0) - ROW_HEIGHT // 3, width // 3, ROW_HEIGHT * 2 // 3)
+        display = XDisplay()
+        try:
+            shown = display.region(*first_row)
+            for _ in range(3):
+                self.click(x + width - PAGE_BUTTONS_FROM_RIGHT, y + height - PAGE_DOWN_FROM_BOTTOM)
+                deadline = time.monotonic() + 3
+                while time.monotonic() < deadline:
+                    if display.region(*first_row) != shown:
+                        return True
+                    time.sleep(0.1)
+        finally:
+            display.close()
+        return False
+
+    def back_to_the_first_page(self, pages):
+        """The queue's grid at its top again (where random clicks and the rows they avoid are
+        counted from), `pages` down from it."""
+        x, y, width, _ = self.monitor.windows().get(self.main_id, (0, 0, 0, 0))
+        for _ in range(pages):
+            self.click(x + width - PAGE_BUTTONS_FROM_RIGHT, y + PAGE_UP_FROM_TOP)
 
     # The roads around a charge, taken in turn so that a short run takes each.
 
     def take_the_next_road(self):
-        roads = (self.charge_a_long_group, self.closing_killed_before_its_call, self.operation_cut_off_midway,
-                 self.answer_a_waiting_order, self.close_while_a_word_waits, self.take_incidents_off_the_list,
+        roads = (self.charge_a_long_group, self.carrier_order, self.closing_killed_before_its_call,
+                 self.operation_cut_off_midway, self.answer_a_waiting_order, self.resend_from_the_register,
+                 self.close_while_a_word_waits, self.take_incidents_off_the_list, self.group_with_a_refund_last,
                  self.close_the_period, self.operation_killed, self.word_at_the_register,
-                 self.cancel_an_order_under_recovery, self.operation_killed, self.reconnect_under_a_lock)
+                 self.pay_the_change_owed, self.cancel_an_order_under_recovery, self.operation_killed,
+                 self.resend_from_the_register, self.reconnect_under_a_lock)
         roads[self.road_turn % len(roads)]()
         self.road_turn += 1
 
@@ -871,42 +1013,43 @@ class Soak:
         else:
             self.working_mode("AUTO")
 
-    def answer_a_waiting_order(self):
-        """Enviar on an order whose interrupted call the machine could not tell of, and the word
-        on what the customer paid in it, as the machine showed it when the kill cut the call off:
-        the whole amount ("Aceptar"), or "Cancelar" and the amount paid on the keypad. The queue
-        is still meanwhile, so the row clicked is the order's and the question is its call's."""
-        known = [(call_id, asked) for call_id, asked in self.monitor.query(
-            "SELECT id, amount FROM MachineJournal WHERE %s AND operation IN (?, ?)" % AWAITING_WORD, *QUEUE_CHARGES)
-                 if asked > 0 and self.paid_in_call.get(call_id, -1) >= 0]
+    def answer_a_waiting_order(self, call_id=None):
+        """Enviar on an order whose interrupted call the machine could not tell of (that of
+        journal row `call_id` when given), and the word on what the customer paid in it, as the
+        ledger line of the call the kill cut off says: the whole amount ("Aceptar"), or "Cancelar"
+        and on the keypads what the customer paid and what the machine gave back (of a refund, what
+        it paid out, on one keypad); change owed is confirmed, and its payout made, on purpose. The
+        queue is still meanwhile, so the row clicked is the order's and the question is its call's.
+        True when the word was given."""
+        known = []
+        for untold, asked in self.monitor.query("SELECT id, amount FROM MachineJournal WHERE %s AND operation IN "
+                                                "(?, ?)" % AWAITING_WORD, *QUEUE_CHARGES):
+            if untold in self.moved_in_call and asked and call_id in (None, untold):
+                took_in, paid_out = self.moved_in_call[untold]
+                if asked > 0:
+                    known.append((untold, asked, took_in - paid_out, (took_in, paid_out)))
+                elif 0 <= paid_out - took_in <= -asked:
+                    known.append((untold, asked, paid_out - took_in, (paid_out - took_in,)))
         if not known or not self.quiet_queue():
-            return
-        call_id, asked = self.random.choice(known)
-        paid = self.paid_in_call[call_id]
+            return False
+        untold, asked, moved, parts = self.random.choice(known)
         # the order's latest untold call is the one its question asks about
-        orders = [queue_id for queue_id in self.orders_of("id = %d" % call_id)
-                  if queue_id not in self.orders_of("%s AND id > %d" % (AWAITING_WORD, call_id))]
+        orders = [queue_id for queue_id in self.orders_of("id = %d" % untold)
+                  if queue_id not in self.orders_of("%s AND id > %d" % (AWAITING_WORD, untold))]
         shown = set(self.monitor.windows())
         if not orders or not self.click_on_order(orders[0], send=True):
-            return
+            return False
         question = self.new_window(shown)
         if not question:
-            return
-        shown.add(question[0])
-        if paid == asked:
-            self.say_yes(question)
-        else:
-            x, y, width, _ = question[1]
-            self.point(x + width // 2, y + 10)
-            xdotool("key", "Escape")
-            keypad = self.new_window(shown)
-            if not keypad or keypad[1][2] != KEYPAD_WIDTH or not self.type_the_word(keypad, paid):
-                return
-            shown.add(keypad[0])
-        self.confirm_on_purpose(shown)
-        self.took("word given" + (", change owed" if paid > asked else ""),
-                  "the customer paid %d of %d in journal row %d" % (paid, asked, call_id))
-        self.working_mode("AUTO")
+            return False
+        change_owed = asked > 0 and moved > asked
+        if not self.say_the_word(shown, question, True, None if moved == abs(asked) else parts):
+            return False
+        self.took("word given" + (", change owed" if change_owed else ""),
+                  "the machine moved %r of %d in journal row %d" % (parts, asked, untold))
+        if call_id is None:
+            self.working_mode("AUTO")
+        return True
 
     def cancel_an_order_under_recovery(self):
         """Anular, with a cause, on an order whose charge a death cut off and is not settled yet,
@@ -1036,7 +1179,250 @@ class Soak:
         else:
             self.kill_and_start()  # no charge of an order may meet the machine's line
 
-    def ask_for_an_operation(self, name, amount):
+    # Change owed: carried by an order of the program's own, or resting on a group's last order.
+
+    def carrier_order(self):
+        """A cashier's manual charge paid with a note beyond its amount, the link lost before the
+        change came, killed: at the incidents register the word says what the ledger line took
+        (the note, nothing back), the change owed is confirmed on purpose, and an order of the
+        program's own carries it; Enviar on that order pays it out, now and then failing first
+        (nothing paid, or part), when the register must refuse to send its incidents back. Each
+        manual charge of this road has a concept of its own, which its carrier's ID2 keeps. The
+        call is the next start's first of its kind: the starts of the road leave the queue to the
+        cashier."""
+        self.left_to_the_cashier(self.carry_the_change_owed)
+
+    def left_to_the_cashier(self, road):
+        """`road` with the program's starts leaving the queue to the cashier (MANUAL), then the
+        start's mode as it was and the queue sent by itself."""
+        try:
+            road()
+        finally:
+            self.set_start_mode(self.start_mode)
+        self.working_mode("AUTO")
+
+    def carry_the_change_owed(self):
+        note = 5000
+        self.concepts += 1
+        concept = "Cambio%d" % self.concepts
+        amount = self.random.choice((1200, 2350, 4100))
+        self.kill_and_start(first_calls=[NOTE_AND_NO_CHANGE % note], mode="MANUAL")
+        moved = len(self.monitor.ledger())
+        if not self.ask_for_an_operation("Cobro Manual", amount, concept):
+            self.kill_and_start()  # no charge of an order may meet the machine's line
+            return
+        self.kill_at_a_moment("after the money moved", moved)
+        untold = self.monitor.query("SELECT id FROM MachineJournal WHERE operation = 'COBRO_MANUAL' AND reference = ? "
+                                    "AND " + AWAITING_WORD, concept)
+        if not untold:
+            return
+        self.took("manual charge paid beyond its amount, killed", "%s: %d" % (concept, amount))
+        if not self.word_at_the_register(untold[0][0]):
+            return
+        carrier = self.monitor.query("SELECT idQZ FROM Cola WHERE terminal = 'QZ' AND id1 = 'COBRO_MANUAL' AND "
+                                     "id2 = ?", concept)
+        took_in, paid_out = self.moved_in_call[untold[0][0]]
+        if not carrier:
+            if took_in - paid_out > amount:
+                self.problems.append("the change %s owes (%d) is carried by no queued order" % (
+                    concept, took_in - paid_out - amount))
+            return
+        carrier = carrier[0][0]
+        self.took("carrier order")
+        if self.random.random() < 0.5:
+            self.carriers_payout_failing(carrier)
+        self.pay_the_change_owed(carrier)
+
+    def carriers_payout_failing(self, carrier):
+        """Enviar on the carrier, whose payout fails, having paid nothing or part; then Reenviar on
+        its incident, which the register must refuse. The failure is the next start's first
+        charge: that start leaves the queue to the cashier, and one more follows when the carrier's
+        send did not meet it."""
+        failure = self.random.choice(FAILED_PAYOUTS)
+        self.kill_and_start(first_calls=[failure + " delay_ms=200"], mode="MANUAL")
+        last = self.monitor.query("SELECT coalesce(max(id), 0) FROM MachineJournal")[0][0]
+        self.pay_the_change_owed(carrier)
+        if not self.monitor.query("SELECT 1 FROM MachineJournal WHERE id > ? AND operation = 'ENVIARQZ' AND "
+                                  "queueId = ?", last, carrier):
+            self.kill_and_start()  # no charge of an order may meet the machine's line
+            return
+        self.took("carrier's payout failed", failure)
+        for (key,) in self.monitor.query("SELECT idQZ FROM Procesados WHERE idcola = ? AND idCierre = 0 AND "
+                                         "estado <> 'OK'", carrier):
+            self.resend_from_the_register(key)
+
+    def group_with_a_refund_last(self):
+        """Orders grouped whose last is a refund (a till's), paid with a note beyond what they owe
+        together, the link lost before the change came, killed: the word at Enviar on one of them
+        says what the ledger line took, the change owed is confirmed on purpose and rests on the
+        refund, whose Enviar pays it out with the refund. The call is the next start's first of its
+        kind: the starts of the road leave the queue to the cashier."""
+        self.left_to_the_cashier(self.group_paid_beyond_its_amount)
+
+    def group_paid_beyond_its_amount(self):
+        note = 10000
+        self.kill_and_start(first_calls=[NOTE_AND_NO_CHANGE % note], mode="MANUAL")
+        group = []
+        deadline = time.monotonic() + 20
+        while not group and time.monotonic() < deadline:
+            group = self.refund_last_group(note)
+            if not group:
+                time.sleep(0.5)  # the tills are adding orders
+        # should no group be charged, an order's charge may meet the machine's line, as one drawn
+        # for any start may do
+        if not group or not self.quiet_queue():
+            return
+        group = self.refund_last_group(note)  # the queue may have moved meanwhile
+        queued = self.queued()
+        x, y, width, height = self.monitor.windows().get(self.main_id, (0, 0, 0, 0))
+        if not group or not width:
+            return
+        group_button = (x + FOOTER_FROM_LEFT["Agrupar cobros"], y + height - FOOTER_FROM_BOTTOM)
+        self.click(*group_button)
+        time.sleep(0.5)
+        for queue_id in group:
+            self.click(x + width // 2, self.row(y, queued.index(queue_id)))
+        moved = len(self.monitor.ledger())
+        self.click(*group_button)
+        self.kill_at_a_moment("after the money moved", moved)
+        reference = ",".join(str(queue_id) for queue_id in group)
+        charged = self.monitor.query("SELECT id FROM MachineJournal WHERE operation = 'AGR_MAN' AND reference = ?",
+                                     reference)
+        if not charged:
+            return
+        self.took("group with a refund last, paid beyond its amount, killed", reference)
+        # the start after the kill may have taken the word already
+        self.answer_a_waiting_order(charged[0][0])
+        if self.owes_change(group[-1]):
+            self.took("refund last owes change")
+            self.pay_the_change_owed(group[-1])
+
+    def refund_last_group(self, note):
+        """Orders on the queue's first page that a group may charge (none manual, none under
+        recovery) whose last is a refund and whose sum a note pays beyond: their ids, or none."""
+        page = self.queued()[:ROWS_ON_A_PAGE]
+        refused = set(self.orders_of(UNSETTLED)) | set(self.orders_of(AWAITING_WORD))
+        owed = {queue_id: amount for queue_id, amount in self.monitor.query(
+            "SELECT idQZ, importe - coalesce(creditoError, 0) FROM Cola WHERE manual = 0 AND terminal <> 'QZ'")
+            if queue_id in page and queue_id not in refused}
+        for refund in sorted((queue_id for queue_id, amount in owed.items() if amount < 0), reverse=True):
+            group, total = [], owed[refund]
+            for queue_id in sorted(queue_id for queue_id, amount in owed.items() if 0 < amount and queue_id < refund):
+                if total + owed[queue_id] < note:
+                    group.append(queue_id)
+                    total += owed[queue_id]
+                if total > 0:
+                    return group + [refund]
+        return []
+
+    def owes_change(self, queue_id):
+        return bool(self.monitor.query("SELECT 1 FROM Cola WHERE idQZ = ? AND coalesce(creditoError, 0) > "
+                                       "max(importe, 0)", queue_id))
+
+    def pay_the_change_owed(self, queue_id=None):
+        """Enviar on a queued order that owes its customer change (`queue_id` when given; a
+        carrier joins the queue at its end: its page is shown once the tills' orders fill it),
+        and "Aceptar" on purpose on the box ahead of the payout, which takes no Return for it (a
+        carrier's send asks nothing: its Enviar is the cashier's purpose); the machine pays the
+        change out. A question on a word that comes instead is answered no. True when the order
+        was sent."""
+        waiting = set(self.orders_of(UNSETTLED)) | set(self.orders_of(AWAITING_WORD))
+        owing = [order for (order,) in self.monitor.query("SELECT idQZ FROM Cola WHERE coalesce(creditoError, 0) > "
+                                                          "max(importe, 0) ORDER BY idQZ")
+                 if order not in waiting and queue_id in (None, order)]
+        if not owing:
+            return False
+        order = self.random.choice(owing)
+        deadline = time.monotonic() + PAGE_FILLS_SECONDS
+        while self.monitor.alive() and time.monotonic() < deadline and not self.on_a_whole_page(order):
+            time.sleep(0.5)
+        if not self.quiet_queue():
+            return False
+        last = self.monitor.query("SELECT coalesce(max(id), 0) FROM MachineJournal")[0][0]
+        moved = len(self.monitor.ledger())
+        shown = set(self.monitor.windows())
+        if not self.click_on_order(order, send=True, pages=PAGES_DOWN):
+            return False
+        # the order awaits no word: the box that comes is the one ahead of the payout, or a
+        # carrier's failure told (a message of one button takes Return)
+        box = self.new_window(shown)
+        if box:
+            shown.add(box[0])
+            self.say_yes(box)
+        self.answer_with_enter(shown)
+        self.back_to_the_first_page(self.pages_turned)
+        sent = bool(self.monitor.query("SELECT 1 FROM MachineJournal WHERE id > ? AND operation = 'ENVIARQZ' AND "
+                                       "queueId = ?", last, order))
+        if sent:
+            self.took("change owed paid out" if not self.owes_change(order) else "change owed still owed",
+                      "order %d, %d ledger lines" % (order, len(self.monitor.ledger()) - moved))
+        return sent
+
+    def on_a_whole_page(self, queue_id):
+        queued = self.queued()
+        return queue_id in queued and len(queued) > (queued.index(queue_id) // ROWS_ON_A_PAGE + 1) * ROWS_ON_A_PAGE
+
+    # The incidents register's resend.
+
+    def resend_from_the_register(self, incident=None):
+        """Reenviar on an incident of any kind not awaiting a word (that of key `incident` when
+        given), its question answered yes on purpose: the register must refuse one whose order is
+        still queued or was charged since, one that tells of change owed or is a carrier's payout
+        (the carrier pays it, once), a kind of the program's own that no order repeats, a grouped
+        charge, and one sent back already; what it does send back goes to the queue, whose charge
+        the auditor follows to its sale."""
+        waiting = self.incidents_awaiting_a_word()
+        listed = [key for key in self.listed_incidents()[:REGISTER_ROWS_SHOWN]
+                  if key not in waiting and incident in (None, key)]
+        if not listed:
+            return
+        refusals = {key: self.resend_refused_because(key) for key in listed}
+        refused = [key for key in listed if refusals[key]]
+        key = self.random.choice(refused if refused and self.random.random() < 0.6 else listed)
+        register = self.open_the_quiet_register()
+        if not register:
+            return
+        shown = set(self.monitor.windows())
+        question = self.resend_clicked(register, key, shown)
+        if question:
+            shown.add(question[0])
+            self.say_yes(question)
+            self.answer_with_enter(shown)
+            resent = self.monitor.query("SELECT estado FROM Procesados WHERE idQZ = ?", key)[0][0] == "REENVIADO"
+            if resent and refusals[key]:
+                self.problems.append("the incidents register sent incident %d back to the queue, which %s" %
+                                     (key, refusals[key]))
+            self.took("resend from the register " + ("taken" if resent else "refused") +
+                      (": " + refusals[key] if refusals[key] else ""), "incident %d" % key)
+        self.leave_the_register(register)
+        if incident is None:
+            self.working_mode("AUTO")
+
+    def resend_refused_because(self, key):
+        """Why the register must not send the incident back to the queue, or nothing."""
+        id1, id2, terminal, estado, idcola, carries = self.monitor.query(
+            "SELECT id1, coalesce(id2, ''), terminal, estado, coalesce(idcola, 0), cambioDebido FROM Procesados "
+            "WHERE idQZ = ?", key)[0]
+        names = (id1, id1 + "/" + id2 if id2 else id1)
+        if estado == "REENVIADO":
+            return "was sent back already"
+        if carries:
+            return "tells of change owed, or is its carrier's payout"
+        if terminal == "QZ" and id1 in NEVER_RESENT:
+            return "is of a kind no order repeats (%s)" % id1
+        if " + " in id1:
+            return "is of a grouped charge"
+        if idcola and self.monitor.query("SELECT 1 FROM Cola WHERE idQZ = ?", idcola):
+            return "has its order still queued"
+        if idcola and self.monitor.query("SELECT 1 FROM Procesados WHERE idQZ > ? AND idcola = ? AND estado = 'OK'",
+                                         key, idcola):
+            return "has its order charged since"
+        if terminal != "QZ" and self.monitor.query("SELECT 1 FROM Cola WHERE id1 IN (?, ?) UNION ALL SELECT 1 FROM "
+                                                   "Procesados WHERE id1 IN (?, ?) AND estado = 'OK'", *names, *names):
+            return "has its sale queued or charged"
+        return ""
+
+    def ask_for_an_operation(self, name, amount, concept="Proveedor"):
         """The footer's operation; a manual charge's or a payment's concept and amount typed in;
         false when a prompt did not come."""
         geometry = self.main_window_alone()
@@ -1052,7 +1438,7 @@ class Soak:
                 self.note("%s asked for no concept nor amount: %r" % (name, prompt))
                 return False
             shown.add(prompt[0])
-            self.type_into(prompt[1], "Proveedor" if prompt[1][2] == TEXT_PROMPT_WIDTH else amount_text(amount))
+            self.type_into(prompt[1], concept if prompt[1][2] == TEXT_PROMPT_WIDTH else amount_text(amount))
         return True
 
     # The incidents register.
@@ -1067,6 +1453,24 @@ class Soak:
         given word: the money waits for it."""
         calls = self.monitor.query("SELECT coalesce(booked, '') FROM MachineJournal WHERE " + AWAITING_WORD)
         return {int(key) for (booked,) in calls for key in booked.split(",") if key}
+
+    def open_the_quiet_register(self):
+        """The incidents register opened over a still queue (quiet_queue): what it does to the
+        books waits for the machine, and a click on it while a charge is under way does nothing."""
+        return self.open_the_register() if self.quiet_queue() else None
+
+    def resend_clicked(self, register, key, shown):
+        """Clicks the incident's resend cell until a window comes above `shown` (a click the
+        register took while the machine was busy does nothing): that window, or nothing when the
+        incident is not on the register's first page or nothing came."""
+        for _ in range(3):
+            if not self.click_incident(register, key, resend=True):
+                self.note("incident %d is not on the register's first page" % key)
+                return None
+            window = self.new_window(shown, seconds=3)
+            if window:
+                return window
+        return None
 
     def open_the_register(self):
         """"Incidencias": the incidents register's window (id, geometry), or nothing."""
@@ -1095,11 +1499,15 @@ class Soak:
 
     def click_incident(self, register, key, resend):
         """Clicks the incident's discard or resend cell, when the register shows it without
-        scrolling; false when it does not."""
+        scrolling down; false when it does not. The resend cell is the last column's, in sight
+        once the grid is scrolled to its right end (long texts widen the columns before it)."""
         listed = self.listed_incidents()
         if key not in listed or listed.index(key) >= REGISTER_ROWS_SHOWN:
             return False
-        x, y, width, _ = register[1]
+        x, y, width, height = register[1]
+        if resend:
+            self.point(x + width // 2, y + height // 2)
+            xdotool("click", "--repeat", SCROLLS_TO_THE_RIGHT_END, SCROLL_RIGHT_BUTTON)
         self.click(x + (width - RESEND_FROM_RIGHT if resend else DISCARD_FROM_LEFT),
                    y + REGISTER_FIRST_ROW_FROM_TOP + REGISTER_ROW_HEIGHT * listed.index(key) + REGISTER_ROW_HEIGHT // 2)
         return True
@@ -1139,14 +1547,37 @@ class Soak:
 
     def confirm_on_purpose(self, shown):
         """Yes, by its button, on each window that comes above `shown`, until none comes: the word
-        is the ledger's truth, so whatever the program asks after it (the gap from what the
-        machine's holdings show, the change owed) is answered yes."""
+        is the ledger's truth, so what the program asks after it is answered yes: the gap from what
+        the machine's holdings show, the change owed (asked only where the word, and so the
+        ledger, says the customer paid more than the amount and got less back), and the box ahead
+        of the send that pays it out."""
         while True:
             window = self.new_window(shown)
             if not window:
                 return
             shown.add(window[0])
             self.say_yes(window)
+
+    def say_the_word(self, shown, first, asks_whole, parts):
+        """The word on an interrupted call as its ledger line tells it, `first` the first window the
+        program showed for it: where it asks whether the whole amount moved (`asks_whole`), yes
+        when it did (`parts` nothing), else no; then each of `parts` typed on its keypad; then yes
+        on purpose to what follows (confirm_on_purpose). False when a keypad did not take it."""
+        shown.add(first[0])
+        keypad = None if asks_whole else first
+        if asks_whole and parts is None:
+            self.say_yes(first)
+        elif asks_whole:
+            self.point(first[1][0] + first[1][2] // 2, first[1][1] + 10)
+            xdotool("key", "Escape")
+        for part in parts or ():
+            keypad = keypad or self.new_window(shown)
+            if not keypad or keypad[1][2] != KEYPAD_WIDTH or not self.type_the_word(keypad, part):
+                return False
+            shown.add(keypad[0])
+            keypad = None
+        self.confirm_on_purpose(shown)
+        return True
 
     def take_incidents_off_the_list(self):
         """In the incidents register, one incident discarded, or all archived ("Todas"), each
@@ -1174,53 +1605,61 @@ class Soak:
                                  sorted(waiting & off))
         self.leave_the_register(register)
 
-    def word_at_the_register(self):
+    def word_at_the_register(self, call_id=None):
         """A user with the payout right says at the incidents register what the machine moved in an
-        operation a kill cut off whose orders, if any, left the queue, as the machine showed it
-        then: "Sí" for the whole amount, else "No" and the amount on the keypad (more than a
-        charge's amount when the customer got no change back, which is confirmed); of a cash
-        box's call, the coins and the notes it handed over, each on its keypad."""
+        operation a kill cut off (that of journal row `call_id` when given) whose orders, if any,
+        left the queue, as the ledger line of the call says: "Sí" for the whole amount, else "No"
+        and on the keypads what went into the machine and what came back (a charge of an amount,
+        change given), of a cash box's call the coins and the notes it handed over, of any other
+        what it moved all told; change owed is confirmed on purpose. True when the word was
+        given."""
         queued = set(self.queued())
         known = []
-        for call_id, operation, amount, queue_id, reference, booked in self.monitor.query(
+        for untold, operation, amount, queue_id, reference, booked in self.monitor.query(
                 "SELECT id, operation, amount, coalesce(queueId, 0), coalesce(reference, ''), coalesce(booked, '') "
                 "FROM MachineJournal WHERE " + AWAITING_WORD):
             orders = {int(part) for part in reference.split(",") if part} if operation == "AGR_MAN" else {queue_id}
-            if call_id not in self.paid_in_call or not booked or (operation in QUEUE_CHARGES and orders & queued):
+            if (untold not in self.moved_in_call or not booked or call_id not in (None, untold) or
+                    (operation in QUEUE_CHARGES and orders & queued)):
                 continue
-            pays_out = amount < 0 or operation in ("PAGO", "PAGO_CAMBIO") + CASH_BOX_CALLS
-            said = -self.paid_in_call[call_id] if pays_out else self.paid_in_call[call_id]
-            if 0 <= said and (amount == 0 or said <= abs(amount) or not pays_out):
-                known.append((call_id, abs(amount), said, int(booked.split(",")[0]), operation))
-        register = self.open_the_register() if known else None
+            word = self.word_on(untold, operation, amount)
+            if word:
+                known.append((untold, operation, amount, int(booked.split(",")[0])) + word)
+        register = self.open_the_quiet_register() if known else None
         if not register:
-            return
-        call_id, whole, said, key, operation = self.random.choice(known)
+            return False
+        untold, operation, amount, key, moved, parts = self.random.choice(known)
         shown = set(self.monitor.windows())
-        if not self.click_incident(register, key, resend=True):
-            self.note("the incident of journal row %d is not on the register's first page" % call_id)
-            self.leave_the_register(register)
-            return
-        question = self.new_window(shown) if whole else None
-        if question:
-            shown.add(question[0])
-            if said == whole:
-                self.say_yes(question)
-            else:
-                self.point(question[1][0] + question[1][2] // 2, question[1][1] + 10)
-                xdotool("key", "Escape")
-        if said != whole or not whole:
-            coins = -self.coins_in_call.get(call_id, 0)
-            parts = (coins, said - coins) if operation in ("ARQUEOCAJA", "VACIADOCAJONES") else (said,)
-            for part in parts:
-                keypad = self.new_window(shown)
-                if not keypad or keypad[1][2] != KEYPAD_WIDTH or not self.type_the_word(keypad, part):
-                    self.leave_the_register(register)
-                    return
-                shown.add(keypad[0])
-        self.confirm_on_purpose(shown)
-        self.took("word given at the register", "%d of %d moved in journal row %d" % (said, whole, call_id))
+        first = self.resend_clicked(register, key, shown)
+        change_owed = amount > 0 and not self.pays_out(operation, amount) and moved > amount
+        given = bool(first) and self.say_the_word(shown, first, bool(amount),
+                                                  None if amount and moved == abs(amount) else parts)
+        if given:
+            self.took("word given at the register" + (", change owed" if change_owed else ""),
+                      "%r of %d moved in journal row %d (%s)" % (parts, amount, untold, operation))
         self.leave_the_register(register)
+        if call_id is None:
+            self.working_mode("AUTO")
+        return given
+
+    @staticmethod
+    def pays_out(operation, amount):
+        return amount < 0 or operation in ("PAGO", "PAGO_CAMBIO") + CASH_BOX_CALLS
+
+    def word_on(self, call_id, operation, amount):
+        """What the ledger line of the call a kill cut off says it moved, as a word at the register
+        speaks: (what moved all told in the call's direction, the figures of its keypads); nothing
+        when no word can say it (below nothing, or a payout beyond what the call asked)."""
+        took_in, paid_out = self.moved_in_call[call_id]
+        if operation in ("ARQUEOCAJA", "VACIADOCAJONES"):
+            coins = -self.coins_in_call.get(call_id, 0)
+            return paid_out - took_in, (coins, paid_out - took_in - coins)
+        if operation == "DAR_CAMBIO" or (amount > 0 and not self.pays_out(operation, amount)):
+            return took_in - paid_out, (took_in, paid_out)
+        moved = paid_out - took_in if self.pays_out(operation, amount) else took_in - paid_out
+        if moved < 0 or (self.pays_out(operation, amount) and amount and moved > abs(amount)):
+            return None
+        return moved, (moved,)
 
     def reconnect_under_a_lock(self):
         """"Desconectar", another program's write lock, "Conectar": the connection's settling meets
@@ -1254,7 +1693,15 @@ class Soak:
                             order += 1
                             with self.lock:
                                 self.requested.setdefault(id1, amount)
-                        reply = till.request(request)
+                        with self.lock:
+                            self.lock.wait_for(lambda: not self.held or self.stop.is_set())
+                            self.in_flight += 1
+                        try:
+                            reply = till.request(request)
+                        finally:
+                            with self.lock:
+                                self.in_flight -= 1
+                                self.lock.notify_all()
                         if not reply:
                             break  # the program went down with the connection
                         self.till_reply(run, request, reply, id1, amount, sent)
@@ -1270,6 +1717,8 @@ class Soak:
         if action < 0.6 or not sent:
             id1 = "T%02d-%05d" % (number, order)
             amount = 100 + choose.randint(0, 9900)
+            if choose.random() < REFUND_CHANCE:
+                amount = -(100 + choose.randint(0, 4900))
             return "C|%s|%d|A%d|%d|TPV%d|V01|EFECTIVO" % (id1, amount, order, number, number), id1, amount
         if action < 0.7:
             id1 = choose.choice(sent)
@@ -1369,7 +1818,8 @@ class Soak:
             if estado != "OK" and not (estado == "CANCEL" and cause):
                 problems.append("%s was added and is neither queued, charged nor cancelled with a cause (%s)" %
                                 (id1, estado))
-        twice = self.monitor.query("SELECT id1 FROM Procesados WHERE estado = 'OK' AND idcola > 0 "
+        # the program's own orders (a carrier of change owed) are no till's sales: the auditor follows them
+        twice = self.monitor.query("SELECT id1 FROM Procesados WHERE estado = 'OK' AND idcola > 0 AND terminal <> 'QZ' "
                                    "GROUP BY id1 HAVING count(*) > 1")
         problems += ["%s charged twice" % id1 for (id1,) in twice]
         ledger = self.monitor.ledger()

@@ -12,9 +12,15 @@ cash-box window's balance; what the program stored is what it claims, checked ag
   listed as known, provided its incident holds the figures;
 - per ID1, from the ledger and the tills' amounts alone: a charge asks what its sale still owes
   (a grouped charge, the sum of its sales': a cut list shows here), no money goes back beyond
-  what was taken for a sale, a sale booked as paid was paid its amount, never more nor less (one
-  still queued may hold more, a jam having kept a note, until its next send pays it back), and
-  one paid in full is not booked as cancelled;
+  what was taken for a sale nor a refund beyond its amount, a sale booked as paid was paid its
+  amount, never more nor less (one still queued may hold more, a jam having kept a note or a
+  group that was paid more having left its excess with its last order, a refund among them,
+  until its next send pays it back), and one paid in full is not booked as cancelled;
+- the change an operation of the cashier's (a manual charge, a group none of whose orders is
+  left to pay it) owes its customer is paid out by the order of the program's own that carries
+  it (Terminal "QZ", named by the incident that tells of it), never beyond what the operation's
+  ledger line took over its amount, in full before that order leaves the queue, and while queued
+  the order holds what is left of it;
 - the ledger's net equals the net of every row, whatever its state (cancelled and failed calls
   keep money too), but the differences booked by hand;
 - the open cash period's balance, as the cash-box window computes it, is what the machine moved
@@ -126,6 +132,8 @@ class Row:
     error: str
     idcola: int
     period: int
+    carries: int = 0  # the queued order that pays out the change this row tells of, 0 for none
+    id2: str = ""
 
 
 @dataclass
@@ -167,6 +175,13 @@ class QueuedOrder:
     id1: str
     state: str = "queued"
     own: bool = False
+    owes: int = 0  # while queued, what it holds beyond its amount: change it owes its customer
+    id2: str = ""
+
+    @property
+    def name(self):
+        """As an order sent back from the incidents register is named: "ID1/ID2"."""
+        return self.id1 + ("/" + self.id2 if self.id2 else "")
 
 
 @dataclass
@@ -216,12 +231,17 @@ def read_database(path):
         # The period whose count holds a row's money: its own column, or, in a file of an earlier
         # version, the registers' list it shared with a discard's mark.
         period = "periodo" if has_column(database, "Procesados", "periodo") else "idCierre"
+        carries = "cambioDebido" if has_column(database, "Procesados", "cambioDebido") else "0"
+        row_id2 = "id2" if has_column(database, "Procesados", "id2") else "''"
         rows = {key: Row(key, id1 or "", terminal or "", (cobrado or 0) - (devuelto or 0), estado or "", error or "",
-                         idcola or 0, period or 0)
-                for key, id1, terminal, cobrado, devuelto, estado, error, idcola, period in database.execute(
-                    "SELECT idQZ, id1, terminal, cobrado, devuelto, estado, error, idcola, %s FROM Procesados "
-                    "ORDER BY idQZ" % period)}
-        queued = database.execute("SELECT idQZ, id1, terminal FROM Cola ORDER BY idQZ").fetchall()
+                         idcola or 0, period or 0, carried or 0, id2 or "")
+                for key, id1, terminal, cobrado, devuelto, estado, error, idcola, period, carried, id2 in
+                database.execute("SELECT idQZ, id1, terminal, cobrado, devuelto, estado, error, idcola, %s, %s, %s "
+                                 "FROM Procesados ORDER BY idQZ" % (period, carries, row_id2))}
+        credit = "coalesce(creditoError, 0)" if has_column(database, "Cola", "creditoError") else "0"
+        queue_id2 = "id2" if has_column(database, "Cola", "id2") else "''"
+        queued = database.execute("SELECT idQZ, id1, terminal, %s - coalesce(importe, 0), %s FROM Cola ORDER BY idQZ" %
+                                  (credit, queue_id2)).fetchall()
         closings = [Closing(id, Totals(cobros or 0, abonos or 0, ingresos or 0, pagos or 0), coins or 0, notes or 0)
                     for id, cobros, abonos, ingresos, pagos, coins, notes in database.execute(
                         "SELECT idCierre, cobros, abonos, ingresos, pagos, cajonMonedas, cajonBilletes FROM Cierres "
@@ -363,14 +383,16 @@ def booked_by_hand(row):
 # The orders, from the ledger and the tills alone.
 
 def queued_orders(queued, rows):
-    """The orders the queue held by queue id: still queued, or closed by their last Procesados row."""
-    orders = {queue_id: QueuedOrder(queue_id, id1 or "", own=terminal == MACHINE_TERMINAL)
-              for queue_id, id1, terminal in queued}
+    """The orders the queue held by queue id: still queued (whatever incidents their sends wrote), or
+    closed by their last Procesados row."""
+    orders = {queue_id: QueuedOrder(queue_id, id1 or "", own=terminal == MACHINE_TERMINAL, owes=owes, id2=id2 or "")
+              for queue_id, id1, terminal, owes, id2 in queued}
+    still_queued = set(orders)
     for row in rows.values():
-        if row.idcola > 0:
+        if row.idcola > 0 and row.idcola not in still_queued:
             state = ("charged" if row.estado == "OK" else
                      "grouped" if row.error.startswith(CLOSED_BY_GROUP) else "cancelled")
-            orders[row.idcola] = QueuedOrder(row.idcola, row.id1, state, row.terminal == MACHINE_TERMINAL)
+            orders[row.idcola] = QueuedOrder(row.idcola, row.id1, state, row.terminal == MACHINE_TERMINAL, id2=row.id2)
     return orders
 
 
@@ -412,9 +434,14 @@ def charge_sales(call, line, orders, sales, audit):
         taken = sale.owes if whole else left if sale is charged[-1] else share(sale.owes, left)
         sale.taken += taken
         left -= taken
-        if sign(sale.amount) * sale.taken < 0:
+        # A refund may hold money taken in (a group's excess left with it): only a payout beyond
+        # its amount went back too far.
+        if sale.amount >= 0 and sale.taken < 0:
             audit.problems.append("ledger line %r paid %s back %d more than the machine took for it" % (
-                line.text, sale.id1, abs(sale.taken)))
+                line.text, sale.id1, -sale.taken))
+        elif sale.taken < sale.amount < 0:
+            audit.problems.append("ledger line %r paid %s out %d beyond its refund of %d" % (
+                line.text, sale.id1, sale.amount - sale.taken, -sale.amount))
 
 
 def check_sales(calls, pairs, orders, amounts, audit):
@@ -448,6 +475,43 @@ def check_sales(calls, pairs, orders, amounts, audit):
                                                                                               sale.amount))
         if order.state == "cancelled" and sale.amount and sale.taken == sale.amount:
             audit.problems.append("%s was paid in full (%d) but is booked as cancelled" % (sale.id1, sale.amount))
+
+
+# The change an operation of the cashier's owes, carried by an order of the program's own.
+
+def check_carriers(calls, pairs, rows, orders, audit):
+    """The change an operation of the cashier's owes its customer (what its ledger line took beyond
+    the amount it asked) is paid out by the order of the program's own that carries it, named by
+    the incident the operation's call booked (its own sends' incidents name it too), and by any
+    order sent back from the incidents register under its name once an incident of the carrier was
+    sent back: all told, never more than owed; all of it once none of them is queued; while some
+    are, they hold what is left (unless a send of theirs awaits a word)."""
+    for call in calls:
+        line = pairs.get(call.id)
+        for carrier_id in sorted({rows[key].carries for key in call.booked if key in rows} - {0, call.queue_id}):
+            carrier = orders.get(carrier_id)
+            if line is not None and carrier is not None and carrier.own:
+                check_carrier(carrier, line.net - line.amount, call, calls, pairs, rows, orders, audit)
+
+
+def check_carrier(carrier, owed, call, calls, pairs, rows, orders, audit):
+    resent = any(row.estado == "REENVIADO" and carrier.queue_id in (row.idcola, row.carries) for row in rows.values())
+    pool = [carrier] + [order for order in orders.values() if resent and order.own and order.name == carrier.name and
+                        order.queue_id != carrier.queue_id]
+    ids = {order.queue_id for order in pool}
+    sends = [send for send in calls if send.operation == QUEUE_CHARGE and send.queue_id in ids]
+    paid = -sum(pairs[send.id].net for send in sends if send.id in pairs)
+    queued = [order for order in pool if order.state == "queued"]
+    what = "the change %s owes (%d), carried by order%s %s" % (
+        call.name(), owed, "s" if len(pool) > 1 else "", ", ".join(str(order.queue_id) for order in pool))
+    if paid > owed:
+        audit.problems.append("the machine paid out %d for %s" % (paid, what))
+    elif not queued and paid != owed:
+        audit.problems.append("the machine paid out %d of %s, none of them queued" % (paid, what))
+    elif (queued and sum(order.owes for order in queued) != owed - paid and
+          not any(send.recovery in UNTOLD for send in sends)):
+        audit.problems.append("the queue holds %d to pay out of %s, of which the machine paid out %d" % (
+            sum(order.owes for order in queued), what, paid))
 
 
 # The totals and the cash period.
@@ -685,6 +749,7 @@ def audit(database_path, ledger_path, orders=None, out_of_band=(), machine_moved
     if orders is not None:
         amounts = {id1.casefold(): (id1, amount) for id1, amount in orders.items()}
         check_sales(calls, pairs, queued_orders(queued, rows), amounts, result)
+    check_carriers(calls, pairs, rows, queued_orders(queued, rows), result)
     check_totals(lines, rows, awaiting, result)
     handovers = closing_handovers(calls, lines, pairs, rows)
     if len(handovers) != len(closings):

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The auditor on small files, one case per check, each with a fixture shaped like a hole it must
 find: a grouped charge's cut list, a cancelled call's kept money left out of the period, a pay-out
-beyond what an order was paid, a sale paid in full and booked as cancelled, money moved by hand, a
-closing that leaves out a discarded incident's money or counts another period's."""
+beyond what an order was paid or a refund's amount, a sale paid in full and booked as cancelled, change
+owed paid out twice or in part by the order that carries it, money moved by hand, a closing that
+leaves out a discarded incident's money or counts another period's."""
 
 import sqlite3
 import tempfile
@@ -20,9 +21,15 @@ def call(id, operation="ENVIARQZ", queue=1, amount=1250, ok=1, paid_in=0, paid_o
 
 
 def row(key, cobrado=0, devuelto=0, estado="OK", id1="T1", idcola=0, error="", terminal="TPV1", period=0,
-        sale=None):
-    """A Procesados row; `sale`: its importeVenta."""
-    return (key, id1, terminal, cobrado, devuelto, estado, error, idcola, period, sale)
+        sale=None, carries=0, id2=""):
+    """A Procesados row; `sale`: its importeVenta; `carries`: the queued order that pays out the
+    change it tells of."""
+    return (key, id1, terminal, cobrado, devuelto, estado, error, idcola, period, sale, carries, id2)
+
+
+def queue_row(queue_id, id1, amount=None, terminal="TPV1", credit=0, id2=""):
+    """A Cola row."""
+    return (queue_id, id1, amount, terminal, credit, id2)
 
 
 def closing(id, cobros=0, abonos=0, ingresos=0, pagos=0, coins=0, notes=1250):
@@ -62,13 +69,15 @@ class ReconciliationTest(unittest.TestCase):
                                  "paidIn INTEGER, paidOut INTEGER, booked TEXT, recovery TEXT)")
                 database.execute("CREATE TABLE Procesados (idQZ INTEGER PRIMARY KEY, id1 TEXT, terminal TEXT, "
                                  "cobrado INTEGER, devuelto INTEGER, estado TEXT, error TEXT, idcola INTEGER, "
-                                 "idCierre INTEGER, importeVenta INTEGER)")
-                database.execute("CREATE TABLE Cola (idQZ INTEGER PRIMARY KEY, id1 TEXT, importe INTEGER, terminal TEXT)")
+                                 "idCierre INTEGER, importeVenta INTEGER, cambioDebido INTEGER, id2 TEXT)")
+                database.execute("CREATE TABLE Cola (idQZ INTEGER PRIMARY KEY, id1 TEXT, importe INTEGER, "
+                                 "terminal TEXT, creditoError INTEGER, id2 TEXT)")
                 database.execute("CREATE TABLE Cierres (idCierre INTEGER PRIMARY KEY, cobros INTEGER, abonos INTEGER, "
                                  "ingresos INTEGER, pagos INTEGER, cajonMonedas INTEGER, cajonBilletes INTEGER)")
                 database.executemany("INSERT INTO MachineJournal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", calls)
-                database.executemany("INSERT INTO Procesados VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", rows)
-                database.executemany("INSERT INTO Cola (idQZ, id1) VALUES (?, ?)", queued)
+                database.executemany("INSERT INTO Procesados VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", rows)
+                database.executemany("INSERT INTO Cola VALUES (?, ?, ?, ?, ?, ?)",
+                                     [order if len(order) == 6 else queue_row(*order) for order in queued])
                 database.executemany("INSERT INTO Cierres VALUES (?, ?, ?, ?, ?, ?, ?)", closings)
             ledger_path = Path(folder) / "ledger"
             ledger_path.write_text("".join(text + "\n" for text in ledger))
@@ -195,6 +204,62 @@ class ReconciliationTest(unittest.TestCase):
              [call(1, ok=0, paid_in=2000, booked="1")],
              [row(1, 2000, estado="ERROR")], [line(1, 1250, 2000, ok=0, code=12)],
              {"queued": [(1, "T1")], "orders": {"T1": 1250}}, [], []),
+        ])
+
+    def test_change_owed_is_paid_out_once_by_the_order_that_carries_it(self):
+        # A group whose last order is a refund, paid with a note and no change back: the excess
+        # rests on the refund, whose send pays it out with the refund.
+        group = [call(1, "AGR_MAN", queue=0, amount=2000, ok=0, paid_in=5000, booked="1", reference="1,2",
+                      recovery="confirmed"), call(2, queue=1, amount=0, booked="2")]
+        group_rows = [row(1, 5000, id1="T1 + T2", estado="ERROR"), row(2, idcola=1)]
+        refund = {"orders": {"T1": 3000, "T2": -1000}}
+        # A manual charge of 12.50 paid with a 50.00 note and no change back: an order of the
+        # program's own carries the 37.50 owed; its first payout fails having paid 20.00.
+        manual = [call(1, "COBRO_MANUAL", queue=0, amount=1250, ok=0, paid_in=5000, booked="1,2",
+                       recovery="confirmed"), call(2, queue=1, amount=-3750, ok=0, paid_out=2000, booked="3")]
+        def manual_rows(payout_incident="ERROR"):
+            return [row(1, 5000, id1="COBRO_MANUAL", terminal="QZ", id2="VENTA"),
+                    row(2, estado="ERROR", id1="COBRO_MANUAL", terminal="QZ", carries=1, id2="VENTA",
+                        error="Cambio debido al cliente: 37,50"),
+                    row(3, 0, 2000, payout_incident, id1="COBRO_MANUAL", terminal="QZ", idcola=1, id2="VENTA",
+                        error="4 - Sin cambio", carries=1)]
+        manual_ledger = [line(1, 1250, 5000, ok=0, code=1), line(2, -3750, 0, 2000, ok=0, code=4)]
+        rest = call(3, queue=1, amount=-1750, paid_out=1750, booked="4")
+        rest_row = row(4, 0, 1750, id1="COBRO_MANUAL", terminal="QZ", idcola=1, id2="VENTA")
+        carried = "the change journal row 1 (COBRO_MANUAL) owes (3750), carried by order%s"
+        self.check([
+            ("a group's excess held by its last order, a refund, still queued", group, group_rows,
+             [line(1, 2000, 5000, ok=0, code=1)], {**refund, "queued": [(2, "T2")]}, [], []),
+            ("a group's excess paid out with its last order's refund", group + [call(3, queue=2, amount=-3000,
+                                                                                       paid_out=3000, booked="3")],
+             group_rows + [row(3, 0, 3000, id1="T2", idcola=2, sale=-1000)],
+             [line(1, 2000, 5000, ok=0, code=1), line(2, -3000, 0, 3000)], refund, [], []),
+            ("a refund that paid out beyond its amount and the group's excess",
+             group + [call(3, queue=2, amount=-3000, paid_out=3000, booked="3"),
+                      call(4, queue=3, amount=-1000, paid_out=1000, booked="4")],
+             group_rows + [row(3, 0, 3000, id1="T2", idcola=2, sale=-1000),
+                           row(4, 0, 1000, id1="T2/A2", idcola=3, sale=-1000)],
+             [line(1, 2000, 5000, ok=0, code=1), line(2, -3000, 0, 3000), line(3, -1000, 0, 1000)], refund,
+             ["ledger line '3 Charge amount=-1000 paidIn=0 paidOut=1000 ok=1 code=0' asked -1000 for journal row 4 "
+              "(ENVIARQZ), which owed 0 (T2)",
+              "ledger line '3 Charge amount=-1000 paidIn=0 paidOut=1000 ok=1 code=0' paid T2 out 1000 beyond its "
+              "refund of 1000",
+              "the machine took -2000 for T2, whose amount is -1000"], []),
+            ("the carrier still queued with the rest", manual, manual_rows(), manual_ledger,
+             {"queued": [queue_row(1, "COBRO_MANUAL", 0, "QZ", credit=1750, id2="VENTA")]}, [], []),
+            ("the carrier still queued with the whole change, though part was paid", manual, manual_rows(),
+             manual_ledger, {"queued": [queue_row(1, "COBRO_MANUAL", 0, "QZ", credit=3750, id2="VENTA")]},
+             ["the queue holds 3750 to pay out of " + carried % " 1" + ", of which the machine paid out 2000"], []),
+            ("the carrier pays the rest", manual + [rest], manual_rows() + [rest_row],
+             manual_ledger + [line(3, -1750, 0, 1750)], {}, [], []),
+            ("the carrier's failed payout sent back from the register pays the rest again",
+             manual + [rest, call(4, queue=2, amount=-1750, paid_out=1750, booked="5")],
+             manual_rows("REENVIADO") + [rest_row, row(5, 0, 1750, id1="COBRO_MANUAL/VENTA", terminal="QZ",
+                                                       idcola=2)],
+             manual_ledger + [line(3, -1750, 0, 1750), line(4, -1750, 0, 1750)], {},
+             ["the machine paid out 5500 for " + carried % "s 1, 2"], []),
+            ("the carrier closed having paid part", manual, manual_rows(), manual_ledger, {},
+             ["the machine paid out 2000 of " + carried % " 1" + ", none of them queued"], []),
         ])
 
     def test_the_open_periods_balance_is_what_the_machine_moved_since_the_last_closing(self):
