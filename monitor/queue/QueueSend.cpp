@@ -364,8 +364,10 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
   }
   std::int64_t amount = order.importe;
   if (order.credit != 0) {
+    // An order of no amount is asked only when its send pays out: the change it carries.
+    const bool asked = amount != 0 || amount - order.credit < 0;
     report.lostLinkTold = amount != 0 && attempt == Attempt::AfterLostLink;
-    if (amount != 0 && !confirmRestAfterCredit(order, attempt)) return kCancelled;
+    if (asked && !confirmRestAfterCredit(order, amount != 0 ? attempt : Attempt::New)) return kCancelled;
     amount -= order.credit;
   }
   if (amount == 0) {

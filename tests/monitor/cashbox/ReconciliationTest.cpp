@@ -1698,6 +1698,11 @@ TEST_P(CarrierPayoutTest, TheChangeOwedIsPaidOnceByItsCarrierAndNeverResent) {
   const auto carrier = static_cast<std::int32_t>(queued.integer(0));
   queued.reset();
 
+  const std::size_t lines = programMachine->ledger().size();
+  messages.expectReturn("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00");
+  processor.EnviarCola(carrier);
+  EXPECT_EQ(programMachine->ledger().size(), lines) << "the carrier's Enviar pays out only once its box says yes";
+
   script(GetParam().failure);
   processor.EnviarCola(carrier);
   EXPECT_TRUE(modTessivane::owesChange(carrier));
