@@ -1323,8 +1323,7 @@ class Soak:
         """Enviar on a queued order that owes its customer change (`queue_id` when given; a
         carrier joins the queue at its end: its page is shown once the tills' orders fill it),
         and "Aceptar" on purpose on the box ahead of the payout, which takes no Return for it (a
-        carrier's send asks nothing: its Enviar is the cashier's purpose); the machine pays the
-        change out. A question on a word that comes instead is answered no. True when the order
+        carrier's send too); the machine pays the change out. A question on a word that comes instead is answered no. True when the order
         was sent."""
         waiting = set(self.orders_of(UNSETTLED)) | set(self.orders_of(AWAITING_WORD))
         owing = [order for (order,) in self.monitor.query("SELECT idQZ FROM Cola WHERE coalesce(creditoError, 0) > "
