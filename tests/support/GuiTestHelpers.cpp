@@ -97,6 +97,12 @@ std::vector<wxWindow*> stackedWindows() {
   return stacked;
 }
 
+void raiseFromAnotherProgram(wxWindow& window) {
+  Display* other = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
+  XRaiseWindow(other, GDK_WINDOW_XID(gtk_widget_get_window(window.GetHandle())));
+  XCloseDisplay(other);  // which sends the request first
+}
+
 RestackCount::RestackCount(wxWindow& window) : window_(GDK_WINDOW_XID(gtk_widget_get_window(window.GetHandle()))) {
   gdk_window_add_filter(nullptr, countRestacks, this);
 }

@@ -29,6 +29,10 @@ void sendWindowManagerClose(wxWindow& window);
 /// window manager they are the root window's own children).
 std::vector<wxWindow*> stackedWindows();
 
+/// Raises a top-level window of the program as another program may, through a connection of its
+/// own to the X server.
+void raiseFromAnotherProgram(wxWindow& window);
+
 /// Counts, while it lives, the times the X server tells that a top-level window was restacked,
 /// moved or sized: a window brought over the windows above it is restacked.
 class RestackCount {

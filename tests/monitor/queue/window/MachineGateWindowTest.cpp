@@ -482,6 +482,52 @@ TEST_F(MachineGateWindowTest, ABoxStaysAboveTheMainWindowWhileTheQueueChargesBen
   EXPECT_TRUE(click.reached()) << "the click on the box's button reached it";
 }
 
+// Whatever brings a window of the program forward while boxes are open over it, the boxes come
+// back over it in their order, and the box in front takes the cashier's click: without a window
+// manager nothing else restacks them. The main window called to the front (as a copy started
+// later calls it); with the settings window open and a box over it, a field of the settings
+// window given the keyboard, or the main window raised by another program.
+TEST_F(MachineGateWindowTest, BoxesComeBackAboveWhicheverWindowOfTheProgramComesForward) {
+  struct Case {
+    const char* what;
+    bool overTheSettings;
+    std::function<void(frmTessivane& window, monitor::TessivaneDialog* settings)> bringForward;
+  };
+  const Case cases[] = {
+      {"the main window called to the front", false, [](frmTessivane& window, auto) { window.Raise(); }},
+      {"a field of the settings window given the keyboard", true,
+       [](frmTessivane&, monitor::TessivaneDialog* settings) { settings->controls().find("tbCfg", 0)->SetFocus(); }},
+      {"the main window raised by another program", true,
+       [](frmTessivane& window, auto) { raiseFromAnotherProgram(window); }},
+  };
+  startInAuto();
+  for (const Case& test : cases) {
+    ClickOnTheBox click;
+    monitor::TessivaneDialog* settings = nullptr;
+    const DialogAnswer clickAfterwards = click.once([&] { test.bringForward(*window, settings); }, [] { return true; });
+    ScriptedDialogs dialogs;
+    if (test.overTheSettings) {
+      dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& shown) {
+        settings = &shown;
+        modQZ::Mensaje("Aviso", "Un mensaje abierto", 0);
+        shown.controls().get<ZezurEvIveza>("btnW", 1)->Press();
+      }));
+      dialogs.then(clickAfterwards);
+      dialogs.then(DialogAnswer::Button(6));  // "¿Desea guardar los cambios?": leaves unsaved
+      window->boton_Click(12);
+    } else {
+      dialogs.then(clickAfterwards);
+      modQZ::Mensaje("Aviso", "Un mensaje abierto", 0);
+    }
+    std::vector<wxWindow*> blocked{window};
+    if (settings) blocked.push_back(settings);
+    ASSERT_TRUE(runUntil([&] { return click.done(); })) << test.what;
+    EXPECT_TRUE(click.inFront()) << test.what;
+    EXPECT_EQ(click.beneath(), blocked) << test.what;
+    EXPECT_TRUE(click.reached()) << test.what << ": the click on the box's button reached it";
+  }
+}
+
 // A notice the queue raised shows from the event loop; a close that comes before it shows ends
 // the window, and the notice then shows over no window that is going, so the window's end does
 // not take the box away while it is read: it is answered as any other.
