@@ -5,6 +5,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 namespace {
@@ -12,6 +13,12 @@ namespace {
 wxPoint pointIn(wxWindow* window, wxPoint at) {
   if (at == wxDefaultPosition) return wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2);
   return at;
+}
+
+GdkFilterReturn countRestacks(GdkXEvent* native, GdkEvent*, gpointer count) {
+  const auto* event = static_cast<XEvent*>(native);
+  if (event->type == ConfigureNotify) static_cast<RestackCount*>(count)->configured(event->xconfigure.window);
+  return GDK_FILTER_CONTINUE;
 }
 
 void sendMouse(wxWindow* window, wxEventType type, wxPoint at) {
@@ -70,3 +77,34 @@ void sendWindowManagerClose(wxWindow& window) {
   waitFor([&] { return XPending(display) == 0 && !gdk_display_has_pending(gdkDisplay); });
   wxTheApp->ProcessPendingEvents();
 }
+
+std::vector<wxWindow*> stackedWindows() {
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XSync(display, False);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  std::vector<wxWindow*> stacked;
+  for (unsigned index = 0; index < count; ++index) {
+    for (wxWindow* window : wxTopLevelWindows) {
+      GdkWindow* native = gtk_widget_get_window(window->GetHandle());
+      if (native && window->IsShown() && GDK_WINDOW_XID(native) == children[index]) stacked.push_back(window);
+    }
+  }
+  if (children) XFree(children);
+  return stacked;
+}
+
+void raiseFromAnotherProgram(wxWindow& window) {
+  Display* other = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
+  XRaiseWindow(other, GDK_WINDOW_XID(gtk_widget_get_window(window.GetHandle())));
+  XCloseDisplay(other);  // which sends the request first
+}
+
+RestackCount::RestackCount(wxWindow& window) : window_(GDK_WINDOW_XID(gtk_widget_get_window(window.GetHandle()))) {
+  gdk_window_add_filter(nullptr, countRestacks, this);
+}
+
+RestackCount::~RestackCount() { gdk_window_remove_filter(nullptr, countRestacks, this); }

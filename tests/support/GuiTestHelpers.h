@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include <wx/window.h>
 
@@ -23,3 +24,29 @@ void simulateClick(wxWindow* window, wxPoint at = wxDefaultPosition);
 /// Asks a top-level window to close as a window manager does, through the X server (the
 /// WM_DELETE_WINDOW client message), and returns once the toolkit has taken the request in.
 void sendWindowManagerClose(wxWindow& window);
+
+/// The program's shown top-level windows as the X server stacks them, the lowest first (without a
+/// window manager they are the root window's own children).
+std::vector<wxWindow*> stackedWindows();
+
+/// Raises a top-level window of the program as another program may, through a connection of its
+/// own to the X server.
+void raiseFromAnotherProgram(wxWindow& window);
+
+/// Counts, while it lives, the times the X server tells that a top-level window was restacked,
+/// moved or sized: a window brought over the windows above it is restacked.
+class RestackCount {
+ public:
+  explicit RestackCount(wxWindow& window);
+  ~RestackCount();
+  RestackCount(const RestackCount&) = delete;
+  RestackCount& operator=(const RestackCount&) = delete;
+
+  int count() const { return count_; }
+  /// The X server told that `window` was configured.
+  void configured(unsigned long window) { count_ += window == window_; }
+
+ private:
+  unsigned long window_;
+  int count_ = 0;
+};

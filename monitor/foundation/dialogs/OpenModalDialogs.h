@@ -20,6 +20,8 @@ class OpenModalDialogs : private wxModalDialogHook {
   bool any() const { return !shown_.empty(); }
   /// The modal dialog shown last, whose loop runs innermost; null when none is shown.
   wxDialog* innermost() const { return shown_.empty() ? nullptr : shown_.back(); }
+  /// The modal dialogs being shown, in the order they were shown: the innermost last.
+  const std::vector<wxDialog*>& shown() const { return shown_; }
 
  private:
   int Enter(wxDialog* dialog) override;

@@ -179,8 +179,9 @@ std::vector<KeypadKey> sideKeys(int left, int top, KeypadKey first, KeypadKey se
 }
 
 wxWindow* activeOwner() {
-  for (auto window = wxTopLevelWindows.rbegin(); window != wxTopLevelWindows.rend(); ++window) {
-    if (auto* dialog = dynamic_cast<wxDialog*>(*window); dialog && dialog->IsModal() && !going(*dialog)) return dialog;
+  const std::vector<wxDialog*> modal = modalDialogsShown();
+  for (auto dialog = modal.rbegin(); dialog != modal.rend(); ++dialog) {
+    if (!going(**dialog)) return *dialog;
   }
   if (wxWindow* active = wxGetTopLevelParent(wxGetActiveWindow()); active && !going(*active)) return active;
   wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;

@@ -7,6 +7,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcscreen.h>
+#include <wx/dialog.h>
 #include <wx/grid.h>
 #include <wx/iconbndl.h>
 #include <wx/panel.h>
@@ -133,10 +134,21 @@ void guarded(const std::function<void()>& step, std::string_view titleKey, std::
   }
 }
 
+std::vector<wxDialog*> modalDialogsShown() {
+  std::vector<wxDialog*> shown;
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) shown.push_back(dialog);
+  }
+  return shown;
+}
+
 namespace {
 
 // Every window off. A control that is turned off loses the keyboard, and a modal dialog whose
-// control lost it would not hear its keys again: the control that had it takes it back.
+// control lost it would not hear its keys again: the control that had it takes it back. Only in
+// the window in front, though: a window beneath a modal dialog, given the keyboard, comes to the
+// front over the dialog (the cashier's last click may have left it in the barcode field before
+// a box opened).
 class AllWindowsOff {
  public:
   explicit AllWindowsOff(wxWindow* keptOn) : focus_(wxWindow::FindFocus()) {
@@ -148,7 +160,9 @@ class AllWindowsOff {
   }
   ~AllWindowsOff() {
     disabler_.reset();
-    if (focus_) focus_->SetFocus();
+    if (!focus_) return;
+    const std::vector<wxDialog*> modal = modalDialogsShown();
+    if (modal.empty() || wxGetTopLevelParent(focus_) == modal.back()) focus_->SetFocus();
   }
   AllWindowsOff(const AllWindowsOff&) = delete;
   AllWindowsOff& operator=(const AllWindowsOff&) = delete;

@@ -17,6 +17,7 @@
 #include "monitor/foundation/TranslatableForm.h"
 #include "monitor/foundation/dialogs/Twips.h"
 
+class wxDialog;
 class wxGrid;
 
 // The conventions every Tessivane window follows: places and sizes in twips, named controls
@@ -77,6 +78,9 @@ void guarded(const std::function<void()>& step);
 
 /// The same, the failure's message titled with the text of `titleKey` (section COMMON).
 void guarded(const std::function<void()>& step, std::string_view titleKey, std::string_view titleDefault);
+
+/// The modal dialogs being shown, the one in front of the others last.
+std::vector<wxDialog*> modalDialogsShown();
 
 /// Turns every window of the program off while the result lives, but `keptOn` when given:
 /// what the program holds while the machine works, so that no click or key reaches a handler

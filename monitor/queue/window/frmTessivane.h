@@ -15,6 +15,7 @@
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MainWindowServices.h"
 #include "monitor/foundation/TextShapeWidths.h"
+#include "monitor/foundation/dialogs/DialogsInFront.h"
 #include "monitor/foundation/dialogs/OpenModalDialogs.h"
 #include "monitor/foundation/dialogs/WindowManagerClose.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
@@ -218,6 +219,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxTimer cierreTrasMensajes_;
   wxTimer timerLiquidacion_;
   monitor::OpenModalDialogs modalDialogs_;
+  monitor::DialogsInFront dialogsInFront_{modalDialogs_};
   monitor::WindowManagerClose windowManagerClose_{*this, [this] { onWindowManagerClose(); }};
 
   bool conectado_ = false;

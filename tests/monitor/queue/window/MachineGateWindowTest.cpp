@@ -5,9 +5,12 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "monitor/foundation/BusyFlag.h"
 #include "monitor/foundation/CashBoxWindow.h"
@@ -18,6 +21,7 @@
 #include "monitor/foundation/Registry.h"
 #include "monitor/foundation/dialogs/MessageTurn.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
+#include "monitor/foundation/dialogs/frmMensaje.h"
 #include "monitor/queue/QueueGridRules.h"
 #include "platform/gui/ButtonClick.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
@@ -85,6 +89,81 @@ class LateAnswer {
   monitor::TessivaneDialog* shown_ = nullptr;
   bool openWhenAnswered_ = false;
   wxTimer timer_;
+};
+
+// Answers the message box as a cashier does: once it shows, `meanwhile` runs from the box's loop,
+// and once `ready` holds, the box is on and it stands in front (or it has not come there within a
+// while), the mouse clicks its button through the X server; how the program's windows were stacked
+// then is noted. A click that has not reached the box within a while is given up, and the button
+// pressed.
+class ClickOnTheBox {
+ public:
+  ClickOnTheBox() {
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { tick(); });
+  }
+
+  DialogAnswer once(std::function<void()> meanwhile, std::function<bool()> ready) {
+    return DialogAnswer::Doing([this, meanwhile = std::move(meanwhile), ready = std::move(ready)](
+                                   monitor::TessivaneDialog& box) {
+      box_ = &dynamic_cast<frmMensaje&>(box);
+      meanwhile_ = meanwhile;
+      ready_ = ready;
+      timer_.Start(50);
+    });
+  }
+  /// The cashier's pointer goes to the box's button.
+  void point() const { wxUIActionSimulator().MouseMove(buttonPoint()); }
+  /// The box has the keyboard: with no window manager, the window under the pointer has it.
+  bool active() const { return box_ && box_->IsActive(); }
+  bool done() const { return done_; }
+  /// The box stood in front of the program's other windows as the click came.
+  bool inFront() const { return inFront_; }
+  /// The program's other windows then, the lowest first.
+  const std::vector<wxWindow*>& beneath() const { return beneath_; }
+  /// The click answered the box.
+  bool reached() const { return reached_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // From the box's own loop: the button's handler ends that loop only while it is the one running.
+  void tick() {
+    if (meanwhile_) std::exchange(meanwhile_, nullptr)();
+    if (!clicked_) {
+      if (!ready_() || !box_->IsEnabled()) return;
+      if (!readySince_) readySince_ = Clock::now();
+      beneath_ = stackedWindows();
+      inFront_ = !beneath_.empty() && beneath_.back() == box_;
+      if (!inFront_ && Clock::now() - *readySince_ < kPatience) return;
+      std::erase(beneath_, box_);
+      point();
+      wxUIActionSimulator().MouseClick();
+      clicked_ = Clock::now();
+    } else if (!box_) {
+      reached_ = true;
+      finish();
+    } else if (Clock::now() - *clicked_ > kPatience) {
+      box_->boton(1)->Press();
+      finish();
+    }
+  }
+  void finish() {
+    timer_.Stop();
+    done_ = true;
+  }
+  wxPoint buttonPoint() const { return box_->boton(1)->GetScreenRect().GetPosition() + wxPoint(10, 10); }
+
+  static constexpr std::chrono::seconds kPatience{2};
+  wxTimer timer_;
+  wxWeakRef<frmMensaje> box_;
+  std::function<void()> meanwhile_;
+  std::function<bool()> ready_;
+  std::optional<Clock::time_point> readySince_;
+  std::optional<Clock::time_point> clicked_;
+  std::vector<wxWindow*> beneath_;
+  bool inFront_ = false;
+  bool reached_ = false;
+  bool done_ = false;
 };
 
 }  // namespace
@@ -375,6 +454,78 @@ TEST_F(MachineGateWindowTest, AClickOnTheCloseButtonOfAWindowThatIsClosingAsksNo
   window = nullptr;
   runFor(1000);  // time for a question that should not come
   EXPECT_TRUE(dialogs.seen().empty());
+}
+
+// A box open over the main window stays above it while the queue charges beneath it, and takes
+// the cashier's click: the end of each machine wait gave the keyboard back to the barcode field,
+// the cashier's last click, which brought the main window over the box once the pointer had gone
+// to the box meanwhile, and without a window manager nothing put the box back over it.
+TEST_F(MachineGateWindowTest, ABoxStaysAboveTheMainWindowWhileTheQueueChargesBeneathIt) {
+  startInAuto();
+  runFor(100);  // the queue's first passes
+  clickOnScreen(*this, *window->controls().find("TextIni"));
+  holdTheNextCharge();
+  const RestackCount mainWindowRestacks(*window);
+  ClickOnTheBox click;
+  duringTheCall([&] {
+    click.point();
+    runUntil([&] { return click.active(); }, 2000);
+    letTheChargeGo();
+  });
+  ScriptedDialogs dialogs({click.once([&] { queueOrder(1250, "T1"); },
+                                      [&] { return rows("SELECT id1, estado FROM Procesados") == Rows{{"T1", "OK"}}; })});
+  window->avisar("Error en la cola de cobros", "La cola no se puede leer");
+  ASSERT_TRUE(runUntil([&] { return click.done(); }, 20000));
+  EXPECT_EQ(mainWindowRestacks.count(), 0) << "the main window never came over the box";
+  EXPECT_TRUE(click.inFront());
+  EXPECT_EQ(click.beneath(), std::vector<wxWindow*>{window});
+  EXPECT_TRUE(click.reached()) << "the click on the box's button reached it";
+}
+
+// Whatever brings a window of the program forward while boxes are open over it, the boxes come
+// back over it in their order, and the box in front takes the cashier's click: without a window
+// manager nothing else restacks them. The main window called to the front (as a copy started
+// later calls it); with the settings window open and a box over it, a field of the settings
+// window given the keyboard, or the main window raised by another program.
+TEST_F(MachineGateWindowTest, BoxesComeBackAboveWhicheverWindowOfTheProgramComesForward) {
+  struct Case {
+    const char* what;
+    bool overTheSettings;
+    std::function<void(frmTessivane& window, monitor::TessivaneDialog* settings)> bringForward;
+  };
+  const Case cases[] = {
+      {"the main window called to the front", false, [](frmTessivane& window, auto) { window.Raise(); }},
+      {"a field of the settings window given the keyboard", true,
+       [](frmTessivane&, monitor::TessivaneDialog* settings) { settings->controls().find("tbCfg", 0)->SetFocus(); }},
+      {"the main window raised by another program", true,
+       [](frmTessivane& window, auto) { raiseFromAnotherProgram(window); }},
+  };
+  startInAuto();
+  for (const Case& test : cases) {
+    ClickOnTheBox click;
+    monitor::TessivaneDialog* settings = nullptr;
+    const DialogAnswer clickAfterwards = click.once([&] { test.bringForward(*window, settings); }, [] { return true; });
+    ScriptedDialogs dialogs;
+    if (test.overTheSettings) {
+      dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& shown) {
+        settings = &shown;
+        modQZ::Mensaje("Aviso", "Un mensaje abierto", 0);
+        shown.controls().get<ZezurEvIveza>("btnW", 1)->Press();
+      }));
+      dialogs.then(clickAfterwards);
+      dialogs.then(DialogAnswer::Button(6));  // "¿Desea guardar los cambios?": leaves unsaved
+      window->boton_Click(12);
+    } else {
+      dialogs.then(clickAfterwards);
+      modQZ::Mensaje("Aviso", "Un mensaje abierto", 0);
+    }
+    std::vector<wxWindow*> blocked{window};
+    if (settings) blocked.push_back(settings);
+    ASSERT_TRUE(runUntil([&] { return click.done(); })) << test.what;
+    EXPECT_TRUE(click.inFront()) << test.what;
+    EXPECT_EQ(click.beneath(), blocked) << test.what;
+    EXPECT_TRUE(click.reached()) << test.what << ": the click on the box's button reached it";
+  }
 }
 
 // A notice the queue raised shows from the event loop; a close that comes before it shows ends
