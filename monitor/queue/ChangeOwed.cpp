@@ -101,12 +101,14 @@ modQZ::FilaProcesado changeOwedIncident(const std::string& code, std::int32_t id
 
 void listUntoldChangeOwed() {
   Statement untold = modQZ::ConexionBD().prepare(
-      std::string("SELECT idQZ, coalesce(creditoError, 0) - importe FROM Cola c WHERE ") + kOwing +
+      std::string("SELECT idQZ, coalesce(creditoError, 0) - importe, importe FROM Cola c WHERE ") + kOwing +
       " AND NOT EXISTS (SELECT 1 FROM Procesados p WHERE p.cambioDebido <> 0 AND p.cambioDebido = c.idQZ)");
   std::vector<modQZ::FilaProcesado> rows;
   while (untold.step()) {
     const auto idQZ = static_cast<std::int32_t>(untold.integer(0));
-    rows.push_back(tellingChangeOwed(modQZ::queuedOrder(idQZ).value(), idQZ, untold.integer(1)));
+    modQZ::FilaProcesado row = tellingChangeOwed(modQZ::queuedOrder(idQZ).value(), idQZ, untold.integer(1));
+    row.importeVenta = untold.integer(2);  // the order's own amount names it a sale or a refund, as its rows do
+    rows.push_back(row);
   }
   untold.reset();
   if (rows.empty()) return;
