@@ -38,3 +38,14 @@ function(morvantile_add_test name)
       PROPERTIES TIMEOUT 120 ENVIRONMENT "${environment}")
   endif()
 endfunction()
+
+# morvantile_test_on_screen(name program screen filter)
+# Runs the window tests of `program` that `filter` selects on an X display of their own whose
+# screen is `screen` (e.g. 1024x768): the windows open on a screen of that size.
+function(morvantile_test_on_screen name program screen filter)
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  add_test(NAME ${name}
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" $<TARGET_FILE:${program}> --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 120
+                       ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "monitor/foundation/ColumnShares.h"
+#include "monitor/cashbox/MovementGrid.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ int orZero(int length) { return std::max(length, 0); }
 
 std::array<int, 6> columnWidths(const CashBoxLayoutInput& input, int gridWidth) {
   const std::vector<bool> shown{true, true, input.colVendedor, input.colTerminal, true, true};
-  const std::vector<int> shared = monitor::shareWidth(gridWidth - input.scrollBarWidth, input.columnNeeds, shown);
+  const std::vector<int> shared = monitor::shareOrCutTexts(gridWidth - input.scrollBarWidth, input.columnNeeds, shown,
+                                                           figureColumns(cashBoxColumns()));
   std::array<int, 6> widths{};
   std::copy(shared.begin(), shared.end(), widths.begin());
   return widths;

@@ -3,14 +3,16 @@
 #include <array>
 #include <vector>
 
+#include "monitor/foundation/ColumnShares.h"
 #include "monitor/foundation/dialogs/Twips.h"
 
 // The cash-box window's arrangement as a function of its inner size, in twips: the header and
 // its close button, the button bar along the bottom (a left and a right group of buttons), the
 // movements grid and, to its right, the panel of amounts anchored to the right edge. Every
 // amount field is at least as wide as its text, and the panel widens, the grid giving way, until
-// each caption clears its amounts; the grid's columns are never narrower than their texts, and
-// the grid scrolls sideways where they do not fit.
+// each caption clears its amounts; the grid's columns are never narrower than their texts where
+// they fit, and where they do not the date and the amounts keep their room and the other texts
+// are cut short: nothing scrolls sideways out of sight.
 
 /// What the panel's texts take, in twips (0 for none).
 struct CashBoxPanelNeeds {
@@ -39,8 +41,8 @@ struct CashBoxLayoutInput {
   bool colVendedor = false;
   bool colTerminal = false;
   CashBoxPanelNeeds panel;
-  /// What each grid column's heading and cells take.
-  std::vector<int> columnNeeds;
+  /// What each grid column's heading, and its heading and cells, take.
+  monitor::ColumnNeeds columnNeeds;
 };
 
 /// Where everything goes. Places of the buttons are inside the bar; the panel's labels keep

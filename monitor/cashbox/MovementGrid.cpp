@@ -25,6 +25,16 @@ constexpr std::array kCashBoxColumns{
 
 std::span<const MovementColumn> cashBoxColumns() { return kCashBoxColumns; }
 
+std::vector<int> figureColumns(std::span<const MovementColumn> columns) {
+  std::vector<int> figures;
+  for (const Field figure : {Field::Venta, Field::Saldo, Field::Fecha}) {
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+      if (columns[column].field == figure) figures.push_back(static_cast<int>(column));
+    }
+  }
+  return figures;
+}
+
 // The user's conventions, read once for the whole grid: reading them costs more than the
 // formatting itself.
 struct MovementGrid::Formats {

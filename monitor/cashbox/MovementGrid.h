@@ -26,6 +26,11 @@ struct MovementColumn {
 /// running balance.
 std::span<const MovementColumn> cashBoxColumns();
 
+/// The columns of a movements list that show figures, shown whole, never cut where the texts
+/// beside them give way: the sale amount and the balance, which keep their room first, then the
+/// date.
+std::vector<int> figureColumns(std::span<const MovementColumn> columns);
+
 /// A period's movements as a grid of texts: the heading row, then one row per movement. The
 /// grid on screen, the print and the CSV export all read it. Dates are in the user's general
 /// form, amounts in the user's currency form, as they stood when the grid was made; nothing is

@@ -218,6 +218,11 @@ std::optional<std::vector<int>> RegisterList::widestRows(int column) const {
   }
 }
 
+std::vector<int> figureColumns(RegisterKind kind) {
+  if (kind == RegisterKind::Accesos) return {2};
+  return {8, 9, 10, 2};
+}
+
 RegisterList loadRegister(Database& database, RegisterKind kind) {
   RegisterList list(kind);
   if (kind == RegisterKind::Accesos) {

@@ -72,6 +72,10 @@ class RegisterList : public GridSource {
   GlobalVars::AmountFormat amount_;
 };
 
+/// The register's columns that show figures, shown whole, never cut where the texts beside them
+/// give way: the amounts, which keep their room first, then the date.
+std::vector<int> figureColumns(RegisterKind kind);
+
 /// Reads the register with one bound query: the open period's operations whose state is "OK"
 /// (charges) or anything else (incidents; "ok" is not "OK", and an incident whose money waits
 /// for a user's word is listed whatever closing took its period), or every access, in key

@@ -96,6 +96,39 @@ std::vector<int> cutAlike(int width, const std::vector<int>& needs, const std::v
   return widths;
 }
 
+std::vector<int> cutTextsBesideFigures(int width, const ColumnNeeds& needs, std::vector<bool> shown,
+                                       const std::vector<int>& figures) {
+  std::vector<int> figureWidths(shown.size(), 0);
+  for (const int figure : figures) {
+    const auto column = static_cast<std::size_t>(figure);
+    if (column >= shown.size() || !shown[column]) continue;
+    if (needOf(needs.texts, column) <= width) {
+      figureWidths[column] = needOf(needs.texts, column);
+      width -= figureWidths[column];
+    }
+    shown[column] = false;
+  }
+  std::vector<int> widths = cutAlike(width, needs.texts, needs.headings, shown);
+  for (const int figure : figures) {
+    const auto column = static_cast<std::size_t>(figure);
+    if (column < widths.size()) widths[column] += figureWidths[column];
+  }
+  return widths;
+}
+
+std::vector<int> shareOrCutTexts(int width, const ColumnNeeds& needs, const std::vector<bool>& shown,
+                                 const std::vector<int>& figures) {
+  int texts = 0;
+  for (std::size_t column = 0; column < shown.size(); ++column) {
+    if (shown[column]) texts += needOf(needs.texts, column);
+  }
+  return texts <= width ? shareWidth(width, needs.texts, shown) : cutTextsBesideFigures(width, needs, shown, figures);
+}
+
+int charactersBeforeEllipsis(const std::vector<int>& extents, int ellipsis, int room) {
+  return static_cast<int>(std::upper_bound(extents.begin(), extents.end(), room - ellipsis) - extents.begin());
+}
+
 std::vector<int> fitToNeeds(std::vector<int> design, const std::vector<int>& needs) {
   int lacking = 0;
   std::vector<std::size_t> roomy;

@@ -56,48 +56,21 @@ std::vector<bool> sharedColumns(const Configuracio& settings) {
   return shared;
 }
 
-// The texts take more than `width`: the figures take theirs while there is room, the amount
-// first, and the other texts are cut to what is left.
-std::vector<int> cutTexts(int width, std::vector<bool> shared, const ColumnNeeds& needs) {
-  std::vector<int> figures(kColumns, 0);
-  for (const int figure : {kAmountColumn, kDateColumn}) {
-    const auto at = static_cast<std::size_t>(figure);
-    if (needOf(needs.texts, figure) <= width) {
-      figures[at] = needOf(needs.texts, figure);
-      width -= figures[at];
-    }
-    shared[at] = false;
-  }
-  std::vector<int> widths = monitor::cutAlike(width, needs.texts, needs.headings, shared);
-  for (const int figure : {kAmountColumn, kDateColumn}) {
-    widths[static_cast<std::size_t>(figure)] = figures[static_cast<std::size_t>(figure)];
-  }
-  return widths;
-}
-
 }  // namespace
 
 std::array<int, kColumns> columnWidths(int gridWidth, int scrollBar, const Configuracio& settings,
-                                       const ColumnNeeds& needs) {
+                                       const monitor::ColumnNeeds& needs) {
   const int cancel = std::max(kButtonColumnWidth, needOf(needs.texts, kCancelColumn));
   const int send = std::max(kButtonColumnWidth, needOf(needs.texts, kSendColumn));
   const int free = gridWidth - cancel - send - scrollBar;
-  const std::vector<bool> shared = sharedColumns(settings);
-  int texts = 0;
-  for (int column = 0; column < kColumns; ++column) {
-    if (shared[static_cast<std::size_t>(column)]) texts += needOf(needs.texts, column);
-  }
+  // Where the texts take more than there is, the amount keeps its room first, then the date.
   const std::vector<int> shares =
-      texts <= free ? monitor::shareWidth(free, needs.texts, shared) : cutTexts(free, shared, needs);
+      monitor::shareOrCutTexts(free, needs, sharedColumns(settings), {kAmountColumn, kDateColumn});
   std::array<int, kColumns> widths{};
   std::copy(shares.begin(), shares.end(), widths.begin());
   widths[kCancelColumn] = cancel;
   widths[kSendColumn] = send;
   return widths;
-}
-
-int charactersBeforeEllipsis(const std::vector<int>& extents, int ellipsis, int room) {
-  return static_cast<int>(std::upper_bound(extents.begin(), extents.end(), room - ellipsis) - extents.begin());
 }
 
 int filasPagina(int gridHeight, int rowHeight) {

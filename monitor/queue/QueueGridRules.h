@@ -8,6 +8,7 @@
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
+#include "monitor/foundation/ColumnShares.h"
 #include "monitor/foundation/Configuracio.h"
 
 // The rules of the queue grid and the status band of the main window, without the window:
@@ -37,28 +38,16 @@ bool showsText(int column);
 /// never cut, where another text may give way.
 bool showsFigure(int column);
 
-/// How wide each column must be, in twips, by column (0 where a list is short): for its heading
-/// to read whole, and for its heading and every cell of the queue to.
-struct ColumnNeeds {
-  std::vector<int> headings;
-  std::vector<int> texts;
-  bool operator==(const ColumnNeeds&) const = default;
-};
-
 /// The widths of the eleven columns in twips for a grid `gridWidth` wide less the scroll bar
-/// `scrollBar`. The id column is hidden; Anular and Enviar, the cashier's actions, are 1300
-/// wide, or as wide as their headings. The free width is shared evenly (rounded) among the
-/// date, the identifier, the amount and the optional columns that are on, none of them
-/// narrower than its texts. Where the texts take more than the free width, the figures keep
+/// `scrollBar`, from what each column's heading and texts take in twips. The id column is
+/// hidden; Anular and Enviar, the cashier's actions, are 1300 wide, or as wide as their
+/// headings. The free width is shared evenly (rounded) among the date, the identifier, the
+/// amount and the optional columns that are on, none of them narrower than its texts. Where the texts take more than the free width, the figures keep
 /// theirs (the amount first, then the date; a figure with no room left is hidden) and the
 /// other texts are cut alike to what is left, none narrower than its heading while the headings
 /// fit: the amount and the actions are never pushed out of sight.
 std::array<int, kColumns> columnWidths(int gridWidth, int scrollBar, const Configuracio& settings,
-                                       const ColumnNeeds& needs = {});
-
-/// How many of a text's first characters fit `room` beside the ellipsis that marks it cut
-/// (`ellipsis` wide), `extents` being the widths of its first 1, 2, 3... characters.
-int charactersBeforeEllipsis(const std::vector<int>& extents, int ellipsis, int room);
+                                       const monitor::ColumnNeeds& needs = {});
 
 /// The order rows that fit in the grid's height (the page for scrolling): at least 1.
 int filasPagina(int gridHeight, int rowHeight);

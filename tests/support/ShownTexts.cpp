@@ -61,10 +61,10 @@ void checkLabel(wxStaticText& label, const std::vector<wxWindow*>& shown, std::v
 }
 
 void checkText(wxGrid& grid, const wxFont& font, const wxString& text, int column, const std::string& where,
-               std::vector<std::string>& cut) {
+               std::vector<std::string>& cut, const std::function<bool()>& tipped = {}) {
   if (text.empty()) return;
   const int needed = extentOf(grid, font, text).x + kGridTextMargin;
-  if (needed > grid.GetColSize(column)) {
+  if (needed > grid.GetColSize(column) && !(tipped && tipped())) {
     cut.push_back("\"" + utf8(text) + "\" (" + where + ", column " + std::to_string(column) + ") needs " +
                   std::to_string(needed) + " in " + std::to_string(grid.GetColSize(column)));
   }
@@ -87,27 +87,28 @@ void checkColumnsInReach(wxGrid& grid, std::vector<std::string>& cut) {
   }
 }
 
-void checkGrid(wxGrid& grid, std::vector<std::string>& cut) {
+void checkGrid(wxGrid& grid, std::vector<std::string>& cut, const CellTip& tipOf) {
   checkColumnsInReach(grid, cut);
   for (int column = 0; column < grid.GetNumberCols(); ++column) {
     if (grid.GetColSize(column) == 0) continue;
     checkText(grid, grid.GetLabelFont(), grid.GetColLabelValue(column), column, "heading", cut);
     for (int row = 0; row < grid.GetNumberRows(); ++row) {
-      checkText(grid, grid.GetCellFont(row, column), grid.GetCellValue(row, column), column,
-                "row " + std::to_string(row + 1), cut);
+      const wxString text = grid.GetCellValue(row, column);
+      const auto tipped = [&] { return tipOf && tipOf(grid, row, column) == text; };
+      checkText(grid, grid.GetCellFont(row, column), text, column, "row " + std::to_string(row + 1), cut, tipped);
     }
   }
 }
 
 }  // namespace
 
-std::vector<std::string> textsNotReadWhole(wxWindow& window) {
+std::vector<std::string> textsNotReadWhole(wxWindow& window, const CellTip& tipOf) {
   std::vector<wxWindow*> shown;
   collectShown(window, shown);
   std::vector<std::string> cut;
   for (wxWindow* control : shown) {
     if (auto* label = dynamic_cast<wxStaticText*>(control)) checkLabel(*label, shown, cut);
-    if (auto* grid = dynamic_cast<wxGrid*>(control)) checkGrid(*grid, cut);
+    if (auto* grid = dynamic_cast<wxGrid*>(control)) checkGrid(*grid, cut, tipOf);
   }
   return cut;
 }

@@ -1,6 +1,14 @@
 #include "monitor/cashbox/window/GridSourceTable.h"
 
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include <wx/dcclient.h>
+
+#include "monitor/foundation/TextShapeWidths.h"
 #include "monitor/foundation/Utf8Text.h"
+#include "monitor/foundation/dialogs/WindowKit.h"
 
 namespace {
 
@@ -13,6 +21,21 @@ class EmptySource : public GridSource {
 };
 
 const EmptySource kEmpty;
+
+// A font's texts as the grid draws them, measured once per shape.
+monitor::TextShapeWidths shapesIn(wxDC& dc, const wxFont& font) {
+  const auto measure = [&dc, font](const std::string& text) {
+    dc.SetFont(font);
+    return dc.GetTextExtent(wxString::FromUTF8(text)).x;
+  };
+  return monitor::shapesMeasuredBy(measure);
+}
+
+wxFont cellFont(wxGrid& grid, int column) {
+  return grid.GetNumberRows() > 0 ? grid.GetCellFont(0, column) : grid.GetDefaultCellFont();
+}
+
+int twipsAcross(int pixels) { return monitor::twipsOf(wxSize(pixels, 0)).width; }
 
 void tellDeleted(wxGridTableBase& table, int message, int position, int count) {
   if (count <= 0 || !table.GetView()) return;
@@ -35,6 +58,8 @@ void GridSourceTable::show(const GridSource& source) {
   const int oldRows = GetView() ? GetView()->GetNumberRows() : 0;
   const int oldColumns = GetView() ? GetView()->GetNumberCols() : 0;
   source_ = &source;
+  widestCells_.clear();
+  textWidths_.clear();
   tellDeleted(*this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, 0, oldRows);
   if (GetNumberCols() < oldColumns) {
     tellDeleted(*this, wxGRIDTABLE_NOTIFY_COLS_DELETED, GetNumberCols(), oldColumns - GetNumberCols());
@@ -43,6 +68,54 @@ void GridSourceTable::show(const GridSource& source) {
   }
   tellAppended(*this, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, GetNumberRows());
   if (GetView()) GetView()->ForceRefresh();
+}
+
+monitor::ColumnNeeds GridSourceTable::columnNeeds() {
+  wxGrid* grid = GetView();
+  if (!grid) return {};
+  wxClientDC dc(grid);
+  std::vector<std::pair<wxFont, std::unique_ptr<monitor::TextShapeWidths>>> fonts;
+  const auto shapesOf = [&](const wxFont& font) -> monitor::TextShapeWidths& {
+    const auto known = std::find_if(fonts.begin(), fonts.end(), [&](const auto& kept) { return kept.first == font; });
+    if (known != fonts.end()) return *known->second;
+    fonts.emplace_back(font, std::make_unique<monitor::TextShapeWidths>(shapesIn(dc, font)));
+    return *fonts.back().second;
+  };
+  textWidths_.assign(static_cast<std::size_t>(source_->columnCount()), {});
+  widestCells_ = monitor::widestCells(
+      *source_, [&](int column) -> monitor::TextShapeWidths& { return shapesOf(cellFont(*grid, column)); });
+  monitor::TextShapeWidths& headings = shapesOf(grid->GetLabelFont());
+  monitor::ColumnNeeds needs;
+  for (int column = 0; column < source_->columnCount(); ++column) {
+    const int heading = headings.width(source_->cellText(0, column));
+    needs.headings.push_back(twipsAcross(heading + kTextMargin));
+    needs.texts.push_back(twipsAcross(std::max(heading, widestCells_[static_cast<std::size_t>(column)]) + kTextMargin));
+  }
+  return needs;
+}
+
+wxString GridSourceTable::cutText(int row, int col) {
+  wxGrid* grid = GetView();
+  if (!grid || col < 0 || col >= static_cast<int>(widestCells_.size()) || row < 0 || row >= GetNumberRows()) {
+    return {};
+  }
+  const int room = grid->GetColSize(col) - kTextMargin;
+  if (widestCells_[static_cast<std::size_t>(col)] <= room) return {};
+  return textWidth(*grid, row, col) <= room ? wxString() : GetValue(row, col);
+}
+
+// Measured once, the first time the cell is drawn in a column narrower than the column's widest
+// text: a list drawn again, or scrolled back, measures nothing.
+int GridSourceTable::textWidth(wxGrid& grid, int row, int col) {
+  std::vector<int>& column = textWidths_[static_cast<std::size_t>(col)];
+  if (column.empty()) column.assign(static_cast<std::size_t>(GetNumberRows()), -1);
+  int& width = column[static_cast<std::size_t>(row)];
+  if (width < 0) {
+    wxClientDC dc(grid.GetGridWindow());
+    dc.SetFont(grid.GetCellFont(row, col));
+    width = dc.GetTextExtent(GetValue(row, col)).x;
+  }
+  return width;
 }
 
 int GridSourceTable::GetNumberRows() { return source_->rowCount() - 1; }

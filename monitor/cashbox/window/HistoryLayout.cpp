@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "monitor/cashbox/HistoryConcepts.h"
 #include "monitor/cashbox/window/ListFrameLayout.h"
-#include "monitor/foundation/ColumnShares.h"
 
 using monitor::TwipRect;
 
@@ -45,14 +45,15 @@ HistoryLayout layOutHistory(const HistoryLayoutInput& input) {
   std::vector<bool> closingsShown(layout.closingsColumns.size(), true);
   closingsShown[0] = false;  // the closing's id
   const std::vector<int> closings =
-      monitor::shareWidth(listWidth - input.scrollBarWidth, input.closingsNeeds, closingsShown);
+      monitor::shareWidth(listWidth - input.scrollBarWidth, input.closingsNeeds.texts, closingsShown);
   std::copy(closings.begin(), closings.end(), layout.closingsColumns.begin());
 
   std::vector<bool> movementsShown(layout.movementsColumns.size(), true);
   movementsShown[kTerminalColumn] = input.colTerminal;
   movementsShown[kVendedorColumn] = input.colVendedor;
-  const std::vector<int> movements =
-      monitor::shareWidth(listWidth - input.scrollBarWidth - 150, input.movementsNeeds, movementsShown);
+  const std::vector<int> movements = monitor::shareOrCutTexts(listWidth - input.scrollBarWidth - 150,
+                                                              input.movementsNeeds, movementsShown,
+                                                              figureColumns(historyColumns()));
   std::copy(movements.begin(), movements.end(), layout.movementsColumns.begin());
   return layout;
 }

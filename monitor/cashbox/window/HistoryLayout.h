@@ -3,12 +3,14 @@
 #include <array>
 #include <vector>
 
+#include "monitor/foundation/ColumnShares.h"
 #include "monitor/foundation/dialogs/Twips.h"
 
 // The closing history's arrangement as a function of its inner size, in twips: the header and
 // its close button across the top, the button bar across the bottom, and between them the
 // closings list and, under its caption, the movements list, both as tall and 120 from every
-// edge.
+// edge. A list's columns are never narrower than their texts where they fit; where the
+// movements' do not, their date and amounts keep their room and the other texts are cut short.
 
 /// What the layout reads besides the window's size.
 struct HistoryLayoutInput {
@@ -21,10 +23,10 @@ struct HistoryLayoutInput {
   int scrollBarWidth = 255;
   bool colTerminal = false;
   bool colVendedor = false;
-  /// What each column's heading and cells take, in twips: no shown column gets less while the
-  /// list is wide enough.
-  std::vector<int> closingsNeeds;
-  std::vector<int> movementsNeeds;
+  /// What each column's heading, and its heading and cells, take, in twips: no shown column
+  /// gets less while the list is wide enough.
+  monitor::ColumnNeeds closingsNeeds;
+  monitor::ColumnNeeds movementsNeeds;
 };
 
 struct HistoryLayout {

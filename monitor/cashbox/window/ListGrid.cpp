@@ -1,16 +1,11 @@
 #include "monitor/cashbox/window/ListGrid.h"
 
 #include <algorithm>
-#include <memory>
-#include <utility>
-#include <vector>
 
 #include <glib-object.h>
 #include <wx/dc.h>
-#include <wx/dcclient.h>
 #include <wx/display.h>
 
-#include "monitor/foundation/TextShapeWidths.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
 
@@ -51,23 +46,6 @@ class PictureRenderer : public wxGridCellRenderer {
   wxBitmap picture_;
 };
 
-// The room a cell's or a heading's text leaves free in its column, in pixels, so that it
-// reads clear of the lines between the columns.
-constexpr int kTextMargin = 8;
-
-// A font's texts as the grid draws them, measured once per shape.
-TextShapeWidths shapesIn(wxDC& dc, const wxFont& font) {
-  const auto measure = [&dc, font](const std::string& text) {
-    dc.SetFont(font);
-    return dc.GetTextExtent(wxString::FromUTF8(text)).x;
-  };
-  return shapesMeasuredBy(measure);
-}
-
-wxFont cellFont(wxGrid& grid, int column) {
-  return grid.GetNumberRows() > 0 ? grid.GetCellFont(0, column) : grid.GetDefaultCellFont();
-}
-
 }  // namespace
 
 void keepScrollBarsInSight(wxWindow& window) {
@@ -75,26 +53,6 @@ void keepScrollBarsInSight(wxWindow& window) {
   if (g_object_class_find_property(G_OBJECT_GET_CLASS(shown), "overlay-scrolling")) {
     g_object_set(shown, "overlay-scrolling", FALSE, nullptr);
   }
-}
-
-std::vector<int> columnNeeds(wxGrid& grid, const GridSource& source) {
-  wxClientDC dc(&grid);
-  std::vector<std::pair<wxFont, std::unique_ptr<TextShapeWidths>>> fonts;
-  const auto shapesOf = [&](const wxFont& font) -> TextShapeWidths& {
-    const auto known = std::find_if(fonts.begin(), fonts.end(), [&](const auto& kept) { return kept.first == font; });
-    if (known != fonts.end()) return *known->second;
-    fonts.emplace_back(font, std::make_unique<TextShapeWidths>(shapesIn(dc, font)));
-    return *fonts.back().second;
-  };
-  const std::vector<int> cells =
-      widestCells(source, [&](int column) -> TextShapeWidths& { return shapesOf(cellFont(grid, column)); });
-  TextShapeWidths& headings = shapesOf(grid.GetLabelFont());
-  std::vector<int> needs;
-  for (int column = 0; column < source.columnCount(); ++column) {
-    const int text = std::max(headings.width(source.cellText(0, column)), cells[static_cast<std::size_t>(column)]);
-    needs.push_back(twipsOf(wxSize(text + kTextMargin, 0)).width);
-  }
-  return needs;
 }
 
 wxGrid* newListGrid(wxWindow* parent, GridSourceTable*& table) {
@@ -114,6 +72,7 @@ wxGrid* newListGrid(wxWindow* parent, GridSourceTable*& table) {
   // One scroll step is one row: the lists scroll by whole rows.
   grid->SetScrollLineY(grid->GetDefaultRowSize());
   keepScrollBarsInSight(*grid);
+  CutCellText::showCutTextsAsTips(*grid, *table);
   return grid;
 }
 
@@ -158,5 +117,10 @@ wxRect workArea(const wxWindow* window) {
 }
 
 wxGridCellRenderer* newPictureRenderer(const wxBitmap& picture) { return new PictureRenderer(picture); }
+
+wxGridCellRenderer* newTextRenderer(GridSourceTable& table, const std::vector<int>& figures, int column) {
+  if (std::find(figures.begin(), figures.end(), column) != figures.end()) return nullptr;
+  return new CutCellText(table, GridSourceTable::kTextMargin);
+}
 
 }  // namespace monitor

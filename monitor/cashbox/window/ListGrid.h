@@ -14,18 +14,14 @@
 // is the header, data rows start at 1.
 namespace monitor {
 
-/// A new list grid over its own table, its scroll bars in sight.
+/// A new list grid over its own table, its scroll bars in sight, a text its column cuts short
+/// reading whole as its cell's tip.
 wxGrid* newListGrid(wxWindow* parent, GridSourceTable*& table);
 
 /// Scroll bars that show whenever there is something to scroll to, beside the window's content:
 /// GTK's overlay scroll bars stay out of sight until the pointer moves over the window, so a
 /// cashier would never learn that a list's columns go on beyond its edge.
 void keepScrollBarsInSight(wxWindow& window);
-
-/// How wide each column of the grid must be, in twips, for its heading and every cell of the
-/// source it shows to read whole in the grid's fonts (after the columns' looks are set).
-/// Texts of one shape are measured once, so a long list costs little more than reading it.
-std::vector<int> columnNeeds(wxGrid& grid, const GridSource& source);
 
 /// Gives each column its alignment (vertically centred), its font and, when not null, its
 /// cell renderer; after the columns change.
@@ -50,5 +46,9 @@ wxRect workArea(const wxWindow* window);
 
 /// A renderer that draws the picture in the middle of the cell.
 wxGridCellRenderer* newPictureRenderer(const wxBitmap& picture);
+
+/// The renderer of a column of texts, which draws one its column cuts short with "…" at its end
+/// (CutCellText over the grid's table); none for one of the `figures`, never cut.
+wxGridCellRenderer* newTextRenderer(GridSourceTable& table, const std::vector<int>& figures, int column);
 
 }  // namespace monitor

@@ -1,10 +1,11 @@
 #include "monitor/cashbox/window/RegistersLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
+#include "monitor/cashbox/RegisterList.h"
 #include "monitor/cashbox/window/ListFrameLayout.h"
-#include "monitor/foundation/ColumnShares.h"
 #include "monitor/queue/GridScrolling.h"
 
 using monitor::TwipRect;
@@ -12,6 +13,8 @@ using monitor::TwipRect;
 namespace {
 
 constexpr int kGridGap = 10;
+constexpr int kDiscardColumn = 0;
+constexpr int kResendColumn = 13;
 
 int rounded(double value) { return static_cast<int>(std::nearbyint(value)); }
 
@@ -35,6 +38,29 @@ std::vector<int> operationColumns(const RegistersLayoutInput& input, int gridWid
 std::vector<int> accessColumns(int gridWidth) {
   const int eighth = rounded(gridWidth / 8.0);
   return {0, 0, eighth, eighth, orZero(gridWidth - 2 * eighth)};
+}
+
+// Each column as designed, widened to its texts where the others have room to spare; where they
+// have too little, the discard and resend cells keep their designed width (or their headings'),
+// the amounts and then the date what their texts take, and the other texts are cut alike to
+// what is left of `width`.
+std::vector<int> fittedColumns(const RegistersLayoutInput& input, const std::vector<int>& design, int width) {
+  const std::vector<int> fitted = monitor::fitToNeeds(design, input.columnNeeds.texts);
+  if (std::accumulate(fitted.begin(), fitted.end(), 0) <= width) return fitted;
+  monitor::ColumnNeeds needs = input.columnNeeds;
+  needs.texts.resize(design.size(), 0);
+  std::vector<int> kept;
+  if (input.kind != RegisterKind::Accesos) {
+    for (const int action : {kDiscardColumn, kResendColumn}) {
+      const auto column = static_cast<std::size_t>(action);
+      needs.texts[column] = std::max(needs.texts[column], design[column]);
+      kept.push_back(action);
+    }
+  }
+  for (const int figure : figureColumns(input.kind)) kept.push_back(figure);
+  std::vector<bool> shown(design.size());
+  for (std::size_t column = 0; column < design.size(); ++column) shown[column] = design[column] > 0;
+  return monitor::cutTextsBesideFigures(width, needs, shown, kept);
 }
 
 }  // namespace
@@ -70,10 +96,7 @@ RegistersLayout layOutRegisters(const RegistersLayoutInput& input) {
   layout.grdQZ = {0, input.headerHeight + kGridGap, orZero(width - panelWidth), orZero(between - kGridGap)};
   const std::vector<int> design = input.kind == RegisterKind::Accesos ? accessColumns(layout.grdQZ.width)
                                                                       : operationColumns(input, layout.grdQZ.width);
-  layout.columnWidths = monitor::fitToNeeds(design, input.columnNeeds);
-  const bool scrollsSideways =
-      std::accumulate(layout.columnWidths.begin(), layout.columnWidths.end(), 0) > layout.grdQZ.width;
-  const int rowsHeight = orZero(layout.grdQZ.height - (scrollsSideways ? input.scrollBarHeight : 0));
-  layout.pageSize = monitor::pageSize(monitor::rowsPerGrid(rowsHeight, input.rowHeight));
+  layout.columnWidths = fittedColumns(input, design, layout.grdQZ.width - input.scrollBarWidth);
+  layout.pageSize = monitor::pageSize(monitor::rowsPerGrid(layout.grdQZ.height, input.rowHeight));
   return layout;
 }

@@ -4,14 +4,16 @@
 #include <vector>
 
 #include "monitor/cashbox/RegisterKind.h"
+#include "monitor/foundation/ColumnShares.h"
 #include "monitor/foundation/dialogs/Twips.h"
 
 // The registers window's arrangement as a function of its inner size, in twips: the header
 // and its close button across the top, the bar with the buttons and the totals across the
 // bottom, the column of four scroll buttons on the right, and the grid filling the rest up to
 // that column. Also the grid's column widths for the register shown, and its page. A column is
-// never narrower than its texts: it takes what it lacks from the columns with room to spare,
-// and where they have too little the grid scrolls sideways.
+// never narrower than its texts where they fit: it takes what it lacks from the columns with
+// room to spare; where they have too little, the discard and resend cells, the amounts and the
+// date keep their room and the other texts are cut short, so nothing lies beyond the grid.
 
 /// What the layout reads besides the window's size and the register.
 struct RegistersLayoutInput {
@@ -27,11 +29,9 @@ struct RegistersLayoutInput {
   int resendWidth = 1200;                // btnEnviar's picture: the resend column
   /// The width of a vertical scroll bar that the grid shows; the registers grid shows none.
   int scrollBarWidth = 0;
-  /// The height of the horizontal scroll bar the grid shows when its columns do not fit.
-  int scrollBarHeight = 255;
   int rowHeight = 300;  // the grid's
-  /// What each column's heading and cells take, in twips.
-  std::vector<int> columnNeeds;
+  /// What each column's heading, and its heading and cells, take, in twips.
+  monitor::ColumnNeeds columnNeeds;
 };
 
 struct RegistersLayout {

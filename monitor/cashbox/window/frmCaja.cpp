@@ -17,6 +17,7 @@
 #include "monitor/foundation/MachineGate.h"
 #include "monitor/foundation/MachineObject.h"
 #include "monitor/foundation/MessagePrompt.h"
+#include "monitor/foundation/dialogs/CutCellText.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
@@ -150,6 +151,7 @@ frmCaja::frmCaja(wxWindow* owner)
   monitor::guarded([this] { cashBox_.cargar(); });
   table_ = new GridSourceTable;
   grdQZ_->SetTable(table_, true);
+  CutCellText::showCutTextsAsTips(*grdQZ_, *table_);
   table_->show(cashBox_.grid());
   alignColumns();
   showState();
@@ -238,13 +240,18 @@ void frmCaja::buildButtons() {
   }
 }
 
-// The amounts to the right, the texts to the left, every cell centred in its height.
+// The amounts to the right, the texts to the left, every cell centred in its height; a text its
+// column cuts short ends in "…".
 void frmCaja::alignColumns() {
   const MovementGrid& texts = cashBox_.grid();
+  const std::vector<int> figures = figureColumns(cashBoxColumns());
   for (int column = 0; column < texts.columnCount(); ++column) {
     auto* attribute = new wxGridCellAttr;
     attribute->SetAlignment(texts.alignment(column) == CellAlignment::Right ? wxALIGN_RIGHT : wxALIGN_LEFT,
                             wxALIGN_CENTRE);
+    if (wxGridCellRenderer* renderer = monitor::newTextRenderer(*table_, figures, column)) {
+      attribute->SetRenderer(renderer);
+    }
     grdQZ_->SetColAttr(column, attribute);
   }
 }
@@ -304,7 +311,7 @@ CashBoxLayoutInput frmCaja::measuredLayoutInput() const {
   input.colVendedor = GlobalVars::configuracio().qzColVendedor != 0;
   input.colTerminal = GlobalVars::configuracio().qzColTerminal != 0;
   input.panel = panelNeeds(*this);
-  input.columnNeeds = monitor::columnNeeds(*grdQZ_, cashBox_.grid());
+  input.columnNeeds = table_->columnNeeds();
   return input;
 }
 

@@ -77,13 +77,20 @@ frmHistorial::frmHistorial(wxWindow* owner) : TessivaneDialog(owner, conventions
 
 void frmHistorial::ConfigurarGridMovimientos() {
   period_ = {};
-  auto empty = std::make_unique<MovementGrid>(historyColumns(), period_);
-  movementsTable_->show(*empty);
-  movements_ = std::move(empty);
-  monitor::setColumnLooks(*grdHis, [this](int column) { return movements_->alignment(column); });
-  movementsNeeds_ = monitor::columnNeeds(*grdHis, *movements_);
-  layOut();
+  showMovements(std::make_unique<MovementGrid>(historyColumns(), period_));
   remembered_ = -1;
+}
+
+// The movements' texts a column cuts short end in "…"; their date and amounts never are.
+void frmHistorial::showMovements(std::unique_ptr<MovementGrid> movements) {
+  movementsTable_->show(*movements);
+  movements_ = std::move(movements);
+  const std::vector<int> figures = figureColumns(historyColumns());
+  monitor::setColumnLooks(
+      *grdHis, [this](int column) { return movements_->alignment(column); }, {},
+      [this, &figures](int column) { return monitor::newTextRenderer(*movementsTable_, figures, column); });
+  movementsNeeds_ = movementsTable_->columnNeeds();
+  layOut();
 }
 
 void frmHistorial::CargarCierres() {
@@ -95,7 +102,7 @@ void frmHistorial::CargarCierres() {
     closingsTable_->show(closings_);
     monitor::setColumnLooks(
         *grdCierres, [this](int column) { return closings_.alignment(column); }, &ClosingList::isBold);
-    closingsNeeds_ = monitor::columnNeeds(*grdCierres, closings_);
+    closingsNeeds_ = closingsTable_->columnNeeds();
     layOut();
     remembered_ = 0;
   });
@@ -119,12 +126,7 @@ void frmHistorial::CargarMovimientos(std::int64_t idCierre) {
   monitor::guarded([&] {
     PeriodMovements loaded = loadPeriodMovements(modQZ::ConexionBD(), closingMovements(idCierre));
     period_ = std::move(loaded);
-    auto grid = std::make_unique<MovementGrid>(historyColumns(), period_);
-    movementsTable_->show(*grid);
-    movements_ = std::move(grid);
-    monitor::setColumnLooks(*grdHis, [this](int column) { return movements_->alignment(column); });
-    movementsNeeds_ = monitor::columnNeeds(*grdHis, *movements_);
-    layOut();
+    showMovements(std::make_unique<MovementGrid>(historyColumns(), period_));
   });
   if (period_.movements.empty()) return;
   monitor::scrollToTop(*grdHis, 1);

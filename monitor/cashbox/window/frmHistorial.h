@@ -10,6 +10,7 @@
 #include "monitor/cashbox/ClosingList.h"
 #include "monitor/cashbox/MovementGrid.h"
 #include "monitor/cashbox/PeriodMovements.h"
+#include "monitor/foundation/ColumnShares.h"
 #include "monitor/foundation/dialogs/TessivaneDialog.h"
 
 class GridSourceTable;
@@ -36,6 +37,7 @@ class frmHistorial : public monitor::TessivaneDialog {
 
  private:
   void ConfigurarGridMovimientos();
+  void showMovements(std::unique_ptr<MovementGrid> movements);
   void CargarCierres();
   void CargarMovimientos(std::int64_t idCierre);
   void rowChanged(int row);
@@ -50,9 +52,9 @@ class frmHistorial : public monitor::TessivaneDialog {
   GridSourceTable* movementsTable_ = nullptr;
   int remembered_ = -1;
   bool loading_ = false;
-  // What each column's texts take, in twips, measured when the grid is filled.
-  std::vector<int> closingsNeeds_;
-  std::vector<int> movementsNeeds_;
+  // What each column's heading and texts take, in twips, measured when the grid is filled.
+  monitor::ColumnNeeds closingsNeeds_;
+  monitor::ColumnNeeds movementsNeeds_;
 };
 
 namespace monitor {

@@ -109,15 +109,16 @@ void frmListado::RellenaGrdQz(std::int32_t kind) {
     table_->show(list_);
     marked_ = 0;
     const bool actions = list_.hasActionCells();
+    const std::vector<int> figures = figureColumns(list_.kind());
+    // A text its column cuts short ends in "…"; the date and the amounts never are.
     monitor::setColumnLooks(
         *grdQZ, [this](int column) { return list_.alignment(column); }, {},
-        [actions](int column) -> wxGridCellRenderer* {
-          if (!actions) return nullptr;
-          if (column == kDiscardColumn) return monitor::newPictureRenderer(discardPicture());
-          if (column == kResendColumn) return monitor::newPictureRenderer(resendPicture());
-          return nullptr;
+        [this, actions, &figures](int column) -> wxGridCellRenderer* {
+          if (actions && column == kDiscardColumn) return monitor::newPictureRenderer(discardPicture());
+          if (actions && column == kResendColumn) return monitor::newPictureRenderer(resendPicture());
+          return monitor::newTextRenderer(*table_, figures, column);
         });
-    columnNeeds_ = monitor::columnNeeds(*grdQZ, list_);
+    columnNeeds_ = table_->columnNeeds();
     monitor::setLabelText(*lbTitulo, wxString::FromUTF8(list_.title()));
     monitor::setLabelText(*lbCobros, wxString::FromUTF8(GlobalVars::FormatoImporte(list_.totalCobros)));
     monitor::setLabelText(*lbPagos, wxString::FromUTF8(GlobalVars::FormatoImporte(list_.totalPagos)));
@@ -270,7 +271,6 @@ void frmListado::layOut() {
   input.inner = monitor::twipsOf(GetClientSize());
   input.kind = list_.kind();
   input.rowHeight = monitor::rowHeightInTwips(*grdQZ);
-  input.scrollBarHeight = static_cast<int>(modTessivane::FactorPantalla());
   input.columnNeeds = columnNeeds_;
   input.totalWidth = monitor::twipRectOf(*lbCobros).width;
   input.totalCaptionWidth = monitor::twipRectOf(*lblCobros).width;

@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 
 #include "monitor/cashbox/RegisterList.h"
+#include "monitor/foundation/ColumnShares.h"
 #include "monitor/foundation/RegistersWindow.h"
 #include "monitor/foundation/dialogs/TessivaneDialog.h"
 #include "monitor/queue/GridScrolling.h"
@@ -58,7 +59,7 @@ class frmListado : public monitor::TessivaneDialog {
   GridSourceTable* table_ = nullptr;
   int pageSize_ = 0;
   int marked_ = 0;  // the highlighted row, 0 for none
-  std::vector<int> columnNeeds_;  // what each column's texts take, in twips
+  monitor::ColumnNeeds columnNeeds_;  // what each column's heading and texts take, in twips
 };
 
 namespace monitor {

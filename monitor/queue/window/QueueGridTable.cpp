@@ -90,7 +90,7 @@ bool QueueGridTable::measureMore(QueueTextWidths::Clock::time_point until) {
   return textWidths_.measureUntil(rows_, std::ref(measure), until);
 }
 
-queueGrid::ColumnNeeds QueueGridTable::columnNeeds() {
+monitor::ColumnNeeds QueueGridTable::columnNeeds() {
   wxGrid* grid = GetView();
   if (!grid) return {};
   if (labelWidths_.empty()) {
@@ -98,7 +98,7 @@ queueGrid::ColumnNeeds QueueGridTable::columnNeeds() {
     dc.SetFont(grid->GetLabelFont());
     for (const wxString& label : labels_) labelWidths_.push_back(dc.GetMultiLineTextExtent(label).x);
   }
-  queueGrid::ColumnNeeds needs;
+  monitor::ColumnNeeds needs;
   for (int column = 0; column < queueGrid::kColumns; ++column) {
     const int heading = labelWidths_[static_cast<std::size_t>(column)];
     needs.headings.push_back(twipsAcross(heading + kTextMargin));

@@ -5,13 +5,14 @@
 
 #include <wx/grid.h>
 
+#include "monitor/foundation/dialogs/CutCellText.h"
 #include "monitor/queue/QueueRows.h"
 #include "monitor/queue/QueueTextWidths.h"
 
 /// The queue grid's table, holding the queue as read last: the grid asks for a cell only when
 /// it draws it, so showing a reading costs the same with 20 orders as with thousands. A manual
 /// order's cells are red and bold; a row of the grouped selection is coloured as a pressed button.
-class QueueGridTable : public wxGridTableBase {
+class QueueGridTable : public wxGridTableBase, public CutCellText::Texts {
  public:
   /// Pixels the grid leaves beside a column's text, as its own autosizing does.
   static constexpr int kTextMargin = 10;
@@ -34,11 +35,9 @@ class QueueGridTable : public wxGridTableBase {
   /// How wide each column must be for its heading, and for its heading and every text measured
   /// of the queue as read last, to read whole, in twips, with the margin the grid's own
   /// autosizing leaves.
-  queueGrid::ColumnNeeds columnNeeds();
-  /// The whole text of the cell at `row` (from 0) and `col` when its column, as wide as it is
-  /// now, cuts it short; empty where it reads whole. The row's texts are measured when they
-  /// were not: the cell is in sight.
-  wxString cutText(int row, int col);
+  monitor::ColumnNeeds columnNeeds();
+  /// The row's texts are measured when they were not: the cell is in sight.
+  wxString cutText(int row, int col) override;
 
   int GetNumberRows() override;
   int GetNumberCols() override;

@@ -28,6 +28,7 @@
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/RegistersWindow.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/foundation/dialogs/CutCellText.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/MessageTurn.h"
 #include "monitor/foundation/dialogs/TessivaneDialog.h"
@@ -52,7 +53,6 @@
 #include "monitor/queue/printing/Printing.h"
 #include "monitor/queue/window/QueueCellPicture.h"
 #include "monitor/queue/window/QueueFileWatch.h"
-#include "monitor/queue/window/QueueCellText.h"
 #include "monitor/queue/window/QueueGridTable.h"
 
 namespace {
@@ -257,11 +257,7 @@ void frmTessivane::buildGrid() {
     event.Skip();
     CallAfter([this] { ActualizarEstado(true); });
   });
-  // A text cut short reads whole under the pointer.
-  grdQZ_->GetGridWindow()->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
-    event.Skip();
-    showCutText(event.GetPosition());
-  });
+  CutCellText::showCutTextsAsTips(*grdQZ_, *queueTable_);
   // The grid reacts to clicks but never keeps the keyboard, which belongs to the barcode field.
   grdQZ_->GetGridWindow()->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
     event.Skip();
@@ -284,18 +280,6 @@ void frmTessivane::buildGrid() {
   ConfigurarGrid();
 }
 
-void frmTessivane::showCutText(const wxPoint& pointer) {
-  const wxGridCellCoords cell = grdQZ_->XYToCell(grdQZ_->CalcUnscrolledPosition(pointer));
-  const wxString text = cell != wxGridNoCellCoords ? queueTable_->cutText(cell.GetRow(), cell.GetCol()) : wxString();
-  wxWindow& cells = *grdQZ_->GetGridWindow();
-  if (text == cells.GetToolTipText()) return;
-  if (text.empty()) {
-    cells.UnsetToolTip();
-  } else {
-    cells.SetToolTip(text);
-  }
-}
-
 void frmTessivane::ConfigurarGrid() {
   const wxGridUpdateLocker noRedraw(grdQZ_);
   for (int column = 0; column < queueGrid::kColumns; ++column) {
@@ -312,7 +296,7 @@ void frmTessivane::ConfigurarGrid() {
     // A text its column cuts short ends in "…"; a figure is never cut (its column is as wide
     // as it, or hidden).
     if (queueGrid::showsText(column) && !queueGrid::showsFigure(column)) {
-      attribute->SetRenderer(new QueueCellText(*queueTable_));
+      attribute->SetRenderer(new CutCellText(*queueTable_, QueueGridTable::kTextMargin));
     }
     grdQZ_->SetColAttr(column, attribute);
   }

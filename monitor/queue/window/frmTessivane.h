@@ -135,8 +135,6 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void buildStatus();
   void buildFooter();
   void buildGrid();
-  /// The whole text of the cell under the pointer as the grid's tip, while its column cuts it.
-  void showCutText(const wxPoint& pointer);
   ZezurEvIveza* addButton(wxWindow* parent, const char* name, int index, const wxString& caption);
   void fitToScreen();
   /// Places the controls when what they are placed by changed since they were last placed:
@@ -235,13 +233,13 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
     wxSize client;
     int counterWidth = 0;
     wxString statusText;
-    queueGrid::ColumnNeeds columnNeeds;
+    monitor::ColumnNeeds columnNeeds;
     bool operator==(const LayoutInputs&) const = default;
   };
   std::optional<LayoutInputs> laidOutFor_;
   std::optional<monitor::TextShapeWidths> counterWidths_;  // twips, made at the first measure
   int layoutsDone_ = 0;
-  queueGrid::ColumnNeeds columnNeeds_;  // twips each column's heading and texts take
+  monitor::ColumnNeeds columnNeeds_;  // twips each column's heading and texts take
   wxString statusText_;  // the status line's text, unwrapped
   bool statusOrange_ = true;
 };

@@ -4,6 +4,8 @@
 #include "monitor/foundation/MachineObject.h"
 #include "monitor/machine/MachineStock.h"
 #include "monitor/machine/SimulatedMachine.h"
+#include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/Recording.h"
 
 StoredRow StoredRow::till(std::string terminal, std::int64_t importeVenta, std::int64_t cobrado,
                           std::int64_t devuelto) {
@@ -55,6 +57,33 @@ std::int64_t storeRow(const StoredRow& row) {
       .bind(13, row.periodo);
   insert.run();
   return database.lastInsertId();
+}
+
+void storeLongTexts() {
+  const std::string fifty = "ALMACEN-CENTRAL-DE-LA-AVENIDA-DE-LOS-CASTAÑOS-0012";
+  StoredRow sale = StoredRow::till("TPV-ALMACEN-CENTRAL-12, TPV-ALMACEN-CENTRAL-13", 1234567890, 1300000000, 65432110)
+                       .by("Vendedora Maximiliana de la Torre y Fernández-Arroyo")
+                       .withId2(fifty);
+  sale.id1 = fifty;
+  sale.formapago = "EFECTIVO";
+  storeRow(sale);
+  StoredRow refund = sale;
+  refund.importeVenta = -11999999994;
+  refund.cobrado = 0;
+  refund.devuelto = 11999999994;
+  storeRow(refund);
+  StoredRow failed = sale;
+  failed.withEstado("ERROR").withError(
+      "27 - Atasco de billetes en el reciclador: retire el billete de la boca de entrada");
+  failed.cobrado = 500000000;
+  failed.devuelto = 0;
+  storeRow(failed);
+  const std::string cashierConcept = "Reparto de la mercancía del pedido especial de la tarde";
+  storeRow(StoredRow::machine("COBRO_MANUAL", 1234567890, 1234567890, 0).withError(cashierConcept));
+  Recording recording("", false);
+  const std::int32_t order = modTessivane::queueChangeOwed("COBRO_MANUAL", cashierConcept, 1234567890);
+  recording.add("CAMBIO_DEBIDO", modTessivane::changeOwedIncident("COBRO_MANUAL", order, 1234567890));
+  recording.commit("");
 }
 
 std::string CashBoxTest::readBack(const std::string& sql) {

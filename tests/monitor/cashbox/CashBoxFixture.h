@@ -47,6 +47,13 @@ struct StoredRow {
 /// Writes the row into the program's database; its idQZ.
 std::int64_t storeRow(const StoredRow& row);
 
+/// Texts as long as the lists meet, beside the widest amounts, in the open period: a till's sale
+/// with 50-character ids, a long seller's name and a grouped charge's terminals; its refund; its
+/// failure with a machine's long error text; a manual charge with a cashier's long concept; and
+/// the incident, written as the program writes it, that tells of the change that charge's
+/// customer is owed.
+void storeLongTexts();
+
 /// The amount keypad for tests: answers each request from its script, in order, and keeps the
 /// start amounts it was shown.
 class ScriptedCashBoxPrompts : public CashBoxPrompts {

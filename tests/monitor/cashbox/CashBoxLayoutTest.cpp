@@ -61,12 +61,24 @@ TEST(CashBoxLayoutTest, VisibleColumnsShareTheGridLessOneScrollBar) {
   }
 }
 
-// The grid's columns are never narrower than their texts: the others share what is left.
-TEST(CashBoxLayoutTest, NoColumnIsNarrowerThanItsTexts) {
+// The grid's columns are never narrower than their texts where they fit: the others share what
+// is left. Where they do not, the amounts and the date keep what theirs take, and the other texts
+// are cut alike to what is left, none narrower than its heading: nothing lies beyond the grid.
+TEST(CashBoxLayoutTest, NoColumnIsNarrowerThanItsTextsWhereTheyFitAndOnlyTheTextsGiveWayWhereTheyDoNot) {
   CashBoxLayoutInput input = atSize(15210, 11280);
-  input.columnNeeds = {1620, 3000, 0, 0, 0, 0};
+  input.columnNeeds.texts = {1620, 3000, 0, 0, 0, 0};
   // (9570 − 255 − 3000) / 3: the date fits its share
   EXPECT_EQ(layOutCashBox(input).columnWidths, (std::array<int, 6>{2105, 3000, 0, 0, 2105, 2105}));
+
+  input.colVendedor = input.colTerminal = true;
+  input.columnNeeds.headings = {900, 1000, 1100, 800, 900, 1300};
+  input.columnNeeds.texts = {2100, 9000, 5000, 900, 1600, 1700};
+  // 9570 − 255 − 1600 − 1700 − 2100 = 3915 for the texts: the terminal keeps its 900, the
+  // concept and the seller share the rest
+  EXPECT_EQ(layOutCashBox(input).columnWidths, (std::array<int, 6>{2100, 1508, 1507, 900, 1600, 1700}));
+  input.columnNeeds.headings[1] = 1800;
+  EXPECT_EQ(layOutCashBox(input).columnWidths, (std::array<int, 6>{2100, 1800, 1215, 900, 1600, 1700}))
+      << "the concept's heading reads whole";
 }
 
 // An amount wider than its designed field widens it leftwards; the captions stay where designed

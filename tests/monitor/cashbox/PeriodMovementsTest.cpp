@@ -1,8 +1,11 @@
 #include "monitor/cashbox/PeriodMovements.h"
 
+#include "monitor/cashbox/ClosingList.h"
 #include "monitor/cashbox/MovementGrid.h"
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/Recording.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 
 namespace {
@@ -123,4 +126,27 @@ TEST_F(PeriodMovementsTest, AGridAskedForRowsAReloadTookAwayShowsThemEmpty) {
     EXPECT_EQ(grid.cellText(2, column), "") << "column " << column;
     EXPECT_EQ(grid.cellText(1, column), "") << "column " << column;
   }
+}
+
+// The cash box names the operation of an incident the program writes of its own and follows it
+// with what the incident tells, as it names a failed manual charge and follows it with its
+// error: the change a customer is owed reads "Cobro Manual -" and its text, then " [ERROR]". It
+// moved no money, and the closing history, which lists what moved money or was completed, leaves
+// it out, as it leaves out the failed charge.
+TEST_F(PeriodMovementsTest, TheIncidentOfChangeOwedReadsAsAFailedManualChargeDoes) {
+  store(StoredRow::machine("COBRO_MANUAL", 1250, 0, 0).withEstado("ERROR").withError("7 - Atasco"));
+  {
+    Recording recording("", false);
+    const std::int32_t order = modTessivane::queueChangeOwed("COBRO_MANUAL", "VENTA", 3800);
+    recording.add("CAMBIO_DEBIDO", modTessivane::changeOwedIncident("COBRO_MANUAL", order, 3800));
+    recording.commit("");
+  }
+  const std::string owed =
+      "Cambio debido al cliente: " + GlobalVars::FormatoImporte(3800) + ", se paga con Enviar en la cola";
+  const PeriodMovements open = loadPeriodMovements(modQZ::ConexionBD());
+  EXPECT_EQ(concepts(open),
+            (std::vector<std::string>{"Cobro Manual -7 - Atasco [ERROR]", "Cobro Manual -" + owed + " [ERROR]"}));
+  EXPECT_EQ(open.saldoFinal, 0);
+  modQZ::ConexionBD().execute("UPDATE Procesados SET idCierre = 5, periodo = 5");
+  EXPECT_TRUE(loadPeriodMovements(modQZ::ConexionBD(), closingMovements(5)).movements.empty());
 }

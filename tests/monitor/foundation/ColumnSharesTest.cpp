@@ -61,6 +61,50 @@ TEST(ColumnSharesTest, TextsWiderThanTheWholeAreCutAlikeNoneBelowItsFloorWhileTh
   }
 }
 
+struct FigureCase {
+  const char* name;
+  int width;
+  std::vector<int> texts;
+  std::vector<int> headings;
+  std::vector<bool> shown;
+  std::vector<int> figures;
+  std::vector<int> widths;
+};
+
+// The lists' columns: where the texts fit they share the width; where they do not, the figures
+// keep what their texts take, the first first, and the other texts give way alike.
+TEST(ColumnSharesTest, WhereTheTextsDoNotFitTheFiguresKeepTheirRoomAndTheOtherTextsGiveWay) {
+  const std::vector<bool> four(4, true);
+  const std::vector<FigureCase> cases = {
+      {"texts that fit share the width", 1000, {100, 300, 100, 100}, {50, 50, 50, 50}, four, {0, 3},
+       {233, 300, 233, 233}},
+      {"the figures keep theirs, the texts are cut alike", 1000, {200, 900, 700, 150}, {50, 50, 50, 50}, four, {3, 0},
+       {200, 325, 325, 150}},
+      {"a text needing less than the others' share keeps its need", 1000, {200, 900, 100, 150}, {50, 50, 50, 50},
+       four, {3, 0}, {200, 550, 100, 150}},
+      {"no text narrower than its heading while the headings fit", 600, {200, 900, 700, 150}, {50, 200, 50, 50}, four,
+       {3, 0}, {200, 200, 50, 150}},
+      {"a figure with no room left is hidden, the first kept", 300, {200, 900, 700, 150}, {50, 50, 50, 50}, four,
+       {3, 0}, {0, 75, 75, 150}},
+      {"a hidden column gets nothing, a hidden figure too", 1000, {200, 900, 700, 150}, {50, 50, 50, 50},
+       {true, true, false, false}, {3, 0}, {200, 800, 0, 0}},
+      {"a window too small", -50, {200, 900}, {50, 50}, {true, true}, {0}, {0, 0}},
+  };
+  for (const FigureCase& row : cases) {
+    EXPECT_EQ(monitor::shareOrCutTexts(row.width, {row.headings, row.texts}, row.shown, row.figures), row.widths)
+        << row.name;
+  }
+}
+
+TEST(ColumnSharesTest, ACutTextKeepsTheCharactersThatFitBesideItsEllipsis) {
+  const std::vector<int> extents{10, 20, 30, 40};
+  EXPECT_EQ(monitor::charactersBeforeEllipsis(extents, 8, 35), 2);
+  EXPECT_EQ(monitor::charactersBeforeEllipsis(extents, 8, 38), 3) << "to the pixel";
+  EXPECT_EQ(monitor::charactersBeforeEllipsis(extents, 8, 17), 0) << "the ellipsis alone";
+  EXPECT_EQ(monitor::charactersBeforeEllipsis(extents, 8, 5), 0) << "no room even for the ellipsis";
+  EXPECT_EQ(monitor::charactersBeforeEllipsis({}, 8, 100), 0) << "no text";
+}
+
 struct FitCase {
   const char* name;
   std::vector<int> design;

@@ -43,8 +43,8 @@ TEST(QueueGridRulesTest, NoShownColumnIsNarrowerThanItsText) {
 
 // The needs of a queue whose texts take more than a 1024-pixel screen's grid: headings of 1200
 // (Anular's and Enviar's 900), the date 1950, the amount 1810, the other texts 2400.
-queueGrid::ColumnNeeds longTexts() {
-  queueGrid::ColumnNeeds needs{std::vector<int>(queueGrid::kColumns, 1200), std::vector<int>(queueGrid::kColumns, 2400)};
+monitor::ColumnNeeds longTexts() {
+  monitor::ColumnNeeds needs{std::vector<int>(queueGrid::kColumns, 1200), std::vector<int>(queueGrid::kColumns, 2400)};
   needs.headings[queueGrid::kCancelColumn] = needs.texts[queueGrid::kCancelColumn] = 900;
   needs.headings[queueGrid::kSendColumn] = needs.texts[queueGrid::kSendColumn] = 900;
   needs.texts[queueGrid::kDateColumn] = 1950;
@@ -55,24 +55,24 @@ queueGrid::ColumnNeeds longTexts() {
 struct GiveWayCase {
   const char* name;
   int gridWidth;
-  std::function<void(queueGrid::ColumnNeeds&)> change;
+  std::function<void(monitor::ColumnNeeds&)> change;
   Widths widths;
 };
 
 // With every column on, 15015 wide less a scroll bar of 255 leaves 12160 beside Anular and
 // Enviar, 8400 beside the figures.
 TEST(QueueGridRulesTest, WhereTheTextsTakeMoreThanTheGridTheyGiveWayAndTheAmountAndEnviarStay) {
-  const auto none = [](queueGrid::ColumnNeeds&) {};
+  const auto none = [](monitor::ColumnNeeds&) {};
   const std::vector<GiveWayCase> cases = {
       {"texts cut alike", 15015, none, {1300, 0, 1950, 1400, 1400, 1400, 1400, 1400, 1400, 1810, 1300}},
       {"a heading wider than the others' part keeps it", 15015,
-       [](queueGrid::ColumnNeeds& needs) { needs.headings[8] = 1900; },
+       [](monitor::ColumnNeeds& needs) { needs.headings[8] = 1900; },
        {1300, 0, 1950, 1300, 1300, 1300, 1300, 1300, 1900, 1810, 1300}},
       {"a text narrower than the others' part keeps its width", 15015,
-       [](queueGrid::ColumnNeeds& needs) { needs.headings[5] = needs.texts[5] = 1000; },
+       [](monitor::ColumnNeeds& needs) { needs.headings[5] = needs.texts[5] = 1000; },
        {1300, 0, 1950, 1480, 1480, 1000, 1480, 1480, 1480, 1810, 1300}},
       {"an action's longer heading is kept, the texts give it way", 15015,
-       [](queueGrid::ColumnNeeds& needs) { needs.headings[10] = needs.texts[10] = 1600; },
+       [](monitor::ColumnNeeds& needs) { needs.headings[10] = needs.texts[10] = 1600; },
        {1300, 0, 1950, 1350, 1350, 1350, 1350, 1350, 1350, 1810, 1600}},
       {"headings that cannot all fit are cut alike", 12615, none,
        {1300, 0, 1950, 1000, 1000, 1000, 1000, 1000, 1000, 1810, 1300}},
@@ -80,7 +80,7 @@ TEST(QueueGridRulesTest, WhereTheTextsTakeMoreThanTheGridTheyGiveWayAndTheAmount
        {1300, 0, 0, 199, 199, 198, 198, 198, 198, 1810, 1300}},
   };
   for (const GiveWayCase& row : cases) {
-    queueGrid::ColumnNeeds needs = longTexts();
+    monitor::ColumnNeeds needs = longTexts();
     row.change(needs);
     EXPECT_EQ(queueGrid::columnWidths(row.gridWidth, 255, columns(1, 1, 1, 1, 1), needs), row.widths) << row.name;
   }
@@ -90,7 +90,7 @@ TEST(QueueGridRulesTest, WhereTheTextsTakeMoreThanTheGridTheyGiveWayAndTheAmount
 // figures read whole and Enviar ends where the grid's cells end.
 TEST(QueueGridRulesTest, TheAmountAndEnviarAreInSightAtEveryWidthFrom1024PixelsUp) {
   for (const int textWidth : {1200, 2400, 6000}) {
-    queueGrid::ColumnNeeds needs = longTexts();
+    monitor::ColumnNeeds needs = longTexts();
     for (int column = 3; column <= 8; ++column) needs.texts[static_cast<std::size_t>(column)] = textWidth;
     for (const Configuracio& settings : {columns(1, 1, 1, 1, 1), columns(0, 1, 0, 1, 0), columns(0, 0, 0, 0, 0)}) {
       for (int pixels = 1024; pixels <= 2560; ++pixels) {
@@ -106,15 +106,6 @@ TEST(QueueGridRulesTest, TheAmountAndEnviarAreInSightAtEveryWidthFrom1024PixelsU
       }
     }
   }
-}
-
-TEST(QueueGridRulesTest, ACutTextKeepsTheCharactersThatFitBesideItsEllipsis) {
-  const std::vector<int> extents{10, 20, 30, 40};
-  EXPECT_EQ(queueGrid::charactersBeforeEllipsis(extents, 8, 35), 2);
-  EXPECT_EQ(queueGrid::charactersBeforeEllipsis(extents, 8, 38), 3) << "to the pixel";
-  EXPECT_EQ(queueGrid::charactersBeforeEllipsis(extents, 8, 17), 0) << "the ellipsis alone";
-  EXPECT_EQ(queueGrid::charactersBeforeEllipsis(extents, 8, 5), 0) << "no room even for the ellipsis";
-  EXPECT_EQ(queueGrid::charactersBeforeEllipsis({}, 8, 100), 0) << "no text";
 }
 
 TEST(QueueGridRulesTest, PagesScrollWithinTheOrders) {

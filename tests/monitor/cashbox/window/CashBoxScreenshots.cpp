@@ -1,6 +1,7 @@
-// cashbox_screenshots FOLDER: writes a PNG of the cash-box window into FOLDER, from the real
+// cashbox_screenshots FOLDER: writes PNGs of the cash-box window into FOLDER, from the real
 // window on the X display (run it under xvfb-run; scripts/screenshots does), on a fresh
-// database with a day of movements and a connected simulated machine.
+// database with a day of movements and a connected simulated machine, then with long texts
+// and the widest amounts added.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
 #include "monitor/machine/SimulatedMachine.h"
+#include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/Recording.h"
 #include "platform/gui/ModalResponder.h"
 #include "tests/fakes/RecordingMainWindow.h"
 #include "tests/support/TestFolders.h"
@@ -69,11 +72,25 @@ constexpr Row kDay[] = {
     {"2025-01-31 13:12:09", "TPV1", "T0005", 4575, 5000, 425, "OK", ""},
 };
 
-// A refund as large as a shop's year, by a seller and a terminal of long names.
-constexpr Row kLongRefund[] = {
+// A refund as large as a shop's year, by a seller and a terminal of long names; a grouped
+// charge of two such terminals; a manual charge with a cashier's long concept.
+constexpr Row kLongTexts[] = {
     {"2025-01-31 14:02:45", "TPV-ALMACEN-CENTRAL-12", "123456789012", -11999999994, 0, 11999999994, "OK", "",
      "Vendedora Maximiliana de la Torre"},
+    {"2025-01-31 14:10:12", "TPV-ALMACEN-CENTRAL-12, TPV-ALMACEN-CENTRAL-13", "123456789013 + 123456789014",
+     1234567890, 1300000000, 65432110, "OK", "", "Vendedora Maximiliana de la Torre y Fernández-Arroyo"},
+    {"2025-01-31 14:20:30", "QZ", "COBRO_MANUAL", 1234567890, 1234567890, 0, "OK",
+     "Reparto de la mercancía del pedido especial de la tarde"},
 };
+
+// The incident that tells of the change a manual charge's customer is owed, as the program
+// writes it.
+void addChangeOwed() {
+  Recording recording("", false);
+  const std::int32_t order = modTessivane::queueChangeOwed("COBRO_MANUAL", "Reparto", 1234567890);
+  recording.add("CAMBIO_DEBIDO", modTessivane::changeOwedIncident("COBRO_MANUAL", order, 1234567890));
+  recording.commit("");
+}
 
 // Takes the picture of the cash-box window once shown, then closes it.
 class CapturingCashBox : public platform::ModalResponder {
@@ -133,7 +150,8 @@ class ScreenshotApp : public wxApp {
     MensajeDialogs boxes;
     MessagePrompt* previousPrompt = installService<MessagePrompt>(&boxes);
     bool taken = shoot(folder_ / "cash-box.png");
-    addRows(kLongRefund);
+    addRows(kLongTexts);
+    addChangeOwed();
     Configuracio& settings = GlobalVars::configuracio();
     settings.qzColVendedor = 1;
     settings.qzColTerminal = 1;

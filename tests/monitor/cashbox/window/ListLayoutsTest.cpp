@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "monitor/cashbox/RegisterList.h"
 #include "monitor/cashbox/window/HistoryLayout.h"
 #include "monitor/cashbox/window/RegistersLayout.h"
 #include "monitor/queue/GridScrolling.h"
@@ -65,16 +66,26 @@ TEST(HistoryLayout, ColumnsShareTheListsWidth) {
 // the rest alike; a hidden column's text counts for nothing.
 TEST(HistoryLayout, NoShownColumnIsNarrowerThanItsText) {
   HistoryLayoutInput input = historyOf(15360, 10545);
-  input.closingsNeeds = std::vector<int>(14, 900);
-  input.closingsNeeds[0] = 3000;
-  input.closingsNeeds[1] = 1620;
-  input.movementsNeeds = {0, 4000, 5000, 0, 0, 0};
+  input.closingsNeeds.texts = std::vector<int>(14, 900);
+  input.closingsNeeds.texts[0] = 3000;
+  input.closingsNeeds.texts[1] = 1620;
+  input.movementsNeeds.texts = {0, 4000, 5000, 0, 0, 0};
   const HistoryLayout layout = layOutHistory(input);
   EXPECT_EQ(layout.closingsColumns[0], 0);
   EXPECT_EQ(layout.closingsColumns[1], 1620);
   for (int column = 2; column < 14; ++column) EXPECT_EQ(layout.closingsColumns[static_cast<std::size_t>(column)], 1104);
   // 15120 - 255 - 150 = 14715 to share: the concept takes 4000, the others (14715 - 4000) / 3
   EXPECT_EQ(layout.movementsColumns, (std::array<int, 6>{3572, 4000, 0, 0, 3572, 3572}));
+}
+
+// Where the movements' texts take more than the list, the date and the amounts keep what theirs
+// take, and the concept, the terminal and the seller share the rest alike.
+TEST(HistoryLayout, WhereTheMovementsTextsDoNotFitOnlyTheTextsGiveWay) {
+  HistoryLayoutInput input = historyOf(15360, 10545, true, true);
+  input.movementsNeeds.headings = std::vector<int>(6, 600);
+  input.movementsNeeds.texts = {2000, 9000, 9000, 9000, 1500, 1600};
+  // 14715 less the figures' 5100, shared by three
+  EXPECT_EQ(layOutHistory(input).movementsColumns, (std::array<int, 6>{2000, 3205, 3205, 3205, 1500, 1600}));
 }
 
 TEST(HistoryLayout, ATinyWindowGetsNoNegativeSize) {
@@ -140,9 +151,9 @@ TEST(RegistersLayout, AColumnTakesWhatItsTextsLackFromColumnsWithRoomToSpare) {
   input.inner = {15360, 10545};  // 1024 x 703
   input.kind = RegisterKind::Cobros;
   const std::vector<int> design = layOutRegisters(input).columnWidths;
-  input.columnNeeds = std::vector<int>(14, 600);
-  input.columnNeeds[2] = 1800;  // the date
-  input.columnNeeds[3] = 1950;  // the sale id
+  input.columnNeeds.texts = std::vector<int>(14, 600);
+  input.columnNeeds.texts[2] = 1800;  // the date
+  input.columnNeeds.texts[3] = 1950;  // the sale id
   const RegistersLayout layout = layOutRegisters(input);
   EXPECT_EQ(layout.columnWidths[2], 1800);
   EXPECT_EQ(layout.columnWidths[3], 1950);
@@ -156,15 +167,48 @@ TEST(RegistersLayout, AColumnTakesWhatItsTextsLackFromColumnsWithRoomToSpare) {
   }
   EXPECT_EQ(std::accumulate(layout.columnWidths.begin(), layout.columnWidths.end(), 0),
             std::accumulate(design.begin(), design.end(), 0));
-  const int page = layout.pageSize;
+}
 
-  // Columns that cannot all fit scroll sideways, and the scroll bar takes a row from the page.
-  input.columnNeeds = std::vector<int>(14, 2000);
-  const RegistersLayout scrolled = layOutRegisters(input);
-  EXPECT_EQ(scrolled.columnWidths[8], 2000);
-  EXPECT_GT(std::accumulate(scrolled.columnWidths.begin(), scrolled.columnWidths.end(), 0), scrolled.grdQZ.width);
-  EXPECT_EQ(scrolled.pageSize, monitor::pageSize(monitor::rowsPerGrid(layout.grdQZ.height - 255, 300)));
-  EXPECT_LT(scrolled.pageSize, page);
+// Texts too long for the grid once put the amounts, the date and the incidents' resend beyond a
+// sideways scroll. The discard and resend cells keep their designed width, the amounts and the
+// date what their texts take, and the other texts give way alike: the columns end within the
+// grid, and the page keeps its rows.
+TEST(RegistersLayout, WhereTheColumnsCannotAllFitOnlyTheTextsGiveWay) {
+  struct Case {
+    RegisterKind kind;
+    std::vector<int> kept;  // the actions, as designed, and the figures, as their texts need
+    std::vector<int> texts;
+  };
+  const Case cases[] = {
+      {RegisterKind::Cobros, {8, 9, 10, 2}, {3, 4, 5, 6, 7, 12}},
+      {RegisterKind::Incidencias, {0, 13, 8, 9, 10, 2}, {3, 4, 5, 6, 7, 11, 12}},
+      {RegisterKind::Accesos, {2}, {3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    RegistersLayoutInput input;
+    input.inner = {15360, 10545};  // 1024 x 703
+    input.kind = c.kind;
+    const RegistersLayout design = layOutRegisters(input);
+    input.columnNeeds.headings = std::vector<int>(static_cast<std::size_t>(columnCount(c.kind)), 400);
+    input.columnNeeds.texts = std::vector<int>(static_cast<std::size_t>(columnCount(c.kind)), 9000);
+    for (const int figure : figureColumns(c.kind)) input.columnNeeds.texts[static_cast<std::size_t>(figure)] = 1900;
+    input.columnNeeds.texts[0] = 1100;  // the discard and resend headings, narrower than designed
+    if (c.kind != RegisterKind::Accesos) input.columnNeeds.texts[13] = 1100;
+    const RegistersLayout layout = layOutRegisters(input);
+    const std::vector<int>& widths = layout.columnWidths;
+    EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), layout.grdQZ.width);
+    for (const int column : c.kept) {
+      const auto at = static_cast<std::size_t>(column);
+      EXPECT_EQ(widths[at], column == 0 || column == 13 ? design.columnWidths[at] : 1900) << column;
+    }
+    const int cut = widths[static_cast<std::size_t>(c.texts.front())];
+    for (const int column : c.texts) {
+      EXPECT_LT(widths[static_cast<std::size_t>(column)], 9000) << column;
+      EXPECT_LE(std::abs(widths[static_cast<std::size_t>(column)] - cut), 1) << column;
+    }
+    EXPECT_EQ(layout.pageSize, design.pageSize);
+  }
 }
 
 TEST(RegistersLayout, TheFooterAndATinyWindow) {

@@ -15,6 +15,7 @@
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 #include "tests/monitor/foundation/TestLocale.h"
 #include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"
+#include "tests/monitor/foundation/dialogs/GridOnScreen.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/ShownTexts.h"
 
@@ -72,14 +73,14 @@ with open(path, encoding="utf-8-sig", newline="") as f:
   }
 
   /// Shows the window as large as each screen: every text in it reads whole, or its list scrolls
-  /// to it.
+  /// to it, or, where its column cuts it short, as its cell's tip.
   static void expectEveryTextWholeOnEachScreen(wxWindow& window, const std::string& what) {
     window.Show();
     for (const wxSize screen : kScreens) {
       window.SetSize(screen);
       ASSERT_TRUE(waitFor([&] { return window.GetSize() == screen; }));
       runPendingEvents();
-      const std::vector<std::string> cut = textsNotReadWhole(window);
+      const std::vector<std::string> cut = textsNotReadWhole(window, cutCellTip);
       EXPECT_TRUE(cut.empty()) << what << " " << screen.x << "x" << screen.y << ": " << ::testing::PrintToString(cut);
     }
     window.Hide();
@@ -203,6 +204,78 @@ TEST_F(ListWindowsTest, EveryTextOfEachRegisterReadsWholeOnA1024And1280PixelScre
       expectEveryTextWholeOnEachScreen(listado, std::string(locale) + ", register " + std::to_string(kind));
     }
   }
+}
+
+namespace {
+
+// The first cell of the grid, row by row, whose text does not read whole.
+std::optional<wxGridCellCoords> firstCutCell(wxGrid& grid) {
+  for (int row = 0; row < grid.GetNumberRows(); ++row) {
+    for (int column = 0; column < grid.GetNumberCols(); ++column) {
+      if (grid.GetColSize(column) > 0 && !readsWhole(grid, row, column)) return wxGridCellCoords(row, column);
+    }
+  }
+  return std::nullopt;
+}
+
+// Shows the window as it opens and as large as each screen: the columns read whole in sight, and
+// every other text reads whole or ends in "…" and reads whole as its cell's tip; then, where the
+// grid `cuts` texts short, the first reads whole as its tip under the pointer.
+void expectWholeInSightAndTheRestTipped(wxWindow& window, wxGrid& grid, const std::vector<int>& columns, bool cuts,
+                                        const std::string& what) {
+  window.Show();
+  runPendingEvents();
+  for (const wxSize screen : {window.GetSize(), kScreens[0], kScreens[1]}) {
+    window.SetSize(screen);
+    ASSERT_TRUE(waitFor([&] { return window.GetSize() == screen; }));
+    runPendingEvents();
+    const std::vector<std::string> lacking = figuresNotWholeInSight(grid, columns, cellsOnScreen(grid));
+    EXPECT_TRUE(lacking.empty()) << what << " " << screen.x << "x" << screen.y << ": "
+                                 << ::testing::PrintToString(lacking);
+    const std::vector<std::string> cut = textsNotReadWhole(window, cutCellTip);
+    EXPECT_TRUE(cut.empty()) << what << " " << screen.x << "x" << screen.y << ": " << ::testing::PrintToString(cut);
+  }
+  const std::optional<wxGridCellCoords> cut = firstCutCell(grid);
+  ASSERT_EQ(cut.has_value(), cuts) << what;
+  if (cut) {
+    const wxString whole = grid.GetCellValue(cut->GetRow(), cut->GetCol());
+    EXPECT_TRUE(pointUntilTip(grid, cut->GetRow(), cut->GetCol(), whole))
+        << what << ": \"" << whole << "\" tipped \"" << grid.GetGridWindow()->GetToolTipText() << "\"";
+  }
+  window.Hide();
+}
+
+}  // namespace
+
+// A till's 50-character ids, a seller's long name, a grouped charge's terminals, a cashier's
+// concept, a machine's long error and the incident that tells of change a customer is owed once
+// widened the texts' columns until the amounts, the dates and the incidents' resend lay beyond a
+// sideways scroll. In each register and in the closing history's movements, as each opens and as
+// large as a 1024 x 768 and a 1280 x 1024 screen, they read whole in sight; a text cut short ends
+// in "…" and reads whole as its cell's tip.
+TEST_F(ListWindowsTest, TheAmountsAndTheResendReadWholeInSightHoweverLongTheTexts) {
+  writeSettingsFile("[TESSIVANE]\r\nCOLTERMINAL=1\r\nCOLVENDEDOR=1\r\n[settings]\r\nprint_to_file=" +
+                    printed().string() + "\r\n");
+  storeLongTexts();
+  const std::string user = "Administradora General del Almacén Central de Castaños";
+  modQZ::ConexionBD().execute("UPDATE Procesados SET usuario = '" + user + "'");
+  modQZ::ConexionBD().execute("INSERT INTO Accesos (fecha, usuario, lugar) VALUES ('2026-12-15 21:51:51', '" + user +
+                              "', 'authCobro')");
+  struct Register {
+    int kind;
+    std::vector<int> wholeInSight;  // the dates, the amounts and the actions
+    bool cuts;                      // the accesses' user and place have room enough
+  };
+  for (const Register& shown :
+       {Register{0, {2, 8, 9, 10}, true}, Register{1, {0, 2, 8, 9, 10, 13}, true}, Register{2, {2}, false}}) {
+    frmListado listado(nullptr);
+    listado.RellenaGrdQz(shown.kind);
+    expectWholeInSightAndTheRestTipped(listado, *listado.grdQZ, shown.wholeInSight, shown.cuts,
+                                       "register " + std::to_string(shown.kind));
+  }
+  closeThePeriod();
+  frmHistorial historial(nullptr);
+  expectWholeInSightAndTheRestTipped(historial, *historial.grdHis, {0, 4, 5}, true, "history");
 }
 
 TEST_F(ListWindowsTest, EachRegisterPrintsExportsAndScrolls) {

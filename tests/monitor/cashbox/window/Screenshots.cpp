@@ -1,7 +1,7 @@
 // history_screenshots FOLDER: writes PNGs of the closing history and of each register into
 // FOLDER, each as large as a 1024 x 768 and a 1280 x 1024 screen, from real windows on the X
 // display (run it under xvfb-run; scripts/screenshots does), over a small database of sample
-// closings, charges, incidents and accesses, some with 8-digit amounts and long names.
+// closings, charges, incidents and accesses, some with 8-digit amounts and long texts.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -16,6 +16,8 @@
 #include "monitor/cashbox/window/frmListado.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DatabaseSchema.h"
+#include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/Recording.h"
 #include "tests/support/WindowCapture.h"
 
 namespace {
@@ -43,8 +45,11 @@ void fill() {
     add(date.c_str(), -500, 0, 500, "OK", "1002", "TPV2", "");
     add(date.c_str(), 3000, 0, 3000, "OK", "PAGO", "QZ", "Proveedor");
     if (day == 2) {
-      addBy(date.c_str(), 1234567890, 1300000000, 65432110, "OK", "123456789012", "TPV-ALMACEN-CENTRAL-12", "",
-            "Vendedora Maximiliana de la Torre", "Administradora General");
+      addBy(date.c_str(), 1234567890, 1300000000, 65432110, "OK", "123456789012",
+            "TPV-ALMACEN-CENTRAL-12, TPV-ALMACEN-CENTRAL-13", "", "Vendedora Maximiliana de la Torre",
+            "Administradora General");
+      add(date.c_str(), 1234567890, 1234567890, 0, "OK", "COBRO_MANUAL", "QZ",
+          "Reparto de la mercancía del pedido especial de la tarde");
       addBy(date.c_str(), -11999999994, 0, 11999999994, "OK", "123456789013", "TPV-ALMACEN-CENTRAL-12", "",
             "Vendedora Maximiliana de la Torre", "Administradora General");
     }
@@ -63,8 +68,17 @@ void fill() {
         "Vendedora Maximiliana de la Torre", "Administradora General");
   addBy("2026-12-15 21:52:07", 9876543210, 0, 0, "ERROR", "123456789013", "TPV-ALMACEN-CENTRAL-12",
         "27 - Atasco de billetes en el reciclador", "Vendedora Maximiliana de la Torre", "Administradora General");
+  addBy("2026-12-15 21:53:10", 1234567890, 1234567890, 0, "OK", "ALMACEN-CENTRAL-DE-LA-AVENIDA-DE-LOS-CASTAÑOS-0012",
+        "TPV-ALMACEN-CENTRAL-12, TPV-ALMACEN-CENTRAL-13", "", "Vendedora Maximiliana de la Torre y Fernández-Arroyo",
+        "Administradora General");
   database.execute("INSERT INTO Accesos (fecha, usuario, lugar) VALUES ('2025-01-31 08:00:00', 'ana', 'authCaja'), "
                    "('2025-01-31 08:30:00', 'luis', 'authRegistro')");
+  // The incident that tells of the change a manual charge's customer is owed, as the program
+  // writes it.
+  Recording recording("", false);
+  const std::int32_t order = modTessivane::queueChangeOwed("COBRO_MANUAL", "Reparto", 1234567890);
+  recording.add("CAMBIO_DEBIDO", modTessivane::changeOwedIncident("COBRO_MANUAL", order, 1234567890));
+  recording.commit("");
 }
 
 bool shoot(monitor::TessivaneDialog& window, const std::filesystem::path& file) {

@@ -26,6 +26,7 @@
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 #include "tests/monitor/foundation/TestLocale.h"
 #include "tests/monitor/foundation/dialogs/DialogAnswers.h"
+#include "tests/monitor/foundation/dialogs/GridOnScreen.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/ShownTexts.h"
@@ -181,7 +182,8 @@ TEST_F(frmCajaTest, HistoricoOpensTheHistoryOverTheCashBox) {
 
 // A machine holding 17,615,982.24 once showed "7615982.24" in CONTENIDO QZ, and a refund of
 // 119,999,999.94 "l9999999.94": the amounts lost their leading digits with no mark. Long
-// names, and amounts with thousands separators and a currency sign, read whole too.
+// names, and amounts with thousands separators and a currency sign, read whole too, a name its
+// column cuts short as its cell's tip.
 TEST_F(frmCajaTest, EveryFigureAndNameReadsWhole) {
   writeSettingsFile("[TESSIVANE]\r\nCOLTERMINAL=1\r\nCOLVENDEDOR=1\r\n[settings]\r\nprint_to_file=" +
                     printed().string() + "\r\n");
@@ -194,10 +196,41 @@ TEST_F(frmCajaTest, EveryFigureAndNameReadsWhole) {
     withWindow([&](frmCaja& caja) {
       runPendingEvents();
       EXPECT_EQ(text(caja.label("lbContenido")), GlobalVars::FormatoImporte(1761598224)) << locale;
-      const std::vector<std::string> cut = textsNotReadWhole(caja);
+      const std::vector<std::string> cut = textsNotReadWhole(caja, cutCellTip);
       EXPECT_TRUE(cut.empty()) << locale << ": " << ::testing::PrintToString(cut);
     });
   }
+}
+
+// A till's 50-character ids, a seller's long name, a grouped charge's terminals, a cashier's
+// concept and the incident that tells of the change a customer is owed once widened the Concepto,
+// Vendedor and Terminal columns until the sale's amount and the balance lay beyond a sideways
+// scroll. In the window as it opens, and as large as a 1024 x 768 and a 1280 x 1024 screen, the
+// dates and the amounts read whole in sight; a text cut short ends in "…" and reads whole as its
+// cell's tip.
+TEST_F(frmCajaTest, TheAmountsReadWholeInSightHoweverLongTheTexts) {
+  writeSettingsFile("[TESSIVANE]\r\nCOLTERMINAL=1\r\nCOLVENDEDOR=1\r\n[settings]\r\nprint_to_file=" +
+                    printed().string() + "\r\n");
+  storeLongTexts();
+  withWindow([&](frmCaja& caja) {
+    wxGrid& grid = *caja.grdQZ();
+    runPendingEvents();
+    for (const wxSize size : {caja.GetSize(), wxSize(1024, 768), wxSize(1280, 1024)}) {
+      caja.SetSize(size);
+      ASSERT_TRUE(waitFor([&] { return caja.GetSize() == size; }));
+      runPendingEvents();
+      const std::vector<std::string> lacking = figuresNotWholeInSight(grid, {0, 4, 5}, cellsOnScreen(grid));
+      EXPECT_TRUE(lacking.empty()) << size.x << "x" << size.y << ": " << ::testing::PrintToString(lacking);
+      const std::vector<std::string> cut = textsNotReadWhole(caja, cutCellTip);
+      EXPECT_TRUE(cut.empty()) << size.x << "x" << size.y << ": " << ::testing::PrintToString(cut);
+    }
+    const int changeOwed = grid.GetNumberRows() - 1;
+    const wxString shown = grid.GetCellValue(changeOwed, 1);
+    EXPECT_TRUE(shown.StartsWith("Cobro Manual -Cambio debido al cliente: ")) << shown;
+    ASSERT_FALSE(readsWhole(grid, changeOwed, 1));
+    EXPECT_TRUE(pointUntilTip(grid, changeOwed, 1, shown)) << grid.GetGridWindow()->GetToolTipText();
+    EXPECT_TRUE(pointUntilTip(grid, changeOwed, 5, wxString())) << grid.GetGridWindow()->GetToolTipText();
+  });
 }
 
 // While the machine closes the period, the cash box's buttons (pressed as their events, the

@@ -32,6 +32,7 @@
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/Registry.h"
+#include "monitor/foundation/dialogs/CutCellText.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmBotonAcceso.h"
 #include "monitor/foundation/dialogs/frmCash.h"
@@ -39,13 +40,13 @@
 #include "monitor/machine/SimulatedMachine.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/QueueGridRules.h"
-#include "monitor/queue/window/QueueCellText.h"
 #include "monitor/queue/window/QueueGridTable.h"
 #include "tests/fakes/FakeMachineObject.h"
 #include "tests/fakes/RecordingRegistersWindow.h"
 #include "tests/fakes/ScriptedLoginPrompt.h"
 #include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/foundation/TestLocale.h"
+#include "tests/monitor/foundation/dialogs/GridOnScreen.h"
 #include "tests/monitor/queue/ConnectorScripts.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
 #include "tests/support/ShownTexts.h"
@@ -286,27 +287,12 @@ TEST_F(MainWindowTest, EveryTextReadsWholeWithAnErrorInTheStatusLine) {
   EXPECT_NE(label(*window, "lbEstado").find('\n'), std::string::npos) << "the longer error on more lines";
 }
 
-// Where a column lies on the screen, as far as the grid scrolled (the grid has a row).
-wxRect columnOnScreen(wxGrid& grid, int column) {
-  const wxPoint left = grid.CalcScrolledPosition(wxPoint(grid.CellToRect(0, column).x, 0));
-  return {grid.GetGridWindow()->ClientToScreen(left), wxSize(grid.GetColSize(column), 1)};
-}
-
-// What the grid shows of its cells: its client area, but for the scroll strip laid over its
-// right edge.
+// What the grid shows of its cells, but for the scroll strip laid over its right edge.
 wxRect gridInSight(frmTessivane& window) {
-  wxWindow& cells = *window.grid().GetGridWindow();
-  wxRect shown(cells.ClientToScreen(wxPoint(0, 0)), cells.GetClientSize());
+  wxRect shown = cellsOnScreen(window.grid());
   const wxRect strip = window.controls().find("pctScrollBar")->GetScreenRect();
   shown.SetRight(std::min(shown.GetRight(), strip.GetLeft() - 1));
   return shown;
-}
-
-// Whether the text reads whole in its column, in the cell's font (a pixel of margin each side).
-bool readsWhole(wxGrid& grid, int row, int column) {
-  wxClientDC dc(grid.GetGridWindow());
-  dc.SetFont(grid.GetCellFont(row, column));
-  return dc.GetTextExtent(grid.GetCellValue(row, column)).x + 2 <= grid.GetColSize(column);
 }
 
 // The window with every column the settings can show, and the queue two orders whose texts
@@ -378,13 +364,13 @@ TEST_F(MainWindowLongTextsTest, ATextCutShortEndsInAnEllipsisAndReadsWholeUnderT
   ASSERT_FALSE(readsWhole(grid, 0, 3));
   for (int row = 0; row < 2; ++row) {
     wxGridCellRenderer* renderer = grid.GetCellRenderer(row, 3);
-    EXPECT_NE(dynamic_cast<QueueCellText*>(renderer), nullptr) << row;
+    EXPECT_NE(dynamic_cast<CutCellText*>(renderer), nullptr) << row;
     renderer->DecRef();
   }
   wxClientDC dc(grid.GetGridWindow());
   dc.SetFont(grid.GetCellFont(0, 3));
   const int room = grid.GetColSize(3) - QueueGridTable::kTextMargin;
-  const wxString drawn = QueueCellText::cutShort(dc, wxString(text), room);
+  const wxString drawn = CutCellText::cutShort(dc, wxString(text), room);
   const wxString ellipsis = wxString::FromUTF8("…");
   ASSERT_TRUE(drawn.EndsWith(ellipsis)) << drawn;
   const wxString kept = drawn.Left(drawn.length() - 1);
@@ -392,22 +378,9 @@ TEST_F(MainWindowLongTextsTest, ATextCutShortEndsInAnEllipsisAndReadsWholeUnderT
   EXPECT_LE(dc.GetTextExtent(drawn).x, room);
   EXPECT_GT(dc.GetTextExtent(wxString(text).Left(kept.length() + 1) + ellipsis).x, room) << "a letter more fits";
   wxWindow& cells = *grid.GetGridWindow();
-  // Moves the pointer over the first row's cell in `column` through the X server, as a cashier
-  // does, until the tip is `tip`: a pixel aside each time, since a pointer already there moves
-  // nothing, and where the cell is now, should the window still be settling.
-  const auto pointUntil = [&](int column, const wxString& tip) {
-    for (int move = 0; move < 50 && cells.GetToolTipText() != tip; ++move) {
-      const wxRect rect = grid.CellToRect(0, column);
-      const wxPoint middle = cells.ClientToScreen(grid.CalcScrolledPosition(rect.GetPosition())) +
-                             wxSize(rect.width / 2 + move % 2, rect.height / 2);
-      runCommand("xdotool mousemove --sync " + std::to_string(middle.x) + " " + std::to_string(middle.y));
-      runUntil([&] { return cells.GetToolTipText() == tip; }, 200);
-    }
-    return cells.GetToolTipText() == tip;
-  };
   window->Raise();
-  EXPECT_TRUE(pointUntil(3, wxString(text))) << cells.GetToolTipText();
-  EXPECT_TRUE(pointUntil(queueGrid::kAmountColumn, wxString())) << cells.GetToolTipText();
+  EXPECT_TRUE(pointUntilTip(grid, 0, 3, wxString(text))) << cells.GetToolTipText();
+  EXPECT_TRUE(pointUntilTip(grid, 0, queueGrid::kAmountColumn, wxString())) << cells.GetToolTipText();
 }
 
 // A long queue's window is drawn at what its rows in sight cost: the start measures the texts
@@ -456,7 +429,7 @@ TEST_F(MainWindowTest, ALongQueueShowsAtTheCostOfItsFirstPageAndItsColumnsThenFo
     EXPECT_FALSE(readsWhole(grid, last, column)) << column;
     EXPECT_EQ(table.cutText(last, column), wxString(longText)) << column << ": drawn cut short, ending in \"…\"";
     wxGridCellRenderer* renderer = grid.GetCellRenderer(last, column);
-    EXPECT_NE(dynamic_cast<QueueCellText*>(renderer), nullptr) << column;
+    EXPECT_NE(dynamic_cast<CutCellText*>(renderer), nullptr) << column;
     renderer->DecRef();
   }
 }
