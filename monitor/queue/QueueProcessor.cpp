@@ -27,6 +27,9 @@ namespace {
 constexpr std::chrono::minutes kConnectorBusyLogInterval{1};
 const char* const kConnectorKey = "Morvantile\\DEDiraravez";
 constexpr int kAccepted = 1;
+// The refund notice comes up by itself, over whatever the cashier is typing at the till: a
+// Cancelar that Return and Escape press, so that only Aceptar clicked on purpose pays out.
+constexpr int kRefundNoticeStyle = 1 + kSecondButtonDefault;
 
 // The refund notice: the customer takes the change of the operation before, then the refund.
 std::string refundNotice(std::int64_t amount) {
@@ -292,7 +295,8 @@ void QueueProcessor::sendOldestOrder() {
 }
 
 void QueueProcessor::sendRefund(std::int32_t idQZ, std::int64_t amount) {
-  const int answer = modQZ::Mensaje(ModIdi::TextoComun("abonoPendiente", "Abono pendiente"), refundNotice(amount), 0);
+  const int answer = modQZ::Mensaje(ModIdi::TextoComun("abonoPendiente", "Abono pendiente"), refundNotice(amount),
+                                    kRefundNoticeStyle);
   if (answer == kAccepted) {
     sendAndRefresh(idQZ);
     return;

@@ -70,15 +70,15 @@ class CloseOverAMessageTest(MonitorTest):
         self.assertEqual(self.charged(), [("SC1", "OK")])
         self.assertEqual(self.unsettled(), 0)
 
-    def close_while_a_box_is_open(self, open_box, leave="Return"):
+    def close_while_a_box_is_open(self, open_box, leave=lambda shown: xdotool("key", "Return")):
         """`open_box` opens a box over the main window; the window manager's close comes while it
-        is open, then the box is left by the key `leave`, and what comes after it answered: the
-        program ends with status 0."""
+        is open, then the box is left by `leave` (given the windows shown before the box), and
+        what comes after it answered: the program ends with status 0."""
         shown = {self.monitor.main_window_id()}
         open_box()
         self.monitor.point_at_new_window(shown)
         self.monitor.window_manager_close()
-        xdotool("key", leave)
+        leave(shown)
         self.answer_until_the_end(shown)
 
     def open_the_settings_window(self):
@@ -97,12 +97,13 @@ class CloseOverAMessageTest(MonitorTest):
 
     def test_a_window_manager_close_over_the_refund_notice_ends_once_it_is_answered(self):
         self.monitor.start().started()
-        self.close_while_a_box_is_open(self.queue_a_refund)
+        # Aceptar on purpose: Return would decline the refund
+        self.close_while_a_box_is_open(self.queue_a_refund, leave=self.monitor.click_first_button)
         self.assertIn("ENVIARQZ_INICIO_CHARGE: -500", self.monitor.day_log(), "the refund went on once told")
 
     def test_a_window_manager_close_over_the_settings_window_ends_once_it_is_left(self):
         self.monitor.start().started()
-        self.close_while_a_box_is_open(self.open_the_settings_window, leave="Escape")
+        self.close_while_a_box_is_open(self.open_the_settings_window, leave=lambda shown: xdotool("key", "Escape"))
 
     def test_a_window_manager_close_over_the_starts_balance_message_ends_once_it_is_answered(self):
         self.monitor.move_out_of_band(500, 2)  # a balance other than the one stored at the last exit

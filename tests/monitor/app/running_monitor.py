@@ -33,6 +33,9 @@ BARCODE = "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7
 # band's rightmost, 855 twips square.
 CONNECTION_BUTTON = (30, 30)
 CLOSE_BUTTON_FROM_RIGHT = (28, 30)
+# A message box's first button ("Sí", "Aceptar") from its bottom-right corner: a yes given on
+# purpose, which Return does not give where the box makes its other button the default.
+FIRST_BUTTON_FROM_RIGHT = (186, 33)
 
 
 def free_port():
@@ -272,6 +275,14 @@ class Monitor(Road):
         window = self.windows()[next(iter(self.new_windows(shown)))]
         xdotool("mousemove", "--sync", window[0] + window[2] // 2, window[1] + 10)
         time.sleep(0.3)
+
+    def click_first_button(self, shown, timeout=60):
+        """Waits for a window that was not among `shown` (a message) and clicks its first button."""
+        self.wait_until(lambda: self.new_windows(shown), timeout=timeout, what="a new window")
+        x, y, width, height = self.windows()[next(iter(self.new_windows(shown)))]
+        xdotool("mousemove", "--sync", x + width - FIRST_BUTTON_FROM_RIGHT[0], y + height - FIRST_BUTTON_FROM_RIGHT[1])
+        time.sleep(0.3)
+        xdotool("click", "1")
 
     def window_manager_close(self):
         """Asks the main window to close as a window manager does."""

@@ -66,7 +66,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
 from machine_stock import move_out_of_band, stock_levels, stock_value  # noqa: E402
 from reconciliation import MACHINE_OPERATIONS, audit  # noqa: E402
-from running_monitor import BARCODE, CLOSE_BUTTON_FROM_RIGHT, Monitor, send_delete_window, xdotool  # noqa: E402
+from running_monitor import (BARCODE, CLOSE_BUTTON_FROM_RIGHT, FIRST_BUTTON_FROM_RIGHT, Monitor,  # noqa: E402
+                            send_delete_window, xdotool)
 from road import Till  # noqa: E402
 from x_display import XDisplay  # noqa: E402
 
@@ -119,10 +120,6 @@ ARCHIVE_FROM_BOTTOM = 41
 TEXT_PROMPT_WIDTH = 440
 KEYPAD_WIDTH = 326
 INPUT_FROM_TOP = 122
-# A message box's first button ("Sí", "Aceptar") from its bottom-right corner: a yes given on
-# purpose, which Return does not give where the box makes "No" its default.
-FIRST_BUTTON_FROM_RIGHT = 186
-BUTTONS_FROM_BOTTOM = 33
 
 # Now and then the X server refuses a program that connects; such a start tells nothing of the
 # program and is made again, up to this many times.
@@ -1536,7 +1533,7 @@ class Soak:
         """The box's first button: a yes given on purpose. A message of one button has none there,
         and takes Return once the click has not closed it."""
         x, y, width, height = box[1]
-        self.click(x + width - FIRST_BUTTON_FROM_RIGHT, y + height - BUTTONS_FROM_BOTTOM)
+        self.click(x + width - FIRST_BUTTON_FROM_RIGHT[0], y + height - FIRST_BUTTON_FROM_RIGHT[1])
         deadline = time.monotonic() + 2
         while box[0] in self.monitor.windows() and time.monotonic() < deadline:
             time.sleep(0.1)

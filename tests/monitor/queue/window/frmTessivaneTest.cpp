@@ -618,6 +618,30 @@ TEST_F(MainWindowTest, EnviarChargesAnOrderInManualMode) {
   EXPECT_EQ(label(*window, "lbContador"), "0 cobros");
 }
 
+// The refund notice comes up by itself in the automatic mode, over whatever the cashier is
+// typing: Return and Escape decline it and pay nothing out; only its Aceptar, pressed on purpose,
+// pays the refund.
+TEST_F(MainWindowTest, TheRefundNoticePaysOutOnlyOnItsAceptarPressedOnPurpose) {
+  writeSettings({"MODO=AUTO"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  queueOrder(-400, "R1");
+  for (const int key : {WXK_RETURN, WXK_ESCAPE}) {
+    const std::size_t seen = dialogs.seen().size();
+    dialogs.then(DialogAnswer::Doing([key](monitor::TessivaneDialog& notice) { pressKey(notice, key); }));
+    window->processor().btnModo_Click(0);
+    ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() > seen && mode.mode() == "MANUAL"; })) << key;
+    EXPECT_EQ(dialogs.seen().at(seen).title, "Monitor - Abono pendiente");
+    EXPECT_EQ(programMachine.ledger(), std::vector<std::string>{}) << key;
+    EXPECT_EQ(rows("SELECT id1 FROM Cola"), (Rows{{"R1"}}));
+  }
+  dialogs.then(DialogAnswer::Button(1));
+  window->processor().btnModo_Click(0);
+  ASSERT_TRUE(runUntil([this] { return rows("SELECT id1, estado FROM Procesados") == Rows{{"R1", "OK"}}; }));
+  ASSERT_EQ(programMachine.ledger().size(), 1u);
+  EXPECT_NE(programMachine.ledger().front().find("Charge amount=-400 paidIn=0 paidOut=400 "), std::string::npos);
+}
+
 // A charge or a refund whose link dropped once the machine had moved part of it is told once, in
 // one box: the link was lost, what the machine holds of the order, what is left; Aceptar has the
 // rest moved, Cancelar leaves the order queued with what it holds. The lost call explains the
