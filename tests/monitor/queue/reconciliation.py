@@ -616,16 +616,18 @@ def sale_sign_amount(call, line, sale_amounts):
     return line.amount
 
 
-def period_share(call, line, sale_amounts):
+def period_share(call, line, sale_amounts, own_orders):
     """What the ledger line adds to its period's totals, as the cash box classifies the rows its
-    call books for it."""
+    call books for it: an order of the program's own (a carrier of change owed) books its rows
+    under the program's terminal, as the cashier's manual charge does."""
     share = Totals()
-    if call.operation in (QUEUE_CHARGE, GROUPED_CHARGE):
+    own = call.operation == QUEUE_CHARGE and call.queue_id in own_orders
+    if call.operation in (QUEUE_CHARGE, GROUPED_CHARGE) and not own:
         if sale_sign_amount(call, line, sale_amounts) > 0:
             share.cobros = line.net
         else:
             share.abonos = line.paid_out
-    elif call.operation == MANUAL_CHARGE:
+    elif call.operation == MANUAL_CHARGE or own:
         if line.paid_in == 0 and line.paid_out > 0:
             share.abonos = line.paid_out
         else:
@@ -692,7 +694,7 @@ def period_of(number, handovers):
     return bisect.bisect_left(handovers, number)
 
 
-def check_closings(calls, lines, pairs, rows, handovers, closings, sale_amounts, database_path, audit):
+def check_closings(calls, lines, pairs, rows, handovers, closings, sale_amounts, own_orders, database_path, audit):
     """Each closing records its period's share of the ledger, from the previous closing's handover
     to its own, every move counted whatever became of its rows since, and its drawers hold what
     its own handover paid out."""
@@ -702,7 +704,7 @@ def check_closings(calls, lines, pairs, rows, handovers, closings, sale_amounts,
     for line in lines:
         index = period_of(line.number, boundaries)
         if index < len(closings) and line.number not in boundaries and line.number in call_of:
-            moved[index].add(period_share(call_of[line.number], line, sale_amounts))
+            moved[index].add(period_share(call_of[line.number], line, sale_amounts, own_orders))
     note_late_bookings(call_of, boundaries, rows, closings, audit)
     recorded = [Totals(**vars(closing.totals)) for closing in closings]
     index_of = {closing.id: index for index, closing in enumerate(closings)}
@@ -746,17 +748,20 @@ def audit(database_path, ledger_path, orders=None, out_of_band=(), machine_moved
     lines = read_ledger(ledger_path)
     pairs, result.problems = pair_calls(calls, lines)
     awaiting = check_bookings(calls, pairs, rows, result)
+    queue = queued_orders(queued, rows)
     if orders is not None:
         amounts = {id1.casefold(): (id1, amount) for id1, amount in orders.items()}
-        check_sales(calls, pairs, queued_orders(queued, rows), amounts, result)
-    check_carriers(calls, pairs, rows, queued_orders(queued, rows), result)
+        check_sales(calls, pairs, queue, amounts, result)
+    check_carriers(calls, pairs, rows, queue, result)
     check_totals(lines, rows, awaiting, result)
     handovers = closing_handovers(calls, lines, pairs, rows)
     if len(handovers) != len(closings):
         result.problems.append("the machine handed its cash box over in %d closings, the register holds %d" %
                                (len(handovers), len(closings)))
     else:
-        check_closings(calls, lines, pairs, rows, handovers, closings, sale_amounts, database_path, result)
+        own_orders = {queue_id for queue_id, order in queue.items() if order.own}
+        check_closings(calls, lines, pairs, rows, handovers, closings, sale_amounts, own_orders, database_path,
+                       result)
         if window_balance is not None:
             check_period(calls, lines, pairs, rows, awaiting, handovers, window_balance, result)
     if machine_moved is not None:

@@ -352,6 +352,15 @@ class ReconciliationTest(unittest.TestCase):
                         line(7, 0, 500, 500, ok=0, operation="AddChange"), line(8, 300, 300),
                         line(9, 0, 0, 800, operation="CashBoxControl"), line(10, 1250, 1250)]
         first = closing(1, abonos=500, ingresos=1000, pagos=500, notes=1000)
+        # The payout of change owed by an order of the program's own, cancelled once the customer
+        # had put 5.00 in and been given 2.00 back; the order stays queued. The cash box books
+        # the carrier's row under the program's terminal, as a manual charge: 3.00 net taken.
+        carrier = [call(1, queue=1, amount=-1325, ok=0, paid_in=500, paid_out=200, booked="1"),
+                   call(2, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="2")]
+        carrier_rows = [row(1, 500, 200, "CANCEL", id1="COBRO_MANUAL", terminal="QZ", idcola=1, period=1, sale=-1325,
+                            id2="VENTA"), cash_count(2, period=1)]
+        carrier_ledger = [line(1, -1325, 500, 200, ok=0), line(2, 7, 0, 1250, operation="CashBoxControl")]
+        carrier_queued = [queue_row(1, "COBRO_MANUAL", 0, "QZ", credit=1625, id2="VENTA")]
         self.check([
             ("the discarded incident's money counted in its closing", jam, jam_rows, jam_ledger,
              {"closings": [closing(1, cobros=1250)]}, [], []),
@@ -367,6 +376,12 @@ class ReconciliationTest(unittest.TestCase):
               "cobros 300, abonos 0, ingresos 500, pagos 500",
               "closing 2's drawers took 900 (coins 0, notes 900); its handover, ledger line '9 CashBoxControl "
               "amount=0 paidIn=0 paidOut=800 ok=1 code=0', paid out 800"], []),
+            ("a carrier's cancelled payout that took money in, in its closing as the cash box books it", carrier,
+             carrier_rows, carrier_ledger, {"queued": carrier_queued, "closings": [closing(1, cobros=300)]}, [], []),
+            ("a carrier's cancelled payout that took money in, in its closing as a refund", carrier, carrier_rows,
+             carrier_ledger, {"queued": carrier_queued, "closings": [closing(1, abonos=200)]},
+             ["closing 1 records cobros 0, abonos 200, ingresos 0, pagos 0; in its period the machine moved cobros "
+              "300, abonos 0, ingresos 0, pagos 0"], []),
         ])
 
     def test_money_of_a_closed_period_booked_late_belongs_to_that_periods_share(self):
