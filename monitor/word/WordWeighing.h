@@ -22,6 +22,8 @@ struct Word {
 
   /// What the call moved in its own direction, all told.
   std::int64_t net() const { return moved - back; }
+  /// Of a cash box's handover, the part in notes.
+  std::int64_t notes() const { return moved - coins; }
   bool nothing() const { return moved == 0 && back == 0; }
 
   friend bool operator==(const Word&, const Word&) = default;
