@@ -58,11 +58,8 @@ std::string changeOwedText(std::int64_t whole, const Word& said) {
 
 // Why a word nothing can explain is refused.
 std::string impossibleText(const JournalEntry& call, const Word& said) {
-  if (said.moved > kMostACallCarries || said.back > kMostACallCarries) {
-    return ModIdi::TextoComun("importeMovidoExcesivo", "Ninguna operación de la máquina puede mover ese importe:") +
-           " " + GlobalVars::FormatoImporte(std::max(said.moved, said.back)) + "\n" +
-           ModIdi::TextoComun("importeMovidoExcesivo2", "Lo más que mueve una operación es") + " " +
-           GlobalVars::FormatoImporte(kMostACallCarries);
+  if (!aCallCarries(said.moved) || !aCallCarries(said.back)) {
+    return beyondWhatACallCarries(std::max(said.moved, said.back));
   }
   const std::int64_t asked = magnitude(call.call.amount);
   if (!paysOut(call.call) || asked == 0) {
