@@ -66,8 +66,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
 from machine_stock import move_out_of_band, stock_levels, stock_value  # noqa: E402
 from reconciliation import MACHINE_OPERATIONS, audit  # noqa: E402
-from running_monitor import (BARCODE, CLOSE_BUTTON_FROM_RIGHT, FIRST_BUTTON_FROM_RIGHT, Monitor,  # noqa: E402
-                            send_delete_window, xdotool)
+from running_monitor import (BARCODE, CLOSE_BUTTON_FROM_RIGHT, FIRST_BUTTON_FROM_RIGHT,  # noqa: E402
+                            FIRST_ROW_FROM_TOP, SEND_COLUMN_FROM_RIGHT, Monitor, send_delete_window, xdotool)
 from road import Till  # noqa: E402
 from x_display import XDisplay  # noqa: E402
 
@@ -79,17 +79,15 @@ STOCKED_MACHINE = "".join("%d %d 0\n" % (value, 20 if value <= 2000 else 0) for 
                           (1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000))
 
 # Where the main window's controls are on a 1280-pixel-wide window, from its corners: footer
-# buttons from the left or the right edge, the queue's first row, its "Anular" and "Enviar"
-# columns, the working-mode buttons, the queue's page buttons.
+# buttons from the left or the right edge, the queue's rows (its first row and "Enviar" column in
+# running_monitor), its "Anular" column, the working-mode buttons, the queue's page buttons.
 FOOTER_FROM_BOTTOM = 40
 FOOTER_FROM_LEFT = {"Pago": 55, "Añadir Cambio": 165, "Dar Cambio": 274, "Cobro Manual": 382,
                     "Agrupar cobros": 492}
 FOOTER_FROM_RIGHT = {"Caja": 385, "Registro": 275, "Incidencias": 166}
-FIRST_ROW_FROM_TOP = 162
 ROW_HEIGHT = 30
 ROWS_ON_A_PAGE = 15  # whole rows shown, and the rows a page button moves
 CANCEL_COLUMN_FROM_LEFT = 43
-SEND_COLUMN_FROM_RIGHT = 82
 MODE_BUTTONS_FROM_TOP = 89
 MODE_BUTTONS_FROM_LEFT = {"AUTO": 107, "MANUAL": 232, "SEMI": 357}
 PAGE_BUTTONS_FROM_RIGHT = 21
