@@ -87,10 +87,10 @@ Word startingWord(const JournalEntry& call, const std::optional<Word>& shown) {
 
 // A keypad's prompt, with what the holdings show of what it asks when they were read: the
 // person may key it.
-std::string keypadPrompt(const std::string& asked, const std::optional<std::int64_t>& shownFigure) {
-  if (!shownFigure) return asked;
+std::string keypadPrompt(const std::string& asked, const std::optional<std::int64_t>& figure) {
+  if (!figure) return asked;
   return asked + "\n" + ModIdi::TextoComun("palabraSegunMaquina", "Según la máquina:") + " " +
-         GlobalVars::FormatoImporte(*shownFigure);
+         GlobalVars::FormatoImporte(*figure);
 }
 
 // One figure of what the holdings show (&Word::back: what came back), when they were read.
