@@ -694,8 +694,8 @@ class CashPeriodTest : public MachineOperationTest {
 
   /// The change `order` owes its customer is listed by the incidents register (`listed`
   /// incidents tell of it) whatever closing comes, and nothing but the order's send takes it
-  /// off: not an Anular, not a discard. The send pays it out once, and the machine keeps what
-  /// the sale was, `charged`.
+  /// off: not an Anular, not a discard. The send pays it out once, the machine keeps what the
+  /// sale was, `charged`, and the closing of the payout's period counts it as the ledger does.
   void expectChangeOwedListedUntilPaid(std::int32_t order, std::size_t listed, std::int64_t charged) {
     ASSERT_TRUE(modTessivane::owesChange(order));
     messages.expect("Cambio debido al cliente", "Se paga con Enviar");
@@ -723,6 +723,9 @@ class CashPeriodTest : public MachineOperationTest {
     EXPECT_EQ(count("Cola WHERE idQZ = " + std::to_string(order)), 0);
     EXPECT_TRUE(listedIds().empty());
     EXPECT_EQ(chargesNet(), charged) << "the change is paid out once";
+    cashBox->cargarMovimientos();
+    cashBox->cerrar(CashBox::Closing::OptimalLevels);
+    EXPECT_EQ(count("Cierres"), 2) << "the payout's period is closed";
     EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   }
 
