@@ -1789,7 +1789,8 @@ namespace {
 // The incident a resend is asked on: whose order it tells of.
 enum class IncidentForm {
   Till,               // a till's order that jammed part way
-  TillNamedQZ,        // the same, of a till an earlier version's order server took under "QZ"
+  TillsRefund,        // a till's refund of 15.00 that jammed once 5.00 went out
+  TillNamedQZ,        // a till's order, of a till an earlier version's order server took under "QZ"
   ManualChargesRest,  // the rest of a manual charge, resent from the register, that jammed
   Group,              // a grouped charge of two tills' orders that jammed
   GroupOfOne,         // a grouped charge of the manual charge's rest alone: no " + " in its ID1
@@ -1805,7 +1806,8 @@ struct ResendCase {
   AfterIt after;
 
   std::string name() const {
-    static const char* const forms[] = {"Till", "TillNamedQZ", "ManualChargesRest", "Group", "GroupOfOne", "Carrier"};
+    static const char* const forms[] = {"Till",  "TillsRefund", "TillNamedQZ", "ManualChargesRest",
+                                        "Group", "GroupOfOne",  "Carrier"};
     static const char* const afters[] = {"StillQueued", "ChargedAlone", "ChargedInAGroup", "ChargedByAGroupsRest",
                                          "Cancelled"};
     return std::string(forms[static_cast<int>(form)]) + (earlierVersion ? "AsAnEarlierVersionWroteIt" : "") + "_" +
@@ -1825,14 +1827,17 @@ struct ResendCase {
   }
 
   /// What the machine's charges keep once every order has left the queue: each sale's amount
-  /// (12.50, or the group's 12.50 and 7.00, or the carrier's sale of 12.00), and the 7.00 of the
-  /// order grouped with it; a group's orders the cashier cancelled keep what the group took.
+  /// (12.50, or the refund's -15.00, the group's 12.50 and 7.00, the carrier's sale of 12.00), and
+  /// the 7.00 of the order grouped with it; a group's orders the cashier cancelled keep what the
+  /// group took.
   std::int64_t charged() const {
     const bool partner = after == AfterIt::ChargedInAGroup || after == AfterIt::ChargedByAGroupsRest;
     if (after == AfterIt::Cancelled && form == IncidentForm::Group) return 100;
     if (after == AfterIt::Cancelled && form == IncidentForm::GroupOfOne) return 1100;
-    const std::int64_t sale =
-        form == IncidentForm::Group ? 1950 : form == IncidentForm::Carrier ? 1200 : 1250;
+    const std::int64_t sale = form == IncidentForm::Group         ? 1950
+                              : form == IncidentForm::Carrier     ? 1200
+                              : form == IncidentForm::TillsRefund ? -1500
+                                                                  : 1250;
     return sale + (partner ? 700 : 0);
   }
 };
@@ -1845,8 +1850,9 @@ void PrintTo(const ResendCase& c, std::ostream* out) { *out << c.name(); }
 // earlier version (a group's and an operation's name none in any).
 std::vector<ResendCase> resendCases() {
   std::vector<ResendCase> cases;
-  for (const IncidentForm form : {IncidentForm::Till, IncidentForm::TillNamedQZ, IncidentForm::ManualChargesRest,
-                                  IncidentForm::Group, IncidentForm::GroupOfOne, IncidentForm::Carrier}) {
+  for (const IncidentForm form : {IncidentForm::Till, IncidentForm::TillsRefund, IncidentForm::TillNamedQZ,
+                                  IncidentForm::ManualChargesRest, IncidentForm::Group, IncidentForm::GroupOfOne,
+                                  IncidentForm::Carrier}) {
     for (const AfterIt after : {AfterIt::StillQueued, AfterIt::ChargedAlone, AfterIt::ChargedInAGroup,
                                 AfterIt::ChargedByAGroupsRest, AfterIt::Cancelled}) {
       for (const bool earlier : {false, true}) {
@@ -1854,7 +1860,7 @@ std::vector<ResendCase> resendCases() {
         const bool grouping = after == AfterIt::ChargedInAGroup || after == AfterIt::ChargedByAGroupsRest;
         if (grouping && !c.groupable()) continue;
         if (form == IncidentForm::Carrier && (after == AfterIt::Cancelled || earlier)) continue;
-        if (c.grouped() && earlier) continue;
+        if ((c.grouped() || form == IncidentForm::TillsRefund) && earlier) continue;
         if (form == IncidentForm::TillNamedQZ && !earlier) continue;  // refused by this version's server
         cases.push_back(c);
       }
@@ -1890,8 +1896,9 @@ class ResendFixture : public CashPeriodTest {
     script("Charge error code=12 paidIn=" + std::to_string(paidIn));
     processor.EnviarCola(order);
     const std::int64_t incident = highest("idQZ", "Procesados");
-    if (earlierVersion) modQZ::ConexionBD().execute("UPDATE Procesados SET idcola = 0 WHERE idQZ = " +
-                                                     std::to_string(incident));
+    if (earlierVersion) {
+      modQZ::ConexionBD().execute("UPDATE Procesados SET idcola = 0 WHERE idQZ = " + std::to_string(incident));
+    }
     return incident;
   }
 
@@ -1933,6 +1940,13 @@ class ResendTest : public ResendFixture, public testing::WithParamInterface<Rese
         const std::int32_t order = queueOrder(1250, "T1", c.form == IncidentForm::Till ? "TPV1" : "QZ");
         return {jam(order, 100, c.earlierVersion), {order}};
       }
+      case IncidentForm::TillsRefund: {
+        const std::int32_t order = queueOrder(-1500, "R1");
+        script("Charge error code=12 paidOut=500");
+        processor.EnviarCola(order);
+        return {highest("idQZ", "Procesados"), {order}};
+      }
+
       case IncidentForm::ManualChargesRest: {
         const std::int32_t rest = manualChargesRest();
         return {jam(rest, 100, c.earlierVersion), {rest}};
@@ -1984,7 +1998,8 @@ class ResendTest : public ResendFixture, public testing::WithParamInterface<Rese
         break;
       case AfterIt::ChargedByAGroupsRest:
         grouped.push_back(queueOrder(700, "P1"));
-        script("Charge error code=12 paidIn=200");
+        script(GetParam().form == IncidentForm::TillsRefund ? "Charge error code=12 paidOut=100"
+                                                            : "Charge error code=12 paidIn=200");
         EXPECT_FALSE(operations->CobroAgrupado(joined(grouped)));
         for (const std::int32_t order : grouped) processor.EnviarCola(order);
         break;
@@ -2207,15 +2222,34 @@ TEST_F(EarlierVersionTest, ChangeOwedThatNoIncidentNamesIsListedUntilPaid) {
   expectChangeOwedListedUntilPaid(order, 1, 1200);
 }
 
-// Commit 5ae45b7's order server took a till's orders under the program's terminal "QZ", and its
-// sends' incidents named no order: that till's order keeps its state and its duplicate check, and
-// its incident goes back to the queue neither while the order is queued nor once its rest is
+namespace {
+
+// A database written by an earlier version (earlier-version/tills-order-jammed-<commit>): a till's
+// order of 12.50 under the terminal that version took, its charge jammed once 10.00 went in.
+struct EarlierTill {
+  const char* commit;
+  const char* terminal;  // "QZ", the program's own, which only fef4ba7's order server refused
+  bool incidentNamesItsOrder;
+};
+
+void PrintTo(const EarlierTill& till, std::ostream* out) { *out << till.commit; }
+
+class EarlierTillTest : public EarlierVersionTest, public testing::WithParamInterface<EarlierTill> {};
+
+}  // namespace
+
+// Earlier versions' order servers took a till's orders under the program's terminal "QZ", and
+// their sends' incidents named no order: the till's order keeps its state and its duplicate check,
+// and its incident goes back to the queue neither while the order is queued nor once its rest is
 // charged.
-TEST_F(EarlierVersionTest, ATillsOrderUnderTheProgramsTerminalStaysTheTillsAndIsChargedOnce) {
-  openEarlierVersion("tills-order-under-the-programs-terminal-jammed");
-  ASSERT_EQ(readBack("SELECT id1, terminal, cobrado, idcola FROM Procesados"), "('T1', 'QZ', 1000, 0)\n");
+TEST_P(EarlierTillTest, ATillsOrderStaysTheTillsAndItsIncidentIsNotResentWhileQueuedNorOnceCharged) {
+  openEarlierVersion(std::string("tills-order-jammed-") + GetParam().commit);
   const std::int64_t incident = highest("idQZ", "Procesados");
   const auto order = static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  ASSERT_EQ(readBack("SELECT id1, terminal, cobrado, idcola FROM Procesados"),
+            "('T1', '" + std::string(GetParam().terminal) + "', 1000, " +
+                std::to_string(GetParam().incidentNamesItsOrder ? order : 0) + ")\n")
+      << "as that version wrote it";
   JournalGroupedCharges groupedCharges;
   dades store{groupedCharges};
   store.Inicialitza();
@@ -2241,3 +2275,9 @@ TEST_F(EarlierVersionTest, ATillsOrderUnderTheProgramsTerminalStaysTheTillsAndIs
   EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, EarlierTillTest,
+                         testing::Values(EarlierTill{"536f6df", "QZ", false}, EarlierTill{"0f23b2d", "QZ", false},
+                                         EarlierTill{"985267a", "QZ", false}, EarlierTill{"5ae45b7", "QZ", false},
+                                         EarlierTill{"fef4ba7", "TPV1", true}),
+                         [](const testing::TestParamInfo<EarlierTill>& info) { return info.param.commit; });
