@@ -53,12 +53,13 @@ bool rowServes(std::int32_t queueId, const std::string& condition) {
   return query.step();
 }
 
-// The keys a booked list names ("," between them), added to `keys`.
-void addBookedKeys(std::string_view booked, std::vector<std::int64_t>& keys) {
-  for (std::size_t start = 0; start < booked.size();) {
-    const std::size_t end = std::min(booked.find(',', start), booked.size());
+// The keys a list names ("," between them: the rows a call booked, a grouped charge's orders),
+// added to `keys`.
+void addKeys(std::string_view list, std::vector<std::int64_t>& keys) {
+  for (std::size_t start = 0; start < list.size();) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
     std::int64_t key = 0;
-    if (std::from_chars(booked.data() + start, booked.data() + end, key).ec == std::errc()) keys.push_back(key);
+    if (std::from_chars(list.data() + start, list.data() + end, key).ec == std::errc()) keys.push_back(key);
     start = end + 1;
   }
 }
@@ -69,7 +70,7 @@ std::vector<std::int64_t> keysBookedBy(const std::string& condition, std::int64_
       modQZ::ConexionBD().prepare("SELECT booked FROM MachineJournal WHERE coalesce(booked, '') <> '' AND " + condition);
   if (condition.find("?1") != std::string::npos) rows.bind(1, number);
   std::vector<std::int64_t> keys;
-  while (rows.step()) addBookedKeys(rows.textView(0), keys);
+  while (rows.step()) addKeys(rows.textView(0), keys);
   return keys;
 }
 
@@ -78,7 +79,7 @@ std::vector<std::int64_t> keysBookedBy(const std::string& condition, std::int64_
 std::optional<std::string> bookedState(const std::string& booked) {
   Statement row = modQZ::ConexionBD().prepare("SELECT estado FROM Procesados WHERE idQZ = ?1");
   std::vector<std::int64_t> keys;
-  addBookedKeys(booked, keys);
+  addKeys(booked, keys);
   std::optional<std::string> state;
   for (const std::int64_t key : keys) {
     row.bind(1, key);
@@ -238,6 +239,13 @@ std::optional<JournalEntry> untoldCallBookedBy(std::int64_t key) {
   return calls.front();
 }
 
+std::optional<JournalEntry> callThatBooked(std::int64_t key) {
+  std::vector<JournalEntry> calls =
+      entries("instr(',' || booked || ',', ',' || ?1 || ',') > 0 ORDER BY id DESC LIMIT 1", key);
+  if (calls.empty()) return std::nullopt;
+  return calls.front();
+}
+
 bool isUnresolved(std::int64_t id) {
   Statement query =
       modQZ::ConexionBD().prepare("SELECT 1 FROM MachineJournal WHERE id = ?1 AND state IN ('calling', 'returned')");
@@ -259,6 +267,16 @@ std::optional<std::string> groupedChargeState(std::int32_t queueId) {
 
 std::vector<JournalEntry> unresolvedCalls() { return entries("state IN ('calling', 'returned') ORDER BY id"); }
 
+std::vector<std::int64_t> ordersServedBy(const JournalCall& call) {
+  std::vector<std::int64_t> orders;
+  if (call.operation == kGroupedChargeOperation) {
+    addKeys(call.reference, orders);
+  } else if (call.queueId > 0) {
+    orders.push_back(call.queueId);
+  }
+  return orders;
+}
+
 std::vector<std::string> queuedTicketsOf(const JournalCall& call) {
   const bool grouped = call.operation == kGroupedChargeOperation;
   Statement tickets = modQZ::ConexionBD().prepare(
@@ -274,6 +292,11 @@ std::vector<JournalEntry> callsAwaitingWord() {
 }
 
 std::vector<std::int64_t> keysBookedAfter(std::int64_t id) { return keysBookedBy("id > ?1", id); }
+
+// By the index of the calls' states: only a settled call booked anything.
+std::vector<std::int64_t> keysBookedForOrder(std::int64_t queueId) {
+  return keysBookedBy("state = 'resolved' AND queueId = ?1", queueId);
+}
 
 std::vector<std::int64_t> incidentsAwaitingWord() { return keysBookedBy(kAwaitingWord, 0); }
 

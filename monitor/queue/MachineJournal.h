@@ -110,6 +110,11 @@ bool hasUnknownOutcome(std::int32_t queueId);
 /// (its incident, or the rows of a user's word on it), if any: it is no failure to send again.
 std::optional<JournalEntry> untoldCallBookedBy(std::int64_t key);
 
+/// The call whose booking wrote the Procesados row `key` (an incident, or a row a user's word on
+/// it added), if any: what it served, a queued order or a grouped charge's orders, whatever the
+/// row itself names. Looked for from the latest call back, where a recent row's is.
+std::optional<JournalEntry> callThatBooked(std::int64_t key);
+
 /// The queued order has a call whose record is not settled yet, its own or a grouped charge's
 /// that covers it: it must not be charged again.
 bool hasUnresolvedCall(std::int32_t queueId);
@@ -125,6 +130,10 @@ std::optional<std::string> groupedChargeState(std::int32_t queueId);
 /// Every unresolved row, oldest first.
 std::vector<JournalEntry> unresolvedCalls();
 
+/// The queue keys of the orders the call serves, queued or not: its own, or a grouped charge's
+/// (its reference); none for an operation that serves no order.
+std::vector<std::int64_t> ordersServedBy(const JournalCall& call);
+
 /// The tickets (ID1) of the orders the call charges that are still queued: its own, or a
 /// grouped charge's, in queue order.
 std::vector<std::string> queuedTicketsOf(const JournalCall& call);
@@ -136,6 +145,10 @@ std::vector<JournalEntry> callsAwaitingWord();
 /// The keys of the Procesados rows that book what the calls journaled after row `id` moved: a
 /// closing of the period before that call leaves them to the next.
 std::vector<std::int64_t> keysBookedAfter(std::int64_t id);
+
+/// The keys of the Procesados rows that book the calls of the queued order's own sends: its
+/// charge and its incidents, whatever they name.
+std::vector<std::int64_t> keysBookedForOrder(std::int64_t queueId);
 
 /// The keys of the incidents of the calls awaiting a user's word (callsAwaitingWord): the
 /// incidents register lists them, whatever closing took their period, for the word is given

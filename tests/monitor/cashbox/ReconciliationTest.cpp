@@ -14,8 +14,11 @@
 #include "monitor/machine/MachineStock.h"
 #include "monitor/machine/ModTessivane.h"
 #include "monitor/machine/SimulatedMachine.h"
+#include "monitor/orders/Missatge.h"
+#include "monitor/orders/dades.h"
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueCancel.h"
 #include "monitor/queue/QueueProcessor.h"
@@ -1789,6 +1792,299 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ResentWhileQueuedTest,
                                          JammedOrder{"ManualChargesRest", nullptr}),
                          [](const testing::TestParamInfo<JammedOrder>& info) { return info.param.name; });
 
+namespace {
+
+// The incident a resend is asked on: whose order it tells of.
+enum class IncidentForm {
+  Till,               // a till's order that jammed part way
+  TillsRefund,        // a till's refund of 15.00 that jammed once 5.00 went out
+  TillNamedQZ,        // a till's order, of a till an earlier version's order server took under "QZ"
+  ManualChargesRest,  // the rest of a manual charge, resent from the register, that jammed
+  Group,              // a grouped charge of two tills' orders that jammed
+  GroupOfOne,         // a grouped charge of the manual charge's rest alone: no " + " in its ID1
+  Carrier,            // the program's order that pays a manual charge's change owed, its payout failing
+};
+
+// How the money of the incident's orders went after it, before the cashier asks for the resend.
+enum class AfterIt { StillQueued, ChargedAlone, ChargedInAGroup, ChargedByAGroupsRest, Cancelled };
+
+struct ResendCase {
+  IncidentForm form;
+  bool earlierVersion;  // its incidents as the versions before this one wrote them: naming no order
+  AfterIt after;
+
+  std::string name() const {
+    static const char* const forms[] = {"Till",  "TillsRefund", "TillNamedQZ", "ManualChargesRest",
+                                        "Group", "GroupOfOne",  "Carrier"};
+    static const char* const afters[] = {"StillQueued", "ChargedAlone", "ChargedInAGroup", "ChargedByAGroupsRest",
+                                         "Cancelled"};
+    return std::string(forms[static_cast<int>(form)]) + (earlierVersion ? "AsAnEarlierVersionWroteIt" : "") + "_" +
+           afters[static_cast<int>(after)];
+  }
+  bool grouped() const { return form == IncidentForm::Group || form == IncidentForm::GroupOfOne; }
+  // A grouped charge's orders, and a carrier, turn manual: no grouped charge takes them.
+  bool groupable() const { return !grouped() && form != IncidentForm::Carrier; }
+
+  /// What the register says when it refuses the resend; nothing when it resends.
+  std::optional<std::string> refusal() const {
+    if (grouped()) return "no puede ser enviada automáticamente";
+    if (form == IncidentForm::Carrier) return "ambio debido al cliente";
+    if (after == AfterIt::StillQueued) return "todavía en la cola";
+    if (after == AfterIt::Cancelled) return std::nullopt;
+    return "ya ha sido cobrada";
+  }
+
+  /// What the machine's charges keep once every order has left the queue: each sale's amount
+  /// (12.50, or the refund's -15.00, the group's 12.50 and 7.00, the carrier's sale of 12.00), and
+  /// the 7.00 of the order grouped with it; a group's orders the cashier cancelled keep what the
+  /// group took.
+  std::int64_t charged() const {
+    const bool partner = after == AfterIt::ChargedInAGroup || after == AfterIt::ChargedByAGroupsRest;
+    if (after == AfterIt::Cancelled && form == IncidentForm::Group) return 100;
+    if (after == AfterIt::Cancelled && form == IncidentForm::GroupOfOne) return 1100;
+    const std::int64_t sale = form == IncidentForm::Group         ? 1950
+                              : form == IncidentForm::Carrier     ? 1200
+                              : form == IncidentForm::TillsRefund ? -1500
+                                                                  : 1250;
+    return sale + (partner ? 700 : 0);
+  }
+};
+
+void PrintTo(const ResendCase& c, std::ostream* out) { *out << c.name(); }
+
+// Every form crossed with every way its orders can go: a grouped charge's orders and a carrier
+// are manual, which no grouped charge takes, and a carrier owes change, which no cancel takes.
+// Only a queued send's incident, a till's or a rest's, was ever written without its order by an
+// earlier version (a group's and an operation's name none in any).
+std::vector<ResendCase> resendCases() {
+  std::vector<ResendCase> cases;
+  for (const IncidentForm form : {IncidentForm::Till, IncidentForm::TillsRefund, IncidentForm::TillNamedQZ,
+                                  IncidentForm::ManualChargesRest, IncidentForm::Group, IncidentForm::GroupOfOne,
+                                  IncidentForm::Carrier}) {
+    for (const AfterIt after : {AfterIt::StillQueued, AfterIt::ChargedAlone, AfterIt::ChargedInAGroup,
+                                AfterIt::ChargedByAGroupsRest, AfterIt::Cancelled}) {
+      for (const bool earlier : {false, true}) {
+        const ResendCase c{form, earlier, after};
+        const bool grouping = after == AfterIt::ChargedInAGroup || after == AfterIt::ChargedByAGroupsRest;
+        if (grouping && !c.groupable()) continue;
+        if (form == IncidentForm::Carrier && (after == AfterIt::Cancelled || earlier)) continue;
+        if ((c.grouped() || form == IncidentForm::TillsRefund) && earlier) continue;
+        if (form == IncidentForm::TillNamedQZ && !earlier) continue;  // refused by this version's server
+        cases.push_back(c);
+      }
+    }
+  }
+  return cases;
+}
+
+// The cashier's Reenviar on incidents, against the machine's ledger.
+class ResendFixture : public CashPeriodTest {
+ protected:
+  /// Yes to every question of the register's resend of `incident`: only its own rules refuse.
+  /// What the register said first (its title, then its text), and how the resend ended.
+  std::pair<std::string, ResendOutcome> resendSayingYes(std::int64_t incident) {
+    const std::size_t shown = messages.shown().size();
+    messages.answerOthersWith(6);
+    const ResendOutcome outcome = reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt());
+    messages.answerOthersWith(1);
+    if (messages.shown().size() == shown) return {"", outcome};
+    const ScriptedMessagePrompt::Message& said = messages.shown()[shown];
+    return {said.title + ": " + said.text, outcome};
+  }
+
+  void expectRefused(std::int64_t incident, const std::string& refusal) {
+    const auto [said, outcome] = resendSayingYes(incident);
+    EXPECT_EQ(outcome, ResendOutcome::Refused) << "incident " << incident << ": " << said;
+    EXPECT_NE(said.find(refusal), std::string::npos) << said;
+  }
+
+  /// The jam of `order`'s send once `paidIn` went in: its incident, written as this version writes
+  /// it or as the earlier versions did, naming no order.
+  std::int64_t jam(std::int32_t order, std::int64_t paidIn, bool earlierVersion) {
+    script("Charge error code=12 paidIn=" + std::to_string(paidIn));
+    processor.EnviarCola(order);
+    const std::int64_t incident = highest("idQZ", "Procesados");
+    if (earlierVersion) {
+      modQZ::ConexionBD().execute("UPDATE Procesados SET idcola = 0 WHERE idQZ = " + std::to_string(incident));
+    }
+    return incident;
+  }
+
+  /// A manual charge of 12.50 that jammed once 10.00 went in, resent from the register: the order
+  /// of the program's own that asks its rest, 2.50.
+  std::int32_t manualChargesRest() {
+    script("Charge error code=12 paidIn=1000");
+    operations->CobroManual(1250, false, "VENTA");
+    const auto [said, outcome] = resendSayingYes(highest("idQZ", "Procesados"));
+    EXPECT_EQ(outcome, ResendOutcome::Resent) << said;
+    return static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  }
+
+  /// Sends every queued order, oldest first, the rest of each after its credit.
+  void chargeWhatIsQueued() {
+    Statement queued = modQZ::ConexionBD().prepare("SELECT idQZ FROM Cola ORDER BY idQZ");
+    std::vector<std::int32_t> orders;
+    while (queued.step()) orders.push_back(static_cast<std::int32_t>(queued.integer(0)));
+    queued.reset();
+    for (const std::int32_t order : orders) processor.EnviarCola(order);
+    EXPECT_EQ(count("Cola"), 0);
+  }
+
+  static std::string joined(const std::vector<std::int32_t>& orders) {
+    std::string list;
+    for (const std::int32_t order : orders) list += (list.empty() ? "" : ",") + std::to_string(order);
+    return list;
+  }
+};
+
+class ResendTest : public ResendFixture, public testing::WithParamInterface<ResendCase> {
+ protected:
+  /// The case's incident, with the orders it leaves queued.
+  std::pair<std::int64_t, std::vector<std::int32_t>> incidentOfTheForm() {
+    const ResendCase& c = GetParam();
+    switch (c.form) {
+      case IncidentForm::Till:
+      case IncidentForm::TillNamedQZ: {
+        const std::int32_t order = queueOrder(1250, "T1", c.form == IncidentForm::Till ? "TPV1" : "QZ");
+        return {jam(order, 100, c.earlierVersion), {order}};
+      }
+      case IncidentForm::TillsRefund: {
+        const std::int32_t order = queueOrder(-1500, "R1");
+        script("Charge error code=12 paidOut=500");
+        processor.EnviarCola(order);
+        return {highest("idQZ", "Procesados"), {order}};
+      }
+
+      case IncidentForm::ManualChargesRest: {
+        const std::int32_t rest = manualChargesRest();
+        return {jam(rest, 100, c.earlierVersion), {rest}};
+      }
+      case IncidentForm::Group: {
+        const std::vector<std::int32_t> orders{queueOrder(1250, "T1"), queueOrder(700, "T2")};
+        script("Charge error code=12 paidIn=100");
+        operations->CobroAgrupado(joined(orders));
+        return {highest("idQZ", "Procesados"), orders};
+      }
+      case IncidentForm::GroupOfOne: {
+        const std::int32_t rest = manualChargesRest();
+        script("Charge error code=12 paidIn=100");
+        operations->CobroAgrupado(std::to_string(rest));
+        return {highest("idQZ", "Procesados"), {rest}};
+      }
+      case IncidentForm::Carrier:
+        return {carriersIncident(), {static_cast<std::int32_t>(highest("idQZ", "Cola"))}};
+    }
+    return {};
+  }
+
+  /// A manual charge of 12.00 paid with 50.00 and cut off, the word given at the register: its
+  /// carrier owes 38.00, and pays 20.00 of it before failing.
+  std::int64_t carriersIncident() {
+    const std::int64_t cutOff = operationCutOff({"COBRO_MANUAL", 0, 1200, "VENTA"}, "Charge lost paidIn=5000");
+    WordKeypads keypad{5000};
+    messages.expect("Operación interrumpida", "exactamente el importe", 7);
+    messages.expect("Operación interrumpida", "Cambio que se le debe: 38.00", 6);
+    messages.expect("Cambio debido al cliente", "COBRO_MANUAL/VENTA: 38.00");
+    EXPECT_EQ(reenviarIncidencia(cutOff, [] {}, keypad.prompt()), ResendOutcome::WordBooked);
+    script("Charge error code=4 paidOut=2000");
+    processor.EnviarCola(static_cast<std::int32_t>(highest("idQZ", "Cola")));
+    return highest("idQZ", "Procesados");
+  }
+
+  /// The orders' money going the case's way.
+  void afterIt(const std::vector<std::int32_t>& orders) {
+    std::vector<std::int32_t> grouped = orders;
+    switch (GetParam().after) {
+      case AfterIt::StillQueued:
+        break;
+      case AfterIt::ChargedAlone:
+        for (const std::int32_t order : orders) processor.EnviarCola(order);
+        break;
+      case AfterIt::ChargedInAGroup:
+        grouped.push_back(queueOrder(700, "P1"));
+        EXPECT_TRUE(operations->CobroAgrupado(joined(grouped)));
+        break;
+      case AfterIt::ChargedByAGroupsRest:
+        grouped.push_back(queueOrder(700, "P1"));
+        script(GetParam().form == IncidentForm::TillsRefund ? "Charge error code=12 paidOut=100"
+                                                            : "Charge error code=12 paidIn=200");
+        EXPECT_FALSE(operations->CobroAgrupado(joined(grouped)));
+        for (const std::int32_t order : grouped) processor.EnviarCola(order);
+        break;
+      case AfterIt::Cancelled:
+        for (const std::int32_t order : orders) EXPECT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+// A resend moves only what no other row moved or will: whatever the incident's form and whichever
+// version wrote it, never while its orders are queued, nor once their money was taken in any
+// way; a group's incident never, its orders being charged from the queue. Every sale is charged
+// its amount, by the machine's ledger.
+TEST_P(ResendTest, AResendMovesOnlyMoneyNoOtherRowMovedOrWill) {
+  const auto [incident, orders] = incidentOfTheForm();
+  afterIt(orders);
+  const std::size_t queuedBefore = static_cast<std::size_t>(count("Cola"));
+  if (const std::optional<std::string> refusal = GetParam().refusal()) {
+    expectRefused(incident, *refusal);
+    EXPECT_EQ(static_cast<std::size_t>(count("Cola")), queuedBefore) << "nothing queued again";
+  } else {
+    EXPECT_EQ(resendSayingYes(incident).second, ResendOutcome::Resent);
+  }
+  chargeWhatIsQueued();
+  EXPECT_EQ(chargesNet(), GetParam().charged()) << "what the machine's charges kept, by its ledger";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(IncidentFormsAndWaysTheMoneyWent, ResendTest, testing::ValuesIn(resendCases()),
+                         [](const testing::TestParamInfo<ResendCase>& info) { return info.param.name(); });
+
+namespace {
+
+// An order of 12.50 of a till, or a manual charge's rest of 2.50, as this version or an earlier
+// one wrote its incidents.
+struct JammedTwice {
+  const char* name;
+  bool till;
+  bool earlierVersion;
+};
+
+void PrintTo(const JammedTwice& order, std::ostream* out) { *out << order.name; }
+
+class JammedTwiceTest : public ResendFixture, public testing::WithParamInterface<JammedTwice> {};
+
+}  // namespace
+
+// An order that jammed twice and was cancelled: its first incident's rest counts money the second
+// took, and whichever row went back to the queue takes what the order had left, so no other goes
+// back. Each sale is charged its amount.
+TEST_P(JammedTwiceTest, AnOrderIsSentBackOnceForWhatItHadLeft) {
+  const bool earlier = GetParam().earlierVersion;
+  const std::int32_t order = GetParam().till ? queueOrder(1250, "T1") : manualChargesRest();
+  const std::int64_t first = jam(order, 100, earlier);
+  const std::int64_t second = jam(order, 100, earlier);
+  ASSERT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
+  const std::int64_t cancelled = highest("idQZ", "Procesados");
+
+  expectRefused(first, "movió más dinero en esta operación después de esta incidencia");
+  EXPECT_EQ(resendSayingYes(second).second, ResendOutcome::Resent);
+  expectRefused(cancelled, GetParam().till ? "todavía en la cola" : "ya ha sido reenviada");
+  chargeWhatIsQueued();
+  expectRefused(cancelled, GetParam().till ? "ya ha sido cobrada" : "ya ha sido reenviada");
+  EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, JammedTwiceTest,
+                         testing::Values(JammedTwice{"Till", true, false},
+                                         JammedTwice{"TillAsAnEarlierVersionWroteIt", true, true},
+                                         JammedTwice{"ManualChargesRest", false, false},
+                                         JammedTwice{"ManualChargesRestAsAnEarlierVersionWroteIt", false, true}),
+                         [](const testing::TestParamInfo<JammedTwice>& info) { return info.param.name; });
+
 // A group whose last order is a refund: the change the customer is owed rests on that refund,
 // which pays it out with its own amount, once, and is listed until it does.
 TEST_F(CashPeriodTest, ChangeOwedOnAGroupWhoseLastOrderIsARefundIsPaidOnce) {
@@ -2100,3 +2396,63 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::tuple<WordRoad, WordHandMove>>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + handMoveName(std::get<1>(info.param));
     });
+
+namespace {
+
+// A database written by an earlier version (earlier-version/tills-order-jammed-<commit>): a till's
+// order of 12.50 under the terminal that version took, its charge jammed once 10.00 went in.
+struct EarlierTill {
+  const char* commit;
+  const char* terminal;  // "QZ", the program's own, which only fef4ba7's order server refused
+  bool incidentNamesItsOrder;
+};
+
+void PrintTo(const EarlierTill& till, std::ostream* out) { *out << till.commit; }
+
+class EarlierTillTest : public EarlierVersionTest, public testing::WithParamInterface<EarlierTill> {};
+
+}  // namespace
+
+// Earlier versions' order servers took a till's orders under the program's terminal "QZ", and
+// their sends' incidents named no order: the till's order keeps its state and its duplicate check,
+// and its incident goes back to the queue neither while the order is queued nor once its rest is
+// charged.
+TEST_P(EarlierTillTest, ATillsOrderStaysTheTillsAndItsIncidentIsNotResentWhileQueuedNorOnceCharged) {
+  openEarlierVersion(std::string("tills-order-jammed-") + GetParam().commit);
+  const std::int64_t incident = highest("idQZ", "Procesados");
+  const auto order = static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  ASSERT_EQ(readBack("SELECT id1, terminal, cobrado, idcola FROM Procesados"),
+            "('T1', '" + std::string(GetParam().terminal) + "', 1000, " +
+                std::to_string(GetParam().incidentNamesItsOrder ? order : 0) + ")\n")
+      << "as that version wrote it";
+  JournalGroupedCharges groupedCharges;
+  dades store{groupedCharges};
+  store.Inicialitza();
+  const auto state = [&store] {
+    std::string estat;
+    store.EstatComanda(readMissatge("S|T1", 1).value(), estat);
+    return estat;
+  };
+  EXPECT_EQ(state(), "PENDING");
+  std::optional<DatabaseError> failure;
+  EXPECT_EQ(store.insertOrder(readMissatge("C|T1|1250|A17|3|TPV9", 1).value(), failure),
+            dades::Outcome::AlreadyQueued)
+      << "the till, named otherwise now, sends it again";
+
+  messages.expect("", "todavía en la cola");
+  EXPECT_EQ(reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt()), ResendOutcome::Refused);
+  processor.EnviarCola(order);  // the rest
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(state(), "OK");
+  messages.expect("", "ya ha sido cobrada");
+  EXPECT_EQ(reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt()), ResendOutcome::Refused);
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, EarlierTillTest,
+                         testing::Values(EarlierTill{"536f6df", "QZ", false}, EarlierTill{"0f23b2d", "QZ", false},
+                                         EarlierTill{"985267a", "QZ", false}, EarlierTill{"5ae45b7", "QZ", false},
+                                         EarlierTill{"fef4ba7", "TPV1", true}),
+                         [](const testing::TestParamInfo<EarlierTill>& info) { return info.param.commit; });
