@@ -439,6 +439,28 @@ TEST_F(MainWindowTest, ALongQueueShowsAtTheCostOfItsFirstPageAndItsColumnsThenFo
   }
 }
 
+// A till's long queue costs a few texts measured however many orders it holds: its tickets,
+// amounts and dates differ in their digits, and a text is measured once for its shape, every
+// digit as the widest. The columns still take the widest text. (Before, every order's texts were
+// measured: 5,000 orders, 40,000 texts, a quarter of a second of the window's time after each
+// reading that brought them, in the charges that followed.)
+TEST_F(MainWindowTest, ALongQueuesTextsAreMeasuredOnceForEachShape) {
+  constexpr int kOrders = 5000;
+  writeSettings({"MODO=MANUAL"});
+  modQZ::ConexionBD().begin();
+  for (int order = 1; order <= kOrders; ++order) queueOrder(100 + order % 900, "B" + std::to_string(order));
+  queueOrder(4, "WIDEST TICKET");
+  modQZ::ConexionBD().commit();
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  QueueGridTable& table = window->queueTable();
+  ASSERT_TRUE(runUntil([&] { return table.measured(); }, 60000));
+  EXPECT_LT(table.textsMeasured(), 50) << "for " << kOrders << " orders";
+  wxClientDC dc(window->grid().GetGridWindow());
+  dc.SetFont(window->grid().GetDefaultCellFont());
+  EXPECT_GE(window->grid().GetColSize(3), dc.GetTextExtent("WIDEST TICKET").x + QueueGridTable::kTextMargin);
+}
+
 namespace {
 
 // A machine that answers a call once told to.
