@@ -126,9 +126,7 @@ class Screen {
 SideFigures side(const fs::path& program, int orders) {
   try {
     MonitorProgram monitor("MANUAL");
-    monitor.start(program);
-    monitor.waitUntilListening();
-    monitor.stop();
+    monitor.makeDatabase(program);
     {
       Database database;
       database.open(monitor.database(), Database::OpenMode::ExistingFile, std::chrono::seconds(10));
