@@ -602,7 +602,8 @@ TEST_P(RunningCallRecoveryTest, ACallTheProgramDiedInIsBookedOnceFromWhatTheMach
   const monitor::Word handed = moneyMoved ? running.call(machineObject()) : monitor::Word{};
 
   modTessivane::settleInterruptedCalls();  // the next start, then its connection to the machine
-  modTessivane::settleCallsAtTheMachine();
+  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), machineHolds())
+      << "what the call moved is booked, or left to a word: the balance check has nothing of it to tell";
   processor.ProcesarCola();
 
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
@@ -1537,17 +1538,19 @@ TEST_F(EarlierVersionTest, AWordOnMoneyMovedBeforeAClosingDatedWithoutTimeIsItsP
 namespace {
 
 // A closing whose call returned and which the database refused to book before the program
-// died, the machine read before the call or not (true: read).
-class ClosingLeftUnbookedTest : public CashPeriodTest, public testing::WithParamInterface<bool> {};
+// died, the machine read before the call or not (true: read), and money moved by hand while the
+// program was down.
+class ClosingLeftUnbookedTest : public CashPeriodTest,
+                                public testing::WithParamInterface<std::tuple<bool, HandMove>> {};
 
 }  // namespace
 
 // A closing whose call returned but was not booked yet books what its call reported, whether or
-// not the machine was read before it: the levels read at the restart explain nothing else. The
-// 5.00 taken out of the change by hand since stays out of the closed period and is told once, by
-// an incident with the figures; the start's message does not tell it again.
+// not the machine was read before it: the levels read at the restart explain nothing else. What
+// was moved by hand since stays out of the closed period and is told once, by an incident with
+// the figures; the start's message does not tell it again.
 TEST_P(ClosingLeftUnbookedTest, BooksWhatItsCallReportedAndTheHandMoveSinceIsToldOnce) {
-  const bool readBefore = GetParam();
+  const auto& [readBefore, handMove] = GetParam();
   if (!readBefore) {
     for (int part = 0; part < 4; ++part) script("GetLevels ok");  // the closing's own readings of the levels
     script("GetLevels error code=9 text=Sin respuesta");          // the journal's, before the call
@@ -1557,25 +1560,37 @@ TEST_P(ClosingLeftUnbookedTest, BooksWhatItsCallReportedAndTheHandMoveSinceIsTol
   ASSERT_EQ(count("MachineJournal WHERE state = 'returned'"), 1);
   ASSERT_EQ(count("MachineJournal WHERE holdingsBefore IS NULL"), readBefore ? 0 : 1);
   modQZ::ConexionBD().execute("DROP TRIGGER refused");
-  moveByHandWhileDown(100, -5);
+  moveByHandWhileDown(handMove.value, handMove.pieces, handMove.cashBox);
+  const std::int64_t held = machineHolds();
 
   const std::size_t shown = messages.shown().size();
   restart();
   EXPECT_EQ(readBack("SELECT devuelto FROM Procesados WHERE id1 = 'ARQUEOCAJA' AND estado = 'OK'"), "(16400,)\n");
-  EXPECT_EQ(readBack("SELECT cajonMonedas, cajonBilletes, cambioMonedas, cambioBilletes, importeCierre, saldoQZ "
+  EXPECT_EQ(readBack("SELECT cajonMonedas, cajonBilletes, importeCierre, cambioMonedas + cambioBilletes, saldoQZ "
                      "FROM Cierres"),
-            "(1400, 15000, 9000, 50000, 59000, 75400)\n");
+            "(1400, 15000, 59000, 59000, 75400)\n");
+  // Unread before the call, the closing's change is split as the reading after it tells, which
+  // a note put into the change by hand blurs.
+  const bool noteIntoTheChange = handMove.value > 200 && !handMove.cashBox;
+  if (readBefore || !noteIntoTheChange) {
+    EXPECT_EQ(readBack("SELECT cambioMonedas, cambioBilletes FROM Cierres"), "(9000, 50000)\n");
+  }
   EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Inicial", ""), "59000");
   EXPECT_EQ(readBack("SELECT error FROM Procesados WHERE " + kHandMoveIncident),
-            "('Saldo tras la operación 590.00, después 585.00: movido a mano',)\n");
+            "('Saldo tras la operación 590.00, después " + GlobalVars::FormatoImporte(held) + ": movido a mano',)\n");
   EXPECT_EQ(balancesTold(shown), std::vector<std::string>{}) << "the incident tells it";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Readings, ClosingLeftUnbookedTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "ReadBeforeTheCall" : "UnreadBeforeTheCall";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ReadingsAndHandMoves, ClosingLeftUnbookedTest,
+    testing::Combine(testing::Bool(), testing::Values(HandMove{"CoinsOutOfTheChange", 100, -5},
+                                                      HandMove{"NoteIntoTheChange", 5000, 1},
+                                                      HandMove{"NoteIntoTheCashBox", 5000, 1, true})),
+    [](const testing::TestParamInfo<std::tuple<bool, HandMove>>& info) {
+      return std::string(std::get<0>(info.param) ? "ReadBeforeTheCall_" : "UnreadBeforeTheCall_") +
+             std::get<1>(info.param).name;
+    });
 
 TEST_F(MachineOperationTest, AClosingTheProgramDiedInLeavesThePeriodOpenWhenTheStoredInitialBalanceIsNoNumber) {
   monitor::journalCall(journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"), modTessivane::machineHoldings());
