@@ -3,9 +3,9 @@
 #include "monitor/foundation/SettingDefinition.h"
 
 // Every key of Tessivane.ini, declared once: its section, key, kind, default, range and
-// meaning. The README's settings table is checked against this one by a test. To add a
-// setting, declare it here and add it to `kAllSettings`, read it in Configuracio, then give it
-// its row in the README. Keys compare without regard to letter case.
+// meaning. The settings table of docs/settings.md is checked against this one by a test. To add
+// a setting, declare it here and add it to `kAllSettings`, read it in Configuracio, then give it
+// its row in docs/settings.md. Keys compare without regard to letter case.
 namespace monitor::settings {
 
 // The cash machine and the service suite.
@@ -57,7 +57,7 @@ inline constexpr TextSetting qzConectorPath{"CONECTOR", "QZConectorPath", "",
 // in upper case), which comes first.
 inline constexpr TextSetting machineClient{"settings", "machine_client", "simulated", "the cash machine's client"};
 inline constexpr TextSetting simulatedMachineScript{"settings", "simulated_machine_script", "",
-    "the simulated machine's script file (above)"};
+    "the simulated machine's script file ([its lines](doubles.md#its-script))"};
 inline constexpr TextSetting orderServerBindAddress{"settings", "order_server_bind_address", "127.0.0.1",
     "the IPv4 address the order server listens on (`0.0.0.0`: every address, so any computer that reaches the "
     "port can queue charges)"};
@@ -83,7 +83,7 @@ inline constexpr TextSetting manualsUrl{"settings", "manuals_url",
 /// The section whose keys are built-in values, which the environment can override.
 inline constexpr std::string_view kBuiltInSection = "settings";
 
-/// Every setting above, in the order of the README's table.
+/// Every setting above, in the order of the table in docs/settings.md.
 inline constexpr const SettingDefinition* kAllSettings[] = {
     &ip, &orbanexQz,
     &modo, &refresco, &minimizado, &bloquearPagos, &preguntarAnular, &sinImpresora, &preguntarCto, &botonAcceso,

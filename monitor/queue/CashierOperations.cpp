@@ -13,12 +13,14 @@
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/machine/CallCapacity.h"
 #include "monitor/machine/MachineBalance.h"
 #include "monitor/machine/MachineCallLog.h"
 #include "monitor/machine/ModTessivane.h"
 #include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/PayoutBox.h"
 #include "monitor/queue/QueueSend.h"
 #include "monitor/queue/Recording.h"
 
@@ -155,6 +157,34 @@ bool pagoPermitido() {
     return false;
   }
   return GlobalVars::seguretat().ValidarUsuari(1, "authPago");
+}
+
+// Asked as every payout is: the box names what the machine pays, and Return declines it.
+bool payoutAccepted(std::int32_t amount) {
+  return modQZ::Mensaje(ModIdi::TextoComun("cobroManual2", "Cobro manual"),
+                        ModIdi::TextoComun("cobroManualNegativo", "Un cobro manual de importe negativo es un pago.") +
+                            modTessivane::payoutLine(amount),
+                        modTessivane::payoutBoxStyle(amount)) == modTessivane::kPayoutAccepted;
+}
+
+// A payment pays out what it is given: an amount of 0 or below is none the machine can pay, and
+// is refused before any call, saying why.
+bool paymentAmountTaken(std::int32_t amount) {
+  if (amount > 0) return true;
+  modQZ::Mensaje(ModIdi::TextoComun("pagoAnulado", "Pago anulado"),
+                 ModIdi::TextoComun("pagoImporteNoValido", "El importe de un pago ha de ser mayor que 0:") + " " +
+                     GlobalVars::FormatoImporte(amount),
+                 0);
+  return false;
+}
+
+// A manual charge of any amount is a charge or a payout, but one no call carries is refused
+// before any call, saying why.
+bool manualChargeAmountTaken(std::int32_t amount) {
+  if (monitor::aCallCarries(amount)) return true;
+  modQZ::Mensaje(ModIdi::TextoComun("cobroManualAnulado", "Cobro manual anulado"),
+                 monitor::beyondWhatACallCarries(amount), 0);
+  return false;
 }
 
 std::int32_t machineAmount(std::int64_t amount) {
@@ -518,6 +548,7 @@ bool CashierOperations::AñadirCambio() {
 }
 
 bool CashierOperations::Pago(std::int32_t amount, const std::string& concepto) {
+  if (!paymentAmountTaken(amount)) return false;
   return guardedOperation("PAGO", [this, amount, &concepto] {
     modQZ::MarcarActivo(true);
     modQZ::EscribirLog("PAGO_BEGINTRANS (" + text(amount) + ")");
@@ -538,8 +569,9 @@ bool CashierOperations::Pago(std::int32_t amount, const std::string& concepto) {
 }
 
 void CashierOperations::CobroManual(std::int32_t amount, bool withoutAmount, const std::string& concepto) {
+  if (!manualChargeAmountTaken(amount)) return;
   guardedOperation("COBROMAN", [this, amount, withoutAmount, &concepto] {
-    if (amount < 0 && !pagoPermitido()) return 0;
+    if (amount < 0 && !(pagoPermitido() && payoutAccepted(amount))) return 0;
     modQZ::MarcarActivo(true);
     modQZ::EscribirLog("COBROMAN_BEGINTRANS");
     std::int32_t rest = amount;

@@ -79,15 +79,16 @@ class CashierOperations {
   /// Adds change; once money went in, asks the "authCambio" login and pays it back when
   /// refused. True when the link was lost and came back, once what it moved is booked.
   bool AñadirCambio();
-  /// Pays `amount` out with the concepto. True when the link was lost and came back, once what
-  /// it paid is booked: the caller asks for the authorisation, the concepto and the amount
-  /// again.
+  /// Pays `amount` out with the concepto; an amount of 0 or below is refused before any call,
+  /// saying why. True when the link was lost and came back, once what it paid is booked: the
+  /// caller asks for the authorisation, the concepto and the amount again.
   bool Pago(std::int32_t amount, const std::string& concepto);
   /// Charges `amount`, or, with `withoutAmount`, whatever the customer puts in. A negative
   /// amount pays money out: refused while payments are blocked and unless a user with the
-  /// payment's right ("authPago") logs in; the refusal is shown. A lost link that comes back
-  /// books what the lost call kept and charges the rest. A cancel or error sets the last
-  /// outcome (1 or 2).
+  /// payment's right ("authPago") logs in, the refusal shown; then asked as every payout is, in
+  /// a box that names what the machine pays and takes no Return for a yes. A lost link that
+  /// comes back books what the lost call kept and charges the rest. A cancel or error sets the
+  /// last outcome (1 or 2).
   void CobroManual(std::int32_t amount, bool withoutAmount, const std::string& concepto);
   /// Charges the selected queue ids (decimal, "," between them) as one sum less their credits
   /// and closes them in the queue. True when charged, recorded and the orders closed. A

@@ -18,6 +18,7 @@
 #include "monitor/machine/MachineCallLog.h"
 #include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/PayoutBox.h"
 #include "monitor/queue/Recording.h"
 
 namespace modTessivane {
@@ -27,7 +28,6 @@ namespace {
 constexpr int kCancelled = 1;
 constexpr int kFailed = 2;
 constexpr int kCancelAnswer = 2;
-constexpr int kRetryCancelStyle = 5;
 // The tag of the rows that settle a call a crash interrupted.
 constexpr const char* kRecoveryTag = "RECUPERAR";
 
@@ -224,17 +224,6 @@ std::string lostLinkOpening(const std::string& ticket, std::int64_t amount) {
          ModIdi::TextoComun("conexionPerdidaReconectada", "y se ha vuelto a conectar.");
 }
 
-// What a send of `rest` pays out of the machine, for the box that asks for it: nothing when it
-// charges.
-std::string payoutLine(std::int64_t rest) {
-  if (rest >= 0) return "";
-  return "\n" + ModIdi::TextoComun("pagoAlAceptar", "Al pulsar Aceptar, la máquina pagará al cliente:") + " " +
-         GlobalVars::FormatoImporte(-rest);
-}
-
-// A box ahead of a payout takes no Return for a yes: money leaves the machine only on purpose.
-int restStyle(std::int64_t rest) { return kRetryCancelStyle + (rest < 0 ? kSecondButtonDefault : 0); }
-
 // The one box after a lost link over an order the machine holds part of: what happened, what is
 // held, what is left, and whether to move the rest (Aceptar) or leave the order queued.
 int askRestAfterLostLink(const QueuedOrder& order) {
@@ -254,7 +243,7 @@ int askRestAfterLostLink(const QueuedOrder& order) {
                {"conexionPerdidaCompletarAbono",
                 "Pulse Aceptar para completar el abono, o Cancelar para dejar el pedido en la cola con lo ya pagado."}) +
           (refund ? "" : payoutLine(order.importe - order.credit)),
-      restStyle(order.importe - order.credit));
+      payoutBoxStyle(order.importe - order.credit));
 }
 
 // Asks whether to charge the rest of an order that a failed charge paid in part (after a lost
@@ -266,7 +255,7 @@ bool confirmRestAfterCredit(const QueuedOrder& order, Attempt attempt) {
                                           "Se ha detectado un cobro parcial anterior en esta operación de \n" +
                                               GlobalVars::FormatoImporte(order.credit) +
                                               payoutLine(order.importe - order.credit),
-                                          restStyle(order.importe - order.credit));
+                                          payoutBoxStyle(order.importe - order.credit));
   if (answer == kCancelAnswer) {
     modQZ::EscribirLog("ENVIARQZ_CREDITO_CANCEL: Importe Venta " + std::to_string(order.importe) +
                        " - Crédito anterior " + std::to_string(order.credit));

@@ -1,6 +1,7 @@
 #include "monitor/word/WordQuestions.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/GlobalVars.h"
@@ -26,7 +27,7 @@ bool isCashBoxCall(const JournalCall& call) { return handoverOf(call).has_value(
 std::string wordText(const JournalEntry& call, const Word& word) {
   if (isCashBoxCall(call.call)) {
     return ModIdi::TextoComun("monedas", "Monedas:") + " " + GlobalVars::FormatoImporte(word.coins) + ", " +
-           ModIdi::TextoComun("billetes", "Billetes:") + " " + GlobalVars::FormatoImporte(word.moved - word.coins);
+           ModIdi::TextoComun("billetes", "Billetes:") + " " + GlobalVars::FormatoImporte(word.notes());
   }
   if (word.back == 0) return GlobalVars::FormatoImporte(word.moved);
   return GlobalVars::FormatoImporte(word.moved) + ", " +
@@ -57,11 +58,8 @@ std::string changeOwedText(std::int64_t whole, const Word& said) {
 
 // Why a word nothing can explain is refused.
 std::string impossibleText(const JournalEntry& call, const Word& said) {
-  if (said.moved > kMostACallCarries || said.back > kMostACallCarries) {
-    return ModIdi::TextoComun("importeMovidoExcesivo", "Ninguna operación de la máquina puede mover ese importe:") +
-           " " + GlobalVars::FormatoImporte(std::max(said.moved, said.back)) + "\n" +
-           ModIdi::TextoComun("importeMovidoExcesivo2", "Lo más que mueve una operación es") + " " +
-           GlobalVars::FormatoImporte(kMostACallCarries);
+  if (!aCallCarries(said.moved) || !aCallCarries(said.back)) {
+    return beyondWhatACallCarries(std::max(said.moved, said.back));
   }
   const std::int64_t asked = magnitude(call.call.amount);
   if (!paysOut(call.call) || asked == 0) {
@@ -72,25 +70,57 @@ std::string impossibleText(const JournalEntry& call, const Word& said) {
          " " + GlobalVars::FormatoImporte(asked);
 }
 
-// Where the keypads open: at what the holdings show, its whole never above what the call asked
-// (change owed beyond it is keyed by the person, never found keyed). Nothing read: at 0.
-Word startingWord(const JournalEntry& call, const std::optional<Word>& shown) {
-  if (!shown) return {};
+// Whether the holdings show the call did the whole of what it was asked: a call with an amount
+// asked (a call whose amount the machine sets has no whole), moved all told.
+bool showsTheWholeCall(const JournalEntry& call, const std::optional<Word>& shown) {
   const std::int64_t whole = magnitude(call.call.amount);
-  const std::int64_t ceiling = whole != 0 ? whole : kMostACallCarries;
-  if (!saysBothWays(call.call)) return Word{std::clamp<std::int64_t>(shown->net(), 0, ceiling), 0, 0};
-  const std::int64_t moved = std::clamp<std::int64_t>(shown->moved, 0, ceiling);
-  return Word{moved, 0, moved - std::min(shown->net(), ceiling)};
+  return whole != 0 && shown && shown->net() == whole;
+}
+
+// Where the keypads open: at what the holdings show only when it is the whole call (told both
+// ways, the pieces whose net it is); otherwise at nothing moved. So Return on keypads nobody
+// keyed says the whole call or nothing: a move by hand while the program was down is never
+// booked as the call's, and any other figure is keyed on purpose.
+Word startingWord(const JournalEntry& call, const std::optional<Word>& shown) {
+  return showsTheWholeCall(call, shown) ? *shown : Word{};
+}
+
+// A keypad's prompt, with what the holdings show of what it asks when they were read: the
+// person may key it.
+std::string keypadPrompt(const std::string& asked, const std::optional<std::int64_t>& figure) {
+  if (!figure) return asked;
+  return asked + "\n" + ModIdi::TextoComun("palabraSegunMaquina", "Según la máquina:") + " " +
+         GlobalVars::FormatoImporte(*figure);
+}
+
+// One figure of what the holdings show (&Word::back: what came back), when they were read.
+template <typename Figure>
+std::optional<std::int64_t> shownFigure(const std::optional<Word>& shown, Figure figure) {
+  if (!shown) return std::nullopt;
+  return std::invoke(figure, *shown);
 }
 
 // The two keypads of a word told both ways: what went the call's way, then what came back.
 std::optional<Word> askBothWays(const std::string& title, const std::string& wentPrompt,
-                                const std::string& backPrompt, const Word& start, const AmountPrompt& ask) {
-  const std::optional<std::int64_t> went = ask(title, wentPrompt, start.moved);
+                                const std::string& backPrompt, const JournalEntry& call,
+                                const std::optional<Word>& shown, const AmountPrompt& ask) {
+  const Word start = startingWord(call, shown);
+  const std::optional<std::int64_t> went =
+      ask(title, keypadPrompt(wentPrompt, shownFigure(shown, &Word::moved)), start.moved);
   if (!went) return std::nullopt;
-  const std::optional<std::int64_t> back = ask(title, backPrompt, start.back);
+  const std::optional<std::int64_t> back =
+      ask(title, keypadPrompt(backPrompt, shownFigure(shown, &Word::back)), start.back);
   if (!back) return std::nullopt;
   return Word{*went, 0, *back};
+}
+
+// The one keypad of a word on any other call: what it moved all told.
+std::optional<Word> askAllTold(const std::string& title, const std::string& prompt, const JournalEntry& call,
+                               const std::optional<Word>& shown, const AmountPrompt& ask) {
+  const std::optional<std::int64_t> moved =
+      ask(title, keypadPrompt(prompt, shownFigure(shown, &Word::moved)), startingWord(call, shown).moved);
+  if (!moved) return std::nullopt;
+  return Word{*moved, 0, 0};
 }
 
 // Asks for a yes given on purpose to a word the holdings do not bear out, or cannot, showing
@@ -123,23 +153,28 @@ std::optional<HandMove> handMoveOf(const JournalEntry& call, const Word& said, c
 }
 
 // What the machine handed over in an interrupted cash box's call, as the person counts it: the
-// coins and the notes of the drawers it empties, each keypad starting at what the holdings show
-// left the machine. Nothing when the person gives no answer.
+// coins and the notes of the drawers it empties. A count has no whole to take: each keypad opens
+// at nothing, the holdings' figure beside it. Nothing when the person gives no answer.
 std::optional<Word> askWhatWasHandedOver(const JournalEntry& call, HandoverOf what, const std::string& title,
                                          const AmountPrompt& askMoved) {
-  const Word shown = shownByHoldings(call).value_or(Word{});
+  const std::optional<Word> shown = shownByHoldings(call);
   Word word;
   if (what != HandoverOf::NoteDrawer) {
     const std::optional<std::int64_t> coins = askMoved(
-        title, ModIdi::TextoComun("monedasEntregadas", "Monedas que entregó la máquina (0 si nada)"), shown.coins);
+        title,
+        keypadPrompt(ModIdi::TextoComun("monedasEntregadas", "Monedas que entregó la máquina (0 si nada)"),
+                     shownFigure(shown, &Word::coins)),
+        0);
     if (!coins) return std::nullopt;
     word.coins = *coins;
   }
   std::int64_t notes = 0;
   if (what != HandoverOf::CoinDrawer) {
-    const std::optional<std::int64_t> typed =
-        askMoved(title, ModIdi::TextoComun("billetesEntregados", "Billetes que entregó la máquina (0 si nada)"),
-                 shown.moved - shown.coins);
+    const std::optional<std::int64_t> typed = askMoved(
+        title,
+        keypadPrompt(ModIdi::TextoComun("billetesEntregados", "Billetes que entregó la máquina (0 si nada)"),
+                     shownFigure(shown, &Word::notes)),
+        0);
     if (!typed) return std::nullopt;
     notes = *typed;
   }
@@ -164,9 +199,7 @@ std::string holdingsAroundCall(const JournalEntry& call) {
 std::optional<Word> askCustomersWord(const JournalEntry& call, const std::string& ticket, const std::string& title,
                                      const AmountPrompt& askPaid) {
   const std::int64_t asked = call.call.amount;
-  const std::int64_t whole = magnitude(asked);
   const std::optional<Word> shown = shownByHoldings(call);
-  const bool wholeShown = shown && shown->net() == whole;
   const int answer = modQZ::Mensaje(
       title,
       ModIdi::TextoComun("cobroInterrumpido2", "No se sabe qué pagó el cliente en el cobro interrumpido de:") + " " +
@@ -175,20 +208,17 @@ std::optional<Word> askCustomersWord(const JournalEntry& call, const std::string
           ModIdi::TextoComun("cobroInterrumpido3",
                              "¿Se movió exactamente el importe del cobro? (Si el cliente pagó más o menos, pulse "
                              "Cancelar e indique lo que pagó)"),
-      kYesNoStyle + (wholeShown ? 0 : kSecondButtonDefault));
-  if (answer == kYes) return Word{whole, 0, 0};
+      kYesNoStyle + (showsTheWholeCall(call, shown) ? 0 : kSecondButtonDefault));
+  if (answer == kYes) return Word{magnitude(asked), 0, 0};
   if (answer != kNo) return std::nullopt;
-  const Word start = startingWord(call, shown);
   if (saysBothWays(call.call)) {
     return askBothWays(title, ModIdi::TextoComun("importePagado", "Importe que pagó el cliente (0 si no pagó nada)"),
                        ModIdi::TextoComun("importeDevueltoCliente",
                                           "Importe que la máquina devolvió al cliente (0 si nada)"),
-                       start, askPaid);
+                       call, shown, askPaid);
   }
-  const std::optional<std::int64_t> typed = askPaid(
-      title, ModIdi::TextoComun("importeDevuelto", "Importe que se devolvió al cliente (0 si nada)"), start.moved);
-  if (!typed) return std::nullopt;
-  return Word{*typed, 0, 0};
+  return askAllTold(title, ModIdi::TextoComun("importeDevuelto", "Importe que se devolvió al cliente (0 si nada)"),
+                    call, shown, askPaid);
 }
 
 std::optional<Word> askOperationsWord(const JournalEntry& call, const std::string& title,
@@ -196,14 +226,13 @@ std::optional<Word> askOperationsWord(const JournalEntry& call, const std::strin
   const std::int64_t whole = magnitude(call.call.amount);
   const std::optional<Word> shown = shownByHoldings(call);
   if (whole != 0) {
-    const bool wholeShown = shown && shown->net() == whole;
     const int answer = modQZ::Mensaje(
         title,
         ModIdi::TextoComun("operacionInterrumpida2", "No se sabe qué movió la máquina en esta operación interrumpida.") +
             "\n" + ModIdi::TextoComun("importeOperacion", "Importe de la operación:") + " " +
             GlobalVars::FormatoImporte(whole) + "\n" + holdingsAroundCall(call) + "\n\n" +
             ModIdi::TextoComun("operacionInterrumpida3", "¿Movió la máquina exactamente el importe de la operación?"),
-        kYesNoStyle + (wholeShown ? 0 : kSecondButtonDefault));
+        kYesNoStyle + (showsTheWholeCall(call, shown) ? 0 : kSecondButtonDefault));
     if (answer == kYes) return Word{whole, 0, 0};
     if (answer != kNo) return std::nullopt;
   }
@@ -212,18 +241,15 @@ std::optional<Word> askOperationsWord(const JournalEntry& call, const std::strin
     return askWhatWasHandedOver(call, *what, title, askMoved);
   }
   const std::string went = ModIdi::TextoComun("importeEntrado", "Importe que entró en la máquina (0 si nada)");
-  const Word start = startingWord(call, shown);
   if (saysBothWays(call.call)) {
     return askBothWays(title, went,
                        ModIdi::TextoComun("importeDevueltoMaquina2", "Importe que la máquina devolvió (0 si nada)"),
-                       start, askMoved);
+                       call, shown, askMoved);
   }
-  const std::optional<std::int64_t> moved = askMoved(
+  return askAllTold(
       title,
       paysOut(call.call) ? ModIdi::TextoComun("importeSalido", "Importe que salió de la máquina (0 si nada)") : went,
-      start.moved);
-  if (!moved) return std::nullopt;
-  return Word{*moved, 0, 0};
+      call, shown, askMoved);
 }
 
 std::optional<TakenWord> takeWord(const JournalEntry& call, const Word& said, const std::string& title) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "monitor/machine/CallCapacity.h"
 #include "monitor/queue/MachineJournal.h"
 
 // A person's word on what an interrupted call moved, held to the machine's figures: the
@@ -22,14 +23,12 @@ struct Word {
 
   /// What the call moved in its own direction, all told.
   std::int64_t net() const { return moved - back; }
+  /// Of a cash box's handover, the part in notes.
+  std::int64_t notes() const { return moved - coins; }
   bool nothing() const { return moved == 0 && back == 0; }
 
   friend bool operator==(const Word&, const Word&) = default;
 };
-
-/// The most one machine call carries, each way: amounts cross the machine's interface as 32
-/// bits of minor units.
-inline constexpr std::int64_t kMostACallCarries = 2147483647;
 
 /// Whether the call moves money out of the machine (a payout, a refund, the cash box's
 /// handovers) rather than into it.

@@ -1050,9 +1050,9 @@ void frmTessivane::pago() {
     if (!GlobalVars::seguretat().ValidarUsuari(1, "authPago")) return;
     const std::optional<std::string> concepto = requests_.paymentConcept();
     if (!concepto) return;
-    const std::int32_t amount = PedirImporte(this, "Pago", "Importe a pagar", 0, false).importe;
-    if (amount == 0) return;
-    if (!operations_.Pago(amount, *concepto)) return;
+    const ImportePedido pedido = PedirImporte(this, "Pago", "Importe a pagar", 0, false);
+    if (pedido.cancelado) return;
+    if (!operations_.Pago(pedido.importe, *concepto)) return;
   } while (true);
 }
 

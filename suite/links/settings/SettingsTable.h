@@ -2,9 +2,9 @@
 
 #include "suite/links/settings/Settings.h"
 
-// Every setting of Orbanex, declared once: its key, default and meaning. The README's
-// settings table is checked against this one by a test. To add a setting, declare it here
-// and add it to `kAllSettings`, then give it its row in the README.
+// Every setting of Orbanex, declared once: its key, default and meaning. The settings table
+// of docs/settings.md is checked against this one by a test. To add a setting, declare it here
+// and add it to `kAllSettings`, then give it its row in docs/settings.md.
 namespace settings {
 
 // The controller link.
@@ -95,7 +95,7 @@ inline constexpr TextSetting manualsUrl{"manuals_url", "https://manuals.morvanti
 inline constexpr TextSetting onscreenKeyboard{"onscreen_keyboard", "onboard",
     "the on-screen keyboard the header bar starts: a program and its arguments, run without a shell"};
 
-/// Every setting above, in the order of the README's table.
+/// Every setting above, in the order of the table in docs/settings.md.
 inline constexpr const SettingDefinition* kAllSettings[] = {
     &controllerHost, &controllerPort, &controllerSeed, &controllerReplyTimeout, &controllerConnectTimeout,
     &dataHost, &dataPort, &firmwareTransferTimeout, &firmwareVerdictTimeout,

@@ -1,5 +1,6 @@
 #include "suite/links/settings/Settings.h"
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -23,8 +24,8 @@ class SettingsTest : public testing::Test {
 
 std::string sourceFile(const std::string& path) { return readFile(std::string(MORVANTILE_SOURCE_DIR "/") + path); }
 
-// The row the README gives a setting. A secret's default is never written out.
-std::string readmeRow(const SettingDefinition& setting) {
+// The row the settings page gives a setting. A secret's default is never written out.
+std::string pageRow(const SettingDefinition& setting) {
   std::string shownDefault = "`" + setting.defaultValue() + "`";
   if (setting.secret()) {
     shownDefault = "secret";
@@ -34,13 +35,13 @@ std::string readmeRow(const SettingDefinition& setting) {
   return "| `" + std::string(setting.key) + "` | " + shownDefault + " | " + std::string(setting.meaning) + " |";
 }
 
-// The rows of the README's settings table, from its "## Settings" section.
-std::vector<std::string> readmeSettingRows() {
-  std::istringstream readme(sourceFile("README.md"));
+// The rows of Orbanex's table on the settings page.
+std::vector<std::string> pageSettingRows() {
+  std::istringstream page(sourceFile("docs/settings.md"));
   std::vector<std::string> rows;
   bool inSection = false;
-  for (std::string line; std::getline(readme, line);) {
-    if (line.rfind("## ", 0) == 0) inSection = line == "## Settings";
+  for (std::string line; std::getline(page, line);) {
+    if (line.rfind("## ", 0) == 0) inSection = line == "## Orbanex (`Orbanex.ini`)";
     if (inSection && line.rfind("| `", 0) == 0) rows.push_back(line);
   }
   return rows;
@@ -127,18 +128,24 @@ TEST(SettingsTable, EachSettingIsListedOnceWithAMeaning) {
   }
 }
 
-TEST(SettingsTable, TheReadmeListsEverySettingAsTheTableDeclaresIt) {
+TEST(SettingsTable, TheSettingsPageListsEverySettingAsTheTableDeclaresIt) {
   std::vector<std::string> expected;
-  for (const SettingDefinition* setting : settings::kAllSettings) expected.push_back(readmeRow(*setting));
+  for (const SettingDefinition* setting : settings::kAllSettings) expected.push_back(pageRow(*setting));
   std::string rows;
   for (const std::string& row : expected) rows += row + "\n";
-  EXPECT_EQ(readmeSettingRows(), expected) << "The README's settings table should read:\n" << rows;
+  EXPECT_EQ(pageSettingRows(), expected) << "Orbanex's table in docs/settings.md should read:\n" << rows;
 }
 
-TEST(SettingsTable, TheReadmeNeverShowsASecretsDefault) {
-  const std::string readme = sourceFile("README.md");
-  for (const SettingDefinition* setting : settings::kAllSettings) {
-    if (!setting->secret()) continue;
-    EXPECT_EQ(readme.find(setting->defaultValue()), std::string::npos) << setting->key;
+TEST(SettingsTable, NoDocumentShowsASecretsDefault) {
+  std::vector<std::filesystem::path> documents{"README.md"};
+  for (const auto& page : std::filesystem::directory_iterator(MORVANTILE_SOURCE_DIR "/docs")) {
+    documents.push_back(std::filesystem::relative(page.path(), MORVANTILE_SOURCE_DIR));
+  }
+  for (const std::filesystem::path& document : documents) {
+    const std::string text = sourceFile(document.string());
+    for (const SettingDefinition* setting : settings::kAllSettings) {
+      if (!setting->secret()) continue;
+      EXPECT_EQ(text.find(setting->defaultValue()), std::string::npos) << setting->key << " in " << document;
+    }
   }
 }

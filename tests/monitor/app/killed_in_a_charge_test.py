@@ -3,7 +3,8 @@
 started again on the same folder: once connected, its start-up settles the interrupted charge
 from what the machine holds before anything else reaches the machine, booking money that moved
 once and charging again only an order whose money did not move. Another program holding the
-database across the charge's return loses nothing either."""
+database across the charge's return loses nothing either. A coin taken out by hand while it was
+down is never booked by Return on the word the restart asks for."""
 
 import sys
 import threading
@@ -14,7 +15,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 from lock_across_return import hold_across_return  # noqa: E402
 from reconciliation import reconcile  # noqa: E402
-from running_monitor import MonitorTest, main  # noqa: E402
+from running_monitor import (EMPTY_MACHINE, FIRST_ROW_FROM_TOP, SEND_COLUMN_FROM_RIGHT, MonitorTest,  # noqa: E402
+                            main, xdotool)
 
 
 class KilledInAChargeTest(MonitorTest):
@@ -115,6 +117,73 @@ class KilledInAChargeTest(MonitorTest):
                           ("Charge", 1250, 1250, 0)])
         self.assertEqual(self.monitor.query("SELECT id1, manual FROM Cola ORDER BY id1"),
                          [("K1", 1), ("K2", 1), ("K4", 1)], "each waits for a user's word")
+
+    def start_answering_its_boxes(self):
+        """Starts the program and presses Return on each box its start shows (the balance
+        message), until the start is over: its last reading of the machine, the day's log telling
+        of the earlier starts too."""
+        starts = self.monitor.day_log().count("QZGETLEVELS_MOSTRARNIVEL_")
+        self.monitor.start()
+        shown = {self.monitor.main_window_id()}
+        while self.monitor.day_log().count("QZGETLEVELS_MOSTRARNIVEL_") == starts:
+            if self.monitor.new_windows(shown):
+                self.monitor.answer_new_window(shown)
+            time.sleep(0.2)
+
+    def answer_enviar(self, answers):
+        """Enviar on the queue's first order, then each box and keypad as it comes up answered in
+        turn: "Return", or "yes" (the box's first button, clicked on purpose)."""
+        x, y, width, _ = self.monitor.main_window()
+        shown = set(self.monitor.windows())
+        self.monitor.click(x + width - SEND_COLUMN_FROM_RIGHT, y + FIRST_ROW_FROM_TOP,
+                           lambda: self.monitor.new_windows(shown), "the word's first question")
+        for answer in answers:
+            self.monitor.point_at_new_window(shown)
+            window = next(iter(self.monitor.new_windows(shown)))
+            if answer == "yes":
+                self.monitor.click_first_button(shown)
+            else:
+                xdotool("key", "Return")
+            self.monitor.wait_until(lambda: window not in self.monitor.windows(), what="the window answered")
+
+    def test_return_on_the_word_books_no_move_by_hand_and_the_truth_charges_the_order_once(self):
+        """A till's order of 12.50 whose charge was killed before the machine moved anything, and a
+        5.00 coin taken out of the change while the program was down. Enviar answered by Return
+        alone (the question, both keypads, the gap's question) books nothing and moves nothing: the
+        keypads open at 0.00, for the holdings show no whole charge, and the gap takes no Return.
+        The truth (0.00 paid, 0.00 given back) with the gap confirmed on purpose charges the order
+        its 12.50, once, and lists the coin as moved by hand."""
+        (self.monitor.home / "simulated_machine" / "stock").write_text(EMPTY_MACHINE.replace("500 0 0", "500 4 0"))
+        self.monitor.set_machine_script("Charge ok until=%s\n" % (self.monitor.folder / "never"))
+        self.start_answering_its_boxes()
+        with self.monitor.till() as till:
+            self.assertEqual(till.add("K1", 1250), "OK|Added")
+        self.monitor.wait_until(lambda: self.monitor.query("SELECT state FROM MachineJournal") == [("calling",)],
+                                what="the charge under way")
+        self.monitor.kill()
+        self.monitor.move_out_of_band(500, -1)
+
+        self.monitor.set_machine_script("")
+        self.start_answering_its_boxes()
+        self.assertEqual(self.monitor.query("SELECT manual FROM Cola WHERE id1 = 'K1'"), [(1,)], "it waits for a word")
+
+        self.answer_enviar(["Return", "Return", "Return", "Return"])
+        self.monitor.wait_until(lambda: "_RESULTADO_DESCONOCIDO: sin respuesta" in self.monitor.day_log() or
+                                self.monitor.ledger(), what="the word declined or a charge made")
+        self.assertEqual(self.monitor.ledger(), [], "nothing moved")
+        self.assertEqual(self.monitor.query("SELECT count(*) FROM Procesados WHERE cobrado <> 0 OR devuelto <> 0"),
+                         [(0,)], "nothing booked")
+        self.assertEqual(self.monitor.query("SELECT manual FROM Cola WHERE id1 = 'K1'"), [(1,)], "it still waits")
+
+        self.answer_enviar(["Return", "Return", "Return", "yes"])
+        self.monitor.wait_until(lambda: not self.monitor.query("SELECT 1 FROM Cola"), what="the order charged")
+        self.monitor.end()
+        self.assertEqual([row[:4] for row in self.monitor.ledger()], [("Charge", 1250, 1250, 0)])
+        self.assertEqual(
+            self.monitor.query("SELECT count(*) FROM Procesados WHERE error LIKE '%máquina: 5.00: 5.00 movido a mano'"),
+            [(1,)], "the coin is listed as moved by hand")
+        self.assertEqual(reconcile(self.monitor.home / "Tessivan2.mdb",
+                                   self.monitor.home / "simulated_machine" / "ledger", orders={"K1": 1250}), [])
 
     def test_a_database_held_across_the_charges_return_records_the_charge_once(self):
         go = self.monitor.folder / "go"

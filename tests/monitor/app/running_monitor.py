@@ -36,6 +36,10 @@ CLOSE_BUTTON_FROM_RIGHT = (28, 30)
 # A message box's first button ("Sí", "Aceptar") from its bottom-right corner: a yes given on
 # purpose, which Return does not give where the box makes its other button the default.
 FIRST_BUTTON_FROM_RIGHT = (186, 33)
+# The queue's first row from the main window's top, and its "Enviar" column from the window's
+# right edge, on a 1280-pixel-wide window.
+FIRST_ROW_FROM_TOP = 162
+SEND_COLUMN_FROM_RIGHT = 82
 
 
 def free_port():

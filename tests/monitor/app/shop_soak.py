@@ -66,8 +66,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
 from machine_stock import move_out_of_band, stock_levels, stock_value  # noqa: E402
 from reconciliation import MACHINE_OPERATIONS, audit  # noqa: E402
-from running_monitor import (BARCODE, CLOSE_BUTTON_FROM_RIGHT, FIRST_BUTTON_FROM_RIGHT, Monitor,  # noqa: E402
-                            send_delete_window, xdotool)
+from running_monitor import (BARCODE, CLOSE_BUTTON_FROM_RIGHT, FIRST_BUTTON_FROM_RIGHT,  # noqa: E402
+                            FIRST_ROW_FROM_TOP, SEND_COLUMN_FROM_RIGHT, Monitor, send_delete_window, xdotool)
 from road import Till  # noqa: E402
 from x_display import XDisplay  # noqa: E402
 
@@ -79,17 +79,15 @@ STOCKED_MACHINE = "".join("%d %d 0\n" % (value, 20 if value <= 2000 else 0) for 
                           (1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000))
 
 # Where the main window's controls are on a 1280-pixel-wide window, from its corners: footer
-# buttons from the left or the right edge, the queue's first row, its "Anular" and "Enviar"
-# columns, the working-mode buttons, the queue's page buttons.
+# buttons from the left or the right edge, the queue's rows (its first row and "Enviar" column in
+# running_monitor), its "Anular" column, the working-mode buttons, the queue's page buttons.
 FOOTER_FROM_BOTTOM = 40
 FOOTER_FROM_LEFT = {"Pago": 55, "Añadir Cambio": 165, "Dar Cambio": 274, "Cobro Manual": 382,
                     "Agrupar cobros": 492}
 FOOTER_FROM_RIGHT = {"Caja": 385, "Registro": 275, "Incidencias": 166}
-FIRST_ROW_FROM_TOP = 162
 ROW_HEIGHT = 30
 ROWS_ON_A_PAGE = 15  # whole rows shown, and the rows a page button moves
 CANCEL_COLUMN_FROM_LEFT = 43
-SEND_COLUMN_FROM_RIGHT = 82
 MODE_BUTTONS_FROM_TOP = 89
 MODE_BUTTONS_FROM_LEFT = {"AUTO": 107, "MANUAL": 232, "SEMI": 357}
 PAGE_BUTTONS_FROM_RIGHT = 21
@@ -115,11 +113,13 @@ SCROLL_RIGHT_BUTTON = 7  # the pointer's button that scrolls a grid to the right
 SCROLLS_TO_THE_RIGHT_END = 20
 ARCHIVE_FROM_LEFT = 197
 ARCHIVE_FROM_BOTTOM = 41
-# The windows that take typing, known by their width: the text prompt (a concept, a cause) and
-# the amount keypad; each types into the box this far below its top, once the box is clicked.
+# The windows that take typing, known by their width: the text prompt (a concept, a cause), which
+# types into the box this far below its top, and the amount keypad, this far above its bottom (its
+# prompt, on as many lines as it takes, pushes the box down), once the box is clicked.
 TEXT_PROMPT_WIDTH = 440
 KEYPAD_WIDTH = 326
 INPUT_FROM_TOP = 122
+KEYPAD_INPUT_FROM_BOTTOM = 357
 
 # Now and then the X server refuses a program that connects; such a start tells nothing of the
 # program and is made again, up to this many times.
@@ -720,8 +720,9 @@ class Soak:
         """Clicks the text prompt's or the keypad's box, types `text` over what it shows and enters
         it: the box selects its text once it has the focus, a moment after the click, and the keys
         wait for that as a person's would."""
-        x, y, width, _ = geometry
-        self.click(x + width // 2, y + INPUT_FROM_TOP)
+        x, y, width, height = geometry
+        box = y + height - KEYPAD_INPUT_FROM_BOTTOM if width == KEYPAD_WIDTH else y + INPUT_FROM_TOP
+        self.click(x + width // 2, box)
         time.sleep(FOCUS_SECONDS)
         xdotool("key", "ctrl+a")
         xdotool("type", "--delay", "20", "--", text)  # a negative amount is no option
@@ -1419,8 +1420,9 @@ class Soak:
         return ""
 
     def ask_for_an_operation(self, name, amount, concept="Proveedor"):
-        """The footer's operation; a manual charge's or a payment's concept and amount typed in;
-        false when a prompt did not come."""
+        """The footer's operation; a manual charge's or a payment's concept and amount typed in,
+        and the box that names a manual payout answered yes on purpose; false when a prompt did not
+        come."""
         geometry = self.main_window_alone()
         if not geometry:
             self.note("no %s: the main window is not alone" % name)
@@ -1435,6 +1437,12 @@ class Soak:
                 return False
             shown.add(prompt[0])
             self.type_into(prompt[1], concept if prompt[1][2] == TEXT_PROMPT_WIDTH else amount_text(amount))
+        if name == "Cobro Manual" and amount < 0:
+            box = self.new_window(shown)
+            if not box:
+                self.note("no box named the manual payout")
+                return False
+            self.say_yes(box)
         return True
 
     # The incidents register.

@@ -1652,7 +1652,8 @@ class WordOnAJammedChargeTest : public CashPeriodTest, public testing::WithParam
 }  // namespace
 
 // Where the holdings do not bear a word out, no key pressed in a hurry books it: Return on the
-// question of the whole amount says no, and the keypad opens at what the holdings show.
+// question of the whole amount says no, and the keypads open at nothing moved, for the holdings
+// show part of the amount, which a move by hand may make. The part the machine took is keyed.
 TEST_P(WordOnAJammedChargeTest, ReturnNeverBooksWhatTheMachineDidNotTake) {
   WordKeypads keypad;
   messages.expect(title(), "exactamente el importe", 6);
@@ -1662,8 +1663,15 @@ TEST_P(WordOnAJammedChargeTest, ReturnNeverBooksWhatTheMachineDidNotTake) {
 
   keypad.typed = kKeypadReturn;
   messages.expectReturn(title(), "exactamente el importe");
-  EXPECT_TRUE(giveWord(keypad));
-  EXPECT_EQ(keypad.openedWith, 1000) << "the keypad opens at what came in";
+  messages.expectReturn(title(), "Si lo confirma");
+  EXPECT_FALSE(giveWord(keypad)) << "nor the part the holdings show, by Return on the keypads";
+  EXPECT_EQ(keypad.openedWith, 0) << "the keypad opens at nothing moved";
+  EXPECT_NE(keypad.asked.find("\nSegún la máquina: 10.00"), std::string::npos) << keypad.asked;
+  EXPECT_EQ(count("Procesados WHERE coalesce(cobrado, 0) <> 0"), 0);
+
+  keypad.typed = 1000;
+  messages.expectReturn(title(), "exactamente el importe");
+  EXPECT_TRUE(giveWord(keypad)) << "the 10.00 keyed, which the holdings bear out";
   EXPECT_EQ(readBack("SELECT sum(cobrado) FROM Procesados"), "(1000,)\n");
   if (GetParam().queued) processor.EnviarCola(order);  // the rest
   EXPECT_EQ(ledgerNet(), GetParam().queued ? 1250 : 1000);
@@ -1693,7 +1701,7 @@ TEST_F(CashPeriodTest, TheTruthIsTakenWhateverWasMovedByHandAndTheShopCloses) {
   WordKeypads keypad{1200};
   messages.expect("Operación interrumpida", "Según la máquina: 8.00", 6);
   EXPECT_EQ(reenviarIncidencia(incident, [] {}, keypad.prompt()), ResendOutcome::WordBooked);
-  EXPECT_EQ(keypad.openedWith, 800);
+  EXPECT_EQ(keypad.openedWith, 0) << "a call with no amount asked opens at nothing moved";
   EXPECT_EQ(readBack("SELECT sum(cobrado) FROM Procesados"), "(1200,)\n");
   EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: 4.00 movido a mano'"), 1);
   expectThePeriodCountsWhatTheMachineMoved(0);
@@ -1776,7 +1784,7 @@ TEST_F(CashPeriodTest, ChangeOwedOnAnOrderIsPaidOnceWhateverTheCashierDoesFirst)
 
 // A charge the machine took, and a note put into it by hand while the program was down: the
 // holdings show more than the charge. No Return pays that note out to the customer: the keypad
-// opens at the amount, and change owed needs a yes given on purpose that names the payout.
+// opens at nothing moved, and change owed needs a yes given on purpose that names the payout.
 TEST_F(CashPeriodTest, NoReturnPaysOutWhatAHandMovePutIn) {
   const std::int32_t order = queueOrder(4300, "K1");
   monitor::journalCall({"ENVIARQZ", order, 4300, ""}, modTessivane::machineHoldings());
@@ -1791,7 +1799,7 @@ TEST_F(CashPeriodTest, NoReturnPaysOutWhatAHandMovePutIn) {
   messages.expectReturn("Cobro interrumpido", "exactamente el importe");
   messages.expectReturn("Cobro interrumpido", "Si lo confirma");
   EXPECT_FALSE(enviar(order, returned.prompt()));
-  EXPECT_EQ(returned.openedWith, 4300) << "the keypad opens at the amount, never above it";
+  EXPECT_EQ(returned.openedWith, 0) << "the holdings show 53.00, not the amount: the keypad opens at nothing moved";
   EXPECT_EQ(returned.backOpenedWith, 0);
 
   WordKeypads shown{5300};
@@ -2000,8 +2008,10 @@ TEST_P(PaidOutCoinsTest, AWordSaysWhatTheMachinePaidOutAndItIsBookedAsTheMachine
   messages.expect("Cobro interrumpido", "exactamente el importe", 7);
   if (!GetParam().read) messages.expect("Cobro interrumpido", "nada confirma lo indicado", 6);
   EXPECT_TRUE(enviar(order, keypad.prompt()));
+  EXPECT_EQ(keypad.backOpenedWith, 0) << "the holdings show a coin out, not the amount: it opens at nothing, "
+                                          "and the coin is keyed";
   if (GetParam().read) {
-    EXPECT_EQ(keypad.backOpenedWith, 200) << "it opens at what the holdings show came back";
+    EXPECT_NE(keypad.backAsked.find("\nSegún la máquina: 2.00"), std::string::npos) << "shown beside the keypad";
   }
   EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%movido a mano'"), 0);
   EXPECT_EQ(readBack("SELECT importe, creditoError FROM Cola"), "(1250, -200)\n");
@@ -2090,3 +2100,168 @@ TEST_F(EarlierVersionTest, ChangeOwedThatNoIncidentNamesIsListedUntilPaid) {
   modTessivane::listUntoldChangeOwed();
   expectChangeOwedListedUntilPaid(order, 1, 1200);
 }
+
+namespace {
+
+// A road where a person's word meets a call journaled and killed before the machine ran it: the
+// word given at Enviar on a queued order, or at the incidents register.
+struct WordRoad {
+  const char* name;
+  // The orders the call covers (amount, ID1 and terminal), queued before it, and the call as its
+  // road journals it, given their queue ids.
+  std::vector<std::tuple<std::int64_t, const char*, const char*>> orders;
+  std::function<monitor::JournalCall(const std::vector<std::int32_t>&)> journaled;
+  // Part of what the call asks, moved its way by hand: value and pieces, into the cash box or
+  // not; nothing for a call with no amount asked.
+  std::optional<std::tuple<std::int64_t, std::int64_t, bool>> partOfTheCall;
+  std::int64_t charged = 0;  // what the period counts as charges once the orders are charged
+};
+
+void PrintTo(const WordRoad& road, std::ostream* out) { *out << road.name; }
+
+monitor::JournalCall queueCharge(const std::vector<std::int32_t>& orders, std::int64_t amount) {
+  return {"ENVIARQZ", orders.front(), amount, ""};
+}
+
+const WordRoad kWordRoads[] = {
+    {"QueuedOrder", {{1200, "K1", "TPV1"}}, [](const auto& orders) { return queueCharge(orders, 1200); },
+     std::tuple{1000, 1, true}, 1200},
+    {"QueuedRefund", {{-400, "K1", "TPV1"}}, [](const auto& orders) { return queueCharge(orders, -400); },
+     std::tuple{200, -1, false}, 0},
+    {"ProgramsOwnOrder", {{250, "COBRO_MANUAL/VENTA", "QZ"}}, [](const auto& orders) { return queueCharge(orders, 250); },
+     std::tuple{200, 1, true}, 250},
+    {"GroupedCharge",
+     {{1000, "K1", "TPV1"}, {2000, "K2", "TPV2"}},
+     [](const auto& orders) {
+       return journaled(monitor::kGroupedChargeOperation, 3000,
+                        std::to_string(orders[0]) + "," + std::to_string(orders[1]));
+     },
+     std::tuple{1000, 1, true}, 3000},
+    {"ManualCharge", {}, [](const auto&) { return journaled("COBRO_MANUAL", 1000, "VENTA"); },
+     std::tuple{500, 1, true}, 0},
+    {"ManualChargeWithoutAmount", {}, [](const auto&) { return journaled("COBRO_MANUAL", 0, "VENTA"); }, std::nullopt,
+     0},
+    {"ManualPayout", {}, [](const auto&) { return journaled("COBRO_MANUAL", -5000, "Devolución"); },
+     std::tuple{2000, -1, false}, 0},
+    {"Payment", {}, [](const auto&) { return journaled("PAGO", 1500, "Proveedor"); }, std::tuple{1000, -1, false}, 0},
+    {"GiveChange", {}, [](const auto&) { return journaled("DAR_CAMBIO"); }, std::nullopt, 0},
+    {"AddChange", {}, [](const auto&) { return journaled("METER_CAMBIO"); }, std::nullopt, 0},
+    {"ClosingCount", {}, [](const auto&) { return journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"); },
+     std::tuple{5000, -1, true}, 0},
+    {"ControlCount", {}, [](const auto&) { return journaled("VACIADOCAJONES", 0, "CASHBOXCONTROL"); },
+     std::tuple{5000, -1, true}, 0},
+    {"EmptyingCount", {}, [](const auto&) { return journaled("VACIADO", 0, "VACIAR_BILLETES"); },
+     std::tuple{5000, -1, true}, 0},
+    {"CoinEmptyingCount", {}, [](const auto&) { return journaled("VACIADO", 0, "VACIAR_MONEDAS"); },
+     std::tuple{200, -1, true}, 0},
+};
+
+// Money moved by hand while the program was down: a 5.00 coin out of the change, one into the
+// cash box, or part of what the call asks, its way.
+enum class WordHandMove { TakenOut, PutIn, PartOfTheCall };
+
+std::string handMoveName(WordHandMove move) {
+  switch (move) {
+    case WordHandMove::TakenOut:
+      return "TakenOut";
+    case WordHandMove::PutIn:
+      return "PutIn";
+    case WordHandMove::PartOfTheCall:
+      return "PartOfTheCall";
+  }
+  return "";
+}
+
+std::vector<std::tuple<WordRoad, WordHandMove>> wordRoadsAndHandMoves() {
+  std::vector<std::tuple<WordRoad, WordHandMove>> cases;
+  for (const WordRoad& road : kWordRoads) {
+    for (const WordHandMove move : {WordHandMove::TakenOut, WordHandMove::PutIn, WordHandMove::PartOfTheCall}) {
+      if (move != WordHandMove::PartOfTheCall || road.partOfTheCall) cases.emplace_back(road, move);
+    }
+  }
+  return cases;
+}
+
+class ReturnOnTheWordTest : public CashPeriodTest,
+                            public testing::WithParamInterface<std::tuple<WordRoad, WordHandMove>> {
+ protected:
+  void SetUp() override {
+    const auto& [road, move] = GetParam();
+    for (const auto& [amount, id1, terminal] : road.orders) orders.push_back(queueOrder(amount, id1, terminal));
+    call = road.journaled(orders);
+    monitor::journalCall(call, modTessivane::machineHoldings());  // then the program dies
+    using Pieces = std::tuple<std::int64_t, std::int64_t, bool>;
+    const auto [value, pieces, cashBox] = move == WordHandMove::TakenOut ? Pieces{500, -1, false}
+                                          : move == WordHandMove::PutIn  ? Pieces{500, 1, true}
+                                                                         : *road.partOfTheCall;
+    moveByHandWhileDown(value, pieces, cashBox);
+    modTessivane::settleInterruptedCalls();
+    modTessivane::settleCallsAtTheMachine();
+    const std::vector<monitor::JournalEntry> waiting = monitor::callsAwaitingWord();
+    ASSERT_EQ(waiting.size(), 1u) << "the holdings cannot tell: a person decides";
+    nothingShown = monitor::shownByHoldings(waiting.front()) == monitor::Word{};
+  }
+
+  bool atEnviar() const { return !orders.empty(); }
+  const char* title() const { return atEnviar() ? "Cobro interrumpido" : "Operación interrumpida"; }
+
+  // The word given on the keypads `keypads`, answering the question of the whole amount (where it
+  // is asked) with `whole` and the gap's, where the word meets one, with `gap` (0: Return); true
+  // when it was booked.
+  bool giveWord(WordKeypads& keypads, int whole, int gap) {
+    const auto answer = [this](const char* textPart, int with) {
+      with == 0 ? messages.expectReturn(title(), textPart) : messages.expect(title(), textPart, with);
+    };
+    if (atEnviar() || call.amount != 0) answer("exactamente", whole);
+    if (!nothingShown) answer("Si lo confirma", gap);
+    if (atEnviar()) return enviar(orders.front(), keypads.prompt()) || !monitor::hasUnknownOutcome(orders.front());
+    Statement incident = modQZ::ConexionBD().prepare(
+        "SELECT idQZ FROM Procesados WHERE estado = 'ERROR' AND error LIKE 'Saldo antes%'");
+    EXPECT_TRUE(incident.step());
+    const std::int64_t key = incident.integer(0);
+    incident.reset();
+    return reenviarIncidencia(key, [] {}, keypads.prompt()) == ResendOutcome::WordBooked;
+  }
+
+  std::vector<std::int32_t> orders;
+  monitor::JournalCall call;
+  // The holdings show the call moved nothing (a cash box's drawers untouched by the hand move).
+  bool nothingShown = false;
+};
+
+}  // namespace
+
+// A call killed before the machine ran it, and money moved by hand while the program was down:
+// Return on every box and keypad of the word books nothing and moves nothing, for the keypads open
+// at nothing moved where the holdings do not show the whole call, and the gap's question takes no
+// Return. The truth keyed (the call moved nothing), its gap confirmed on purpose, books what the
+// machine's ledger says, the gap listed as moved by hand. Where the holdings show the call moved
+// nothing (a cash box's drawers the hand move did not touch), Return says so, and that is booked.
+TEST_P(ReturnOnTheWordTest, ReturnBooksNothingAndTheTruthConfirmedBooksWhatTheLedgerSays) {
+  WordKeypads returned{kKeypadReturn, kKeypadReturn};
+  EXPECT_EQ(giveWord(returned, 0, 0), nothingShown);
+  EXPECT_EQ(returned.openedWith, 0) << "no keypad opens at a move the holdings show but the call did not make";
+  EXPECT_EQ(returned.backOpenedWith.value_or(0), 0);
+  EXPECT_EQ(programMachine->ledger(), std::vector<std::string>{}) << "nothing moved";
+  EXPECT_EQ(count("Procesados WHERE coalesce(cobrado, 0) <> 0 OR coalesce(devuelto, 0) <> 0"), 0) << "nothing booked";
+  EXPECT_EQ(count("Cierres"), 0);
+  EXPECT_EQ(monitor::callsAwaitingWord().size(), nothingShown ? 0u : 1u) << "the call still waits for a word";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+
+  if (!nothingShown) {
+    WordKeypads truth{0, 0};
+    EXPECT_TRUE(giveWord(truth, 7, 6));
+    EXPECT_TRUE(monitor::callsAwaitingWord().empty());
+    EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%movido a mano'"), 1)
+        << "the gap is listed as moved by hand";
+  }
+  for (const std::int32_t order : orders) processor.EnviarCola(order);  // the orders, charged whole
+  EXPECT_EQ(count("Cola"), 0);
+  expectThePeriodCountsWhatTheMachineMoved(std::get<0>(GetParam()).charged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoadsAndHandMoves, ReturnOnTheWordTest, testing::ValuesIn(wordRoadsAndHandMoves()),
+    [](const testing::TestParamInfo<std::tuple<WordRoad, WordHandMove>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + handMoveName(std::get<1>(info.param));
+    });

@@ -81,8 +81,8 @@ const Member& memberOf(const monitor::SettingDefinition& setting) {
   throw std::logic_error("no member for " + std::string(setting.key));
 }
 
-// The row the README gives a setting.
-std::string readmeRow(const monitor::SettingDefinition& setting, bool firstOfSection) {
+// The row the settings page gives a setting.
+std::string pageRow(const monitor::SettingDefinition& setting, bool firstOfSection) {
   std::string shownDefault = "`" + setting.defaultValue() + "`";
   if (setting.kind == monitor::SettingKind::ProgramFolder) {
     shownDefault = "the program's folder";
@@ -100,13 +100,13 @@ std::string readmeRow(const monitor::SettingDefinition& setting, bool firstOfSec
          " | " + values + " | " + std::string(setting.meaning) + " |";
 }
 
-// The rows of Tessivane's settings table in the README.
-std::vector<std::string> readmeSettingRows() {
-  std::istringstream readme(sourceFile("README.md"));
+// The rows of Tessivane's table on the settings page.
+std::vector<std::string> pageSettingRows() {
+  std::istringstream page(sourceFile("docs/settings.md"));
   std::vector<std::string> rows;
   bool inSection = false;
-  for (std::string line; std::getline(readme, line);) {
-    if (line.starts_with("#")) inSection = line == "### Settings (`Tessivane.ini`)";
+  for (std::string line; std::getline(page, line);) {
+    if (line.starts_with("#")) inSection = line == "## Tessivane (`Tessivane.ini`)";
     if (inSection && (line.starts_with("| `") || line.starts_with("| | `"))) rows.push_back(line);
   }
   return rows;
@@ -150,14 +150,14 @@ TEST(SettingsTable, EachKeyIsDeclaredOnceWithAMeaningAndReadIntoItsMember) {
   EXPECT_EQ(declared, std::size(table::kAllSettings)) << "every declaration is listed in kAllSettings";
 }
 
-TEST(SettingsTable, TheReadmeListsEverySettingAsTheTableDeclaresIt) {
+TEST(SettingsTable, TheSettingsPageListsEverySettingAsTheTableDeclaresIt) {
   std::vector<std::string> expected;
   std::string_view section;
   for (const monitor::SettingDefinition* setting : table::kAllSettings) {
-    expected.push_back(readmeRow(*setting, setting->section != section));
+    expected.push_back(pageRow(*setting, setting->section != section));
     section = setting->section;
   }
-  EXPECT_EQ(readmeSettingRows(), expected);
+  EXPECT_EQ(pageSettingRows(), expected);
 }
 
 TEST_F(SettingsTableTest, EveryKeyIsReadIntoItsOwnMember) {

@@ -363,22 +363,27 @@ TEST_F(CashierOperationsTest, RecoveryCompletesAGroupedChargeKnownChargedAndOthe
   EXPECT_TRUE(ledger().empty());
 }
 
-// Whoever asks for it, a negative manual charge pays money out, so it is held to a payment's rule.
+// Whoever asks for it, a negative manual charge pays money out, so it is held to a payment's rule,
+// and asked as every payout is: a box that names what the machine pays, which Return declines.
 TEST_F(CashierOperationsTest, AManualChargeOfANegativeAmountIsAPaymentThatNeedsThePayoutRight) {
   ScriptedLoginPrompt login;
   modQZ::ConexionBD().execute(
       "INSERT INTO Usuarios (nombre, password, rol) VALUES ('berta', '', 1), ('carlos', '', 2)");
+  constexpr int kReturn = 0;
+  constexpr int kAceptar = 4;
   const struct {
     const char* what;
     bool paymentsBlocked;
     std::optional<LoginResult> login;
+    std::optional<int> payoutBox;  // how the box that names the payout is answered; nothing: no box
     bool paidOut;
     const char* refusalTitle;  // "": no refusal is shown
     const char* refusalText;
   } cases[] = {
-      {"while payments are blocked", true, {}, false, "Pago anulado", "Los pagos están bloqueados"},
-      {"by a plain user", false, LoginResult{"carlos", 2}, false, "Usuarios", "Usuario no autorizado"},
-      {"by an authorised user", false, LoginResult{"berta", 1}, true, "", ""},
+      {"while payments are blocked", true, {}, std::nullopt, false, "Pago anulado", "Los pagos están bloqueados"},
+      {"by a plain user", false, LoginResult{"carlos", 2}, std::nullopt, false, "Usuarios", "Usuario no autorizado"},
+      {"by an authorised user, Return on the box", false, LoginResult{"berta", 1}, kReturn, false, "", ""},
+      {"by an authorised user, Aceptar on the box", false, LoginResult{"berta", 1}, kAceptar, true, "", ""},
   };
   for (const auto& refund : cases) {
     SCOPED_TRACE(refund.what);
@@ -387,13 +392,15 @@ TEST_F(CashierOperationsTest, AManualChargeOfANegativeAmountIsAPaymentThatNeedsT
     if (refund.login) login.expectLogin(*refund.login);
     const bool refused = *refund.refusalTitle != '\0';
     if (refused) messages.expect(refund.refusalTitle, refund.refusalText);
+    if (refund.payoutBox == kReturn) messages.expectReturn("Cobro manual", "la máquina pagará al cliente: 50.00");
+    if (refund.payoutBox == kAceptar) messages.expect("Cobro manual", "la máquina pagará al cliente: 50.00", kAceptar);
     const std::size_t shown = messages.shown().size();
     const std::size_t moved = ledger().size();
     operations().CobroManual(-5000, false, "VENTA");
     EXPECT_EQ(ledger().size(), moved + (refund.paidOut ? 1 : 0));
-    EXPECT_EQ(messages.shown().size(), shown + (refused ? 1 : 0));
+    EXPECT_EQ(messages.shown().size(), shown + (refused || refund.payoutBox ? 1 : 0));
   }
-  EXPECT_EQ(rows("SELECT usuario, lugar FROM Accesos"), (Rows{{"berta", "authPago"}}));
+  EXPECT_EQ(rows("SELECT usuario, lugar FROM Accesos"), (Rows{{"berta", "authPago"}, {"berta", "authPago"}}));
   EXPECT_EQ(rows("SELECT importeVenta, devuelto, estado FROM Procesados"), (Rows{{"-5000", "5000", "OK"}}));
 }
 

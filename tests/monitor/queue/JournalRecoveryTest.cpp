@@ -203,7 +203,7 @@ TEST_F(JournalRecoveryTest, AUsersWordOnAnUntoldChargeIsHeldToTheMachinesFigures
   const Case cases[] = {
       {"the whole amount, confirmed on purpose", kYes, std::nullopt, {gapYes}, false, {}, 1250, 1},
       {"the whole amount, Return on the gap", kYes, std::nullopt, {gapReturn}, false, {{"1250", "0", "1"}}, 0},
-      {"Return on every box: the keypad opens at the amount, which the holdings do not show", kReturn,
+      {"Return on every box: the keypad opens at nothing, for the holdings do not show the whole amount", kReturn,
        kKeypadReturn, {gapReturn}, false, {{"1250", "0", "1"}}, 0},
       {"all the holdings show, the change owed confirmed on purpose", kNo, 5000,
        {{"Cambio que se le debe: 37.50", kYes}}, true, {{"1250", "5000", "1"}}, 5000},
@@ -244,7 +244,7 @@ TEST_F(JournalRecoveryTest, AUsersWordOnAnUntoldChargeIsHeldToTheMachinesFigures
     std::optional<std::int64_t> keypadStart;
     EXPECT_EQ(enviar(order, test.typed, &keypadStart), test.goesOn);
     if (keypadStart) {
-      EXPECT_EQ(*keypadStart, 1250) << "the keypad opens at what the holdings show came in, never above the amount";
+      EXPECT_EQ(*keypadStart, 0) << "the keypad opens at nothing moved: the holdings show 50.00, not the amount";
     }
 
     EXPECT_EQ(rows("SELECT importe, creditoError, manual FROM Cola"), test.queue);

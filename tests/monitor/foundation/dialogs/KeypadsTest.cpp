@@ -4,6 +4,7 @@
 
 #include <wx/stattext.h>
 
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/UserLocale.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
@@ -258,15 +259,17 @@ DialogAnswer lookingAt(std::vector<std::string>& cut, bool& withinTheScreen) {
 // The keypads of a person's word and of a count once cut their prompts ("Importe que pagó el
 // cliente (0 si no pagó na"): the prompt had one line as wide as the window. Every prompt of the
 // money road reads whole, on as many lines as it takes, with the field and the keypad below it;
-// the text entry's prompt and the message box's text too.
+// the text entry's prompt and the message box's text too. A person's word shows what the
+// machine's figures show under its prompt, a figure as long as any.
 TEST_F(KeypadsTest, EveryPromptReadsWholeWithTheKeypadBelowIt) {
   struct Asked {
     const char* title;
     const char* prompt;
+    bool word = true;  // the keypad of a person's word
   };
   const Asked amounts[] = {
-      {"Pago", "Importe a pagar"},
-      {"Cobro manual", "Introduzca el importe"},
+      {"Pago", "Importe a pagar", false},
+      {"Cobro manual", "Introduzca el importe", false},
       {"Cobro interrumpido", "Importe que pagó el cliente (0 si no pagó nada)"},
       {"Cobro interrumpido", "Importe que se devolvió al cliente (0 si nada)"},
       {"Cobro interrumpido", "Importe que la máquina devolvió al cliente (0 si nada)"},
@@ -283,12 +286,16 @@ TEST_F(KeypadsTest, EveryPromptReadsWholeWithTheKeypadBelowIt) {
     const TestLocale user(locale);
     std::vector<std::string> cut;
     bool withinTheScreen = false;
+    const std::string figures = "\nSegún la máquina: " + GlobalVars::FormatoImporte(-2147483647);
     for (const Asked& asked : amounts) {
-      SCOPED_TRACE(std::string(locale) + ", keypad: " + asked.prompt);
-      ScriptedDialogs dialogs({lookingAt(cut, withinTheScreen)});
-      PedirImporte(nullptr, asked.title, asked.prompt, 123456, true);
-      EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
-      EXPECT_TRUE(withinTheScreen);
+      for (const std::string& prompt : {std::string(asked.prompt), asked.prompt + figures}) {
+        if (!asked.word && prompt != asked.prompt) continue;
+        SCOPED_TRACE(std::string(locale) + ", keypad: " + prompt);
+        ScriptedDialogs dialogs({lookingAt(cut, withinTheScreen)});
+        PedirImporte(nullptr, asked.title, prompt, 123456, true);
+        EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+        EXPECT_TRUE(withinTheScreen);
+      }
     }
     for (const Asked& asked : texts) {
       SCOPED_TRACE(std::string(locale) + ", text entry: " + asked.prompt);

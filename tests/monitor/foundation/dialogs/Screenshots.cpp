@@ -13,6 +13,7 @@
 
 #include <wx/uiaction.h>
 
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DatabaseSchema.h"
 #include "monitor/foundation/GlobalVars.h"
@@ -169,6 +170,10 @@ class ScreenshotApp : public wxApp {
     cash.ShowModal();
     dialogs.expect({"amount-keypad-long-prompt.png", {}});
     PedirImporte(nullptr, "Cobro interrumpido", "Importe que la máquina devolvió al cliente (0 si nada)", 0, false);
+    dialogs.expect({"amount-keypad-word.png", {}});
+    PedirImporte(nullptr, "Cobro interrumpido",
+                 "Importe que pagó el cliente (0 si no pagó nada)\nSegún la máquina: " + GlobalVars::FormatoImporte(1000),
+                 0, false);
     dialogs.expect({"amount-keypad-refused.png", [](monitor::TessivaneDialog& dialog) {
                       auto& keypad = dynamic_cast<frmCash&>(dialog);
                       for (int key : {4, 10, 5, 10, 6, 11}) keypad.teci(key)->Press();

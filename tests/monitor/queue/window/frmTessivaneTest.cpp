@@ -906,6 +906,86 @@ TEST_F(MainWindowTest, PagoAndCobroManualMoveExactlyTheAmountKeyedAfterAClickInt
   }
 }
 
+// A manual charge of a negative amount pays money out: "-5" typed on the keyboard (the keypad's
+// own keys have no minus) once paid 5.00 out at once, with no box. It asks as every payout does,
+// in a box that names what the machine pays: Return declines it and nothing moves; Aceptar pays
+// exactly 5.00, once, by the machine's own ledger.
+TEST_F(MainWindowTest, ANegativeManualChargeAsksAsEveryPayoutAndReturnPaysNothing) {
+  writeSettings({"MODO=MANUAL", "PREGUNTARCTO=0"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  for (const char* locale : {"C", "es_ES.UTF-8"}) {
+    const TestLocale user(locale);
+    SCOPED_TRACE(locale);
+    const std::size_t before = programMachine.ledger().size();
+    const std::size_t seen = dialogs.seen().size();
+    dialogs.then(typing("-5", WXK_RETURN));
+    dialogs.then(DialogAnswer::Doing([](monitor::TessivaneDialog& box) { pressKey(box, WXK_RETURN); }));
+    window->boton_Click(8);
+    ASSERT_EQ(dialogs.seen().size(), seen + 2) << ::testing::PrintToString(programMachine.ledger());
+    const SeenDialog& box = dialogs.seen().back();
+    EXPECT_EQ(box.title, "Monitor - Cobro manual");
+    EXPECT_NE(box.text.find("Al pulsar Aceptar, la máquina pagará al cliente: " + GlobalVars::FormatoImporte(500)),
+              std::string::npos)
+        << box.text;
+    EXPECT_EQ(programMachine.ledger().size(), before) << "Return pays nothing out";
+    EXPECT_EQ(rows("SELECT count(*) FROM Procesados"), (Rows{{std::to_string(before)}}));
+
+    dialogs.then(typing("-5", WXK_RETURN));
+    dialogs.then(DialogAnswer::Button(4));  // Aceptar
+    window->boton_Click(8);
+    const std::vector<std::string> ledger = programMachine.ledger();
+    ASSERT_EQ(ledger.size(), before + 1) << "paid once";
+    EXPECT_NE(ledger.back().find(" Charge amount=-500 paidIn=0 paidOut=500 "), std::string::npos) << ledger.back();
+    EXPECT_FALSE(window->estaBloqueada());
+  }
+}
+
+// A payment of "-5" typed on the keyboard reached the machine, which told "Pago anulado" / "11: No
+// hay cambio suficiente". An amount no operation takes is refused before any call, with a message
+// that says why: a payment of 0 or below, a manual charge (a payout when negative) beyond what a
+// call carries. A keypad left without an amount asks nothing.
+TEST_F(MainWindowTest, AnAmountNoOperationTakesIsRefusedBeforeAnyCallSayingWhy) {
+  writeSettings({"MODO=MANUAL", "PREGUNTARCTO=0"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const struct {
+    const char* operation;
+    int button;
+    const char* keyed;
+    std::int64_t amount;
+    const char* title;
+    const char* why;
+  } refused[] = {
+      {"Pago", 4, "-5", -500, "Monitor - Pago anulado", "El importe de un pago ha de ser mayor que 0: "},
+      {"Pago", 4, "0", 0, "Monitor - Pago anulado", "El importe de un pago ha de ser mayor que 0: "},
+      {"Cobro Manual", 8, "-21474836.48", -2147483648, "Monitor - Cobro manual anulado",
+       "Ninguna operación de la máquina puede mover ese importe: "},
+  };
+  for (const char* locale : {"C", "es_ES.UTF-8"}) {
+    const TestLocale user(locale);
+    for (const auto& operation : refused) {
+      SCOPED_TRACE(std::string(locale) + ", " + operation.operation + " " + operation.keyed);
+      const std::size_t seen = dialogs.seen().size();
+      dialogs.then(typing(operation.keyed, WXK_RETURN));
+      dialogs.then(DialogAnswer::Button(1));
+      window->boton_Click(operation.button);
+      ASSERT_EQ(dialogs.seen().size(), seen + 2) << dayLog();
+      const SeenDialog& refusal = dialogs.seen().back();
+      EXPECT_EQ(refusal.title, operation.title);
+      EXPECT_EQ(refusal.text.rfind(operation.why + GlobalVars::FormatoImporte(operation.amount), 0), 0u)
+          << refusal.text;
+      EXPECT_FALSE(window->estaBloqueada());
+    }
+    const std::size_t seen = dialogs.seen().size();
+    dialogs.then(typing("", WXK_ESCAPE));
+    window->boton_Click(4);
+    EXPECT_EQ(dialogs.seen().size(), seen + 1) << "a keypad left without an amount is told nothing";
+  }
+  EXPECT_EQ(programMachine.ledger(), std::vector<std::string>{}) << "the machine was never called";
+  EXPECT_EQ(rows("SELECT count(*) FROM Procesados"), (Rows{{"0"}}));
+}
+
 namespace {
 
 // Where a guarded action is started: a footer button by its index, or a cell of the first order.
