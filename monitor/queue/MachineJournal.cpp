@@ -33,14 +33,15 @@ void requireNoTransaction(Database& database) {
 void writeOutcome(std::int64_t id, const JournalOutcome& outcome) {
   Statement update = modQZ::ConexionBD().prepare(
       "UPDATE MachineJournal SET state = CASE state WHEN 'resolved' THEN state ELSE 'returned' END, ok = ?2, "
-      "paidIn = ?3, paidOut = ?4, code = ?5, text = ?6, handedCoins = ?7 WHERE id = ?1");
+      "paidIn = ?3, paidOut = ?4, code = ?5, text = ?6, handedCoins = ?7, remainingChange = ?8 WHERE id = ?1");
   update.bind(1, id)
       .bind(2, outcome.ok ? 1 : 0)
       .bind(3, outcome.paidIn)
       .bind(4, outcome.paidOut)
       .bind(5, outcome.code)
       .bind(6, firstCharacters(outcome.text, kTextColumn))
-      .bind(7, outcome.handedCoins);
+      .bind(7, outcome.handedCoins)
+      .bind(8, std::optional<std::int64_t>(outcome.remainingChange));
   update.run();
 }
 
@@ -132,7 +133,8 @@ std::optional<MachineHoldings> storedHoldings(Statement& row, int pieces, int ch
 std::vector<JournalEntry> entries(const std::string& condition, std::int64_t number = 0) {
   Statement query = modQZ::ConexionBD().prepare(
       "SELECT id, fecha, operation, queueId, amount, reference, state, ok, paidIn, paidOut, code, text, "
-      "changeBefore, cashBoxBefore, holdingsBefore, holdingsAfter, recovery, coalesce(handedCoins, 0) "
+      "changeBefore, cashBoxBefore, holdingsBefore, holdingsAfter, recovery, coalesce(handedCoins, 0), "
+      "remainingChange "
       "FROM MachineJournal WHERE " + condition);
   if (condition.find("?1") != std::string::npos) query.bind(1, number);
   if (condition.find("?2") != std::string::npos) query.bind(2, kGroupedChargeOperation);
@@ -146,6 +148,7 @@ std::vector<JournalEntry> entries(const std::string& condition, std::int64_t num
       entry.outcome = JournalOutcome{query.integer(7) != 0, static_cast<std::int32_t>(query.integer(8)),
                                      static_cast<std::int32_t>(query.integer(9)), static_cast<int>(query.integer(10)),
                                      query.text(11), static_cast<std::int32_t>(query.integer(17))};
+      if (!query.isNull(18)) entry.outcome->remainingChange = static_cast<std::int32_t>(query.integer(18));
     }
     entry.holdingsBefore = storedHoldings(query, 14, 12, 13);
     entry.holdingsAfter = storedHoldings(query, 15, -1, -1);
@@ -306,12 +309,31 @@ std::int64_t lastJournalRow() {
   return query.integer(0);
 }
 
+std::optional<std::int64_t> totalBefore(const JournalEntry& call) {
+  if (call.holdingsBefore) return call.holdingsBefore->total();
+  if (call.outcome && call.outcome->remainingChange) {
+    return std::int64_t{*call.outcome->remainingChange} + call.outcome->paidOut - call.outcome->paidIn;
+  }
+  return std::nullopt;
+}
+
+std::int64_t accountedMove(const JournalEntry& call) {
+  const std::optional<std::int64_t> before = totalBefore(call);
+  if (before && call.holdingsAfter) return call.holdingsAfter->total() - *before;
+  if (call.outcome) return std::int64_t{call.outcome->paidIn} - call.outcome->paidOut;
+  return 0;
+}
+
 std::int64_t netMovedAfter(std::int64_t id) {
-  Statement query = modQZ::ConexionBD().prepare(
-      "SELECT coalesce(sum(paidIn - paidOut), 0) FROM MachineJournal WHERE id > ?1 AND ok IS NOT NULL");
+  std::int64_t net = 0;
+  for (const JournalEntry& call : entries("id > ?1 ORDER BY id", id)) net += accountedMove(call);
+  return net;
+}
+
+bool unreadMoveAwaitsWordAfter(std::int64_t id) {
+  Statement query = modQZ::ConexionBD().prepare("SELECT 1 FROM MachineJournal WHERE recovery = 'unknown' AND id > ?1");
   query.bind(1, id);
-  query.step();
-  return query.integer(0);
+  return query.step();
 }
 
 }  // namespace monitor

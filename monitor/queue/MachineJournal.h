@@ -34,6 +34,7 @@ struct JournalOutcome {
   int code = 0;
   std::string text;
   std::int32_t handedCoins = 0;  // of a cash box's call, the coins of what it handed over (paidOut)
+  std::optional<std::int32_t> remainingChange = std::nullopt;  // of a closing's call, the change it reported leaving
 };
 
 /// How a call that a death left without its outcome was settled.
@@ -158,8 +159,24 @@ std::vector<std::int64_t> incidentsAwaitingWord();
 /// The journal's last row; 0 while it is empty.
 std::int64_t lastJournalRow();
 
-/// What the calls journaled after row `id` moved at the machine, paid in less paid out, as far
-/// as their outcomes are known.
+/// What the machine held before the call, all told: as read then, or, for a closing that
+/// returned without that reading, what its call reported leaving and handing over. Nothing
+/// when neither tells.
+std::optional<std::int64_t> totalBefore(const JournalEntry& call);
+
+/// What the machine's holdings changed by across the call, as far as what books it and what its
+/// settlement lists as moved by hand tell: from what it held before the call to what it held
+/// after, once a death's call was settled from both (whatever a word or a count says of it,
+/// the rest is listed as moved by hand); else what its outcome moved, paid in less paid out; 0
+/// while nothing tells.
+std::int64_t accountedMove(const JournalEntry& call);
+
+/// What the calls journaled after row `id` changed the machine's holdings by, as accountedMove
+/// tells each.
 std::int64_t netMovedAfter(std::int64_t id);
+
+/// Some call journaled after row `id` waits for a user's word on a move that nothing could
+/// read (its holdings before or after it are not known): only the word tells what it moved.
+bool unreadMoveAwaitsWordAfter(std::int64_t id);
 
 }  // namespace monitor

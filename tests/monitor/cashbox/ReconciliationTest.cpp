@@ -18,6 +18,7 @@
 #include "monitor/orders/dades.h"
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/ConnectionSequence.h"
 #include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueCancel.h"
@@ -336,6 +337,30 @@ class MachineOperationTest : public CashBoxTest {
               ResendOutcome::WordBooked);
   }
 
+  /// The next start: the journal's settlement, then the connection to the machine with its
+  /// balance check.
+  void restart() {
+    modTessivane::settleInterruptedCalls();
+    ConnectionSequence([this](bool connected) { window.conectado = connected; }).connect("127.0.0.1");
+  }
+
+  /// What the balance messages shown from the `from`th message on told: "Registrado: 894.00\nSaldo
+  /// Actual: 914.00", one a message.
+  std::vector<std::string> balancesTold(std::size_t from = 0) const {
+    std::vector<std::string> told;
+    for (std::size_t shown = from; shown < messages.shown().size(); ++shown) {
+      const ScriptedMessagePrompt::Message& message = messages.shown()[shown];
+      if (message.title == "Inicialización") told.push_back(message.text.substr(message.text.find("Registrado: ")));
+    }
+    return told;
+  }
+
+  /// A balance message as balancesTold reads it.
+  static std::string balanceTold(std::int64_t registered, std::int64_t current) {
+    return "Registrado: " + GlobalVars::FormatoImporte(registered) + "\nSaldo Actual: " +
+           GlobalVars::FormatoImporte(current);
+  }
+
   void refuseRecordings() {
     modQZ::ConexionBD().execute(
         "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
@@ -580,7 +605,8 @@ TEST_P(RunningCallRecoveryTest, ACallTheProgramDiedInIsBookedOnceFromWhatTheMach
   const monitor::Word handed = moneyMoved ? running.call(machineObject()) : monitor::Word{};
 
   modTessivane::settleInterruptedCalls();  // the next start, then its connection to the machine
-  modTessivane::settleCallsAtTheMachine();
+  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), machineHolds())
+      << "what the call moved is booked, or left to a word: the balance check has nothing of it to tell";
   processor.ProcesarCola();
 
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
@@ -1046,8 +1072,9 @@ TEST_P(HandMoveAfterACashBoxCallTest, APersonsCountBooksTheHandoverWhateverWasMo
   moveByHandWhileDown(handMove.value, handMove.pieces, handMove.cashBox);
 
   modTessivane::settleInterruptedCalls();
-  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), before)
-      << "nothing is taken for the call before the count: the connection's check is against what it held before it";
+  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), machineTotal())
+      << "the count and what it leaves unexplained, listed, tell every move since the call: the connection's "
+         "check has nothing of it to tell";
   EXPECT_EQ(count("Procesados WHERE coalesce(devuelto, 0) <> 0"), 0) << "nothing is booked as handed over";
   EXPECT_EQ(count("Cierres"), 0);
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
@@ -1140,6 +1167,106 @@ TEST_F(CashPeriodTest, ACustomerWhoPaidMoreAndGotNoChangeIsBookedAsPaidAndTheCha
   EXPECT_EQ(cashBox->period().saldoFinal, ledgerNet());
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
+
+namespace {
+
+// A box of a person's word at Enviar: a text it holds and the answer given.
+struct WordBox {
+  const char* textPart;
+  int answer;
+};
+
+// A 12.00 order whose charge the program died in once the machine's call was journaled, and
+// what happened around it.
+struct KilledCharge {
+  const char* name;
+  bool readBefore;          // the machine was read before the call
+  const char* line;         // what the machine did in the call
+  bool returned;            // the call's outcome was journaled before the death
+  bool noteByHand;          // a 5.00 note was put into the change by hand while the program was down
+  std::vector<WordBox> word;  // the boxes of the person's word at Enviar, the truth; none: nothing is asked
+  std::optional<std::int64_t> paid;  // typed on the keypads: what the customer paid, and
+  std::int64_t back;                 // what the machine gave back
+  // What the balance messages of the start and of the one after the word show, as what the
+  // machine held before the call plus these.
+  std::vector<std::pair<std::int64_t, std::int64_t>> told;
+  const char* listed;       // what a word's gap lists as moved by hand; nullptr: nothing
+};
+
+void PrintTo(const KilledCharge& killed, std::ostream* out) { *out << killed.name; }
+
+const WordBox kNotTheWholeAmount{"No se sabe qué pagó el cliente", 7};
+const WordBox kTheWholeAmount{"No se sabe qué pagó el cliente", 6};
+const WordBox kGapConfirmed{"Si lo confirma", 6};
+const WordBox kUnreadConfirmed{"nada confirma lo indicado", 6};
+const WordBox kChangeOwedConfirmed{"Cambio que se le debe: 8.00", 6};
+
+const KilledCharge kKilledCharges[] = {
+    {"TookTheAmount", true, "Charge ok", false, false, {}, std::nullopt, 0, {}, nullptr},
+    {"TookTwenty", true, "Charge lost paidIn=2000", false, false, {kNotTheWholeAmount, kChangeOwedConfirmed}, 2000, 0,
+     {}, nullptr},
+    {"PaidACoinOut", true, "Charge error code=12 paidOut=100", false, false, {kNotTheWholeAmount}, 0, 100, {}, nullptr},
+    {"TookTheAmountAndANoteWasPutIn", true, "Charge ok", false, true, {kTheWholeAmount, kGapConfirmed}, std::nullopt,
+     0, {}, "-5.00 movido a mano"},
+    {"ReturnedAndANoteWasPutIn", true, "Charge ok", true, true, {}, std::nullopt, 0, {{1200, 1700}}, nullptr},
+    {"UnreadTookTwenty", false, "Charge lost paidIn=2000", false, false,
+     {kNotTheWholeAmount, kUnreadConfirmed, kChangeOwedConfirmed}, 2000, 0, {}, nullptr},
+    {"UnreadTookTheAmountAndANoteWasPutIn", false, "Charge ok", false, true, {kTheWholeAmount, kUnreadConfirmed},
+     std::nullopt, 0, {{1200, 1700}}, nullptr},
+};
+
+class KilledChargeTest : public CashPeriodTest, public testing::WithParamInterface<KilledCharge> {};
+
+}  // namespace
+
+// The start's balance message tells only what no call explains, booked or waiting for a word:
+// the program's own call is told once, as the call (the question its word answers), and money
+// moved by hand once, by the word's gap where a word will list it, else by the message, made
+// once the word has told what the call moved. Nothing else is told, at this start, at a second
+// one before the word, or at the one after it.
+TEST_P(KilledChargeTest, TheStartTellsOnlyWhatNoCallExplainsAndEachHandMoveOnce) {
+  const KilledCharge& killed = GetParam();
+  const std::int32_t order = queueOrder(1200, "K1");
+  modTessivane::GuardaSaldoExit();  // the last exit
+  const std::int64_t before = machineHolds();
+  const std::int64_t call = monitor::journalCall({"ENVIARQZ", order, 1200, ""},
+                                                 killed.readBefore ? modTessivane::machineHoldings() : std::nullopt);
+  script(killed.line);
+  charge(machineObject(), 1200);
+  if (killed.returned) {
+    const std::string line = programMachine->ledger().back();
+    monitor::journalOutcome(call, {true, static_cast<std::int32_t>(ledgerField(line, "paidIn")),
+                                   static_cast<std::int32_t>(ledgerField(line, "paidOut")), 0, ""});
+  }
+  if (killed.noteByHand) {
+    moveByHandWhileDown(500, 1);
+  } else {
+    machineObject().Connect("127.0.0.1");  // the program dies, whatever became of the link
+  }
+
+  restart();
+  restart();  // again, before anyone gives the word
+  for (const WordBox& box : killed.word) messages.expect("Cobro interrumpido", box.textPart, box.answer);
+  WordKeypads keypads{killed.paid, killed.back};
+  const monitor::AmountPrompt typed = keypads.prompt();
+  if (!killed.word.empty() && enviar(order, typed)) processor.EnviarCola(order);  // the rest, or the change owed
+  restart();
+
+  std::vector<std::string> told;
+  for (const auto& [registered, current] : killed.told) {
+    told.push_back(balanceTold(before + registered, before + current));
+  }
+  EXPECT_EQ(balancesTold(), told);
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%movido a mano'"), killed.listed ? 1 : 0);
+  if (killed.listed) {
+    EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: " + killed.listed + "'"), 1);
+  }
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Charges, KilledChargeTest, testing::ValuesIn(kKilledCharges),
+                         [](const testing::TestParamInfo<KilledCharge>& info) { return info.param.name; });
 
 namespace {
 
@@ -1411,24 +1538,62 @@ TEST_F(EarlierVersionTest, AWordOnMoneyMovedBeforeAClosingDatedWithoutTimeIsItsP
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
-// A closing whose call returned but was not booked yet books what its call reported: the levels
-// read at the restart explain nothing else.
-TEST_F(CashPeriodTest, AClosingWhoseCallReturnedBooksWhatItReportedWhateverWasMovedByHandSince) {
+namespace {
+
+// A closing whose call returned and which the database refused to book before the program
+// died, the machine read before the call or not (true: read), and money moved by hand while the
+// program was down.
+class ClosingLeftUnbookedTest : public CashPeriodTest,
+                                public testing::WithParamInterface<std::tuple<bool, HandMove>> {};
+
+}  // namespace
+
+// A closing whose call returned but was not booked yet books what its call reported, whether or
+// not the machine was read before it: the levels read at the restart explain nothing else. What
+// was moved by hand since stays out of the closed period and is told once, by an incident with
+// the figures; the start's message does not tell it again.
+TEST_P(ClosingLeftUnbookedTest, BooksWhatItsCallReportedAndTheHandMoveSinceIsToldOnce) {
+  const auto& [readBefore, handMove] = GetParam();
+  if (!readBefore) {
+    for (int part = 0; part < 4; ++part) script("GetLevels ok");  // the closing's own readings of the levels
+    script("GetLevels error code=9 text=Sin respuesta");          // the journal's, before the call
+  }
   refuseRecordings();
   cashBox->cerrar(CashBox::Closing::OptimalLevels);
   ASSERT_EQ(count("MachineJournal WHERE state = 'returned'"), 1);
+  ASSERT_EQ(count("MachineJournal WHERE holdingsBefore IS NULL"), readBefore ? 0 : 1);
   modQZ::ConexionBD().execute("DROP TRIGGER refused");
-  moveByHandWhileDown(100, -5);
+  moveByHandWhileDown(handMove.value, handMove.pieces, handMove.cashBox);
+  const std::int64_t held = machineHolds();
 
-  modTessivane::settleInterruptedCalls();
-  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), 59000) << "what the closing left, not what the machine holds";
+  const std::size_t shown = messages.shown().size();
+  restart();
   EXPECT_EQ(readBack("SELECT devuelto FROM Procesados WHERE id1 = 'ARQUEOCAJA' AND estado = 'OK'"), "(16400,)\n");
-  EXPECT_EQ(readBack("SELECT cajonMonedas, cajonBilletes, cambioMonedas, cambioBilletes, importeCierre FROM Cierres"),
-            "(1400, 15000, 9000, 50000, 59000)\n");
+  EXPECT_EQ(readBack("SELECT cajonMonedas, cajonBilletes, importeCierre, cambioMonedas + cambioBilletes, saldoQZ "
+                     "FROM Cierres"),
+            "(1400, 15000, 59000, 59000, 75400)\n");
+  // Unread before the call, the closing's change is split as the reading after it tells, which
+  // a note put into the change by hand blurs.
+  const bool noteIntoTheChange = handMove.value > 200 && !handMove.cashBox;
+  if (readBefore || !noteIntoTheChange) {
+    EXPECT_EQ(readBack("SELECT cambioMonedas, cambioBilletes FROM Cierres"), "(9000, 50000)\n");
+  }
   EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Inicial", ""), "59000");
-  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident), 1);
+  EXPECT_EQ(readBack("SELECT error FROM Procesados WHERE " + kHandMoveIncident),
+            "('Saldo tras la operación 590.00, después " + GlobalVars::FormatoImporte(held) + ": movido a mano',)\n");
+  EXPECT_EQ(balancesTold(shown), std::vector<std::string>{}) << "the incident tells it";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadingsAndHandMoves, ClosingLeftUnbookedTest,
+    testing::Combine(testing::Bool(), testing::Values(HandMove{"CoinsOutOfTheChange", 100, -5},
+                                                      HandMove{"NoteIntoTheChange", 5000, 1},
+                                                      HandMove{"NoteIntoTheCashBox", 5000, 1, true})),
+    [](const testing::TestParamInfo<std::tuple<bool, HandMove>>& info) {
+      return std::string(std::get<0>(info.param) ? "ReadBeforeTheCall_" : "UnreadBeforeTheCall_") +
+             std::get<1>(info.param).name;
+    });
 
 TEST_F(MachineOperationTest, AClosingTheProgramDiedInLeavesThePeriodOpenWhenTheStoredInitialBalanceIsNoNumber) {
   monitor::journalCall(journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"), modTessivane::machineHoldings());

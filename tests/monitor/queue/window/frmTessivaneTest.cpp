@@ -33,6 +33,7 @@
 #include "monitor/foundation/DefaultFiles.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MachineObject.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/Registry.h"
@@ -1277,6 +1278,41 @@ TEST_F(MainWindowTest, EnviarOnAChargeACrashLeftUnknownAsksWhatWasPaidAndCharges
             (Rows{{"T1", "0", "ERROR"}, {"T1", "400", "ERROR"}, {"T1", "600", "OK"}}));
   ASSERT_EQ(programMachine.ledger().size(), 1u);
   EXPECT_NE(programMachine.ledger().front().find("Charge amount=600 "), std::string::npos);
+}
+
+// The last run left 894.00 and died in a 10.00 charge the machine was not read before, which
+// took the 10.00; 5.00 was paid out by hand while the program was down. Only the word tells what
+// the charge moved: the start's check waits for it, then tells the hand move alone, at the
+// queue's next pass, once.
+TEST_F(MainWindowTest, AStartTellsAHandMoveBesideAChargeNothingCouldTellOfOnceItsWordIsGiven) {
+  writeSettings({"MODO=AUTO"});
+  modRegistry::GuardarClave(kSubkey, "Saldo_Exit", "89400");
+  modRegistry::GuardarClave(kSubkey, "Saldo_Exit_Diario", "0");
+  const std::int32_t order = queueOrder(1000, "T1");
+  monitor::journalCall({"ENVIARQZ", order, 1000, ""}, std::nullopt);
+  std::int32_t paidIn = 0;
+  std::int32_t paidOut = 0;
+  bool ok = false;
+  machineObject().Connect("127.0.0.1");
+  machineObject().Charge(1000, paidIn, paidOut, ok);  // then the program dies
+  machineObject().Pay(500, paidOut, ok);              // by hand: no journaled call moves it
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(start());
+  runFor(100);
+  EXPECT_TRUE(dialogs.seen().empty()) << "nothing is told before the word";
+  EXPECT_THAT(dayLogLines(),
+              testing::Contains("COMPROBAR_SALDO_APLAZADO: se comprobará en la próxima lectura de la máquina"));
+
+  dialogs.then(DialogAnswer::Button(6));  // the whole amount was paid
+  dialogs.then(DialogAnswer::Button(6));  // yes, on purpose: no reading of the machine bears it out
+  dialogs.then(DialogAnswer::Button(1));  // the balance message
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() == 3; })) << "the hand move was never told";
+  EXPECT_EQ(dialogs.seen()[2].title, "Monitor - Inicialización");
+  EXPECT_THAT(dialogs.seen()[2].text, testing::HasSubstr("Último Saldo Registrado: 904.00\nSaldo Actual: 899.00"));
+  EXPECT_EQ(rows("SELECT id1, cobrado, estado FROM Procesados ORDER BY idQZ"),
+            (Rows{{"T1", "0", "ERROR"}, {"T1", "1000", "OK"}}));
+  EXPECT_EQ(modRegistry::LeerClave(kSubkey, "Saldo_Exit", ""), "89900") << "the balance told against, kept";
 }
 
 TEST_F(MainWindowLoginTest, APlainUserWithPaymentsBlockedTakesNoMoneyOutThroughAManualCharge) {
