@@ -548,16 +548,18 @@ class Soak:
         if self.random.random() < PART_OF_A_CALL_CHANCE and self.move_part_of_a_call(interrupted):
             return
         ways = (True, False) if self.random.random() < BOTH_WAYS_CHANCE else (self.random.random() < 0.5,)
+        made = []
         for refill in ways:
             for _ in range(10 if after_a_closing else 1):
                 value, most = self.random.choice(REFILLS if refill else TAKE_OUTS)
                 pieces = self.random.randint(1, most) * (1 if refill else -1)
                 if self.may_move_by_hand(interrupted, value, pieces):
                     self.move_pieces_by_hand(value, pieces)
-                    road = "refill" if refill else "take-out"
-                    self.took(road + (" after a killed cash-box call" if after_a_closing else "") +
-                              (", both ways" if len(ways) > 1 else ""), "%d x %d" % (abs(pieces), value))
+                    made.append("%d x %d" % (pieces, value))
                     break
+        if made:
+            road = "refill and take-out" if len(made) > 1 else "refill" if made[0][0] != "-" else "take-out"
+            self.took(road + (" after a killed cash-box call" if after_a_closing else ""), ", ".join(made))
 
     def move_part_of_a_call(self, interrupted):
         """Pieces worth part of what a call the kill cut off asked, never all of it, put into the
@@ -1952,6 +1954,8 @@ class Soak:
               % (self.seed, self.starts, self.kills, self.closes, len(self.acknowledged), len(ledger), self.scanned,
                  dict(self.replies.most_common(8))), flush=True)
         print("soak roads: %s" % dict(sorted(self.roads.items())), flush=True)
+        print("soak moves by hand (net after ledger line): %s" % ", ".join(
+            "%d after %d" % (move.net, move.ledger_lines) for move in self.by_hand), flush=True)
         for difference in found.known:
             print("soak: known, " + difference, flush=True)
         return problems

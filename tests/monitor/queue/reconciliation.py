@@ -888,16 +888,16 @@ def check_told_once(day_log, moves, calls, rows, audit):
     told = {}
     for telling in tellings(day_log, calls, rows, audit):
         untold = [index for index, move in enumerate(moves) if index not in told and move.net and
-                  move.log_position < telling.position and (not telling.call or telling.call in move.beside)]
+                  move.log_position < telling.position]
         chosen = moves_summing_to(telling.value, untold, moves)
         if chosen is not None:
             told.update((index, telling) for index in chosen)
             continue
-        again = moves_summing_to(telling.value, [index for index in told if moves[index].log_position <
-                                                 telling.position], moves)
-        if again is not None:
+        earlier = next((before for before in dict.fromkeys(told.values()) if moves_summing_to(
+            telling.value, [index for index in told if told[index] is before], moves) is not None), None)
+        if earlier:
             audit.problems.append("%s tells %d as moved by hand, told already by %s" % (
-                telling.what, telling.value, told[again[0]].what))
+                telling.what, telling.value, earlier.what))
         else:
             audit.problems.append("%s tells %d as moved by hand, which no move by hand explains (moved by hand and not "
                                   "told before it: %s)" % (telling.what, telling.value,

@@ -493,6 +493,11 @@ class ReconciliationTest(unittest.TestCase):
              ["500 moved by hand after ledger line 0 is to be told with the word on journal row 1, which waits"]),
             ("a move never told", [], [], [], told(filled, first_start, HandMove(-1000)),
              ["-1000 moved by hand after ledger line 0 was never told"], []),
+            ("a message that tells a move made only after it", [], [], [],
+             told(filled, first_start, message % ("1000.00", "990.00"), HandMove(-1000)),
+             ["the balance message '>>> Último Saldo Registrado: 1000.00 -- Saldo Actual: 990.00' tells -1000 as moved "
+              "by hand, which no move by hand explains (moved by hand and not told before it: [])",
+              "-1000 moved by hand after ledger line 0 was never told"], []),
             ("a move before a balance check the program deferred", [], [], [],
              told(filled, first_start, HandMove(-1000), "COMPROBAR_SALDO_APLAZADO: se comprobará en la próxima "
                                                         "lectura de la máquina"),
