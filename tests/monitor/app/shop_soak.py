@@ -147,6 +147,13 @@ NEVER_RAN_TAKE_OUT_CHANCE = 0.7  # after a cash-box call killed before it ran: a
 BOTH_WAYS_CHANCE = 0.3       # of the moves by hand: a refill and a take-out together
 PART_OF_A_CALL_CHANCE = 0.4  # of the moves by hand after a kill in a call of an amount: part of that amount
 RETURN_CHANCE = 0.4          # of the words, and of the boxes ahead of a payout: Return on each box first
+# A machine whose readings answer the connection's check, then fail from then on.
+TOLD_THEN_UNREAD = ("GetLevels ok", "GetLevels ok", "GetLevels error code=5 text=Ocupada repeat")
+# A machine whose readings answer slowly and now and then fail, around closings.
+UNSTEADY_READINGS = 150
+UNSTEADY_FAILURES = 0.2
+UNSTEADY_DELAY_MS = 300
+CLOSINGS_TRIED = 8
 LOCK_SECONDS = 5
 # A technician's moves: (value, most pieces), put into the change or taken out of it.
 REFILLS = ((500, 6), (1000, 5), (2000, 3))
@@ -288,9 +295,9 @@ class Soak:
 
     # The program's lives.
 
-    def start(self, first_reading_fails=False, first_calls=()):
+    def start(self, first_reading_fails=False, first_calls=(), readings=None):
         self.close_asked = False
-        self.monitor.set_machine_script(self.machine_script(first_reading_fails, first_calls))
+        self.monitor.set_machine_script(self.machine_script(first_reading_fails, first_calls, readings))
         starts_logged = self.monitor.day_log().count("QZGETLEVELS_MOSTRARNIVEL_")
         self.starts += 1
 
@@ -339,10 +346,12 @@ class Soak:
     def calling(self):
         return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state = 'calling'")[0][0] > 0
 
-    def kill_and_start(self, first_calls=(), mode=None, ledger_before_the_call=None):
+    def kill_and_start(self, first_calls=(), mode=None, ledger_before_the_call=None, readings=None):
         """kill -9 now and a new start; `first_calls`: the machine's first calls after it (no
         order is charged before them: the start is in `mode`, MANUAL); `ledger_before_the_call`:
-        the ledger's lines before the call the kill cuts off, when the soak knows them."""
+        the ledger's lines before the call the kill cuts off, when the soak knows them;
+        `readings`: how the machine answers the start's readings, in order (a move by hand is then
+        made surely)."""
         self.going_down()
         self.monitor.kill()
         self.kills += 1
@@ -354,12 +363,13 @@ class Soak:
             "SELECT id FROM MachineJournal WHERE %s AND holdingsAfter IS NULL" % UNSETTLED))
         interrupted = self.note_what_the_machine_did(ledger_before_the_call)
         if not self.take_out_after_a_call_that_never_ran(interrupted):
-            self.move_by_hand(interrupted, closing_cut)
+            self.move_by_hand(interrupted, closing_cut, surely=closing_cut or readings is not None)
         self.note_the_moves_by_hand()
         if mode:
             self.set_start_mode(mode)
         holder = self.hold_database() if self.random.random() < LOCK_AT_START_CHANCE else None
-        self.start(first_reading_fails=self.random.random() < FAILED_READING_CHANCE, first_calls=first_calls)
+        self.start(first_reading_fails=readings is None and self.random.random() < FAILED_READING_CHANCE,
+                   first_calls=first_calls, readings=readings)
         if self.rush and not first_calls:
             self.rush_after_start()
         if interrupted and self.random.random() < 0.5:
@@ -422,21 +432,22 @@ class Soak:
                   if "ERROR: AddressSanitizer" in line or "runtime error:" in line or "ERROR: LeakSanitizer" in line]
         return "\n".join(lines[max(report[0] - 1, 0) if report else -20:])
 
-    def machine_script(self, first_reading_fails=False, first_calls=()):
-        """Outcomes for the next start's first calls (`first_calls` before any drawn), then every
-        call's normal work; each call takes a while before and after its money moves, as a
-        customer or a cashier does, so that a kill can meet it."""
+    def machine_script(self, first_reading_fails=False, first_calls=(), readings=None):
+        """Outcomes for the next start's first calls (`first_calls` before any drawn; its
+        readings as `readings` says, when given), then every call's normal work; each call takes a
+        while before and after its money moves, as a customer or a cashier does, so that a kill
+        can meet it."""
         choose = self.random
 
         def paced(outcome, longest=300):
             return "%s delay_ms=%d reply_delay_ms=%d" % (outcome, choose.randint(50, longest),
                                                          choose.randint(50, longest))
 
-        lines = []
+        lines = list(readings or ())
         if first_reading_fails:  # a machine still booting after a power cut
             self.took("first reading failed")
             lines.append("GetLevels error code=5 text=Arrancando")
-        if choose.random() < LATER_READING_CHANCE:  # a busy machine: the one before a call, or after
+        if readings is None and choose.random() < LATER_READING_CHANCE:  # a busy machine: before a call, or after
             self.took("a later reading fails")
             lines += ["GetLevels ok"] * choose.randint(2, 40) + ["GetLevels error code=5 text=Ocupada"]
         lines += first_calls
@@ -537,13 +548,12 @@ class Soak:
             return None
         return last[3], last[4]
 
-    def move_by_hand(self, interrupted, after_a_closing=False):
-        """Sometimes (after a closing the kill cut off: surely, when some move can be) a
-        technician refills the change or takes some out while the program is down, now and then
-        both, or moves part of what a call the kill cut off asked (5.00 of a 12.50 charge's pieces),
-        into the change or out of it; never so that the moves could be taken for a call the kill
-        cut off (could_be_the_call)."""
-        if not after_a_closing and not self.rush and self.random.random() >= BY_HAND_CHANCE:
+    def move_by_hand(self, interrupted, after_a_closing=False, surely=False):
+        """Sometimes (`surely`, when some move can be) a technician refills the change or takes
+        some out while the program is down, now and then both, or moves part of what a call the
+        kill cut off asked (5.00 of a 12.50 charge's pieces), into the change or out of it; never so
+        that the moves could be taken for a call the kill cut off (could_be_the_call)."""
+        if not surely and not self.rush and self.random.random() >= BY_HAND_CHANCE:
             return
         if self.random.random() < PART_OF_A_CALL_CHANCE and self.move_part_of_a_call(interrupted):
             return
@@ -1036,7 +1046,8 @@ class Soak:
                  self.close_while_a_word_waits, self.take_incidents_off_the_list, self.group_with_a_refund_last,
                  self.close_the_period, self.operation_killed, self.word_at_the_register,
                  self.pay_the_change_owed, self.cancel_an_order_under_recovery, self.operation_killed,
-                 self.resend_from_the_register, self.reconnect_under_a_lock)
+                 self.resend_from_the_register, self.reconnect_under_a_lock, self.told_move_while_readings_fail,
+                 self.closing_killed_once_its_call_returned)
         roads[self.road_turn % len(roads)]()
         self.road_turn += 1
 
@@ -1073,9 +1084,10 @@ class Soak:
         journal row `call_id` when given), and the word on what the customer paid in it, as the
         ledger line of the call the kill cut off says: the whole amount ("Aceptar"), or "Cancelar"
         and on the keypads what the customer paid and what the machine gave back (of a refund, what
-        it paid out, on one keypad); change owed is confirmed, and its payout made, on purpose. The
-        queue is still meanwhile, so the row clicked is the order's and the question is its call's.
-        True when the word was given."""
+        it paid out, on one keypad); change owed is confirmed, and its payout made, on purpose. Now
+        and then Return on every box comes first (return_on_the_word). The queue is still
+        meanwhile, so the row clicked is the order's and the question is its call's. True when the
+        word was given."""
         known = []
         for untold, operation, asked in self.monitor.query("SELECT id, operation, amount FROM MachineJournal WHERE %s "
                                                            "AND operation IN (?, ?)" % AWAITING_WORD, *QUEUE_CHARGES):
@@ -1214,15 +1226,20 @@ class Soak:
         box = self.open_from_the_footer("Caja")
         if not box or box[1][2] != CASH_BOX_WIDTH:
             return None
+        return box if self.closing_asked_in(box) else None
+
+    def closing_asked_in(self, box):
+        """"Cierre Niveles Óptimos" in the open cash box's window and Enter on the window that comes;
+        false when none came."""
         box_x, box_y, _, box_height = box[1]
         shown = set(self.monitor.windows()) | {box[0]}
         self.click(box_x + CLOSING_FROM_LEFT, box_y + box_height - CLOSING_FROM_BOTTOM)
         question = self.new_window(shown)
         if not question:
-            return None
+            return False
         self.point(question[1][0] + question[1][2] // 2, question[1][1] + 10)
         xdotool("key", "Return")
-        return box
+        return True
 
     def closing_killed_before_its_call(self):
         """A closing killed while its call waits to start at the machine, which then never moves
@@ -1244,6 +1261,66 @@ class Soak:
         self.kill_at_a_moment("during a call", moved)
         if self.random.random() < 0.5:
             self.word_at_the_register()
+
+    def told_move_while_readings_fail(self):
+        """A move by hand told at the start, after which every reading of the machine fails, through
+        a normal close and its exit: the next start must not tell it again. The kill comes while
+        nothing waits to be settled, so the connection's check is the start's first reading; that
+        start leaves the queue to the cashier."""
+        if not self.quiet_queue() or self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state <> "
+                                                        "'resolved'")[0][0]:
+            return
+        self.kill_and_start(mode="MANUAL", readings=TOLD_THEN_UNREAD)
+        self.set_start_mode(self.start_mode)
+        self.took("readings failing after a move by hand was told")
+        self.close_and_start()
+        self.working_mode("AUTO")
+
+    def closing_killed_once_its_call_returned(self):
+        """Closings while the machine answers its readings slowly and now and then fails one, the one
+        the journal keeps before the call among them: the first whose call returned without that
+        reading (the last tried, when none did) is killed before it is booked, and money moved by
+        hand: the next start books the closing from what its call reported, and the money moved
+        after the call stays out of the closed period. The readings are those of a start that
+        leaves the queue to the cashier."""
+        readings = ["GetLevels %s delay_ms=%d" % (
+            "error code=5 text=Ocupada" if self.random.random() < UNSTEADY_FAILURES else "ok", UNSTEADY_DELAY_MS)
+            for _ in range(UNSTEADY_READINGS)]
+        self.kill_and_start(mode="MANUAL", readings=readings)
+        self.set_start_mode(self.start_mode)
+        for tried in range(1, CLOSINGS_TRIED + 1):
+            last = self.monitor.query("SELECT coalesce(max(id), 0) FROM MachineJournal")[0][0]
+            box = self.ask_for_the_closing()
+            closing = self.wait_for(lambda: self.monitor.query(
+                "SELECT id, holdingsBefore IS NULL FROM MachineJournal WHERE id > ? AND operation = 'ARQUEOCAJA'",
+                last)) if box else None
+            if closing and (closing[0][1] or tried == CLOSINGS_TRIED) and self.returned(closing[0][0]):
+                self.took("closing killed once its call returned" +
+                          (", the machine unread before it" if closing[0][1] else ""))
+                self.kill_and_start()
+                break
+            if closing:
+                self.wait_for(lambda: self.settled_up_to(closing[0][0]))
+            if box:  # a closing leaves its buttons off until the window is opened again
+                self.return_on_each_window({self.main_id, box[0]})
+                self.leave_the_register(box)
+        self.working_mode("AUTO")
+
+    def returned(self, call_id):
+        """Whether the call returned and waits to be booked, once it is no longer under way."""
+        states = self.wait_for(lambda: self.monitor.query(
+            "SELECT state FROM MachineJournal WHERE id = ? AND state <> 'calling'", call_id))
+        return states == [("returned",)]
+
+    def wait_for(self, found, seconds=NEW_WINDOW_SECONDS):
+        """What `found` finds, as soon as it finds anything, or nothing within `seconds`."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and self.monitor.alive():
+            rows = found()
+            if rows:
+                return rows
+            time.sleep(0.02)
+        return None
 
     def close_while_a_word_waits(self):
         """A closing while money the machine moved waits for a word on it: refused, with a line in
@@ -1732,8 +1809,8 @@ class Soak:
         left the queue, as the ledger line of the call says: "Sí" for the whole amount, else "No"
         and on the keypads what went into the machine and what came back (a charge of an amount,
         change given), of a cash box's call the coins and the notes it handed over, of any other
-        what it moved all told; change owed is confirmed on purpose. True when the word was
-        given."""
+        what it moved all told; change owed is confirmed on purpose. Now and then Return on every
+        box comes first (return_on_the_word). True when the word was given."""
         queued = set(self.queued())
         known = []
         for untold, operation, amount, queue_id, reference, booked in self.monitor.query(

@@ -183,14 +183,16 @@ class Totals:
 
 @dataclass(frozen=True)
 class Closing:
-    """One Cierres row: the totals it records, what its drawers took, and what it says the machine
-    held before its handover (saldoQZ) and after it (importeCierre), where the file keeps them."""
+    """One Cierres row: the totals it records, what its drawers took, what it says the machine
+    held before its handover (saldoQZ) and after it (importeCierre), and the journal row of the
+    call it closed after (ultimaLlamada), where the file keeps them."""
     id: int
     totals: Totals
     coins: int
     notes: int
     before: object = None
     after: object = None
+    last_call: object = None
 
 
 @dataclass(frozen=True)
@@ -294,11 +296,12 @@ def read_database(path):
         queued = database.execute("SELECT idQZ, id1, terminal, %s - coalesce(importe, 0), %s FROM Cola ORDER BY idQZ" %
                                   (credit, queue_id2)).fetchall()
         held = ("saldoQZ, importeCierre" if has_column(database, "Cierres", "importeCierre") else "NULL, NULL")
+        last_call = "ultimaLlamada" if has_column(database, "Cierres", "ultimaLlamada") else "NULL"
         closings = [Closing(id, Totals(cobros or 0, abonos or 0, ingresos or 0, pagos or 0), coins or 0, notes or 0,
-                            before, after)
-                    for id, cobros, abonos, ingresos, pagos, coins, notes, before, after in database.execute(
-                        "SELECT idCierre, cobros, abonos, ingresos, pagos, cajonMonedas, cajonBilletes, %s FROM "
-                        "Cierres ORDER BY idCierre" % held)]
+                            before, after, call)
+                    for id, cobros, abonos, ingresos, pagos, coins, notes, before, after, call in database.execute(
+                        "SELECT idCierre, cobros, abonos, ingresos, pagos, cajonMonedas, cajonBilletes, %s, %s FROM "
+                        "Cierres ORDER BY idCierre" % (held, last_call))]
         # What each queued order was sent for, while queued or once moved to Procesados.
         sale_amounts = dict(database.execute("SELECT idQZ, importe FROM Cola WHERE importe IS NOT NULL"))
         for queue_id, amount in database.execute("SELECT idcola, importeVenta FROM Procesados WHERE idcola > 0 AND "
@@ -607,14 +610,15 @@ def empty_handover_calls(calls, lines, pairs):
     return found
 
 
-def closing_handovers(calls, lines, pairs, rows):
+def closing_handovers(calls, lines, pairs, rows, closings):
     """The ledger's lines in which the machine handed its cash box over in a CashBoxControl call
     that succeeded and closed a period, one per closing, in order. A closing stamps the rows its
-    call booked with its own id in the transaction that closes: a handover whose rows sit in the
-    open period closed nothing (its period could not be closed), nor did one whose rows a later
-    handover's closing stamped with it; a handover the holdings could not tell of closed nothing
-    either: its incident holds the figures; nor did one a death cut off that the holdings told
-    had handed nothing over: it booked nothing, and its period stays open."""
+    call booked with its own id in the transaction that closes, and names the call it closed after:
+    a handover whose rows sit in the open period closed nothing (its period could not be closed),
+    nor did one whose rows a later handover's closing stamped with it; a handover the holdings
+    could not tell of closed nothing either: its incident holds the figures; nor did one a death
+    cut off that the holdings told had handed nothing over: it booked nothing, and its period
+    stays open."""
     call_of = {**empty_handover_calls(calls, lines, pairs), **calls_by_line(calls, pairs)}
     handovers = []
     for line in lines:
@@ -623,7 +627,8 @@ def closing_handovers(calls, lines, pairs, rows):
             continue
         if call and call.recovery == FROM_HOLDINGS and not line.moved:
             continue
-        periods = {rows[key].period for key in call.booked if key in rows} if call else set()
+        periods = ({rows[key].period for key in call.booked if key in rows} |
+                   {closing.id for closing in closings if closing.last_call == call.id}) if call else set()
         if periods and periods <= {0, -1}:
             continue
         if handovers and periods and periods == handovers[-1][1]:
@@ -848,7 +853,8 @@ def tellings(day_log, calls, rows, audit):
             continue
         added = [found.start() for found in re.finditer(r"ADDPROC_OK_%d(?:_|\r?$)" % key, day_log, re.MULTILINE)]
         call = booking.get(key)
-        found = figures[bisect.bisect_left(starts, added[-1]) - 1] if added and starts and starts[0] < added[-1] else None
+        before = bisect.bisect_left(starts, added[-1]) if added else 0
+        found = figures[before - 1] if before else None
         if call is None or found is None or (found.re is WORD_GAP_TOLD and int(found[1]) != call.id):
             audit.problems.append("hand-move incident %d (%r), booked by %s, has no figures of its call in the day "
                                   "log" % (key, row.error, call.name() if call else "no call"))
@@ -893,11 +899,13 @@ def check_told_once(day_log, moves, calls, rows, audit):
         if chosen is not None:
             told.update((index, telling) for index in chosen)
             continue
-        earlier = next((before for before in dict.fromkeys(told.values()) if moves_summing_to(
-            telling.value, [index for index in told if told[index] is before], moves) is not None), None)
-        if earlier:
-            audit.problems.append("%s tells %d as moved by hand, told already by %s" % (
-                telling.what, telling.value, earlier.what))
+        again = moves_summing_to(telling.value, sorted(untold + [index for index in told if
+                                                                 moves[index].log_position < telling.position]), moves)
+        if again and any(index in told for index in again):
+            repeated = [index for index in again if index in told]
+            audit.problems.append("%s tells %d as moved by hand, of which %d was told already by %s" % (
+                telling.what, telling.value, sum(moves[index].net for index in repeated), told[repeated[0]].what))
+            told.update((index, telling) for index in again if index not in told)
         else:
             audit.problems.append("%s tells %d as moved by hand, which no move by hand explains (moved by hand and not "
                                   "told before it: %s)" % (telling.what, telling.value,
@@ -939,7 +947,7 @@ def audit(database_path, ledger_path, orders=None, out_of_band=None, machine_mov
         check_sales(calls, pairs, queue, amounts, result)
     check_carriers(calls, pairs, rows, queue, result)
     check_totals(lines, rows, awaiting, result)
-    handovers = closing_handovers(calls, lines, pairs, rows)
+    handovers = closing_handovers(calls, lines, pairs, rows, closings)
     if len(handovers) != len(closings):
         result.problems.append("the machine handed its cash box over in %d closings, the register holds %d" %
                                (len(handovers), len(closings)))

@@ -35,10 +35,10 @@ def queue_row(queue_id, id1, amount=None, terminal="TPV1", credit=0, id2=""):
     return (queue_id, id1, amount, terminal, credit, id2)
 
 
-def closing(id, cobros=0, abonos=0, ingresos=0, pagos=0, coins=0, notes=1250, before=None, after=None):
-    """A Cierres row: its totals, what its drawers took (by default the 1250 of a cash count), and
-    what it says the machine held before and after its handover."""
-    return (id, cobros, abonos, ingresos, pagos, coins, notes, before, after)
+def closing(id, cobros=0, abonos=0, ingresos=0, pagos=0, coins=0, notes=1250, before=None, after=None, last_call=None):
+    """A Cierres row: its totals, what its drawers took (by default the 1250 of a cash count), what
+    it says the machine held before and after its handover, and the call it closed after."""
+    return (id, cobros, abonos, ingresos, pagos, coins, notes, before, after, last_call)
 
 
 def cash_count(key, period=0):
@@ -78,12 +78,12 @@ class ReconciliationTest(unittest.TestCase):
                                  "terminal TEXT, creditoError INTEGER, id2 TEXT)")
                 database.execute("CREATE TABLE Cierres (idCierre INTEGER PRIMARY KEY, cobros INTEGER, abonos INTEGER, "
                                  "ingresos INTEGER, pagos INTEGER, cajonMonedas INTEGER, cajonBilletes INTEGER, "
-                                 "saldoQZ INTEGER, importeCierre INTEGER)")
+                                 "saldoQZ INTEGER, importeCierre INTEGER, ultimaLlamada INTEGER)")
                 database.executemany("INSERT INTO MachineJournal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", calls)
                 database.executemany("INSERT INTO Procesados VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", rows)
                 database.executemany("INSERT INTO Cola VALUES (?, ?, ?, ?, ?, ?)",
                                      [order if len(order) == 6 else queue_row(*order) for order in queued])
-                database.executemany("INSERT INTO Cierres VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", closings)
+                database.executemany("INSERT INTO Cierres VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", closings)
             ledger_path = Path(folder) / "ledger"
             ledger_path.write_text("".join(text + "\n" for text in ledger))
             found = audit(database_path, ledger_path, **given)
@@ -299,6 +299,12 @@ class ReconciliationTest(unittest.TestCase):
              [row(1, 500, 200, "CANCEL", period=1), row(2, 950, idcola=1, period=1)],
              kept_ledger + [line(3, 7, 0, 0, operation="CashBoxControl")],
              {"window_balance": 0, "closings": [closing(1, cobros=1250, notes=0)]}, [], []),
+            ("a closing booked at a start after a death, which handed nothing over, closes the period an earlier "
+             "handover whose balance was unread left open", kept + [handover, call(4, "ARQUEOCAJA", queue=0, amount=0)],
+             [row(1, 500, 200, "CANCEL", period=1), row(2, 950, idcola=1, period=1), cash_count(3, period=1)],
+             kept_ledger + [line(3, 7, 0, 1250, operation="CashBoxControl"),
+                            line(4, 7, 0, 0, operation="CashBoxControl")],
+             {"window_balance": 0, "closings": [closing(1, cobros=1250, pagos=1250, notes=0, last_call=4)]}, [], []),
             ("a closing killed in a call that handed nothing over closes nothing",
              kept + [call(3, "ARQUEOCAJA", queue=0, amount=0, recovery="holdings")], kept_rows,
              kept_ledger + [line(3, 7, 0, 0, operation="CashBoxControl")], {"window_balance": 1250}, [], []),
@@ -477,8 +483,14 @@ class ReconciliationTest(unittest.TestCase):
              told(filled, first_start, HandMove(-1150), message % ("1000.00", "988.50"),
                   message % ("1000.00", "988.50")),
              ["the balance message '>>> Último Saldo Registrado: 1000.00 -- Saldo Actual: 988.50' tells -1150 as moved "
-              "by hand, told already by the balance message '>>> Último Saldo Registrado: 1000.00 -- Saldo Actual: "
-              "988.50'"], []),
+              "by hand, of which -1150 was told already by the balance message '>>> Último Saldo Registrado: "
+              "1000.00 -- Saldo Actual: 988.50'"], []),
+            ("a move told again at a later start with one made since", [], [], [],
+             told(filled, first_start, HandMove(-2000), message % ("1000.00", "980.00"), HandMove(-2000),
+                  message % ("980.00", "940.00")),
+             ["the balance message '>>> Último Saldo Registrado: 980.00 -- Saldo Actual: 940.00' tells -4000 as moved "
+              "by hand, of which -2000 was told already by the balance message '>>> Último Saldo Registrado: 1000.00 "
+              "-- Saldo Actual: 980.00'"], []),
             ("a move listed by the word's gap alone", word, word_rows, [], told(filled, first_start, put_in, *gap),
              [], []),
             ("a payout's gap, in the machine's direction", payout, payout_rows, [],
@@ -486,8 +498,8 @@ class ReconciliationTest(unittest.TestCase):
             ("a move told by the start's message and listed again by the word's gap", word, word_rows, [],
              told(filled, first_start, put_in, message % ("1000.00", "1005.00"), *gap),
              ["hand-move incident 2 of journal row 1 (ENVIARQZ) ('MOVIMIENTO_A_MANO_1: VALUEINCENTS=-500') tells 500 "
-              "as moved by hand, told already by the balance message '>>> Último Saldo Registrado: 1000.00 -- Saldo "
-              "Actual: 1005.00'"], []),
+              "as moved by hand, of which 500 was told already by the balance message '>>> Último Saldo Registrado: "
+              "1000.00 -- Saldo Actual: 1005.00'"], []),
             ("a move among the holdings of a call that waits for its word", untold, untold_rows, [],
              told(filled, first_start, put_in), [],
              ["500 moved by hand after ledger line 0 is to be told with the word on journal row 1, which waits"]),
@@ -509,8 +521,8 @@ class ReconciliationTest(unittest.TestCase):
              {**told(filled, first_start, taken_out, message % ("987.50", "981.50"), *handover_gap),
               "closings": [closing(1)]},
              ["hand-move incident 2 of journal row 1 (ARQUEOCAJA) ('_MOVIMIENTO_AJENO: AFTERCALLVALUE=98750 "
-              "HELDVALUE=98150') tells -600 as moved by hand, told already by the balance message '>>> Último Saldo "
-              "Registrado: 987.50 -- Saldo Actual: 981.50'"], []),
+              "HELDVALUE=98150') tells -600 as moved by hand, of which -600 was told already by the balance message "
+              "'>>> Último Saldo Registrado: 987.50 -- Saldo Actual: 981.50'"], []),
         ])
 
 
