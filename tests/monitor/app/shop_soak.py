@@ -11,10 +11,12 @@ while the program is down, now and then both, or part of what a killed call aske
 the other (surely after a killed closing; after a cash-box call that never ran, a take-out that
 looks like part of its handover), another program's write lock on the database at
 the start or at a reconnection, a machine whose first reading after a start fails, or one
-reading in the middle of a run (the one before a call, or the one that settles it), a customer
-who paid more than the amount and got no change back before the link dropped,
-grouped charges over two pages of the queue, closings, manual charges, payouts and change
-killed in the middle, a manual payout, manual charge or payment killed once its call moved part
+reading in the middle of a run (the one before a call, or the one that settles it), or every
+reading once a start told a move by hand, through a normal close (the next start must not tell it
+again), closings while the readings answer slowly and now and then fail, one killed once its call
+returned and before it was booked, a customer who paid more than the amount and got no change back
+before the link dropped, grouped charges over two pages of the queue, closings, manual charges,
+payouts and change killed in the middle, a manual payout, manual charge or payment killed once its call moved part
 of its amount, Anular on an order whose charge is not settled or waits for a word, incidents
 discarded or archived in the incidents register, closings while money waits for a word (refused
 until it is given), and the word itself: asked what the customer paid in a call the machine
@@ -1136,15 +1138,15 @@ class Soak:
         listed as moved by hand, and what is booked is what the ledger line moved, the whole amount
         asked. True when the word still waits."""
         shown, first = asked
-        ledger = len(self.monitor.ledger())
+        last = self.monitor.query("SELECT coalesce(max(id), 0) FROM MachineJournal")[0][0]
         self.return_on_each_window(shown)
         kind = "a cash box's count" if operation in CASH_BOX_CALLS else "a word"
         self.took("Return on every box of %s %s" % (kind, where),
                   "journal row %d (%s %d)" % (call_id, operation, amount))
-        paid = self.monitor.ledger()[ledger:]
-        if paid:
-            self.problems.append("Return on every box of the word on journal row %d (%s %d) %s moved money at the "
-                                 "machine: %r" % (call_id, operation, amount, where, paid))
+        made = self.calls_for(self.orders_charged_by(call_id), last)
+        if made:
+            self.problems.append("Return on every box of the word on journal row %d (%s %d) %s made machine calls for "
+                                 "its orders: %r" % (call_id, operation, amount, where, made))
         recovery, booked = self.monitor.query("SELECT coalesce(recovery, ''), coalesce(booked, '') FROM MachineJournal "
                                               "WHERE id = ?", call_id)[0]
         if recovery in ("unexplained", "unknown"):
@@ -1161,6 +1163,24 @@ class Soak:
                                                                     " and listed a move by hand" if by_hand else "",
                                                                     took_in, paid_out))
         return False
+
+    def orders_charged_by(self, call_id):
+        """The queue ids of the orders the call of journal row `call_id` charged: its own, or a grouped
+        charge's list."""
+        operation, queue_id, reference = self.monitor.query(
+            "SELECT operation, coalesce(queueId, 0), coalesce(reference, '') FROM MachineJournal WHERE id = ?",
+            call_id)[0]
+        return {int(part) for part in reference.split(",") if part} if operation == "AGR_MAN" else {queue_id} - {0}
+
+    def calls_for(self, orders, after):
+        """The machine calls journaled after row `after` that charge one of `orders`, alone or in a
+        group: (id, operation, amount, paidIn, paidOut) each."""
+        return [(call_id, operation, amount, paid_in, paid_out)
+                for call_id, operation, amount, paid_in, paid_out, queue_id, reference in self.monitor.query(
+                    "SELECT id, operation, amount, coalesce(paidIn, 0), coalesce(paidOut, 0), coalesce(queueId, 0), "
+                    "coalesce(reference, '') FROM MachineJournal WHERE id > ?", after)
+                if queue_id in orders or (operation == "AGR_MAN" and
+                                          orders & {int(part) for part in reference.split(",") if part})]
 
     def return_on_each_window(self, shown):
         """Return on the window in front among those not in `shown`, again and again, until none is
@@ -1539,9 +1559,9 @@ class Soak:
         if box and self.random.random() < RETURN_CHANCE:
             self.return_on_each_window(shown)
             self.took("Return on the box ahead of a payout", "order %d" % order)
-            if len(self.monitor.ledger()) != moved:
-                self.problems.append("Return on the box ahead of order %d's payout moved money at the machine: %r" % (
-                    order, self.monitor.ledger()[moved:]))
+            if self.calls_for({order}, last):
+                self.problems.append("Return on the box ahead of order %d's payout made machine calls for it: %r" % (
+                    order, self.calls_for({order}, last)))
             self.back_to_the_first_page(self.pages_turned)
             box = self.new_window(shown) if self.click_on_order(order, send=True, pages=PAGES_DOWN) else None
         if box:

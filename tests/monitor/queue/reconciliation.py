@@ -879,6 +879,17 @@ def moves_summing_to(value, candidates, moves):
     return None
 
 
+def told_again(telling, untold, told, moves):
+    """The latest earlier telling some of whose moves, with moves not told yet, add up to what
+    `telling` tells, and those moves; nothing when none does."""
+    for earlier in reversed(list(dict.fromkeys(told[index] for index in sorted(told)))):
+        theirs = [index for index in told if told[index] is earlier]
+        chosen = moves_summing_to(telling.value, sorted(untold + theirs), moves)
+        if chosen and set(chosen) & set(theirs):
+            return earlier, chosen
+    return None
+
+
 def move_text(move):
     return "%d moved by hand after ledger line %d" % (move.net, move.ledger_lines)
 
@@ -899,13 +910,12 @@ def check_told_once(day_log, moves, calls, rows, audit):
         if chosen is not None:
             told.update((index, telling) for index in chosen)
             continue
-        again = moves_summing_to(telling.value, sorted(untold + [index for index in told if
-                                                                 moves[index].log_position < telling.position]), moves)
-        if again and any(index in told for index in again):
-            repeated = [index for index in again if index in told]
+        again = told_again(telling, untold, told, moves)
+        if again:
+            earlier, chosen = again
             audit.problems.append("%s tells %d as moved by hand, of which %d was told already by %s" % (
-                telling.what, telling.value, sum(moves[index].net for index in repeated), told[repeated[0]].what))
-            told.update((index, telling) for index in again if index not in told)
+                telling.what, telling.value, sum(moves[index].net for index in chosen if index in told), earlier.what))
+            told.update((index, telling) for index in chosen if index not in told)
         else:
             audit.problems.append("%s tells %d as moved by hand, which no move by hand explains (moved by hand and not "
                                   "told before it: %s)" % (telling.what, telling.value,
