@@ -1,5 +1,6 @@
-// monitor_idle_bench [seconds] [orders] [runs] [program]
-// The real tessivane program (this build's, or `program`) as a shop runs it all day: its main
+// monitor_idle_bench [seconds] [orders] [runs] [program ...]
+// The real tessivane program (this build's, or each `program` given: older builds beside it to
+// compare, every side of every program alternating in one run) as a shop runs it all day: its main
 // window on the X display of the environment (run it under xvfb-run), the simulated machine,
 // AUTO, the order server listening, on a fresh folder of its own. Orders are written into its
 // queue table by another connection, as any writer of the table may. Three sides, each a fresh
@@ -11,9 +12,12 @@
 //   be read (a folder stands where its journal goes), then the folder gone and the 20 charged.
 // Each gives the idle monitor's CPU seconds per second over `seconds` (default 5), and its
 // charges per second, 19 over the time from the first to the 20th charge (so that the start is
-// left out), with its CPU milliseconds per charge over the same span.
+// left out), with its CPU milliseconds per charge over the same span. Beside the first program,
+// each other's CPU a charge over the first's, run by run.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -156,9 +160,16 @@ void printSide(const char* name, const std::vector<SideFigures>& runs) {
   const Spread idle = spreadOf(figure(runs, kIdleCpu));
   const Spread rate = spreadOf(figure(runs, kChargesPerSecond));
   const Spread cpu = spreadOf(figure(runs, kCpuMillisecondsPerCharge));
-  std::printf("%-36s idle %6.4f [%6.4f-%6.4f] CPU-s/s; %5.2f [%5.2f-%5.2f] charges/s, "
+  std::printf("  %-36s idle %6.4f [%6.4f-%6.4f] CPU-s/s; %5.2f [%5.2f-%5.2f] charges/s, "
               "%5.1f [%5.1f-%5.1f] CPU-ms each\n",
               name, idle.median, idle.low, idle.high, rate.median, rate.low, rate.high, cpu.median, cpu.low, cpu.high);
+}
+
+void printRatios(const char* name, const std::vector<SideFigures>& side, const std::vector<SideFigures>& other) {
+  const Spread rate = spreadOf(ratios(side, other, kChargesPerSecond));
+  const Spread cpu = spreadOf(ratios(side, other, kCpuMillisecondsPerCharge));
+  std::printf("  %-36s charges/s %4.2f [%4.2f-%4.2f], CPU a charge %4.2f [%4.2f-%4.2f]\n", name, rate.median,
+              rate.low, rate.high, cpu.median, cpu.low, cpu.high);
 }
 
 }  // namespace
@@ -167,27 +178,38 @@ int main(int argc, char** argv) {
   const int measured = argc > 1 ? std::atoi(argv[1]) : 5;
   const int orders = argc > 2 ? std::atoi(argv[2]) : 5000;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-  const fs::path program = argc > 4 ? argv[4] : TESSIVANE_PROGRAM;
+  std::vector<fs::path> programs(argv + std::min(argc, 4), argv + argc);
+  if (programs.empty()) programs.push_back(TESSIVANE_PROGRAM);
   if (measured <= 0 || orders < kTimedCharges || runs <= 0) {
-    std::fprintf(stderr, "usage: %s [seconds] [orders, at least %d] [runs] [program]\n", argv[0], kTimedCharges);
+    std::fprintf(stderr, "usage: %s [seconds] [orders, at least %d] [runs] [program ...]\n", argv[0], kTimedCharges);
     return 2;
   }
   std::printf("%d runs, each side a fresh monitor (medians [ranges])\n", runs);
   const std::chrono::seconds span{measured};
-  const SideRuns figures = alternate(runs, {[&] { return queueSide(program, span, 0, kShortQueue); },
-                                            [&] { return queueSide(program, span, orders, orders); },
-                                            [&] { return failingSide(program, span); }});
+  std::vector<std::function<SideFigures()>> sides;
+  for (const fs::path& program : programs) {
+    sides.push_back([program, span] { return queueSide(program, span, 0, kShortQueue); });
+    sides.push_back([program, span, orders] { return queueSide(program, span, orders, orders); });
+    sides.push_back([program, span] { return failingSide(program, span); });
+  }
+  const SideRuns figures = alternate(runs, sides);
   if (!complete(figures)) {
     std::fprintf(stderr, "a run failed\n");
     return 1;
   }
   const std::string longName = std::to_string(orders) + " MANUAL, then " + std::to_string(orders) + " queued:";
-  printSide("empty queue, then 20 queued:", figures[0]);
-  printSide(longName.c_str(), figures[1]);
-  printSide("20 waiting, database failing, back:", figures[2]);
-  const Spread rate = spreadOf(ratios(figures[1], figures[0], kChargesPerSecond));
-  const Spread cpu = spreadOf(ratios(figures[1], figures[0], kCpuMillisecondsPerCharge));
-  std::printf("long queue / short queue: charges/s %4.2f [%4.2f-%4.2f], CPU a charge %4.2f [%4.2f-%4.2f]\n",
-              rate.median, rate.low, rate.high, cpu.median, cpu.low, cpu.high);
+  for (std::size_t program = 0; program < programs.size(); ++program) {
+    const std::vector<SideFigures>& shortQueue = figures[program * 3];
+    const std::vector<SideFigures>& longQueue = figures[program * 3 + 1];
+    std::printf("%s\n", programs[program].c_str());
+    printSide("empty queue, then 20 queued:", shortQueue);
+    printSide(longName.c_str(), longQueue);
+    printSide("20 waiting, database failing, back:", figures[program * 3 + 2]);
+    printRatios("long queue / short queue:", longQueue, shortQueue);
+    if (program > 0) {
+      printRatios("short queue / the first program's:", shortQueue, figures[0]);
+      printRatios("long queue / the first program's:", longQueue, figures[1]);
+    }
+  }
   return 0;
 }

@@ -10,10 +10,6 @@
 // the window's left half (Anular, the date, the ticket), no longer of one colour, as it is before
 // the window is drawn and while the grid is empty. It gives that time and the CPU time the
 // program had used by then.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +23,7 @@
 #include <vector>
 
 #include "bench/support/MonitorProgram.h"
+#include "bench/support/ProgramWindows.h"
 #include "bench/support/SideBySide.h"
 #include "monitor/foundation/Database.h"
 
@@ -50,95 +47,27 @@ constexpr std::size_t kCpuSeconds = 1;
 
 double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
-// A window of the display gone between two requests is only not there yet, or any more.
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
-
-// The windows of the X display of the environment, as the X server shows them.
-class Screen {
- public:
-  Screen() : display_(XOpenDisplay(nullptr)) {
-    if (!display_) throw std::runtime_error("no X display");
-    XSetErrorHandler(ignoreErrors);
-    pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
-  }
-  ~Screen() { XCloseDisplay(display_); }
-  Screen(const Screen&) = delete;
-  Screen& operator=(const Screen&) = delete;
-
-  /// Whether a window of process `pid` shows the grid's first order.
-  bool showsFirstOrder(pid_t pid) {
-    const Window window = shownWindowOf(DefaultRootWindow(display_), pid);
-    if (window == None) return false;
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display_, window, &attributes)) return false;
-    XImage* line = XGetImage(display_, window, 0, kFirstOrderMiddle, static_cast<unsigned>(attributes.width / 2), 1,
-                             AllPlanes, ZPixmap);
-    if (!line) return false;
-    bool drawn = false;
-    const unsigned long first = XGetPixel(line, 0, 0);
-    for (int x = 1; x < line->width && !drawn; ++x) drawn = XGetPixel(line, x, 0) != first;
-    XDestroyImage(line);
-    return drawn;
-  }
-
- private:
-  // The viewable window of process `pid` tall enough for the first order row, at or below `window`.
-  Window shownWindowOf(Window window, pid_t pid) {
-    if (pidOf(window) == pid) {
-      XWindowAttributes attributes{};
-      if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable &&
-          attributes.height > kFirstOrderMiddle) {
-        return window;
-      }
-    }
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return None;
-    Window found = None;
-    for (unsigned int index = 0; index < count && found == None; ++index) found = shownWindowOf(children[index], pid);
-    if (children) XFree(children);
-    return found;
-  }
-
-  long pidOf(Window window) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) != Success ||
-        !data) {
-      return 0;
-    }
-    const long pid = items == 1 ? *reinterpret_cast<long*>(data) : 0;
-    XFree(data);
-    return pid;
-  }
-
-  Display* display_;
-  Atom pidAtom_;
-};
+// Whether a window of process `pid` shows the grid's first order.
+bool showsFirstOrder(ProgramWindows& windows, pid_t pid) {
+  const std::vector<ShownWindow> shown = windows.of(pid, kFirstOrderMiddle);
+  return !shown.empty() && windows.lineVaried(shown.front(), kFirstOrderMiddle, shown.front().width / 2);
+}
 
 // One side: the program started with `orders` queued, timed until its window shows them.
 SideFigures side(const fs::path& program, int orders) {
   try {
     MonitorProgram monitor("MANUAL");
-    monitor.start(program);
-    monitor.waitUntilListening();
-    monitor.stop();
+    monitor.makeDatabase(program);
     {
       Database database;
       database.open(monitor.database(), Database::OpenMode::ExistingFile, std::chrono::seconds(10));
       queueOrders(database, orders, false);
       database.close();
     }
-    Screen screen;
+    ProgramWindows windows;
     const Clock::time_point start = Clock::now();
     monitor.start(program);
-    while (!screen.showsFirstOrder(monitor.pid())) {
+    while (!showsFirstOrder(windows, monitor.pid())) {
       if (Clock::now() - start > kDrawnLimit) throw std::runtime_error("the main window showed no order");
       std::this_thread::sleep_for(kLookEvery);
     }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -98,6 +99,12 @@ void MonitorProgram::start(const fs::path& program) {
   }
 }
 
+void MonitorProgram::makeDatabase(const fs::path& program) {
+  start(program);
+  waitUntilListening();
+  stop();
+}
+
 void MonitorProgram::waitUntilListening() {
   const Clock::time_point limit = Clock::now() + kStartLimit;
   while (Clock::now() < limit) {
@@ -113,6 +120,18 @@ void MonitorProgram::waitUntilListening() {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   throw std::runtime_error("tessivane did not open its order server");
+}
+
+std::string MonitorProgram::ask(const std::string& request) {
+  int socket = platform::connectTcp("127.0.0.1", port_, std::chrono::seconds(1), nullptr);
+  if (socket < 0) throw std::runtime_error("the order server took no connection");
+  platform::setReceiveTimeout(socket, std::chrono::seconds(10));
+  std::array<char, 256> reply{};
+  const bool sent = platform::sendAll(socket, request);
+  const std::size_t received = sent ? platform::receiveSome(socket, reply) : 0;
+  platform::shutdownAndClose(socket);
+  if (received == 0) throw std::runtime_error("the order server did not answer " + request);
+  return std::string(reply.data(), received);
 }
 
 void MonitorProgram::stop() {

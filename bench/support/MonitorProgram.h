@@ -24,10 +24,16 @@ class MonitorProgram {
 
   /// Starts `program` on the folder, its output in a file there.
   void start(const std::filesystem::path& program);
+  /// Starts `program` once, so that it makes its database, and ends it.
+  void makeDatabase(const std::filesystem::path& program);
   /// Waits until it takes connections for orders; throws when it ended or took none in a minute.
   void waitUntilListening();
   /// Ends it as a shop's PC does: asked to end, killed when it has not within ten seconds.
   void stop();
+
+  /// Sends one request to its order server as a till does, and gives its reply; throws when
+  /// it cannot be sent or answered.
+  std::string ask(const std::string& request);
 
   pid_t pid() const { return pid_; }
   std::filesystem::path home() const { return folder_ / "home"; }

@@ -112,9 +112,10 @@ struct CashBox::MachineCall {
   std::int64_t contents() const { return std::int64_t{coins} + notes; }
 
   // The call as the journal keeps it: what the machine reported handing over, also before a
-  // failure, counts as paid out.
+  // failure, counts as paid out; of a closing, the change it reported leaving.
   monitor::JournalEntry entry() const {
-    const monitor::JournalOutcome outcome{ok, 0, static_cast<std::int32_t>(contents()), code, description, coins};
+    monitor::JournalOutcome outcome{ok, 0, static_cast<std::int32_t>(contents()), code, description, coins};
+    if (ok && journaled.operation == "ARQUEOCAJA") outcome.remainingChange = remaining;
     monitor::JournalEntry entry;
     entry.id = journalId;
     entry.call = journaled;

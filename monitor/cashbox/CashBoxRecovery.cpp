@@ -44,9 +44,18 @@ void takeOut(std::int64_t handed, std::int64_t& cashBox, std::int64_t& change) {
   change -= handed - fromCashBox;
 }
 
-// Without a reading before the call, the machine held what it held after and what the call
-// handed over, from its drawers; without one after it, what it held before less that. Only both
-// readings tell a move by hand.
+// What a closing's call reported leaving: the change it names, its cash box handed over whole.
+// Which pieces of the change a move by hand since touched, the levels read cannot tell: the
+// change's notes are taken as read, its coins as the rest, as far as the change holds it.
+MachineLevels reportedLeft(const MachineLevels& read, std::int64_t remainingChange) {
+  const std::int64_t coins = std::max<std::int64_t>(remainingChange - read.cambioBilletes, 0);
+  return {coins, remainingChange - coins, 0, 0};
+}
+
+// Without a reading before the call, the machine held what the call left (as a closing reports
+// it, else as read after it) and what it handed over, from its drawers; without one after it,
+// what it held before less that. A move by hand is told by both readings, or by the reading
+// after a closing against its report.
 AroundTheCall aroundTheCall(const JournalEntry& call, const std::optional<MachineHoldings>& before,
                             const std::optional<MachineHoldings>& after) {
   const monitor::JournalOutcome& outcome = call.outcome.value();
@@ -59,8 +68,9 @@ AroundTheCall aroundTheCall(const JournalEntry& call, const std::optional<Machin
     around.held = after ? after->total() : around.after.total();
     return around;
   }
-  const MachineLevels left = after ? levelsOf(*after) : MachineLevels{};
-  AroundTheCall around{left, left, left.total()};
+  const MachineLevels read = after ? levelsOf(*after) : MachineLevels{};
+  const MachineLevels left = outcome.remainingChange ? reportedLeft(read, *outcome.remainingChange) : read;
+  AroundTheCall around{left, left, read.total()};
   around.before.cbMonedas += coins;
   around.before.cbBilletes += notes;
   return around;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "monitor/cashbox/IncidentOrders.h"
 #include "monitor/cashbox/RegisterConcepts.h"
 #include "monitor/cashbox/UnbookedMoves.h"
 #include "monitor/foundation/Amounts.h"
@@ -41,7 +42,7 @@ struct Incident {
   std::string formapago;
   std::int64_t cobrado = 0;
   std::int64_t devuelto = 0;
-  std::int64_t idcola = 0;        // the queued order whose send wrote it, 0 for none
+  std::int64_t idcaja = 0;
   std::int64_t cambioDebido = 0;  // the order that pays out the change it tells of, 0 for none
 
   /// What the machine has still to take (above 0) or pay out (below 0) of the incident's amount:
@@ -52,34 +53,13 @@ struct Incident {
 std::optional<Incident> openIncident(Database& database, std::int64_t idQZ) {
   Statement row = database.prepare(
       "SELECT id1, id2, importeVenta, estado, fechaQZ, terminal, vendedor, formapago, coalesce(cobrado, 0), "
-      "coalesce(devuelto, 0), coalesce(idcola, 0), cambioDebido FROM Procesados "
+      "coalesce(devuelto, 0), coalesce(idcaja, 0), cambioDebido FROM Procesados "
       "WHERE idQZ = ?1 AND idCierre = 0 AND estado <> 'OK' COLLATE BINARY");
   row.bind(1, idQZ);
   if (!row.step()) return std::nullopt;
   return Incident{idQZ,        row.text(0),    row.text(1),   row.integer(2),  row.text(3),
                   row.text(4), row.text(5),    row.text(6),   row.text(7),     row.integer(8),
                   row.integer(9), row.integer(10), row.integer(11)};
-}
-
-bool exists(Database& database, std::string_view sql, const std::string& id1, const std::string& queuedId1) {
-  Statement row = database.prepare(sql);
-  row.bind(1, id1).bind(2, queuedId1);
-  return row.step();
-}
-
-bool exists(Database& database, std::string_view sql, std::int64_t key) {
-  Statement row = database.prepare(sql);
-  row.bind(1, key);
-  return row.step();
-}
-
-// The incident's order was charged after the incident was written: its charged row came from
-// the same queued order (read among the rows that came after the incident, by key).
-bool chargedSince(Database& database, const Incident& incident) {
-  Statement row = database.prepare(
-      "SELECT 1 FROM Procesados WHERE idQZ > ?1 AND idcola = ?2 AND estado = 'OK' COLLATE BINARY LIMIT 1");
-  row.bind(1, incident.key).bind(2, incident.idcola);
-  return row.step();
 }
 
 void tell(std::string_view key, std::string_view text) { modQZ::Mensaje("", ModIdi::TextoComun(key, text), 0); }
@@ -116,31 +96,34 @@ bool nothingLeft(const Incident& incident) {
 // The program's own operations that no order of a till can repeat: a kind that moves money in
 // a way no queued order does, or a grouped charge, whose orders stayed queued when it failed
 // and are charged from there. A till's rows are never taken for them, whatever their ids.
-bool neverResent(const Incident& incident) {
-  if (modQZ::isGroupedCharge(incident.id1)) return true;
-  if (incident.terminal != modQZ::kMachineTerminal) return false;
+bool neverResent(const Incident& incident, const IncidentOrders& orders) {
+  if (orders.grouped()) return true;
+  if (!modQZ::isProgramsOwnRow(incident.terminal, incident.id1, incident.idcaja)) return false;
   return std::find(kOperationsNeverResent.begin(), kOperationsNeverResent.end(), incident.id1) !=
          kOperationsNeverResent.end();
 }
 
-// The incident's order, by key where its send wrote it, and a till's by its ids too (a till
-// may send a sale again as a new order), is still queued, or was charged since: a resend would
-// take the money twice. Told to the cashier.
-bool orderStillOwnsIt(Database& database, const Incident& incident) {
-  const bool till = incident.terminal != modQZ::kMachineTerminal;
-  const std::string queuedId1 = saleIdentifier(incident.id1, incident.id2);
-  if ((incident.idcola != 0 && exists(database, "SELECT 1 FROM Cola WHERE idQZ = ?1", incident.idcola)) ||
-      (till && exists(database, "SELECT 1 FROM Cola WHERE id1 IN (?1, ?2) LIMIT 1", incident.id1, queuedId1))) {
-    tell("operacionEnCola", "Esta operación está todavía en la cola de cobro");
-    return true;
-  }
-  if ((incident.idcola != 0 && chargedSince(database, incident)) ||
-      (till && exists(database,
-                      "SELECT 1 FROM Procesados WHERE id1 IN (?1, ?2) AND (estado = 'OK' COLLATE BINARY OR "
-                      "(estado = 'CANCEL' COLLATE BINARY AND error LIKE 'Anulada por cobro agrupado%')) LIMIT 1",
-                      incident.id1, queuedId1))) {
-    tell("operacionYaCobrada", "Esta operación ya ha sido cobrada");
-    return true;
+// Another row moved the incident's money or will: its order, still queued, charged since, or
+// sent back from another of its rows, or its order moved money after it, so that its rest is no
+// longer what the order had left. A resend would move that money twice. Told to the cashier.
+bool anotherRowMovesIt(const IncidentOrders& orders) {
+  switch (orders.money()) {
+    case IncidentOrders::Money::Queued:
+      tell("operacionEnCola", "Esta operación está todavía en la cola de cobro");
+      return true;
+    case IncidentOrders::Money::Taken:
+      tell("operacionYaCobrada", "Esta operación ya ha sido cobrada");
+      return true;
+    case IncidentOrders::Money::Resent:
+      tell("operacionYaReenviada", "Esta operación ya ha sido reenviada");
+      return true;
+    case IncidentOrders::Money::MovedSince:
+      tell("operacionMovidaDespues",
+           "La máquina movió más dinero en esta operación después de esta incidencia: reenvíe su último registro, "
+           "con lo que quedaba pendiente");
+      return true;
+    case IncidentOrders::Money::Free:
+      break;
   }
   return false;
 }
@@ -148,7 +131,8 @@ bool orderStillOwnsIt(Database& database, const Incident& incident) {
 // The operation's kind, its amount, its state or its order's place keep it from the queue.
 // Told to the cashier.
 bool refusedBeforeTheRest(Database& database, const Incident& incident) {
-  if (neverResent(incident)) {
+  const IncidentOrders orders = IncidentOrders::of(database, incident.key).value();
+  if (neverResent(incident, orders)) {
     tell("operacionNoAutomatica", "Esta operación no puede ser enviada automáticamente");
     return true;
   }
@@ -167,7 +151,7 @@ bool refusedBeforeTheRest(Database& database, const Incident& incident) {
     tell("operacionYaReenviada", "Esta operación ya ha sido reenviada");
     return true;
   }
-  return orderStillOwnsIt(database, incident);
+  return anotherRowMovesIt(orders);
 }
 
 // The reason the incident cannot go back to the queue, told to the cashier; false when none.

@@ -127,6 +127,10 @@ const std::vector<SchemaStep>& schemaSteps() {
       // Of what a cash box's call handed over (paidOut), the value in coins; the rest is notes.
       // What the machine holds after a closing is told by it, whatever was moved by hand since.
       {SchemaStep::Column, "MachineJournal", "handedCoins", "ALTER TABLE MachineJournal ADD COLUMN handedCoins INTEGER"},
+      // Of a closing's call that returned, the change it reported leaving: a closing booked
+      // after a death closes with it, whatever was moved by hand before the machine was read.
+      {SchemaStep::Column, "MachineJournal", "remainingChange",
+       "ALTER TABLE MachineJournal ADD COLUMN remainingChange INTEGER"},
       // The cash period whose count holds the row's money: 0 while it is open, then the id of
       // the closing that closed it. idCierre is the registers' list, which a discard or an
       // archive leaves (-1); money the machine moved stays in its period whatever the list

@@ -1,5 +1,7 @@
 #include "monitor/foundation/RecordOperations.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -19,6 +21,11 @@ constexpr std::size_t kTextColumn = 50;
 constexpr std::size_t kErrorColumn = 255;
 // How BorrarColaGrupo's row of a closed order begins its error text.
 constexpr std::string_view kCerradaPorCobroAgrupado = "Anulada por cobro agrupado ";
+// The codes the program's own rows carry in ID1 under its terminal, in every version: its cashier
+// operations, the cash box's, and the incident of money moved by hand.
+constexpr std::array<std::string_view, 10> kOperationCodes{
+    "DAR_CAMBIO", "METER_CAMBIO", "PAGO_CAMBIO",    "PAGO",           "COBRO_MANUAL",
+    "ARQUEOCAJA", "VACIADO",      "VACIADOCAJONES", "CASHBOXCONTROL", kHandMoveCode};
 
 using RetryLogger = std::function<void(const DatabaseError& error, int retry)>;
 
@@ -219,8 +226,29 @@ std::int32_t BorrarColaGrupo(const std::string& tag, std::int32_t idQZ, const st
   }
 }
 
+bool namesProgramsOwn(std::string_view id1) {
+  if (isGroupedCharge(id1)) return true;
+  const std::string code = monitor::asciiUpper(id1.substr(0, id1.find('/')));
+  return std::find(kOperationCodes.begin(), kOperationCodes.end(), code) != kOperationCodes.end();
+}
+
+bool isProgramsOwnRow(std::string_view terminal, std::string_view id1, std::int64_t idcaja) {
+  return terminal == kMachineTerminal && idcaja == 0 && namesProgramsOwn(id1);
+}
+
+std::string tillsRowCondition(int parameter) {
+  return "(terminal IS NOT '" + std::string(kMachineTerminal) + "' COLLATE BINARY OR coalesce(idcaja, 0) <> 0 OR NOT ?" +
+         std::to_string(parameter) + ")";
+}
+
 bool cerradaPorCobroAgrupado(std::string_view estado, std::string_view error) {
   return estado == "CANCEL" && error.substr(0, kCerradaPorCobroAgrupado.size()) == kCerradaPorCobroAgrupado;
+}
+
+std::string tookTheOrdersMoneyCondition() {
+  return "(estado = 'OK' COLLATE BINARY OR (estado = 'CANCEL' COLLATE BINARY AND substr(error, 1, " +
+         std::to_string(kCerradaPorCobroAgrupado.size()) + ") = '" + std::string(kCerradaPorCobroAgrupado) +
+         "' COLLATE BINARY))";
 }
 
 std::int32_t AñadirHistorial(const std::string& tag, const std::string& id1, const std::string& id2,

@@ -30,6 +30,22 @@ inline bool isGroupedCharge(std::string_view id1) { return id1.find(kGroupedName
 /// nobody.
 inline constexpr std::string_view kHandMoveCode = "MOVIDO_A_MANO";
 
+/// Whether an ID1 is one the program gives rows of its own under kMachineTerminal: an
+/// operation's code, alone or before "/" and a second identifier (as an incident sent back to
+/// the queue joins them), or a grouped charge's names. Letter case aside, as ID1s compare.
+bool namesProgramsOwn(std::string_view id1);
+
+/// Whether a row is one of the program's own: under its terminal exactly, with no till number
+/// and an ID1 it gives its own rows. Any other row is a till's, or a sale's the program carries
+/// on: earlier versions' order servers took tills' orders under that terminal too.
+bool isProgramsOwnRow(std::string_view terminal, std::string_view id1, std::int64_t idcaja);
+
+/// The condition, in SQL, that a row of Cola or Procesados is not one of the program's own, given
+/// in parameter `?<parameter>` whether the ID1 it was found by names the program's own rows
+/// (namesProgramsOwn): a condition on the row's terminal and till number alone, so a lookup by
+/// ID1 keeps its index.
+std::string tillsRowCondition(int parameter);
+
 /// One outcome to record in Procesados.
 struct FilaProcesado {
   monitor::DateTime fechaVenta;
@@ -85,6 +101,10 @@ std::int32_t BorrarColaGrupo(const std::string& tag, std::int32_t idQZ, const st
 
 /// The Procesados row (its estado and error) closes an order as BorrarColaGrupo does.
 bool cerradaPorCobroAgrupado(std::string_view estado, std::string_view error);
+
+/// The condition, in SQL, that a Procesados row took its order's money: it charged the order, or
+/// closed it for a grouped charge that did (BorrarColaGrupo).
+std::string tookTheOrdersMoneyCondition();
 
 /// Adds a line to the order history; its key, or 0 (logged, no retry).
 std::int32_t AñadirHistorial(const std::string& tag, const std::string& id1, const std::string& id2,

@@ -20,9 +20,11 @@ class StatementUse {
   Statement& statement_;
 };
 
-// The till's rows among those the ID1's index finds. The program writes its own terminal
-// exactly so; a till's row an earlier version took under "qz" stays its till's.
-const std::string kTillsRow = "terminal IS NOT '" + std::string(modQZ::kMachineTerminal) + "' COLLATE BINARY";
+// The till's rows among those the ID1's index finds, ?2 telling whether the ID1 names the
+// program's own rows. Only a row under the program's terminal, exactly, with no till number and
+// such an ID1 is the program's: a till's row an earlier version took under "QZ" or "qz" stays
+// its till's.
+const std::string kTillsRow = modQZ::tillsRowCondition(2);
 
 // Whether a row of this terminal would pass for one of the program's own: its queries compare
 // texts without regard to letter case (blanks count).
@@ -61,7 +63,7 @@ bool dades::EstatComanda(const Missatge& M, std::string& Estat) {
   std::int32_t closedByGroup = 0;
   {
     StatementUse processed(*processedState_);
-    processed->bind(1, M.ID1);
+    processed->bind(1, M.ID1).bind(2, modQZ::namesProgramsOwn(M.ID1) ? 1 : 0);
     Estat = processed->step() ? processed->text(0) : "NOT FOUND";
     if (Estat != "NOT FOUND" && modQZ::cerradaPorCobroAgrupado(Estat, processed->text(1))) {
       closedByGroup = static_cast<std::int32_t>(processed->integer(2));
@@ -71,7 +73,7 @@ bool dades::EstatComanda(const Missatge& M, std::string& Estat) {
   if (closedByGroup != 0) Estat = groupedCharges_.stateOf(closedByGroup).value_or("OK");
   if (Estat != "OK") {
     StatementUse queued(*queuedRow_);
-    queued->bind(1, M.ID1);
+    queued->bind(1, M.ID1).bind(2, modQZ::namesProgramsOwn(M.ID1) ? 1 : 0);
     if (queued->step()) {
       const bool heldByGroup = queued->integer(1) != 0 &&
                                groupedCharges_.stateOf(static_cast<std::int32_t>(queued->integer(0))) == "OK";

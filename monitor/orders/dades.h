@@ -12,8 +12,9 @@
 /// The order store: answers the state of an order and adds new orders to Cola, on the
 /// program's database connection, through statements prepared once. ID1s compare without
 /// regard to letter case, on the tables' ID1 indexes. An order is the till's: the rows the
-/// program writes of its own (Terminal "QZ", an operation's code in ID1) are neither told nor
-/// met, and no order takes that terminal. Called on the user-interface thread only.
+/// program writes of its own (Terminal "QZ", no till number, an operation's code in ID1) are
+/// neither told nor met, and no order takes that terminal; a till's rows that an earlier
+/// version took under it stay the till's. Called on the user-interface thread only.
 class dades {
  public:
   /// A store that asks `groupedCharges`, which outlives it, for the state of a grouped charge.

@@ -29,27 +29,31 @@ void showDifference(std::int64_t left, std::int64_t balance) {
                      " -- Saldo Actual: " + GlobalVars::FormatoImporte(balance));
 }
 
-void compare(std::int64_t balance, std::optional<std::int64_t> expected) {
+// The reading compared is the exit balance stored: what a difference was told against is kept,
+// so a move told once is not told again, whatever a later reading does.
+void compare(const ExitBalanceReading& reading, std::optional<std::int64_t> expected) {
   const std::int64_t left = expected ? *expected : saldoExitEsperado();
-  if (left != balance) showDifference(left, balance);
+  if (left != reading.balance) showDifference(left, reading.balance);
   exitBalanceCompared();
-  GuardaSaldoExit();
+  GuardaSaldoExit(reading);
   if (modRegistry::LeerClave(kSubkey, "Saldo_Inicial", "-1") == "-1") {
-    modRegistry::GuardarClave(kSubkey, "Saldo_Inicial", std::to_string(balance));
+    modRegistry::GuardarClave(kSubkey, "Saldo_Inicial", std::to_string(reading.balance));
   }
 }
 
 }  // namespace
 
 bool comprobarSaldo(std::optional<std::int64_t> expected) {
+  const std::optional<std::int64_t> row = journalRowBeforeReading();
   const std::optional<std::int32_t> balance = ObtenerSaldoCompleto("GETSALDOINICIOQZ", 0);
-  if (balance) compare(*balance, expected);
+  if (balance) compare({*balance, row}, expected);
   return balance.has_value();
 }
 
 bool comprobarSaldoPendiente(std::optional<std::int64_t> expected) {
+  const std::optional<std::int64_t> row = journalRowBeforeReading();
   const std::optional<monitor::MachineHoldings> holdings = machineHoldings();
-  if (holdings) compare(holdings->total(), expected);
+  if (holdings) compare({holdings->total(), row}, expected);
   return holdings.has_value();
 }
 

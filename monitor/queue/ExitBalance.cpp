@@ -32,6 +32,10 @@ std::optional<std::int64_t> storedJournalRow() {
   return row;
 }
 
+void logJournalUnread(const DatabaseError& failure) {
+  modQZ::EscribirLog("SALDO_EXIT_DIARIO_ERROR_" + std::to_string(failure.code()) + " - " + failure.description());
+}
+
 void store(std::int64_t total, std::optional<std::int64_t> journalRow) {
   const std::string balance = std::to_string(total);
   // The row is forgotten while the balance changes, so a death between the two writes never
@@ -90,8 +94,20 @@ std::int64_t saldoExitEsperado() {
   try {
     return saldoExit + monitor::netMovedAfter(*row);
   } catch (const DatabaseError& failure) {
-    modQZ::EscribirLog("SALDO_EXIT_DIARIO_ERROR_" + std::to_string(failure.code()) + " - " + failure.description());
+    logJournalUnread(failure);
     return saldoExit;
+  }
+}
+
+bool exitBalanceAwaitsAWord() {
+  // A balance stored with no row counts no call after it (saldoExitEsperado): no word changes it.
+  const std::optional<std::int64_t> row = storedJournalRow();
+  if (!row) return false;
+  try {
+    return monitor::unreadMoveAwaitsWordAfter(*row);
+  } catch (const DatabaseError& failure) {
+    logJournalUnread(failure);
+    return true;
   }
 }
 

@@ -10,7 +10,7 @@ namespace modTessivane {
 /// The machine's total read whole, with the journal's last row before the reading (nothing when
 /// the journal could not be read): what the exit balance stores.
 struct ExitBalanceReading {
-  std::int32_t balance = 0;
+  std::int64_t balance = 0;
   std::optional<std::int64_t> journalRow;
 };
 
@@ -45,9 +45,15 @@ void exitBalanceCompared();
 bool exitBalanceKept();
 
 /// The balance the program left the machine with: Saldo_Exit and what every call journaled
-/// after its row moved by its known outcome (a call that lost the link is booked, but the
-/// balance cannot be read after it); Saldo_Exit alone when no row was stored with it or the
-/// journal cannot be read.
+/// after its row changed the holdings by, as far as what books it and what its settlement lists
+/// tell (monitor::accountedMove; a call that lost the link is booked by its outcome, the balance
+/// unread after it); Saldo_Exit alone when no row was stored with it or the journal cannot be
+/// read.
 std::int64_t saldoExitEsperado();
+
+/// A call journaled after the stored exit balance's row waits for a user's word on a move
+/// nothing could read: what the balance should be is known only once the word is given. Also
+/// while the journal cannot be read; never beside a balance stored with no row.
+bool exitBalanceAwaitsAWord();
 
 }  // namespace modTessivane

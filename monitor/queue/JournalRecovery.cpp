@@ -124,10 +124,14 @@ HeldCalls& held() {
 
 void retryLater() { held().due = std::chrono::steady_clock::now() + kRetryInterval; }
 
-// The last call the program died in tells the balance it left the machine with.
-void noteExpectedBalance(const JournalEntry& call, std::optional<std::int64_t> explainedNet) {
-  if (call.id != held().lastOpenCall || !call.holdingsBefore) return;
-  held().expectedBalance = call.holdingsBefore->total() + explainedNet.value_or(0);
+// The last call the program died in tells the balance it left the machine with: what it held
+// before the call and what the call's settlement accounts for, booked, listed as moved by hand,
+// or left to a word, which will list what it does not say.
+void noteExpectedBalance(const JournalEntry& call) {
+  if (call.id != held().lastOpenCall) return;
+  if (const std::optional<std::int64_t> before = monitor::totalBefore(call)) {
+    held().expectedBalance = *before + monitor::accountedMove(call);
+  }
 }
 
 // The orders a held call covers stay queued but turn manual, and the call keeps its outcome,
@@ -192,6 +196,7 @@ void settleFromHoldings(JournalEntry& entry) {
   const MachineHoldings& before = *entry.holdingsBefore;
   const MachineHoldings& after = *entry.holdingsAfter;
   const std::string head = recoveryHead(entry);
+  noteExpectedBalance(entry);
   if (!entry.outcome) {
     const std::optional<JournalOutcome> explained = monitor::explainedOutcome(entry.call, before, after);
     if (!explained) {
@@ -199,7 +204,6 @@ void settleFromHoldings(JournalEntry& entry) {
       modQZ::EscribirLog(head + "_SIN_EXPLICAR: VALUEINCENTS=" + text(entry.call.amount) +
                          " BEFOREVALUE=" + text(before.total()) + " AFTERVALUE=" + text(after.total()) +
                          " PAIDINVALUE=" + text(move.in) + " PAIDOUTVALUE=" + text(move.out));
-      noteExpectedBalance(entry, 0);
       entry.recovery = monitor::Recovery::Unexplained;
       settleUntold(entry, untoldFigures(before, after), after.total());
       return;
@@ -210,12 +214,10 @@ void settleFromHoldings(JournalEntry& entry) {
     entry.outcome = explained;
     entry.recovery = monitor::Recovery::FromHoldings;
     if (explained->paidIn == 0 && explained->paidOut == 0) {
-      noteExpectedBalance(entry, 0);
       settleWithNothingBooked(entry, head + "_SIN_MOVIMIENTO");
       return;
     }
   }
-  noteExpectedBalance(entry, std::int64_t{entry.outcome->paidIn} - entry.outcome->paidOut);
   CashBoxCallRecovery* cashBox = installedService<CashBoxCallRecovery>();
   if (isCashBoxCall(entry.call) && cashBox) {
     cashBox->book(entry, before, after);
@@ -264,7 +266,7 @@ bool readHoldingsAfter(JournalEntry& entry, std::optional<MachineHoldings>& now)
 // it reported, once; any other call's move cannot be told: an incident, and a user's word.
 void settleWithoutHoldingsBefore(JournalEntry& entry) {
   modQZ::EscribirLog(recoveryHead(entry) + "_INTERRUMPIDO: VALUEINCENTS=" + text(entry.call.amount));
-  noteExpectedBalance(entry, std::nullopt);
+  noteExpectedBalance(entry);
   if (entry.outcome) {
     installedService<CashBoxCallRecovery>()->book(entry, std::nullopt, entry.holdingsAfter.value());
     return;
@@ -350,16 +352,18 @@ void settleJournal() {
       continue;
     }
     logReturned(entry);
-    noteExpectedBalance(entry, std::int64_t{entry.outcome->paidIn} - entry.outcome->paidOut);
+    noteExpectedBalance(entry);
     // The first pass of the run tries again what the start could not book.
     if (!settleReturned(entry, "RECUPERAR_DIARIO")) held().due = std::chrono::steady_clock::now();
   }
 }
 
-// The connection's balance check once nothing waits to be settled; one that cannot be made yet
-// keeps the exit balance for it, logged when it begins to wait.
+// The connection's balance check once nothing waits to be settled, nor, when the journal does
+// not tell the balance, a word on a move nothing could read; one that cannot be made yet keeps
+// the exit balance for it, logged when it begins to wait.
 bool checkBalanceOnceSettled(std::optional<std::int64_t> expected, bool (*check)(std::optional<std::int64_t>)) {
-  if (!settlementPending() && check(expected)) return true;
+  const bool balanceKnown = expected || !exitBalanceAwaitsAWord();
+  if (!settlementPending() && balanceKnown && check(expected)) return true;
   if (!exitBalanceKept()) {
     modQZ::EscribirLog("COMPROBAR_SALDO_APLAZADO: se comprobará en la próxima lectura de la máquina");
   }

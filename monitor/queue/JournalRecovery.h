@@ -31,16 +31,21 @@ void settleInterruptedCalls();
 /// on what the customer paid. Where the machine held no figure before the call, nothing can
 /// tell, and it is settled the same way. A call whose holdings cannot be read yet waits, and is
 /// read again at the next connection and by retryHeldCalls. Returns the balance the machine
-/// should hold by the journal when the program died inside a call (what it held before that
-/// call and what the call explainedly moved); nothing when it died outside one.
+/// should hold by the journal when the program died inside a call: what it held before that
+/// call (as read, or as a closing's report tells it) and what the call's settlement accounts
+/// for (monitor::accountedMove): what books it, what it lists as moved by hand, and, of a call
+/// left to a word, all its holdings moved, which the word and its gap will tell. Nothing when
+/// it died outside one, or nothing tells what the machine held before the call.
 std::optional<std::int64_t> settleCallsAtTheMachine();
 
 /// The connection's balance check: settles the calls that wait for the machine
 /// (settleCallsAtTheMachine), then compares its balance with what the program left it with
 /// (comprobarSaldo). While a call still waits to be settled (what the machine should hold
-/// depends on it), or the machine cannot be read whole, the check waits: logged, the exit
-/// balance kept for it (keepExitBalanceForComparison), and made by retryHeldCalls at the pace
-/// of the held calls, or by the next connection, told as the connection tells it.
+/// depends on it), or, the journal not telling the balance, a call waits for a word on a move
+/// nothing could read (only the word tells what it moved), or the machine cannot be read whole,
+/// the check waits: logged, the exit balance kept for it (keepExitBalanceForComparison), and
+/// made by retryHeldCalls at the pace of the held calls, or by the next connection, told as the
+/// connection tells it.
 void checkBalanceAtConnection();
 
 /// Keeps calls whose recording the database refused (`failure`): their journal rows stay open,

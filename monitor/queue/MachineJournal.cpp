@@ -33,14 +33,15 @@ void requireNoTransaction(Database& database) {
 void writeOutcome(std::int64_t id, const JournalOutcome& outcome) {
   Statement update = modQZ::ConexionBD().prepare(
       "UPDATE MachineJournal SET state = CASE state WHEN 'resolved' THEN state ELSE 'returned' END, ok = ?2, "
-      "paidIn = ?3, paidOut = ?4, code = ?5, text = ?6, handedCoins = ?7 WHERE id = ?1");
+      "paidIn = ?3, paidOut = ?4, code = ?5, text = ?6, handedCoins = ?7, remainingChange = ?8 WHERE id = ?1");
   update.bind(1, id)
       .bind(2, outcome.ok ? 1 : 0)
       .bind(3, outcome.paidIn)
       .bind(4, outcome.paidOut)
       .bind(5, outcome.code)
       .bind(6, firstCharacters(outcome.text, kTextColumn))
-      .bind(7, outcome.handedCoins);
+      .bind(7, outcome.handedCoins)
+      .bind(8, std::optional<std::int64_t>(outcome.remainingChange));
   update.run();
 }
 
@@ -53,12 +54,13 @@ bool rowServes(std::int32_t queueId, const std::string& condition) {
   return query.step();
 }
 
-// The keys a booked list names ("," between them), added to `keys`.
-void addBookedKeys(std::string_view booked, std::vector<std::int64_t>& keys) {
-  for (std::size_t start = 0; start < booked.size();) {
-    const std::size_t end = std::min(booked.find(',', start), booked.size());
+// The keys a list names ("," between them: the rows a call booked, a grouped charge's orders),
+// added to `keys`.
+void addKeys(std::string_view list, std::vector<std::int64_t>& keys) {
+  for (std::size_t start = 0; start < list.size();) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
     std::int64_t key = 0;
-    if (std::from_chars(booked.data() + start, booked.data() + end, key).ec == std::errc()) keys.push_back(key);
+    if (std::from_chars(list.data() + start, list.data() + end, key).ec == std::errc()) keys.push_back(key);
     start = end + 1;
   }
 }
@@ -69,7 +71,7 @@ std::vector<std::int64_t> keysBookedBy(const std::string& condition, std::int64_
       modQZ::ConexionBD().prepare("SELECT booked FROM MachineJournal WHERE coalesce(booked, '') <> '' AND " + condition);
   if (condition.find("?1") != std::string::npos) rows.bind(1, number);
   std::vector<std::int64_t> keys;
-  while (rows.step()) addBookedKeys(rows.textView(0), keys);
+  while (rows.step()) addKeys(rows.textView(0), keys);
   return keys;
 }
 
@@ -78,7 +80,7 @@ std::vector<std::int64_t> keysBookedBy(const std::string& condition, std::int64_
 std::optional<std::string> bookedState(const std::string& booked) {
   Statement row = modQZ::ConexionBD().prepare("SELECT estado FROM Procesados WHERE idQZ = ?1");
   std::vector<std::int64_t> keys;
-  addBookedKeys(booked, keys);
+  addKeys(booked, keys);
   std::optional<std::string> state;
   for (const std::int64_t key : keys) {
     row.bind(1, key);
@@ -131,7 +133,8 @@ std::optional<MachineHoldings> storedHoldings(Statement& row, int pieces, int ch
 std::vector<JournalEntry> entries(const std::string& condition, std::int64_t number = 0) {
   Statement query = modQZ::ConexionBD().prepare(
       "SELECT id, fecha, operation, queueId, amount, reference, state, ok, paidIn, paidOut, code, text, "
-      "changeBefore, cashBoxBefore, holdingsBefore, holdingsAfter, recovery, coalesce(handedCoins, 0) "
+      "changeBefore, cashBoxBefore, holdingsBefore, holdingsAfter, recovery, coalesce(handedCoins, 0), "
+      "remainingChange "
       "FROM MachineJournal WHERE " + condition);
   if (condition.find("?1") != std::string::npos) query.bind(1, number);
   if (condition.find("?2") != std::string::npos) query.bind(2, kGroupedChargeOperation);
@@ -145,6 +148,7 @@ std::vector<JournalEntry> entries(const std::string& condition, std::int64_t num
       entry.outcome = JournalOutcome{query.integer(7) != 0, static_cast<std::int32_t>(query.integer(8)),
                                      static_cast<std::int32_t>(query.integer(9)), static_cast<int>(query.integer(10)),
                                      query.text(11), static_cast<std::int32_t>(query.integer(17))};
+      if (!query.isNull(18)) entry.outcome->remainingChange = static_cast<std::int32_t>(query.integer(18));
     }
     entry.holdingsBefore = storedHoldings(query, 14, 12, 13);
     entry.holdingsAfter = storedHoldings(query, 15, -1, -1);
@@ -238,6 +242,13 @@ std::optional<JournalEntry> untoldCallBookedBy(std::int64_t key) {
   return calls.front();
 }
 
+std::optional<JournalEntry> callThatBooked(std::int64_t key) {
+  std::vector<JournalEntry> calls =
+      entries("instr(',' || booked || ',', ',' || ?1 || ',') > 0 ORDER BY id DESC LIMIT 1", key);
+  if (calls.empty()) return std::nullopt;
+  return calls.front();
+}
+
 bool isUnresolved(std::int64_t id) {
   Statement query =
       modQZ::ConexionBD().prepare("SELECT 1 FROM MachineJournal WHERE id = ?1 AND state IN ('calling', 'returned')");
@@ -259,6 +270,16 @@ std::optional<std::string> groupedChargeState(std::int32_t queueId) {
 
 std::vector<JournalEntry> unresolvedCalls() { return entries("state IN ('calling', 'returned') ORDER BY id"); }
 
+std::vector<std::int64_t> ordersServedBy(const JournalCall& call) {
+  std::vector<std::int64_t> orders;
+  if (call.operation == kGroupedChargeOperation) {
+    addKeys(call.reference, orders);
+  } else if (call.queueId > 0) {
+    orders.push_back(call.queueId);
+  }
+  return orders;
+}
+
 std::vector<std::string> queuedTicketsOf(const JournalCall& call) {
   const bool grouped = call.operation == kGroupedChargeOperation;
   Statement tickets = modQZ::ConexionBD().prepare(
@@ -275,6 +296,11 @@ std::vector<JournalEntry> callsAwaitingWord() {
 
 std::vector<std::int64_t> keysBookedAfter(std::int64_t id) { return keysBookedBy("id > ?1", id); }
 
+// By the index of the calls' states: only a settled call booked anything.
+std::vector<std::int64_t> keysBookedForOrder(std::int64_t queueId) {
+  return keysBookedBy("state = 'resolved' AND queueId = ?1", queueId);
+}
+
 std::vector<std::int64_t> incidentsAwaitingWord() { return keysBookedBy(kAwaitingWord, 0); }
 
 std::int64_t lastJournalRow() {
@@ -283,12 +309,31 @@ std::int64_t lastJournalRow() {
   return query.integer(0);
 }
 
+std::optional<std::int64_t> totalBefore(const JournalEntry& call) {
+  if (call.holdingsBefore) return call.holdingsBefore->total();
+  if (call.outcome && call.outcome->remainingChange) {
+    return std::int64_t{*call.outcome->remainingChange} + call.outcome->paidOut - call.outcome->paidIn;
+  }
+  return std::nullopt;
+}
+
+std::int64_t accountedMove(const JournalEntry& call) {
+  const std::optional<std::int64_t> before = totalBefore(call);
+  if (before && call.holdingsAfter) return call.holdingsAfter->total() - *before;
+  if (call.outcome) return std::int64_t{call.outcome->paidIn} - call.outcome->paidOut;
+  return 0;
+}
+
 std::int64_t netMovedAfter(std::int64_t id) {
-  Statement query = modQZ::ConexionBD().prepare(
-      "SELECT coalesce(sum(paidIn - paidOut), 0) FROM MachineJournal WHERE id > ?1 AND ok IS NOT NULL");
+  std::int64_t net = 0;
+  for (const JournalEntry& call : entries("id > ?1 ORDER BY id", id)) net += accountedMove(call);
+  return net;
+}
+
+bool unreadMoveAwaitsWordAfter(std::int64_t id) {
+  Statement query = modQZ::ConexionBD().prepare("SELECT 1 FROM MachineJournal WHERE recovery = 'unknown' AND id > ?1");
   query.bind(1, id);
-  query.step();
-  return query.integer(0);
+  return query.step();
 }
 
 }  // namespace monitor

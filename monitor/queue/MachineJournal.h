@@ -34,6 +34,7 @@ struct JournalOutcome {
   int code = 0;
   std::string text;
   std::int32_t handedCoins = 0;  // of a cash box's call, the coins of what it handed over (paidOut)
+  std::optional<std::int32_t> remainingChange = std::nullopt;  // of a closing's call, the change it reported leaving
 };
 
 /// How a call that a death left without its outcome was settled.
@@ -110,6 +111,11 @@ bool hasUnknownOutcome(std::int32_t queueId);
 /// (its incident, or the rows of a user's word on it), if any: it is no failure to send again.
 std::optional<JournalEntry> untoldCallBookedBy(std::int64_t key);
 
+/// The call whose booking wrote the Procesados row `key` (an incident, or a row a user's word on
+/// it added), if any: what it served, a queued order or a grouped charge's orders, whatever the
+/// row itself names. Looked for from the latest call back, where a recent row's is.
+std::optional<JournalEntry> callThatBooked(std::int64_t key);
+
 /// The queued order has a call whose record is not settled yet, its own or a grouped charge's
 /// that covers it: it must not be charged again.
 bool hasUnresolvedCall(std::int32_t queueId);
@@ -125,6 +131,10 @@ std::optional<std::string> groupedChargeState(std::int32_t queueId);
 /// Every unresolved row, oldest first.
 std::vector<JournalEntry> unresolvedCalls();
 
+/// The queue keys of the orders the call serves, queued or not: its own, or a grouped charge's
+/// (its reference); none for an operation that serves no order.
+std::vector<std::int64_t> ordersServedBy(const JournalCall& call);
+
 /// The tickets (ID1) of the orders the call charges that are still queued: its own, or a
 /// grouped charge's, in queue order.
 std::vector<std::string> queuedTicketsOf(const JournalCall& call);
@@ -137,6 +147,10 @@ std::vector<JournalEntry> callsAwaitingWord();
 /// closing of the period before that call leaves them to the next.
 std::vector<std::int64_t> keysBookedAfter(std::int64_t id);
 
+/// The keys of the Procesados rows that book the calls of the queued order's own sends: its
+/// charge and its incidents, whatever they name.
+std::vector<std::int64_t> keysBookedForOrder(std::int64_t queueId);
+
 /// The keys of the incidents of the calls awaiting a user's word (callsAwaitingWord): the
 /// incidents register lists them, whatever closing took their period, for the word is given
 /// there.
@@ -145,8 +159,24 @@ std::vector<std::int64_t> incidentsAwaitingWord();
 /// The journal's last row; 0 while it is empty.
 std::int64_t lastJournalRow();
 
-/// What the calls journaled after row `id` moved at the machine, paid in less paid out, as far
-/// as their outcomes are known.
+/// What the machine held before the call, all told: as read then, or, for a closing that
+/// returned without that reading, what its call reported leaving and handing over. Nothing
+/// when neither tells.
+std::optional<std::int64_t> totalBefore(const JournalEntry& call);
+
+/// What the machine's holdings changed by across the call, as far as what books it and what its
+/// settlement lists as moved by hand tell: from what it held before the call to what it held
+/// after, once a death's call was settled from both (whatever a word or a count says of it,
+/// the rest is listed as moved by hand); else what its outcome moved, paid in less paid out; 0
+/// while nothing tells.
+std::int64_t accountedMove(const JournalEntry& call);
+
+/// What the calls journaled after row `id` changed the machine's holdings by, as accountedMove
+/// tells each.
 std::int64_t netMovedAfter(std::int64_t id);
+
+/// Some call journaled after row `id` waits for a user's word on a move that nothing could
+/// read (its holdings before or after it are not known): only the word tells what it moved.
+bool unreadMoveAwaitsWordAfter(std::int64_t id);
 
 }  // namespace monitor

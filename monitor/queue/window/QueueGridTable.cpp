@@ -1,8 +1,6 @@
 #include "monitor/queue/window/QueueGridTable.h"
 
 #include <algorithm>
-#include <functional>
-#include <optional>
 #include <string>
 
 #include <wx/dcclient.h>
@@ -19,26 +17,6 @@ const wxColour kSelectedCell(255, 190, 0);
 int twipsAcross(int pixels) { return monitor::twipsOf(wxSize(pixels, 0)).width; }
 
 wxFont manualFont() { return look::font(10, true); }
-
-// Measures texts in the grid's cell font, bold for a manual order's row: a drawing context is
-// made only when a text is to be measured, and its font switched only between rows of the
-// other kind.
-class CellTextMeasure {
- public:
-  explicit CellTextMeasure(wxGrid& grid) : grid_(grid) {}
-
-  int operator()(const std::string& text, bool manual) {
-    if (!dc_) dc_.emplace(grid_.GetGridWindow());
-    if (fontOfManual_ != manual) dc_->SetFont(manual ? manualFont() : grid_.GetDefaultCellFont());
-    fontOfManual_ = manual;
-    return dc_->GetTextExtent(wxString::FromUTF8(text)).x;
-  }
-
- private:
-  wxGrid& grid_;
-  std::optional<wxClientDC> dc_;
-  std::optional<bool> fontOfManual_;
-};
 
 void tell(wxGridTableBase& table, wxGridTableMessage change) {
   if (table.GetView()) table.GetView()->ProcessTableMessage(change);
@@ -80,14 +58,35 @@ void QueueGridTable::colourRow(int row, bool selected) {
 
 void QueueGridTable::measureRows(int first, int last) {
   if (!GetView()) return;
-  CellTextMeasure measure(*GetView());
-  textWidths_.measure(rows_, first, last, std::ref(measure));
+  textWidths_.measure(rows_, first, last, shapeMeasure());
 }
 
 bool QueueGridTable::measureMore(QueueTextWidths::Clock::time_point until) {
   if (!GetView()) return measured();
-  CellTextMeasure measure(*GetView());
-  return textWidths_.measureUntil(rows_, std::ref(measure), until);
+  return textWidths_.measureUntil(rows_, shapeMeasure(), until);
+}
+
+// The queue's ids, amounts and dates differ mostly in their digits: a row's texts are measured
+// by their shapes, so that thousands of orders cost a few texts measured.
+QueueTextWidths::Measure QueueGridTable::shapeMeasure() {
+  return [this](const std::string& text, bool manual) { return shapes(manual).width(text); };
+}
+
+monitor::TextShapeWidths& QueueGridTable::shapes(bool manual) {
+  std::optional<monitor::TextShapeWidths>& shapes = manual ? manualShapes_ : regularShapes_;
+  if (!shapes) {
+    shapes.emplace(monitor::shapesMeasuredBy(
+        [this, manual](const std::string& text) { return textWidth(wxString::FromUTF8(text), manual); }));
+  }
+  return *shapes;
+}
+
+int QueueGridTable::textWidth(const wxString& text, bool manual) {
+  ++textsMeasured_;
+  wxGrid& grid = *GetView();
+  wxClientDC dc(grid.GetGridWindow());
+  dc.SetFont(manual ? manualFont() : grid.GetDefaultCellFont());
+  return dc.GetTextExtent(text).x;
 }
 
 monitor::ColumnNeeds QueueGridTable::columnNeeds() {
@@ -111,8 +110,11 @@ wxString QueueGridTable::cutText(int row, int col) {
   wxGrid* grid = GetView();
   if (!grid || !queueGrid::showsText(col)) return {};
   measureRows(row, row + 1);
-  if (textWidths_.width(row, col) + kTextMargin <= grid->GetColSize(col)) return {};
-  return GetValue(row, col);
+  const int room = grid->GetColSize(col) - kTextMargin;
+  if (textWidths_.width(row, col) <= room) return {};
+  // Its shape may be wider than the text itself, which decides.
+  const wxString text = GetValue(row, col);
+  return textWidth(text, rows_[row].manual) <= room ? wxString() : text;
 }
 
 int QueueGridTable::GetNumberRows() { return rows_.size(); }

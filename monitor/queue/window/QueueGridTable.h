@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include <wx/grid.h>
 
+#include "monitor/foundation/TextShapeWidths.h"
 #include "monitor/foundation/dialogs/CutCellText.h"
 #include "monitor/queue/QueueRows.h"
 #include "monitor/queue/QueueTextWidths.h"
@@ -32,6 +34,8 @@ class QueueGridTable : public wxGridTableBase, public CutCellText::Texts {
   /// Whether every row's texts are measured, and how many rows' are.
   bool measured() const { return textWidths_.measuredRows() == rows_.size(); }
   int measuredRows() const { return textWidths_.measuredRows(); }
+  /// How many texts were measured in the grid's fonts.
+  int textsMeasured() const { return textsMeasured_; }
   /// How wide each column must be for its heading, and for its heading and every text measured
   /// of the queue as read last, to read whole, in twips, with the margin the grid's own
   /// autosizing leaves.
@@ -50,9 +54,18 @@ class QueueGridTable : public wxGridTableBase, public CutCellText::Texts {
  private:
   void showRows();
   bool selected(int row) const;
+  QueueTextWidths::Measure shapeMeasure();
+  monitor::TextShapeWidths& shapes(bool manual);
+  /// How wide a text is in the grid's cell font, bold for a manual order's row.
+  int textWidth(const wxString& text, bool manual);
 
   QueueRows rows_;
   QueueTextWidths textWidths_;
+  // The widths of the texts' shapes in the cell font and in a manual row's, made at the first
+  // text measured.
+  std::optional<monitor::TextShapeWidths> regularShapes_;
+  std::optional<monitor::TextShapeWidths> manualShapes_;
+  int textsMeasured_ = 0;
   std::vector<bool> selected_;
   std::array<wxString, queueGrid::kColumns> labels_;
   std::vector<int> labelWidths_;  // pixels, measured once the labels stand; empty after a change

@@ -669,11 +669,15 @@ void frmTessivane::CargarCola() {
   if (!queueTable_->measured()) wxWakeUpIdle();
 }
 
+// Each slice goes back to the event loop, and the next comes once the loop has nothing else to
+// do. Asking the toolkit for more idle time instead runs the slices one after another until the
+// whole queue is measured unless a new event comes meanwhile: a loop told to end (a machine
+// call's wait once the machine answered, a box's once answered) ended only then.
 void frmTessivane::measureQueue(wxIdleEvent& event) {
   event.Skip();
   if (queueTable_->measured()) return;
   if (!queueTable_->measureMore(std::chrono::steady_clock::now() + kMeasuringSlice)) {
-    event.RequestMore();
+    wxWakeUpIdle();
     return;
   }
   columnNeeds_ = queueTable_->columnNeeds();

@@ -69,27 +69,54 @@ class KilledInAChargeTest(MonitorTest):
         self.assertIn("RECUPERAR_DIARIO_1_1_SEGUN_SALDO: VALUEINCENTS=4321 MOVEDVALUE=4321", self.monitor.day_log())
         self.assertNotIn("Último Saldo Registrado", self.monitor.day_log(), "the booked charge explains the balance")
 
-    def test_money_put_in_by_hand_after_a_kill_is_shown_at_the_next_connection_and_never_taken_for_the_charge(self):
-        self.kill_once_the_machine_took_the_money()
-        self.monitor.move_out_of_band(1000, 5)
+    def this_start(self):
+        """The day log from this start on: the log is the day's, shared by every start."""
+        log = self.monitor.day_log()
+        return log[log.rindex(" - INICIADO"):]
 
-        self.monitor.set_machine_script("")
-        self.monitor.start()
-        self.monitor.main_window()
-        self.monitor.wait_until(lambda: len(self.monitor.windows()) > 1, what="the balance message")
-        x, y, width, _ = min(self.monitor.windows().values(), key=lambda geometry: geometry[2])
-        xdotool("mousemove", "--sync", x + width // 2, y + 10)
-        xdotool("key", "Return")
-        self.monitor.wait_until(lambda: "QZGETLEVELS_MOSTRARNIVEL_" in self.monitor.day_log(), what="the start's end")
-        time.sleep(0.5)  # a pass of the AUTO queue would charge the order now
-        self.monitor.end()
+    def test_the_programs_own_call_is_never_told_as_money_moved_while_it_was_down(self):
+        # What the machine did in a 12.50 charge the program was killed in once the machine had
+        # moved money, and what was put into its change by hand while the program was down. The
+        # charge's money is the call's, told by the question its word answers; a note put in on
+        # top of it is the gap that word lists. The start's message tells neither.
+        rounds = (("K1", "Charge lost paidIn=2000", 0, "_SIN_EXPLICAR: VALUEINCENTS=1250 BEFOREVALUE=500 "
+                   "AFTERVALUE=2500 PAIDINVALUE=2000 PAIDOUTVALUE=0"),
+                  ("K2", "Charge error code=12 paidOut=25", 0, "_SIN_EXPLICAR: VALUEINCENTS=1250 "
+                   "BEFOREVALUE=2500 AFTERVALUE=2475 PAIDINVALUE=0 PAIDOUTVALUE=25"),
+                  ("K3", "Charge ok", 0, "_SEGUN_SALDO: VALUEINCENTS=1250 MOVEDVALUE=1250"),
+                  ("K4", "Charge ok", 5, "_SIN_EXPLICAR: VALUEINCENTS=1250 BEFOREVALUE=3725 AFTERVALUE=9975"))
+        self.monitor.move_out_of_band(5, 20)
+        self.monitor.move_out_of_band(20, 20)
+        key = self.monitor.folder / "root" / "registry" / "Software" / "Morvantile" / "Tessivane"
+        key.mkdir(parents=True, exist_ok=True)
+        (key / "Saldo_Exit").write_text("500")  # what the machine holds: nothing to tell
+        for id1, line, notes_by_hand, settled in rounds:
+            with self.subTest(id1):
+                charges = len(self.monitor.ledger())
+                self.monitor.set_machine_script(line + " reply_delay_ms=5000\n")
+                self.monitor.start()
+                with self.monitor.till() as till:
+                    self.assertEqual(till.add(id1, 1250), "OK|Added")
+                self.monitor.wait_until(lambda: len(self.monitor.ledger()) > charges, what="the machine moving money")
+                self.monitor.kill()
+                self.monitor.move_out_of_band(1000, notes_by_hand)
 
-        self.assertIn("_SIN_EXPLICAR:", self.monitor.day_log())
-        self.assertRegex(self.monitor.day_log(), ">>> Último Saldo Registrado: .* -- Saldo Actual: ",
-                         "the balance check shows the difference no booked call explains")
-        self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 4321)], "nothing charged or paid again")
-        self.assertEqual(self.monitor.query("SELECT coalesce(creditoError, 0), manual FROM Cola WHERE id1 = 'K1'"),
-                         [(0, 1)], "the order waits for a user's word, with no credit")
+                self.monitor.set_machine_script("")
+                self.monitor.start()
+                try:
+                    self.monitor.main_window()
+                    # A message holds the start before its end.
+                    self.monitor.wait_until(lambda: "QZGETLEVELS_MOSTRARNIVEL_" in self.this_start() or
+                                            len(self.monitor.windows()) > 1, what="the start's end or a message")
+                    self.assertEqual(len(self.monitor.windows()), 1, "no message at the start")
+                    self.assertIn(settled, self.this_start())
+                finally:
+                    self.monitor.kill()
+        self.assertEqual([row[:4] for row in self.monitor.ledger()],
+                         [("Charge", 1250, 2000, 0), ("Charge", 1250, 0, 25), ("Charge", 1250, 1250, 0),
+                          ("Charge", 1250, 1250, 0)])
+        self.assertEqual(self.monitor.query("SELECT id1, manual FROM Cola ORDER BY id1"),
+                         [("K1", 1), ("K2", 1), ("K4", 1)], "each waits for a user's word")
 
     def start_answering_its_boxes(self):
         """Starts the program and presses Return on each box its start shows (the balance

@@ -7,30 +7,39 @@ button) and on whatever window they open, barcode scans, and kill -9 with a new 
 often.
 
 Around the kills it takes the roads where money goes astray: a technician's refill or take-out
-while the program is down (surely after a killed closing; after a cash-box call that never ran, a
-take-out that looks like part of its handover), another program's write lock on the database at
+while the program is down, now and then both, or part of what a killed call asked moved its way or
+the other (surely after a killed closing; after a cash-box call that never ran, a take-out that
+looks like part of its handover), another program's write lock on the database at
 the start or at a reconnection, a machine whose first reading after a start fails, or one
-reading in the middle of a run (the one before a call, or the one that settles it), a customer
-who paid more than the amount and got no change back before the link dropped,
-grouped charges over two pages of the queue, closings, manual charges, payouts and change
-killed in the middle, a manual payout, manual charge or payment killed once its call moved part
+reading in the middle of a run (the one before a call, or the one that settles it), or every
+reading once a start told a move by hand, through a normal close (the next start must not tell it
+again), closings while the readings answer slowly and now and then fail, one killed once its call
+returned and before it was booked, a customer who paid more than the amount and got no change back
+before the link dropped, grouped charges over two pages of the queue, closings, manual charges,
+payouts and change killed in the middle, a manual payout, manual charge or payment killed once its call moved part
 of its amount, Anular on an order whose charge is not settled or waits for a word, incidents
 discarded or archived in the incidents register, closings while money waits for a word (refused
 until it is given), and the word itself: asked what the customer paid in a call the machine
 could not tell of, the cashier says it at Enviar when it knows, and what an operation moved at
-the incidents register, each way as the call's ledger line says. Change owed: a manual charge,
+the incidents register (a cash box's count too), each way as the call's ledger line says; now and
+then a hurried hand first answers it by Return alone on every box and keypad it brings, which may
+take only the whole call, where the machine's figures show it, or nothing (no money moved at the
+machine, nothing listed as moved by hand), and the truth follows. Change owed: a manual charge,
 or a group whose last order is a refund, paid with a note beyond its amount and killed before the
 change came; the word confirms the change owed on purpose, an order of the program's own carries
 a manual charge's, and Enviar with "Aceptar" on purpose pays it out (a carrier's payout now and
-then failing first). "Reenviar" in the incidents register on incidents of every kind: the
-register must refuse those whose money a resend would move twice.
+then failing first, and Return on its box now and then first, which pays nothing). "Reenviar" in
+the incidents register on incidents of every kind: the register must refuse those whose money a
+resend would move twice.
 
 After each start the calls the killed program left are settled. At the end the database is
 reconciled with the simulated machine's ledger, the amounts the tills sent and the moves made by
-hand (tests/monitor/queue/reconciliation.py), each closing's share of the ledger and the open
-cash period's balance as the cash-box window computes it included, and every order a till was told "OK|Added" is queued, charged,
-grouped or cancelled with a cause. A failure prints the seed, which replays the same choices (the
-program's own timing aside).
+hand (tests/monitor/queue/reconciliation.py), each closing's share of the ledger, what it says the
+machine held around its handover and the open cash period's balance as the cash-box window
+computes it included; every move by hand must have been told once, by a start's balance message
+or an incident that lists it (the day log says where), and nothing else told as one; and every
+order a till was told "OK|Added" is queued, charged, grouped or cancelled with a cause. A failure
+prints the seed, which replays the same choices (the program's own timing aside).
 
     shop_soak.py TESSIVANE [--period-balance PROGRAM] [--seed N] [--seconds S] [--tills N]
                  [--rush S] [--keep FOLDER] [--trace]
@@ -65,7 +74,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
 from machine_stock import move_out_of_band, stock_levels, stock_value  # noqa: E402
-from reconciliation import MACHINE_OPERATIONS, audit  # noqa: E402
+from reconciliation import MACHINE_OPERATIONS, HandMove, audit, read_ledger  # noqa: E402
 from running_monitor import (BARCODE, CLOSE_BUTTON_FROM_RIGHT, FIRST_BUTTON_FROM_RIGHT,  # noqa: E402
                             FIRST_ROW_FROM_TOP, SEND_COLUMN_FROM_RIGHT, Monitor, send_delete_window, xdotool)
 from road import Till  # noqa: E402
@@ -137,10 +146,23 @@ LOCK_AT_START_CHANCE = 0.3   # another program's write lock as the program start
 FAILED_READING_CHANCE = 0.3  # the machine's first reading after a start fails
 LATER_READING_CHANCE = 0.3   # one of its later readings fails
 NEVER_RAN_TAKE_OUT_CHANCE = 0.7  # after a cash-box call killed before it ran: a take-out like its handover
+BOTH_WAYS_CHANCE = 0.3       # of the moves by hand: a refill and a take-out together
+PART_OF_A_CALL_CHANCE = 0.4  # of the moves by hand after a kill in a call of an amount: part of that amount
+RETURN_CHANCE = 0.4          # of the words, and of the boxes ahead of a payout: Return on each box first
+# A machine whose readings answer the connection's check, then fail from then on.
+TOLD_THEN_UNREAD = ("GetLevels ok", "GetLevels ok", "GetLevels error code=5 text=Ocupada repeat")
+# A machine whose readings answer slowly and now and then fail, around closings.
+UNSTEADY_READINGS = 150
+UNSTEADY_FAILURES = 0.2
+UNSTEADY_DELAY_MS = 300
+CLOSINGS_TRIED = 8
 LOCK_SECONDS = 5
 # A technician's moves: (value, most pieces), put into the change or taken out of it.
 REFILLS = ((500, 6), (1000, 5), (2000, 3))
 TAKE_OUTS = ((200, 5), (500, 4), (1000, 3), (2000, 2))
+# The pieces of which part of a call's amount is moved by hand, and the most of them.
+PART_PIECES = (100, 200, 500, 1000, 2000)
+MOST_PART_PIECES = 4
 
 QUEUE_CHARGES = ("ENVIARQZ", "AGR_MAN")
 # Where the stock file keeps its copy of the ledger line of the machine's last call that moved money.
@@ -248,7 +270,11 @@ class Soak:
         self.scanned = 0
         self.roads = collections.Counter()  # the roads around a charge taken, for the summary
         self.road_turn = 0
-        self.by_hand = []  # the nets a technician moved while the program was down
+        # What a technician moved while the program was down, the machine's first filling first: one
+        # HandMove for each time it was down, and the calls its kill left unread after them.
+        self.by_hand = [HandMove(self.stocked)]
+        self.down_moves = []
+        self.cut_off = ()
         self.paid_in_call = {}  # journal id -> what the machine moved in that call, once a kill cut it off
         self.moved_in_call = {}  # journal id -> (in, out) of that call, as its ledger line says
         self.concepts = 0  # the manual charges given a concept of their own
@@ -271,9 +297,9 @@ class Soak:
 
     # The program's lives.
 
-    def start(self, first_reading_fails=False, first_calls=()):
+    def start(self, first_reading_fails=False, first_calls=(), readings=None):
         self.close_asked = False
-        self.monitor.set_machine_script(self.machine_script(first_reading_fails, first_calls))
+        self.monitor.set_machine_script(self.machine_script(first_reading_fails, first_calls, readings))
         starts_logged = self.monitor.day_log().count("QZGETLEVELS_MOSTRARNIVEL_")
         self.starts += 1
 
@@ -322,10 +348,12 @@ class Soak:
     def calling(self):
         return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state = 'calling'")[0][0] > 0
 
-    def kill_and_start(self, first_calls=(), mode=None, ledger_before_the_call=None):
+    def kill_and_start(self, first_calls=(), mode=None, ledger_before_the_call=None, readings=None):
         """kill -9 now and a new start; `first_calls`: the machine's first calls after it (no
         order is charged before them: the start is in `mode`, MANUAL); `ledger_before_the_call`:
-        the ledger's lines before the call the kill cuts off, when the soak knows them."""
+        the ledger's lines before the call the kill cuts off, when the soak knows them;
+        `readings`: how the machine answers the start's readings, in order (a move by hand is then
+        made surely)."""
         self.going_down()
         self.monitor.kill()
         self.kills += 1
@@ -333,13 +361,17 @@ class Soak:
         # A closing the kill cut off is followed by a move by hand: only what its call moved is its.
         closing_cut = self.monitor.query("SELECT count(*) FROM MachineJournal WHERE %s AND operation IN (?, ?, ?)" %
                                          UNSETTLED, *CASH_BOX_CALLS)[0][0] > 0
+        self.cut_off = tuple(call_id for (call_id,) in self.monitor.query(
+            "SELECT id FROM MachineJournal WHERE %s AND holdingsAfter IS NULL" % UNSETTLED))
         interrupted = self.note_what_the_machine_did(ledger_before_the_call)
         if not self.take_out_after_a_call_that_never_ran(interrupted):
-            self.move_by_hand(interrupted, closing_cut)
+            self.move_by_hand(interrupted, closing_cut, surely=closing_cut or readings is not None)
+        self.note_the_moves_by_hand()
         if mode:
             self.set_start_mode(mode)
         holder = self.hold_database() if self.random.random() < LOCK_AT_START_CHANCE else None
-        self.start(first_reading_fails=self.random.random() < FAILED_READING_CHANCE, first_calls=first_calls)
+        self.start(first_reading_fails=readings is None and self.random.random() < FAILED_READING_CHANCE,
+                   first_calls=first_calls, readings=readings)
         if self.rush and not first_calls:
             self.rush_after_start()
         if interrupted and self.random.random() < 0.5:
@@ -402,21 +434,22 @@ class Soak:
                   if "ERROR: AddressSanitizer" in line or "runtime error:" in line or "ERROR: LeakSanitizer" in line]
         return "\n".join(lines[max(report[0] - 1, 0) if report else -20:])
 
-    def machine_script(self, first_reading_fails=False, first_calls=()):
-        """Outcomes for the next start's first calls (`first_calls` before any drawn), then every
-        call's normal work; each call takes a while before and after its money moves, as a
-        customer or a cashier does, so that a kill can meet it."""
+    def machine_script(self, first_reading_fails=False, first_calls=(), readings=None):
+        """Outcomes for the next start's first calls (`first_calls` before any drawn; its
+        readings as `readings` says, when given), then every call's normal work; each call takes a
+        while before and after its money moves, as a customer or a cashier does, so that a kill
+        can meet it."""
         choose = self.random
 
         def paced(outcome, longest=300):
             return "%s delay_ms=%d reply_delay_ms=%d" % (outcome, choose.randint(50, longest),
                                                          choose.randint(50, longest))
 
-        lines = []
+        lines = list(readings or ())
         if first_reading_fails:  # a machine still booting after a power cut
             self.took("first reading failed")
             lines.append("GetLevels error code=5 text=Arrancando")
-        if choose.random() < LATER_READING_CHANCE:  # a busy machine: the one before a call, or after
+        if readings is None and choose.random() < LATER_READING_CHANCE:  # a busy machine: before a call, or after
             self.took("a later reading fails")
             lines += ["GetLevels ok"] * choose.randint(2, 40) + ["GetLevels error code=5 text=Ocupada"]
         lines += first_calls
@@ -517,23 +550,61 @@ class Soak:
             return None
         return last[3], last[4]
 
-    def move_by_hand(self, interrupted, after_a_closing=False):
-        """Sometimes (after a closing the kill cut off: surely, when some move can be) a
-        technician refills the change or takes some out while the program is down; never so that
-        the move could be taken for a call the kill cut off (could_be_the_call)."""
-        if not after_a_closing and not self.rush and self.random.random() >= BY_HAND_CHANCE:
+    def move_by_hand(self, interrupted, after_a_closing=False, surely=False):
+        """Sometimes (`surely`, when some move can be) a technician refills the change or takes
+        some out while the program is down, now and then both, or moves part of what a call the
+        kill cut off asked (5.00 of a 12.50 charge's pieces), into the change or out of it; never so
+        that the moves could be taken for a call the kill cut off (could_be_the_call)."""
+        if not surely and not self.rush and self.random.random() >= BY_HAND_CHANCE:
             return
-        for _ in range(10 if after_a_closing else 1):
-            refill = self.random.random() < 0.5
-            value, most = self.random.choice(REFILLS if refill else TAKE_OUTS)
-            pieces = self.random.randint(1, most) * (1 if refill else -1)
-            if self.may_move_by_hand(interrupted, value, pieces):
-                move_out_of_band(self.stock, value, pieces)
-                self.by_hand.append(value * pieces)
-                road = "refill" if refill else "take-out"
-                self.took(road + (" after a killed cash-box call" if after_a_closing else ""),
-                          "%d x %d" % (abs(pieces), value))
-                return
+        if self.random.random() < PART_OF_A_CALL_CHANCE and self.move_part_of_a_call(interrupted):
+            return
+        ways = (True, False) if self.random.random() < BOTH_WAYS_CHANCE else (self.random.random() < 0.5,)
+        made = []
+        for refill in ways:
+            for _ in range(10 if after_a_closing else 1):
+                value, most = self.random.choice(REFILLS if refill else TAKE_OUTS)
+                pieces = self.random.randint(1, most) * (1 if refill else -1)
+                if self.may_move_by_hand(interrupted, value, pieces):
+                    self.move_pieces_by_hand(value, pieces)
+                    made.append("%d x %d" % (pieces, value))
+                    break
+        if made:
+            road = "refill and take-out" if len(made) > 1 else "refill" if made[0][0] != "-" else "take-out"
+            self.took(road + (" after a killed cash-box call" if after_a_closing else ""), ", ".join(made))
+
+    def move_part_of_a_call(self, interrupted):
+        """Pieces worth part of what a call the kill cut off asked, never all of it, put into the
+        change or taken out of it: the call's way or the other. True when moved."""
+        asking = [(operation, amount) for _, operation, amount, _ in interrupted if amount]
+        if not asking:
+            return False
+        operation, amount = self.random.choice(asking)
+        values = [value for value in PART_PIECES if value < abs(amount)]
+        if not values:
+            return False
+        value = self.random.choice(values)
+        pieces = self.random.randint(1, min(MOST_PART_PIECES, (abs(amount) - 1) // value)) * self.random.choice((1, -1))
+        if not self.may_move_by_hand(interrupted, value, pieces):
+            return False
+        self.move_pieces_by_hand(value, pieces)
+        its_way = (pieces < 0) == self.pays_out(operation, amount)
+        self.took("part of a killed call's amount moved by hand, " + ("its way" if its_way else "the other way"),
+                  "%d x %d of %s %d" % (pieces, value, operation, amount))
+        return True
+
+    def move_pieces_by_hand(self, value, pieces, cash_box=False):
+        move_out_of_band(self.stock, value, pieces, cash_box=cash_box)
+        self.down_moves.append(value * pieces)
+
+    def note_the_moves_by_hand(self):
+        """What was moved by hand while the program was down, as one move: where the ledger and the
+        day log stood, and the calls the kill left unread after them, among whose holdings it falls."""
+        if self.down_moves:
+            ledger = read_ledger(self.monitor.home / "simulated_machine" / "ledger")
+            self.by_hand.append(HandMove(sum(self.down_moves), ledger[-1].number if ledger else 0,
+                                         len(self.monitor.day_log()), self.cut_off))
+        self.down_moves = []
 
     def take_out_after_a_call_that_never_ran(self, interrupted):
         """After a cash-box call the kill cut off before the machine moved anything, now and then a
@@ -552,14 +623,13 @@ class Soak:
         if notes and (not coins or self.random.random() < 0.5):
             value = self.random.choice(notes)
             pieces = -self.random.randint(1, levels[value][1])
-            move_out_of_band(self.stock, value, pieces, cash_box=True)
+            self.move_pieces_by_hand(value, pieces, cash_box=True)
         elif coins:
             value = self.random.choice(coins)
             pieces = -self.random.randint(1, 5)
-            move_out_of_band(self.stock, value, pieces)
+            self.move_pieces_by_hand(value, pieces)
         else:
             return False
-        self.by_hand.append(value * pieces)
         self.took("take-out after a cash-box call that never ran", "%d x %d" % (-pieces, value))
         return True
 
@@ -979,7 +1049,8 @@ class Soak:
                  self.close_while_a_word_waits, self.take_incidents_off_the_list, self.group_with_a_refund_last,
                  self.close_the_period, self.operation_killed, self.word_at_the_register,
                  self.pay_the_change_owed, self.cancel_an_order_under_recovery, self.operation_killed,
-                 self.resend_from_the_register, self.reconnect_under_a_lock)
+                 self.resend_from_the_register, self.reconnect_under_a_lock, self.told_move_while_readings_fail,
+                 self.closing_killed_once_its_call_returned)
         roads[self.road_turn % len(roads)]()
         self.road_turn += 1
 
@@ -1016,38 +1087,116 @@ class Soak:
         journal row `call_id` when given), and the word on what the customer paid in it, as the
         ledger line of the call the kill cut off says: the whole amount ("Aceptar"), or "Cancelar"
         and on the keypads what the customer paid and what the machine gave back (of a refund, what
-        it paid out, on one keypad); change owed is confirmed, and its payout made, on purpose. The
-        queue is still meanwhile, so the row clicked is the order's and the question is its call's.
-        True when the word was given."""
+        it paid out, on one keypad); change owed is confirmed, and its payout made, on purpose. Now
+        and then Return on every box comes first (return_on_the_word). The queue is still
+        meanwhile, so the row clicked is the order's and the question is its call's. True when the
+        word was given."""
         known = []
-        for untold, asked in self.monitor.query("SELECT id, amount FROM MachineJournal WHERE %s AND operation IN "
-                                                "(?, ?)" % AWAITING_WORD, *QUEUE_CHARGES):
+        for untold, operation, asked in self.monitor.query("SELECT id, operation, amount FROM MachineJournal WHERE %s "
+                                                           "AND operation IN (?, ?)" % AWAITING_WORD, *QUEUE_CHARGES):
             if untold in self.moved_in_call and asked and call_id in (None, untold):
                 took_in, paid_out = self.moved_in_call[untold]
                 if asked > 0:
-                    known.append((untold, asked, took_in - paid_out, (took_in, paid_out)))
+                    known.append((untold, operation, asked, took_in - paid_out, (took_in, paid_out)))
                 elif 0 <= paid_out - took_in <= -asked:
-                    known.append((untold, asked, paid_out - took_in, (paid_out - took_in,)))
+                    known.append((untold, operation, asked, paid_out - took_in, (paid_out - took_in,)))
         if not known or not self.quiet_queue():
             return False
-        untold, asked, moved, parts = self.random.choice(known)
+        untold, operation, asked, moved, parts = self.random.choice(known)
         # the order's latest untold call is the one its question asks about
         orders = [queue_id for queue_id in self.orders_of("id = %d" % untold)
                   if queue_id not in self.orders_of("%s AND id > %d" % (AWAITING_WORD, untold))]
-        shown = set(self.monitor.windows())
-        if not orders or not self.click_on_order(orders[0], send=True):
-            return False
-        question = self.new_window(shown)
-        if not question:
-            return False
-        change_owed = asked > 0 and moved > asked
-        if not self.say_the_word(shown, question, True, None if moved == abs(asked) else parts):
-            return False
-        self.took("word given" + (", change owed" if change_owed else ""),
-                  "the machine moved %r of %d in journal row %d" % (parts, asked, untold))
-        if call_id is None:
+        question = self.enviar_on_a_waiting_order(orders[0]) if orders else None
+        given = False
+        if question and self.random.random() < RETURN_CHANCE:
+            given = not self.return_on_the_word(question, untold, operation, asked, "at Enviar")
+            question = None if given else self.enviar_on_a_waiting_order(orders[0])
+        if question:
+            shown, question = question
+            given = self.say_the_word(shown, question, True, None if moved == abs(asked) else parts)
+            if given:
+                self.took("word given" + (", change owed" if asked > 0 and moved > asked else ""),
+                          "the machine moved %r of %d in journal row %d" % (parts, asked, untold))
+        if given and call_id is None:
             self.working_mode("AUTO")
-        return True
+        return given
+
+    def enviar_on_a_waiting_order(self, queue_id):
+        """Enviar on the queued order: the windows shown before, and the first window it brought
+        (the word's question), or nothing."""
+        shown = set(self.monitor.windows())
+        if not self.click_on_order(queue_id, send=True):
+            return None
+        question = self.new_window(shown)
+        return (shown, question) if question else None
+
+    def return_on_the_word(self, asked, call_id, operation, amount, where):
+        """Return alone on the first window of the word on the call of journal row `call_id` (`asked`:
+        the windows shown before it, and it) and on each that comes after it, as a hurried hand
+        answers: the question, each keypad (a count's too), the gap and change-owed questions, the
+        box ahead of a payout, "Confirmación de Operación Parcial". It may take only the whole call,
+        where the machine's figures show it, or nothing: nothing moves at the machine, nothing is
+        listed as moved by hand, and what is booked is what the ledger line moved, the whole amount
+        asked. True when the word still waits."""
+        shown, first = asked
+        last = self.monitor.query("SELECT coalesce(max(id), 0) FROM MachineJournal")[0][0]
+        self.return_on_each_window(shown)
+        kind = "a cash box's count" if operation in CASH_BOX_CALLS else "a word"
+        self.took("Return on every box of %s %s" % (kind, where),
+                  "journal row %d (%s %d)" % (call_id, operation, amount))
+        made = self.calls_for(self.orders_charged_by(call_id), last)
+        if made:
+            self.problems.append("Return on every box of the word on journal row %d (%s %d) %s made machine calls for "
+                                 "its orders: %r" % (call_id, operation, amount, where, made))
+        recovery, booked = self.monitor.query("SELECT coalesce(recovery, ''), coalesce(booked, '') FROM MachineJournal "
+                                              "WHERE id = ?", call_id)[0]
+        if recovery in ("unexplained", "unknown"):
+            return True
+        rows = self.monitor.query("SELECT id1, coalesce(cobrado, 0) - coalesce(devuelto, 0) FROM Procesados WHERE "
+                                  "idQZ IN (SELECT value FROM json_each('[' || ? || ']'))", booked)
+        net = sum(row_net for _, row_net in rows)
+        by_hand = any(id1 == "MOVIDO_A_MANO" for id1, _ in rows)
+        took_in, paid_out = self.moved_in_call[call_id]
+        whole = -abs(amount) if self.pays_out(operation, amount) else abs(amount)
+        if by_hand or net != took_in - paid_out or (amount and net != whole):
+            self.problems.append("Return on every box of the word on journal row %d (%s %d) %s booked %d%s; the "
+                                 "machine moved %d in and %d out" % (call_id, operation, amount, where, net,
+                                                                    " and listed a move by hand" if by_hand else "",
+                                                                    took_in, paid_out))
+        return False
+
+    def orders_charged_by(self, call_id):
+        """The queue ids of the orders the call of journal row `call_id` charged: its own, or a grouped
+        charge's list."""
+        operation, queue_id, reference = self.monitor.query(
+            "SELECT operation, coalesce(queueId, 0), coalesce(reference, '') FROM MachineJournal WHERE id = ?",
+            call_id)[0]
+        return {int(part) for part in reference.split(",") if part} if operation == "AGR_MAN" else {queue_id} - {0}
+
+    def calls_for(self, orders, after):
+        """The machine calls journaled after row `after` that charge one of `orders`, alone or in a
+        group: (id, operation, amount, paidIn, paidOut) each."""
+        return [(call_id, operation, amount, paid_in, paid_out)
+                for call_id, operation, amount, paid_in, paid_out, queue_id, reference in self.monitor.query(
+                    "SELECT id, operation, amount, coalesce(paidIn, 0), coalesce(paidOut, 0), coalesce(queueId, 0), "
+                    "coalesce(reference, '') FROM MachineJournal WHERE id > ?", after)
+                if queue_id in orders or (operation == "AGR_MAN" and
+                                          orders & {int(part) for part in reference.split(",") if part})]
+
+    def return_on_each_window(self, shown):
+        """Return on the window in front among those not in `shown`, again and again, until none is
+        left and none comes: a key that meets a window before it takes the keyboard is lost, and
+        is pressed again."""
+        for _ in range(DIALOG_TRIES):
+            if not self.new_window(shown):
+                return
+            front = [window for window in self.dialogs() if window not in shown]
+            geometry = self.monitor.windows().get(front[-1]) if front else None
+            if geometry:
+                self.point(geometry[0] + geometry[2] // 2, geometry[1] + 10)
+                xdotool("key", "Return")
+            time.sleep(0.5)
+        self.problems.append("windows %s stayed open under Return" % self.stacked_windows())
 
     def cancel_an_order_under_recovery(self):
         """Anular, with a cause, on an order whose charge a death cut off and is not settled yet,
@@ -1098,15 +1247,20 @@ class Soak:
         box = self.open_from_the_footer("Caja")
         if not box or box[1][2] != CASH_BOX_WIDTH:
             return None
+        return box if self.closing_asked_in(box) else None
+
+    def closing_asked_in(self, box):
+        """"Cierre Niveles Óptimos" in the open cash box's window and Enter on the window that comes;
+        false when none came."""
         box_x, box_y, _, box_height = box[1]
         shown = set(self.monitor.windows()) | {box[0]}
         self.click(box_x + CLOSING_FROM_LEFT, box_y + box_height - CLOSING_FROM_BOTTOM)
         question = self.new_window(shown)
         if not question:
-            return None
+            return False
         self.point(question[1][0] + question[1][2] // 2, question[1][1] + 10)
         xdotool("key", "Return")
-        return box
+        return True
 
     def closing_killed_before_its_call(self):
         """A closing killed while its call waits to start at the machine, which then never moves
@@ -1128,6 +1282,66 @@ class Soak:
         self.kill_at_a_moment("during a call", moved)
         if self.random.random() < 0.5:
             self.word_at_the_register()
+
+    def told_move_while_readings_fail(self):
+        """A move by hand told at the start, after which every reading of the machine fails, through
+        a normal close and its exit: the next start must not tell it again. The kill comes while
+        nothing waits to be settled, so the connection's check is the start's first reading; that
+        start leaves the queue to the cashier."""
+        if not self.quiet_queue() or self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state <> "
+                                                        "'resolved'")[0][0]:
+            return
+        self.kill_and_start(mode="MANUAL", readings=TOLD_THEN_UNREAD)
+        self.set_start_mode(self.start_mode)
+        self.took("readings failing after a move by hand was told")
+        self.close_and_start()
+        self.working_mode("AUTO")
+
+    def closing_killed_once_its_call_returned(self):
+        """Closings while the machine answers its readings slowly and now and then fails one, the one
+        the journal keeps before the call among them: the first whose call returned without that
+        reading (the last tried, when none did) is killed before it is booked, and money moved by
+        hand: the next start books the closing from what its call reported, and the money moved
+        after the call stays out of the closed period. The readings are those of a start that
+        leaves the queue to the cashier."""
+        readings = ["GetLevels %s delay_ms=%d" % (
+            "error code=5 text=Ocupada" if self.random.random() < UNSTEADY_FAILURES else "ok", UNSTEADY_DELAY_MS)
+            for _ in range(UNSTEADY_READINGS)]
+        self.kill_and_start(mode="MANUAL", readings=readings)
+        self.set_start_mode(self.start_mode)
+        for tried in range(1, CLOSINGS_TRIED + 1):
+            last = self.monitor.query("SELECT coalesce(max(id), 0) FROM MachineJournal")[0][0]
+            box = self.ask_for_the_closing()
+            closing = self.wait_for(lambda: self.monitor.query(
+                "SELECT id, holdingsBefore IS NULL FROM MachineJournal WHERE id > ? AND operation = 'ARQUEOCAJA'",
+                last)) if box else None
+            if closing and (closing[0][1] or tried == CLOSINGS_TRIED) and self.returned(closing[0][0]):
+                self.took("closing killed once its call returned" +
+                          (", the machine unread before it" if closing[0][1] else ""))
+                self.kill_and_start()
+                break
+            if closing:
+                self.wait_for(lambda: self.settled_up_to(closing[0][0]))
+            if box:  # a closing leaves its buttons off until the window is opened again
+                self.return_on_each_window({self.main_id, box[0]})
+                self.leave_the_register(box)
+        self.working_mode("AUTO")
+
+    def returned(self, call_id):
+        """Whether the call returned and waits to be booked, once it is no longer under way."""
+        states = self.wait_for(lambda: self.monitor.query(
+            "SELECT state FROM MachineJournal WHERE id = ? AND state <> 'calling'", call_id))
+        return states == [("returned",)]
+
+    def wait_for(self, found, seconds=NEW_WINDOW_SECONDS):
+        """What `found` finds, as soon as it finds anything, or nothing within `seconds`."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and self.monitor.alive():
+            rows = found()
+            if rows:
+                return rows
+            time.sleep(0.02)
+        return None
 
     def close_while_a_word_waits(self):
         """A closing while money the machine moved waits for a word on it: refused, with a line in
@@ -1343,6 +1557,14 @@ class Soak:
         # the order awaits no word: the box that comes is the one ahead of the payout, or a
         # carrier's failure told (a message of one button takes Return)
         box = self.new_window(shown)
+        if box and self.random.random() < RETURN_CHANCE:
+            self.return_on_each_window(shown)
+            self.took("Return on the box ahead of a payout", "order %d" % order)
+            if self.calls_for({order}, last):
+                self.problems.append("Return on the box ahead of order %d's payout made machine calls for it: %r" % (
+                    order, self.calls_for({order}, last)))
+            self.back_to_the_first_page(self.pages_turned)
+            box = self.new_window(shown) if self.click_on_order(order, send=True, pages=PAGES_DOWN) else None
         if box:
             shown.add(box[0])
             self.say_yes(box)
@@ -1615,8 +1837,8 @@ class Soak:
         left the queue, as the ledger line of the call says: "Sí" for the whole amount, else "No"
         and on the keypads what went into the machine and what came back (a charge of an amount,
         change given), of a cash box's call the coins and the notes it handed over, of any other
-        what it moved all told; change owed is confirmed on purpose. True when the word was
-        given."""
+        what it moved all told; change owed is confirmed on purpose. Now and then Return on every
+        box comes first (return_on_the_word). True when the word was given."""
         queued = set(self.queued())
         known = []
         for untold, operation, amount, queue_id, reference, booked in self.monitor.query(
@@ -1635,6 +1857,12 @@ class Soak:
         untold, operation, amount, key, moved, parts = self.random.choice(known)
         shown = set(self.monitor.windows())
         first = self.resend_clicked(register, key, shown)
+        if first and self.random.random() < RETURN_CHANCE:
+            if not self.return_on_the_word((shown, first), untold, operation, amount, "at the register"):
+                self.leave_the_register(register)
+                return True
+            shown = set(self.monitor.windows())
+            first = self.resend_clicked(register, key, shown)
         change_owed = amount > 0 and not self.pays_out(operation, amount) and moved > amount
         given = bool(first) and self.say_the_word(shown, first, bool(amount),
                                                   None if amount and moved == abs(amount) else parts)
@@ -1809,8 +2037,8 @@ class Soak:
         problems = list(self.problems)
         sales = {**self.scanned_sales, **self.requested, **self.acknowledged}
         found = audit(home / "Tessivan2.mdb", home / "simulated_machine" / "ledger", orders=sales,
-                      out_of_band=self.by_hand, machine_moved=stock_value(self.stock) - self.stocked,
-                      window_balance=self.window_balance())
+                      out_of_band=self.by_hand, machine_moved=stock_value(self.stock),
+                      window_balance=self.window_balance(), day_log=self.monitor.day_log())
         problems += found.problems
         queued = {row[0] for row in self.monitor.query("SELECT id1 FROM Cola")}
         closed = {id1: (estado, error) for id1, estado, error in self.monitor.query(
@@ -1831,6 +2059,8 @@ class Soak:
               % (self.seed, self.starts, self.kills, self.closes, len(self.acknowledged), len(ledger), self.scanned,
                  dict(self.replies.most_common(8))), flush=True)
         print("soak roads: %s" % dict(sorted(self.roads.items())), flush=True)
+        print("soak moves by hand (net after ledger line): %s" % ", ".join(
+            "%d after %d" % (move.net, move.ledger_lines) for move in self.by_hand), flush=True)
         for difference in found.known:
             print("soak: known, " + difference, flush=True)
         return problems

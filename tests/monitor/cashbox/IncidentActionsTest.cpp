@@ -42,6 +42,30 @@ class IncidentActionsTest : public CashBoxTest {
     return incident;
   }
 
+  /// A row of sale 1234 as the send of the queued order 7 wrote it.
+  std::int64_t rowOfOrder(std::int64_t amount, std::int64_t cobrado, const std::string& estado) {
+    StoredRow row = StoredRow::till("TPV2", amount, cobrado, 0).withEstado(estado);
+    row.id1 = "1234";
+    return ofOrder(7, store(row));
+  }
+
+  /// The row `key` as the send of the queued order `order` wrote it.
+  static std::int64_t ofOrder(std::int64_t order, std::int64_t key) {
+    modQZ::ConexionBD().execute("UPDATE Procesados SET idcola = " + std::to_string(order) + " WHERE idQZ = " +
+                                std::to_string(key));
+    return key;
+  }
+
+  /// A settled journal row of `operation` that booked the row `key`.
+  static void bookedBy(const std::string& operation, std::int64_t queueId, const std::string& reference,
+                       std::int64_t key) {
+    Statement journal = modQZ::ConexionBD().prepare(
+        "INSERT INTO MachineJournal (operation, queueId, amount, reference, state, booked) "
+        "VALUES (?1, ?2, 250, ?3, 'resolved', ?4)");
+    journal.bind(1, operation).bind(2, queueId).bind(3, reference).bind(4, std::to_string(key));
+    journal.run();
+  }
+
   int marked = 0;
 };
 
@@ -129,6 +153,47 @@ TEST_F(IncidentActionsTest, RefusalsComeInTheirOrderAndChangeNothing) {
          return incident;
        },
        "ya ha sido cobrada"},
+      {"a grouped charge of one order, which its call tells",
+       [this] {
+         const std::int64_t incident = store(
+             StoredRow::machine("COBRO_MANUAL", 250, 100, 0).withEstado("ERROR").withError("Error cobro agrupado: 12"));
+         bookedBy("AGR_MAN", 0, "7", incident);
+         return incident;
+       },
+       "no puede ser enviada automáticamente"},
+      {"the program's order, closed by a grouped charge that charged it",
+       [this] {
+         const std::int64_t incident =
+             ofOrder(7, store(StoredRow::machine("COBRO_MANUAL", 250, 100, 0).withEstado("ERROR")));
+         ofOrder(7, store(StoredRow::machine("COBRO_MANUAL", 150, 0, 0).withEstado("CANCEL").withError(
+                            "Anulada por cobro agrupado MANUAL")));
+         return incident;
+       },
+       "ya ha sido cobrada"},
+      {"an earlier version's send, its order still queued under its key",
+       [this] {
+         modQZ::ConexionBD().execute(
+             "INSERT INTO Cola (idQZ, importe, id1, terminal) VALUES (7, 250, 'COBRO_MANUAL', 'QZ')");
+         const std::int64_t incident = store(StoredRow::machine("COBRO_MANUAL", 250, 100, 0).withEstado("ERROR"));
+         bookedBy("ENVIARQZ", 7, "", incident);
+         return incident;
+       },
+       "todavía en la cola de cobro"},
+      {"its order cancelled, and sent back from another of its rows",
+       [this] {
+         const std::int64_t incident = rowOfOrder(1250, 100, "ERROR");
+         rowOfOrder(1150, 0, "REENVIADO");
+         return incident;
+       },
+       "ya ha sido reenviada"},
+      {"its order cancelled after another jam moved more of its money",
+       [this] {
+         const std::int64_t incident = rowOfOrder(1250, 100, "ERROR");
+         rowOfOrder(1150, 100, "ERROR");
+         rowOfOrder(1050, 0, "CANCEL");
+         return incident;
+       },
+       "movió más dinero en esta operación después de esta incidencia"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

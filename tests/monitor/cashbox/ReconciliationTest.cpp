@@ -14,8 +14,12 @@
 #include "monitor/machine/MachineStock.h"
 #include "monitor/machine/ModTessivane.h"
 #include "monitor/machine/SimulatedMachine.h"
+#include "monitor/orders/Missatge.h"
+#include "monitor/orders/dades.h"
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/ConnectionSequence.h"
+#include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueCancel.h"
 #include "monitor/queue/QueueProcessor.h"
@@ -333,6 +337,30 @@ class MachineOperationTest : public CashBoxTest {
               ResendOutcome::WordBooked);
   }
 
+  /// The next start: the journal's settlement, then the connection to the machine with its
+  /// balance check.
+  void restart() {
+    modTessivane::settleInterruptedCalls();
+    ConnectionSequence([this](bool connected) { window.conectado = connected; }).connect("127.0.0.1");
+  }
+
+  /// What the balance messages shown from the `from`th message on told: "Registrado: 894.00\nSaldo
+  /// Actual: 914.00", one a message.
+  std::vector<std::string> balancesTold(std::size_t from = 0) const {
+    std::vector<std::string> told;
+    for (std::size_t shown = from; shown < messages.shown().size(); ++shown) {
+      const ScriptedMessagePrompt::Message& message = messages.shown()[shown];
+      if (message.title == "Inicialización") told.push_back(message.text.substr(message.text.find("Registrado: ")));
+    }
+    return told;
+  }
+
+  /// A balance message as balancesTold reads it.
+  static std::string balanceTold(std::int64_t registered, std::int64_t current) {
+    return "Registrado: " + GlobalVars::FormatoImporte(registered) + "\nSaldo Actual: " +
+           GlobalVars::FormatoImporte(current);
+  }
+
   void refuseRecordings() {
     modQZ::ConexionBD().execute(
         "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
@@ -577,7 +605,8 @@ TEST_P(RunningCallRecoveryTest, ACallTheProgramDiedInIsBookedOnceFromWhatTheMach
   const monitor::Word handed = moneyMoved ? running.call(machineObject()) : monitor::Word{};
 
   modTessivane::settleInterruptedCalls();  // the next start, then its connection to the machine
-  modTessivane::settleCallsAtTheMachine();
+  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), machineHolds())
+      << "what the call moved is booked, or left to a word: the balance check has nothing of it to tell";
   processor.ProcesarCola();
 
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
@@ -1056,8 +1085,9 @@ TEST_P(HandMoveAfterACashBoxCallTest, APersonsCountBooksTheHandoverWhateverWasMo
   moveByHandWhileDown(handMove.value, handMove.pieces, handMove.cashBox);
 
   modTessivane::settleInterruptedCalls();
-  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), before)
-      << "nothing is taken for the call before the count: the connection's check is against what it held before it";
+  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), machineTotal())
+      << "the count and what it leaves unexplained, listed, tell every move since the call: the connection's "
+         "check has nothing of it to tell";
   EXPECT_EQ(count("Procesados WHERE coalesce(devuelto, 0) <> 0"), 0) << "nothing is booked as handed over";
   EXPECT_EQ(count("Cierres"), 0);
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
@@ -1150,6 +1180,106 @@ TEST_F(CashPeriodTest, ACustomerWhoPaidMoreAndGotNoChangeIsBookedAsPaidAndTheCha
   EXPECT_EQ(cashBox->period().saldoFinal, ledgerNet());
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
+
+namespace {
+
+// A box of a person's word at Enviar: a text it holds and the answer given.
+struct WordBox {
+  const char* textPart;
+  int answer;
+};
+
+// A 12.00 order whose charge the program died in once the machine's call was journaled, and
+// what happened around it.
+struct KilledCharge {
+  const char* name;
+  bool readBefore;          // the machine was read before the call
+  const char* line;         // what the machine did in the call
+  bool returned;            // the call's outcome was journaled before the death
+  bool noteByHand;          // a 5.00 note was put into the change by hand while the program was down
+  std::vector<WordBox> word;  // the boxes of the person's word at Enviar, the truth; none: nothing is asked
+  std::optional<std::int64_t> paid;  // typed on the keypads: what the customer paid, and
+  std::int64_t back;                 // what the machine gave back
+  // What the balance messages of the start and of the one after the word show, as what the
+  // machine held before the call plus these.
+  std::vector<std::pair<std::int64_t, std::int64_t>> told;
+  const char* listed;       // what a word's gap lists as moved by hand; nullptr: nothing
+};
+
+void PrintTo(const KilledCharge& killed, std::ostream* out) { *out << killed.name; }
+
+const WordBox kNotTheWholeAmount{"No se sabe qué pagó el cliente", 7};
+const WordBox kTheWholeAmount{"No se sabe qué pagó el cliente", 6};
+const WordBox kGapConfirmed{"Si lo confirma", 6};
+const WordBox kUnreadConfirmed{"nada confirma lo indicado", 6};
+const WordBox kChangeOwedConfirmed{"Cambio que se le debe: 8.00", 6};
+
+const KilledCharge kKilledCharges[] = {
+    {"TookTheAmount", true, "Charge ok", false, false, {}, std::nullopt, 0, {}, nullptr},
+    {"TookTwenty", true, "Charge lost paidIn=2000", false, false, {kNotTheWholeAmount, kChangeOwedConfirmed}, 2000, 0,
+     {}, nullptr},
+    {"PaidACoinOut", true, "Charge error code=12 paidOut=100", false, false, {kNotTheWholeAmount}, 0, 100, {}, nullptr},
+    {"TookTheAmountAndANoteWasPutIn", true, "Charge ok", false, true, {kTheWholeAmount, kGapConfirmed}, std::nullopt,
+     0, {}, "-5.00 movido a mano"},
+    {"ReturnedAndANoteWasPutIn", true, "Charge ok", true, true, {}, std::nullopt, 0, {{1200, 1700}}, nullptr},
+    {"UnreadTookTwenty", false, "Charge lost paidIn=2000", false, false,
+     {kNotTheWholeAmount, kUnreadConfirmed, kChangeOwedConfirmed}, 2000, 0, {}, nullptr},
+    {"UnreadTookTheAmountAndANoteWasPutIn", false, "Charge ok", false, true, {kTheWholeAmount, kUnreadConfirmed},
+     std::nullopt, 0, {{1200, 1700}}, nullptr},
+};
+
+class KilledChargeTest : public CashPeriodTest, public testing::WithParamInterface<KilledCharge> {};
+
+}  // namespace
+
+// The start's balance message tells only what no call explains, booked or waiting for a word:
+// the program's own call is told once, as the call (the question its word answers), and money
+// moved by hand once, by the word's gap where a word will list it, else by the message, made
+// once the word has told what the call moved. Nothing else is told, at this start, at a second
+// one before the word, or at the one after it.
+TEST_P(KilledChargeTest, TheStartTellsOnlyWhatNoCallExplainsAndEachHandMoveOnce) {
+  const KilledCharge& killed = GetParam();
+  const std::int32_t order = queueOrder(1200, "K1");
+  modTessivane::GuardaSaldoExit();  // the last exit
+  const std::int64_t before = machineHolds();
+  const std::int64_t call = monitor::journalCall({"ENVIARQZ", order, 1200, ""},
+                                                 killed.readBefore ? modTessivane::machineHoldings() : std::nullopt);
+  script(killed.line);
+  charge(machineObject(), 1200);
+  if (killed.returned) {
+    const std::string line = programMachine->ledger().back();
+    monitor::journalOutcome(call, {true, static_cast<std::int32_t>(ledgerField(line, "paidIn")),
+                                   static_cast<std::int32_t>(ledgerField(line, "paidOut")), 0, ""});
+  }
+  if (killed.noteByHand) {
+    moveByHandWhileDown(500, 1);
+  } else {
+    machineObject().Connect("127.0.0.1");  // the program dies, whatever became of the link
+  }
+
+  restart();
+  restart();  // again, before anyone gives the word
+  for (const WordBox& box : killed.word) messages.expect("Cobro interrumpido", box.textPart, box.answer);
+  WordKeypads keypads{killed.paid, killed.back};
+  const monitor::AmountPrompt typed = keypads.prompt();
+  if (!killed.word.empty() && enviar(order, typed)) processor.EnviarCola(order);  // the rest, or the change owed
+  restart();
+
+  std::vector<std::string> told;
+  for (const auto& [registered, current] : killed.told) {
+    told.push_back(balanceTold(before + registered, before + current));
+  }
+  EXPECT_EQ(balancesTold(), told);
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%movido a mano'"), killed.listed ? 1 : 0);
+  if (killed.listed) {
+    EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: " + killed.listed + "'"), 1);
+  }
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Charges, KilledChargeTest, testing::ValuesIn(kKilledCharges),
+                         [](const testing::TestParamInfo<KilledCharge>& info) { return info.param.name; });
 
 namespace {
 
@@ -1421,24 +1551,62 @@ TEST_F(EarlierVersionTest, AWordOnMoneyMovedBeforeAClosingDatedWithoutTimeIsItsP
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
-// A closing whose call returned but was not booked yet books what its call reported: the levels
-// read at the restart explain nothing else.
-TEST_F(CashPeriodTest, AClosingWhoseCallReturnedBooksWhatItReportedWhateverWasMovedByHandSince) {
+namespace {
+
+// A closing whose call returned and which the database refused to book before the program
+// died, the machine read before the call or not (true: read), and money moved by hand while the
+// program was down.
+class ClosingLeftUnbookedTest : public CashPeriodTest,
+                                public testing::WithParamInterface<std::tuple<bool, HandMove>> {};
+
+}  // namespace
+
+// A closing whose call returned but was not booked yet books what its call reported, whether or
+// not the machine was read before it: the levels read at the restart explain nothing else. What
+// was moved by hand since stays out of the closed period and is told once, by an incident with
+// the figures; the start's message does not tell it again.
+TEST_P(ClosingLeftUnbookedTest, BooksWhatItsCallReportedAndTheHandMoveSinceIsToldOnce) {
+  const auto& [readBefore, handMove] = GetParam();
+  if (!readBefore) {
+    for (int part = 0; part < 4; ++part) script("GetLevels ok");  // the closing's own readings of the levels
+    script("GetLevels error code=9 text=Sin respuesta");          // the journal's, before the call
+  }
   refuseRecordings();
   cashBox->cerrar(CashBox::Closing::OptimalLevels);
   ASSERT_EQ(count("MachineJournal WHERE state = 'returned'"), 1);
+  ASSERT_EQ(count("MachineJournal WHERE holdingsBefore IS NULL"), readBefore ? 0 : 1);
   modQZ::ConexionBD().execute("DROP TRIGGER refused");
-  moveByHandWhileDown(100, -5);
+  moveByHandWhileDown(handMove.value, handMove.pieces, handMove.cashBox);
+  const std::int64_t held = machineHolds();
 
-  modTessivane::settleInterruptedCalls();
-  EXPECT_EQ(modTessivane::settleCallsAtTheMachine(), 59000) << "what the closing left, not what the machine holds";
+  const std::size_t shown = messages.shown().size();
+  restart();
   EXPECT_EQ(readBack("SELECT devuelto FROM Procesados WHERE id1 = 'ARQUEOCAJA' AND estado = 'OK'"), "(16400,)\n");
-  EXPECT_EQ(readBack("SELECT cajonMonedas, cajonBilletes, cambioMonedas, cambioBilletes, importeCierre FROM Cierres"),
-            "(1400, 15000, 9000, 50000, 59000)\n");
+  EXPECT_EQ(readBack("SELECT cajonMonedas, cajonBilletes, importeCierre, cambioMonedas + cambioBilletes, saldoQZ "
+                     "FROM Cierres"),
+            "(1400, 15000, 59000, 59000, 75400)\n");
+  // Unread before the call, the closing's change is split as the reading after it tells, which
+  // a note put into the change by hand blurs.
+  const bool noteIntoTheChange = handMove.value > 200 && !handMove.cashBox;
+  if (readBefore || !noteIntoTheChange) {
+    EXPECT_EQ(readBack("SELECT cambioMonedas, cambioBilletes FROM Cierres"), "(9000, 50000)\n");
+  }
   EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Inicial", ""), "59000");
-  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident), 1);
+  EXPECT_EQ(readBack("SELECT error FROM Procesados WHERE " + kHandMoveIncident),
+            "('Saldo tras la operación 590.00, después " + GlobalVars::FormatoImporte(held) + ": movido a mano',)\n");
+  EXPECT_EQ(balancesTold(shown), std::vector<std::string>{}) << "the incident tells it";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadingsAndHandMoves, ClosingLeftUnbookedTest,
+    testing::Combine(testing::Bool(), testing::Values(HandMove{"CoinsOutOfTheChange", 100, -5},
+                                                      HandMove{"NoteIntoTheChange", 5000, 1},
+                                                      HandMove{"NoteIntoTheCashBox", 5000, 1, true})),
+    [](const testing::TestParamInfo<std::tuple<bool, HandMove>>& info) {
+      return std::string(std::get<0>(info.param) ? "ReadBeforeTheCall_" : "UnreadBeforeTheCall_") +
+             std::get<1>(info.param).name;
+    });
 
 TEST_F(MachineOperationTest, AClosingTheProgramDiedInLeavesThePeriodOpenWhenTheStoredInitialBalanceIsNoNumber) {
   monitor::journalCall(journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"), modTessivane::machineHoldings());
@@ -1794,6 +1962,299 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ResentWhileQueuedTest,
                          testing::Values(JammedOrder{"Till", "TPV1"}, JammedOrder{"TillNamedAsTheProgram", "QZ"},
                                          JammedOrder{"ManualChargesRest", nullptr}),
                          [](const testing::TestParamInfo<JammedOrder>& info) { return info.param.name; });
+
+namespace {
+
+// The incident a resend is asked on: whose order it tells of.
+enum class IncidentForm {
+  Till,               // a till's order that jammed part way
+  TillsRefund,        // a till's refund of 15.00 that jammed once 5.00 went out
+  TillNamedQZ,        // a till's order, of a till an earlier version's order server took under "QZ"
+  ManualChargesRest,  // the rest of a manual charge, resent from the register, that jammed
+  Group,              // a grouped charge of two tills' orders that jammed
+  GroupOfOne,         // a grouped charge of the manual charge's rest alone: no " + " in its ID1
+  Carrier,            // the program's order that pays a manual charge's change owed, its payout failing
+};
+
+// How the money of the incident's orders went after it, before the cashier asks for the resend.
+enum class AfterIt { StillQueued, ChargedAlone, ChargedInAGroup, ChargedByAGroupsRest, Cancelled };
+
+struct ResendCase {
+  IncidentForm form;
+  bool earlierVersion;  // its incidents as the versions before this one wrote them: naming no order
+  AfterIt after;
+
+  std::string name() const {
+    static const char* const forms[] = {"Till",  "TillsRefund", "TillNamedQZ", "ManualChargesRest",
+                                        "Group", "GroupOfOne",  "Carrier"};
+    static const char* const afters[] = {"StillQueued", "ChargedAlone", "ChargedInAGroup", "ChargedByAGroupsRest",
+                                         "Cancelled"};
+    return std::string(forms[static_cast<int>(form)]) + (earlierVersion ? "AsAnEarlierVersionWroteIt" : "") + "_" +
+           afters[static_cast<int>(after)];
+  }
+  bool grouped() const { return form == IncidentForm::Group || form == IncidentForm::GroupOfOne; }
+  // A grouped charge's orders, and a carrier, turn manual: no grouped charge takes them.
+  bool groupable() const { return !grouped() && form != IncidentForm::Carrier; }
+
+  /// What the register says when it refuses the resend; nothing when it resends.
+  std::optional<std::string> refusal() const {
+    if (grouped()) return "no puede ser enviada automáticamente";
+    if (form == IncidentForm::Carrier) return "ambio debido al cliente";
+    if (after == AfterIt::StillQueued) return "todavía en la cola";
+    if (after == AfterIt::Cancelled) return std::nullopt;
+    return "ya ha sido cobrada";
+  }
+
+  /// What the machine's charges keep once every order has left the queue: each sale's amount
+  /// (12.50, or the refund's -15.00, the group's 12.50 and 7.00, the carrier's sale of 12.00), and
+  /// the 7.00 of the order grouped with it; a group's orders the cashier cancelled keep what the
+  /// group took.
+  std::int64_t charged() const {
+    const bool partner = after == AfterIt::ChargedInAGroup || after == AfterIt::ChargedByAGroupsRest;
+    if (after == AfterIt::Cancelled && form == IncidentForm::Group) return 100;
+    if (after == AfterIt::Cancelled && form == IncidentForm::GroupOfOne) return 1100;
+    const std::int64_t sale = form == IncidentForm::Group         ? 1950
+                              : form == IncidentForm::Carrier     ? 1200
+                              : form == IncidentForm::TillsRefund ? -1500
+                                                                  : 1250;
+    return sale + (partner ? 700 : 0);
+  }
+};
+
+void PrintTo(const ResendCase& c, std::ostream* out) { *out << c.name(); }
+
+// Every form crossed with every way its orders can go: a grouped charge's orders and a carrier
+// are manual, which no grouped charge takes, and a carrier owes change, which no cancel takes.
+// Only a queued send's incident, a till's or a rest's, was ever written without its order by an
+// earlier version (a group's and an operation's name none in any).
+std::vector<ResendCase> resendCases() {
+  std::vector<ResendCase> cases;
+  for (const IncidentForm form : {IncidentForm::Till, IncidentForm::TillsRefund, IncidentForm::TillNamedQZ,
+                                  IncidentForm::ManualChargesRest, IncidentForm::Group, IncidentForm::GroupOfOne,
+                                  IncidentForm::Carrier}) {
+    for (const AfterIt after : {AfterIt::StillQueued, AfterIt::ChargedAlone, AfterIt::ChargedInAGroup,
+                                AfterIt::ChargedByAGroupsRest, AfterIt::Cancelled}) {
+      for (const bool earlier : {false, true}) {
+        const ResendCase c{form, earlier, after};
+        const bool grouping = after == AfterIt::ChargedInAGroup || after == AfterIt::ChargedByAGroupsRest;
+        if (grouping && !c.groupable()) continue;
+        if (form == IncidentForm::Carrier && (after == AfterIt::Cancelled || earlier)) continue;
+        if ((c.grouped() || form == IncidentForm::TillsRefund) && earlier) continue;
+        if (form == IncidentForm::TillNamedQZ && !earlier) continue;  // refused by this version's server
+        cases.push_back(c);
+      }
+    }
+  }
+  return cases;
+}
+
+// The cashier's Reenviar on incidents, against the machine's ledger.
+class ResendFixture : public CashPeriodTest {
+ protected:
+  /// Yes to every question of the register's resend of `incident`: only its own rules refuse.
+  /// What the register said first (its title, then its text), and how the resend ended.
+  std::pair<std::string, ResendOutcome> resendSayingYes(std::int64_t incident) {
+    const std::size_t shown = messages.shown().size();
+    messages.answerOthersWith(6);
+    const ResendOutcome outcome = reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt());
+    messages.answerOthersWith(1);
+    if (messages.shown().size() == shown) return {"", outcome};
+    const ScriptedMessagePrompt::Message& said = messages.shown()[shown];
+    return {said.title + ": " + said.text, outcome};
+  }
+
+  void expectRefused(std::int64_t incident, const std::string& refusal) {
+    const auto [said, outcome] = resendSayingYes(incident);
+    EXPECT_EQ(outcome, ResendOutcome::Refused) << "incident " << incident << ": " << said;
+    EXPECT_NE(said.find(refusal), std::string::npos) << said;
+  }
+
+  /// The jam of `order`'s send once `paidIn` went in: its incident, written as this version writes
+  /// it or as the earlier versions did, naming no order.
+  std::int64_t jam(std::int32_t order, std::int64_t paidIn, bool earlierVersion) {
+    script("Charge error code=12 paidIn=" + std::to_string(paidIn));
+    processor.EnviarCola(order);
+    const std::int64_t incident = highest("idQZ", "Procesados");
+    if (earlierVersion) {
+      modQZ::ConexionBD().execute("UPDATE Procesados SET idcola = 0 WHERE idQZ = " + std::to_string(incident));
+    }
+    return incident;
+  }
+
+  /// A manual charge of 12.50 that jammed once 10.00 went in, resent from the register: the order
+  /// of the program's own that asks its rest, 2.50.
+  std::int32_t manualChargesRest() {
+    script("Charge error code=12 paidIn=1000");
+    operations->CobroManual(1250, false, "VENTA");
+    const auto [said, outcome] = resendSayingYes(highest("idQZ", "Procesados"));
+    EXPECT_EQ(outcome, ResendOutcome::Resent) << said;
+    return static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  }
+
+  /// Sends every queued order, oldest first, the rest of each after its credit.
+  void chargeWhatIsQueued() {
+    Statement queued = modQZ::ConexionBD().prepare("SELECT idQZ FROM Cola ORDER BY idQZ");
+    std::vector<std::int32_t> orders;
+    while (queued.step()) orders.push_back(static_cast<std::int32_t>(queued.integer(0)));
+    queued.reset();
+    for (const std::int32_t order : orders) processor.EnviarCola(order);
+    EXPECT_EQ(count("Cola"), 0);
+  }
+
+  static std::string joined(const std::vector<std::int32_t>& orders) {
+    std::string list;
+    for (const std::int32_t order : orders) list += (list.empty() ? "" : ",") + std::to_string(order);
+    return list;
+  }
+};
+
+class ResendTest : public ResendFixture, public testing::WithParamInterface<ResendCase> {
+ protected:
+  /// The case's incident, with the orders it leaves queued.
+  std::pair<std::int64_t, std::vector<std::int32_t>> incidentOfTheForm() {
+    const ResendCase& c = GetParam();
+    switch (c.form) {
+      case IncidentForm::Till:
+      case IncidentForm::TillNamedQZ: {
+        const std::int32_t order = queueOrder(1250, "T1", c.form == IncidentForm::Till ? "TPV1" : "QZ");
+        return {jam(order, 100, c.earlierVersion), {order}};
+      }
+      case IncidentForm::TillsRefund: {
+        const std::int32_t order = queueOrder(-1500, "R1");
+        script("Charge error code=12 paidOut=500");
+        processor.EnviarCola(order);
+        return {highest("idQZ", "Procesados"), {order}};
+      }
+
+      case IncidentForm::ManualChargesRest: {
+        const std::int32_t rest = manualChargesRest();
+        return {jam(rest, 100, c.earlierVersion), {rest}};
+      }
+      case IncidentForm::Group: {
+        const std::vector<std::int32_t> orders{queueOrder(1250, "T1"), queueOrder(700, "T2")};
+        script("Charge error code=12 paidIn=100");
+        operations->CobroAgrupado(joined(orders));
+        return {highest("idQZ", "Procesados"), orders};
+      }
+      case IncidentForm::GroupOfOne: {
+        const std::int32_t rest = manualChargesRest();
+        script("Charge error code=12 paidIn=100");
+        operations->CobroAgrupado(std::to_string(rest));
+        return {highest("idQZ", "Procesados"), {rest}};
+      }
+      case IncidentForm::Carrier:
+        return {carriersIncident(), {static_cast<std::int32_t>(highest("idQZ", "Cola"))}};
+    }
+    return {};
+  }
+
+  /// A manual charge of 12.00 paid with 50.00 and cut off, the word given at the register: its
+  /// carrier owes 38.00, and pays 20.00 of it before failing.
+  std::int64_t carriersIncident() {
+    const std::int64_t cutOff = operationCutOff({"COBRO_MANUAL", 0, 1200, "VENTA"}, "Charge lost paidIn=5000");
+    WordKeypads keypad{5000};
+    messages.expect("Operación interrumpida", "exactamente el importe", 7);
+    messages.expect("Operación interrumpida", "Cambio que se le debe: 38.00", 6);
+    messages.expect("Cambio debido al cliente", "COBRO_MANUAL/VENTA: 38.00");
+    EXPECT_EQ(reenviarIncidencia(cutOff, [] {}, keypad.prompt()), ResendOutcome::WordBooked);
+    script("Charge error code=4 paidOut=2000");
+    processor.EnviarCola(static_cast<std::int32_t>(highest("idQZ", "Cola")));
+    return highest("idQZ", "Procesados");
+  }
+
+  /// The orders' money going the case's way.
+  void afterIt(const std::vector<std::int32_t>& orders) {
+    std::vector<std::int32_t> grouped = orders;
+    switch (GetParam().after) {
+      case AfterIt::StillQueued:
+        break;
+      case AfterIt::ChargedAlone:
+        for (const std::int32_t order : orders) processor.EnviarCola(order);
+        break;
+      case AfterIt::ChargedInAGroup:
+        grouped.push_back(queueOrder(700, "P1"));
+        EXPECT_TRUE(operations->CobroAgrupado(joined(grouped)));
+        break;
+      case AfterIt::ChargedByAGroupsRest:
+        grouped.push_back(queueOrder(700, "P1"));
+        script(GetParam().form == IncidentForm::TillsRefund ? "Charge error code=12 paidOut=100"
+                                                            : "Charge error code=12 paidIn=200");
+        EXPECT_FALSE(operations->CobroAgrupado(joined(grouped)));
+        for (const std::int32_t order : grouped) processor.EnviarCola(order);
+        break;
+      case AfterIt::Cancelled:
+        for (const std::int32_t order : orders) EXPECT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+// A resend moves only what no other row moved or will: whatever the incident's form and whichever
+// version wrote it, never while its orders are queued, nor once their money was taken in any
+// way; a group's incident never, its orders being charged from the queue. Every sale is charged
+// its amount, by the machine's ledger.
+TEST_P(ResendTest, AResendMovesOnlyMoneyNoOtherRowMovedOrWill) {
+  const auto [incident, orders] = incidentOfTheForm();
+  afterIt(orders);
+  const std::size_t queuedBefore = static_cast<std::size_t>(count("Cola"));
+  if (const std::optional<std::string> refusal = GetParam().refusal()) {
+    expectRefused(incident, *refusal);
+    EXPECT_EQ(static_cast<std::size_t>(count("Cola")), queuedBefore) << "nothing queued again";
+  } else {
+    EXPECT_EQ(resendSayingYes(incident).second, ResendOutcome::Resent);
+  }
+  chargeWhatIsQueued();
+  EXPECT_EQ(chargesNet(), GetParam().charged()) << "what the machine's charges kept, by its ledger";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(IncidentFormsAndWaysTheMoneyWent, ResendTest, testing::ValuesIn(resendCases()),
+                         [](const testing::TestParamInfo<ResendCase>& info) { return info.param.name(); });
+
+namespace {
+
+// An order of 12.50 of a till, or a manual charge's rest of 2.50, as this version or an earlier
+// one wrote its incidents.
+struct JammedTwice {
+  const char* name;
+  bool till;
+  bool earlierVersion;
+};
+
+void PrintTo(const JammedTwice& order, std::ostream* out) { *out << order.name; }
+
+class JammedTwiceTest : public ResendFixture, public testing::WithParamInterface<JammedTwice> {};
+
+}  // namespace
+
+// An order that jammed twice and was cancelled: its first incident's rest counts money the second
+// took, and whichever row went back to the queue takes what the order had left, so no other goes
+// back. Each sale is charged its amount.
+TEST_P(JammedTwiceTest, AnOrderIsSentBackOnceForWhatItHadLeft) {
+  const bool earlier = GetParam().earlierVersion;
+  const std::int32_t order = GetParam().till ? queueOrder(1250, "T1") : manualChargesRest();
+  const std::int64_t first = jam(order, 100, earlier);
+  const std::int64_t second = jam(order, 100, earlier);
+  ASSERT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
+  const std::int64_t cancelled = highest("idQZ", "Procesados");
+
+  expectRefused(first, "movió más dinero en esta operación después de esta incidencia");
+  EXPECT_EQ(resendSayingYes(second).second, ResendOutcome::Resent);
+  expectRefused(cancelled, GetParam().till ? "todavía en la cola" : "ya ha sido reenviada");
+  chargeWhatIsQueued();
+  expectRefused(cancelled, GetParam().till ? "ya ha sido cobrada" : "ya ha sido reenviada");
+  EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, JammedTwiceTest,
+                         testing::Values(JammedTwice{"Till", true, false},
+                                         JammedTwice{"TillAsAnEarlierVersionWroteIt", true, true},
+                                         JammedTwice{"ManualChargesRest", false, false},
+                                         JammedTwice{"ManualChargesRestAsAnEarlierVersionWroteIt", false, true}),
+                         [](const testing::TestParamInfo<JammedTwice>& info) { return info.param.name; });
 
 // A group whose last order is a refund: the change the customer is owed rests on that refund,
 // which pays it out with its own amount, once, and is listed until it does.
@@ -2286,3 +2747,63 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::tuple<WordRoad, WordHandMove>>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + handMoveName(std::get<1>(info.param));
     });
+
+namespace {
+
+// A database written by an earlier version (earlier-version/tills-order-jammed-<commit>): a till's
+// order of 12.50 under the terminal that version took, its charge jammed once 10.00 went in.
+struct EarlierTill {
+  const char* commit;
+  const char* terminal;  // "QZ", the program's own, which only fef4ba7's order server refused
+  bool incidentNamesItsOrder;
+};
+
+void PrintTo(const EarlierTill& till, std::ostream* out) { *out << till.commit; }
+
+class EarlierTillTest : public EarlierVersionTest, public testing::WithParamInterface<EarlierTill> {};
+
+}  // namespace
+
+// Earlier versions' order servers took a till's orders under the program's terminal "QZ", and
+// their sends' incidents named no order: the till's order keeps its state and its duplicate check,
+// and its incident goes back to the queue neither while the order is queued nor once its rest is
+// charged.
+TEST_P(EarlierTillTest, ATillsOrderStaysTheTillsAndItsIncidentIsNotResentWhileQueuedNorOnceCharged) {
+  openEarlierVersion(std::string("tills-order-jammed-") + GetParam().commit);
+  const std::int64_t incident = highest("idQZ", "Procesados");
+  const auto order = static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  ASSERT_EQ(readBack("SELECT id1, terminal, cobrado, idcola FROM Procesados"),
+            "('T1', '" + std::string(GetParam().terminal) + "', 1000, " +
+                std::to_string(GetParam().incidentNamesItsOrder ? order : 0) + ")\n")
+      << "as that version wrote it";
+  JournalGroupedCharges groupedCharges;
+  dades store{groupedCharges};
+  store.Inicialitza();
+  const auto state = [&store] {
+    std::string estat;
+    store.EstatComanda(readMissatge("S|T1", 1).value(), estat);
+    return estat;
+  };
+  EXPECT_EQ(state(), "PENDING");
+  std::optional<DatabaseError> failure;
+  EXPECT_EQ(store.insertOrder(readMissatge("C|T1|1250|A17|3|TPV9", 1).value(), failure),
+            dades::Outcome::AlreadyQueued)
+      << "the till, named otherwise now, sends it again";
+
+  messages.expect("", "todavía en la cola");
+  EXPECT_EQ(reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt()), ResendOutcome::Refused);
+  processor.EnviarCola(order);  // the rest
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(state(), "OK");
+  messages.expect("", "ya ha sido cobrada");
+  EXPECT_EQ(reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt()), ResendOutcome::Refused);
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, EarlierTillTest,
+                         testing::Values(EarlierTill{"536f6df", "QZ", false}, EarlierTill{"0f23b2d", "QZ", false},
+                                         EarlierTill{"985267a", "QZ", false}, EarlierTill{"5ae45b7", "QZ", false},
+                                         EarlierTill{"fef4ba7", "TPV1", true}),
+                         [](const testing::TestParamInfo<EarlierTill>& info) { return info.param.commit; });

@@ -174,6 +174,32 @@ TEST_F(OrderStoreTest, TheProgramsOwnRowsAreNeitherToldNorMetByATillsOrder) {
   EXPECT_EQ(ledger(), (std::vector<std::string>{"1 Charge amount=1250 paidIn=1250 paidOut=0 ok=1 code=0"}));
 }
 
+// Earlier versions' order servers took a till's orders under the program's terminal, exactly
+// "QZ": those rows stay the till's (its states and its duplicates), whatever its number and
+// however its ID1 reads, but one with no till number named as the program's own, which the
+// program's rows are.
+TEST_F(OrderStoreTest, AnEarlierVersionsTillUnderTheProgramsTerminalKeepsItsOrders) {
+  modQZ::ConexionBD().execute(
+      "INSERT INTO Cola (importe, id1, id2, idcaja, terminal, creditoError) VALUES (1250, 'T1', '', 3, 'QZ', 1000), "
+      "(700, 'T2', '', 0, 'QZ', 0), (300, 'PAGO', '', 3, 'QZ', 0), (250, 'COBRO_MANUAL', '', 0, 'QZ', 0); "
+      "INSERT INTO Procesados (importeVenta, cobrado, estado, id1, id2, idcaja, terminal, idcola) VALUES "
+      "(1250, 1000, 'ERROR', 'T1', '', 3, 'QZ', 0), (500, 500, 'OK', 'T3', '', 0, 'QZ', 9), "
+      "(1250, 1000, 'ERROR', 'COBRO_MANUAL', '', 0, 'QZ', 0), (3800, 0, 'OK', 'COBRO_MANUAL/VENTA', '', 0, 'QZ', 8)");
+  EXPECT_EQ(state("S|T1"), "true PENDING");
+  EXPECT_EQ(state("S|t2"), "true PENDING");
+  EXPECT_EQ(state("S|T3"), "true OK");
+  EXPECT_EQ(state("S|PAGO"), "true PENDING");
+  EXPECT_EQ(state("S|COBRO_MANUAL"), "false NOT FOUND");
+  EXPECT_EQ(state("S|cobro_manual/venta"), "false NOT FOUND");
+  std::optional<DatabaseError> failure;
+  // The till, named otherwise now that the program's terminal is refused, sends its sales again.
+  EXPECT_EQ(store.insertOrder(request("C|T1|1250|A17|3|TPV9"), failure), dades::Outcome::AlreadyQueued);
+  EXPECT_EQ(store.insertOrder(request("C|T3|500|A17|3|TPV9"), failure), dades::Outcome::AlreadyCharged);
+  EXPECT_EQ(store.insertOrder(request("C|PAGO|300|A17|3|TPV9"), failure), dades::Outcome::AlreadyQueued);
+  EXPECT_EQ(store.insertOrder(request("C|COBRO_MANUAL|250|A17|3|TPV9"), failure), dades::Outcome::Added);
+  EXPECT_FALSE(failure);
+}
+
 // A till cannot write a row the program would take for one of its own: its queries compare the
 // terminal without regard to case.
 TEST_F(OrderStoreTest, AnOrderUnderTheProgramsOwnTerminalIsRefused) {

@@ -27,14 +27,14 @@ class ConnectionSequenceTest : public MachineLevelsTest {
 }  // namespace
 
 // The flag is up before the balance check, which reads the machine only while connected: a
-// balance other than the one the program left is shown, and the new one stored.
+// balance other than the one the program left is shown, and the reading it was told against
+// stored, the machine read once.
 TEST_F(ConnectionSequenceTest, AConnectionRaisesTheFlagThenChecksTheBalanceTheProgramLeft) {
   modRegistry::GuardarClave("Morvantile\\Tessivane", "Saldo_Exit", "500");
   messages.expect("Inicialización", "Registrado: 5.00\nSaldo Actual: 8.00");
   connection.connect("10.0.0.7");
   EXPECT_TRUE(window.conectado);
-  EXPECT_THAT(fake().calls, testing::ElementsAre("Connect 10.0.0.7", "ConnectOption 1", "GetLevels 3", "GetLevels 2",
-                                                 "GetLevels 3", "GetLevels 2"));
+  EXPECT_THAT(fake().calls, testing::ElementsAre("Connect 10.0.0.7", "ConnectOption 1", "GetLevels 3", "GetLevels 2"));
   EXPECT_EQ(savedExit(), "800");
   EXPECT_THAT(dayLogLines(), testing::Contains("QZCONNECT_CONECTARMORVA_CONNECT_OK"));
 }

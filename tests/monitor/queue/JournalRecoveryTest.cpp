@@ -139,7 +139,8 @@ TEST_F(JournalRecoveryTest, AChargeThatMovedNothingLeavesItsOrderSendable) {
 
 // Money that the call cannot have moved (a refill or take-out while the program was down, or
 // part of the amount) is not taken for it: no credit, no booked charge, the order waits for a
-// user's word, and the balance the journal expects shows the difference.
+// user's word, which tells the difference, and its gap what was moved by hand: the balance the
+// journal expects is what the machine holds, with nothing of it left for the balance check.
 TEST_F(JournalRecoveryTest, AMoveTheChargeCannotExplainIsNeitherBookedNorCredited) {
   struct Case {
     const char* what;
@@ -162,7 +163,7 @@ TEST_F(JournalRecoveryTest, AMoveTheChargeCannotExplainIsNeitherBookedNorCredite
     chargeLeftRunning(order, 1250, test.charged);
     if (test.outside != 0) outOfBand(test.outside);
 
-    EXPECT_EQ(restart(), before) << "the balance check shows every difference";
+    EXPECT_EQ(restart(), machineTotal()) << "the word tells every difference";
 
     EXPECT_EQ(rows("SELECT creditoError, manual FROM Cola WHERE idQZ = " + std::to_string(order)),
               (Rows{{"0", "1"}}));
@@ -355,9 +356,9 @@ TEST_F(JournalRecoveryTest, AFailedReadingIsTriedAgainUntilTheMachineAnswers) {
 
 // Killed once a charge had taken its money, and the new start's first reading fails: the
 // connection's check waits for the charge, settled from what the machine holds at the next
-// connection, and shows only what no booked call explains: nothing, or, after 8.50 taken out by
-// hand, the whole move, which the charge cannot be taken to explain (its order waits for a word).
-// The exit balance stays as the last exit left it until then.
+// connection, and shows only what no call explains, booked or waiting for a word: nothing, also
+// after 8.50 taken out by hand, which the charge cannot be taken to explain: its order waits for
+// a word, whose gap lists it. The exit balance stays as the last exit left it until then.
 TEST_F(JournalRecoveryTest, TheConnectionsCheckWaitsForTheCallADeathLeftAtTheMachine) {
   ConnectionSequence connection{[this](bool connected) { window.conectado = connected; }};
   const auto exitBalance = [] { return modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Exit", "none"); };
@@ -375,10 +376,6 @@ TEST_F(JournalRecoveryTest, TheConnectionsCheckWaitsForTheCallADeathLeftAtTheMac
     EXPECT_EQ(exitBalance(), leftExit);
 
     const std::int64_t now = before + 1250 + byHand;
-    if (byHand != 0) {
-      messages.expect("Inicialización", "Registrado: " + GlobalVars::FormatoImporte(before) +
-                                            "\nSaldo Actual: " + GlobalVars::FormatoImporte(now));
-    }
     connection.connect("127.0.0.1");
     EXPECT_EQ(rows("SELECT recovery FROM MachineJournal ORDER BY id DESC LIMIT 1"),
               (Rows{{byHand == 0 ? "holdings" : "unexplained"}}));

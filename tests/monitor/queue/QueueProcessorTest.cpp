@@ -204,6 +204,53 @@ TEST_F(QueueProcessorTest, AConnectionsCheckThatCouldNotReadTheMachineIsMadeAtTh
   }
 }
 
+// 11.50 taken out by hand while the program was down is told by the start's check, made at the
+// connection or, its first reading failing, at the next pass; every reading after the check's
+// fails until the program ends. The balance the move was told against is the one kept: the next
+// start has nothing to tell.
+TEST_F(QueueProcessorTest, AMoveToldIsToldOnceWhateverTheReadingsAfterTheCheckDo) {
+  const auto stored = [] { return modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Exit", "none"); };
+  ConnectionSequence connection{[this](bool connected) { window.conectado = connected; }};
+  for (const bool atTheNextPass : {false, true}) {
+    SCOPED_TRACE(atTheNextPass ? "the check made at the next pass" : "the check made at the connection");
+    WatchedMachine& machine = watchTheMachine();  // a start's own
+    const auto scripted = [&machine](const char* line) { machine.script(*parseScriptLine(line)); };
+    modTessivane::GuardaSaldoExit();  // the last run's exit
+    const std::int64_t left = std::stoll(stored());
+    std::int32_t paidOut = 0;
+    bool ok = false;
+    machine.Pay(1150, paidOut, ok);  // by hand: no journaled call moves it
+    ASSERT_TRUE(ok);
+
+    modTessivane::settleInterruptedCalls();
+    messages.expect("Inicialización", "Registrado: " + GlobalVars::FormatoImporte(left) +
+                                          "\nSaldo Actual: " + GlobalVars::FormatoImporte(left - 1150));
+    const auto aReadingThenFailures = [&scripted] {
+      scripted("GetLevels ok");
+      scripted("GetLevels ok");
+      scripted("GetLevels error code=9 repeat text=Sin respuesta");
+    };
+    if (atTheNextPass) {
+      scripted("GetLevels error code=9 text=Sin respuesta");
+      connection.connect("127.0.0.1");
+      aReadingThenFailures();
+      processor.ProcesarCola();
+    } else {
+      aReadingThenFailures();
+      connection.connect("127.0.0.1");
+    }
+    ASSERT_EQ(messages.shown().back().title, "Inicialización");
+    messages.expect("Operación anulada", "Sin respuesta");
+    modTessivane::GuardaSaldoExit();  // as the run's operations store it, the reading failing
+    EXPECT_EQ(stored(), std::to_string(left - 1150)) << "the balance the move was told against";
+
+    watchTheMachine();  // a clean exit, then the next start, whose readings answer: nothing to tell
+    modTessivane::settleInterruptedCalls();
+    connection.connect("127.0.0.1");
+    EXPECT_EQ(stored(), std::to_string(left - 1150));
+  }
+}
+
 TEST_F(QueueProcessorTest, ALostLinkReconnectsAndSendsTheSameOrderAgain) {
   queueOrder(1250);
   script("Charge lost");

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Reconciles Tessivane's database with the simulated machine's ledger, as an auditor would. The
 money comes from the ledger (what the machine moved) and, when the caller knows them, from the
-orders the tills sent (ID1 and amount), the moves made by hand while no program ran and the
-cash-box window's balance; what the program stored is what it claims, checked against them:
+orders the tills sent (ID1 and amount), the moves made by hand while no program ran (the
+machine's first filling among them), the cash-box window's balance and the program's day log;
+what the program stored and told is what it claims, checked against them:
 
 - every ledger line that moved money is one journaled call's, of the call's machine operation
   and amount, and a call the machine answered has exactly its line;
@@ -30,13 +31,22 @@ cash-box window's balance; what the program stored is what it claims, checked ag
   call books (charges net of the change given back, refunds, money put in, money taken out),
   whatever awaits a word or was discarded from the incidents; its drawers hold what its own
   handover paid out; money a later closing booked for an earlier period is listed as known
-  (and counts for that period once the register shows it apart);
-- the machine's holdings changed by the ledger's net and the moves made by hand.
+  (and counts for that period once the register shows it apart); what it says the machine held
+  before its handover and after it is what the ledger and the moves by hand before the handover
+  make (money moved by hand after it is no part of the closed period);
+- the machine's holdings changed by the ledger's net and the moves made by hand;
+- every move by hand is told once, by a connection's balance message or by an incident that lists
+  it (a word's gap, a handover's), after it was made, and nothing else is told as moved by hand:
+  no call's own money, booked or waiting for a word; a move among the holdings of a call that
+  still waits for its word, beside a call the machine was not read before, or before a balance
+  check the program deferred is listed as known.
 
 Usage: reconciliation.py DATABASE LEDGER; prints each problem found and exits 1 when there is
 one."""
 
 import bisect
+import itertools
+import re
 import sqlite3
 import sys
 from dataclasses import dataclass, field
@@ -73,6 +83,19 @@ FROM_HOLDINGS = "holdings"
 BOOKED_BY_HAND = "CASHBOXCONTROL"
 MACHINE_TERMINAL = "QZ"
 CLOSED_BY_GROUP = "Anulada por cobro agrupado"
+# The incident that lists money moved by hand, booked by nobody.
+HAND_MOVE = "MOVIDO_A_MANO"
+# The operations a word tells as what left the machine: the program writes the gap between a word
+# and the holdings of one of them in the machine's direction, of any other in the customer's.
+PAYING_OUT = ("PAGO", "PAGO_CAMBIO", "ARQUEOCAJA", "VACIADOCAJONES", "VACIADO")
+# What the day log says of money moved by hand: the connection's balance message, and the figures
+# of each hand-move incident, logged just before the incident's row is added.
+BALANCE_TOLD = re.compile(r">>> Último Saldo Registrado: (.+?) -- Saldo Actual: (.+?)\r?$", re.MULTILINE)
+WORD_GAP_TOLD = re.compile(r"MOVIMIENTO_A_MANO_(\d+): VALUEINCENTS=(-?\d+)")
+HANDOVER_GAP_TOLD = re.compile(r"_MOVIMIENTO_AJENO: AFTERCALLVALUE=(-?\d+) HELDVALUE=(-?\d+)")
+CHECK_DEFERRED = "COMPROBAR_SALDO_APLAZADO"
+# Where a subset of the moves not told yet is looked for among the latest of them.
+MOST_MOVES_WEIGHED = 16
 
 
 @dataclass(frozen=True)
@@ -110,6 +133,7 @@ class Call:
     paid_out: int
     booked: tuple
     recovery: object
+    read_before: bool = True  # the machine was read before the call
 
     def name(self):
         return "journal row %d (%s)" % (self.id, self.operation)
@@ -159,11 +183,16 @@ class Totals:
 
 @dataclass(frozen=True)
 class Closing:
-    """One Cierres row: the totals it records and what its drawers took."""
+    """One Cierres row: the totals it records, what its drawers took, what it says the machine
+    held before its handover (saldoQZ) and after it (importeCierre), and the journal row of the
+    call it closed after (ultimaLlamada), where the file keeps them."""
     id: int
     totals: Totals
     coins: int
     notes: int
+    before: object = None
+    after: object = None
+    last_call: object = None
 
 
 @dataclass(frozen=True)
@@ -196,6 +225,28 @@ class Sale:
         return self.amount - self.taken
 
 
+@dataclass(frozen=True)
+class HandMove:
+    """Money a person moved into the machine (out of it when negative) by hand while no program ran
+    it, and when: after the ledger's line `ledger_lines` (its number; 0 for none) and once the day
+    log held `log_position` characters; `beside`, the journal rows of the calls a death had left
+    unsettled and unread after them, whose holdings the move falls among."""
+    net: int
+    ledger_lines: int = 0
+    log_position: int = 0
+    beside: tuple = ()
+
+
+@dataclass(frozen=True)
+class Telling:
+    """The program telling money as moved by hand: where in the day log, how much in the machine's
+    direction, and the call whose incident lists it (0 for the connection's balance message)."""
+    position: int
+    value: int
+    what: str
+    call: int = 0
+
+
 @dataclass
 class Audit:
     problems: list = field(default_factory=list)
@@ -223,11 +274,13 @@ def has_column(database, table, column):
 
 def read_database(path):
     with sqlite3.connect(path) as database:
+        read_before = ("holdingsBefore IS NOT NULL" if has_column(database, "MachineJournal", "holdingsBefore")
+                       else "1")
         calls = [Call(id, operation, queue_id or 0, amount or 0, reference or "", state, ok, paid_in or 0,
-                      paid_out or 0, keys(booked), recovery)
-                 for id, operation, queue_id, amount, reference, state, ok, paid_in, paid_out, booked, recovery in
-                 database.execute("SELECT id, operation, queueId, amount, reference, state, ok, paidIn, paidOut, "
-                                  "booked, recovery FROM MachineJournal ORDER BY id")]
+                      paid_out or 0, keys(booked), recovery, bool(read))
+                 for id, operation, queue_id, amount, reference, state, ok, paid_in, paid_out, booked, recovery, read
+                 in database.execute("SELECT id, operation, queueId, amount, reference, state, ok, paidIn, paidOut, "
+                                     "booked, recovery, %s FROM MachineJournal ORDER BY id" % read_before)]
         # The period whose count holds a row's money: its own column, or, in a file of an earlier
         # version, the registers' list it shared with a discard's mark.
         period = "periodo" if has_column(database, "Procesados", "periodo") else "idCierre"
@@ -242,10 +295,13 @@ def read_database(path):
         queue_id2 = "id2" if has_column(database, "Cola", "id2") else "''"
         queued = database.execute("SELECT idQZ, id1, terminal, %s - coalesce(importe, 0), %s FROM Cola ORDER BY idQZ" %
                                   (credit, queue_id2)).fetchall()
-        closings = [Closing(id, Totals(cobros or 0, abonos or 0, ingresos or 0, pagos or 0), coins or 0, notes or 0)
-                    for id, cobros, abonos, ingresos, pagos, coins, notes in database.execute(
-                        "SELECT idCierre, cobros, abonos, ingresos, pagos, cajonMonedas, cajonBilletes FROM Cierres "
-                        "ORDER BY idCierre")]
+        held = ("saldoQZ, importeCierre" if has_column(database, "Cierres", "importeCierre") else "NULL, NULL")
+        last_call = "ultimaLlamada" if has_column(database, "Cierres", "ultimaLlamada") else "NULL"
+        closings = [Closing(id, Totals(cobros or 0, abonos or 0, ingresos or 0, pagos or 0), coins or 0, notes or 0,
+                            before, after, call)
+                    for id, cobros, abonos, ingresos, pagos, coins, notes, before, after, call in database.execute(
+                        "SELECT idCierre, cobros, abonos, ingresos, pagos, cajonMonedas, cajonBilletes, %s, %s FROM "
+                        "Cierres ORDER BY idCierre" % (held, last_call))]
         # What each queued order was sent for, while queued or once moved to Procesados.
         sale_amounts = dict(database.execute("SELECT idQZ, importe FROM Cola WHERE importe IS NOT NULL"))
         for queue_id, amount in database.execute("SELECT idcola, importeVenta FROM Procesados WHERE idcola > 0 AND "
@@ -554,14 +610,15 @@ def empty_handover_calls(calls, lines, pairs):
     return found
 
 
-def closing_handovers(calls, lines, pairs, rows):
+def closing_handovers(calls, lines, pairs, rows, closings):
     """The ledger's lines in which the machine handed its cash box over in a CashBoxControl call
     that succeeded and closed a period, one per closing, in order. A closing stamps the rows its
-    call booked with its own id in the transaction that closes: a handover whose rows sit in the
-    open period closed nothing (its period could not be closed), nor did one whose rows a later
-    handover's closing stamped with it; a handover the holdings could not tell of closed nothing
-    either: its incident holds the figures; nor did one a death cut off that the holdings told
-    had handed nothing over: it booked nothing, and its period stays open."""
+    call booked with its own id in the transaction that closes, and names the call it closed after:
+    a handover whose rows sit in the open period closed nothing (its period could not be closed),
+    nor did one whose rows a later handover's closing stamped with it; a handover the holdings
+    could not tell of closed nothing either: its incident holds the figures; nor did one a death
+    cut off that the holdings told had handed nothing over: it booked nothing, and its period
+    stays open."""
     call_of = {**empty_handover_calls(calls, lines, pairs), **calls_by_line(calls, pairs)}
     handovers = []
     for line in lines:
@@ -570,7 +627,8 @@ def closing_handovers(calls, lines, pairs, rows):
             continue
         if call and call.recovery == FROM_HOLDINGS and not line.moved:
             continue
-        periods = {rows[key].period for key in call.booked if key in rows} if call else set()
+        periods = ({rows[key].period for key in call.booked if key in rows} |
+                   {closing.id for closing in closings if closing.last_call == call.id}) if call else set()
         if periods and periods <= {0, -1}:
             continue
         if handovers and periods and periods == handovers[-1][1]:
@@ -738,11 +796,156 @@ def note_late_bookings(call_of, boundaries, rows, closings, audit):
                                                                                   closings[index].id))
 
 
-def audit(database_path, ledger_path, orders=None, out_of_band=(), machine_moved=None, window_balance=None):
+# What the machine held around each closing, from the ledger and the moves by hand.
+
+def held_before(number, lines, moves):
+    """What the machine held just before the ledger's line `number`: what the lines before it
+    moved and what was moved by hand before it (the machine's first filling among those moves)."""
+    return (sum(line.net for line in lines if line.number < number) +
+            sum(move.net for move in moves if move.ledger_lines < number))
+
+
+def check_held_at_closings(lines, handovers, closings, moves, audit):
+    """Each closing says what the machine held before its handover and after it as the ledger and
+    the moves by hand make it: money moved by hand after the handover (while a death kept the
+    closing from being booked) stays out of the closed period."""
+    for closing, handover in zip(closings, handovers):
+        if closing.before is None:
+            continue
+        before = held_before(handover.number, lines, moves)
+        if (closing.before, closing.after) != (before, before + handover.net):
+            audit.problems.append("closing %d says the machine held %d before its handover and %d after it; the "
+                                  "ledger and the moves by hand say %d and %d (ledger line %r)" % (
+                                      closing.id, closing.before, closing.after, before, before + handover.net,
+                                      handover.text))
+
+
+# Every move by hand told once.
+
+def amount_in_cents(text):
+    """An amount as the program writes it in the user's conventions ("-894.00", "1.234,56 €"): its
+    digits, the last separator before two digits the decimal one."""
+    number = re.search(r"\d[\d.,'\s\u00a0\u202f]*", text).group().rstrip(".,' \u00a0\u202f")
+    cents = int(re.sub(r"\D", "", number))
+    if not re.search(r"[.,]\d\d$", number):
+        cents *= 100
+    return -cents if "-" in text or "(" in text else cents
+
+
+def pays_out(call):
+    """The word on the call says what left the machine."""
+    return call.amount < 0 or call.operation in PAYING_OUT
+
+
+def tellings(day_log, calls, rows, audit):
+    """Where the program told money as moved by hand, in the day log's order: each connection's
+    balance message, and each hand-move incident (its figures, in the line logged before its row
+    was added; a row whose recording was taken back and made again counts once)."""
+    told = [Telling(found.start(), amount_in_cents(found[2]) - amount_in_cents(found[1]),
+                    "the balance message %r" % found[0].strip())
+            for found in BALANCE_TOLD.finditer(day_log)]
+    figures = sorted(list(WORD_GAP_TOLD.finditer(day_log)) + list(HANDOVER_GAP_TOLD.finditer(day_log)),
+                     key=lambda found: found.start())
+    starts = [found.start() for found in figures]
+    booking = {key: call for call in calls for key in call.booked}
+    for key, row in sorted(rows.items()):
+        if row.terminal != MACHINE_TERMINAL or row.id1 != HAND_MOVE:
+            continue
+        added = [found.start() for found in re.finditer(r"ADDPROC_OK_%d(?:_|\r?$)" % key, day_log, re.MULTILINE)]
+        call = booking.get(key)
+        before = bisect.bisect_left(starts, added[-1]) if added else 0
+        found = figures[before - 1] if before else None
+        if call is None or found is None or (found.re is WORD_GAP_TOLD and int(found[1]) != call.id):
+            audit.problems.append("hand-move incident %d (%r), booked by %s, has no figures of its call in the day "
+                                  "log" % (key, row.error, call.name() if call else "no call"))
+            continue
+        if found.re is WORD_GAP_TOLD:
+            value = int(found[2]) if pays_out(call) else -int(found[2])
+        else:
+            value = int(found[2]) - int(found[1])
+        told.append(Telling(added[-1], value, "hand-move incident %d of %s (%r)" % (key, call.name(), found[0]),
+                            call.id))
+    return sorted(told, key=lambda telling: telling.position)
+
+
+def moves_summing_to(value, candidates, moves):
+    """The fewest of the moves `candidates` (indexes into `moves`, in order), the latest first,
+    whose nets add up to `value`; nothing when none do."""
+    latest = candidates[-MOST_MOVES_WEIGHED:][::-1]
+    for size in range(1, len(latest) + 1):
+        for chosen in itertools.combinations(latest, size):
+            if sum(moves[index].net for index in chosen) == value:
+                return chosen
+    return None
+
+
+def told_again(telling, untold, told, moves):
+    """The latest earlier telling some of whose moves, with moves not told yet, add up to what
+    `telling` tells, and those moves; nothing when none does."""
+    for earlier in reversed(list(dict.fromkeys(told[index] for index in sorted(told)))):
+        theirs = [index for index in told if told[index] is earlier]
+        chosen = moves_summing_to(telling.value, sorted(untold + theirs), moves)
+        if chosen and set(chosen) & set(theirs):
+            return earlier, chosen
+    return None
+
+
+def move_text(move):
+    return "%d moved by hand after ledger line %d" % (move.net, move.ledger_lines)
+
+
+def check_told_once(day_log, moves, calls, rows, audit):
+    """Every move by hand is told once, and nothing else is told as one: the connection's balance
+    message tells what was moved by hand since the machine was last read (never a call's own money,
+    booked or waiting for a word), an incident lists what its call's holdings show beside what the
+    call moved (a word's gap, a handover's), each a move made before it; a move among the holdings
+    of a call that still waits for a word is to be told with that word, one beside a call the
+    machine was not read before cannot be told apart from the call, and one made before a balance
+    check the program deferred waits for it: listed as known."""
+    told = {}
+    for telling in tellings(day_log, calls, rows, audit):
+        untold = [index for index, move in enumerate(moves) if index not in told and move.net and
+                  move.log_position < telling.position]
+        chosen = moves_summing_to(telling.value, untold, moves)
+        if chosen is not None:
+            told.update((index, telling) for index in chosen)
+            continue
+        again = told_again(telling, untold, told, moves)
+        if again:
+            earlier, chosen = again
+            audit.problems.append("%s tells %d as moved by hand, of which %d was told already by %s" % (
+                telling.what, telling.value, sum(moves[index].net for index in chosen if index in told), earlier.what))
+            told.update((index, telling) for index in chosen if index not in told)
+        else:
+            audit.problems.append("%s tells %d as moved by hand, which no move by hand explains (moved by hand and not "
+                                  "told before it: %s)" % (telling.what, telling.value,
+                                                           [moves[index].net for index in untold]))
+    awaiting = {call.id for call in calls if call.recovery in UNTOLD}
+    unread = {call.id for call in calls if not call.read_before}
+    deferred = day_log.rfind(CHECK_DEFERRED)
+    last_message = max((telling.position for telling in told.values() if not telling.call), default=-1)
+    for index, move in enumerate(moves):
+        if index in told or not move.net:
+            continue
+        if set(move.beside) & awaiting:
+            audit.known.append("%s is to be told with the word on journal row %d, which waits" % (
+                move_text(move), min(set(move.beside) & awaiting)))
+        elif set(move.beside) & unread:
+            audit.known.append("%s cannot be told apart from journal row %d, which the machine was not read before" % (
+                move_text(move), min(set(move.beside) & unread)))
+        elif deferred > max(move.log_position, last_message):
+            audit.known.append("%s waits for the balance check the program deferred" % move_text(move))
+        else:
+            audit.problems.append("%s was never told" % move_text(move))
+
+
+def audit(database_path, ledger_path, orders=None, out_of_band=None, machine_moved=None, window_balance=None,
+          day_log=None):
     """Reconciles the database with the ledger. `orders`: ID1 -> amount as the tills sent them;
-    `out_of_band`: the nets moved by hand while no program ran; `machine_moved`: how much the
-    machine's holdings grew in all; `window_balance`: the open period's balance as the cash-box
-    window computes it. Each check that needs what is not given is left out."""
+    `out_of_band`: every HandMove since the machine was empty, its first filling among them;
+    `machine_moved`: what the machine holds now; `window_balance`: the open period's balance as
+    the cash-box window computes it; `day_log`: the program's day log, where it tells what was
+    moved by hand. Each check that needs what is not given is left out."""
     result = Audit()
     calls, rows, queued, closings, sale_amounts = read_database(database_path)
     lines = read_ledger(ledger_path)
@@ -754,7 +957,7 @@ def audit(database_path, ledger_path, orders=None, out_of_band=(), machine_moved
         check_sales(calls, pairs, queue, amounts, result)
     check_carriers(calls, pairs, rows, queue, result)
     check_totals(lines, rows, awaiting, result)
-    handovers = closing_handovers(calls, lines, pairs, rows)
+    handovers = closing_handovers(calls, lines, pairs, rows, closings)
     if len(handovers) != len(closings):
         result.problems.append("the machine handed its cash box over in %d closings, the register holds %d" %
                                (len(handovers), len(closings)))
@@ -764,11 +967,15 @@ def audit(database_path, ledger_path, orders=None, out_of_band=(), machine_moved
                        result)
         if window_balance is not None:
             check_period(calls, lines, pairs, rows, awaiting, handovers, window_balance, result)
+        if out_of_band is not None:
+            check_held_at_closings(lines, handovers, closings, out_of_band, result)
     if machine_moved is not None:
-        ledger_net, by_hand = sum(line.net for line in lines), sum(out_of_band)
+        ledger_net, by_hand = sum(line.net for line in lines), sum(move.net for move in out_of_band or ())
         if machine_moved != ledger_net + by_hand:
-            result.problems.append("the machine's holdings grew by %d; the ledger moved %d and %d was moved by hand" %
+            result.problems.append("the machine holds %d; the ledger moved %d and %d was moved by hand" %
                                    (machine_moved, ledger_net, by_hand))
+    if day_log is not None and out_of_band is not None:
+        check_told_once(day_log, out_of_band, calls, rows, result)
     return result
 
 

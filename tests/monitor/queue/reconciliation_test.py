@@ -3,21 +3,24 @@
 find: a grouped charge's cut list, a cancelled call's kept money left out of the period, a pay-out
 beyond what an order was paid or a refund's amount, a sale paid in full and booked as cancelled, change
 owed paid out twice or in part by the order that carries it, money moved by hand, a closing that
-leaves out a discarded incident's money or counts another period's."""
+leaves out a discarded incident's money or counts another period's or money moved by hand after its
+handover, a call's own money told as moved by hand, a move by hand told twice or never."""
 
+import dataclasses
 import sqlite3
 import tempfile
 import unittest
 from pathlib import Path
 from unittest import mock
 
-from reconciliation import Totals, audit
+from reconciliation import HandMove, Totals, audit
 
 
 def call(id, operation="ENVIARQZ", queue=1, amount=1250, ok=1, paid_in=0, paid_out=0, booked="", recovery=None,
-         reference="", state="resolved"):
-    """A journal row."""
-    return (id, operation, queue, amount, reference, state, ok, paid_in, paid_out, booked, recovery)
+         reference="", state="resolved", read_before=True):
+    """A journal row; `read_before`: the machine was read before the call."""
+    return (id, operation, queue, amount, reference, state, ok, paid_in, paid_out, booked, recovery,
+            "500:2:0" if read_before else None)
 
 
 def row(key, cobrado=0, devuelto=0, estado="OK", id1="T1", idcola=0, error="", terminal="TPV1", period=0,
@@ -32,9 +35,10 @@ def queue_row(queue_id, id1, amount=None, terminal="TPV1", credit=0, id2=""):
     return (queue_id, id1, amount, terminal, credit, id2)
 
 
-def closing(id, cobros=0, abonos=0, ingresos=0, pagos=0, coins=0, notes=1250):
-    """A Cierres row: its totals and what its drawers took (by default the 1250 of a cash count)."""
-    return (id, cobros, abonos, ingresos, pagos, coins, notes)
+def closing(id, cobros=0, abonos=0, ingresos=0, pagos=0, coins=0, notes=1250, before=None, after=None, last_call=None):
+    """A Cierres row: its totals, what its drawers took (by default the 1250 of a cash count), what
+    it says the machine held before and after its handover, and the call it closed after."""
+    return (id, cobros, abonos, ingresos, pagos, coins, notes, before, after, last_call)
 
 
 def cash_count(key, period=0):
@@ -66,19 +70,20 @@ class ReconciliationTest(unittest.TestCase):
             with sqlite3.connect(database_path) as database:
                 database.execute("CREATE TABLE MachineJournal (id INTEGER PRIMARY KEY, operation TEXT, "
                                  "queueId INTEGER, amount INTEGER, reference TEXT, state TEXT, ok INTEGER, "
-                                 "paidIn INTEGER, paidOut INTEGER, booked TEXT, recovery TEXT)")
+                                 "paidIn INTEGER, paidOut INTEGER, booked TEXT, recovery TEXT, holdingsBefore TEXT)")
                 database.execute("CREATE TABLE Procesados (idQZ INTEGER PRIMARY KEY, id1 TEXT, terminal TEXT, "
                                  "cobrado INTEGER, devuelto INTEGER, estado TEXT, error TEXT, idcola INTEGER, "
                                  "idCierre INTEGER, importeVenta INTEGER, cambioDebido INTEGER, id2 TEXT)")
                 database.execute("CREATE TABLE Cola (idQZ INTEGER PRIMARY KEY, id1 TEXT, importe INTEGER, "
                                  "terminal TEXT, creditoError INTEGER, id2 TEXT)")
                 database.execute("CREATE TABLE Cierres (idCierre INTEGER PRIMARY KEY, cobros INTEGER, abonos INTEGER, "
-                                 "ingresos INTEGER, pagos INTEGER, cajonMonedas INTEGER, cajonBilletes INTEGER)")
-                database.executemany("INSERT INTO MachineJournal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", calls)
+                                 "ingresos INTEGER, pagos INTEGER, cajonMonedas INTEGER, cajonBilletes INTEGER, "
+                                 "saldoQZ INTEGER, importeCierre INTEGER, ultimaLlamada INTEGER)")
+                database.executemany("INSERT INTO MachineJournal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", calls)
                 database.executemany("INSERT INTO Procesados VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", rows)
                 database.executemany("INSERT INTO Cola VALUES (?, ?, ?, ?, ?, ?)",
                                      [order if len(order) == 6 else queue_row(*order) for order in queued])
-                database.executemany("INSERT INTO Cierres VALUES (?, ?, ?, ?, ?, ?, ?)", closings)
+                database.executemany("INSERT INTO Cierres VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", closings)
             ledger_path = Path(folder) / "ledger"
             ledger_path.write_text("".join(text + "\n" for text in ledger))
             found = audit(database_path, ledger_path, **given)
@@ -294,6 +299,12 @@ class ReconciliationTest(unittest.TestCase):
              [row(1, 500, 200, "CANCEL", period=1), row(2, 950, idcola=1, period=1)],
              kept_ledger + [line(3, 7, 0, 0, operation="CashBoxControl")],
              {"window_balance": 0, "closings": [closing(1, cobros=1250, notes=0)]}, [], []),
+            ("a closing booked at a start after a death, which handed nothing over, closes the period an earlier "
+             "handover whose balance was unread left open", kept + [handover, call(4, "ARQUEOCAJA", queue=0, amount=0)],
+             [row(1, 500, 200, "CANCEL", period=1), row(2, 950, idcola=1, period=1), cash_count(3, period=1)],
+             kept_ledger + [line(3, 7, 0, 1250, operation="CashBoxControl"),
+                            line(4, 7, 0, 0, operation="CashBoxControl")],
+             {"window_balance": 0, "closings": [closing(1, cobros=1250, pagos=1250, notes=0, last_call=4)]}, [], []),
             ("a closing killed in a call that handed nothing over closes nothing",
              kept + [call(3, "ARQUEOCAJA", queue=0, amount=0, recovery="holdings")], kept_rows,
              kept_ledger + [line(3, 7, 0, 0, operation="CashBoxControl")], {"window_balance": 1250}, [], []),
@@ -411,11 +422,120 @@ class ReconciliationTest(unittest.TestCase):
     def test_the_machines_holdings_moved_by_its_ledger_and_by_hand(self):
         self.check([
             ("a refill recorded", [CHARGED], [CHARGED_ROW], [line(1, 1250, 1250)],
-             {"out_of_band": [5000], "machine_moved": 6250}, [], []),
+             {"out_of_band": [HandMove(5000)], "machine_moved": 6250}, [], []),
             ("a move the ledger and the record of refills miss", [CHARGED], [CHARGED_ROW], [line(1, 1250, 1250)],
-             {"out_of_band": [5000], "machine_moved": 1250},
-             ["the machine's holdings grew by 1250; the ledger moved 1250 and 5000 was moved by hand"], []),
+             {"out_of_band": [HandMove(5000)], "machine_moved": 1250},
+             ["the machine holds 1250; the ledger moved 1250 and 5000 was moved by hand"], []),
         ])
+
+    def test_a_closing_holds_what_the_machine_held_at_its_handover_not_what_was_moved_by_hand_after_it(self):
+        # 12.50 charged in a machine filled with 1000.00; a closing hands 12.50 over and is killed
+        # before it is booked; 6.00 taken out by hand before the next start books it.
+        calls = [CHARGED, call(4, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="3")]
+        rows = [row(2, 1250, idcola=1, period=1), cash_count(3, period=1)]
+        ledger = [line(1, 1250, 1250), line(2, 7, 0, 1250, operation="CashBoxControl")]
+        moves = [HandMove(100000), HandMove(-600, ledger_lines=2)]
+        self.check([
+            ("what it held before and after the handover", calls, rows, ledger,
+             {"out_of_band": moves, "closings": [closing(1, cobros=1250, before=101250, after=100000)]}, [], []),
+            ("the take-out after the handover taken into the closing", calls, rows, ledger,
+             {"out_of_band": moves, "closings": [closing(1, cobros=1250, before=100650, after=99400)]},
+             ["closing 1 says the machine held 100650 before its handover and 99400 after it; the ledger and the moves "
+              "by hand say 101250 and 100000 (ledger line '2 CashBoxControl amount=7 paidIn=0 paidOut=1250 ok=1 "
+              "code=0')"], []),
+        ])
+
+    def test_every_move_by_hand_is_told_once_and_no_calls_money_as_one(self):
+        filled, first_start = HandMove(100000), "Último Saldo Registrado: 0.00 -- Saldo Actual: 1000.00"
+        message = ">>> Último Saldo Registrado: %s -- Saldo Actual: %s"
+        # A charge of 12.50 killed before the machine took anything; 5.00 put in by hand while down.
+        put_in = HandMove(500, beside=(1,))
+        untold = [call(1, ok=None, recovery="unexplained", booked="1")]
+        untold_rows = [row(1, estado="ERROR", error="Saldo antes 1000,00, después 1005,00")]
+        # The word, nothing paid, with its gap confirmed: listed as moved by hand.
+        word = [call(1, ok=0, recovery="confirmed", booked="1,2")]
+        word_rows = [untold_rows[0], row(2, estado="ERROR", id1="MOVIDO_A_MANO", terminal="QZ",
+                                         error="Según Ana 0.00; según la máquina 5.00: -5.00 movido a mano")]
+        gap = ["MOVIMIENTO_A_MANO_1: VALUEINCENTS=-500", "ADDPROC_OK_2_MOVIMIENTO_A_MANO"]
+        # A payout of 50.00 killed before the machine paid anything; 5.00 taken out by hand.
+        payout = [call(1, "PAGO", queue=0, amount=5000, ok=0, recovery="confirmed", booked="1,2")]
+        payout_rows = [row(1, estado="ERROR", id1="PAGO", terminal="QZ"), word_rows[1]]
+        # A closing killed after it handed 12.50 over; 6.00 taken out by hand while down.
+        handover = [call(1, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="1,2")]
+        handover_rows = [cash_count(1, period=1),
+                         row(2, estado="ERROR", id1="MOVIDO_A_MANO", terminal="QZ",
+                             error="Saldo tras la operación 987.50, después 981.50: movido a mano")]
+        handover_ledger = [line(1, 7, 0, 1250, operation="CashBoxControl")]
+        handover_gap = ["RECUPERAR_CIERRE_INICIALES_MOVIMIENTO_AJENO: AFTERCALLVALUE=98750 HELDVALUE=98150",
+                        "ADDPROC_OK_2_RECUPERAR_ARQUEOCAJA_MOVIMIENTO_AJENO"]
+        taken_out = HandMove(-600, ledger_lines=1, beside=(1,))
+        charged_20 = [line(1, 1250, 2000, ok=0, code=1)]
+        self.check([
+            ("a refill told by the next start's message", [], [], [],
+             told(filled, first_start, HandMove(500), message % ("1000.00", "1005.00")), [], []),
+            ("the machine's own call told by the start's message", untold, untold_rows, charged_20,
+             told(filled, first_start, message % ("1000.00", "1020.00")),
+             ["the balance message '>>> Último Saldo Registrado: 1000.00 -- Saldo Actual: 1020.00' tells 2000 as "
+              "moved by hand, which no move by hand explains (moved by hand and not told before it: [])"],
+             ["journal row 1 (ENVIARQZ) was not told by the machine's holdings (its incident holds the figures): the "
+              "machine moved 2000, 0 is booked"]),
+            ("a move told again at a later start", [], [], [],
+             told(filled, first_start, HandMove(-1150), message % ("1000.00", "988.50"),
+                  message % ("1000.00", "988.50")),
+             ["the balance message '>>> Último Saldo Registrado: 1000.00 -- Saldo Actual: 988.50' tells -1150 as moved "
+              "by hand, of which -1150 was told already by the balance message '>>> Último Saldo Registrado: "
+              "1000.00 -- Saldo Actual: 988.50'"], []),
+            ("a move told again at a later start with one made since", [], [], [],
+             told(filled, first_start, HandMove(-2000), message % ("1000.00", "980.00"), HandMove(-2000),
+                  message % ("980.00", "940.00")),
+             ["the balance message '>>> Último Saldo Registrado: 980.00 -- Saldo Actual: 940.00' tells -4000 as moved "
+              "by hand, of which -2000 was told already by the balance message '>>> Último Saldo Registrado: 1000.00 "
+              "-- Saldo Actual: 980.00'"], []),
+            ("a move listed by the word's gap alone", word, word_rows, [], told(filled, first_start, put_in, *gap),
+             [], []),
+            ("a payout's gap, in the machine's direction", payout, payout_rows, [],
+             told(filled, first_start, HandMove(-500, beside=(1,)), *gap), [], []),
+            ("a move told by the start's message and listed again by the word's gap", word, word_rows, [],
+             told(filled, first_start, put_in, message % ("1000.00", "1005.00"), *gap),
+             ["hand-move incident 2 of journal row 1 (ENVIARQZ) ('MOVIMIENTO_A_MANO_1: VALUEINCENTS=-500') tells 500 "
+              "as moved by hand, of which 500 was told already by the balance message '>>> Último Saldo Registrado: "
+              "1000.00 -- Saldo Actual: 1005.00'"], []),
+            ("a move among the holdings of a call that waits for its word", untold, untold_rows, [],
+             told(filled, first_start, put_in), [],
+             ["500 moved by hand after ledger line 0 is to be told with the word on journal row 1, which waits"]),
+            ("a move never told", [], [], [], told(filled, first_start, HandMove(-1000)),
+             ["-1000 moved by hand after ledger line 0 was never told"], []),
+            ("a message that tells a move made only after it", [], [], [],
+             told(filled, first_start, message % ("1000.00", "990.00"), HandMove(-1000)),
+             ["the balance message '>>> Último Saldo Registrado: 1000.00 -- Saldo Actual: 990.00' tells -1000 as moved "
+              "by hand, which no move by hand explains (moved by hand and not told before it: [])",
+              "-1000 moved by hand after ledger line 0 was never told"], []),
+            ("a move before a balance check the program deferred", [], [], [],
+             told(filled, first_start, HandMove(-1000), "COMPROBAR_SALDO_APLAZADO: se comprobará en la próxima "
+                                                        "lectura de la máquina"),
+             [], ["-1000 moved by hand after ledger line 0 waits for the balance check the program deferred"]),
+            ("a take-out after a handover listed by its incident", handover, handover_rows, handover_ledger,
+             {**told(filled, first_start, taken_out, *handover_gap), "closings": [closing(1)]}, [], []),
+            ("a take-out after a handover listed by its incident and told by the start's message", handover,
+             handover_rows, handover_ledger,
+             {**told(filled, first_start, taken_out, message % ("987.50", "981.50"), *handover_gap),
+              "closings": [closing(1)]},
+             ["hand-move incident 2 of journal row 1 (ARQUEOCAJA) ('_MOVIMIENTO_AJENO: AFTERCALLVALUE=98750 "
+              "HELDVALUE=98150') tells -600 as moved by hand, of which -600 was told already by the balance message "
+              "'>>> Último Saldo Registrado: 987.50 -- Saldo Actual: 981.50'"], []),
+        ])
+
+
+def told(*happened):
+    """The day log of what `happened`, a line for each text and, for each HandMove, the move made
+    there (the log's length then), as the audit's arguments."""
+    log, moves = "", []
+    for what in happened:
+        if isinstance(what, HandMove):
+            moves.append(dataclasses.replace(what, log_position=len(log)))
+        else:
+            log += "v4.2.0 - 10:00:00 - %s%s\r\n" % (">>> " if what.startswith("Último") else "", what)
+    return {"day_log": log, "out_of_band": moves}
 
 
 if __name__ == "__main__":

@@ -20,15 +20,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "monitor/foundation/CashBoxWindow.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DefaultFiles.h"
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/MachineObject.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Program.h"
 #include "monitor/foundation/Registry.h"
@@ -37,6 +42,7 @@
 #include "monitor/foundation/dialogs/frmBotonAcceso.h"
 #include "monitor/foundation/dialogs/frmCash.h"
 #include "monitor/foundation/dialogs/frmTexto.h"
+#include "monitor/machine/MachineThread.h"
 #include "monitor/machine/SimulatedMachine.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/QueueGridRules.h"
@@ -432,6 +438,119 @@ TEST_F(MainWindowTest, ALongQueueShowsAtTheCostOfItsFirstPageAndItsColumnsThenFo
     EXPECT_NE(dynamic_cast<CutCellText*>(renderer), nullptr) << column;
     renderer->DecRef();
   }
+}
+
+// A till's long queue costs a few texts measured however many orders it holds: its tickets,
+// amounts and dates differ in their digits, and a text is measured once for its shape, every
+// digit as the widest. The columns still take the widest text. (Before, every order's texts were
+// measured: 5,000 orders, 40,000 texts, a quarter of a second of the window's time after each
+// reading that brought them, in the charges that followed.)
+TEST_F(MainWindowTest, ALongQueuesTextsAreMeasuredOnceForEachShape) {
+  constexpr int kOrders = 5000;
+  writeSettings({"MODO=MANUAL"});
+  modQZ::ConexionBD().begin();
+  for (int order = 1; order <= kOrders; ++order) queueOrder(100 + order % 900, "B" + std::to_string(order));
+  queueOrder(4, "WIDEST TICKET");
+  modQZ::ConexionBD().commit();
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  QueueGridTable& table = window->queueTable();
+  ASSERT_TRUE(runUntil([&] { return table.measured(); }, 60000));
+  EXPECT_LT(table.textsMeasured(), 50) << "for " << kOrders << " orders";
+  wxClientDC dc(window->grid().GetGridWindow());
+  dc.SetFont(window->grid().GetDefaultCellFont());
+  EXPECT_GE(window->grid().GetColSize(3), dc.GetTextExtent("WIDEST TICKET").x + QueueGridTable::kTextMargin);
+}
+
+namespace {
+
+// A machine that answers a call once told to.
+class AnsweringMachine : public FakeMachineObject {
+ public:
+  void answer() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    told_ = true;
+    wake_.notify_all();
+  }
+
+  void GetLevels(std::int32_t type, std::string& denominations, std::string& levels, bool& ok) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait_for(lock, std::chrono::minutes(1), [this] { return told_; });
+    FakeMachineObject::GetLevels(type, denominations, levels, ok);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool told_ = false;
+};
+
+}  // namespace
+
+// A machine call's wait while a long queue's texts are measured (each text of a shape of its own,
+// so that the measuring takes long) ends at the event loop's turn that takes the machine's
+// answer: the measuring goes on in the window's idle time, a slice a turn, and the turn that
+// takes the answer ends the wait. (Before, once that turn had taken it, its slices went on one
+// after another until the queue's last row was measured or an event came, and only then did the
+// wait end: 0.18 to 0.40 s a call in a charge beside 20,000 queued orders.)
+TEST_F(MainWindowTest, AMachineCallsWaitEndsAtTheTurnThatTakesTheAnswerWhileTheQueueIsMeasured) {
+  constexpr int kOrders = 20000;
+  writeSettings({"MODO=MANUAL"});
+  modQZ::ConexionBD().begin();
+  for (int order = 1; order <= kOrders; ++order) {
+    std::string letters;
+    for (int rest = order; rest > 0; rest /= 26) letters += static_cast<char>('A' + rest % 26);
+    queueOrder(100, letters);
+  }
+  modQZ::ConexionBD().commit();
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  ASSERT_LT(window->queueTable().measuredRows(), kOrders / 2);
+
+  auto client = std::make_unique<AnsweringMachine>();
+  AnsweringMachine& machine = *client;
+  machine.levels[4] = {"100,200", "0,0"};
+  MachineThread thread(std::move(client));
+  // The machine answers once the wait has turned a few times, its windows turned off and drawn,
+  // and its answer is handed to the wait, for its next turn to take, before this turn goes on.
+  bool calling = false;
+  int turnsBeforeTheAnswer = 0;
+  std::optional<int> turnsAfterTheAnswer;
+  const auto live = std::make_shared<bool>(true);
+  window->Bind(wxEVT_IDLE, [&, live](wxIdleEvent& event) {
+    event.Skip();
+    if (!*live) return;
+    if (turnsAfterTheAnswer) {
+      ++*turnsAfterTheAnswer;
+    } else if (calling && ++turnsBeforeTheAnswer == 3) {
+      wxTheApp->ProcessPendingEvents();  // what came before the answer
+      machine.answer();
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (!wxTheApp->HasPendingEvents() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      turnsAfterTheAnswer = 0;
+    }
+  });
+  const std::shared_ptr<void> handlerEnds(nullptr, [live](void*) { *live = false; });  // before what it reads
+  // From a timer's tick, as the queue's passes call the machine.
+  wxTimer tick;
+  std::optional<int> turnsInTheWait;
+  int measuredAtTheEnd = 0;
+  tick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    std::string denominations;
+    std::string levels;
+    bool ok = false;
+    calling = true;
+    thread.GetLevels(4, denominations, levels, ok);
+    turnsInTheWait = turnsAfterTheAnswer.value_or(-1);
+    measuredAtTheEnd = window->queueTable().measuredRows();
+  });
+  tick.StartOnce(1);
+  ASSERT_TRUE(runUntil([&] { return turnsInTheWait.has_value(); }, 60000));
+  EXPECT_LE(*turnsInTheWait, 1) << "turns of the wait's event loop after the machine answered";
+  EXPECT_LT(measuredAtTheEnd, kOrders) << "rows measured when the wait ended";
+  EXPECT_TRUE(runUntil([this] { return window->queueTable().measured(); }, 60000));
 }
 
 // Charges that change no shown text's size (the counter "5 cobros" down to "1 cobros", every
@@ -1159,6 +1278,41 @@ TEST_F(MainWindowTest, EnviarOnAChargeACrashLeftUnknownAsksWhatWasPaidAndCharges
             (Rows{{"T1", "0", "ERROR"}, {"T1", "400", "ERROR"}, {"T1", "600", "OK"}}));
   ASSERT_EQ(programMachine.ledger().size(), 1u);
   EXPECT_NE(programMachine.ledger().front().find("Charge amount=600 "), std::string::npos);
+}
+
+// The last run left 894.00 and died in a 10.00 charge the machine was not read before, which
+// took the 10.00; 5.00 was paid out by hand while the program was down. Only the word tells what
+// the charge moved: the start's check waits for it, then tells the hand move alone, at the
+// queue's next pass, once.
+TEST_F(MainWindowTest, AStartTellsAHandMoveBesideAChargeNothingCouldTellOfOnceItsWordIsGiven) {
+  writeSettings({"MODO=AUTO"});
+  modRegistry::GuardarClave(kSubkey, "Saldo_Exit", "89400");
+  modRegistry::GuardarClave(kSubkey, "Saldo_Exit_Diario", "0");
+  const std::int32_t order = queueOrder(1000, "T1");
+  monitor::journalCall({"ENVIARQZ", order, 1000, ""}, std::nullopt);
+  std::int32_t paidIn = 0;
+  std::int32_t paidOut = 0;
+  bool ok = false;
+  machineObject().Connect("127.0.0.1");
+  machineObject().Charge(1000, paidIn, paidOut, ok);  // then the program dies
+  machineObject().Pay(500, paidOut, ok);              // by hand: no journaled call moves it
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(start());
+  runFor(100);
+  EXPECT_TRUE(dialogs.seen().empty()) << "nothing is told before the word";
+  EXPECT_THAT(dayLogLines(),
+              testing::Contains("COMPROBAR_SALDO_APLAZADO: se comprobará en la próxima lectura de la máquina"));
+
+  dialogs.then(DialogAnswer::Button(6));  // the whole amount was paid
+  dialogs.then(DialogAnswer::Button(6));  // yes, on purpose: no reading of the machine bears it out
+  dialogs.then(DialogAnswer::Button(1));  // the balance message
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() == 3; })) << "the hand move was never told";
+  EXPECT_EQ(dialogs.seen()[2].title, "Monitor - Inicialización");
+  EXPECT_THAT(dialogs.seen()[2].text, testing::HasSubstr("Último Saldo Registrado: 904.00\nSaldo Actual: 899.00"));
+  EXPECT_EQ(rows("SELECT id1, cobrado, estado FROM Procesados ORDER BY idQZ"),
+            (Rows{{"T1", "0", "ERROR"}, {"T1", "1000", "OK"}}));
+  EXPECT_EQ(modRegistry::LeerClave(kSubkey, "Saldo_Exit", ""), "89900") << "the balance told against, kept";
 }
 
 TEST_F(MainWindowLoginTest, APlainUserWithPaymentsBlockedTakesNoMoneyOutThroughAManualCharge) {

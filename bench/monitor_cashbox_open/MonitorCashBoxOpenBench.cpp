@@ -1,0 +1,207 @@
+// monitor_cashbox_open_bench shop [runs] [openings] [orders] [program ...]
+// How long a click on "Caja" takes to show the cash box in the real tessivane: each program
+// given (this build's when none is; an older build's to compare) on a fresh folder of its own
+// (MonitorProgram) in MANUAL, on a copy of the database of `shop` (a folder cashbox_bench wrote
+// its shop into: 500 closed days and an open period of 20,007 rows), with `orders` (default
+// 20,000) orders queued, its window on the X display of the environment (run it under
+// xvfb-run). Once its start-up has ended (its day log tells the start's level reading) it
+// clicks "Caja" at once, as a cashier at the first show, then `openings` - 1 times more (7
+// unless told), each a second after the cash box before was closed (the window manager's close
+// request). Each click is timed to the first look at the screen that shows a window of the
+// program's other than the main one, drawn (the middle line of its upper half no longer of one
+// colour). Each program is a side, in a fresh process, the sides' order alternating from run
+// to run (3 runs unless told). It gives the first opening's time and the later ones' median.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/support/MonitorProgram.h"
+#include "bench/support/ProgramWindows.h"
+#include "bench/support/SideBySide.h"
+#include "monitor/foundation/Database.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::seconds kLimit{60};
+constexpr std::chrono::milliseconds kLookEvery{2};
+constexpr std::chrono::seconds kBetweenOpenings{1};
+// "Caja" in the footer, from the main window's bottom-right corner (its buttons keep their
+// designed sizes), in pixels at 15 twips a pixel.
+constexpr int kCajaFromRight = 385;
+constexpr int kCajaFromBottom = 40;
+// A window taller than this is a window of the program's, not a tip.
+constexpr int kLeastHeight = 100;
+
+// A side's figures: the first opening, then the later ones' median, in seconds.
+constexpr std::size_t kFirst = 0;
+constexpr std::size_t kLater = 1;
+
+double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+// The program's windows, and the clicks and close requests a cashier and a window manager give.
+class Screen {
+ public:
+  explicit Screen(pid_t pid) : pid_(pid) {}
+
+  /// Its windows of some size, the widest (the main window) first.
+  std::vector<ShownWindow> shown() { return windows_.of(pid_, kLeastHeight); }
+
+  /// Whether the window shows something drawn: the middle line of its upper half not of one colour.
+  bool drawn(const ShownWindow& window) { return windows_.lineVaried(window, window.height / 4, window.width); }
+
+  void click(int x, int y) {
+    Display* display = windows_.display();
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+  }
+
+  /// Asks the window to close as a window manager does.
+  void close(Window window) {
+    Display* display = windows_.display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+  }
+
+ private:
+  ProgramWindows windows_;
+  pid_t pid_;
+};
+
+std::string textOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Waits until `done` holds; throws naming `what` when it has not within the limit.
+void waitUntil(const std::function<bool()>& done, const char* what) {
+  const Clock::time_point limit = Clock::now() + kLimit;
+  while (!done()) {
+    if (Clock::now() > limit) throw std::runtime_error(std::string("timed out waiting for ") + what);
+    std::this_thread::sleep_for(kLookEvery);
+  }
+}
+
+// Whether the start-up has ended: its last reading of the machine, the levels, is in the day log.
+bool startedUp(MonitorProgram& monitor) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(monitor.home() / "Debug")) {
+    if (textOf(entry.path()).find("QZGETLEVELS_MOSTRARNIVEL_") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// One opening: a click on "Caja" timed until the cash box shows drawn, then closed.
+double openCashBox(Screen& screen, const ShownWindow& main) {
+  const Clock::time_point clicked = Clock::now();
+  screen.click(main.x + main.width - kCajaFromRight, main.y + main.height - kCajaFromBottom);
+  std::optional<ShownWindow> box;
+  waitUntil(
+      [&] {
+        for (const ShownWindow& placed : screen.shown()) {
+          if (placed.window != main.window && screen.drawn(placed)) box = placed;
+        }
+        return box.has_value();
+      },
+      "the cash box");
+  const double opened = seconds(Clock::now() - clicked);
+  screen.close(box->window);
+  waitUntil([&] { return screen.shown().size() == 1; }, "the cash box to close");
+  return opened;
+}
+
+SideFigures side(const fs::path& program, const fs::path& shop, int openings, int orders) {
+  try {
+    MonitorProgram monitor("MANUAL");
+    fs::create_directories(monitor.home());
+    fs::copy_file(shop / "Tessivan2.mdb", monitor.database());
+    {
+      Database database;
+      database.open(monitor.database(), Database::OpenMode::ExistingFile, std::chrono::seconds(10));
+      queueOrders(database, orders, false);
+      database.close();
+    }
+    monitor.start(program);
+    Screen screen(monitor.pid());
+    waitUntil([&] { return fs::exists(monitor.home() / "Debug") && startedUp(monitor); }, "the start-up's end");
+    std::vector<ShownWindow> windows;
+    waitUntil(
+        [&] {
+          windows = screen.shown();
+          return windows.size() == 1;
+        },
+        "the main window alone");
+    const ShownWindow main = windows.front();
+    const double first = openCashBox(screen, main);
+    std::vector<double> later;
+    for (int opening = 1; opening < openings; ++opening) {
+      std::this_thread::sleep_for(kBetweenOpenings);
+      later.push_back(openCashBox(screen, main));
+    }
+    return {first, spreadOf(later).median};
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "monitor_cashbox_open_bench: %s\n", error.what());
+    return {};
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s shop [runs] [openings] [orders] [program ...]\n", argv[0]);
+    return 2;
+  }
+  const fs::path shop = argv[1];
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+  const int openings = argc > 3 ? std::atoi(argv[3]) : 8;
+  const int orders = argc > 4 ? std::atoi(argv[4]) : 20000;
+  std::vector<fs::path> programs(argv + std::min(argc, 5), argv + argc);
+  if (programs.empty()) programs.push_back(TESSIVANE_PROGRAM);
+  if (!fs::exists(shop / "Tessivan2.mdb") || runs <= 0 || openings < 2 || orders < 0) {
+    std::fprintf(stderr, "usage: %s shop [runs] [openings, at least 2] [orders] [program ...]\n", argv[0]);
+    return 2;
+  }
+  std::vector<std::function<SideFigures()>> sides;
+  for (const fs::path& program : programs) {
+    sides.push_back([program, shop, openings, orders] { return side(program, shop, openings, orders); });
+  }
+  std::printf("%d runs, each side a fresh program on a copy of %s with %d orders queued (medians [ranges])\n", runs,
+              shop.c_str(), orders);
+  const SideRuns figures = alternate(runs, sides);
+  if (!complete(figures)) {
+    std::fprintf(stderr, "a run failed\n");
+    return 1;
+  }
+  for (std::size_t program = 0; program < programs.size(); ++program) {
+    const Spread first = spreadOf(figure(figures[program], kFirst));
+    const Spread later = spreadOf(figure(figures[program], kLater));
+    std::printf("%s\n  first click at the first show %5.3f [%5.3f-%5.3f] s; later openings %5.3f [%5.3f-%5.3f] s\n",
+                programs[program].c_str(), first.median, first.low, first.high, later.median, later.low, later.high);
+  }
+  return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <vector>
+
+/// One of a program's windows as the X server shows it: where on the screen, and how large.
+struct ShownWindow {
+  Window window = None;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+/// The windows of the processes on the X display of the environment (run under xvfb-run), as
+/// the X server shows them; a window gone between two requests is only not there yet, or any
+/// more.
+class ProgramWindows {
+ public:
+  ProgramWindows();
+  ~ProgramWindows();
+  ProgramWindows(const ProgramWindows&) = delete;
+  ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+  /// The viewable windows of process `pid` taller than `height`, the widest first.
+  std::vector<ShownWindow> of(pid_t pid, int height);
+  /// Whether line `y` of the window, across its left `width` pixels, shows more than one colour.
+  bool lineVaried(const ShownWindow& shown, int y, int width);
+
+  Display* display() { return display_; }
+
+ private:
+  void collect(Window window, pid_t pid, int height, std::vector<ShownWindow>& found);
+  long pidOf(Window window);
+
+  Display* display_;
+  Atom pidAtom_;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Database;
+
+/// The orders whose money an incident tells of, and whether another row moved that money or will,
+/// as every version of the program wrote its rows. An incident's orders are those its call
+/// served: the queued order its row names (a queue send's incident, a cancelled order's row), or,
+/// for a row that names none, what the journal's row of the call that booked it served: a single
+/// order's charge, or a grouped charge's orders, however many. A till's sale is followed by its
+/// ID1 besides, under which the till may send it again.
+class IncidentOrders {
+ public:
+  /// Where the incident's money stands.
+  enum class Money {
+    Free,       // no other row moved it or will: its order left the queue as it left it, or it
+                // has none
+    Queued,     // an order that will take it is still queued
+    Taken,      // an order took it since: charged alone, in a group, by a group's rest, or closed
+                // by a grouped charge that charged it
+    Resent,     // another row of its order went back to the queue, as an order that takes it
+    MovedSince, // its order moved money after it, so what it has still to move is no longer
+                // what its order had left when it left the queue
+  };
+
+  /// The orders of the Procesados row `key`; nothing when there is no such row. Throws
+  /// DatabaseError.
+  static std::optional<IncidentOrders> of(Database& database, std::int64_t key);
+
+  /// The incident is a grouped charge's, however many orders it covered.
+  bool grouped() const { return grouped_; }
+
+  /// Where the incident's money stands now. Throws DatabaseError.
+  Money money() const;
+
+ private:
+  // The row by which an order left the queue untaken: its key and what the order had left.
+  struct Departure {
+    std::int64_t key = 0;
+    std::int64_t owed = 0;
+  };
+
+  IncidentOrders(Database& database, std::int64_t key) : database_(database), key_(key) {}
+
+  bool queued() const;
+  bool taken() const;
+  bool tillsSale(const std::string& table, const std::string& condition) const;
+  std::optional<Departure> departure() const;
+  bool anotherRowResent(const Departure& departure) const;
+
+  Database& database_;
+  std::int64_t key_;
+  std::int64_t rest_ = 0;  // what the incident has still to move: its amount less what it moved
+  bool grouped_ = false;
+  std::vector<std::int64_t> orders_;  // queue keys
+  // A till's sale: its ID1, and its ID1 and ID2 as a resend queues it; empty for the program's
+  // own rows.
+  std::vector<std::string> sale_;
+};
