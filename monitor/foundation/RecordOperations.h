@@ -83,12 +83,13 @@ struct PedidoCola {
 std::int32_t AñadirProcesado(const std::string& tag, const FilaProcesado& fila);
 
 /// The queued order idQZ as its Procesados row takes it: the amount asked (its importe less its
-/// creditoError), its ids, till and seller, and its key as the row's idcola; nothing when it is
-/// not queued. Missing texts read as "" and a missing till number as 0. Throws DatabaseError.
+/// creditoError; a sale whose credit goes beyond its importe, its importe), its ids, till and
+/// seller, and its key as the row's idcola; nothing when it is not queued. Missing texts read as
+/// "" and a missing till number as 0. Throws DatabaseError.
 std::optional<FilaProcesado> queuedOrder(std::int32_t idQZ);
 
-/// Moves the queued order idQZ to Procesados (the amount asked being its importe less its
-/// creditoError) and deletes it from Cola. The new row's key, or 0 when the order is not
+/// Moves the queued order idQZ to Procesados (the amount asked as queuedOrder reads it) and
+/// deletes it from Cola. The new row's key, or 0 when the order is not
 /// queued (nothing logged) or after 9 retries (the order then stays queued).
 std::int32_t AñadirColaProcesada(const std::string& tag, std::int32_t idQZ, const std::string& estado,
                                  std::int64_t cobrado, std::int64_t devuelto, std::optional<std::int64_t> saldoQZ,

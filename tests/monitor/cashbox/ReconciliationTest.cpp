@@ -638,23 +638,10 @@ namespace {
 // without completing.
 class CashPeriodTest : public MachineOperationTest {
  protected:
-  /// The order's charge, the machine doing `line`, and the program dead before it learnt the
-  /// outcome; then the next start, connected, the machine doing `atTheStart` first.
-  void chargeCutOff(std::int32_t order, const std::string& line, const std::string& atTheStart = "") {
-    const std::int64_t amount = orderAmount(order);
-    monitor::journalCall({"ENVIARQZ", order, amount, ""}, modTessivane::machineHoldings());
-    script(line);
-    charge(machineObject(), static_cast<std::int32_t>(amount));
-    machineObject().Connect("127.0.0.1");  // the next start connects, whatever became of the link
-    if (!atTheStart.empty()) script(atTheStart);
-    modTessivane::settleInterruptedCalls();
-    modTessivane::settleCallsAtTheMachine();
-  }
-
-  /// The cashier's operation journaled as `journaled`, the machine doing `line`, and the program
-  /// dead before it learnt the outcome; then the next start. The key of the incident that holds
-  /// the figures.
-  std::int64_t operationCutOff(const monitor::JournalCall& journaled, const std::string& line) {
+  /// The call journaled as `journaled`, the machine doing `line` in it, and the program dead
+  /// before it learnt the outcome; then the next start, connected, the machine doing `atTheStart`
+  /// first.
+  void callCutOff(const monitor::JournalCall& journaled, const std::string& line, const std::string& atTheStart = "") {
     monitor::journalCall(journaled, modTessivane::machineHoldings());
     script(line);
     const auto amount = static_cast<std::int32_t>(journaled.amount);
@@ -666,8 +653,31 @@ class CashPeriodTest : public MachineOperationTest {
       charge(machineObject(), amount);
     }
     machineObject().Connect("127.0.0.1");  // the next start connects, whatever became of the link
+    if (!atTheStart.empty()) script(atTheStart);
     modTessivane::settleInterruptedCalls();
     modTessivane::settleCallsAtTheMachine();
+  }
+
+  /// The order's charge cut off as callCutOff cuts it.
+  void chargeCutOff(std::int32_t order, const std::string& line, const std::string& atTheStart = "") {
+    callCutOff({"ENVIARQZ", order, orderAmount(order), ""}, line, atTheStart);
+  }
+
+  /// A grouped charge of the orders, for their sum, cut off as callCutOff cuts it.
+  void groupedChargeCutOff(const std::vector<std::int32_t>& orders, const std::string& line) {
+    std::int64_t sum = 0;
+    std::string selection;
+    for (const std::int32_t order : orders) {
+      sum += orderAmount(order);
+      selection += (selection.empty() ? "" : ",") + std::to_string(order);
+    }
+    callCutOff({monitor::kGroupedChargeOperation, 0, sum, selection}, line);
+  }
+
+  /// The cashier's operation cut off as callCutOff cuts it. The key of the incident that holds
+  /// the figures.
+  std::int64_t operationCutOff(const monitor::JournalCall& journaled, const std::string& line) {
+    callCutOff(journaled, line);
     Statement incident = modQZ::ConexionBD().prepare("SELECT idQZ, error FROM Procesados WHERE estado = 'ERROR'");
     EXPECT_TRUE(incident.step());
     EXPECT_NE(incident.text(1).find("Saldo antes"), std::string::npos) << "the incident holds the figures";
@@ -713,8 +723,8 @@ class CashPeriodTest : public MachineOperationTest {
 
   /// The change `order` owes its customer is listed by the incidents register (`listed`
   /// incidents tell of it) whatever closing comes, and nothing but the order's send takes it
-  /// off: not an Anular, not a discard. The send pays it out once, and the machine keeps what
-  /// the sale was, `charged`.
+  /// off: not an Anular, not a discard. The send pays it out once, the machine keeps what the
+  /// sale was, `charged`, and the closing of the payout's period counts it as the ledger does.
   void expectChangeOwedListedUntilPaid(std::int32_t order, std::size_t listed, std::int64_t charged) {
     ASSERT_TRUE(modTessivane::owesChange(order));
     messages.expect("Cambio debido al cliente", "Se paga con Enviar");
@@ -742,6 +752,9 @@ class CashPeriodTest : public MachineOperationTest {
     EXPECT_EQ(count("Cola WHERE idQZ = " + std::to_string(order)), 0);
     EXPECT_TRUE(listedIds().empty());
     EXPECT_EQ(chargesNet(), charged) << "the change is paid out once";
+    cashBox->cargarMovimientos();
+    cashBox->cerrar(CashBox::Closing::OptimalLevels);
+    EXPECT_EQ(count("Cierres"), 2) << "the payout's period is closed";
     EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   }
 
@@ -1742,14 +1755,7 @@ TEST_F(CashPeriodTest, AWordAboveTheAmountNothingBearsOutIsNotTakenByReturn) {
 TEST_F(CashPeriodTest, ChangeOwedOnAGroupedChargeIsPaidOnceByItsOrdersSend) {
   const std::int32_t first = queueOrder(1200, "K1");
   const std::int32_t second = queueOrder(1200, "K2");
-  monitor::journalCall({monitor::kGroupedChargeOperation, 0, 2400,
-                        std::to_string(first) + "," + std::to_string(second)},
-                       modTessivane::machineHoldings());
-  script("Charge lost paidIn=5000");  // a 50.00 note, and the link lost before the change
-  charge(machineObject(), 2400);
-  machineObject().Connect("127.0.0.1");
-  modTessivane::settleInterruptedCalls();
-  modTessivane::settleCallsAtTheMachine();
+  groupedChargeCutOff({first, second}, "Charge lost paidIn=5000");  // a 50.00 note, the link lost before the change
 
   WordKeypads keypad{5000};  // the customer's 50.00 note, keyed: never found keyed
   messages.expectReturn("Cobro interrumpido", "exactamente el importe");
@@ -2255,14 +2261,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, JammedTwiceTest,
 TEST_F(CashPeriodTest, ChangeOwedOnAGroupWhoseLastOrderIsARefundIsPaidOnce) {
   const std::int32_t first = queueOrder(3000, "G1");
   const std::int32_t second = queueOrder(-500, "G2");
-  monitor::journalCall({monitor::kGroupedChargeOperation, 0, 2500,
-                        std::to_string(first) + "," + std::to_string(second)},
-                       modTessivane::machineHoldings());
-  script("Charge lost paidIn=5000");
-  charge(machineObject(), 2500);
-  machineObject().Connect("127.0.0.1");
-  modTessivane::settleInterruptedCalls();
-  modTessivane::settleCallsAtTheMachine();
+  groupedChargeCutOff({first, second}, "Charge lost paidIn=5000");
 
   WordKeypads keypad{5000};
   messages.expect("Cobro interrumpido", "exactamente el importe", 7);
@@ -2272,6 +2271,193 @@ TEST_F(CashPeriodTest, ChangeOwedOnAGroupWhoseLastOrderIsARefundIsPaidOnce) {
   processor.EnviarCola(first);  // nothing is left of G1
   expectChangeOwedListedUntilPaid(second, 1, 2500);
 }
+
+namespace {
+
+// The call behind a line of the machine's ledger, as the auditor classifies what it moved: a sale
+// of a till (by the order's own amount, a group's by its sum) counts its net in cobros, change
+// given back included; a refund counts what it paid out in abonos; an operation of the cashier's,
+// or an order of the program's own, counts what it paid out in abonos when it took nothing in,
+// else its net in cobros.
+enum class LedgerCall { Sale, Refund, Cashiers };
+
+// Where the change a customer is owed rests until a send pays it out.
+enum class Owing { GroupsLastOrderASale, GroupsLastOrderARefund, TheOrdersOwn, AManualChargesCarrier };
+
+struct ChangeOwedRoad {
+  const char* name;
+  Owing owing;
+  std::int64_t payout;  // what the send that pays the change out pays
+  std::int64_t sold;    // what the machine keeps once the change is paid: the sales, net
+  std::vector<LedgerCall> calls;  // the call of each of the ledger's charges, in order
+};
+
+void PrintTo(const ChangeOwedRoad& road, std::ostream* out) { *out << road.name; }
+
+// How the send that pays the change out goes, and what comes before it.
+enum class Payout { Enviar, AfterAClosing, KilledOnceItPaid, RecordingRefused };
+
+const char* payoutName(Payout payout) {
+  switch (payout) {
+    case Payout::Enviar:
+      return "Enviar";
+    case Payout::AfterAClosing:
+      return "AfterAClosing";
+    case Payout::KilledOnceItPaid:
+      return "KilledOnceItPaid";
+    case Payout::RecordingRefused:
+      return "RecordingRefused";
+  }
+  return "";
+}
+
+void PrintTo(Payout payout, std::ostream* out) { *out << payoutName(payout); }
+
+const ChangeOwedRoad kChangeOwedRoads[] = {
+    {"GroupsLastOrderASale", Owing::GroupsLastOrderASale, 2600, 2400, {LedgerCall::Sale, LedgerCall::Sale}},
+    {"GroupsLastOrderARefund", Owing::GroupsLastOrderARefund, 2500, 2500, {LedgerCall::Sale, LedgerCall::Refund}},
+    {"TheOrdersOwn", Owing::TheOrdersOwn, 3800, 1200, {LedgerCall::Sale, LedgerCall::Sale}},
+    {"AManualChargesCarrier", Owing::AManualChargesCarrier, 3800, 1200,
+     {LedgerCall::Cashiers, LedgerCall::Cashiers}},
+};
+
+class ChangeOwedPayoutTest : public CashPeriodTest,
+                             public testing::WithParamInterface<std::tuple<ChangeOwedRoad, Payout>> {
+ protected:
+  /// A customer paid 50.00 and the link was lost before the change came; the person's word says
+  /// so, and confirms the change owed. The queued order whose send pays it out.
+  std::int32_t owe(Owing owing) {
+    WordKeypads keypad{5000};
+    const monitor::AmountPrompt paid = keypad.prompt();
+    switch (owing) {
+      case Owing::GroupsLastOrderASale: {
+        const std::int32_t first = queueOrder(1200, "K1");
+        return oweOnAGroup(first, queueOrder(1200, "K2"), "K2: 26.00", paid);
+      }
+      case Owing::GroupsLastOrderARefund: {
+        const std::int32_t first = queueOrder(3000, "G1");
+        return oweOnAGroup(first, queueOrder(-500, "G2"), "G2: 25.00", paid);
+      }
+      case Owing::TheOrdersOwn: {
+        const std::int32_t order = queueOrder(1200, "K1");
+        chargeCutOff(order, "Charge lost paidIn=5000");
+        messages.expect("Cobro interrumpido", "exactamente el importe", 7);
+        messages.expect("Cobro interrumpido", "Cambio que se le debe: 38.00", 6);
+        EXPECT_TRUE(enviar(order, paid));
+        return order;
+      }
+      case Owing::AManualChargesCarrier: {
+        const std::int64_t incident = operationCutOff({"COBRO_MANUAL", 0, 1200, "VENTA"}, "Charge lost paidIn=5000");
+        messages.expect("Operación interrumpida", "exactamente el importe", 7);
+        messages.expect("Operación interrumpida", "Cambio que se le debe: 38.00", 6);
+        messages.expect("Cambio debido al cliente", "COBRO_MANUAL/VENTA: 38.00");
+        EXPECT_EQ(reenviarIncidencia(incident, [] {}, paid), ResendOutcome::WordBooked);
+        return static_cast<std::int32_t>(highest("idQZ", "Cola"));
+      }
+    }
+    return 0;
+  }
+
+  /// The change owed on a grouped charge of `first` and `last`, which rests on `last`; `first`
+  /// is then closed with nothing left to charge.
+  std::int32_t oweOnAGroup(std::int32_t first, std::int32_t last, const std::string& told,
+                           const monitor::AmountPrompt& paid) {
+    const std::int64_t owed = 5000 - orderAmount(first) - orderAmount(last);
+    groupedChargeCutOff({first, last}, "Charge lost paidIn=5000");
+    messages.expect("Cobro interrumpido", "exactamente el importe", 7);
+    messages.expect("Cobro interrumpido", "Cambio que se le debe: " + GlobalVars::FormatoImporte(owed), 6);
+    messages.expect("Cambio debido al cliente", told);
+    EXPECT_TRUE(enviar(first, paid));
+    processor.EnviarCola(first);
+    return last;
+  }
+
+  /// The order's send pays out the change it owes, `payout` (the cashier saying yes to the box
+  /// that names it), as `how` goes.
+  void payOut(std::int32_t order, std::int64_t payout, Payout how) {
+    if (how == Payout::KilledOnceItPaid) {
+      callCutOff({"ENVIARQZ", order, -payout, ""}, "Charge ok");
+      return;
+    }
+    if (how == Payout::AfterAClosing) {
+      cashBox->cargarMovimientos();  // as the cash-box window opens
+      cashBox->cerrar(CashBox::Closing::OptimalLevels);
+    }
+    if (how == Payout::RecordingRefused) refuseRecordings();
+    messages.expect("Confirmación de Operación Parcial",
+                    "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(payout), 1);
+    processor.EnviarCola(order);
+    if (how == Payout::RecordingRefused) {
+      EXPECT_TRUE(failureShown()) << "the cashier is told";
+      modQZ::ConexionBD().execute("DROP TRIGGER refused");
+      processor.ProcesarCola();  // a later pass books what could not be booked before
+    }
+  }
+
+  /// Each cash period's cobros and abonos as the ledger's lines make them, `calls` naming the
+  /// call of each charge; a period ends with the cash box's handover.
+  std::vector<PeriodTotals> ledgerPeriods(const std::vector<LedgerCall>& calls) const {
+    std::vector<PeriodTotals> periods(1);
+    auto call = calls.begin();
+    for (const std::string& line : programMachine->ledger()) {
+      if (line.find(" CashBoxControl ") != std::string::npos) periods.emplace_back();
+      if (line.find(" Charge ") == std::string::npos) continue;
+      EXPECT_NE(call, calls.end()) << "a charge no call explains: " << line;
+      if (call == calls.end()) break;
+      const std::int64_t paidIn = ledgerField(line, "paidIn");
+      const std::int64_t paidOut = ledgerField(line, "paidOut");
+      const bool refund = *call == LedgerCall::Refund || (*call == LedgerCall::Cashiers && paidIn == 0 && paidOut > 0);
+      (refund ? periods.back().abonos : periods.back().cobros) += refund ? paidOut : paidIn - paidOut;
+      ++call;
+    }
+    EXPECT_EQ(call, calls.end()) << "a call with no charge in the ledger";
+    return periods;
+  }
+};
+
+std::string cobrosAndAbonos(const PeriodTotals& totals) {
+  return "(" + std::to_string(totals.cobros) + ", " + std::to_string(totals.abonos) + ")\n";
+}
+
+}  // namespace
+
+// The send that pays out the change a customer is owed books the sale or refund it is, the
+// payout the change it is: every closing, and the open period before it, counts cobros and
+// abonos as the machine's ledger does, whether a closing comes between the change confirmed and
+// its payout, the program dies once the machine paid it, or the database refuses the booking at
+// first. The change is listed until that send, and paid once.
+TEST_P(ChangeOwedPayoutTest, EveryClosingCountsItsSalesRefundsAndChangeAsTheLedgerDoes) {
+  const auto& [road, payout] = GetParam();
+  const std::int32_t order = owe(road.owing);
+  ASSERT_TRUE(modTessivane::owesChange(order));
+  EXPECT_FALSE(modTessivane::incidentsOfChangeOwed().empty()) << "the change owed is listed until paid";
+
+  payOut(order, road.payout, payout);
+  EXPECT_FALSE(modTessivane::owesChange(order));
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_TRUE(modTessivane::incidentsOfChangeOwed().empty());
+  EXPECT_EQ(chargesNet(), road.sold) << "the change is paid out once";
+
+  cashBox->cargarMovimientos();
+  const PeriodTotals open = cashBox->period().totals;
+  cashBox->cerrar(CashBox::Closing::OptimalLevels);
+  const std::vector<PeriodTotals> ledger = ledgerPeriods(road.calls);
+  ASSERT_EQ(ledger.size(), payout == Payout::AfterAClosing ? 3u : 2u) << "each closing handed the cash box over";
+  EXPECT_EQ(cobrosAndAbonos(open), cobrosAndAbonos(ledger[ledger.size() - 2])) << "the open period";
+  std::string closings;
+  for (std::size_t closed = 0; closed + 1 < ledger.size(); ++closed) closings += cobrosAndAbonos(ledger[closed]);
+  EXPECT_EQ(readBack("SELECT cobros, abonos FROM Cierres ORDER BY idCierre"), closings);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ChangeOwedPayoutTest,
+    testing::Combine(testing::ValuesIn(kChangeOwedRoads),
+                     testing::Values(Payout::Enviar, Payout::AfterAClosing, Payout::KilledOnceItPaid,
+                                     Payout::RecordingRefused)),
+    [](const testing::TestParamInfo<std::tuple<ChangeOwedRoad, Payout>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + payoutName(std::get<1>(info.param));
+    });
 
 namespace {
 
