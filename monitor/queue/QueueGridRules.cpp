@@ -91,6 +91,15 @@ std::string amountCell(const GlobalVars::AmountFormat& format, std::int64_t impo
   return credit && *credit != 0 ? "! >>> " + amount : amount;
 }
 
+OwedWords owedWords() {
+  return {ModIdi::TextoComun("cambioDebidoAlCliente", "Cambio debido al cliente:"),
+          ModIdi::TextoComun("sePagaConEnviar", "se paga con Enviar")};
+}
+
+std::string owedCell(const GlobalVars::AmountFormat& format, std::int64_t owed, const OwedWords& words) {
+  return words.owed + " " + format.repeated(owed) + ", " + words.paidBy;
+}
+
 std::string counterLine(int orders, int refunds) {
   const std::string cobros = ModIdi::TextoComun("cobros", "cobros");
   if (refunds == 0) return std::to_string(orders) + " " + cobros;

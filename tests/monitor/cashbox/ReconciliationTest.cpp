@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -18,7 +21,9 @@
 #include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueCancel.h"
+#include "monitor/queue/QueueGridRules.h"
 #include "monitor/queue/QueueProcessor.h"
+#include "monitor/queue/QueueRows.h"
 #include "monitor/queue/QueueSend.h"
 #include "monitor/word/PersonsWord.h"
 #include "monitor/word/WordBooking.h"
@@ -682,17 +687,79 @@ class CashPeriodTest : public MachineOperationTest {
     EXPECT_EQ(count("Cierres"), 0);
   }
 
+  /// What the queue says of the change `order` owes, on its row: what is owed to the customer and
+  /// that its Enviar pays it out.
+  std::string changeOwedCell(std::int32_t order) {
+    Statement owing = modQZ::ConexionBD().prepare("SELECT coalesce(creditoError, 0) - importe FROM Cola WHERE idQZ = ?1");
+    owing.bind(1, order);
+    if (!owing.step()) return "(not queued)";
+    return "Cambio debido al cliente: " + GlobalVars::FormatoImporte(owing.integer(0)) + ", se paga con Enviar";
+  }
+
+  /// What the lists say of it: the same, naming the order as the queue and the registers name it.
+  std::string changeOwedNote(std::int32_t order) {
+    Statement ticket = modQZ::ConexionBD().prepare(
+        "SELECT id1 || coalesce(nullif('/' || id2, '/'), '') FROM Cola WHERE idQZ = ?1");
+    ticket.bind(1, order);
+    return changeOwedCell(order) + " en " + (ticket.step() ? ticket.text(0) : "(not queued)");
+  }
+
+  /// The order's row of the queue as the main window's grid shows it.
+  QueueRows::Row queuedRow(std::int32_t order) {
+    QueueRows queue;
+    queue.load(modQZ::ConexionBD(), false);
+    for (int row = 0; row < queue.size(); ++row) {
+      if (queue[row].cells[queueGrid::kIdColumn] == std::to_string(order)) return queue[row];
+    }
+    ADD_FAILURE() << "order " << order << " is not in the grid";
+    return {};
+  }
+
+  /// The texts of the incidents `keys` in `list` that say `note`, and of every other: the cash
+  /// box's concepts and the incidents register's errors.
+  template <typename Row, typename Key, typename Text>
+  static std::vector<std::string> textsOf(const std::vector<Row>& rows, const std::vector<std::int64_t>& keys,
+                                          Key key, Text text) {
+    std::vector<std::string> found;
+    for (const Row& row : rows) {
+      if (std::find(keys.begin(), keys.end(), row.*key) != keys.end()) found.push_back(row.*text);
+    }
+    return found;
+  }
+
   /// The change `order` owes its customer is listed by the incidents register (`listed`
   /// incidents tell of it) whatever closing comes, and nothing but the order's send takes it
-  /// off: not an Anular, not a discard. The send pays it out once, and the machine keeps what
-  /// the sale was, `charged`.
+  /// off: not an Anular, not a discard. Until then the queue, the register and the cash box say
+  /// what is owed and which order's Enviar pays it out. The send pays it out once, and the
+  /// machine keeps what the sale was, `charged`.
   void expectChangeOwedListedUntilPaid(std::int32_t order, std::size_t listed, std::int64_t charged) {
     ASSERT_TRUE(modTessivane::owesChange(order));
+    const std::string note = changeOwedNote(order);
+    const auto saysIt = testing::Each(testing::HasSubstr(note));
+    const QueueRows::Row queued = queuedRow(order);
+    EXPECT_EQ(queued.cells[queueGrid::kAmountColumn], changeOwedCell(order));
+    EXPECT_EQ(queued.cells[queueGrid::kSendColumn], "-") << "Enviar shows the payout's picture";
+
     messages.expect("Cambio debido al cliente", "Se paga con Enviar");
     EXPECT_FALSE(modTessivane::AnularCola(order, "Cliente se fue"));
     cashBox->cargarMovimientos();  // as the cash-box window opens
+    const std::vector<std::int64_t> owing = modTessivane::incidentsOfChangeOwed();
+    const std::vector<std::string> shownInTheCashBox =
+        textsOf(cashBox->period().movements, owing, &PeriodMovement::idQZ, &PeriodMovement::concepto);
+    EXPECT_EQ(shownInTheCashBox.size(), listed);
+    EXPECT_THAT(shownInTheCashBox, saysIt);
     cashBox->cerrar(CashBox::Closing::OptimalLevels);
     EXPECT_EQ(count("Cierres"), 1) << "the closing goes ahead";
+    Statement closing = modQZ::ConexionBD().prepare("SELECT max(idCierre) FROM Cierres");
+    ASSERT_TRUE(closing.step());
+    const std::vector<PeriodMovement> closed =
+        loadPeriodMovements(modQZ::ConexionBD(), closingMovements(closing.integer(0))).movements;
+    closing.reset();
+    EXPECT_THAT(textsOf(closed, owing, &PeriodMovement::idQZ, &PeriodMovement::concepto), saysIt)
+        << "the closing history says it too";
+    const std::vector<RegisterRecord> incidents = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records;
+    EXPECT_THAT(textsOf(incidents, owing, &RegisterRecord::id, &RegisterRecord::error),
+                testing::AllOf(testing::SizeIs(listed), testing::Each(testing::StartsWith(note))));
     const auto listedIds = [] {
       std::vector<std::int64_t> ids;
       for (const RegisterRecord& record : loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records) {
@@ -712,6 +779,11 @@ class CashPeriodTest : public MachineOperationTest {
     EXPECT_FALSE(modTessivane::owesChange(order));
     EXPECT_EQ(count("Cola WHERE idQZ = " + std::to_string(order)), 0);
     EXPECT_TRUE(listedIds().empty());
+    cashBox->cargarMovimientos();
+    const std::vector<PeriodMovement>& after = cashBox->period().movements;
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(),
+                             [&](const PeriodMovement& row) { return row.concepto.find(note) != std::string::npos; }))
+        << "paid, nothing says it is owed";
     EXPECT_EQ(chargesNet(), charged) << "the change is paid out once";
     EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   }

@@ -1032,16 +1032,6 @@ TEST_F(MainWindowLoginTest, EachGuardedActionLetsThroughOnlyARoleThatSuffices) {
 
 namespace {
 
-// Types the amount into the amount keypad and presses "Entrar".
-DialogAnswer typeAmount(const char* amount) {
-  return DialogAnswer::Doing([amount](monitor::TessivaneDialog& keypad) {
-    auto* cash = dynamic_cast<frmCash*>(&keypad);
-    ASSERT_NE(cash, nullptr) << "the amount keypad was expected";
-    cash->amountBox()->ChangeValue(amount);
-    cash->teci(11)->Press();
-  });
-}
-
 // A left press on the floating access button that the main window shows.
 void pressAccessButton() {
   for (wxWindow* shown : wxTopLevelWindows) {
