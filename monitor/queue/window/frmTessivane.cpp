@@ -666,6 +666,7 @@ void frmTessivane::CargarCola() {
   queueTable_->measureRows(0, filasPagina_ + 1);
   columnNeeds_ = queueTable_->columnNeeds();
   layOut();
+  CutCellText::takeDownChangedTip(*grdQZ_, *queueTable_);
   if (!queueTable_->measured()) wxWakeUpIdle();
 }
 

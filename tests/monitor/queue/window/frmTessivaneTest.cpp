@@ -49,6 +49,7 @@
 #include "tests/monitor/foundation/dialogs/GridOnScreen.h"
 #include "tests/monitor/queue/ConnectorScripts.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/ShownTexts.h"
 
 namespace {
@@ -1241,6 +1242,44 @@ TEST_F(MainWindowSettingsTest, TheOrderServerKeepsItsLimitsFromTheStartUntilTheS
 
 // Orders charged together by "Agrupar cobros" answer a till as charged, and their tickets, on
 // the till or scanned, are not queued again; the scan says so, naming the ticket.
+// The pointer rests on order 21's identifier, which its column cuts short, and its tip shows. A
+// till's order loads the grid again, at its top, and another order now lies under the pointer:
+// the tip of order 21 is taken down, and the pointer's next move shows the tip of the order it
+// is over.
+TEST_F(MainWindowSettingsTest, AReloadTakesDownATipWhoseCellNowHoldsAnotherOrder) {
+  const int port = freePort();
+  writeSettings({"MODO=MANUAL"}, "[CONECTOR]\r\nzeViveActive=1\r\nZEVivePort=" + std::to_string(port) + "\r\n");
+  const auto ticket = [](int order) {
+    const std::string number = std::to_string(order);
+    return std::string(60, 'W') + std::string(3 - number.size(), '0') + number;
+  };
+  for (int order = 1; order <= 30; ++order) queueOrder(1000, ticket(order));
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  window->SetClientSize(1024, 703);
+  runFor(200);
+  wxGrid& grid = window->grid();
+  grid.MakeCellVisible(29, 3);
+  runFor(100);
+  ASSERT_NE(grid.GetFirstFullyVisibleRow(), 0) << "the grid shows a later page";
+  window->Raise();
+  const wxString tipped = wxString(ticket(21));
+  ASSERT_TRUE(pointUntilTip(grid, 20, 3, tipped)) << grid.GetGridWindow()->GetToolTipText();
+  ASSERT_TRUE(waitFor([&] { return shownTip() == ticket(21); })) << "the tip shows: " << shownTip();
+
+  Till till(port, *this);
+  ASSERT_EQ(ask(till, "C|NUEVO|500"), "OK|Added");
+  ASSERT_TRUE(runUntil([&] { return window->filasGrid() == 32 && grid.GetFirstFullyVisibleRow() == 0; }))
+      << "the grid is loaded again at its top";
+  runFor(300);
+  EXPECT_NE(grid.GetGridWindow()->GetToolTipText().utf8_string(), ticket(21));
+  EXPECT_NE(shownTip(), ticket(21)) << "the tip of order 21 stays over another order";
+  const int under = grid.YToRow(grid.CalcUnscrolledPosition(grid.GetGridWindow()->ScreenToClient(wxGetMousePosition())).y);
+  ASSERT_NE(under, wxNOT_FOUND);
+  runCommand("xdotool mousemove_relative --sync 0 2");  // off the very point the helper moves to
+  EXPECT_TRUE(pointUntilTip(grid, under, 3, wxString(ticket(under + 1)))) << "the next move tips the order beneath";
+}
+
 TEST_F(MainWindowSettingsTest, OrdersChargedTogetherAnswerOkAndAreNotQueuedAgain) {
   const int port = freePort();
   writeSettings({"MODO=MANUAL"}, "[CONECTOR]\r\nzeViveActive=1\r\nZEVivePort=" + std::to_string(port) +
