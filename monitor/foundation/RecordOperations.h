@@ -30,6 +30,10 @@ inline bool isGroupedCharge(std::string_view id1) { return id1.find(kGroupedName
 /// nobody.
 inline constexpr std::string_view kHandMoveCode = "MOVIDO_A_MANO";
 
+/// The state of the incident of an interrupted cash box's call once a person's count of what it
+/// handed over is recorded: it tells what was recorded and awaits nothing more.
+inline constexpr std::string_view kConfirmedState = "CONFIRMADO";
+
 /// One outcome to record in Procesados.
 struct FilaProcesado {
   monitor::DateTime fechaVenta;

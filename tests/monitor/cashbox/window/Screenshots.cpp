@@ -83,6 +83,11 @@ void fill() {
         "Cobro interrumpido: pagado según usuario", "Vendedora Maximiliana de la Torre", "Administradora General");
   database.execute("UPDATE Procesados SET cambioDebido = " + std::to_string(owing) + ", idcola = " +
                    std::to_string(owing) + " WHERE idQZ = " + std::to_string(database.lastInsertId()));
+  // A closing cut off before the machine ran it, once a person counted that it handed nothing
+  // over: its incident reads as settled.
+  addBy("2026-12-15 21:55:00", 0, 0, 0, "CONFIRMADO", "ARQUEOCAJA", "QZ",
+        "Según Administradora General, la máquina no entregó nada: ningún cierre, el periodo sigue abierto", "",
+        "Administradora General");
   // The incident that tells of the change a manual charge's customer is owed, as the program
   // writes it.
   Recording recording("", false);

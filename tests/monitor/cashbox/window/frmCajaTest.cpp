@@ -474,6 +474,69 @@ TEST_F(WindowsOverTheMainWindowTest, TheChangeAnOrderOwesIsToldWhereverTheOrderI
 
 namespace {
 
+// The first row of the grid whose column `column` reads `text`; -1 when none does.
+int rowReading(wxGrid& grid, int column, const wxString& text) {
+  for (int row = 0; row < grid.GetNumberRows(); ++row) {
+    if (grid.GetCellValue(row, column) == text) return row;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// The cashier's "Cierre Niveles Óptimos", journaled while the machine could not be read, and the
+// program dead before the machine ran it. At the incidents register the person counts what it
+// handed over, nothing, and confirms it on purpose: no closing is made, and the person is told so,
+// the period still open; the row reads as settled, saying what the count recorded.
+TEST_F(WindowsOverTheMainWindowTest, ACountOfNothingAtTheRegisterTellsThatNoClosingWasMade) {
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  monitor::journalCall({"ARQUEOCAJA", 0, 0, "CIERRE_INICIALES"}, std::nullopt);
+  window->Bloquear();
+  window->Destroy();
+  wxTheApp->ProcessIdle();
+  window = nullptr;
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(runUntil([] { return monitor::callsAwaitingWord().size() == 1; }));
+
+  wxString estado;
+  wxString error;
+  dialogs.then(DialogAnswer::Doing([&](TessivaneDialog& dialog) {
+    auto& listado = dynamic_cast<frmListado&>(dialog);
+    wxGrid& grid = *listado.grdQZ;
+    const int row = rowReading(grid, 3, "Arqueo de caja");
+    ASSERT_GE(row, 0);
+    wxGridEvent resend(grid.GetId(), wxEVT_GRID_CELL_LEFT_CLICK, &grid, row, 13);
+    grid.GetEventHandler()->ProcessEvent(resend);
+    // The click is taken once the event is over; the register is filled again after the count.
+    waitFor([&] { return dialogs.seen().size() == 6; });
+    runPendingEvents();
+    const int shown = rowReading(grid, 3, "Arqueo de caja");
+    if (shown >= 0) {
+      estado = grid.GetCellValue(shown, 11);
+      error = grid.GetCellValue(shown, 12);
+    }
+    listado.boton[1]->Press();
+  }));
+  dialogs.then(typeAmount("0"));          // coins handed over
+  dialogs.then(typeAmount("0"));          // notes handed over
+  dialogs.then(DialogAnswer::Button(6));  // nothing bears the count out: confirmed on purpose
+  dialogs.then(DialogAnswer::Button(1));  // what was recorded
+  window->boton_Click(5);
+
+  ASSERT_FALSE(dialogs.seen().empty());
+  EXPECT_EQ(dialogs.seen().back().title, "Monitor - Operación interrumpida");
+  EXPECT_EQ(dialogs.seen().back().text,
+            "No se ha registrado ningún cierre: según el recuento, la máquina no entregó nada.\nEl periodo sigue "
+            "abierto.");
+  EXPECT_EQ(estado, "CONFIRMADO");
+  EXPECT_THAT(error.utf8_string(), testing::HasSubstr("la máquina no entregó nada: ningún cierre, el periodo sigue abierto"));
+  EXPECT_EQ(rows("SELECT count(*) FROM Cierres"), (std::vector<std::vector<std::string>>{{"0"}}));
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+namespace {
+
 // A window opened over the main window by a footer button, or over the cash box.
 struct WindowOver {
   const char* name;
