@@ -49,6 +49,7 @@
 #include "tests/monitor/foundation/dialogs/GridOnScreen.h"
 #include "tests/monitor/queue/ConnectorScripts.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
+#include "tests/support/DesktopOpener.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/ShownTexts.h"
 
@@ -1111,6 +1112,45 @@ class CountingCashBoxWindow : public CashBoxWindow {
 };
 
 }  // namespace
+
+namespace {
+
+class ManualsButtonTest : public MainWindowTest, public testing::WithParamInterface<Desktop> {};
+
+}  // namespace
+
+// The "?" button hands the manuals' address to the desktop's opener. Where nothing opens it, the
+// cashier is told so in the program's own message and language, naming what could not be
+// opened; the toolkit's English box never comes.
+TEST_P(ManualsButtonTest, TheManualsOpenOrTheCashierIsToldWhatCouldNotBeOpened) {
+  const std::string address = "morvantile-manuales://manuals.morvantile.invalid/Tessivane-Manuals.zip";
+  writeSettings({"MODO=MANUAL"}, "[settings]\r\nmanuals_url=" + address + "\r\n");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const std::size_t before = dialogs.seen().size();
+  if (!GetParam().opens) dialogs.then(DialogAnswer::Button(1));
+  std::string handed;
+  {
+    const DesktopOpener opener(folders.root() / "desktop", GetParam().opens);
+    window->controls().get<ZezurEvIveza>("btnW", 2)->Press();
+    if (GetParam().opens) {
+      EXPECT_TRUE(waitFor([&] { return !opener.opened().empty(); }));
+    }
+    handed = opener.opened();
+  }
+  runFor(200);
+  if (GetParam().opens) {
+    EXPECT_EQ(handed, address);
+    EXPECT_EQ(dialogs.seen().size(), before) << "nothing to tell";
+    return;
+  }
+  ASSERT_EQ(dialogs.seen().size(), before + 1);
+  EXPECT_EQ(dialogs.seen().back().title, "Monitor - Manuales");
+  EXPECT_EQ(dialogs.seen().back().text, "No se han podido abrir los manuales en el navegador:\n" + address);
+  EXPECT_EQ(dialogs.seen().back().buttons, std::vector<std::string>{"Aceptar"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ManualsButtonTest, testing::ValuesIn(kDesktops), desktopName);
 
 TEST_F(MainWindowTest, TheCajaButtonOpensTheInstalledCashBoxWindow) {
   writeSettings();
