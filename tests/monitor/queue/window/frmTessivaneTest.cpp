@@ -1129,6 +1129,7 @@ TEST_P(ManualsButtonTest, TheManualsOpenOrTheCashierIsToldWhatCouldNotBeOpened) 
   ASSERT_TRUE(start());
   const std::size_t before = dialogs.seen().size();
   if (!GetParam().opens) dialogs.then(DialogAnswer::Button(1));
+  const SystemMessageBoxes toolkitBoxes;
   std::string handed;
   {
     const DesktopOpener opener(folders.root() / "desktop", GetParam().opens);
@@ -1139,6 +1140,7 @@ TEST_P(ManualsButtonTest, TheManualsOpenOrTheCashierIsToldWhatCouldNotBeOpened) 
     handed = opener.opened();
   }
   runFor(200);
+  EXPECT_TRUE(toolkitBoxes.owners().empty()) << "the toolkit's own box, in English";
   if (GetParam().opens) {
     EXPECT_EQ(handed, address);
     EXPECT_EQ(dialogs.seen().size(), before) << "nothing to tell";
