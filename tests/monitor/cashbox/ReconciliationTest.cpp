@@ -736,8 +736,8 @@ class CashPeriodTest : public MachineOperationTest {
     return {};
   }
 
-  /// The texts of the incidents `keys` in `list` that say `note`, and of every other: the cash
-  /// box's concepts and the incidents register's errors.
+  /// The texts (`text`) of the rows whose key (`key`) is one of `keys`: of the incidents that tell
+  /// of change owed, the cash box's concepts or the incidents register's errors.
   template <typename Row, typename Key, typename Text>
   static std::vector<std::string> textsOf(const std::vector<Row>& rows, const std::vector<std::int64_t>& keys,
                                           Key key, Text text) {
@@ -1916,6 +1916,13 @@ TEST_P(CarrierPayoutTest, TheChangeOwedIsPaidOnceByItsCarrierAndNeverResent) {
   script(GetParam().failure);
   processor.EnviarCola(carrier);
   EXPECT_TRUE(modTessivane::owesChange(carrier));
+  // What the register says is owed is what the ledger says is still owed.
+  const std::string stillOwed = "Cambio debido al cliente: " +
+                                GlobalVars::FormatoImporte(3800 - ledgerField(programMachine->ledger().back(), "paidOut")) +
+                                ", se paga con Enviar en COBRO_MANUAL/VENTA";
+  EXPECT_THAT(textsOf(loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records,
+                      modTessivane::incidentsOfChangeOwed(), &RegisterRecord::id, &RegisterRecord::error),
+              testing::AllOf(testing::SizeIs(2), testing::Each(testing::StartsWith(stillOwed))));
   processor.EnviarCola(carrier);  // the rest
   EXPECT_EQ(count("Cola"), 0);
 
