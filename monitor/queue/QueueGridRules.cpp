@@ -91,13 +91,10 @@ std::string amountCell(const GlobalVars::AmountFormat& format, std::int64_t impo
   return credit && *credit != 0 ? "! >>> " + amount : amount;
 }
 
-OwedWords owedWords() {
-  return {ModIdi::TextoComun("cambioDebidoAlCliente", "Cambio debido al cliente:"),
-          ModIdi::TextoComun("sePagaConEnviar", "se paga con Enviar")};
-}
+std::string owedWords() { return ModIdi::TextoComun("enviarPagaCambioDebido", "Enviar paga el cambio debido:"); }
 
-std::string owedCell(const GlobalVars::AmountFormat& format, std::int64_t owed, const OwedWords& words) {
-  return words.owed + " " + format.repeated(owed) + ", " + words.paidBy;
+std::string owedCell(const GlobalVars::AmountFormat& format, std::int64_t owed, const std::string& words) {
+  return words + " " + format.repeated(owed);
 }
 
 std::string counterLine(int orders, int refunds) {

@@ -59,16 +59,14 @@ std::string dateCell(const monitor::DateTime& fecha, bool sinHora);
 std::string amountCell(const GlobalVars::AmountFormat& format, std::int64_t importe,
                        std::optional<std::int64_t> credit);
 
-/// The words of the amount cell of an order that owes its customer change, looked up.
-struct OwedWords {
-  std::string owed;    // what is owed, before the amount
-  std::string paidBy;  // which send pays it out, after it
-};
-OwedWords owedWords();
+/// The words before the amount of an order that owes its customer change, looked up: that its
+/// Enviar pays the change out.
+std::string owedWords();
 
-/// The amount cell of an order that owes its customer change: what it owes, in `format`, and
-/// that its Enviar pays it out.
-std::string owedCell(const GlobalVars::AmountFormat& format, std::int64_t owed, const OwedWords& words);
+/// The amount cell of an order that owes its customer change: that its Enviar pays it out, then
+/// what it owes in `format`, where the amounts of the other orders stand; short, for the amount
+/// keeps its room before the other columns.
+std::string owedCell(const GlobalVars::AmountFormat& format, std::int64_t owed, const std::string& words);
 
 /// The counter line: "3 cobros", or "3 cobros / 1 abonos" with refunds among the orders.
 std::string counterLine(int orders, int refunds);

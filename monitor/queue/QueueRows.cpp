@@ -44,9 +44,9 @@ std::atomic<std::uint64_t> rowsFormatted{0};
 
 struct QueueCellFormats {
   GlobalVars::AmountFormat amount;
-  std::optional<queueGrid::OwedWords> owed;  // looked up once a reading meets an order that owes change
+  std::optional<std::string> owed;  // looked up once a reading meets an order that owes change
 
-  const queueGrid::OwedWords& owedWords() {
+  const std::string& owedWords() {
     if (!owed) owed = queueGrid::owedWords();
     return *owed;
   }

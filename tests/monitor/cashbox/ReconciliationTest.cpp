@@ -708,21 +708,21 @@ class CashPeriodTest : public MachineOperationTest {
     EXPECT_EQ(count("Cierres"), 0);
   }
 
-  /// What the queue says of the change `order` owes, on its row: what is owed to the customer and
-  /// that its Enviar pays it out.
-  std::string changeOwedCell(std::int32_t order) {
+  /// What `order` owes its customer, as a person reads it; what its Enviar pays out.
+  std::string changeOwed(std::int32_t order) {
     Statement owing = modQZ::ConexionBD().prepare("SELECT coalesce(creditoError, 0) - importe FROM Cola WHERE idQZ = ?1");
     owing.bind(1, order);
-    if (!owing.step()) return "(not queued)";
-    return "Cambio debido al cliente: " + GlobalVars::FormatoImporte(owing.integer(0)) + ", se paga con Enviar";
+    return owing.step() ? GlobalVars::FormatoImporte(owing.integer(0)) : "(not queued)";
   }
 
-  /// What the lists say of it: the same, naming the order as the queue and the registers name it.
+  /// What the lists say of it: what is owed to the customer, and the order whose Enviar pays it
+  /// out, named as the queue and the registers name it.
   std::string changeOwedNote(std::int32_t order) {
     Statement ticket = modQZ::ConexionBD().prepare(
         "SELECT id1 || coalesce(nullif('/' || id2, '/'), '') FROM Cola WHERE idQZ = ?1");
     ticket.bind(1, order);
-    return changeOwedCell(order) + " en " + (ticket.step() ? ticket.text(0) : "(not queued)");
+    return "Cambio debido al cliente: " + changeOwed(order) + ", se paga con Enviar en " +
+           (ticket.step() ? ticket.text(0) : "(not queued)");
   }
 
   /// The order's row of the queue as the main window's grid shows it.
@@ -758,7 +758,7 @@ class CashPeriodTest : public MachineOperationTest {
     const std::string note = changeOwedNote(order);
     const auto saysIt = testing::Each(testing::HasSubstr(note));
     const QueueRows::Row queued = queuedRow(order);
-    EXPECT_EQ(queued.cells[queueGrid::kAmountColumn], changeOwedCell(order));
+    EXPECT_EQ(queued.cells[queueGrid::kAmountColumn], "Enviar paga el cambio debido: " + changeOwed(order));
     EXPECT_EQ(queued.cells[queueGrid::kSendColumn], "-") << "Enviar shows the payout's picture";
 
     messages.expect("Cambio debido al cliente", "Se paga con Enviar");

@@ -452,8 +452,7 @@ TEST_F(WindowsOverTheMainWindowTest, TheChangeAnOrderOwesIsToldWhereverTheOrderI
 
   runFor(200);
   const std::string queued = cell(1, queueGrid::kAmountColumn);
-  EXPECT_THAT(queued, testing::HasSubstr("Cambio debido al cliente: " + owed));
-  EXPECT_THAT(queued, testing::HasSubstr("se paga con Enviar"));
+  EXPECT_EQ(queued, "Enviar paga el cambio debido: " + owed);
   const std::vector<std::string> unread = textsNotReadWhole(*window, cutCellTip);
   EXPECT_TRUE(unread.empty()) << testing::PrintToString(unread);
 
