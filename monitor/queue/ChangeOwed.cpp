@@ -18,7 +18,8 @@ namespace {
 
 // An order that holds more of the customer's money than it charges owes it back, and its next
 // send pays it out: a charge whose credit goes beyond its amount, and a refund (a group's last
-// order may be one) that holds money paid in. What it owes is what that send pays out.
+// order may be one) that holds money paid in. What it owes is what that send pays out. The rule
+// in SQL, as changeOwedOf has it for a row already read.
 constexpr const char* kOwing = "coalesce(creditoError, 0) > max(importe, 0)";
 
 // How an incident that tells only of change owed begins: its text as written when the change
