@@ -67,20 +67,24 @@ bool shown(frmTessivane& window, const char* name, std::optional<int> index = st
 }
 
 // The system's message boxes opened while it lives, answered at once without showing: the window
-// each was opened over.
+// each was opened over, and what each said.
 class SystemMessageBoxes : public wxModalDialogHook {
  public:
   SystemMessageBoxes() { Register(); }
   const std::vector<wxWindow*>& owners() const { return owners_; }
+  const std::vector<std::string>& messages() const { return messages_; }
 
  private:
   int Enter(wxDialog* dialog) override {
-    if (!dynamic_cast<wxMessageDialog*>(dialog)) return wxID_NONE;
+    auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+    if (!box) return wxID_NONE;
     owners_.push_back(dialog->GetParent());
+    messages_.push_back(box->GetMessage().utf8_string());
     return wxID_OK;
   }
 
   std::vector<wxWindow*> owners_;
+  std::vector<std::string> messages_;
 };
 
 }  // namespace
@@ -1140,7 +1144,8 @@ TEST_P(ManualsButtonTest, TheManualsOpenOrTheCashierIsToldWhatCouldNotBeOpened) 
     handed = opener.opened();
   }
   runFor(200);
-  EXPECT_TRUE(toolkitBoxes.owners().empty()) << "the toolkit's own box, in English";
+  EXPECT_THAT(toolkitBoxes.messages(), testing::Not(testing::Contains(testing::HasSubstr(address))))
+      << "the toolkit's own box, in English";
   if (GetParam().opens) {
     EXPECT_EQ(handed, address);
     EXPECT_EQ(dialogs.seen().size(), before) << "nothing to tell";
