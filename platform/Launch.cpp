@@ -18,4 +18,9 @@ void startDetached(const wxString& commandLine) {
   wxExecute(arguments.data(), wxEXEC_ASYNC);
 }
 
+bool openInBrowser(const wxString& address) {
+  wxLogNull quiet;
+  return wxLaunchDefaultBrowser(address);
+}
+
 }  // namespace platform

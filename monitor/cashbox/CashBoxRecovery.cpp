@@ -112,8 +112,8 @@ std::vector<std::int64_t> addHandMove(Recording& recording, const JournalEntry& 
 // calls made after it, if any, left to the next period), the stored initial balance, the levels
 // before and after the call, and what the machine held after it as the next initial balance. A
 // stored initial balance that is no whole number, which would have stopped the operation,
-// leaves the period open.
-void bookAndClose(const std::string& kindWord, const JournalEntry& call, const AroundTheCall& around,
+// leaves the period open. Whether the period was closed.
+bool bookAndClose(const std::string& kindWord, const JournalEntry& call, const AroundTheCall& around,
                   const CallRows& rows) {
   const std::string head = kHead + "CIERRE_" + kindWord;
   const std::optional<std::int64_t> saldoInicial = leerSaldoInicial();
@@ -126,7 +126,7 @@ void bookAndClose(const std::string& kindWord, const JournalEntry& call, const A
     recording.commit(head + "_COMMIT");
     modQZ::EscribirLog(kHead + "CIERRE_SALDOINICIAL_ERROR: Saldo_Inicial=" +
                        modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Inicial", "0"));
-    return;
+    return false;
   }
   try {
     closePeriod(recording,
@@ -138,10 +138,11 @@ void bookAndClose(const std::string& kindWord, const JournalEntry& call, const A
     // The closing is committed; only the settings it keeps are missing.
     modQZ::EscribirLog(head + "_ERROR: " + failure.what());
   }
+  return true;
 }
 
-void bookClosing(const JournalEntry& call, const AroundTheCall& around) {
-  bookAndClose(referenceWord(call, "CIERRE_"), call, around, [&](Recording& recording) {
+bool bookClosing(const JournalEntry& call, const AroundTheCall& around) {
+  return bookAndClose(referenceWord(call, "CIERRE_"), call, around, [&](Recording& recording) {
     if (handedOver(call) != 0) {
       recording.add(kHead + "ARQUEOCAJA", cashBoxRows::handedOver("ARQUEOCAJA", handedOver(call), around.after.total()));
     }
@@ -151,7 +152,7 @@ void bookClosing(const JournalEntry& call, const AroundTheCall& around) {
   });
 }
 
-void bookControl(const JournalEntry& call, const AroundTheCall& around) {
+bool bookControl(const JournalEntry& call, const AroundTheCall& around) {
   const std::int64_t contents = handedOver(call);
   const bool closes = contents != 0;
   const CallRows rows = [&](Recording& recording) {
@@ -162,13 +163,11 @@ void bookControl(const JournalEntry& call, const AroundTheCall& around) {
     recording.settle(call);
     return listed;
   };
-  if (closes) {
-    bookAndClose("CASHBOXCONTROL", call, around, rows);
-    return;
-  }
+  if (closes) return bookAndClose("CASHBOXCONTROL", call, around, rows);
   Recording recording("", false);
   rows(recording);
   recording.commit("");
+  return false;
 }
 
 void bookEmptying(const JournalEntry& call, const AroundTheCall& around) {
@@ -191,7 +190,7 @@ void bookFailure(const JournalEntry& call) {
 
 }  // namespace
 
-void CashBoxRecovery::book(const JournalEntry& call, const std::optional<MachineHoldings>& before,
+bool CashBoxRecovery::book(const JournalEntry& call, const std::optional<MachineHoldings>& before,
                            const std::optional<MachineHoldings>& after) {
   const monitor::JournalOutcome& outcome = call.outcome.value();
   modQZ::EscribirLog(kHead + call.call.reference + (outcome.ok ? "_OK" : "_ERROR_" + text(outcome.code)) +
@@ -203,10 +202,11 @@ void CashBoxRecovery::book(const JournalEntry& call, const std::optional<Machine
   if (!outcome.ok) {
     bookFailure(call);
   } else if (operation == "ARQUEOCAJA") {
-    bookClosing(call, around);
+    return bookClosing(call, around);
   } else if (operation == "VACIADOCAJONES") {
-    bookControl(call, around);
+    return bookControl(call, around);
   } else {
     bookEmptying(call, around);
   }
+  return false;
 }

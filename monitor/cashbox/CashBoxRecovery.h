@@ -10,6 +10,6 @@
 /// operation would offer to book, is only logged.
 class CashBoxRecovery : public CashBoxCallRecovery {
  public:
-  void book(const monitor::JournalEntry& call, const std::optional<monitor::MachineHoldings>& before,
+  bool book(const monitor::JournalEntry& call, const std::optional<monitor::MachineHoldings>& before,
             const std::optional<monitor::MachineHoldings>& after) override;
 };

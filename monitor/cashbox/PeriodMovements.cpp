@@ -2,6 +2,7 @@
 
 #include "monitor/cashbox/ConceptTexts.h"
 #include "monitor/foundation/Database.h"
+#include "monitor/queue/ChangeOwed.h"
 
 namespace {
 
@@ -24,8 +25,10 @@ PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query
   rows.bind(1, query.idCierre);
   if (!query.leftOut.empty()) rows.bindKeys(2, query.leftOut);
   ConceptTexts texts(query.table);
+  const std::map<std::int64_t, modTessivane::ChangeStillOwed> owed = modTessivane::changeStillOwedByIncident();
   PeriodMovements period;
   while (rows.step()) {
+    const std::int64_t idQZ = rows.integer(0);
     Movement movement;
     movement.terminal = rows.text(2);
     movement.id1 = rows.text(3);
@@ -40,13 +43,21 @@ PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query
     const std::int64_t lateOf = rows.integer(11);
     if (lateOf != 0) period.totals.tardios += balanceAmount(line, movement);
 
+    // An incident of change still owed says what is owed and which order's Enviar pays it out: in
+    // place of what it told when the change was first owed, or beside what the row tells.
+    const auto change = owed.find(idQZ);
+    const std::string note = change != owed.end() ? modTessivane::changeOwedNote(change->second) : std::string();
+    const bool noteAppended = !note.empty() && line.appended == ConceptLine::Appended::Error;
+    if (noteAppended) movement.error = modTessivane::withChangeOwedNote(note, movement.error);
+
     PeriodMovement listed;
-    listed.idQZ = rows.integer(0);
+    listed.idQZ = idQZ;
     listed.fechaQZ = rows.text(1);
     listed.concepto = texts.conceptOf(line, movement);
     const std::string estado = rows.text(10);
     if (estado != "OK") listed.concepto.append(" [").append(estado).append("]");
     if (lateOf != 0) listed.concepto.append(" [").append(texts.lateBookingOf(lateOf)).append("]");
+    if (!note.empty() && !noteAppended) listed.concepto.append(" [").append(note).append("]");
     listed.vendedor = rows.text(9);
     listed.terminal = std::move(movement.terminal);
     listed.importeVenta = movement.importeVenta;

@@ -62,12 +62,13 @@ constexpr std::string_view kChargesState = "estado = 'OK' COLLATE BINARY";
 constexpr std::string_view kIncidentsState = "estado <> 'OK' COLLATE BINARY";
 constexpr std::string_view kSelectAccesses = "SELECT idAcceso, fecha, usuario, lugar FROM Accesos ORDER BY idAcceso";
 
+using ChangeOwedByIncident = std::map<std::int64_t, modTessivane::ChangeStillOwed>;
+
 // The incidents the register lists whatever closing took their period: money that waits for
 // a user's word, and change a customer is still owed.
-std::vector<std::int64_t> listedWhateverClosing() {
+std::vector<std::int64_t> listedWhateverClosing(const ChangeOwedByIncident& owed) {
   std::vector<std::int64_t> keys = monitor::incidentsAwaitingWord();
-  const std::vector<std::int64_t> owed = modTessivane::incidentsOfChangeOwed();
-  keys.insert(keys.end(), owed.begin(), owed.end());
+  for (const auto& [key, change] : owed) keys.push_back(key);
   return keys;
 }
 
@@ -84,9 +85,10 @@ std::string operationsQuery(std::string_view state) {
 }
 
 void loadOperations(Database& database, RegisterList& list) {
-  Statement rows =
-      database.prepare(operationsQuery(list.kind() == RegisterKind::Incidencias ? kIncidentsState : kChargesState));
-  rows.bindKeys(1, list.kind() == RegisterKind::Incidencias ? listedWhateverClosing() : std::vector<std::int64_t>{});
+  const bool incidents = list.kind() == RegisterKind::Incidencias;
+  const ChangeOwedByIncident owed = incidents ? modTessivane::changeStillOwedByIncident() : ChangeOwedByIncident{};
+  Statement rows = database.prepare(operationsQuery(incidents ? kIncidentsState : kChargesState));
+  rows.bindKeys(1, incidents ? listedWhateverClosing(owed) : std::vector<std::int64_t>{});
   ConceptTexts texts(registerConcepts());
   while (rows.step()) {
     RegisterRecord record;
@@ -105,6 +107,10 @@ void loadOperations(Database& database, RegisterList& list) {
     const Movement movement{record.terminal, rows.text(11),  record.error,        record.formapago,
                             record.cobrado,  record.devuelto, record.importeVenta, rows.integer(13) != 0};
     record.concepto = registerConcept(movement, rows.text(12), texts);
+    // An incident of change still owed says what is owed and which order's Enviar pays it out.
+    if (const auto change = owed.find(record.id); change != owed.end()) {
+      record.error = modTessivane::withChangeOwedNote(modTessivane::changeOwedNote(change->second), record.error);
+    }
     if (record.cobrado > 0) {
       list.totalCobros += record.cobrado;
     } else {

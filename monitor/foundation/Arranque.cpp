@@ -87,7 +87,10 @@ bool Arranque::ejecutar(std::function<void()> comeForward) {
     // The running copy's window is what the user looks for; a message of this copy could open
     // beneath it, shown a moment later, and hold this copy unseen.
     if (!instancia_->callRunningCopy()) {
-      modQZ::Mensaje("", ModIdi::TextoComun("tessivaneYaEjecutado", "Tessivane ya se está ejecutando."), 0);
+      modQZ::Mensaje("",
+                     ModIdi::TextoComun("tessivaneYaEjecutado",
+                                        "Tessivane ya está funcionando y no puede ser ejecutado de nuevo"),
+                     0);
     }
     return false;
   }

@@ -46,6 +46,10 @@ bool isProgramsOwnRow(std::string_view terminal, std::string_view id1, std::int6
 /// ID1 keeps its index.
 std::string tillsRowCondition(int parameter);
 
+/// The state of the incident of an interrupted cash box's call once a person's count of what it
+/// handed over is recorded: it tells what was recorded and awaits nothing more.
+inline constexpr std::string_view kConfirmedState = "CONFIRMADO";
+
 /// One outcome to record in Procesados.
 struct FilaProcesado {
   monitor::DateTime fechaVenta;

@@ -18,8 +18,9 @@ class CashBoxCallRecovery {
   /// user's word says) and settles its journal row in the same transaction as the rows that book
   /// it; `before` and `after` are what the machine held around the call (nothing where it could
   /// not be read, and the call's handover then tells it from the other). A closing closes the
-  /// period the machine's order of calls puts before it, whenever it is booked. Throws
-  /// DatabaseError, with nothing written, when the database refuses.
-  virtual void book(const monitor::JournalEntry& call, const std::optional<monitor::MachineHoldings>& before,
+  /// period the machine's order of calls puts before it, whenever it is booked. Whether a
+  /// closing of the period was recorded. Throws DatabaseError, with nothing written, when the
+  /// database refuses.
+  virtual bool book(const monitor::JournalEntry& call, const std::optional<monitor::MachineHoldings>& before,
                     const std::optional<monitor::MachineHoldings>& after) = 0;
 };

@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/DatabaseConnection.h"
@@ -20,14 +18,13 @@ namespace {
 
 // An order that holds more of the customer's money than it charges owes it back, and its next
 // send pays it out: a charge whose credit goes beyond its amount, and a refund (a group's last
-// order may be one) that holds money paid in. What it owes is what that send pays out.
+// order may be one) that holds money paid in. What it owes is what that send pays out. The rule
+// in SQL, as changeOwedOf has it for a row already read.
 constexpr const char* kOwing = "coalesce(creditoError, 0) > max(importe, 0)";
 
-// What the order owes its customer, and its identifier; nothing owed when it is not queued.
-struct Owed {
-  std::int64_t owed = 0;
-  std::string ticket;
-};
+// How an incident that tells only of change owed begins: its text as written when the change
+// was first owed.
+constexpr std::string_view kTellingChangeOwed = "Cambio debido al cliente: ";
 
 // `row` (an order's or an operation's), as the incident that tells of the change the order
 // `idQZ` owes: it books no money.
@@ -37,18 +34,20 @@ modQZ::FilaProcesado tellingChangeOwed(modQZ::FilaProcesado row, std::int32_t id
   row.cobrado = 0;
   row.devuelto = 0;
   row.estado = "ERROR";
-  row.error = "Cambio debido al cliente: " + GlobalVars::FormatoImporte(owed) + ", se paga con Enviar en la cola";
+  row.error = std::string(kTellingChangeOwed) + GlobalVars::FormatoImporte(owed) + ", se paga con Enviar en la cola";
   row.cambioDebido = idQZ;
   return row;
 }
 
-Owed owedBy(std::int32_t idQZ) {
+std::string ticketOf(std::string id1, const std::string& id2) { return id2.empty() ? id1 : id1 + "/" + id2; }
+
+// What the order owes its customer, and its identifier; nothing owed when it is not queued.
+ChangeStillOwed owedBy(std::int32_t idQZ) {
   Statement order = modQZ::ConexionBD().prepare(std::string("SELECT coalesce(creditoError, 0) - importe, id1, id2 ") +
                                                 "FROM Cola WHERE idQZ = ?1 AND " + kOwing);
   order.bind(1, idQZ);
   if (!order.step()) return {};
-  const std::string id2 = order.text(2);
-  return {order.integer(0), order.text(1) + (id2.empty() ? "" : "/" + id2)};
+  return {ticketOf(order.text(1), order.text(2)), order.integer(0)};
 }
 
 }  // namespace
@@ -63,16 +62,34 @@ std::int32_t changeOwedAmong(const monitor::JournalCall& call) {
   return static_cast<std::int32_t>(order.step() ? order.integer(0) : 0);
 }
 
+std::vector<std::int64_t> incidentsOfChangeOwed() {
+  std::vector<std::int64_t> keys;
+  for (const auto& [key, owed] : changeStillOwedByIncident()) keys.push_back(key);
+  return keys;
+}
+
 // The incidents are found from the orders that owe, through the index of the rows that tell of
 // change owed (its condition named, so SQLite may use it), and put in key order here: ordered by
 // SQLite, the join read every row Procesados holds, at every filling of the incidents register.
-std::vector<std::int64_t> incidentsOfChangeOwed() {
-  Statement rows = modQZ::ConexionBD().prepare(std::string("SELECT p.idQZ FROM Cola c JOIN Procesados p ON ") +
-                                               "p.cambioDebido = c.idQZ WHERE p.cambioDebido <> 0 AND " + kOwing);
-  std::vector<std::int64_t> keys;
-  while (rows.step()) keys.push_back(rows.integer(0));
-  std::sort(keys.begin(), keys.end());
-  return keys;
+std::map<std::int64_t, ChangeStillOwed> changeStillOwedByIncident() {
+  Statement rows = modQZ::ConexionBD().prepare(
+      std::string("SELECT p.idQZ, coalesce(c.creditoError, 0) - c.importe, c.id1, c.id2 FROM Cola c JOIN Procesados "
+                  "p ON p.cambioDebido = c.idQZ WHERE p.cambioDebido <> 0 AND ") +
+      kOwing);
+  std::map<std::int64_t, ChangeStillOwed> owed;
+  while (rows.step()) owed.emplace(rows.integer(0), ChangeStillOwed{ticketOf(rows.text(2), rows.text(3)), rows.integer(1)});
+  return owed;
+}
+
+std::string changeOwedNote(const ChangeStillOwed& owed) {
+  return ModIdi::TextoComun("cambioDebidoAlCliente", "Cambio debido al cliente:") + " " +
+         GlobalVars::FormatoImporte(owed.owed) + ", " +
+         ModIdi::TextoComun("sePagaConEnviarEn", "se paga con Enviar en") + " " + owed.ticket;
+}
+
+std::string withChangeOwedNote(const std::string& note, const std::string& error) {
+  if (error.empty() || error.starts_with(kTellingChangeOwed)) return note;
+  return note + "; " + error;
 }
 
 std::int32_t changeOwedBy(std::int64_t incident) {
@@ -118,7 +135,7 @@ void listUntoldChangeOwed() {
 }
 
 std::string changeOwedText(std::int32_t idQZ) {
-  const Owed owed = owedBy(idQZ);
+  const ChangeStillOwed owed = owedBy(idQZ);
   return ModIdi::TextoComun("cambioDebidoCola", "Se le debe el cambio al cliente de") + " " + owed.ticket + ": " +
          GlobalVars::FormatoImporte(owed.owed);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,13 @@
 // register lists the incident that tells of it, whatever closing came meanwhile.
 namespace modTessivane {
 
+/// What a queued order of amount `importe` holding `credit` of the customer's money (creditoError,
+/// Null as 0) owes its customer: the money it holds beyond what it charges, which its next send
+/// pays out; 0 when it owes nothing.
+constexpr std::int64_t changeOwedOf(std::int64_t importe, std::int64_t credit) {
+  return credit > std::max<std::int64_t>(importe, 0) ? credit - importe : 0;
+}
+
 /// Whether the queued order owes its customer change. Throws DatabaseError.
 bool owesChange(std::int32_t idQZ);
 
@@ -22,6 +31,24 @@ std::int32_t changeOwedAmong(const monitor::JournalCall& call);
 
 /// The incidents that tell of change still owed, by key. Throws DatabaseError.
 std::vector<std::int64_t> incidentsOfChangeOwed();
+
+/// The change an order still owes, as the lists tell it beside the incidents that tell of it.
+struct ChangeStillOwed {
+  std::string ticket;     // the order as the queue and the registers name it: its ID1, "/" and ID2
+  std::int64_t owed = 0;  // what its send pays out
+};
+
+/// Each incident that tells of change still owed, by its key, with what its order owes. Throws
+/// DatabaseError.
+std::map<std::int64_t, ChangeStillOwed> changeStillOwedByIncident();
+
+/// What a listed incident of change still owed says: what is owed to the customer, and the
+/// order whose Enviar pays it out.
+std::string changeOwedNote(const ChangeStillOwed& owed);
+
+/// The note, followed by the incident's own `error` unless that told only of the change, as it
+/// stood when the change was first owed (the note tells it as it stands).
+std::string withChangeOwedNote(const std::string& note, const std::string& error);
 
 /// The queued order whose change owed the incident tells of; 0 when it tells of none, or the
 /// change is paid. Throws DatabaseError.

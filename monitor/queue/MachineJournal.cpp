@@ -294,6 +294,8 @@ std::vector<JournalEntry> callsAwaitingWord() {
   return entries(std::string(kAwaitingWord) + " ORDER BY id");
 }
 
+std::vector<std::int64_t> keysBookedFor(std::int64_t id) { return keysBookedBy("id = ?1", id); }
+
 std::vector<std::int64_t> keysBookedAfter(std::int64_t id) { return keysBookedBy("id > ?1", id); }
 
 // By the index of the calls' states: only a settled call booked anything.

@@ -62,6 +62,8 @@ struct JournalEntry {
   std::optional<MachineHoldings> holdingsAfter;   // once read for a call a death cut off
   std::optional<Recovery> recovery;               // how a death's call is being settled
   std::optional<HandMove> handMove;               // a word's, settled with the call; not journaled
+  std::optional<std::string> recordedByCount;     // a count's: what it recorded, which the incident
+                                                  // that awaited it then tells; not journaled
 };
 
 /// Commits the row of a call about to be made, with what the machine holds before it (nothing
@@ -142,6 +144,10 @@ std::vector<std::string> queuedTicketsOf(const JournalCall& call);
 /// Every interrupted call whose move the machine could not tell (unexplained or unknown) and
 /// on which no user has given word yet, oldest first: nothing of what it moved is booked.
 std::vector<JournalEntry> callsAwaitingWord();
+
+/// The keys of the Procesados rows that book what the call `id` moved so far: the incident of a
+/// call that awaits a user's word.
+std::vector<std::int64_t> keysBookedFor(std::int64_t id);
 
 /// The keys of the Procesados rows that book what the calls journaled after row `id` moved: a
 /// closing of the period before that call leaves them to the next.

@@ -91,6 +91,12 @@ std::string amountCell(const GlobalVars::AmountFormat& format, std::int64_t impo
   return credit && *credit != 0 ? "! >>> " + amount : amount;
 }
 
+std::string owedWords() { return ModIdi::TextoComun("enviarPagaCambioDebido", "Enviar paga el cambio debido:"); }
+
+std::string owedCell(const GlobalVars::AmountFormat& format, std::int64_t owed, const std::string& words) {
+  return words + " " + format.repeated(owed);
+}
+
 std::string counterLine(int orders, int refunds) {
   const std::string cobros = ModIdi::TextoComun("cobros", "cobros");
   if (refunds == 0) return std::to_string(orders) + " " + cobros;

@@ -59,6 +59,15 @@ std::string dateCell(const monitor::DateTime& fecha, bool sinHora);
 std::string amountCell(const GlobalVars::AmountFormat& format, std::int64_t importe,
                        std::optional<std::int64_t> credit);
 
+/// The words before the amount of an order that owes its customer change, looked up: that its
+/// Enviar pays the change out.
+std::string owedWords();
+
+/// The amount cell of an order that owes its customer change: that its Enviar pays it out, then
+/// what it owes in `format`, where the amounts of the other orders stand; short, for the amount
+/// keeps its room before the other columns.
+std::string owedCell(const GlobalVars::AmountFormat& format, std::int64_t owed, const std::string& words);
+
 /// The counter line: "3 cobros", or "3 cobros / 1 abonos" with refunds among the orders.
 std::string counterLine(int orders, int refunds);
 

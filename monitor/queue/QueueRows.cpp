@@ -8,6 +8,7 @@
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Utf8Text.h"
+#include "monitor/queue/ChangeOwed.h"
 
 namespace {
 
@@ -39,18 +40,36 @@ constexpr const char* kSelectOrders =
 // Rows formatted by every reading, of every queue: a row's number tells it from all others.
 std::atomic<std::uint64_t> rowsFormatted{0};
 
-QueueRows::Row rowOf(const Statement& select, bool sinHora, const GlobalVars::AmountFormat& amount) {
+}  // namespace
+
+struct QueueCellFormats {
+  GlobalVars::AmountFormat amount;
+  std::optional<std::string> owed;  // looked up once a reading meets an order that owes change
+
+  const std::string& owedWords() {
+    if (!owed) owed = queueGrid::owedWords();
+    return *owed;
+  }
+};
+
+namespace {
+
+// An order that owes its customer change says so where its amount goes, and its Enviar, which
+// pays it out, shows the payout's picture.
+QueueRows::Row rowOf(const Statement& select, bool sinHora, QueueCellFormats& formats) {
   QueueRows::Row row;
   const std::int64_t importe = select.integer(2);
+  const std::optional<std::int64_t> credit = select.isNull(9) ? std::nullopt : std::optional(select.integer(9));
+  const std::int64_t owed = modTessivane::changeOwedOf(importe, credit.value_or(0));
   row.cells[queueGrid::kIdColumn] = select.text(0);
   const std::optional<monitor::DateTime> fecha = monitor::parseStoredDate(select.text(1));
   if (fecha) row.cells[queueGrid::kDateColumn] = queueGrid::dateCell(*fecha, sinHora);
   for (int column = 3; column <= 8; ++column) {
     row.cells[static_cast<std::size_t>(column)] = monitor::singleLine(select.text(column));
   }
-  row.cells[queueGrid::kAmountColumn] =
-      queueGrid::amountCell(amount, importe, select.isNull(9) ? std::nullopt : std::optional(select.integer(9)));
-  row.cells[queueGrid::kSendColumn] = importe < 0 ? "-" : "+";
+  row.cells[queueGrid::kAmountColumn] = owed > 0 ? queueGrid::owedCell(formats.amount, owed, formats.owedWords())
+                                                 : queueGrid::amountCell(formats.amount, importe, credit);
+  row.cells[queueGrid::kSendColumn] = importe < 0 || owed > 0 ? "-" : "+";
   row.manual = select.integer(10) != 0;
   row.refund = importe < 0;
   row.formatted = ++rowsFormatted;
@@ -93,13 +112,13 @@ void QueueRows::readQueue(Database& database, const Forms& forms) {
   if (forms != forms_) previous.clear();
   forms_ = forms;
   refunds_ = 0;
-  const GlobalVars::AmountFormat amount;
+  QueueCellFormats formats;
   auto kept = previous.begin();  // both readings go up by id
   for (; more; more = select->step()) {
     const std::int64_t id = select->integer(0);
     while (kept != previous.end() && kept->id < id) ++kept;
     orders_.push_back(kept != previous.end() && kept->id == id ? std::move(*kept) : Order{id, {}, {}});
-    refresh(orders_.back(), *select, amount);
+    refresh(orders_.back(), *select, formats);
     countRefund(orders_.back(), 1);
   }
 }
@@ -109,7 +128,7 @@ void QueueRows::readOrders(Database& database, const std::vector<std::int64_t>& 
   if (ids.empty()) return;
   readAt_.reset();
   Statement select = database.prepare(std::string(kSelectOrders) + "WHERE idQZ = ?1");
-  const GlobalVars::AmountFormat amount;
+  QueueCellFormats formats;
   for (const std::int64_t id : ids) {
     select.bind(1, id);
     const bool stored = select.step();
@@ -121,19 +140,19 @@ void QueueRows::readOrders(Database& database, const std::vector<std::int64_t>& 
       if (shown) orders_.erase(at);
     } else {
       if (!shown) at = orders_.insert(at, Order{id, {}, {}});
-      refresh(*at, select, amount);
+      refresh(*at, select, formats);
       countRefund(*at, 1);
     }
     select.reset();
   }
 }
 
-void QueueRows::refresh(Order& order, const Statement& select, const GlobalVars::AmountFormat& amount) {
+void QueueRows::refresh(Order& order, const Statement& select, QueueCellFormats& formats) {
   std::string stored;
   readStoredValues(select, stored);
   if (stored == order.stored) return;
   order.stored = std::move(stored);
-  order.row = rowOf(select, forms_->sinHora, amount);
+  order.row = rowOf(select, forms_->sinHora, formats);
 }
 
 void QueueRows::countRefund(const Order& order, int sign) {

@@ -11,6 +11,9 @@
 #include "monitor/queue/OwnQueueChanges.h"
 #include "monitor/queue/QueueGridRules.h"
 
+/// The formats and words one reading of the queue writes its cells with.
+struct QueueCellFormats;
+
 /// The queue as the main window's grid shows it: a row of cell texts per order of Cola, in id
 /// order. The grid reloads after every charge, so a reading costs no query while the database
 /// is as the last complete reading found it, and formats only the orders whose stored values
@@ -54,7 +57,7 @@ class QueueRows {
   void readQueue(Database& database, const Forms& forms);
   void readOrders(Database& database, const std::vector<std::int64_t>& ids);
   /// Formats `order` anew from `select`'s row unless its cells already show those values.
-  void refresh(Order& order, const Statement& select, const GlobalVars::AmountFormat& amount);
+  void refresh(Order& order, const Statement& select, QueueCellFormats& formats);
   void countRefund(const Order& order, int sign);
 
   std::deque<Order> orders_;  // a deque: the oldest order, the one charged, leaves without moving the others

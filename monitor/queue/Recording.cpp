@@ -36,6 +36,7 @@ void Recording::settle(const monitor::JournalEntry& call) {
                        std::to_string(call.handMove->value));
     add("MOVIMIENTO_A_MANO", handMoveIncident(call.handMove->figures, std::nullopt));
   }
+  if (call.recordedByCount) markCounted(call);
   monitor::resolveJournal(call, booking_);
   markLateBookings(call.id);
   booking_.clear();
@@ -54,6 +55,16 @@ void Recording::markLateBookings(std::int64_t callId) {
       "coalesce(ultimaLlamada >= ?1, fecha > (SELECT fecha FROM MachineJournal WHERE id = ?1))) "
       "WHERE idQZ IN (SELECT value FROM json_each(?2))");
   mark.bind(1, callId).bindKeys(2, booking_);
+  mark.run();
+}
+
+// The incident that awaited the count (what the call booked before it) reads as settled: it says
+// what the count recorded, and waits for nothing more.
+void Recording::markCounted(const monitor::JournalEntry& call) {
+  Statement mark = modQZ::ConexionBD().prepare(
+      "UPDATE Procesados SET estado = ?2, error = ?3 WHERE estado = 'ERROR' COLLATE BINARY AND "
+      "idQZ IN (SELECT value FROM json_each(?1))");
+  mark.bindKeys(1, monitor::keysBookedFor(call.id)).bind(2, modQZ::kConfirmedState).bind(3, *call.recordedByCount);
   mark.run();
 }
 

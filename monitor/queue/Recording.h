@@ -27,12 +27,15 @@ class Recording {
   /// Procesados) as booking the next call settled.
   void booked(std::int64_t key) { booking_.push_back(key); }
   /// Settles the machine call with its outcome; the rows added since the last call was settled
-  /// book what it moved, with the incident of the hand move a user's word on it holds.
+  /// book what it moved, with the incident of the hand move a user's word on it holds. The
+  /// incident of a cash box's call that awaited a person's count then tells what the count
+  /// recorded.
   void settle(const monitor::JournalEntry& call);
   void commit(const std::string& commitLine);
 
  private:
   void markLateBookings(std::int64_t callId);
+  void markCounted(const monitor::JournalEntry& call);
 
   bool busyFlag_;
   bool committed_ = false;

@@ -5,7 +5,9 @@
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/MoveExplanation.h"
 #include "monitor/queue/QueueSend.h"
+#include "monitor/word/CountTold.h"
 #include "monitor/word/WordBooking.h"
 
 namespace monitor {
@@ -64,7 +66,9 @@ WordAtTheRegister wordAtTheRegister(const JournalEntry& call, const AmountPrompt
   const std::optional<Word> said = askOperationsWord(call, title, askMoved);
   const std::optional<TakenWord> taken = said ? takeWord(call, *said, title) : std::nullopt;
   if (!taken) return WordAtTheRegister::Declined;
-  if (const std::int32_t owing = bookOperationWord(call, *taken)) modTessivane::tellChangeOwed(owing);
+  const OperationWordBooked booked = bookOperationWord(call, *taken);
+  if (booked.owing != 0) modTessivane::tellChangeOwed(booked.owing);
+  if (handoverOf(call.call)) tellWhatTheCountRecorded(call, taken->word, booked.closedPeriod, title);
   return WordAtTheRegister::Booked;
 }
 

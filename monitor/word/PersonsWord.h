@@ -27,7 +27,8 @@ enum class WordAtTheRegister {
 /// At the incidents register, on the incident of `call`: an order still queued takes its word
 /// at Enviar, and a call already confirmed takes none, both told; otherwise a user with the
 /// payout right says what the machine moved (the whole amount, or amounts typed at
-/// `askMoved`), and only that is booked. Throws DatabaseError.
+/// `askMoved`), and only that is booked. A count of a cash box's call is then told: what it
+/// recorded, the closing made or none. Throws DatabaseError.
 WordAtTheRegister wordAtTheRegister(const JournalEntry& call, const AmountPrompt& askMoved);
 
 }  // namespace monitor

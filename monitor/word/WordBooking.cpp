@@ -9,6 +9,7 @@
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MoveExplanation.h"
 #include "monitor/queue/QueueSend.h"
+#include "monitor/word/CountTold.h"
 
 namespace monitor {
 
@@ -42,7 +43,7 @@ JournalEntry withWord(const JournalEntry& call, const TakenWord& taken) {
   JournalEntry word = call;
   word.recovery = Recovery::Confirmed;
   word.outcome = JournalOutcome{completes(call, said), static_cast<std::int32_t>(out ? said.back : said.moved),
-                                static_cast<std::int32_t>(out ? said.moved : said.back), 0, "Según " + user};
+                                static_cast<std::int32_t>(out ? said.moved : said.back), 0, accordingToTheWord()};
   word.outcome->handedCoins = static_cast<std::int32_t>(said.coins);
   word.handMove = taken.handMove;
   return word;
@@ -61,28 +62,31 @@ void bookCustomerWord(const JournalEntry& call, const TakenWord& taken) {
   }
 }
 
-std::int32_t bookOperationWord(const JournalEntry& call, const TakenWord& taken) {
+OperationWordBooked bookOperationWord(const JournalEntry& call, const TakenWord& taken) {
   CashBoxCallRecovery* cashBox = installedService<CashBoxCallRecovery>();
-  const bool handover = handoverOf(call.call).has_value() && cashBox && !taken.word.nothing();
+  const bool counted = handoverOf(call.call).has_value();
+  const bool handover = counted && cashBox && !taken.word.nothing();
   // A cash box's booking of a handover shows by itself what it leaves unexplained in the
   // holdings; a call said to have moved nothing keeps the whole gap as moved by hand.
   TakenWord booked = taken;
   if (handover) booked.handMove.reset();
-  const JournalEntry word = withWord(call, booked);
+  JournalEntry word = withWord(call, booked);
+  if (counted) word.recordedByCount = countOnItsIncident(call, taken.word);
   if (taken.word.nothing()) {
     modTessivane::settleWithNothingBooked(word, "");
   } else if (handover) {
-    cashBox->book(word, call.holdingsBefore, call.holdingsAfter ? call.holdingsAfter : modTessivane::machineHoldings());
+    return {0, cashBox->book(word, call.holdingsBefore,
+                             call.holdingsAfter ? call.holdingsAfter : modTessivane::machineHoldings())};
   } else if (::isCashierOperation(call.call.operation)) {
-    return ::bookCashierWord(word, modTessivane::ObtenerSaldoCompleto("RECUPERAR", 0));
+    return {::bookCashierWord(word, modTessivane::ObtenerSaldoCompleto("RECUPERAR", 0)), false};
   } else if (call.call.operation == modTessivane::kQueueChargeOperation) {
     modTessivane::keepUntoldQueueCharge(word, kPaidByWord, std::nullopt);  // its order has left the queue
   } else if (call.call.operation == kGroupedChargeOperation) {
-    return ::keepUntoldGroupedCharge(word, kPaidByWord, std::nullopt);
+    return {::keepUntoldGroupedCharge(word, kPaidByWord, std::nullopt), false};
   } else {
     modTessivane::settleAsInterrupted(word, std::nullopt);
   }
-  return 0;
+  return {};
 }
 
 }  // namespace monitor

@@ -22,19 +22,6 @@ std::int64_t magnitude(std::int64_t amount) { return amount < 0 ? -amount : amou
 
 bool isCashBoxCall(const JournalCall& call) { return handoverOf(call).has_value(); }
 
-// A word as a person reads it: the amount, with what came back on a call told both ways, and of a
-// cash box's handover its coins and notes.
-std::string wordText(const JournalEntry& call, const Word& word) {
-  if (isCashBoxCall(call.call)) {
-    return ModIdi::TextoComun("monedas", "Monedas:") + " " + GlobalVars::FormatoImporte(word.coins) + ", " +
-           ModIdi::TextoComun("billetes", "Billetes:") + " " + GlobalVars::FormatoImporte(word.notes());
-  }
-  if (word.back == 0) return GlobalVars::FormatoImporte(word.moved);
-  return GlobalVars::FormatoImporte(word.moved) + ", " +
-         ModIdi::TextoComun("devueltoPorMaquina", "devuelto por la máquina:") + " " +
-         GlobalVars::FormatoImporte(word.back);
-}
-
 // The change a customer who paid beyond `whole` and got none back is owed, which the machine will
 // pay out: asked to confirm on purpose.
 std::string changeOwedText(std::int64_t whole, const Word& said) {
@@ -147,7 +134,7 @@ bool gapConfirmed(const JournalEntry& call, const Word& said, const WeighedWord&
 // The hand move a word confirmed beyond the holdings keeps, with its figures.
 std::optional<HandMove> handMoveOf(const JournalEntry& call, const Word& said, const WeighedWord& weighed) {
   if (weighed.standing != WordStanding::NotBorneOut) return std::nullopt;
-  return HandMove{weighed.gap, "Según " + GlobalVars::seguretat().GetNom() + " " + wordText(call, said) +
+  return HandMove{weighed.gap, accordingToTheWord() + " " + wordText(call, said) +
                                    "; según la máquina " + wordText(call, *weighed.shown) + ": " +
                                    GlobalVars::FormatoImporte(weighed.gap) + " movido a mano"};
 }
@@ -183,6 +170,22 @@ std::optional<Word> askWhatWasHandedOver(const JournalEntry& call, HandoverOf wh
 }
 
 }  // namespace
+
+std::string wordText(const JournalEntry& call, const Word& word) {
+  if (isCashBoxCall(call.call)) {
+    return ModIdi::TextoComun("monedas", "Monedas:") + " " + GlobalVars::FormatoImporte(word.coins) + ", " +
+           ModIdi::TextoComun("billetes", "Billetes:") + " " + GlobalVars::FormatoImporte(word.notes());
+  }
+  if (word.back == 0) return GlobalVars::FormatoImporte(word.moved);
+  return GlobalVars::FormatoImporte(word.moved) + ", " +
+         ModIdi::TextoComun("devueltoPorMaquina", "devuelto por la máquina:") + " " +
+         GlobalVars::FormatoImporte(word.back);
+}
+
+std::string accordingToTheWord() {
+  const std::string user = GlobalVars::seguretat().GetNom();
+  return "Según " + (user.empty() ? std::string("lo indicado") : user);
+}
 
 std::string holdingsAroundCall(const JournalEntry& call) {
   if (!call.holdingsBefore || !call.holdingsAfter) {

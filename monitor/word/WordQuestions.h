@@ -24,6 +24,14 @@ struct TakenWord {
   std::optional<HandMove> handMove;
 };
 
+/// A word as a person reads it: the amount, with what came back on a call told both ways, and of
+/// a cash box's handover its coins and notes.
+std::string wordText(const JournalEntry& call, const Word& word);
+
+/// Whose word a row that books it records: "Según" and the user's name, or "Según lo indicado"
+/// where no user is set up.
+std::string accordingToTheWord();
+
 /// What the machine held before an interrupted call and after it, and the difference, as a
 /// person reads them; that nothing could tell when one of them is not known.
 std::string holdingsAroundCall(const JournalEntry& call);

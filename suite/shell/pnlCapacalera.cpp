@@ -1,7 +1,6 @@
 #include "suite/shell/pnlCapacalera.h"
 
 #include <wx/dcclient.h>
-#include <wx/log.h>
 #include <wx/statline.h>
 #include <wx/utils.h>
 
@@ -10,10 +9,12 @@
 #include "suite/controls/OwnerDrawn.h"
 #include "suite/controls/StyledControls.h"
 #include "suite/links/machine/MachineState.h"
+#include "suite/links/settings/DisplayTexts.h"
 #include "suite/links/settings/SettingsTable.h"
 #include "suite/resources/Pictures.h"
 #include "suite/shell/MachineDisconnect.h"
 #include "suite/shell/Plantilla.h"
+#include "suite/shell/pnlMessageBox.h"
 
 // The manuals' address and the on-screen keyboard's command are settings (SettingsTable.h).
 
@@ -64,9 +65,18 @@ void pnlCapacalera::OnClose(wxCommandEvent&) {
 void pnlCapacalera::OnMinimise(wxCommandEvent&) { mainWindow->Iconize(); }
 
 void pnlCapacalera::OnManual(wxCommandEvent&) {
-  wxBusyCursor busy;
-  wxLogNull quiet;
-  wxLaunchDefaultBrowser(settings::manualsUrl.value());
+  const wxString address = wxString::FromUTF8(settings::manualsUrl.value());
+  bool opened = false;
+  {
+    wxBusyCursor busy;
+    opened = platform::openInBrowser(address);
+  }
+  if (opened) return;
+  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
+                 GetText("pnlCapacalera", "manuales", "MANUALES"),
+                 GetText("pnlCapacalera", "manualesNoAbiertos", "No se han podido abrir los manuales en el navegador:") +
+                     "\n" + address,
+                 GetText("pnlMessageBox", "aceptar", "ACEPTAR"));
 }
 
 void pnlCapacalera::OnKeyboard(wxCommandEvent&) { platform::startDetached(settings::onscreenKeyboard.value()); }

@@ -11,8 +11,10 @@
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/ScreenPanel.h"
 #include "tests/links/controller/ControllerFixture.h"
+#include "tests/support/DesktopOpener.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/MessageBoxAnswers.h"
+#include "tests/support/TestFolders.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ class HeaderBarTest : public ControllerTest {
 
   Plantilla* window = nullptr;
 };
+
+class ManualButtonTest : public HeaderBarTest, public testing::WithParamInterface<Desktop> {};
 
 }  // namespace
 
@@ -98,3 +102,34 @@ TEST_F(HeaderBarTest, AMotionWithAButtonHeldThatDidNotStartOnTheBarMovesNothing)
   EXPECT_EQ(window->GetPosition(), start);
   EXPECT_FALSE(bar()->IsDragging());
 }
+
+// The manual button hands the manuals' address to the desktop's opener. Where nothing opens it,
+// the technician is told so in the program's own message and language, naming what could not be
+// opened; it showed nothing at all.
+TEST_P(ManualButtonTest, TheManualsOpenOrTheTechnicianIsToldWhatCouldNotBeOpened) {
+  const std::string address = "morvantile-manuales://manuals.morvantile.invalid/";
+  writeFile(folders.programFolder() / "Orbanex.ini", "[settings]\nmanuals_url=" + address + "\n");
+  ScriptedMessageBoxes boxes(GetParam().opens ? std::vector<MessageBoxAnswer>{}
+                                                : std::vector<MessageBoxAnswer>{MessageBoxAnswer::Ok()});
+  std::string handed;
+  {
+    const DesktopOpener opener(folders.root() / "desktop", GetParam().opens);
+    sendClick(bar()->ManualButton());
+    if (GetParam().opens) {
+      EXPECT_TRUE(waitFor([&] { return !opener.opened().empty(); }));
+    }
+    handed = opener.opened();
+  }
+  runPendingEvents();
+  if (GetParam().opens) {
+    EXPECT_EQ(handed, address);
+    EXPECT_TRUE(boxes.seen().empty()) << "nothing to tell";
+    return;
+  }
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].title, "MANUALES");
+  EXPECT_EQ(boxes.seen()[0].text, "No se han podido abrir los manuales en el navegador:\n" + address);
+  EXPECT_EQ(boxes.seen()[0].buttons, std::vector<wxString>{"ACEPTAR"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ManualButtonTest, testing::ValuesIn(kDesktops), desktopName);

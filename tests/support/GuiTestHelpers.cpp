@@ -29,7 +29,31 @@ void sendMouse(wxWindow* window, wxEventType type, wxPoint at) {
   window->GetEventHandler()->ProcessEvent(event);
 }
 
+// The text of the first label among `widget` and what it holds.
+std::string labelIn(GtkWidget* widget) {
+  if (GTK_IS_LABEL(widget)) return gtk_label_get_text(GTK_LABEL(widget));
+  if (!GTK_IS_CONTAINER(widget)) return {};
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  std::string text;
+  for (GList* child = children; child && text.empty(); child = child->next) text = labelIn(GTK_WIDGET(child->data));
+  g_list_free(children);
+  return text;
+}
+
 }  // namespace
+
+std::string shownTip() {
+  GList* windows = gtk_window_list_toplevels();
+  std::string text;
+  for (GList* window = windows; window && text.empty(); window = window->next) {
+    GtkWidget* widget = GTK_WIDGET(window->data);
+    if (gtk_widget_get_mapped(widget) && gtk_window_get_type_hint(GTK_WINDOW(widget)) == GDK_WINDOW_TYPE_HINT_TOOLTIP) {
+      text = labelIn(widget);
+    }
+  }
+  g_list_free(windows);
+  return text;
+}
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <wx/window.h>
@@ -28,6 +29,9 @@ void sendWindowManagerClose(wxWindow& window);
 /// The program's shown top-level windows as the X server stacks them, the lowest first (without a
 /// window manager they are the root window's own children).
 std::vector<wxWindow*> stackedWindows();
+
+/// The text of the tip the toolkit shows on the screen now; empty when none is shown.
+std::string shownTip();
 
 /// Raises a top-level window of the program as another program may, through a connection of its
 /// own to the X server.

@@ -67,7 +67,9 @@ void GridSourceTable::show(const GridSource& source) {
     tellAppended(*this, wxGRIDTABLE_NOTIFY_COLS_APPENDED, GetNumberCols() - oldColumns);
   }
   tellAppended(*this, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, GetNumberRows());
-  if (GetView()) GetView()->ForceRefresh();
+  if (!GetView()) return;
+  GetView()->ForceRefresh();
+  CutCellText::takeDownChangedTip(*GetView(), *this);
 }
 
 monitor::ColumnNeeds GridSourceTable::columnNeeds() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <wx/dc.h>
+#include <wx/utils.h>
 
 #include "monitor/foundation/ColumnShares.h"
 
@@ -31,11 +32,21 @@ wxString CutCellText::cutShort(wxDC& dc, const wxString& text, int room) {
   return text.Left(static_cast<std::size_t>(kept)) + ellipsis;
 }
 
+namespace {
+
+// The whole text of the cell at `at` (a point of the grid's cells window) where its column cuts
+// it short; empty elsewhere.
+wxString cutTextAt(wxGrid& grid, CutCellText::Texts& texts, const wxPoint& at) {
+  const wxGridCellCoords cell = grid.XYToCell(grid.CalcUnscrolledPosition(at));
+  return cell != wxGridNoCellCoords ? texts.cutText(cell.GetRow(), cell.GetCol()) : wxString();
+}
+
+}  // namespace
+
 void CutCellText::showCutTextsAsTips(wxGrid& grid, Texts& texts) {
   grid.GetGridWindow()->Bind(wxEVT_MOTION, [&grid, &texts](wxMouseEvent& event) {
     event.Skip();
-    const wxGridCellCoords cell = grid.XYToCell(grid.CalcUnscrolledPosition(event.GetPosition()));
-    const wxString text = cell != wxGridNoCellCoords ? texts.cutText(cell.GetRow(), cell.GetCol()) : wxString();
+    const wxString text = cutTextAt(grid, texts, event.GetPosition());
     wxWindow& cells = *grid.GetGridWindow();
     if (text == cells.GetToolTipText()) return;
     if (text.empty()) {
@@ -44,4 +55,13 @@ void CutCellText::showCutTextsAsTips(wxGrid& grid, Texts& texts) {
       cells.SetToolTip(text);
     }
   });
+}
+
+void CutCellText::takeDownChangedTip(wxGrid& grid, Texts& texts) {
+  wxWindow& cells = *grid.GetGridWindow();
+  const wxString tip = cells.GetToolTipText();
+  if (tip.empty()) return;
+  const wxPoint pointer = cells.ScreenToClient(wxGetMousePosition());
+  const bool over = wxRect(cells.GetClientSize()).Contains(pointer);
+  if (!over || cutTextAt(grid, texts, pointer) != tip) cells.UnsetToolTip();
 }

@@ -32,6 +32,11 @@ class CutCellText : public wxGridCellStringRenderer {
   /// tip of the grid's cells; no tip elsewhere.
   static void showCutTextsAsTips(wxGrid& grid, Texts& texts);
 
+  /// Takes down a tip whose cell, under the resting pointer, no longer holds the text it shows:
+  /// once the grid's rows are loaded again, another row may lie there. The pointer's next move
+  /// shows the tip of what it is over.
+  static void takeDownChangedTip(wxGrid& grid, Texts& texts);
+
  private:
   Texts& texts_;
   int margin_;

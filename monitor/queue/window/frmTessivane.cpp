@@ -54,6 +54,7 @@
 #include "monitor/queue/window/QueueCellPicture.h"
 #include "monitor/queue/window/QueueFileWatch.h"
 #include "monitor/queue/window/QueueGridTable.h"
+#include "platform/Launch.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ void frmTessivane::buildCaption() {
         Iconize(true);
         Desbloquear();
       } else {
-        wxLaunchDefaultBrowser(wx(GlobalVars::configuracio().builtIn.manualsUrl));
+        abrirManuales();
       }
     });
   }
@@ -666,6 +667,7 @@ void frmTessivane::CargarCola() {
   queueTable_->measureRows(0, filasPagina_ + 1);
   columnNeeds_ = queueTable_->columnNeeds();
   layOut();
+  CutCellText::takeDownChangedTip(*grdQZ_, *queueTable_);
   if (!queueTable_->measured()) wxWakeUpIdle();
 }
 
@@ -830,6 +832,16 @@ void frmTessivane::onWindowManagerClose() {
 }
 
 // The close button asks first; while the machine works, once it is done.
+// The manuals open in the browser; where nothing opens them, the cashier is told so, naming them.
+void frmTessivane::abrirManuales() {
+  const std::string& address = GlobalVars::configuracio().builtIn.manualsUrl;
+  if (platform::openInBrowser(wx(address))) return;
+  modQZ::Mensaje(ModIdi::TextoComun("manuales", "Manuales"),
+                 ModIdi::TextoComun("manualesNoAbiertos", "No se han podido abrir los manuales en el navegador:") +
+                     "\n" + address,
+                 0);
+}
+
 void frmTessivane::btnCerrar_Click() {
   MachineGate::Pass pass = machineGate().enter();
   if (!pass) {

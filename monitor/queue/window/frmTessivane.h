@@ -166,6 +166,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void wakeQueue();
   void onBlink();
   void onCaptionDoubleClick();
+  void abrirManuales();
   void onKey(wxKeyEvent& event);
   void onClose(wxCloseEvent& event);
   void onWindowManagerClose();

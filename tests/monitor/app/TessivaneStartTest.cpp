@@ -149,7 +149,7 @@ TEST_F(TessivaneStartTest, TheProgramStartsOnAFreshFolderAndASecondCopyEndsSilen
 
 TEST_F(TessivaneStartTest, ASecondCopyThatFindsNoCopyAnsweringItsCallSaysThatOneRuns) {
   const SingleInstance otherProgram(folders.programFolder());  // holds the lock, answers no call
-  messages.expect("", "Tessivane ya se está ejecutando.");
+  messages.expect("", "Tessivane ya está funcionando y no puede ser ejecutado de nuevo");
   Arranque secondCopy;
   EXPECT_FALSE(secondCopy.ejecutar());
   EXPECT_EQ(occurrences(realDayLog(), " - INICIADO\r\n"), 0u);

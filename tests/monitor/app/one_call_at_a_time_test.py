@@ -48,7 +48,7 @@ class OneCallAtATimeTest(MonitorTest):
 
         self.monitor.set_machine_script("")
         self.monitor.start().started()
-        self.assertNotIn("ya se está ejecutando", "\n".join(self.monitor.lines))
+        self.assertNotIn("ya está funcionando", "\n".join(self.monitor.lines))
         self.monitor.close()
         self.exited()
 

@@ -130,8 +130,8 @@ TEST_F(PeriodMovementsTest, AGridAskedForRowsAReloadTookAwayShowsThemEmpty) {
 
 // The cash box names the operation of an incident the program writes of its own and follows it
 // with what the incident tells, as it names a failed manual charge and follows it with its
-// error: the change a customer is owed reads "Cobro Manual -" and its text, then " [ERROR]". It
-// moved no money, and the closing history, which lists what moved money or was completed, leaves
+// error: the change a customer is owed reads "Cobro Manual -" and what is owed as it stands,
+// naming the order whose Enviar pays it out, then " [ERROR]". It moved no money, and the closing history, which lists what moved money or was completed, leaves
 // it out, as it leaves out the failed charge.
 TEST_F(PeriodMovementsTest, TheIncidentOfChangeOwedReadsAsAFailedManualChargeDoes) {
   store(StoredRow::machine("COBRO_MANUAL", 1250, 0, 0).withEstado("ERROR").withError("7 - Atasco"));
@@ -142,7 +142,7 @@ TEST_F(PeriodMovementsTest, TheIncidentOfChangeOwedReadsAsAFailedManualChargeDoe
     recording.commit("");
   }
   const std::string owed =
-      "Cambio debido al cliente: " + GlobalVars::FormatoImporte(3800) + ", se paga con Enviar en la cola";
+      "Cambio debido al cliente: " + GlobalVars::FormatoImporte(3800) + ", se paga con Enviar en COBRO_MANUAL/VENTA";
   const PeriodMovements open = loadPeriodMovements(modQZ::ConexionBD());
   EXPECT_EQ(concepts(open),
             (std::vector<std::string>{"Cobro Manual -7 - Atasco [ERROR]", "Cobro Manual -" + owed + " [ERROR]"}));

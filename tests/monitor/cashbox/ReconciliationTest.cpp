@@ -1,3 +1,6 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -10,6 +13,7 @@
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/Registry.h"
+#include "monitor/foundation/Usuarios.h"
 #include "monitor/machine/MachineBalance.h"
 #include "monitor/machine/MachineStock.h"
 #include "monitor/machine/ModTessivane.h"
@@ -22,12 +26,15 @@
 #include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueCancel.h"
+#include "monitor/queue/QueueGridRules.h"
 #include "monitor/queue/QueueProcessor.h"
+#include "monitor/queue/QueueRows.h"
 #include "monitor/queue/QueueSend.h"
 #include "monitor/word/PersonsWord.h"
 #include "monitor/word/WordBooking.h"
 #include "monitor/word/WordWeighing.h"
 #include "tests/fakes/RecordingQueueWindow.h"
+#include "tests/fakes/ScriptedLoginPrompt.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 #include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/queue/ProgramMachine.h"
@@ -42,6 +49,10 @@ const fs::path kQueueTests = fs::path(MORVANTILE_SOURCE_DIR) / "tests/monitor/qu
 // The incident that shows money moved by hand while the program was down after a cash box's
 // call it died in: it books nothing, and a run without a death has none.
 const std::string kHandMoveIncident = "(estado = 'ERROR' AND coalesce(cobrado, 0) = 0 AND coalesce(devuelto, 0) = 0)";
+// An incident a death left that books nothing: money moved by hand, or a cash box's call once a
+// person's count settled it.
+const std::string kDeathsIncident =
+    "(estado IN ('ERROR', 'CONFIRMADO') AND coalesce(cobrado, 0) = 0 AND coalesce(devuelto, 0) = 0)";
 
 // Each machine operation of the monitor, as the cashier or the queue starts it.
 enum class Operation {
@@ -296,11 +307,12 @@ class MachineOperationTest : public CashBoxTest {
   }
 
   /// What was booked after the row `idQZ` and the closing `idCierre`: the Procesados rows,
-  /// stamped by a closing or not, the closings, and the next period's initial balance.
+  /// stamped by a closing or not, but the incidents a death leaves, the closings, and the next
+  /// period's initial balance.
   std::string bookedSince(std::int64_t idQZ, std::int64_t idCierre) {
     return readBack("SELECT id1, terminal, importeVenta, cobrado, devuelto, estado, formapago, error, saldoQZ, "
                     "idCierre <> 0 FROM Procesados WHERE idQZ > " + std::to_string(idQZ) +
-                    " AND NOT " + kHandMoveIncident + " ORDER BY idQZ") +
+                    " AND NOT " + kDeathsIncident + " ORDER BY idQZ") +
            readBack("SELECT saldoInicial, cobros, abonos, ingresos, pagos, saldoQZ, importeCierre, cambioBilletes, "
                     "cambioMonedas, cajonBilletes, cajonMonedas FROM Cierres WHERE idCierre > " +
                     std::to_string(idCierre)) +
@@ -333,6 +345,7 @@ class MachineOperationTest : public CashBoxTest {
     Statement incident = modQZ::ConexionBD().prepare(
         "SELECT idQZ FROM Procesados WHERE estado = 'ERROR' AND error LIKE 'Saldo antes%' ORDER BY idQZ DESC");
     ASSERT_TRUE(incident.step());
+    messages.expect("Operación interrumpida", handed.nothing() ? "No se ha registrado" : "Se ha registrado");
     EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, handedOver(handed.coins, handed.moved - handed.coins)),
               ResendOutcome::WordBooked);
   }
@@ -693,6 +706,19 @@ class CashPeriodTest : public MachineOperationTest {
     EXPECT_EQ(count("MachineJournal WHERE recovery = 'confirmed'"), 1);
   }
 
+  /// K1 of `amount`, which the machine took whole; the program dead before it learnt it, and a
+  /// 10.00 note put into the change by hand meanwhile; then the next start. K1's key.
+  std::int32_t chargeTakenAndANoteInByHand(std::int64_t amount) {
+    const std::int32_t order = queueOrder(amount, "K1");
+    monitor::journalCall({"ENVIARQZ", order, amount, ""}, modTessivane::machineHoldings());
+    script("Charge lost paidIn=" + std::to_string(amount));
+    charge(machineObject(), static_cast<std::int32_t>(amount));
+    moveByHandWhileDown(1000, 1);
+    modTessivane::settleInterruptedCalls();
+    modTessivane::settleCallsAtTheMachine();
+    return order;
+  }
+
   std::int64_t orderAmount(std::int32_t order) {
     Statement amount = modQZ::ConexionBD().prepare("SELECT importe FROM Cola WHERE idQZ = ?1");
     amount.bind(1, order);
@@ -721,17 +747,80 @@ class CashPeriodTest : public MachineOperationTest {
     EXPECT_EQ(count("Cierres"), 0);
   }
 
+  /// What `order` owes its customer, as a person reads it; what its Enviar pays out.
+  std::string changeOwed(std::int32_t order) {
+    Statement owing = modQZ::ConexionBD().prepare("SELECT coalesce(creditoError, 0) - importe FROM Cola WHERE idQZ = ?1");
+    owing.bind(1, order);
+    return owing.step() ? GlobalVars::FormatoImporte(owing.integer(0)) : "(not queued)";
+  }
+
+  /// What the lists say of it: what is owed to the customer, and the order whose Enviar pays it
+  /// out, named as the queue and the registers name it.
+  std::string changeOwedNote(std::int32_t order) {
+    Statement ticket = modQZ::ConexionBD().prepare(
+        "SELECT id1 || coalesce(nullif('/' || id2, '/'), '') FROM Cola WHERE idQZ = ?1");
+    ticket.bind(1, order);
+    return "Cambio debido al cliente: " + changeOwed(order) + ", se paga con Enviar en " +
+           (ticket.step() ? ticket.text(0) : "(not queued)");
+  }
+
+  /// The order's row of the queue as the main window's grid shows it.
+  QueueRows::Row queuedRow(std::int32_t order) {
+    QueueRows queue;
+    queue.load(modQZ::ConexionBD(), false);
+    for (int row = 0; row < queue.size(); ++row) {
+      if (queue[row].cells[queueGrid::kIdColumn] == std::to_string(order)) return queue[row];
+    }
+    ADD_FAILURE() << "order " << order << " is not in the grid";
+    return {};
+  }
+
+  /// The texts (`text`) of the rows whose key (`key`) is one of `keys`: of the incidents that tell
+  /// of change owed, the cash box's concepts or the incidents register's errors.
+  template <typename Row, typename Key, typename Text>
+  static std::vector<std::string> textsOf(const std::vector<Row>& rows, const std::vector<std::int64_t>& keys,
+                                          Key key, Text text) {
+    std::vector<std::string> found;
+    for (const Row& row : rows) {
+      if (std::find(keys.begin(), keys.end(), row.*key) != keys.end()) found.push_back(row.*text);
+    }
+    return found;
+  }
+
   /// The change `order` owes its customer is listed by the incidents register (`listed`
   /// incidents tell of it) whatever closing comes, and nothing but the order's send takes it
-  /// off: not an Anular, not a discard. The send pays it out once, the machine keeps what the
-  /// sale was, `charged`, and the closing of the payout's period counts it as the ledger does.
+  /// off: not an Anular, not a discard. Until then the queue, the register and the cash box say
+  /// what is owed and which order's Enviar pays it out. The send pays it out once, the machine
+  /// keeps what the sale was, `charged`, and the closing of the payout's period counts it as the
+  /// ledger does.
   void expectChangeOwedListedUntilPaid(std::int32_t order, std::size_t listed, std::int64_t charged) {
     ASSERT_TRUE(modTessivane::owesChange(order));
+    const std::string note = changeOwedNote(order);
+    const auto saysIt = testing::Each(testing::HasSubstr(note));
+    const QueueRows::Row queued = queuedRow(order);
+    EXPECT_EQ(queued.cells[queueGrid::kAmountColumn], "Enviar paga el cambio debido: " + changeOwed(order));
+    EXPECT_EQ(queued.cells[queueGrid::kSendColumn], "-") << "Enviar shows the payout's picture";
+
     messages.expect("Cambio debido al cliente", "Se paga con Enviar");
     EXPECT_FALSE(modTessivane::AnularCola(order, "Cliente se fue"));
     cashBox->cargarMovimientos();  // as the cash-box window opens
+    const std::vector<std::int64_t> owing = modTessivane::incidentsOfChangeOwed();
+    const std::vector<std::string> shownInTheCashBox =
+        textsOf(cashBox->period().movements, owing, &PeriodMovement::idQZ, &PeriodMovement::concepto);
+    EXPECT_EQ(shownInTheCashBox.size(), listed);
+    EXPECT_THAT(shownInTheCashBox, saysIt);
     cashBox->cerrar(CashBox::Closing::OptimalLevels);
     EXPECT_EQ(count("Cierres"), 1) << "the closing goes ahead";
+    Statement closing = modQZ::ConexionBD().prepare("SELECT max(idCierre) FROM Cierres");
+    ASSERT_TRUE(closing.step());
+    const std::vector<PeriodMovement> closed =
+        loadPeriodMovements(modQZ::ConexionBD(), closingMovements(closing.integer(0))).movements;
+    closing.reset();
+    EXPECT_THAT(textsOf(closed, owing, &PeriodMovement::idQZ, &PeriodMovement::concepto), saysIt)
+        << "the closing history says it too";
+    const std::vector<RegisterRecord> incidents = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records;
+    EXPECT_THAT(textsOf(incidents, owing, &RegisterRecord::id, &RegisterRecord::error),
+                testing::AllOf(testing::SizeIs(listed), testing::Each(testing::StartsWith(note))));
     const auto listedIds = [] {
       std::vector<std::int64_t> ids;
       for (const RegisterRecord& record : loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records) {
@@ -751,8 +840,12 @@ class CashPeriodTest : public MachineOperationTest {
     EXPECT_FALSE(modTessivane::owesChange(order));
     EXPECT_EQ(count("Cola WHERE idQZ = " + std::to_string(order)), 0);
     EXPECT_TRUE(listedIds().empty());
-    EXPECT_EQ(chargesNet(), charged) << "the change is paid out once";
     cashBox->cargarMovimientos();
+    const std::vector<PeriodMovement>& after = cashBox->period().movements;
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(),
+                             [&](const PeriodMovement& row) { return row.concepto.find(note) != std::string::npos; }))
+        << "paid, nothing says it is owed";
+    EXPECT_EQ(chargesNet(), charged) << "the change is paid out once";
     cashBox->cerrar(CashBox::Closing::OptimalLevels);
     EXPECT_EQ(count("Cierres"), 2) << "the payout's period is closed";
     EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
@@ -1333,6 +1426,84 @@ INSTANTIATE_TEST_SUITE_P(
                     MoveBeforeACall{"EmptyingAndNotesOutOfTheCashBox", "Emptying", 5000, -2, true}),
     [](const testing::TestParamInfo<MoveBeforeACall>& info) { return info.param.name; });
 
+namespace {
+
+// A cash box's call the program died in, that handed over what the machine's drawers held or,
+// cut off before the machine ran it, nothing; what a person's count of it then records.
+struct CountedCall {
+  const char* name;
+  const char* call;    // the RunningCall's name
+  bool ran;            // the machine made the call; else a 10.00 note was put into the change by hand
+  bool closes;         // the count records a closing of the period
+  const char* told;    // what the person is told once it is recorded
+  const char* listed;  // what its incident then says, while the register lists it; none when it closes
+};
+
+void PrintTo(const CountedCall& counted, std::ostream* out) { *out << counted.name; }
+
+class CountedCallTest : public CashPeriodTest, public testing::WithParamInterface<CountedCall> {};
+
+}  // namespace
+
+// A closing, control or emptying the program died in: the machine made the call, or it never
+// ran it and a 10.00 note was put into the change by hand while the program was down. At the
+// incidents register a person counts what the machine handed over, the truth. The person is told
+// what was recorded: the closing made, or no closing because the machine handed nothing over,
+// the period still open; the incident reads as settled, and a second Reenviar says it is already
+// recorded.
+TEST_P(CountedCallTest, ThePersonIsToldWhatTheCountRecordedAndItsIncidentReadsAsSettled) {
+  const CountedCall& counted = GetParam();
+  const RunningCall& running = runningCall(counted.call);
+  monitor::journalCall(running.journaled([](std::int64_t, const char*) { return 0; }), modTessivane::machineHoldings());
+  const monitor::Word handed = counted.ran ? running.call(machineObject()) : monitor::Word{};
+  ASSERT_EQ(handed.nothing(), !counted.ran) << "the machine's drawers hold money to hand over";
+  if (!counted.ran) moveByHandWhileDown(1000, 1);
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+  Statement incident = modQZ::ConexionBD().prepare(
+      "SELECT idQZ FROM Procesados WHERE estado = 'ERROR' AND error LIKE 'Saldo antes%'");
+  ASSERT_TRUE(incident.step());
+  const std::int64_t key = incident.integer(0);
+  incident.reset();
+
+  messages.expect("Operación interrumpida", counted.told);
+  EXPECT_EQ(reenviarIncidencia(key, [] {}, handedOver(handed.coins, handed.moved - handed.coins)),
+            ResendOutcome::WordBooked);
+  EXPECT_EQ(count("Cierres"), counted.closes ? 1 : 0);
+  const std::vector<RegisterRecord> listed = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records;
+  const auto row = std::find_if(listed.begin(), listed.end(), [key](const RegisterRecord& shown) { return shown.id == key; });
+  if (counted.closes) {
+    EXPECT_EQ(row, listed.end()) << "the closing took its period, and the incident with it";
+  } else {
+    ASSERT_NE(row, listed.end());
+    EXPECT_EQ(row->estado, "CONFIRMADO");
+    EXPECT_THAT(row->error, testing::HasSubstr(counted.listed));
+  }
+
+  messages.expect("", "ya está registrado");
+  EXPECT_EQ(reenviarIncidencia(key, [] {}, handedOver(0, 0)), ResendOutcome::Refused);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CashBoxCalls, CountedCallTest,
+    testing::Values(
+        CountedCall{"ClosingThatHandedOver", "Closing", true, true, "Se ha registrado el cierre según el recuento", ""},
+        CountedCall{"ClosingThatNeverRan", "Closing", false, false,
+                    "No se ha registrado ningún cierre: según el recuento, la máquina no entregó nada.\nEl periodo "
+                    "sigue abierto.",
+                    "la máquina no entregó nada: ningún cierre, el periodo sigue abierto"},
+        CountedCall{"ControlThatHandedOver", "CashBoxControl", true, true,
+                    "Se ha registrado el cierre según el recuento", ""},
+        CountedCall{"ControlThatNeverRan", "CashBoxControl", false, false, "No se ha registrado ningún cierre",
+                    "la máquina no entregó nada: ningún cierre, el periodo sigue abierto"},
+        CountedCall{"EmptyingThatHandedOver", "Emptying", true, false, "Se ha registrado el vaciado según el recuento",
+                    "la máquina entregó Monedas:"},
+        CountedCall{"EmptyingThatNeverRan", "Emptying", false, false,
+                    "No se ha registrado ningún vaciado: según el recuento, la máquina no entregó nada.",
+                    "la máquina no entregó nada: ningún vaciado"}),
+    [](const testing::TestParamInfo<CountedCall>& info) { return info.param.name; });
+
 // A closing cut off while it ran, whose holdings before it could not be read: nothing tells
 // what it moved, and the word on it books a closing with the handover the person confirms.
 TEST_F(CashPeriodTest, AWordOnAClosingNothingCouldTellOfClosesThePeriod) {
@@ -1356,6 +1527,7 @@ TEST_F(CashPeriodTest, AWordOnAClosingNothingCouldTellOfClosesThePeriod) {
   EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, handedOver(coins, notes)), ResendOutcome::Declined)
       << "nothing bears the count out: Return does not take it";
   messages.expect("Operación interrumpida", "nada confirma lo indicado", 6);
+  messages.expect("Operación interrumpida", "Se ha registrado el cierre según el recuento");
   EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, handedOver(coins, notes)), ResendOutcome::WordBooked);
   EXPECT_EQ(readBack("SELECT cobros, cajonMonedas, cajonBilletes FROM Cierres"),
             "(10000, " + std::to_string(coins) + ", " + std::to_string(notes) + ")\n");
@@ -1795,13 +1967,7 @@ TEST_F(CashPeriodTest, ChangeOwedOnAnOrderIsPaidOnceWhateverTheCashierDoesFirst)
 // holdings show more than the charge. No Return pays that note out to the customer: the keypad
 // opens at nothing moved, and change owed needs a yes given on purpose that names the payout.
 TEST_F(CashPeriodTest, NoReturnPaysOutWhatAHandMovePutIn) {
-  const std::int32_t order = queueOrder(4300, "K1");
-  monitor::journalCall({"ENVIARQZ", order, 4300, ""}, modTessivane::machineHoldings());
-  script("Charge lost paidIn=4300");
-  charge(machineObject(), 4300);
-  moveByHandWhileDown(1000, 1);
-  modTessivane::settleInterruptedCalls();
-  modTessivane::settleCallsAtTheMachine();
+  const std::int32_t order = chargeTakenAndANoteInByHand(4300);
   const std::size_t lines = programMachine->ledger().size();
 
   WordKeypads returned{kKeypadReturn};
@@ -1826,6 +1992,50 @@ TEST_F(CashPeriodTest, NoReturnPaysOutWhatAHandMovePutIn) {
   EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: -10.00 movido a mano'"), 1);
   expectThePeriodCountsWhatTheMachineMoved(4300);
 }
+
+namespace {
+
+// Who gives the word: a user who logs in for it, or nobody, where no user is set up.
+struct WordGiver {
+  const char* name;
+  const char* user;  // nullptr: no user is set up
+  const char* named;
+};
+
+void PrintTo(const WordGiver& giver, std::ostream* out) { *out << giver.name; }
+
+class HandMoveRowTest : public CashPeriodTest, public testing::WithParamInterface<WordGiver> {
+ protected:
+  ScriptedLoginPrompt logins;
+};
+
+}  // namespace
+
+// A 43.00 charge the machine took, and a 10.00 note put in by hand while the program was down.
+// The truth said at Enviar, its gap confirmed, lists the 10.00 as moved by hand: the row reads
+// whole with or without a user (it read "Según  43.00; ...", two blanks, where no user was set up).
+TEST_P(HandMoveRowTest, TheHandMoveReadsWholeWithOrWithoutAUser) {
+  const WordGiver& giver = GetParam();
+  if (giver.user) {
+    messages.expect("Usuario guardado", "correctamente");
+    ASSERT_EQ(modQZ::GuardarUsuario(giver.user, std::string("ADMIN1"), 0), modQZ::ResultadoUsuario::Guardado);
+    GlobalVars::seguretat().TornarCalcularValidar = true;
+    logins.expectLogin({giver.user, 0});
+  }
+  const std::int32_t order = chargeTakenAndANoteInByHand(4300);
+
+  WordKeypads truth{4300};
+  messages.expect("Cobro interrumpido", "exactamente el importe", 7);
+  messages.expect("Cobro interrumpido", "Si lo confirma", 6);
+  EXPECT_FALSE(enviar(order, truth.prompt()));
+  EXPECT_EQ(readBack("SELECT error FROM Procesados WHERE id1 = 'MOVIDO_A_MANO'"),
+            "('" + std::string(giver.named) + " 43.00; según la máquina 53.00: -10.00 movido a mano',)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WordGivers, HandMoveRowTest,
+    testing::Values(WordGiver{"AUserLoggedIn", "ana", "Según ana"}, WordGiver{"NoUserSetUp", nullptr, "Según lo indicado"}),
+    [](const testing::TestParamInfo<WordGiver>& info) { return std::string(info.param.name); });
 
 // Change owed paid out by an order's send: the box ahead of it says what the machine pays out,
 // Return keeps the money in, and Aceptar pays it once.
@@ -1888,6 +2098,13 @@ TEST_P(CarrierPayoutTest, TheChangeOwedIsPaidOnceByItsCarrierAndNeverResent) {
   script(GetParam().failure);
   processor.EnviarCola(carrier);
   EXPECT_TRUE(modTessivane::owesChange(carrier));
+  // What the register says is owed is what the ledger says is still owed.
+  const std::string stillOwed = "Cambio debido al cliente: " +
+                                GlobalVars::FormatoImporte(3800 - ledgerField(programMachine->ledger().back(), "paidOut")) +
+                                ", se paga con Enviar en COBRO_MANUAL/VENTA";
+  EXPECT_THAT(textsOf(loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records,
+                      modTessivane::incidentsOfChangeOwed(), &RegisterRecord::id, &RegisterRecord::error),
+              testing::AllOf(testing::SizeIs(2), testing::Each(testing::StartsWith(stillOwed))));
   processor.EnviarCola(carrier);  // the rest
   EXPECT_EQ(count("Cola"), 0);
 

@@ -209,7 +209,7 @@ TEST_F(RegisterListTest, AnIncidentNamesItsSaleOrItsOperationAndTellsWhatHappene
     recording.commit("");
   }
   const std::string owed =
-      "Cambio debido al cliente: " + GlobalVars::FormatoImporte(3800) + ", se paga con Enviar en la cola";
+      "Cambio debido al cliente: " + GlobalVars::FormatoImporte(3800) + ", se paga con Enviar en COBRO_MANUAL/VENTA";
   struct Shown {
     std::string idVenta;
     std::string error;

@@ -115,7 +115,7 @@ TEST_F(ArranqueTest, AnEditedLanguageFileIsKept) {
 
 TEST_F(ArranqueTest, ASecondCopyEndsBeforeItLogsAnything) {
   LockHolder running(folders.programFolder() / "tessivane.lock");
-  messages.expect("", "Tessivane ya se está ejecutando.");
+  messages.expect("", "Tessivane ya está funcionando y no puede ser ejecutado de nuevo");
   Arranque start;
   EXPECT_FALSE(start.ejecutar());
   EXPECT_FALSE(fs::exists(folders.programFolder() / "Debug"));

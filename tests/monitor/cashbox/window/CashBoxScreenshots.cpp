@@ -84,12 +84,23 @@ constexpr Row kLongTexts[] = {
 };
 
 // The incident that tells of the change a manual charge's customer is owed, as the program
-// writes it.
+// writes it; and a till's order whose customer paid beyond its amount, by their word, whose
+// incident tells of the change while the order waits to pay it out.
 void addChangeOwed() {
   Recording recording("", false);
   const std::int32_t order = modTessivane::queueChangeOwed("COBRO_MANUAL", "Reparto", 1234567890);
   recording.add("CAMBIO_DEBIDO", modTessivane::changeOwedIncident("COBRO_MANUAL", order, 1234567890));
   recording.commit("");
+  Database& database = modQZ::ConexionBD();
+  database.execute("INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, "
+                   "manual) VALUES ('2025-01-31 14:30:00', 1234567890, '123456789015', '', 1, "
+                   "'TPV-ALMACEN-CENTRAL-12', 'Vendedora Maximiliana de la Torre', 'EFECTIVO', 9876543210, 1)");
+  const std::int64_t owing = database.lastInsertId();
+  const Row word[] = {{"2025-01-31 14:30:00", "TPV-ALMACEN-CENTRAL-12", "123456789015", 1234567890, 9876543210, 0,
+                       "ERROR", "Cobro interrumpido: pagado según usuario", "Vendedora Maximiliana de la Torre"}};
+  addRows(word);
+  database.execute("UPDATE Procesados SET cambioDebido = " + std::to_string(owing) +
+                   " WHERE idQZ = (SELECT max(idQZ) FROM Procesados)");
 }
 
 // Takes the picture of the cash-box window once shown, then closes it.

@@ -345,6 +345,37 @@ TEST_F(ListWindowsTest, EachRegisterPrintsExportsAndScrolls) {
   incidents.Hide();
 }
 
+// The pointer rests on the second incident's error, which its column cuts short, and its tip
+// shows. The first incident is discarded: the register is loaded again and the second moves up,
+// out from under the pointer, so its tip is taken down.
+TEST_F(ListWindowsTest, ARefillTakesDownATipWhoseCellChanged) {
+  StoredRow failed = StoredRow::till("TPV1", 1250, 0, 0).withEstado("ERROR");
+  for (const char* error : {"27 - Atasco de billetes en el reciclador: retire el billete del cajón y reinicie",
+                            "12 - Atasco de monedas en la tolva: retire las monedas de la bandeja y reinicie"}) {
+    storeRow(failed.withError(error));
+  }
+  frmListado listado(nullptr);
+  listado.RellenaGrdQz(1);
+  listado.Show();
+  listado.SetSize(1024, 768);
+  ASSERT_TRUE(waitFor([&] { return listado.GetSize() == wxSize(1024, 768); }));
+  runPendingEvents();
+  listado.Raise();
+  wxGrid& grid = *listado.grdQZ;
+  const wxString second = grid.GetCellValue(1, 12);
+  ASSERT_TRUE(pointUntilTip(grid, 1, 12, second)) << grid.GetGridWindow()->GetToolTipText();
+  ASSERT_TRUE(waitFor([&] { return shownTip() == second.utf8_string(); })) << "the tip shows: " << shownTip();
+  {
+    ScriptedDialogs dialogs({DialogAnswer::Button(kYes)});
+    click(grid, 1, 0);
+    runPendingEvents(std::chrono::milliseconds(300));
+  }
+  ASSERT_EQ(grid.GetNumberRows(), 1);
+  EXPECT_TRUE(grid.GetGridWindow()->GetToolTipText().empty());
+  EXPECT_EQ(shownTip(), "") << "the tip of the incident that moved up stays over the empty row";
+  listado.Hide();
+}
+
 TEST_F(ListWindowsTest, ADiscardRefreshesTheRegisterAndAResendClosesIt) {
   StoredRow failed = StoredRow::till("TPV1", 1250, 0, 0).withEstado("ERROR");
   failed.id1 = "1234";

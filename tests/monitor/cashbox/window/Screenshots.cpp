@@ -73,6 +73,21 @@ void fill() {
         "Administradora General");
   database.execute("INSERT INTO Accesos (fecha, usuario, lugar) VALUES ('2025-01-31 08:00:00', 'ana', 'authCaja'), "
                    "('2025-01-31 08:30:00', 'luis', 'authRegistro')");
+  // A till's order whose customer paid beyond its amount, by their word, and is owed the change:
+  // the word's incident tells of it while the order waits to pay it out.
+  database.execute("INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, "
+                   "manual) VALUES ('2026-12-15 21:54:00', 1234567890, '123456789014', '', 1, "
+                   "'TPV-ALMACEN-CENTRAL-12', 'Vendedora Maximiliana de la Torre', 'EFECTIVO', 9876543210, 1)");
+  const std::int64_t owing = database.lastInsertId();
+  addBy("2026-12-15 21:54:00", 1234567890, 9876543210, 0, "ERROR", "123456789014", "TPV-ALMACEN-CENTRAL-12",
+        "Cobro interrumpido: pagado según usuario", "Vendedora Maximiliana de la Torre", "Administradora General");
+  database.execute("UPDATE Procesados SET cambioDebido = " + std::to_string(owing) + ", idcola = " +
+                   std::to_string(owing) + " WHERE idQZ = " + std::to_string(database.lastInsertId()));
+  // A closing cut off before the machine ran it, once a person counted that it handed nothing
+  // over: its incident reads as settled.
+  addBy("2026-12-15 21:55:00", 0, 0, 0, "CONFIRMADO", "ARQUEOCAJA", "QZ",
+        "Según Administradora General, la máquina no entregó nada: ningún cierre, el periodo sigue abierto", "",
+        "Administradora General");
   // The incident that tells of the change a manual charge's customer is owed, as the program
   // writes it.
   Recording recording("", false);

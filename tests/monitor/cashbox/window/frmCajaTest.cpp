@@ -1,5 +1,7 @@
 #include "monitor/cashbox/window/frmCaja.h"
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -21,7 +23,9 @@
 #include "monitor/foundation/MachineObject.h"
 #include "monitor/machine/MachineBalance.h"
 #include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/MachineJournal.h"
+#include "monitor/queue/QueueGridRules.h"
 #include "platform/gui/ButtonClick.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 #include "tests/monitor/foundation/TestLocale.h"
@@ -306,6 +310,23 @@ class WindowsOverTheMainWindowTest : public MainWindowTest {
     ASSERT_TRUE(modTessivane::settlementPending());
   }
 
+  /// K1 of 43.21 in the queue; the program dies in its charge once the customer has put 53.21
+  /// in (the link lost before the change came), and starts again: K1 waits for a user's word.
+  std::int32_t chargeKilledWithMoreThanItsAmountIn() {
+    const std::int32_t order = queueOrder(4321, "K1");
+    monitor::journalCall({"ENVIARQZ", order, 4321, ""}, modTessivane::machineHoldings());
+    script("Charge lost paidIn=5321");
+    std::int32_t paidIn = 0;
+    std::int32_t paidOut = 0;
+    bool ok = false;
+    machineObject().Charge(4321, paidIn, paidOut, ok);
+    window->Bloquear();
+    window->Destroy();
+    wxTheApp->ProcessIdle();
+    window = nullptr;
+    return order;
+  }
+
   /// Waits, with the window's loops running, until the settlement is over: a while, beside
   /// the windows' patience.
   bool settled() { return runUntil([] { return !modTessivane::settlementPending(); }, kSettlementBound); }
@@ -376,6 +397,140 @@ TEST_F(WindowsOverTheMainWindowTest, AKilledCallIsSettledWhileTheCashBoxIsOpenWh
   EXPECT_EQ(after, (PeriodShown{1, GlobalVars::FormatoImporte(1500), true}));
   EXPECT_EQ(movementsAfterTheClosing, 0) << "the period closed";
   EXPECT_EQ(rows("SELECT count(*) FROM Cierres"), (std::vector<std::vector<std::string>>{{"1"}}));
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+namespace {
+
+// What a list window shows in its grid's column, as large as a 1024 x 768 screen, and its texts
+// that read whole neither in their cells nor as their tips.
+struct ListShown {
+  std::vector<std::string> texts;
+  std::vector<std::string> unread;
+};
+
+// The incidents register's or the cash box's grid, shown by `dialog`, read and closed.
+DialogAnswer readAt1024(int column, ListShown& shown) {
+  return DialogAnswer::Doing([column, &shown](TessivaneDialog& dialog) {
+    dialog.SetSize(1024, 768);
+    runPendingEvents();
+    auto* listado = dynamic_cast<frmListado*>(&dialog);
+    auto* caja = dynamic_cast<frmCaja*>(&dialog);
+    wxGrid& grid = listado ? *listado->grdQZ : *caja->grdQZ();
+    for (int row = 0; row < grid.GetNumberRows(); ++row) shown.texts.push_back(grid.GetCellValue(row, column).utf8_string());
+    shown.unread = textsNotReadWhole(dialog, cutCellTip);
+    (listado ? listado->boton[1] : caja->boton(boton::kCerrar))->Press();
+  });
+}
+
+}  // namespace
+
+// K1 of 43.21: the customer's word says 53.21 was paid, the change owed is confirmed and the box
+// ahead of its payout declined. Wherever K1 is shown (its queue row, the incidents register, the
+// cash box, in es_ES on a 1024 x 768 screen) it says that 10.00 is owed to the customer and that
+// Enviar on K1 pays it out; a text cut short reads whole as its cell's tip.
+TEST_F(WindowsOverTheMainWindowTest, TheChangeAnOrderOwesIsToldWhereverTheOrderIsShown) {
+  TestLocale spanish("es_ES.UTF-8");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  const std::int32_t order = chargeKilledWithMoreThanItsAmountIn();
+  const std::size_t before = dialogs.seen().size();
+  dialogs.then(DialogAnswer::Button(1));  // the start tells of the money the charge moved
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(runUntil([&] { return monitor::hasUnknownOutcome(order); }));
+  ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() > before; }));
+  window->SetSize(1024, 768);
+
+  dialogs.then(DialogAnswer::Button(7));  // not exactly the amount
+  dialogs.then(typeAmount("53,21"));      // what the customer paid
+  dialogs.then(typeAmount("0"));          // and nothing came back
+  dialogs.then(DialogAnswer::Button(6));  // the change owed, confirmed on purpose
+  dialogs.then(DialogAnswer::Button(2));  // its payout declined, for now
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_TRUE(modTessivane::owesChange(order));
+  const std::string owed = GlobalVars::FormatoImporte(1000);
+
+  runFor(200);
+  const std::string queued = cell(1, queueGrid::kAmountColumn);
+  EXPECT_EQ(queued, "Enviar paga el cambio debido: " + owed);
+  const std::vector<std::string> unread = textsNotReadWhole(*window, cutCellTip);
+  EXPECT_TRUE(unread.empty()) << testing::PrintToString(unread);
+
+  const std::string told = "Cambio debido al cliente: " + owed + ", se paga con Enviar en K1/A17";
+  ListShown incidents;
+  dialogs.then(readAt1024(12, incidents));
+  window->boton_Click(5);
+  EXPECT_THAT(incidents.texts, testing::Contains(testing::HasSubstr(told)));
+  EXPECT_TRUE(incidents.unread.empty()) << testing::PrintToString(incidents.unread);
+
+  ListShown movements;
+  dialogs.then(readAt1024(1, movements));
+  window->boton_Click(1);
+  EXPECT_THAT(movements.texts, testing::Contains(testing::HasSubstr(told)));
+  EXPECT_TRUE(movements.unread.empty()) << testing::PrintToString(movements.unread);
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+namespace {
+
+// The first row of the grid whose column `column` reads `text`; -1 when none does.
+int rowReading(wxGrid& grid, int column, const wxString& text) {
+  for (int row = 0; row < grid.GetNumberRows(); ++row) {
+    if (grid.GetCellValue(row, column) == text) return row;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// The cashier's "Cierre Niveles Óptimos", journaled while the machine could not be read, and the
+// program dead before the machine ran it. At the incidents register the person counts what it
+// handed over, nothing, and confirms it on purpose: no closing is made, and the person is told so,
+// the period still open; the row reads as settled, saying what the count recorded.
+TEST_F(WindowsOverTheMainWindowTest, ACountOfNothingAtTheRegisterTellsThatNoClosingWasMade) {
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  monitor::journalCall({"ARQUEOCAJA", 0, 0, "CIERRE_INICIALES"}, std::nullopt);
+  window->Bloquear();
+  window->Destroy();
+  wxTheApp->ProcessIdle();
+  window = nullptr;
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(runUntil([] { return monitor::callsAwaitingWord().size() == 1; }));
+
+  wxString estado;
+  wxString error;
+  dialogs.then(DialogAnswer::Doing([&](TessivaneDialog& dialog) {
+    auto& listado = dynamic_cast<frmListado&>(dialog);
+    wxGrid& grid = *listado.grdQZ;
+    const int row = rowReading(grid, 3, "Arqueo de caja");
+    ASSERT_GE(row, 0);
+    wxGridEvent resend(grid.GetId(), wxEVT_GRID_CELL_LEFT_CLICK, &grid, row, 13);
+    grid.GetEventHandler()->ProcessEvent(resend);
+    // The click is taken once the event is over; the register is filled again after the count.
+    waitFor([&] { return dialogs.seen().size() == 6; });
+    runPendingEvents();
+    const int shown = rowReading(grid, 3, "Arqueo de caja");
+    if (shown >= 0) {
+      estado = grid.GetCellValue(shown, 11);
+      error = grid.GetCellValue(shown, 12);
+    }
+    listado.boton[1]->Press();
+  }));
+  dialogs.then(typeAmount("0"));          // coins handed over
+  dialogs.then(typeAmount("0"));          // notes handed over
+  dialogs.then(DialogAnswer::Button(6));  // nothing bears the count out: confirmed on purpose
+  dialogs.then(DialogAnswer::Button(1));  // what was recorded
+  window->boton_Click(5);
+
+  ASSERT_FALSE(dialogs.seen().empty());
+  EXPECT_EQ(dialogs.seen().back().title, "Monitor - Operación interrumpida");
+  EXPECT_EQ(dialogs.seen().back().text,
+            "No se ha registrado ningún cierre: según el recuento, la máquina no entregó nada.\nEl periodo sigue "
+            "abierto.");
+  EXPECT_EQ(estado, "CONFIRMADO");
+  EXPECT_THAT(error.utf8_string(), testing::HasSubstr("la máquina no entregó nada: ningún cierre, el periodo sigue abierto"));
+  EXPECT_EQ(rows("SELECT count(*) FROM Cierres"), (std::vector<std::vector<std::string>>{{"0"}}));
   EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
 }
 

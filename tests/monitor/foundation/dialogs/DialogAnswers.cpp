@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
+#include "monitor/foundation/dialogs/frmCash.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
 #include "platform/Cp1252.h"
 #include "tests/support/UnexpectedDialogs.h"
@@ -49,6 +50,15 @@ DialogAnswer DialogAnswer::Button(int value) {
     ASSERT_EQ(value, 2) << "the message box has no button answering " << value;
     box.cancelButton()->Press();
   }};
+}
+
+DialogAnswer typeAmount(const char* amount) {
+  return DialogAnswer::Doing([amount](monitor::TessivaneDialog& keypad) {
+    auto* cash = dynamic_cast<frmCash*>(&keypad);
+    ASSERT_NE(cash, nullptr) << "the amount keypad was expected";
+    cash->amountBox()->ChangeValue(amount);
+    cash->teci(11)->Press();
+  });
 }
 
 DialogAnswer DialogAnswer::Press(std::string name, std::optional<int> index) {

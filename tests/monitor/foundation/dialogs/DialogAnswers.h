@@ -33,6 +33,9 @@ struct DialogAnswer {
   static DialogAnswer Doing(std::function<void(monitor::TessivaneDialog&)> steps) { return {std::move(steps)}; }
 };
 
+/// Types `amount` into the amount keypad and presses "Entrar".
+DialogAnswer typeAmount(const char* amount);
+
 /// What a test saw of one dialog.
 struct SeenDialog {
   std::string form;                  // the window's name: "frmMensaje"

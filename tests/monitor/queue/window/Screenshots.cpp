@@ -90,8 +90,9 @@ bool MainWindowScreenshots::shootLight(frmTessivane& window, const char* states,
   return capture(&window, file);
 }
 
-// Every column the settings can show, two orders with 20-letter texts (one manual, with a
-// partial payment held) among the five: the texts give way, cut short with "…".
+// Every column the settings can show, three orders with 20-letter texts (one manual, with a
+// partial payment held, and one that owes its customer change) among the six: the texts give
+// way, cut short with "…".
 bool MainWindowScreenshots::shootLongTexts(frmTessivane& window, const std::filesystem::path& file) {
   Configuracio& settings = GlobalVars::configuracio();
   settings.qzColId2 = settings.qzColIdCaja = settings.qzColVendedor = settings.qzColFormaPago = 1;
@@ -103,6 +104,9 @@ bool MainWindowScreenshots::shootLongTexts(frmTessivane& window, const std::file
   insert.run();
   insert.reset();
   insert.bind(1, std::int64_t{4380}).bind(2, std::int64_t{0}).bind(3, 0);
+  insert.run();
+  insert.reset();
+  insert.bind(1, std::int64_t{1234567890}).bind(2, std::int64_t{9876543210}).bind(3, 1);  // owes its customer change
   insert.run();
   runFor(300);
   const bool taken = capture(&window, file);

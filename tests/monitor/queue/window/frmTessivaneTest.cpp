@@ -55,6 +55,8 @@
 #include "tests/monitor/foundation/dialogs/GridOnScreen.h"
 #include "tests/monitor/queue/ConnectorScripts.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
+#include "tests/support/DesktopOpener.h"
+#include "tests/support/GuiTestHelpers.h"
 #include "tests/support/ShownTexts.h"
 
 namespace {
@@ -71,20 +73,24 @@ bool shown(frmTessivane& window, const char* name, std::optional<int> index = st
 }
 
 // The system's message boxes opened while it lives, answered at once without showing: the window
-// each was opened over.
+// each was opened over, and what each said.
 class SystemMessageBoxes : public wxModalDialogHook {
  public:
   SystemMessageBoxes() { Register(); }
   const std::vector<wxWindow*>& owners() const { return owners_; }
+  const std::vector<std::string>& messages() const { return messages_; }
 
  private:
   int Enter(wxDialog* dialog) override {
-    if (!dynamic_cast<wxMessageDialog*>(dialog)) return wxID_NONE;
+    auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+    if (!box) return wxID_NONE;
     owners_.push_back(dialog->GetParent());
+    messages_.push_back(box->GetMessage().utf8_string());
     return wxID_OK;
   }
 
   std::vector<wxWindow*> owners_;
+  std::vector<std::string> messages_;
 };
 
 }  // namespace
@@ -1231,16 +1237,6 @@ TEST_F(MainWindowLoginTest, EachGuardedActionLetsThroughOnlyARoleThatSuffices) {
 
 namespace {
 
-// Types the amount into the amount keypad and presses "Entrar".
-DialogAnswer typeAmount(const char* amount) {
-  return DialogAnswer::Doing([amount](monitor::TessivaneDialog& keypad) {
-    auto* cash = dynamic_cast<frmCash*>(&keypad);
-    ASSERT_NE(cash, nullptr) << "the amount keypad was expected";
-    cash->amountBox()->ChangeValue(amount);
-    cash->teci(11)->Press();
-  });
-}
-
 // A left press on the floating access button that the main window shows.
 void pressAccessButton() {
   for (wxWindow* shown : wxTopLevelWindows) {
@@ -1354,6 +1350,48 @@ class CountingCashBoxWindow : public CashBoxWindow {
 };
 
 }  // namespace
+
+namespace {
+
+class ManualsButtonTest : public MainWindowTest, public testing::WithParamInterface<Desktop> {};
+
+}  // namespace
+
+// The "?" button hands the manuals' address to the desktop's opener. Where nothing opens it, the
+// cashier is told so in the program's own message and language, naming what could not be
+// opened; the toolkit's English box never comes.
+TEST_P(ManualsButtonTest, TheManualsOpenOrTheCashierIsToldWhatCouldNotBeOpened) {
+  const std::string address = "morvantile-manuales://manuals.morvantile.invalid/Tessivane-Manuals.zip";
+  writeSettings({"MODO=MANUAL"}, "[settings]\r\nmanuals_url=" + address + "\r\n");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const std::size_t before = dialogs.seen().size();
+  if (!GetParam().opens) dialogs.then(DialogAnswer::Button(1));
+  const SystemMessageBoxes toolkitBoxes;
+  std::string handed;
+  {
+    const DesktopOpener opener(folders.root() / "desktop", GetParam().opens);
+    window->controls().get<ZezurEvIveza>("btnW", 2)->Press();
+    if (GetParam().opens) {
+      EXPECT_TRUE(waitFor([&] { return !opener.opened().empty(); }));
+    }
+    handed = opener.opened();
+  }
+  runFor(200);
+  EXPECT_THAT(toolkitBoxes.messages(), testing::Not(testing::Contains(testing::HasSubstr(address))))
+      << "the toolkit's own box, in English";
+  if (GetParam().opens) {
+    EXPECT_EQ(handed, address);
+    EXPECT_EQ(dialogs.seen().size(), before) << "nothing to tell";
+    return;
+  }
+  ASSERT_EQ(dialogs.seen().size(), before + 1);
+  EXPECT_EQ(dialogs.seen().back().title, "Monitor - Manuales");
+  EXPECT_EQ(dialogs.seen().back().text, "No se han podido abrir los manuales en el navegador:\n" + address);
+  EXPECT_EQ(dialogs.seen().back().buttons, std::vector<std::string>{"Aceptar"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ManualsButtonTest, testing::ValuesIn(kDesktops), desktopName);
 
 TEST_F(MainWindowTest, TheCajaButtonOpensTheInstalledCashBoxWindow) {
   writeSettings();
@@ -1485,6 +1523,44 @@ TEST_F(MainWindowSettingsTest, TheOrderServerKeepsItsLimitsFromTheStartUntilTheS
 
 // Orders charged together by "Agrupar cobros" answer a till as charged, and their tickets, on
 // the till or scanned, are not queued again; the scan says so, naming the ticket.
+// The pointer rests on order 21's identifier, which its column cuts short, and its tip shows. A
+// till's order loads the grid again, at its top, and another order now lies under the pointer:
+// the tip of order 21 is taken down, and the pointer's next move shows the tip of the order it
+// is over.
+TEST_F(MainWindowSettingsTest, AReloadTakesDownATipWhoseCellNowHoldsAnotherOrder) {
+  const int port = freePort();
+  writeSettings({"MODO=MANUAL"}, "[CONECTOR]\r\nzeViveActive=1\r\nZEVivePort=" + std::to_string(port) + "\r\n");
+  const auto ticket = [](int order) {
+    const std::string number = std::to_string(order);
+    return std::string(60, 'W') + std::string(3 - number.size(), '0') + number;
+  };
+  for (int order = 1; order <= 30; ++order) queueOrder(1000, ticket(order));
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  window->SetClientSize(1024, 703);
+  runFor(200);
+  wxGrid& grid = window->grid();
+  grid.MakeCellVisible(29, 3);
+  runFor(100);
+  ASSERT_NE(grid.GetFirstFullyVisibleRow(), 0) << "the grid shows a later page";
+  window->Raise();
+  const wxString tipped = wxString(ticket(21));
+  ASSERT_TRUE(pointUntilTip(grid, 20, 3, tipped)) << grid.GetGridWindow()->GetToolTipText();
+  ASSERT_TRUE(waitFor([&] { return shownTip() == ticket(21); })) << "the tip shows: " << shownTip();
+
+  Till till(port, *this);
+  ASSERT_EQ(ask(till, "C|NUEVO|500"), "OK|Added");
+  ASSERT_TRUE(runUntil([&] { return window->filasGrid() == 32 && grid.GetFirstFullyVisibleRow() == 0; }))
+      << "the grid is loaded again at its top";
+  runFor(300);
+  EXPECT_NE(grid.GetGridWindow()->GetToolTipText().utf8_string(), ticket(21));
+  EXPECT_NE(shownTip(), ticket(21)) << "the tip of order 21 stays over another order";
+  const int under = grid.YToRow(grid.CalcUnscrolledPosition(grid.GetGridWindow()->ScreenToClient(wxGetMousePosition())).y);
+  ASSERT_NE(under, wxNOT_FOUND);
+  runCommand("xdotool mousemove_relative --sync 0 2");  // off the very point the helper moves to
+  EXPECT_TRUE(pointUntilTip(grid, under, 3, wxString(ticket(under + 1)))) << "the next move tips the order beneath";
+}
+
 TEST_F(MainWindowSettingsTest, OrdersChargedTogetherAnswerOkAndAreNotQueuedAgain) {
   const int port = freePort();
   writeSettings({"MODO=MANUAL"}, "[CONECTOR]\r\nzeViveActive=1\r\nZEVivePort=" + std::to_string(port) +
