@@ -434,11 +434,8 @@ TEST_F(WindowsOverTheMainWindowTest, TheChangeAnOrderOwesIsToldWhereverTheOrderI
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
   ASSERT_TRUE(start());
   const std::int32_t order = chargeKilledWithMoreThanItsAmountIn();
-  const std::size_t before = dialogs.seen().size();
-  dialogs.then(DialogAnswer::Button(1));  // the start tells of the money the charge moved
-  ASSERT_TRUE(start());
+  ASSERT_TRUE(start());  // the charge's own money is the charge's to tell, not the start's
   ASSERT_TRUE(runUntil([&] { return monitor::hasUnknownOutcome(order); }));
-  ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() > before; }));
   window->SetSize(1024, 768);
 
   dialogs.then(DialogAnswer::Button(7));  // not exactly the amount

@@ -1373,7 +1373,7 @@ TEST_P(ManualsButtonTest, TheManualsOpenOrTheCashierIsToldWhatCouldNotBeOpened) 
     const DesktopOpener opener(folders.root() / "desktop", GetParam().opens);
     window->controls().get<ZezurEvIveza>("btnW", 2)->Press();
     if (GetParam().opens) {
-      EXPECT_TRUE(waitFor([&] { return !opener.opened().empty(); }));
+      EXPECT_TRUE(runUntil([&] { return !opener.opened().empty(); }));
     }
     handed = opener.opened();
   }
