@@ -647,10 +647,68 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// The call behind a line of the machine's ledger, as the auditor classifies what it moved: a sale
+// of a till (by the order's own amount, a group's by its sum) counts its net in cobros, change
+// given back included; a refund counts what it paid out in abonos; an operation of the cashier's,
+// or an order of the program's own, counts what it paid out in abonos when it took nothing in,
+// else its net in cobros.
+enum class LedgerCall { Sale, Refund, Cashiers };
+
+// Where the change a customer is owed rests until a send pays it out.
+enum class Owing { GroupsLastOrderASale, GroupsLastOrderARefund, TheOrdersOwn, AManualChargesCarrier };
+
 // The cash period and its closing against the machine's ledger, after calls that kept money
 // without completing.
 class CashPeriodTest : public MachineOperationTest {
  protected:
+  /// A customer paid 50.00 and the link was lost before the change came; the person's word says
+  /// so, and confirms the change owed. The queued order whose send pays it out.
+  std::int32_t owe(Owing owing) {
+    WordKeypads keypad{5000};
+    const monitor::AmountPrompt paid = keypad.prompt();
+    switch (owing) {
+      case Owing::GroupsLastOrderASale: {
+        const std::int32_t first = queueOrder(1200, "K1");
+        return oweOnAGroup(first, queueOrder(1200, "K2"), "K2: 26.00", paid);
+      }
+      case Owing::GroupsLastOrderARefund: {
+        const std::int32_t first = queueOrder(3000, "G1");
+        return oweOnAGroup(first, queueOrder(-500, "G2"), "G2: 25.00", paid);
+      }
+      case Owing::TheOrdersOwn: {
+        const std::int32_t order = queueOrder(1200, "K1");
+        chargeCutOff(order, "Charge lost paidIn=5000");
+        messages.expect("Cobro interrumpido", "exactamente el importe", 7);
+        messages.expect("Cobro interrumpido", "Cambio que se le debe: 38.00", 6);
+        EXPECT_TRUE(enviar(order, paid));
+        return order;
+      }
+      case Owing::AManualChargesCarrier: {
+        const std::int64_t incident = operationCutOff({"COBRO_MANUAL", 0, 1200, "VENTA"}, "Charge lost paidIn=5000");
+        messages.expect("Operación interrumpida", "exactamente el importe", 7);
+        messages.expect("Operación interrumpida", "Cambio que se le debe: 38.00", 6);
+        messages.expect("Cambio debido al cliente", "COBRO_MANUAL/VENTA: 38.00");
+        EXPECT_EQ(reenviarIncidencia(incident, [] {}, paid), ResendOutcome::WordBooked);
+        return static_cast<std::int32_t>(highest("idQZ", "Cola"));
+      }
+    }
+    return 0;
+  }
+
+  /// The change owed on a grouped charge of `first` and `last`, which rests on `last`; `first`
+  /// is then closed with nothing left to charge.
+  std::int32_t oweOnAGroup(std::int32_t first, std::int32_t last, const std::string& told,
+                           const monitor::AmountPrompt& paid) {
+    const std::int64_t owed = 5000 - orderAmount(first) - orderAmount(last);
+    groupedChargeCutOff({first, last}, "Charge lost paidIn=5000");
+    messages.expect("Cobro interrumpido", "exactamente el importe", 7);
+    messages.expect("Cobro interrumpido", "Cambio que se le debe: " + GlobalVars::FormatoImporte(owed), 6);
+    messages.expect("Cambio debido al cliente", told);
+    EXPECT_TRUE(enviar(first, paid));
+    processor.EnviarCola(first);
+    return last;
+  }
+
   /// The call journaled as `journaled`, the machine doing `line` in it, and the program dead
   /// before it learnt the outcome; then the next start, connected, the machine doing `atTheStart`
   /// first.
@@ -669,6 +727,26 @@ class CashPeriodTest : public MachineOperationTest {
     if (!atTheStart.empty()) script(atTheStart);
     modTessivane::settleInterruptedCalls();
     modTessivane::settleCallsAtTheMachine();
+  }
+
+  /// Each cash period's cobros and abonos as the ledger's lines make them, `calls` naming the
+  /// call of each charge; a period ends with the cash box's handover.
+  std::vector<PeriodTotals> ledgerPeriods(const std::vector<LedgerCall>& calls) const {
+    std::vector<PeriodTotals> periods(1);
+    auto call = calls.begin();
+    for (const std::string& line : programMachine->ledger()) {
+      if (line.find(" CashBoxControl ") != std::string::npos) periods.emplace_back();
+      if (line.find(" Charge ") == std::string::npos) continue;
+      EXPECT_NE(call, calls.end()) << "a charge no call explains: " << line;
+      if (call == calls.end()) break;
+      const std::int64_t paidIn = ledgerField(line, "paidIn");
+      const std::int64_t paidOut = ledgerField(line, "paidOut");
+      const bool refund = *call == LedgerCall::Refund || (*call == LedgerCall::Cashiers && paidIn == 0 && paidOut > 0);
+      (refund ? periods.back().abonos : periods.back().cobros) += refund ? paidOut : paidIn - paidOut;
+      ++call;
+    }
+    EXPECT_EQ(call, calls.end()) << "a call with no charge in the ledger";
+    return periods;
   }
 
   /// The order's charge cut off as callCutOff cuts it.
@@ -2491,16 +2569,6 @@ TEST_F(CashPeriodTest, ChangeOwedOnAGroupWhoseLastOrderIsARefundIsPaidOnce) {
 
 namespace {
 
-// The call behind a line of the machine's ledger, as the auditor classifies what it moved: a sale
-// of a till (by the order's own amount, a group's by its sum) counts its net in cobros, change
-// given back included; a refund counts what it paid out in abonos; an operation of the cashier's,
-// or an order of the program's own, counts what it paid out in abonos when it took nothing in,
-// else its net in cobros.
-enum class LedgerCall { Sale, Refund, Cashiers };
-
-// Where the change a customer is owed rests until a send pays it out.
-enum class Owing { GroupsLastOrderASale, GroupsLastOrderARefund, TheOrdersOwn, AManualChargesCarrier };
-
 struct ChangeOwedRoad {
   const char* name;
   Owing owing;
@@ -2541,54 +2609,6 @@ const ChangeOwedRoad kChangeOwedRoads[] = {
 class ChangeOwedPayoutTest : public CashPeriodTest,
                              public testing::WithParamInterface<std::tuple<ChangeOwedRoad, Payout>> {
  protected:
-  /// A customer paid 50.00 and the link was lost before the change came; the person's word says
-  /// so, and confirms the change owed. The queued order whose send pays it out.
-  std::int32_t owe(Owing owing) {
-    WordKeypads keypad{5000};
-    const monitor::AmountPrompt paid = keypad.prompt();
-    switch (owing) {
-      case Owing::GroupsLastOrderASale: {
-        const std::int32_t first = queueOrder(1200, "K1");
-        return oweOnAGroup(first, queueOrder(1200, "K2"), "K2: 26.00", paid);
-      }
-      case Owing::GroupsLastOrderARefund: {
-        const std::int32_t first = queueOrder(3000, "G1");
-        return oweOnAGroup(first, queueOrder(-500, "G2"), "G2: 25.00", paid);
-      }
-      case Owing::TheOrdersOwn: {
-        const std::int32_t order = queueOrder(1200, "K1");
-        chargeCutOff(order, "Charge lost paidIn=5000");
-        messages.expect("Cobro interrumpido", "exactamente el importe", 7);
-        messages.expect("Cobro interrumpido", "Cambio que se le debe: 38.00", 6);
-        EXPECT_TRUE(enviar(order, paid));
-        return order;
-      }
-      case Owing::AManualChargesCarrier: {
-        const std::int64_t incident = operationCutOff({"COBRO_MANUAL", 0, 1200, "VENTA"}, "Charge lost paidIn=5000");
-        messages.expect("Operación interrumpida", "exactamente el importe", 7);
-        messages.expect("Operación interrumpida", "Cambio que se le debe: 38.00", 6);
-        messages.expect("Cambio debido al cliente", "COBRO_MANUAL/VENTA: 38.00");
-        EXPECT_EQ(reenviarIncidencia(incident, [] {}, paid), ResendOutcome::WordBooked);
-        return static_cast<std::int32_t>(highest("idQZ", "Cola"));
-      }
-    }
-    return 0;
-  }
-
-  /// The change owed on a grouped charge of `first` and `last`, which rests on `last`; `first`
-  /// is then closed with nothing left to charge.
-  std::int32_t oweOnAGroup(std::int32_t first, std::int32_t last, const std::string& told,
-                           const monitor::AmountPrompt& paid) {
-    const std::int64_t owed = 5000 - orderAmount(first) - orderAmount(last);
-    groupedChargeCutOff({first, last}, "Charge lost paidIn=5000");
-    messages.expect("Cobro interrumpido", "exactamente el importe", 7);
-    messages.expect("Cobro interrumpido", "Cambio que se le debe: " + GlobalVars::FormatoImporte(owed), 6);
-    messages.expect("Cambio debido al cliente", told);
-    EXPECT_TRUE(enviar(first, paid));
-    processor.EnviarCola(first);
-    return last;
-  }
-
   /// The order's send pays out the change it owes, `payout` (the cashier saying yes to the box
   /// that names it), as `how` goes.
   void payOut(std::int32_t order, std::int64_t payout, Payout how) {
@@ -2611,25 +2631,6 @@ class ChangeOwedPayoutTest : public CashPeriodTest,
     }
   }
 
-  /// Each cash period's cobros and abonos as the ledger's lines make them, `calls` naming the
-  /// call of each charge; a period ends with the cash box's handover.
-  std::vector<PeriodTotals> ledgerPeriods(const std::vector<LedgerCall>& calls) const {
-    std::vector<PeriodTotals> periods(1);
-    auto call = calls.begin();
-    for (const std::string& line : programMachine->ledger()) {
-      if (line.find(" CashBoxControl ") != std::string::npos) periods.emplace_back();
-      if (line.find(" Charge ") == std::string::npos) continue;
-      EXPECT_NE(call, calls.end()) << "a charge no call explains: " << line;
-      if (call == calls.end()) break;
-      const std::int64_t paidIn = ledgerField(line, "paidIn");
-      const std::int64_t paidOut = ledgerField(line, "paidOut");
-      const bool refund = *call == LedgerCall::Refund || (*call == LedgerCall::Cashiers && paidIn == 0 && paidOut > 0);
-      (refund ? periods.back().abonos : periods.back().cobros) += refund ? paidOut : paidIn - paidOut;
-      ++call;
-    }
-    EXPECT_EQ(call, calls.end()) << "a call with no charge in the ledger";
-    return periods;
-  }
 };
 
 std::string cobrosAndAbonos(const PeriodTotals& totals) {
@@ -3024,3 +3025,74 @@ INSTANTIATE_TEST_SUITE_P(Versions, EarlierTillTest,
                                          EarlierTill{"985267a", "QZ", false}, EarlierTill{"5ae45b7", "QZ", false},
                                          EarlierTill{"fef4ba7", "TPV1", true}),
                          [](const testing::TestParamInfo<EarlierTill>& info) { return info.param.commit; });
+
+namespace {
+
+// How the send that pays out the change owed stops once the machine paid 20.00 of it: the
+// program killed in the call (the word then given at Enviar), or the machine failing for lack
+// of coins.
+enum class PartPaid { Killed, Failed };
+
+const char* partPaidName(PartPaid way) { return way == PartPaid::Killed ? "Killed" : "Failed"; }
+
+class PartPaidChangeOwedTest : public CashPeriodTest,
+                               public testing::WithParamInterface<std::tuple<ChangeOwedRoad, PartPaid>> {};
+
+}  // namespace
+
+// The send that pays out the change a customer is owed stops once the machine paid 20.00 of it:
+// killed (Return on the word then books nothing, the part keyed books it), or failed. The order
+// still owes the rest, its next send pays it, and every closing counts the two payouts as the
+// ledger does: change given back on the sale it is, never a refund.
+TEST_P(PartPaidChangeOwedTest, ThePartPaidIsChangeGivenBackOnWhatHoldsIt) {
+  const auto& [road, way] = GetParam();
+  const std::int32_t order = owe(road.owing);
+  ASSERT_TRUE(modTessivane::owesChange(order));
+  const std::size_t lines = programMachine->ledger().size();
+  if (way == PartPaid::Killed) {
+    callCutOff({"ENVIARQZ", order, -road.payout, ""}, "Charge lost paidOut=2000");
+    messages.expectReturn("Cobro interrumpido", "exactamente");
+    messages.expectReturn("Cobro interrumpido", "Si lo confirma");
+    WordKeypads returned{kKeypadReturn, kKeypadReturn};
+    EXPECT_FALSE(enviar(order, returned.prompt())) << "Return books nothing";
+    EXPECT_EQ(returned.openedWith, 0) << "the holdings show part of the call: the keypad opens at nothing moved";
+    EXPECT_EQ(monitor::callsAwaitingWord().size(), 1u);
+    messages.expect("Cobro interrumpido", "exactamente", 7);
+    WordKeypads truth{2000};
+    EXPECT_TRUE(enviar(order, truth.prompt()));
+  } else {
+    script("Charge error code=4 paidOut=2000");
+    messages.expect("Confirmación de Operación Parcial",
+                    "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(road.payout), 1);
+    processor.EnviarCola(order);
+  }
+  ASSERT_EQ(programMachine->ledger().size(), lines + 1);
+  EXPECT_EQ(changeOwed(order), GlobalVars::FormatoImporte(road.payout - 2000)) << "the rest is still owed";
+  // A refund's own amount is no change: its send pays it out as any refund's does.
+  if (modTessivane::owesChange(order)) {
+    messages.expect("Confirmación de Operación Parcial",
+                    "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(road.payout - 2000), 1);
+  }
+  processor.EnviarCola(order);
+  EXPECT_FALSE(modTessivane::owesChange(order));
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(chargesNet(), road.sold) << "the change is paid out once";
+
+  cashBox->cargarMovimientos();
+  const PeriodTotals open = cashBox->period().totals;
+  cashBox->cerrar(CashBox::Closing::OptimalLevels);
+  std::vector<LedgerCall> calls = road.calls;
+  calls.push_back(calls.back());  // the payout's part, on what holds the change
+  const std::vector<PeriodTotals> ledger = ledgerPeriods(calls);
+  ASSERT_EQ(ledger.size(), 2u);
+  EXPECT_EQ(cobrosAndAbonos(open), cobrosAndAbonos(ledger[0])) << "the open period";
+  EXPECT_EQ(readBack("SELECT cobros, abonos FROM Cierres"), cobrosAndAbonos(ledger[0])) << "the closing";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, PartPaidChangeOwedTest,
+    testing::Combine(testing::ValuesIn(kChangeOwedRoads), testing::Values(PartPaid::Killed, PartPaid::Failed)),
+    [](const testing::TestParamInfo<std::tuple<ChangeOwedRoad, PartPaid>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + partPaidName(std::get<1>(info.param));
+    });
