@@ -127,16 +127,9 @@ std::string orderDescription(const PedidoCola& pedido) {
          ") IDCAJA(" + std::to_string(pedido.idcaja) + ") IMPORTE(" + GlobalVars::FormatoImporte(pedido.importe) + ")";
 }
 
-// What the row of a queued order books as its amount: what its send has left to move of it, its
-// amount less the credit earlier charges kept. A sale whose credit goes beyond its amount was
-// paid whole, and its send gives back the change the customer is owed: its row books the sale
-// itself, so the cash box counts that payout as change given back on the sale it is, as the
-// ledger does, and not as a refund.
-std::int64_t bookedAmount(std::int64_t importe, std::int64_t credit) {
-  return importe > 0 && credit > importe ? importe : importe - credit;
-}
-
 }  // namespace
+
+std::int64_t bookedAmount(std::int64_t importe, std::int64_t asked) { return importe > 0 && asked < 0 ? importe : asked; }
 
 // The queued order as its Procesados row takes it. Missing texts read as "" and a missing
 // till number as 0, so a charged order can always be recorded.
@@ -146,7 +139,7 @@ std::optional<FilaProcesado> queuedOrder(std::int32_t idQZ) {
   select.bind(1, idQZ);
   if (!select.step()) return std::nullopt;
   FilaProcesado fila;
-  fila.importeVenta = bookedAmount(select.integer(0), select.integer(1));
+  fila.importeVenta = bookedAmount(select.integer(0), select.integer(0) - select.integer(1));
   fila.id1 = select.text(2);
   fila.id2 = select.text(3);
   fila.idcaja = static_cast<std::int32_t>(select.integer(4));

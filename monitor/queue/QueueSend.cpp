@@ -69,7 +69,7 @@ modQZ::FilaProcesado incidentRow(const QueuedOrder& order, std::int64_t amount, 
                                  std::optional<std::int64_t> balance) {
   modQZ::FilaProcesado row;
   row.fechaVenta = monitor::now();
-  row.importeVenta = amount;
+  row.importeVenta = modQZ::bookedAmount(order.importe, amount);
   row.cobrado = outcome.paidIn;
   row.devuelto = outcome.paidOut;
   row.estado = estado;

@@ -3096,3 +3096,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::tuple<ChangeOwedRoad, PartPaid>>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + partPaidName(std::get<1>(info.param));
     });
+
+// A 12.00 order's charge killed before the machine ran it, a 5.00 coin taken out of the change
+// by hand while the program was down, and a start that asks nobody; down again, the coin is put
+// back with the very pieces a 12.00 charge takes in. The figures the first start read stand: the
+// word is never taken for the call by Return, the coin is told once by the word's gap, the second
+// move once by the second start's message, and a start after the word tells nothing again.
+TEST_F(CashPeriodTest, AHandMoveBetweenTwoStartsIsToldOnceAndNeverTakenForTheCall) {
+  const std::int32_t order = queueOrder(1200, "K1");
+  modTessivane::GuardaSaldoExit();  // the last exit
+  const std::int64_t before = machineHolds();
+  monitor::journalCall({"ENVIARQZ", order, 1200, ""}, modTessivane::machineHoldings());  // then the program dies
+  moveByHandWhileDown(500, -1);
+  restart();
+  ASSERT_EQ(monitor::callsAwaitingWord().size(), 1u);
+  moveByHandWhileDown(500, 1);
+  moveByHandWhileDown(1000, 1, true);
+  moveByHandWhileDown(200, 1);
+  restart();
+  EXPECT_EQ(balancesTold(), std::vector<std::string>{balanceTold(before - 500, before + 1200)})
+      << "the second move, told by the start that found it";
+
+  messages.expectReturn("Cobro interrumpido", "exactamente");
+  messages.expectReturn("Cobro interrumpido", "Si lo confirma");
+  WordKeypads returned{kKeypadReturn, kKeypadReturn};
+  EXPECT_FALSE(enviar(order, returned.prompt()));
+  EXPECT_EQ(returned.openedWith, 0) << "the figures the first start read show no whole call";
+  EXPECT_EQ(programMachine->ledger(), std::vector<std::string>{}) << "nothing moved";
+  EXPECT_EQ(count("Procesados WHERE coalesce(cobrado, 0) <> 0 OR coalesce(devuelto, 0) <> 0"), 0) << "nothing booked";
+
+  messages.expect("Cobro interrumpido", "exactamente", 7);
+  messages.expect("Cobro interrumpido", "Si lo confirma", 6);
+  WordKeypads truth{0, 0};
+  EXPECT_TRUE(enviar(order, truth.prompt()) || !monitor::hasUnknownOutcome(order));
+  processor.EnviarCola(order);  // charged whole
+  restart();
+  EXPECT_EQ(balancesTold().size(), 1u) << "nothing told again";
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%movido a mano'"), 1)
+      << "the coin, listed once by the word's gap";
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(chargesNet(), 1200);
+  expectThePeriodCountsWhatTheMachineMoved(1200);
+}

@@ -666,10 +666,10 @@ def check_period(calls, lines, pairs, rows, awaiting, handovers, window_balance,
 
 def sale_sign_amount(call, line, sale_amounts):
     """The amount whose sign tells a sale from a refund, as the cash box reads it from the rows
-    the call books: a queue charge that went through moves its order (the amount the till
-    sent), any other outcome books an incident of what the call asked; a grouped charge books
-    what its orders owed, which it asked."""
-    if call.operation == QUEUE_CHARGE and line.ok and call.queue_id in sale_amounts:
+    the call books: a queue charge books its order, the amount the till sent (what the call asked
+    has its sign, but where it pays out the change a sale owes, all of it or part: that is change
+    given back on the sale); a grouped charge books what its orders owed, which it asked."""
+    if call.operation == QUEUE_CHARGE and call.queue_id in sale_amounts:
         return sale_amounts[call.queue_id]
     return line.amount
 
