@@ -3138,3 +3138,39 @@ TEST_F(CashPeriodTest, AHandMoveBetweenTwoStartsIsToldOnceAndNeverTakenForTheCal
   EXPECT_EQ(chargesNet(), 1200);
   expectThePeriodCountsWhatTheMachineMoved(1200);
 }
+
+namespace {
+
+class GroupedChangeOwedTest : public CashPeriodTest, public testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// An order whose charge jammed keeping the customer's 50.00 note owes 38.00 of change and stays
+// queued as any order whose charge failed, not manual. A grouped charge of it (alone, or with
+// another till's order) would pay that change out, netted, with no box naming the payout, and
+// book it as a refund: the group is refused, telling that the order's Enviar pays the change, and
+// that send pays it once, its box ahead of it; the other order is charged its own amount.
+TEST_P(GroupedChangeOwedTest, AGroupedChargeLeavesTheChangeOwedToItsOrdersSend) {
+  const std::int32_t order = queueOrder(1200, "K1");
+  std::string grouped = std::to_string(order);
+  const std::int32_t other = GetParam() ? queueOrder(700, "K2") : 0;
+  if (other != 0) grouped += "," + std::to_string(other);
+  script("Charge error code=12 paidIn=5000");  // the note kept, no change given
+  processor.EnviarCola(order);
+  ASSERT_EQ(changeOwed(order), "38.00");
+  const std::size_t lines = programMachine->ledger().size();
+
+  messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+  EXPECT_FALSE(operations->CobroAgrupado(grouped));
+  EXPECT_EQ(programMachine->ledger().size(), lines) << "the group paid nothing out";
+  expectChangeOwedListedUntilPaid(order, 1, 1200);
+  if (other != 0) processor.EnviarCola(other);
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(chargesNet(), other != 0 ? 1900 : 1200) << "each sale charged its own amount";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupedChangeOwedTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("WithATillsOrder") : std::string("Alone");
+                         });
