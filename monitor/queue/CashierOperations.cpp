@@ -379,6 +379,7 @@ GroupedOrders readGroupedOrders(const std::string& selection) {
       if (!known) orders.terminals += (orders.terminals.empty() ? "" : ", ") + terminal;
       orders.queued.push_back(id);
       if (select.integer(5) != 0 || monitor::hasUnresolvedCall(id)) orders.refused.push_back(name);
+      if (modTessivane::changeOwedOf(select.integer(0), select.integer(1)) > 0) orders.owingChange = id;
     }
     select.reset();
   }
@@ -626,6 +627,11 @@ bool CashierOperations::CobroAgrupado(const std::string& selection) {
     if (!modTessivane::Conectado()) return false;
     if (!orders.refused.empty()) {
       showRefusedGroup(orders.refused);
+      return false;
+    }
+    // A group would pay that change out netted against its other orders, with no box naming it.
+    if (orders.owingChange != 0) {
+      modTessivane::tellChangeOwed(orders.owingChange);
       return false;
     }
     const std::int32_t sum = machineAmount(orders.sum);

@@ -22,6 +22,7 @@ struct GroupedOrders {
   std::int64_t sum = 0;
   std::vector<std::int32_t> queued;
   std::vector<std::string> refused;
+  std::int32_t owingChange = 0;  // an order that owes its customer change, which only its own send pays
 };
 
 /// Reads the orders that `selection` names (queue ids in decimal, "," between them); a part
