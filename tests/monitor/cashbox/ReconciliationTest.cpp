@@ -3174,3 +3174,40 @@ INSTANTIATE_TEST_SUITE_P(Groups, GroupedChangeOwedTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("WithATillsOrder") : std::string("Alone");
                          });
+
+namespace {
+
+class ResentAfterAWordTest : public ResendFixture, public testing::WithParamInterface<JammedOrder> {};
+
+}  // namespace
+
+// An order of 2.50 (a till's, or a manual charge's rest) whose charge the program died in once the
+// machine took 1.00; the word at Enviar says so, and the cashier cancels the order. Of every row
+// the incidents register lists for it (the start's figures, the word's, the cancel, the manual
+// charge's own jam), Reenviar sends one back, for the 1.50 the order had left: each sale is
+// charged once, by the machine's ledger.
+TEST_P(ResentAfterAWordTest, OnlyOneRowOfAnOrderAWordSettledGoesBackToTheQueue) {
+  const std::int32_t order = GetParam().terminal ? queueOrder(250, "T1", GetParam().terminal) : manualChargesRest();
+  chargeCutOff(order, "Charge lost paidIn=100");
+  messages.expect("Cobro interrumpido", "exactamente", 7);
+  WordKeypads truth{100};
+  EXPECT_TRUE(enviar(order, truth.prompt()));
+  ASSERT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
+
+  Statement listed = modQZ::ConexionBD().prepare(
+      "SELECT idQZ FROM Procesados WHERE idCierre = 0 AND estado <> 'OK' COLLATE BINARY ORDER BY idQZ");
+  std::vector<std::int64_t> rows;
+  while (listed.step()) rows.push_back(listed.integer(0));
+  listed.reset();
+  std::size_t resent = 0;
+  for (const std::int64_t row : rows) resent += resendSayingYes(row).second == ResendOutcome::Resent ? 1 : 0;
+  EXPECT_EQ(resent, 1u);
+  EXPECT_EQ(readBack("SELECT importe FROM Cola"), "(150,)\n") << "what the order had left";
+  chargeWhatIsQueued();
+  EXPECT_EQ(chargesNet(), GetParam().terminal ? 250 : 1250) << "the sale, charged once";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ResentAfterAWordTest,
+                         testing::Values(JammedOrder{"Till", "TPV1"}, JammedOrder{"ManualChargesRest", nullptr}),
+                         [](const testing::TestParamInfo<JammedOrder>& info) { return info.param.name; });
