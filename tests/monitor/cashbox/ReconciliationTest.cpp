@@ -3211,3 +3211,20 @@ TEST_P(ResentAfterAWordTest, OnlyOneRowOfAnOrderAWordSettledGoesBackToTheQueue) 
 INSTANTIATE_TEST_SUITE_P(Orders, ResentAfterAWordTest,
                          testing::Values(JammedOrder{"Till", "TPV1"}, JammedOrder{"ManualChargesRest", nullptr}),
                          [](const testing::TestParamInfo<JammedOrder>& info) { return info.param.name; });
+
+// A manual charge of 12.00 that jammed once 10.00 went in, its rest of 2.00 resent from the
+// register; the program dies in the rest's charge once the customer put in 5.00, no change
+// given. The word says so and confirms the change owed: the rest itself owes 3.00, said wherever
+// it is shown until its send pays it out, once; the closings count what the ledger moved.
+TEST_F(ResendFixture, ARestThatOwesChangePaysItOnce) {
+  script("Charge error code=12 paidIn=1000");
+  operations->CobroManual(1200, false, "VENTA");
+  ASSERT_EQ(resendSayingYes(highest("idQZ", "Procesados")).second, ResendOutcome::Resent);
+  const auto rest = static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  chargeCutOff(rest, "Charge lost paidIn=500");
+  messages.expect("Cobro interrumpido", "exactamente", 7);
+  messages.expect("Cobro interrumpido", "Cambio que se le debe: 3.00", 6);
+  WordKeypads paid{500};
+  EXPECT_TRUE(enviar(rest, paid.prompt()));
+  expectChangeOwedListedUntilPaid(rest, 1, 1200);
+}
