@@ -3228,3 +3228,38 @@ TEST_F(ResendFixture, ARestThatOwesChangePaysItOnce) {
   EXPECT_TRUE(enviar(rest, paid.prompt()));
   expectChangeOwedListedUntilPaid(rest, 1, 1200);
 }
+
+namespace {
+
+class PassOverChangeOwedTest : public CashPeriodTest, public testing::WithParamInterface<const char*> {};
+
+}  // namespace
+
+// An order whose charge jammed keeping the customer's 50.00 note owes 38.00 and is not manual:
+// the automatic and semi-automatic passes reach it. The box ahead of the payout names it and
+// takes no Return for a yes, the pass then leaving the order to the cashier, whose Enviar pays it
+// once.
+TEST_P(PassOverChangeOwedTest, APassPaysTheChangeOnlyOnTheBoxThatNamesIt) {
+  const std::int32_t order = queueOrder(1200, "K1");
+  script("Charge error code=12 paidIn=5000");  // the note kept, no change given
+  processor.EnviarCola(order);
+  ASSERT_EQ(changeOwed(order), "38.00");
+  GlobalVars::configuracio().qzModo = GetParam();
+  modTessivane::UltimoResultado = 0;
+  const std::size_t lines = programMachine->ledger().size();
+
+  messages.expectReturn("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00");
+  processor.ProcesarCola();
+  EXPECT_EQ(programMachine->ledger().size(), lines) << "Return pays nothing";
+  EXPECT_TRUE(modTessivane::owesChange(order));
+  processor.ProcesarCola();  // the declined order is left to the cashier: no box again
+  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00", 1);
+  processor.EnviarCola(order);
+  ASSERT_EQ(programMachine->ledger().size(), lines + 1);
+  EXPECT_EQ(ledgerField(programMachine->ledger().back(), "paidOut"), 3800) << "paid once";
+  EXPECT_EQ(count("Cola"), 0);
+  expectThePeriodCountsWhatTheMachineMoved(1200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PassOverChangeOwedTest, testing::Values("AUTO", "SEMI"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
