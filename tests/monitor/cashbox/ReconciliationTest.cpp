@@ -3029,11 +3029,21 @@ INSTANTIATE_TEST_SUITE_P(Versions, EarlierTillTest,
 namespace {
 
 // How the send that pays out the change owed stops once the machine paid 20.00 of it: the
-// program killed in the call (the word then given at Enviar), or the machine failing for lack
-// of coins.
-enum class PartPaid { Killed, Failed };
+// program killed in the call (the word then given at Enviar), the machine failing for lack of
+// coins, or the link lost (the send then moving the rest on the box that says so).
+enum class PartPaid { Killed, Failed, LinkLost };
 
-const char* partPaidName(PartPaid way) { return way == PartPaid::Killed ? "Killed" : "Failed"; }
+const char* partPaidName(PartPaid way) {
+  switch (way) {
+    case PartPaid::Killed:
+      return "Killed";
+    case PartPaid::Failed:
+      return "Failed";
+    case PartPaid::LinkLost:
+      return "LinkLost";
+  }
+  return "";
+}
 
 class PartPaidChangeOwedTest : public CashPeriodTest,
                                public testing::WithParamInterface<std::tuple<ChangeOwedRoad, PartPaid>> {};
@@ -3041,7 +3051,8 @@ class PartPaidChangeOwedTest : public CashPeriodTest,
 }  // namespace
 
 // The send that pays out the change a customer is owed stops once the machine paid 20.00 of it:
-// killed (Return on the word then books nothing, the part keyed books it), or failed. The order
+// killed (Return on the word then books nothing, the part keyed books it), failed, or its link
+// lost. The order
 // still owes the rest, its next send pays it, and every closing counts the two payouts as the
 // ledger does: change given back on the sale it is, never a refund.
 TEST_P(PartPaidChangeOwedTest, ThePartPaidIsChangeGivenBackOnWhatHoldsIt) {
@@ -3061,19 +3072,21 @@ TEST_P(PartPaidChangeOwedTest, ThePartPaidIsChangeGivenBackOnWhatHoldsIt) {
     WordKeypads truth{2000};
     EXPECT_TRUE(enviar(order, truth.prompt()));
   } else {
-    script("Charge error code=4 paidOut=2000");
+    script(way == PartPaid::Failed ? "Charge error code=4 paidOut=2000" : "Charge lost paidOut=2000");
     messages.expect("Confirmación de Operación Parcial",
                     "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(road.payout), 1);
+    processor.EnviarCola(order);  // a lost link's send again: Aceptar on what it says it pays
+  }
+  if (way != PartPaid::LinkLost) {
+    ASSERT_EQ(programMachine->ledger().size(), lines + 1);
+    EXPECT_EQ(changeOwed(order), GlobalVars::FormatoImporte(road.payout - 2000)) << "the rest is still owed";
+    // A refund's own amount is no change: its send pays it out as any refund's does.
+    if (modTessivane::owesChange(order)) {
+      messages.expect("Confirmación de Operación Parcial",
+                      "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(road.payout - 2000), 1);
+    }
     processor.EnviarCola(order);
   }
-  ASSERT_EQ(programMachine->ledger().size(), lines + 1);
-  EXPECT_EQ(changeOwed(order), GlobalVars::FormatoImporte(road.payout - 2000)) << "the rest is still owed";
-  // A refund's own amount is no change: its send pays it out as any refund's does.
-  if (modTessivane::owesChange(order)) {
-    messages.expect("Confirmación de Operación Parcial",
-                    "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(road.payout - 2000), 1);
-  }
-  processor.EnviarCola(order);
   EXPECT_FALSE(modTessivane::owesChange(order));
   EXPECT_EQ(count("Cola"), 0);
   EXPECT_EQ(chargesNet(), road.sold) << "the change is paid out once";
@@ -3092,7 +3105,8 @@ TEST_P(PartPaidChangeOwedTest, ThePartPaidIsChangeGivenBackOnWhatHoldsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, PartPaidChangeOwedTest,
-    testing::Combine(testing::ValuesIn(kChangeOwedRoads), testing::Values(PartPaid::Killed, PartPaid::Failed)),
+    testing::Combine(testing::ValuesIn(kChangeOwedRoads),
+                     testing::Values(PartPaid::Killed, PartPaid::Failed, PartPaid::LinkLost)),
     [](const testing::TestParamInfo<std::tuple<ChangeOwedRoad, PartPaid>>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + partPaidName(std::get<1>(info.param));
     });
@@ -3263,3 +3277,4 @@ TEST_P(PassOverChangeOwedTest, APassPaysTheChangeOnlyOnTheBoxThatNamesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, PassOverChangeOwedTest, testing::Values("AUTO", "SEMI"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
