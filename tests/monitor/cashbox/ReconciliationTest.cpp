@@ -3034,15 +3034,8 @@ namespace {
 enum class PartPaid { Killed, Failed, LinkLost };
 
 const char* partPaidName(PartPaid way) {
-  switch (way) {
-    case PartPaid::Killed:
-      return "Killed";
-    case PartPaid::Failed:
-      return "Failed";
-    case PartPaid::LinkLost:
-      return "LinkLost";
-  }
-  return "";
+  static const char* const names[] = {"Killed", "Failed", "LinkLost"};
+  return names[static_cast<int>(way)];
 }
 
 class PartPaidChangeOwedTest : public CashPeriodTest,
