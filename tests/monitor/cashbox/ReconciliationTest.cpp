@@ -3271,3 +3271,47 @@ TEST_P(PassOverChangeOwedTest, APassPaysTheChangeOnlyOnTheBoxThatNamesIt) {
 INSTANTIATE_TEST_SUITE_P(Modes, PassOverChangeOwedTest, testing::Values("AUTO", "SEMI"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+
+namespace {
+
+class CountAfterHandMovesTest : public CashPeriodTest, public testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// A closing killed before the machine ran it; a 10.00 note put into the change by hand while the
+// program was down, then (the parameter) a start that asks nobody and, down again, a 5.00 coin
+// taken out. The count at the register says the machine handed nothing over, and the program
+// starts again. Each hand move is told once: by the count's gap or by a start's balance message.
+TEST_P(CountAfterHandMovesTest, EachHandMoveIsToldOnceAfterACountOfNothing) {
+  const bool secondStart = GetParam();
+  modTessivane::GuardaSaldoExit();  // the last exit
+  monitor::journalCall(journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"), modTessivane::machineHoldings());
+  moveByHandWhileDown(1000, 1);
+  restart();
+  if (secondStart) {
+    moveByHandWhileDown(500, -1);
+    restart();
+  }
+  Statement incident = modQZ::ConexionBD().prepare(
+      "SELECT idQZ FROM Procesados WHERE estado = 'ERROR' AND error LIKE 'Saldo antes%'");
+  ASSERT_TRUE(incident.step());
+  const std::int64_t key = incident.integer(0);
+  incident.reset();
+  messages.answerOthersWith(6);  // the gap confirmed, where one is asked
+  messages.expect("Operación interrumpida", "No se ha registrado ningún cierre");
+  EXPECT_EQ(reenviarIncidencia(key, [] {}, handedOver(0, 0)), ResendOutcome::WordBooked);
+  restart();
+  restart();
+
+  const std::int64_t listed = count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%movido a mano'");
+  EXPECT_EQ(static_cast<std::size_t>(listed) + balancesTold().size(), secondStart ? 2u : 1u)
+      << "each hand move told once; told: " << testing::PrintToString(balancesTold()) << ", listed " << listed;
+  EXPECT_EQ(count("Cierres"), 0);
+  EXPECT_EQ(programMachine->ledger(), std::vector<std::string>{}) << "the machine moved nothing";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, CountAfterHandMovesTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("TwoStartsAndASecondMove") : std::string("OneStart");
+                         });
