@@ -2768,10 +2768,16 @@ TEST_F(CashPeriodTest, ACountOfNothingSettlesTheClosingAsMovingNothingWithItsGap
   EXPECT_TRUE(monitor::callsAwaitingWord().empty());
   EXPECT_EQ(unsettledCalls(), 0);
   EXPECT_EQ(count("Cierres"), 0) << "a call that handed nothing over closes nothing";
-  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND idCierre = 0 AND error LIKE '%" +
-                  GlobalVars::FormatoImporte(1000 - handed.moved) + " movido a mano'"),
+  const std::string gap = GlobalVars::FormatoImporte(1000 - handed.moved);
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND idCierre = 0 AND error LIKE '%" + gap +
+                  " movido a mano'"),
             1)
       << "the whole gap to the figures is listed as moved by hand";
+  const auto question = std::find_if(messages.shown().begin(), messages.shown().end(), [](const auto& message) {
+    return message.text.find("Si lo confirma") != std::string::npos;
+  });
+  ASSERT_NE(question, messages.shown().end());
+  EXPECT_THAT(question->text, testing::HasSubstr("Diferencia: " + gap)) << "the question shows the gap it lists";
 }
 
 // What the start read the machine to hold after a closing it died in is kept once the database
