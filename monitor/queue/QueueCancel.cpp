@@ -18,14 +18,35 @@ std::string textoAnulacion(const std::string& causa) {
 
 namespace {
 
+// The order's money was taken whole, its credit (what failed or interrupted charges kept, a
+// group's word) holding its amount: it is a sale the customer paid, which its send books as
+// charged, moving nothing more.
+bool paidInFull(std::int32_t idQZ) {
+  Statement order = modQZ::ConexionBD().prepare(
+      "SELECT 1 FROM Cola WHERE idQZ = ?1 AND importe <> 0 AND "
+      "CASE WHEN importe > 0 THEN coalesce(creditoError, 0) >= importe ELSE coalesce(creditoError, 0) <= importe END");
+  order.bind(1, idQZ);
+  return order.step();
+}
+
 // An order whose last charge is not settled, or whose outcome waits for a user's word, may
 // have been paid: it cannot be cancelled until that is known; one that owes its customer change
-// is paid only by its send. The refusal says why.
+// is paid only by its send; one paid in full, cancelled, would be a sale the customer paid that
+// the till is told to charge again. The refusal says why.
 bool anulacionPermitida(std::int32_t idQZ) {
   // Cancelled, the change it owes would be owed by nothing.
   if (owesChange(idQZ)) {
     modQZ::EscribirLog("ANULARCOBRO_" + std::to_string(idQZ) + "_CAMBIO_DEBIDO: anulación rechazada");
     tellChangeOwed(idQZ);
+    return false;
+  }
+  if (paidInFull(idQZ)) {
+    modQZ::EscribirLog("ANULARCOBRO_" + std::to_string(idQZ) + "_PAGADO: anulación rechazada");
+    modQZ::Mensaje(ModIdi::TextoComun("anulacionRechazada", "Anulación rechazada"),
+                   ModIdi::TextoComun("anulacionCobroPagado",
+                                      "El cliente ya pagó todo el importe de esta operación: pulse Enviar para "
+                                      "registrarla como cobrada, sin mover más dinero."),
+                   0);
     return false;
   }
   const bool unsettled = monitor::hasUnresolvedCall(idQZ);

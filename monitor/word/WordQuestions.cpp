@@ -110,15 +110,26 @@ std::optional<Word> askAllTold(const std::string& title, const std::string& prom
   return Word{*moved, 0, 0};
 }
 
+// What the machine held before the call and after it, both read.
+std::string holdingsBeforeAndAfter(const JournalEntry& call) {
+  return ModIdi::TextoComun("saldoAntes", "Saldo de la máquina antes:") + " " +
+         GlobalVars::FormatoImporte(call.holdingsBefore->total()) + "\n" +
+         ModIdi::TextoComun("saldoDespues", "Saldo ahora:") + " " +
+         GlobalVars::FormatoImporte(call.holdingsAfter->total());
+}
+
 // Asks for a yes given on purpose to a word the holdings do not bear out, or cannot, showing
-// the gap that will then be kept as moved by hand.
+// the gap that will then be kept as moved by hand: of a cash box's call, beside its handover,
+// what the machine held around it, whose every part the gap takes in.
 bool gapConfirmed(const JournalEntry& call, const Word& said, const WeighedWord& weighed, const std::string& title) {
   const std::string saidLine = ModIdi::TextoComun("palabraIndicada", "Indicado:") + " " + wordText(call, said);
   const std::string question =
       weighed.shown
           ? ModIdi::TextoComun("palabraSinRespaldo", "Lo indicado no es lo que muestra el saldo de la máquina.") +
                 "\n" + saidLine + "\n" + ModIdi::TextoComun("palabraSegunMaquina", "Según la máquina:") + " " +
-                wordText(call, *weighed.shown) + "\n" + ModIdi::TextoComun("diferenciaSaldo", "Diferencia:") + " " +
+                wordText(call, *weighed.shown) + "\n" +
+                (isCashBoxCall(call.call) ? holdingsBeforeAndAfter(call) + "\n" : std::string()) +
+                ModIdi::TextoComun("diferenciaSaldo", "Diferencia:") + " " +
                 GlobalVars::FormatoImporte(weighed.gap) + "\n\n" +
                 ModIdi::TextoComun("palabraSinRespaldo2",
                                    "Si lo confirma, se registra lo indicado y la diferencia queda como dinero movido a "
@@ -131,12 +142,20 @@ bool gapConfirmed(const JournalEntry& call, const Word& said, const WeighedWord&
                         kYesNoStyle + kSecondButtonDefault) == kYes;
 }
 
+// What the machine's figures show beside a word's gap: what it held around a cash box's call,
+// whose handover shows only the parts it empties, else what the holdings show the call moved.
+std::string shownBesideTheGap(const JournalEntry& call, const WeighedWord& weighed) {
+  if (!isCashBoxCall(call.call)) return "según la máquina " + wordText(call, *weighed.shown);
+  return "saldo de la máquina antes " + GlobalVars::FormatoImporte(call.holdingsBefore->total()) + ", después " +
+         GlobalVars::FormatoImporte(call.holdingsAfter->total());
+}
+
 // The hand move a word confirmed beyond the holdings keeps, with its figures.
 std::optional<HandMove> handMoveOf(const JournalEntry& call, const Word& said, const WeighedWord& weighed) {
-  if (weighed.standing != WordStanding::NotBorneOut) return std::nullopt;
-  return HandMove{weighed.gap, accordingToTheWord() + " " + wordText(call, said) +
-                                   "; según la máquina " + wordText(call, *weighed.shown) + ": " +
-                                   GlobalVars::FormatoImporte(weighed.gap) + " movido a mano"};
+  if (weighed.gap == 0) return std::nullopt;
+  return HandMove{weighed.gap, accordingToTheWord() + " " + wordText(call, said) + "; " +
+                                   shownBesideTheGap(call, weighed) + ": " + GlobalVars::FormatoImporte(weighed.gap) +
+                                   " movido a mano"};
 }
 
 // What the machine handed over in an interrupted cash box's call, as the person counts it: the
@@ -191,12 +210,8 @@ std::string holdingsAroundCall(const JournalEntry& call) {
   if (!call.holdingsBefore || !call.holdingsAfter) {
     return ModIdi::TextoComun("saldoDesconocido", "No se ha podido saber lo que la máquina tenía antes y después.");
   }
-  const std::int64_t before = call.holdingsBefore->total();
-  const std::int64_t after = call.holdingsAfter->total();
-  return ModIdi::TextoComun("saldoAntes", "Saldo de la máquina antes:") + " " +
-         GlobalVars::FormatoImporte(before) + "\n" + ModIdi::TextoComun("saldoDespues", "Saldo ahora:") + " " +
-         GlobalVars::FormatoImporte(after) + "\n" + ModIdi::TextoComun("diferenciaSaldo", "Diferencia:") + " " +
-         GlobalVars::FormatoImporte(after - before);
+  return holdingsBeforeAndAfter(call) + "\n" + ModIdi::TextoComun("diferenciaSaldo", "Diferencia:") + " " +
+         GlobalVars::FormatoImporte(call.holdingsAfter->total() - call.holdingsBefore->total());
 }
 
 std::optional<Word> askCustomersWord(const JournalEntry& call, const std::string& ticket, const std::string& title,

@@ -19,6 +19,14 @@ bool impossible(const JournalCall& call, const Word& said) {
 // The word's figures as the holdings compare them: what moved all told, and a handover's coins.
 bool sameAllTold(const Word& shown, const Word& said) { return shown.net() == said.net() && shown.coins == said.coins; }
 
+// What the holdings lost all told, as the word's net speaks of it: of a cash box's call every
+// part of them, not only the parts its handover empties, so that money put in or taken from a part
+// the call leaves counts in its gap.
+std::int64_t shownAllTold(const JournalEntry& call, const Word& shown) {
+  if (!handoverOf(call.call)) return shown.net();
+  return call.holdingsBefore->total() - call.holdingsAfter->total();
+}
+
 }  // namespace
 
 bool paysOut(const JournalCall& call) {
@@ -50,11 +58,9 @@ WeighedWord weighWord(const JournalEntry& call, const Word& said) {
     weighed.standing = WordStanding::Impossible;
   } else if (!weighed.shown) {
     weighed.standing = WordStanding::Unread;
-  } else if (sameAllTold(*weighed.shown, said)) {
-    weighed.standing = WordStanding::BorneOut;
   } else {
-    weighed.standing = WordStanding::NotBorneOut;
-    weighed.gap = said.net() - weighed.shown->net();
+    weighed.standing = sameAllTold(*weighed.shown, said) ? WordStanding::BorneOut : WordStanding::NotBorneOut;
+    weighed.gap = said.net() - shownAllTold(call, *weighed.shown);
   }
   return weighed;
 }

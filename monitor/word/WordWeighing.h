@@ -56,7 +56,9 @@ enum class WordStanding {
 struct WeighedWord {
   WordStanding standing = WordStanding::Unread;
   std::optional<Word> shown;
-  std::int64_t gap = 0;  // what the word says moved beyond what the holdings show (below 0: short of it)
+  // What the word says moved beyond what the holdings show (below 0: short of it); of a cash box's
+  // call, beyond all they lost, whatever the part, so a handover borne out may leave a gap.
+  std::int64_t gap = 0;
 };
 
 /// Weighs the word against the call's own asking and its holdings.

@@ -1477,14 +1477,17 @@ class CashBoxCallThatNeverRanTest : public CashPeriodTest, public testing::WithP
 }  // namespace
 
 // What the holdings show after a call that never ran is no handover: a take-out by hand looks
-// like part of one, and is told to a person, who says the call handed nothing over.
-TEST_P(CashBoxCallThatNeverRanTest, ATakeOutByHandIsNotTakenForItsHandover) {
+// like part of one, and is told to a person, who says the call handed nothing over. Money moved
+// by hand, out of the machine or into it, is told once: the start leaves it to the call's word,
+// the count's incident lists it, and no later start tells it again.
+TEST_P(CashBoxCallThatNeverRanTest, AMoveByHandIsNotTakenForItsHandoverAndItsCountTellsItOnce) {
   const MoveBeforeACall& move = GetParam();
-  monitor::journalCall(runningCall(move.call).journaled([](std::int64_t, const char*) { return 0; }),
-                       modTessivane::machineHoldings());
+  modTessivane::GuardaSaldoExit();  // the last exit
+  const std::int64_t call =
+      monitor::journalCall(runningCall(move.call).journaled([](std::int64_t, const char*) { return 0; }),
+                           modTessivane::machineHoldings());
   moveByHandWhileDown(move.value, move.pieces, move.cashBox);
-  modTessivane::settleInterruptedCalls();
-  modTessivane::settleCallsAtTheMachine();
+  restart();
 
   EXPECT_EQ(count("Cierres"), 0) << "the machine made no closing";
   EXPECT_EQ(count("Procesados WHERE coalesce(devuelto, 0) <> 0"), 0) << "nothing is booked as handed over";
@@ -1492,6 +1495,14 @@ TEST_P(CashBoxCallThatNeverRanTest, ATakeOutByHandIsNotTakenForItsHandover) {
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 
   countAtTheRegister({});
+  restart();
+  const std::int64_t byHand = move.value * move.pieces;
+  EXPECT_EQ(balancesTold(), std::vector<std::string>{}) << "the count's incident tells it";
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: " +
+                  GlobalVars::FormatoImporte(byHand) + " movido a mano'"),
+            1);
+  EXPECT_NE(dayLog().find("MOVIMIENTO_A_MANO_" + std::to_string(call) + ": VALUEINCENTS=" + std::to_string(byHand)),
+            std::string::npos);
   cashBox->cerrar(CashBox::Closing::OptimalLevels);
   EXPECT_EQ(count("Cierres"), 1) << "the word given, the shop closes";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
@@ -1501,7 +1512,10 @@ INSTANTIATE_TEST_SUITE_P(
     CashBoxCalls, CashBoxCallThatNeverRanTest,
     testing::Values(MoveBeforeACall{"ClosingAndCoinsOutOfTheChange", "Closing", 200, -5, false},
                     MoveBeforeACall{"ControlAndNotesOutOfTheCashBox", "CashBoxControl", 5000, -2, true},
-                    MoveBeforeACall{"EmptyingAndNotesOutOfTheCashBox", "Emptying", 5000, -2, true}),
+                    MoveBeforeACall{"EmptyingAndNotesOutOfTheCashBox", "Emptying", 5000, -2, true},
+                    MoveBeforeACall{"ClosingAndACoinIntoTheChange", "Closing", 500, 1, false},
+                    MoveBeforeACall{"ControlAndANoteIntoTheChange", "CashBoxControl", 1000, 1, false},
+                    MoveBeforeACall{"EmptyingAndCoinsOutOfTheChange", "Emptying", 200, -5, false}),
     [](const testing::TestParamInfo<MoveBeforeACall>& info) { return info.param.name; });
 
 namespace {
@@ -2738,8 +2752,9 @@ TEST_P(WordOnAJammedChargeTest, AWordBeyondWhatACallCarriesIsRefusedAndNothingBo
 }
 
 // A closing cut off once it handed over, money put in by hand, and a count of nothing: the call
-// is settled as one that moved nothing, its gap to the figures listed as moved by hand, and the
-// period stays open; the count is never taken and left without a state the register shows.
+// is settled as one that moved nothing, its gap to the figures (the handover the count denies and
+// the money put in alike) listed as moved by hand, and the period stays open; the count is never
+// taken and left without a state the register shows.
 TEST_F(CashPeriodTest, ACountOfNothingSettlesTheClosingAsMovingNothingWithItsGapListed) {
   processor.EnviarCola(queueOrder(10000, "K0"));
   monitor::journalCall(journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"), modTessivane::machineHoldings());
@@ -2754,10 +2769,16 @@ TEST_F(CashPeriodTest, ACountOfNothingSettlesTheClosingAsMovingNothingWithItsGap
   EXPECT_TRUE(monitor::callsAwaitingWord().empty());
   EXPECT_EQ(unsettledCalls(), 0);
   EXPECT_EQ(count("Cierres"), 0) << "a call that handed nothing over closes nothing";
-  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND idCierre = 0 AND error LIKE '%" +
-                  GlobalVars::FormatoImporte(-handed.moved) + " movido a mano'"),
+  const std::string gap = GlobalVars::FormatoImporte(1000 - handed.moved);
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND idCierre = 0 AND error LIKE '%" + gap +
+                  " movido a mano'"),
             1)
       << "the whole gap to the figures is listed as moved by hand";
+  const auto question = std::find_if(messages.shown().begin(), messages.shown().end(), [](const auto& message) {
+    return message.text.find("Si lo confirma") != std::string::npos;
+  });
+  ASSERT_NE(question, messages.shown().end());
+  EXPECT_THAT(question->text, testing::HasSubstr("Diferencia: " + gap)) << "the question shows the gap it lists";
 }
 
 // What the start read the machine to hold after a closing it died in is kept once the database

@@ -114,6 +114,16 @@ class CashierOperationsTest : public QueueTest {
   std::int64_t unresolvedJournal() { return scalar("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'"); }
   std::string busyFlag() { return modRegistry::LeerClave("Morvantile\\Tessivane", "Activo", ""); }
 
+  /// Two orders of 12.50 charged as a group that jams once the machine took `paidIn`, which is
+  /// credited to them.
+  void groupJammedAfter(std::int64_t paidIn) {
+    queueOrder(1250, "T1");
+    queueOrder(1250, "T2");
+    script("Charge error code=12 paidIn=" + std::to_string(paidIn) + " text=Atasco");
+    messages.expect("Cobro agrupado", "queda como crédito");
+    EXPECT_FALSE(operations().CobroAgrupado("1,2"));
+  }
+
  private:
   std::unique_ptr<CashierOperations> operations_;
 };
@@ -331,11 +341,7 @@ TEST_F(CashierOperationsTest, AFailedGroupedChargeLeavesItsOrdersQueuedWithAnInc
 // What a failed grouped charge kept is the customer's: credited to the orders first to last,
 // each up to its amount, so no order is charged in full again.
 TEST_F(CashierOperationsTest, WhatAFailedGroupedChargeKeptIsCreditedToItsOrdersWhichTurnManual) {
-  queueOrder(1250, "T1");
-  queueOrder(1250, "T2");
-  script("Charge error code=12 paidIn=1000 text=Atasco");
-  messages.expect("Cobro agrupado", "queda como crédito");
-  EXPECT_FALSE(operations().CobroAgrupado("1,2"));
+  groupJammedAfter(1000);
   EXPECT_EQ(rows("SELECT idQZ, creditoError, manual FROM Cola ORDER BY idQZ"), (Rows{{"1", "1000", "1"}, {"2", "0", "1"}}));
   EXPECT_EQ(rows("SELECT cobrado, estado FROM Procesados"), (Rows{{"1000", "ERROR"}}));
 
@@ -344,6 +350,24 @@ TEST_F(CashierOperationsTest, WhatAFailedGroupedChargeKeptIsCreditedToItsOrdersW
   EXPECT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), 2), 0);
   EXPECT_EQ(programMachine.ledgerOperations(), (std::vector<std::string>{"Charge", "Charge", "Charge"}));
   EXPECT_EQ(scalar("SELECT sum(cobrado - devuelto) FROM Procesados"), 2500) << "the two orders, once";
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+// An order whose whole amount a failed grouped charge kept was paid: Anular would book a sale the
+// customer paid as cancelled, which its till would then charge again. It is refused, saying so;
+// the order's Enviar books it as charged, moving nothing more.
+TEST_F(CashierOperationsTest, AnOrderAFailedGroupedChargePaidInFullIsNotCancelled) {
+  groupJammedAfter(2500);
+
+  messages.expect("Anulación rechazada", "El cliente ya pagó todo el importe");
+  EXPECT_FALSE(modTessivane::AnularCola(1, "Cliente se fue"));
+  EXPECT_EQ(rows("SELECT idQZ, creditoError FROM Cola ORDER BY idQZ"), (Rows{{"1", "1250"}, {"2", "1250"}}));
+  EXPECT_TRUE(modTessivane::AnularCola(queueOrder(700, "T3"), "Cliente se fue")) << "an order not paid is cancelled";
+
+  messages.expect("Confirmación de Operación Parcial", "cobro parcial", 4);
+  EXPECT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), 1), 0);
+  EXPECT_EQ(rows("SELECT idcola, estado FROM Procesados WHERE idcola = 1"), (Rows{{"1", "OK"}}));
+  EXPECT_EQ(programMachine.ledgerOperations(), (std::vector<std::string>{"Charge"})) << "nothing charged again";
   EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
 }
 

@@ -82,6 +82,12 @@ FROM_HOLDINGS = "holdings"
 # A cash-box control's "apunte de cuadre": a difference booked by hand, which no call moved.
 BOOKED_BY_HAND = "CASHBOXCONTROL"
 MACHINE_TERMINAL = "QZ"
+# The names of the program's own rows under its terminal: an operation's, its code before any "/",
+# or a grouped charge's orders joined by " + ". A till's sale is none of them, whatever its terminal
+# (an earlier version let a till be named "QZ").
+OWN_OPERATION_CODES = ("DAR_CAMBIO", "METER_CAMBIO", "PAGO_CAMBIO", "PAGO", "COBRO_MANUAL", "ARQUEOCAJA", "VACIADO",
+                       "VACIADOCAJONES", "CASHBOXCONTROL", "MOVIDO_A_MANO")
+GROUPED_NAMES_JOINT = " + "
 CLOSED_BY_GROUP = "Anulada por cobro agrupado"
 # The incident that lists money moved by hand, booked by nobody.
 HAND_MOVE = "MOVIDO_A_MANO"
@@ -438,17 +444,25 @@ def booked_by_hand(row):
 
 # The orders, from the ledger and the tills alone.
 
+def programs_own(terminal, id1):
+    """The row or order is the program's own, not a till's."""
+    return terminal == MACHINE_TERMINAL and (GROUPED_NAMES_JOINT in id1 or
+                                             id1.partition("/")[0].upper() in OWN_OPERATION_CODES)
+
+
 def queued_orders(queued, rows):
     """The orders the queue held by queue id: still queued (whatever incidents their sends wrote), or
     closed by their last Procesados row."""
-    orders = {queue_id: QueuedOrder(queue_id, id1 or "", own=terminal == MACHINE_TERMINAL, owes=owes, id2=id2 or "")
+    orders = {queue_id: QueuedOrder(queue_id, id1 or "", own=programs_own(terminal, id1 or ""), owes=owes,
+                                    id2=id2 or "")
               for queue_id, id1, terminal, owes, id2 in queued}
     still_queued = set(orders)
     for row in rows.values():
         if row.idcola > 0 and row.idcola not in still_queued:
             state = ("charged" if row.estado == "OK" else
                      "grouped" if row.error.startswith(CLOSED_BY_GROUP) else "cancelled")
-            orders[row.idcola] = QueuedOrder(row.idcola, row.id1, state, row.terminal == MACHINE_TERMINAL, id2=row.id2)
+            orders[row.idcola] = QueuedOrder(row.idcola, row.id1, state, programs_own(row.terminal, row.id1),
+                                             id2=row.id2)
     return orders
 
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The auditor on small files, one case per check, each with a fixture shaped like a hole it must
 find: a grouped charge's cut list, a cancelled call's kept money left out of the period, a pay-out
-beyond what an order was paid or a refund's amount, a sale paid in full and booked as cancelled, change
-owed paid out twice or in part by the order that carries it, money moved by hand, a closing that
-leaves out a discarded incident's money or counts another period's or money moved by hand after its
-handover, a call's own money told as moved by hand, a move by hand told twice or never."""
+beyond what an order was paid or a refund's amount, a sale paid in full and booked as cancelled, a
+sale of a till named "QZ" charged twice, change owed paid out twice or in part by the order that
+carries it, money moved by hand, a closing that leaves out a discarded incident's money or counts
+another period's or money moved by hand after its handover, a call's own money told as moved by
+hand, a move by hand told twice or never."""
 
 import dataclasses
 import sqlite3
@@ -205,6 +206,14 @@ class ReconciliationTest(unittest.TestCase):
              [line(1, 1250, 500, ok=0, code=12), line(2, 1250, 1250)], {"orders": {"T1": 1250}},
              ["ledger line '2 Charge amount=1250 paidIn=1250 paidOut=0 ok=1 code=0' asked 1250 for journal row 2 "
               "(ENVIARQZ), which owed 750 (T1)", "the machine took 1750 for T1, whose amount is 1250"], []),
+            ("a till named as the program's terminal: its sale resent after its rest was charged is charged twice",
+             [call(1, ok=0, paid_in=1000, booked="1"), call(2, amount=250, paid_in=250, booked="2"),
+              call(3, queue=2, amount=250, paid_in=250, booked="3")],
+             [row(1, 1000, estado="REENVIADO", error="12 - Atasco", terminal="QZ"),
+              row(2, 250, idcola=1, terminal="QZ"), row(3, 250, id1="T1/A1", idcola=2, terminal="QZ")],
+             [line(1, 1250, 1000, ok=0, code=12), line(2, 250, 250), line(3, 250, 250)], {"orders": {"T1": 1250}},
+             ["ledger line '3 Charge amount=250 paidIn=250 paidOut=0 ok=1 code=0' asked 250 for journal row 3 "
+              "(ENVIARQZ), which owed 0 (T1)", "the machine took 1500 for T1, whose amount is 1250"], []),
             ("a jam that kept more than a sale still queued owes: its next send pays the rest back",
              [call(1, ok=0, paid_in=2000, booked="1")],
              [row(1, 2000, estado="ERROR")], [line(1, 1250, 2000, ok=0, code=12)],
