@@ -893,11 +893,17 @@ def moves_summing_to(value, candidates, moves):
     return None
 
 
+def may_tell(telling, move):
+    """Whether `telling` can tell `move`: one made before it and, for an incident, among the
+    holdings of its call (a move as large beside another call is that call's to tell)."""
+    return move.log_position < telling.position and (not telling.call or telling.call in move.beside)
+
+
 def told_again(telling, untold, told, moves):
     """The latest earlier telling some of whose moves, with moves not told yet, add up to what
     `telling` tells, and those moves; nothing when none does."""
     for earlier in reversed(list(dict.fromkeys(told[index] for index in sorted(told)))):
-        theirs = [index for index in told if told[index] is earlier]
+        theirs = [index for index in told if told[index] is earlier and may_tell(telling, moves[index])]
         chosen = moves_summing_to(telling.value, sorted(untold + theirs), moves)
         if chosen and set(chosen) & set(theirs):
             return earlier, chosen
@@ -912,14 +918,14 @@ def check_told_once(day_log, moves, calls, rows, audit):
     """Every move by hand is told once, and nothing else is told as one: the connection's balance
     message tells what was moved by hand since the machine was last read (never a call's own money,
     booked or waiting for a word), an incident lists what its call's holdings show beside what the
-    call moved (a word's gap, a handover's), each a move made before it; a move among the holdings
-    of a call that still waits for a word is to be told with that word, one beside a call the
-    machine was not read before cannot be told apart from the call, and one made before a balance
-    check the program deferred waits for it: listed as known."""
+    call moved (a word's gap, a handover's), so only moves among them, each a move made before it; a
+    move among the holdings of a call that still waits for a word is to be told with that word, one
+    beside a call the machine was not read before cannot be told apart from the call, and one made
+    before a balance check the program deferred waits for it: listed as known."""
     told = {}
     for telling in tellings(day_log, calls, rows, audit):
         untold = [index for index, move in enumerate(moves) if index not in told and move.net and
-                  move.log_position < telling.position]
+                  may_tell(telling, move)]
         chosen = moves_summing_to(telling.value, untold, moves)
         if chosen is not None:
             told.update((index, telling) for index in chosen)
@@ -931,9 +937,10 @@ def check_told_once(day_log, moves, calls, rows, audit):
                 telling.what, telling.value, sum(moves[index].net for index in chosen if index in told), earlier.what))
             told.update((index, telling) for index in chosen if index not in told)
         else:
-            audit.problems.append("%s tells %d as moved by hand, which no move by hand explains (moved by hand and not "
-                                  "told before it: %s)" % (telling.what, telling.value,
-                                                           [moves[index].net for index in untold]))
+            audit.problems.append("%s tells %d as moved by hand, which no move by hand explains (moved by hand%s and "
+                                  "not told before it: %s)" % (telling.what, telling.value,
+                                                               " among its call's holdings" if telling.call else "",
+                                                               [moves[index].net for index in untold]))
     awaiting = {call.id for call in calls if call.recovery in UNTOLD}
     unread = {call.id for call in calls if not call.read_before}
     deferred = day_log.rfind(CHECK_DEFERRED)

@@ -504,6 +504,12 @@ class ReconciliationTest(unittest.TestCase):
              [], []),
             ("a payout's gap, in the machine's direction", payout, payout_rows, [],
              told(filled, first_start, HandMove(-500, beside=(1,)), *gap), [], []),
+            ("a payout's gap while a later payout, with as much taken out beside it, waits for its word",
+             payout + [call(2, "PAGO", queue=0, amount=500, ok=None, recovery="unexplained", booked="3")],
+             payout_rows + [row(3, estado="ERROR", id1="PAGO", terminal="QZ",
+                                error="Saldo antes 995,00, después 990,00")], [],
+             told(filled, first_start, HandMove(-500, beside=(1,)), HandMove(-500, beside=(2,)), *gap), [],
+             ["-500 moved by hand after ledger line 0 is to be told with the word on journal row 2, which waits"]),
             ("a move told by the start's message and listed again by the word's gap", word, word_rows, [],
              told(filled, first_start, put_in, message % ("1000.00", "1005.00"), *gap),
              ["hand-move incident 2 of journal row 1 (ENVIARQZ) ('MOVIMIENTO_A_MANO_1: VALUEINCENTS=-500') tells 500 "
