@@ -111,4 +111,9 @@ bool exitBalanceAwaitsAWord() {
   }
 }
 
+bool exitBalanceCountsCallsFrom(std::int64_t id) {
+  const std::optional<std::int64_t> row = storedJournalRow();
+  return row && *row < id && !exitBalanceAwaitsAWord();
+}
+
 }  // namespace modTessivane

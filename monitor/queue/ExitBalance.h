@@ -56,4 +56,9 @@ std::int64_t saldoExitEsperado();
 /// while the journal cannot be read; never beside a balance stored with no row.
 bool exitBalanceAwaitsAWord();
 
+/// The stored exit balance was read before call `id` and counts every call journaled since it
+/// (saldoExitEsperado): it was stored with a row before `id`, and no call after that row waits
+/// for a word on a move nothing could read.
+bool exitBalanceCountsCallsFrom(std::int64_t id);
+
 }  // namespace modTessivane

@@ -124,11 +124,14 @@ HeldCalls& held() {
 
 void retryLater() { held().due = std::chrono::steady_clock::now() + kRetryInterval; }
 
-// The last call the program died in tells the balance it left the machine with: what it held
-// before the call and what the call's settlement accounts for, booked, listed as moved by hand,
-// or left to a word, which will list what it does not say.
+// The last call the program died in tells the balance it left the machine with where the stored
+// exit balance, read before that call, cannot count the calls since it: what it held before the
+// call and what the call's settlement accounts for, booked, listed as moved by hand, or left to a
+// word, which will list what it does not say. Where the stored balance counts them it is the one
+// compared: a connection's check may still have been waiting as the call read the machine, so
+// that reading was compared with nothing and holds the hand move the check was to tell.
 void noteExpectedBalance(const JournalEntry& call) {
-  if (call.id != held().lastOpenCall) return;
+  if (call.id != held().lastOpenCall || exitBalanceCountsCallsFrom(call.id)) return;
   if (const std::optional<std::int64_t> before = monitor::totalBefore(call)) {
     held().expectedBalance = *before + monitor::accountedMove(call);
   }

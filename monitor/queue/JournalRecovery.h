@@ -35,7 +35,8 @@ void settleInterruptedCalls();
 /// call (as read, or as a closing's report tells it) and what the call's settlement accounts
 /// for (monitor::accountedMove): what books it, what it lists as moved by hand, and, of a call
 /// left to a word, all its holdings moved, which the word and its gap will tell. Nothing when
-/// it died outside one, or nothing tells what the machine held before the call.
+/// it died outside one, or nothing tells what the machine held before the call, or the exit
+/// balance stored before the call counts every call since it (exitBalanceCountsCallsFrom).
 std::optional<std::int64_t> settleCallsAtTheMachine();
 
 /// The connection's balance check: settles the calls that wait for the machine

@@ -3336,3 +3336,55 @@ INSTANTIATE_TEST_SUITE_P(Starts, CountAfterHandMovesTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("TwoStartsAndASecondMove") : std::string("OneStart");
                          });
+
+namespace {
+
+class CheckLeftWaitingTest : public CashPeriodTest, public testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// A 20.00 refill by hand while the program was down; the start cannot read the machine, so its
+// balance check waits for the next reading; before that comes, a charge is journaled with what
+// the machine held before it, refill and all, and the program dies in it before the machine runs
+// it; down again, (the parameter) 20.00 is taken out. The reading before the charge was never
+// compared with the balance the program left: the refill is told once, by the next start's
+// message, and the take-out is left to the charge's word.
+TEST_P(CheckLeftWaitingTest, AHandMoveTheCheckWaitedForIsToldOnceThoughTheProgramDiesInTheNextCall) {
+  const bool takenOutAfter = GetParam();
+  const std::int32_t order = queueOrder(1200, "K1");
+  modTessivane::GuardaSaldoExit();  // the last exit
+  const std::int64_t left = machineHolds();
+  moveByHandWhileDown(1000, 2);
+  script("GetLevels error code=9 text=Sin respuesta");
+  restart();
+  ASSERT_EQ(balancesTold(), std::vector<std::string>{}) << "the check waits";
+  monitor::journalCall({"ENVIARQZ", order, 1200, ""}, modTessivane::machineHoldings());
+  if (takenOutAfter) {
+    moveByHandWhileDown(1000, -2);
+  } else {
+    machineObject().Connect("127.0.0.1");  // the program dies
+  }
+  restart();
+  restart();
+  if (takenOutAfter) {  // the word: the customer paid nothing, the gap confirmed
+    messages.expect("Cobro interrumpido", kNotTheWholeAmount.textPart, kNotTheWholeAmount.answer);
+    messages.expect("Cobro interrumpido", kGapConfirmed.textPart, kGapConfirmed.answer);
+    WordKeypads keypads{0, 0};
+    ASSERT_TRUE(enviar(order, keypads.prompt()));
+    restart();
+  }
+
+  const std::int64_t listed = takenOutAfter ? -2000 : 0;
+  EXPECT_EQ(balancesTold(), std::vector<std::string>{balanceTold(left + listed, left + 2000 + listed)})
+      << "the refill told once, and nothing the charge's word lists";
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: 20.00 movido a mano'"),
+            takenOutAfter ? 1 : 0)
+      << "the take-out listed once, by the word's gap";
+  EXPECT_EQ(programMachine->ledger(), std::vector<std::string>{}) << "the machine moved nothing";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, CheckLeftWaitingTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("TakenOutAfterTheCall") : std::string("NothingMovedAfter");
+                         });
