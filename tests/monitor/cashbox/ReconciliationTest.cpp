@@ -44,6 +44,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Names a case of a test that runs with and without one thing: `whenTrue`, or `whenFalse`.
+auto namedCases(const char* whenTrue, const char* whenFalse) {
+  return [whenTrue, whenFalse](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? whenTrue : whenFalse);
+  };
+}
+
 const fs::path kQueueTests = fs::path(MORVANTILE_SOURCE_DIR) / "tests/monitor/queue";
 
 // The incident that shows money moved by hand while the program was down after a cash box's
@@ -3199,9 +3206,7 @@ TEST_P(GroupedChangeOwedTest, AGroupedChargeLeavesTheChangeOwedToItsOrdersSend) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupedChangeOwedTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("WithATillsOrder") : std::string("Alone");
-                         });
+                         namedCases("WithATillsOrder", "Alone"));
 
 namespace {
 
@@ -3333,9 +3338,7 @@ TEST_P(CountAfterHandMovesTest, EachHandMoveIsToldOnceAfterACountOfNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, CountAfterHandMovesTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("TwoStartsAndASecondMove") : std::string("OneStart");
-                         });
+                         namedCases("TwoStartsAndASecondMove", "OneStart"));
 
 namespace {
 
@@ -3385,6 +3388,4 @@ TEST_P(CheckLeftWaitingTest, AHandMoveTheCheckWaitedForIsToldOnceThoughTheProgra
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, CheckLeftWaitingTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("TakenOutAfterTheCall") : std::string("NothingMovedAfter");
-                         });
+                         namedCases("TakenOutAfterTheCall", "NothingMovedAfter"));
