@@ -24,9 +24,9 @@ bool movedAsTheWholeCall(const JournalCall& call, const MachineHoldings& before,
 /// explains it: nothing moved (the call did nothing), all that came in went back out (a
 /// cancel), or the call did what it was asked (movedAsTheWholeCall). Nothing when the move is
 /// none of these: money that moved for another reason (a refill, a take-out) or in part cannot
-/// be told apart, so none of it may be taken for the call. A cash box's call (a closing, a control, an emptying) is explained only
-/// by holdings that did not change, an outcome that moved nothing: what it handed over is told
-/// by a person's count.
+/// be told apart, so none of it may be taken for the call. A cash box's call (a closing, a
+/// control, an emptying) is explained only by holdings that did not change, an outcome that moved
+/// nothing: what it handed over is told by a person's count.
 std::optional<JournalOutcome> explainedOutcome(const JournalCall& call, const MachineHoldings& before,
                                                const MachineHoldings& after);
 

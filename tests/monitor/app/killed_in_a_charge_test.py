@@ -139,8 +139,9 @@ class KilledInAChargeTest(MonitorTest):
         self.monitor.click(x + width - SEND_COLUMN_FROM_RIGHT, y + FIRST_ROW_FROM_TOP,
                            lambda: self.monitor.new_windows(shown), "the word's first question")
         for answer in answers:
-            self.monitor.wait_until(lambda: self.monitor.new_windows(shown) or not self.monitor.query("SELECT 1 FROM Cola"),
-                                    what="the word's next box")
+            self.monitor.wait_until(
+                lambda: self.monitor.new_windows(shown) or not self.monitor.query("SELECT 1 FROM Cola"),
+                what="the word's next box")
             self.assertTrue(self.monitor.new_windows(shown), "the word was booked before its boxes were answered: %s" %
                             self.monitor.query("SELECT id1, cobrado, estado FROM Procesados"))
             self.monitor.point_at_new_window(shown)

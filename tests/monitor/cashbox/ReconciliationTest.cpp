@@ -2863,7 +2863,9 @@ const WordRoad kWordRoads[] = {
      PiecesByHand{1000, 1, true}, PiecesByHand{100, 12, true}, 1200},
     {"QueuedRefund", {{-400, "K1", "TPV1"}}, [](const auto& orders) { return queueCharge(orders, -400); },
      PiecesByHand{200, -1, false}, PiecesByHand{200, -2, true}, 0},
-    {"ProgramsOwnOrder", {{300, "COBRO_MANUAL/VENTA", "QZ"}}, [](const auto& orders) { return queueCharge(orders, 300); },
+    {"ProgramsOwnOrder",
+     {{300, "COBRO_MANUAL/VENTA", "QZ"}},
+     [](const auto& orders) { return queueCharge(orders, 300); },
      PiecesByHand{200, 1, true}, PiecesByHand{100, 3, true}, 300},
     {"GroupedCharge",
      {{1000, "K1", "TPV1"}, {2000, "K2", "TPV2"}},
@@ -2989,8 +2991,9 @@ class ReturnOnTheWordTest : public CashPeriodTest,
 // Return on every box and keypad of the word books nothing and moves nothing, for the question
 // says no and the keypads open at nothing moved where the holdings do not show the whole call (all
 // it asks, in the pieces and drawers it moves them: the whole amount by hand where the call never
-// moves such pieces is not the call's), and the gap's question takes no Return. The truth keyed (the call moved nothing), its gap confirmed on purpose, books what the
-// machine's ledger says, the gap listed as moved by hand. Where the holdings show the call moved
+// moves such pieces is not the call's), and the gap's question takes no Return. The truth keyed
+// (the call moved nothing), its gap confirmed on purpose, books what the machine's ledger says,
+// the gap listed as moved by hand. Where the holdings show the call moved
 // nothing (a cash box's drawers the hand move did not touch), Return says so, and that is booked.
 TEST_P(ReturnOnTheWordTest, ReturnBooksNothingAndTheTruthConfirmedBooksWhatTheLedgerSays) {
   WordKeypads returned{kKeypadReturn, kKeypadReturn};
