@@ -28,6 +28,12 @@ bool completes(const JournalCall& call, const HoldingsMove& move) {
   return false;
 }
 
+// Pieces that no taking in or paying out can have moved were moved by hand: what moved cannot be
+// told apart from them. Holdings known only as totals cannot tell.
+bool movedAsTheMachineMoves(const MachineHoldings& before, const MachineHoldings& after) {
+  return !before.knowsPieces() || !after.knowsPieces() || movedAsTheMachineMovesMoney(before, after);
+}
+
 // A cash box's call that moved nothing.
 JournalOutcome nothingHandedOver() {
   JournalOutcome outcome;
@@ -46,6 +52,10 @@ std::optional<HandoverOf> handoverOf(const JournalCall& call) {
   return std::nullopt;
 }
 
+bool movedAsTheWholeCall(const JournalCall& call, const MachineHoldings& before, const MachineHoldings& after) {
+  return movedAsTheMachineMoves(before, after) && completes(call, moveBetween(before, after));
+}
+
 std::optional<JournalOutcome> explainedOutcome(const JournalCall& call, const MachineHoldings& before,
                                                const MachineHoldings& after) {
   if (handoverOf(call)) {
@@ -54,15 +64,13 @@ std::optional<JournalOutcome> explainedOutcome(const JournalCall& call, const Ma
     if (before == after) return nothingHandedOver();
     return std::nullopt;
   }
-  // Pieces that no taking in or paying out can have moved were moved by hand: what moved cannot
-  // be told apart from them.
-  if (before.knowsPieces() && after.knowsPieces() && !movedAsTheMachineMovesMoney(before, after)) return std::nullopt;
+  if (!movedAsTheMachineMoves(before, after)) return std::nullopt;
   const HoldingsMove move = moveBetween(before, after);
   JournalOutcome outcome;
   outcome.paidIn = static_cast<std::int32_t>(move.in);
   outcome.paidOut = static_cast<std::int32_t>(move.out);
   outcome.text = kFromHoldings;
-  if (completes(call, move)) {
+  if (movedAsTheWholeCall(call, before, after)) {
     outcome.ok = true;
     return outcome;
   }

@@ -58,10 +58,11 @@ std::string impossibleText(const JournalEntry& call, const Word& said) {
 }
 
 // Whether the holdings show the call did the whole of what it was asked: a call with an amount
-// asked (a call whose amount the machine sets has no whole), moved all told.
-bool showsTheWholeCall(const JournalEntry& call, const std::optional<Word>& shown) {
-  const std::int64_t whole = magnitude(call.call.amount);
-  return whole != 0 && shown && shown->net() == whole;
+// asked (a call whose amount the machine sets has no whole), moved as the machine moves it, not
+// merely its amount all told.
+bool showsTheWholeCall(const JournalEntry& call) {
+  return call.call.amount != 0 && call.holdingsBefore && call.holdingsAfter &&
+         movedAsTheWholeCall(call.call, *call.holdingsBefore, *call.holdingsAfter);
 }
 
 // Where the keypads open: at what the holdings show only when it is the whole call (told both
@@ -69,7 +70,7 @@ bool showsTheWholeCall(const JournalEntry& call, const std::optional<Word>& show
 // keyed says the whole call or nothing: a move by hand while the program was down is never
 // booked as the call's, and any other figure is keyed on purpose.
 Word startingWord(const JournalEntry& call, const std::optional<Word>& shown) {
-  return showsTheWholeCall(call, shown) ? *shown : Word{};
+  return showsTheWholeCall(call) ? *shown : Word{};
 }
 
 // A keypad's prompt, with what the holdings show of what it asks when they were read: the
@@ -226,7 +227,7 @@ std::optional<Word> askCustomersWord(const JournalEntry& call, const std::string
           ModIdi::TextoComun("cobroInterrumpido3",
                              "¿Se movió exactamente el importe del cobro? (Si el cliente pagó más o menos, pulse "
                              "Cancelar e indique lo que pagó)"),
-      kYesNoStyle + (showsTheWholeCall(call, shown) ? 0 : kSecondButtonDefault));
+      kYesNoStyle + (showsTheWholeCall(call) ? 0 : kSecondButtonDefault));
   if (answer == kYes) return Word{magnitude(asked), 0, 0};
   if (answer != kNo) return std::nullopt;
   if (saysBothWays(call.call)) {
@@ -250,7 +251,7 @@ std::optional<Word> askOperationsWord(const JournalEntry& call, const std::strin
             "\n" + ModIdi::TextoComun("importeOperacion", "Importe de la operación:") + " " +
             GlobalVars::FormatoImporte(whole) + "\n" + holdingsAroundCall(call) + "\n\n" +
             ModIdi::TextoComun("operacionInterrumpida3", "¿Movió la máquina exactamente el importe de la operación?"),
-        kYesNoStyle + (showsTheWholeCall(call, shown) ? 0 : kSecondButtonDefault));
+        kYesNoStyle + (showsTheWholeCall(call) ? 0 : kSecondButtonDefault));
     if (answer == kYes) return Word{whole, 0, 0};
     if (answer != kNo) return std::nullopt;
   }

@@ -38,19 +38,20 @@ std::string holdingsAroundCall(const JournalEntry& call);
 
 /// Asks, under `title`, what the customer paid in the interrupted charge of the order `ticket`
 /// (or, for a refund, was paid), showing what the machine held around it: the exact amount (Return
-/// says so only when the holdings show it), or an amount typed at `askPaid`, beside what the
-/// holdings show. The keypads open at the holdings' figures only when they show the whole amount,
-/// otherwise at 0: Return on them never takes a part, nor money moved the other way. Nothing when
+/// says so only when the holdings show the whole call, movedAsTheWholeCall), or an amount typed at
+/// `askPaid`, beside what the holdings show. The keypads open at the holdings' figures only when
+/// they show the whole call, otherwise at 0: Return on them never takes a part, money moved the
+/// other way, nor the amount moved by hand where the call never moves such pieces. Nothing when
 /// the person gives no answer.
 std::optional<Word> askCustomersWord(const JournalEntry& call, const std::string& ticket, const std::string& title,
                                      const AmountPrompt& askPaid);
 
 /// Asks, under `title`, what the machine moved in an interrupted call of the cashier's or the cash
 /// box's own operations, shown what it held around it: the whole amount the call asked (Return
-/// says so only when the holdings show it), or an amount typed at `askMoved`; of a cash box's
-/// handover, the coins and the notes it handed over. Each keypad shows what the holdings show
-/// and opens at it only when that is the whole amount asked, otherwise at 0 (a call with no amount
-/// asked, and a count, at 0). Nothing when the person gives no answer.
+/// says so only when the holdings show the whole call, movedAsTheWholeCall), or an amount typed at
+/// `askMoved`; of a cash box's handover, the coins and the notes it handed over. Each keypad shows
+/// what the holdings show and opens at it only when they show the whole call, otherwise at 0 (a
+/// call with no amount asked, and a count, at 0). Nothing when the person gives no answer.
 std::optional<Word> askOperationsWord(const JournalEntry& call, const std::string& title,
                                       const AmountPrompt& askMoved);
 

@@ -3,8 +3,9 @@
 started again on the same folder: once connected, its start-up settles the interrupted charge
 from what the machine holds before anything else reaches the machine, booking money that moved
 once and charging again only an order whose money did not move. Another program holding the
-database across the charge's return loses nothing either. A coin taken out by hand while it was
-down is never booked by Return on the word the restart asks for."""
+database across the charge's return loses nothing either. Money moved by hand while it was down
+(a coin taken out, the whole amount put where a charge never puts it) is never booked by Return on
+the word the restart asks for."""
 
 import sys
 import threading
@@ -138,6 +139,11 @@ class KilledInAChargeTest(MonitorTest):
         self.monitor.click(x + width - SEND_COLUMN_FROM_RIGHT, y + FIRST_ROW_FROM_TOP,
                            lambda: self.monitor.new_windows(shown), "the word's first question")
         for answer in answers:
+            self.monitor.wait_until(
+                lambda: self.monitor.new_windows(shown) or not self.monitor.query("SELECT 1 FROM Cola"),
+                what="the word's next box")
+            self.assertTrue(self.monitor.new_windows(shown), "the word was booked before its boxes were answered: %s" %
+                            self.monitor.query("SELECT id1, cobrado, estado FROM Procesados"))
             self.monitor.point_at_new_window(shown)
             window = next(iter(self.monitor.new_windows(shown)))
             if answer == "yes":
@@ -146,44 +152,63 @@ class KilledInAChargeTest(MonitorTest):
                 xdotool("key", "Return")
             self.monitor.wait_until(lambda: window not in self.monitor.windows(), what="the window answered")
 
-    def test_return_on_the_word_books_no_move_by_hand_and_the_truth_charges_the_order_once(self):
-        """A till's order of 12.50 whose charge was killed before the machine moved anything, and a
-        5.00 coin taken out of the change while the program was down. Enviar answered by Return
-        alone (the question, both keypads, the gap's question) books nothing and moves nothing: the
-        keypads open at 0.00, for the holdings show no whole charge, and the gap takes no Return.
-        The truth (0.00 paid, 0.00 given back) with the gap confirmed on purpose charges the order
-        its 12.50, once, and lists the coin as moved by hand."""
+    def return_books_nothing_and_the_truth_charges_the_order_once(self, id1, amount, move_by_hand):
+        """A till's order whose charge was killed before the machine moved anything, and money
+        moved by hand while the program was down (`move_by_hand`, on a machine whose change holds
+        four 5.00 pieces). Enviar answered by Return alone (the question, both keypads, the gap's
+        question) books nothing and moves nothing: the question says no and the keypads open at
+        0.00, for the holdings show no whole charge, and the gap takes no Return. The truth (0.00
+        paid, 0.00 given back) with the gap confirmed on purpose charges the order its amount,
+        once, and lists the move as moved by hand."""
         (self.monitor.home / "simulated_machine" / "stock").write_text(EMPTY_MACHINE.replace("500 0 0", "500 4 0"))
         self.monitor.set_machine_script("Charge ok until=%s\n" % (self.monitor.folder / "never"))
         self.start_answering_its_boxes()
         with self.monitor.till() as till:
-            self.assertEqual(till.add("K1", 1250), "OK|Added")
+            self.assertEqual(till.add(id1, amount), "OK|Added")
         self.monitor.wait_until(lambda: self.monitor.query("SELECT state FROM MachineJournal") == [("calling",)],
                                 what="the charge under way")
         self.monitor.kill()
-        self.monitor.move_out_of_band(500, -1)
+        move_by_hand()
 
         self.monitor.set_machine_script("")
         self.start_answering_its_boxes()
-        self.assertEqual(self.monitor.query("SELECT manual FROM Cola WHERE id1 = 'K1'"), [(1,)], "it waits for a word")
+        self.assertEqual(self.monitor.query("SELECT manual FROM Cola WHERE id1 = ?", id1), [(1,)],
+                         "it waits for a word")
 
         self.answer_enviar(["Return", "Return", "Return", "Return"])
         self.monitor.wait_until(lambda: "_RESULTADO_DESCONOCIDO: sin respuesta" in self.monitor.day_log() or
-                                self.monitor.ledger(), what="the word declined or a charge made")
+                                self.monitor.ledger() or not self.monitor.query("SELECT 1 FROM Cola"),
+                                what="the word declined, a charge made or the order booked")
         self.assertEqual(self.monitor.ledger(), [], "nothing moved")
         self.assertEqual(self.monitor.query("SELECT count(*) FROM Procesados WHERE cobrado <> 0 OR devuelto <> 0"),
                          [(0,)], "nothing booked")
-        self.assertEqual(self.monitor.query("SELECT manual FROM Cola WHERE id1 = 'K1'"), [(1,)], "it still waits")
+        self.assertEqual(self.monitor.query("SELECT manual FROM Cola WHERE id1 = ?", id1), [(1,)], "it still waits")
 
         self.answer_enviar(["Return", "Return", "Return", "yes"])
         self.monitor.wait_until(lambda: not self.monitor.query("SELECT 1 FROM Cola"), what="the order charged")
         self.monitor.end()
-        self.assertEqual([row[:4] for row in self.monitor.ledger()], [("Charge", 1250, 1250, 0)])
+        self.assertEqual([row[:4] for row in self.monitor.ledger()], [("Charge", amount, amount, 0)])
+        self.assertEqual(self.monitor.query("SELECT count(*) FROM Procesados WHERE error LIKE '%movido a mano'"),
+                         [(1,)], "the move is listed as moved by hand, once")
+        self.assertEqual(reconcile(self.monitor.home / "Tessivan2.mdb",
+                                   self.monitor.home / "simulated_machine" / "ledger", orders={id1: amount}), [])
+
+    def test_return_on_the_word_books_no_move_by_hand_and_the_truth_charges_the_order_once(self):
+        """An order of 12.50, and a 5.00 coin taken out of the change."""
+        self.return_books_nothing_and_the_truth_charges_the_order_once(
+            "K1", 1250, lambda: self.monitor.move_out_of_band(500, -1))
         self.assertEqual(
             self.monitor.query("SELECT count(*) FROM Procesados WHERE error LIKE '%máquina: 5.00: 5.00 movido a mano'"),
             [(1,)], "the coin is listed as moved by hand")
-        self.assertEqual(reconcile(self.monitor.home / "Tessivan2.mdb",
-                                   self.monitor.home / "simulated_machine" / "ledger", orders={"K1": 1250}), [])
+
+    def test_the_whole_amount_put_by_hand_where_a_charge_never_puts_it_is_not_taken_for_the_charge(self):
+        """An order of 5.00, and a 5.00 note put into the cash box, where a charge never puts one
+        (the machine keeps them as change): the holdings' net is the whole charge, but not as the
+        machine would have taken it."""
+        self.return_books_nothing_and_the_truth_charges_the_order_once(
+            "G1", 500, lambda: self.monitor.move_out_of_band(500, 1, cash_box=True))
+        self.assertIn("RECUPERAR_DIARIO_1_1_SIN_EXPLICAR: VALUEINCENTS=500 BEFOREVALUE=2000 AFTERVALUE=2500 "
+                      "PAIDINVALUE=500 PAIDOUTVALUE=0", self.monitor.day_log())
 
     def test_a_database_held_across_the_charges_return_records_the_charge_once(self):
         go = self.monitor.folder / "go"

@@ -2831,6 +2831,10 @@ TEST_F(EarlierVersionTest, ChangeOwedThatNoIncidentNamesIsListedUntilPaid) {
 
 namespace {
 
+// Pieces moved by hand while the program was down: their value, how many (out when negative),
+// and whether into or out of the cash box rather than the change.
+using PiecesByHand = std::tuple<std::int64_t, std::int64_t, bool>;
+
 // A road where a person's word meets a call journaled and killed before the machine ran it: the
 // word given at Enviar on a queued order, or at the incidents register.
 struct WordRoad {
@@ -2839,9 +2843,12 @@ struct WordRoad {
   // road journals it, given their queue ids.
   std::vector<std::tuple<std::int64_t, const char*, const char*>> orders;
   std::function<monitor::JournalCall(const std::vector<std::int32_t>&)> journaled;
-  // Part of what the call asks, moved its way by hand: value and pieces, into the cash box or
-  // not; nothing for a call with no amount asked.
-  std::optional<std::tuple<std::int64_t, std::int64_t, bool>> partOfTheCall;
+  // Part of what the call asks, moved its way by hand; nothing for a call with no amount asked.
+  std::optional<PiecesByHand> partOfTheCall;
+  // All the call asks, moved its way by hand where the call never moves such pieces (into the
+  // cash box pieces the machine keeps as change, out of the cash box, which pays nothing out);
+  // nothing for a call with no amount asked.
+  std::optional<PiecesByHand> wholeCallElsewhere;
   std::int64_t charged = 0;  // what the period counts as charges once the orders are charged
 };
 
@@ -2853,40 +2860,46 @@ monitor::JournalCall queueCharge(const std::vector<std::int32_t>& orders, std::i
 
 const WordRoad kWordRoads[] = {
     {"QueuedOrder", {{1200, "K1", "TPV1"}}, [](const auto& orders) { return queueCharge(orders, 1200); },
-     std::tuple{1000, 1, true}, 1200},
+     PiecesByHand{1000, 1, true}, PiecesByHand{100, 12, true}, 1200},
     {"QueuedRefund", {{-400, "K1", "TPV1"}}, [](const auto& orders) { return queueCharge(orders, -400); },
-     std::tuple{200, -1, false}, 0},
-    {"ProgramsOwnOrder", {{250, "COBRO_MANUAL/VENTA", "QZ"}}, [](const auto& orders) { return queueCharge(orders, 250); },
-     std::tuple{200, 1, true}, 250},
+     PiecesByHand{200, -1, false}, PiecesByHand{200, -2, true}, 0},
+    {"ProgramsOwnOrder",
+     {{300, "COBRO_MANUAL/VENTA", "QZ"}},
+     [](const auto& orders) { return queueCharge(orders, 300); },
+     PiecesByHand{200, 1, true}, PiecesByHand{100, 3, true}, 300},
     {"GroupedCharge",
      {{1000, "K1", "TPV1"}, {2000, "K2", "TPV2"}},
      [](const auto& orders) {
        return journaled(monitor::kGroupedChargeOperation, 3000,
                         std::to_string(orders[0]) + "," + std::to_string(orders[1]));
      },
-     std::tuple{1000, 1, true}, 3000},
+     PiecesByHand{1000, 1, true}, PiecesByHand{1000, 3, true}, 3000},
     {"ManualCharge", {}, [](const auto&) { return journaled("COBRO_MANUAL", 1000, "VENTA"); },
-     std::tuple{500, 1, true}, 0},
+     PiecesByHand{500, 1, true}, PiecesByHand{1000, 1, true}, 0},
     {"ManualChargeWithoutAmount", {}, [](const auto&) { return journaled("COBRO_MANUAL", 0, "VENTA"); }, std::nullopt,
-     0},
+     std::nullopt, 0},
     {"ManualPayout", {}, [](const auto&) { return journaled("COBRO_MANUAL", -5000, "Devolución"); },
-     std::tuple{2000, -1, false}, 0},
-    {"Payment", {}, [](const auto&) { return journaled("PAGO", 1500, "Proveedor"); }, std::tuple{1000, -1, false}, 0},
-    {"GiveChange", {}, [](const auto&) { return journaled("DAR_CAMBIO"); }, std::nullopt, 0},
-    {"AddChange", {}, [](const auto&) { return journaled("METER_CAMBIO"); }, std::nullopt, 0},
+     PiecesByHand{2000, -1, false}, PiecesByHand{5000, -1, true}, 0},
+    {"Payment", {}, [](const auto&) { return journaled("PAGO", 5000, "Proveedor"); }, PiecesByHand{1000, -1, false},
+     PiecesByHand{5000, -1, true}, 0},
+    {"GiveChange", {}, [](const auto&) { return journaled("DAR_CAMBIO"); }, std::nullopt, std::nullopt, 0},
+    {"AddChange", {}, [](const auto&) { return journaled("METER_CAMBIO"); }, std::nullopt, std::nullopt, 0},
+    {"AddedChangePaidBack", {}, [](const auto&) { return journaled("PAGO_CAMBIO", 400); },
+     PiecesByHand{100, -1, false}, PiecesByHand{200, -2, true}, 0},
     {"ClosingCount", {}, [](const auto&) { return journaled("ARQUEOCAJA", 0, "CIERRE_INICIALES"); },
-     std::tuple{5000, -1, true}, 0},
+     PiecesByHand{5000, -1, true}, std::nullopt, 0},
     {"ControlCount", {}, [](const auto&) { return journaled("VACIADOCAJONES", 0, "CASHBOXCONTROL"); },
-     std::tuple{5000, -1, true}, 0},
+     PiecesByHand{5000, -1, true}, std::nullopt, 0},
     {"EmptyingCount", {}, [](const auto&) { return journaled("VACIADO", 0, "VACIAR_BILLETES"); },
-     std::tuple{5000, -1, true}, 0},
+     PiecesByHand{5000, -1, true}, std::nullopt, 0},
     {"CoinEmptyingCount", {}, [](const auto&) { return journaled("VACIADO", 0, "VACIAR_MONEDAS"); },
-     std::tuple{200, -1, true}, 0},
+     PiecesByHand{200, -1, true}, std::nullopt, 0},
 };
 
 // Money moved by hand while the program was down: a 5.00 coin out of the change, one into the
-// cash box, or part of what the call asks, its way.
-enum class WordHandMove { TakenOut, PutIn, PartOfTheCall };
+// cash box, part of what the call asks, its way, or all it asks, its way, where the call never
+// moves such pieces.
+enum class WordHandMove { TakenOut, PutIn, PartOfTheCall, WholeCallElsewhere };
 
 std::string handMoveName(WordHandMove move) {
   switch (move) {
@@ -2896,15 +2909,33 @@ std::string handMoveName(WordHandMove move) {
       return "PutIn";
     case WordHandMove::PartOfTheCall:
       return "PartOfTheCall";
+    case WordHandMove::WholeCallElsewhere:
+      return "WholeCallElsewhere";
   }
   return "";
+}
+
+// The pieces the hand move moves on the road; nothing where the road has no such move.
+std::optional<PiecesByHand> piecesMoved(const WordRoad& road, WordHandMove move) {
+  switch (move) {
+    case WordHandMove::TakenOut:
+      return PiecesByHand{500, -1, false};
+    case WordHandMove::PutIn:
+      return PiecesByHand{500, 1, true};
+    case WordHandMove::PartOfTheCall:
+      return road.partOfTheCall;
+    case WordHandMove::WholeCallElsewhere:
+      return road.wholeCallElsewhere;
+  }
+  return std::nullopt;
 }
 
 std::vector<std::tuple<WordRoad, WordHandMove>> wordRoadsAndHandMoves() {
   std::vector<std::tuple<WordRoad, WordHandMove>> cases;
   for (const WordRoad& road : kWordRoads) {
-    for (const WordHandMove move : {WordHandMove::TakenOut, WordHandMove::PutIn, WordHandMove::PartOfTheCall}) {
-      if (move != WordHandMove::PartOfTheCall || road.partOfTheCall) cases.emplace_back(road, move);
+    for (const WordHandMove move : {WordHandMove::TakenOut, WordHandMove::PutIn, WordHandMove::PartOfTheCall,
+                                    WordHandMove::WholeCallElsewhere}) {
+      if (piecesMoved(road, move)) cases.emplace_back(road, move);
     }
   }
   return cases;
@@ -2918,10 +2949,7 @@ class ReturnOnTheWordTest : public CashPeriodTest,
     for (const auto& [amount, id1, terminal] : road.orders) orders.push_back(queueOrder(amount, id1, terminal));
     call = road.journaled(orders);
     monitor::journalCall(call, modTessivane::machineHoldings());  // then the program dies
-    using Pieces = std::tuple<std::int64_t, std::int64_t, bool>;
-    const auto [value, pieces, cashBox] = move == WordHandMove::TakenOut ? Pieces{500, -1, false}
-                                          : move == WordHandMove::PutIn  ? Pieces{500, 1, true}
-                                                                         : *road.partOfTheCall;
+    const auto [value, pieces, cashBox] = *piecesMoved(road, move);
     moveByHandWhileDown(value, pieces, cashBox);
     modTessivane::settleInterruptedCalls();
     modTessivane::settleCallsAtTheMachine();
@@ -2960,10 +2988,12 @@ class ReturnOnTheWordTest : public CashPeriodTest,
 }  // namespace
 
 // A call killed before the machine ran it, and money moved by hand while the program was down:
-// Return on every box and keypad of the word books nothing and moves nothing, for the keypads open
-// at nothing moved where the holdings do not show the whole call, and the gap's question takes no
-// Return. The truth keyed (the call moved nothing), its gap confirmed on purpose, books what the
-// machine's ledger says, the gap listed as moved by hand. Where the holdings show the call moved
+// Return on every box and keypad of the word books nothing and moves nothing, for the question
+// says no and the keypads open at nothing moved where the holdings do not show the whole call (all
+// it asks, in the pieces and drawers it moves them: the whole amount by hand where the call never
+// moves such pieces is not the call's), and the gap's question takes no Return. The truth keyed
+// (the call moved nothing), its gap confirmed on purpose, books what the machine's ledger says,
+// the gap listed as moved by hand. Where the holdings show the call moved
 // nothing (a cash box's drawers the hand move did not touch), Return says so, and that is booked.
 TEST_P(ReturnOnTheWordTest, ReturnBooksNothingAndTheTruthConfirmedBooksWhatTheLedgerSays) {
   WordKeypads returned{kKeypadReturn, kKeypadReturn};

@@ -140,9 +140,10 @@ class Road:
                          values["ok"] == "1", int(values["code"])))
         return rows
 
-    def move_out_of_band(self, value, pieces):
-        """Moves `pieces` of `value` into the machine's change (out when negative) by hand."""
-        move_out_of_band(self.home / "simulated_machine" / "stock", value, pieces)
+    def move_out_of_band(self, value, pieces, cash_box=False):
+        """Moves `pieces` of `value` into the machine's change, or its cash box (out when
+        negative), by hand."""
+        move_out_of_band(self.home / "simulated_machine" / "stock", value, pieces, cash_box)
 
     def _logs(self, pattern):
         return "".join(path.read_bytes().decode("utf-8") for path in sorted((self.home / "Debug").glob(pattern)))
