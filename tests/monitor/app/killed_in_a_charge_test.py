@@ -152,7 +152,7 @@ class KilledInAChargeTest(MonitorTest):
         alone (the question, both keypads, the gap's question) books nothing and moves nothing: the
         keypads open at 0.00, for the holdings show no whole charge, and the gap takes no Return.
         The truth (0.00 paid, 0.00 given back) with the gap confirmed on purpose charges the order
-        its 12.50, once, and lists the coin as moved by hand."""
+        its 12.50, once, and lists the coin as moved by hand, taken out: -5.00."""
         (self.monitor.home / "simulated_machine" / "stock").write_text(EMPTY_MACHINE.replace("500 0 0", "500 4 0"))
         self.monitor.set_machine_script("Charge ok until=%s\n" % (self.monitor.folder / "never"))
         self.start_answering_its_boxes()
@@ -180,8 +180,8 @@ class KilledInAChargeTest(MonitorTest):
         self.monitor.end()
         self.assertEqual([row[:4] for row in self.monitor.ledger()], [("Charge", 1250, 1250, 0)])
         self.assertEqual(
-            self.monitor.query("SELECT count(*) FROM Procesados WHERE error LIKE '%máquina: 5.00: 5.00 movido a mano'"),
-            [(1,)], "the coin is listed as moved by hand")
+            self.monitor.query("SELECT count(*) FROM Procesados WHERE error LIKE '%máquina: 5.00: -5.00 movido a mano'"),
+            [(1,)], "the coin is listed as taken out by hand")
         self.assertEqual(reconcile(self.monitor.home / "Tessivan2.mdb",
                                    self.monitor.home / "simulated_machine" / "ledger", orders={"K1": 1250}), [])
 
