@@ -102,9 +102,11 @@ std::vector<std::int64_t> addHandMove(Recording& recording, const JournalEntry& 
   if (byHand == 0) return {};
   modQZ::EscribirLog(kHead + call.call.reference + "_MOVIMIENTO_AJENO: AFTERCALLVALUE=" + text(around.after.total()) +
                      " HELDVALUE=" + text(around.held));
-  const std::string figures = "Saldo tras la operación " + GlobalVars::FormatoImporte(around.after.total()) +
-                              ", después " + GlobalVars::FormatoImporte(around.held) + ": movido a mano";
-  return {recording.add(kHead + call.call.operation + "_MOVIMIENTO_AJENO", handMoveIncident(figures, around.held))};
+  // What the machine held before the move (as the call left it) and after it (as read since).
+  const monitor::HandMove move{byHand, "Tras la operación, saldo antes " +
+                                           GlobalVars::FormatoImporte(around.after.total()) + ", después " +
+                                           GlobalVars::FormatoImporte(around.held)};
+  return {recording.add(kHead + call.call.operation + "_MOVIMIENTO_AJENO", handMoveIncident(move, around.held))};
 }
 
 // The call's rows and the period close, as the operation closes the period after such a call,

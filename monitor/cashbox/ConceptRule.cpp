@@ -73,15 +73,19 @@ const ConceptLine& classify(ConceptTable table, const Movement& movement) {
 }
 
 std::string conceptText(const ConceptLine& line, const std::string& lookedUp, const Movement& movement) {
+  return lookedUp + appendedField(line, movement);
+}
+
+std::string appendedField(const ConceptLine& line, const Movement& movement) {
   switch (line.appended) {
     case Appended::Nothing:
-      return lookedUp;
+      return {};
     case Appended::Error:
-      return lookedUp + movement.error;
+      return movement.error;
     case Appended::Formapago:
-      return lookedUp + movement.formapago;
+      return movement.formapago;
   }
-  return lookedUp;
+  return {};
 }
 
 void addToTotals(PeriodTotals& totals, const ConceptLine& line, const Movement& movement) {

@@ -92,6 +92,9 @@ const ConceptLine& classify(ConceptTable table, const Movement& movement);
 /// The line's text, as looked up (key and default), followed by its appended field.
 std::string conceptText(const ConceptLine& line, const std::string& lookedUp, const Movement& movement);
 
+/// The field the line appends to its text, of the row; empty for none.
+std::string appendedField(const ConceptLine& line, const Movement& movement);
+
 /// Adds what the row contributes to the totals.
 void addToTotals(PeriodTotals& totals, const ConceptLine& line, const Movement& movement);
 

@@ -15,6 +15,8 @@ class ConceptTexts {
 
   /// The concept of a row the table put on `line`: the line's text, followed by its appended field.
   std::string conceptOf(const ConceptLine& line, const Movement& movement);
+  /// The line's text, as looked up.
+  const std::string& textOf(const ConceptLine& line);
   /// The mark of a row booked late for the period of the closing `idCierre`.
   std::string lateBookingOf(std::int64_t idCierre);
 

@@ -73,5 +73,9 @@ std::string saleIdentifier(const std::string& id1, const std::string& id2) {
 std::string registerConcept(const Movement& movement, const std::string& id2, ConceptTexts& texts) {
   const bool operation = movement.terminal == modQZ::kMachineTerminal || modQZ::isGroupedCharge(movement.id1);
   if (!operation || isNumericText(movement.id1)) return saleIdentifier(movement.id1, id2);
-  return texts.conceptOf(classify(registerConcepts(), movement), movement);
+  // The operation's name reads apart from what follows it (a concept, what an incident tells),
+  // whatever blank its text ended with: the language file's texts lose theirs.
+  const ConceptLine& line = classify(registerConcepts(), movement);
+  const std::string field = appendedField(line, movement);
+  return field.empty() ? texts.textOf(line) : texts.textOf(line) + " - " + field;
 }

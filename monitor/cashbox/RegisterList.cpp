@@ -7,6 +7,7 @@
 #include "monitor/cashbox/RegisterConcepts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Database.h"
+#include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/TextShapeWidths.h"
 #include "monitor/foundation/Texts.h"
 #include "monitor/queue/ChangeOwed.h"
@@ -107,6 +108,7 @@ void loadOperations(Database& database, RegisterList& list) {
     const Movement movement{record.terminal, rows.text(11),  record.error,        record.formapago,
                             record.cobrado,  record.devuelto, record.importeVenta, rows.integer(13) != 0};
     record.concepto = registerConcept(movement, rows.text(12), texts);
+    record.resendable = record.estado != modQZ::kConfirmedState;
     // An incident of change still owed says what is owed and which order's Enviar pays it out.
     if (const auto change = owed.find(record.id); change != owed.end()) {
       record.error = modTessivane::withChangeOwedNote(modTessivane::changeOwedNote(change->second), record.error);

@@ -27,6 +27,9 @@ struct RegisterRecord {
   std::string estado;
   std::string error;
   std::string lugar;  // an access's place, as the language file names it
+  // Whether its Reenviar may send it: not a cash box's call a user's count settled, whose
+  // incident reads CONFIRMADO, which nothing sends again.
+  bool resendable = true;
 };
 
 /// A register as the window lists it: the heading row, then one row per record in key order.

@@ -45,11 +45,12 @@ enum class Recovery {
   Confirmed,     // a user's word on what the customer paid books it, after one of the two above
 };
 
-/// What a user's word says a call moved beyond what the machine's holdings show: money moved by
-/// hand, as far as anyone can tell, shown by an incident with the figures that books nothing.
+/// What the machine's holdings show beside a call beyond what its word or its booking says it
+/// moved: money moved by hand, as far as anyone can tell, shown by an incident with the figures
+/// that books nothing.
 struct HandMove {
-  std::int64_t value = 0;
-  std::string figures;
+  std::int64_t putIn = 0;  // into the machine; below 0, taken out of it
+  std::string figures;     // what the word and the holdings say, that the amount follows
 };
 
 /// An unresolved row: its outcome is known once the call returned.

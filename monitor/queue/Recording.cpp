@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/BusyFlag.h"
 #include "monitor/foundation/Database.h"
 #include "monitor/foundation/DatabaseConnection.h"
@@ -33,8 +34,8 @@ std::int64_t Recording::add(const std::string& tag, const modQZ::FilaProcesado& 
 void Recording::settle(const monitor::JournalEntry& call) {
   if (call.handMove) {
     modQZ::EscribirLog("MOVIMIENTO_A_MANO_" + std::to_string(call.id) + ": VALUEINCENTS=" +
-                       std::to_string(call.handMove->value));
-    add("MOVIMIENTO_A_MANO", handMoveIncident(call.handMove->figures, std::nullopt));
+                       std::to_string(call.handMove->putIn));
+    add("MOVIMIENTO_A_MANO", handMoveIncident(*call.handMove, std::nullopt));
   }
   if (call.recordedByCount) markCounted(call);
   monitor::resolveJournal(call, booking_);
@@ -92,9 +93,9 @@ modQZ::FilaProcesado machineRow(const std::string& code, std::int64_t importeVen
   return row;
 }
 
-modQZ::FilaProcesado handMoveIncident(const std::string& figures, std::optional<std::int64_t> saldoQZ) {
+modQZ::FilaProcesado handMoveIncident(const monitor::HandMove& move, std::optional<std::int64_t> saldoQZ) {
   modQZ::FilaProcesado row = machineRow(std::string(modQZ::kHandMoveCode), 0, 0, 0, saldoQZ);
   row.estado = "ERROR";
-  row.error = figures;
+  row.error = move.figures + ": " + GlobalVars::FormatoImporte(move.putIn) + " movido a mano";
   return row;
 }

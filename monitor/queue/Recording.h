@@ -47,6 +47,7 @@ class Recording {
 modQZ::FilaProcesado machineRow(const std::string& code, std::int64_t importeVenta, std::int64_t cobrado,
                                 std::int64_t devuelto, std::optional<std::int64_t> saldoQZ);
 
-/// The incident of money moved by hand, as far as the machine's figures tell (`figures` says
-/// how): it books nothing, and the incidents register lists it until a person deals with it.
-modQZ::FilaProcesado handMoveIncident(const std::string& figures, std::optional<std::int64_t> saldoQZ);
+/// The incident of money moved by hand, as far as the machine's figures tell: its figures, then
+/// the amount moved, put in positive and taken out negative, as every place tells a hand move. It
+/// books nothing, and the incidents register lists it until a person deals with it.
+modQZ::FilaProcesado handMoveIncident(const monitor::HandMove& move, std::optional<std::int64_t> saldoQZ);

@@ -131,7 +131,7 @@ bool gapConfirmed(const JournalEntry& call, const Word& said, const WeighedWord&
                 wordText(call, *weighed.shown) + "\n" +
                 (isCashBoxCall(call.call) ? holdingsBeforeAndAfter(call) + "\n" : std::string()) +
                 ModIdi::TextoComun("diferenciaSaldo", "Diferencia:") + " " +
-                GlobalVars::FormatoImporte(weighed.gap) + "\n\n" +
+                GlobalVars::FormatoImporte(weighed.byHand) + "\n\n" +
                 ModIdi::TextoComun("palabraSinRespaldo2",
                                    "Si lo confirma, se registra lo indicado y la diferencia queda como dinero movido a "
                                    "mano, en una incidencia.")
@@ -153,10 +153,9 @@ std::string shownBesideTheGap(const JournalEntry& call, const WeighedWord& weigh
 
 // The hand move a word confirmed beyond the holdings keeps, with its figures.
 std::optional<HandMove> handMoveOf(const JournalEntry& call, const Word& said, const WeighedWord& weighed) {
-  if (weighed.gap == 0) return std::nullopt;
-  return HandMove{weighed.gap, accordingToTheWord() + " " + wordText(call, said) + "; " +
-                                   shownBesideTheGap(call, weighed) + ": " + GlobalVars::FormatoImporte(weighed.gap) +
-                                   " movido a mano"};
+  if (weighed.byHand == 0) return std::nullopt;
+  return HandMove{weighed.byHand,
+                  accordingToTheWord() + " " + wordText(call, said) + "; " + shownBesideTheGap(call, weighed)};
 }
 
 // What the machine handed over in an interrupted cash box's call, as the person counts it: the

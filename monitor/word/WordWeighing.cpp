@@ -60,7 +60,11 @@ WeighedWord weighWord(const JournalEntry& call, const Word& said) {
     weighed.standing = WordStanding::Unread;
   } else {
     weighed.standing = sameAllTold(*weighed.shown, said) ? WordStanding::BorneOut : WordStanding::NotBorneOut;
-    weighed.gap = said.net() - shownAllTold(call, *weighed.shown);
+    // What the word says the call moved beyond what the holdings show, in the call's own
+    // direction: that much the hand moved the other way, into the machine beside a payout, out of
+    // it beside an intake.
+    const std::int64_t beyond = said.net() - shownAllTold(call, *weighed.shown);
+    weighed.byHand = paysOut(call.call) ? beyond : -beyond;
   }
   return weighed;
 }

@@ -56,9 +56,11 @@ enum class WordStanding {
 struct WeighedWord {
   WordStanding standing = WordStanding::Unread;
   std::optional<Word> shown;
-  // What the word says moved beyond what the holdings show (below 0: short of it); of a cash box's
-  // call, beyond all they lost, whatever the part, so a handover borne out may leave a gap.
-  std::int64_t gap = 0;
+  // What the holdings show moved beside the word, as money moved by hand: put into the machine
+  // (taken out of it when below 0) whichever way the call moves money; of a cash box's call, all
+  // they gained or lost beyond its handover, whatever the part, so a handover borne out may leave
+  // one.
+  std::int64_t byHand = 0;
 };
 
 /// Weighs the word against the call's own asking and its holdings.

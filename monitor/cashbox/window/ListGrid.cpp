@@ -1,6 +1,7 @@
 #include "monitor/cashbox/window/ListGrid.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <glib-object.h>
 #include <wx/dc.h>
@@ -28,22 +29,24 @@ int horizontalAlignment(CellAlignment alignment) {
 
 class PictureRenderer : public wxGridCellRenderer {
  public:
-  explicit PictureRenderer(const wxBitmap& picture) : picture_(picture) {}
+  PictureRenderer(const wxBitmap& picture, std::function<bool(int)> drawnOn)
+      : picture_(picture), drawnOn_(std::move(drawnOn)) {}
 
   void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
             bool isSelected) override {
     wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
-    if (!picture_.IsOk()) return;
+    if (!picture_.IsOk() || (drawnOn_ && !drawnOn_(row))) return;
     const wxDCClipper clip(dc, rect);
     dc.DrawBitmap(picture_, rect.x + (rect.width - picture_.GetWidth()) / 2,
                   rect.y + (rect.height - picture_.GetHeight()) / 2, true);
   }
 
   wxSize GetBestSize(wxGrid&, wxGridCellAttr&, wxDC&, int, int) override { return picture_.GetSize(); }
-  wxGridCellRenderer* Clone() const override { return new PictureRenderer(picture_); }
+  wxGridCellRenderer* Clone() const override { return new PictureRenderer(picture_, drawnOn_); }
 
  private:
   wxBitmap picture_;
+  std::function<bool(int)> drawnOn_;
 };
 
 }  // namespace
@@ -116,7 +119,9 @@ wxRect workArea(const wxWindow* window) {
   return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
 }
 
-wxGridCellRenderer* newPictureRenderer(const wxBitmap& picture) { return new PictureRenderer(picture); }
+wxGridCellRenderer* newPictureRenderer(const wxBitmap& picture, std::function<bool(int)> drawnOn) {
+  return new PictureRenderer(picture, std::move(drawnOn));
+}
 
 wxGridCellRenderer* newTextRenderer(GridSourceTable& table, const std::vector<int>& figures, int column) {
   if (std::find(figures.begin(), figures.end(), column) != figures.end()) return nullptr;

@@ -44,8 +44,9 @@ void selectRow(wxGrid& grid, int row);
 /// window manager may not maximise a dialog).
 wxRect workArea(const wxWindow* window);
 
-/// A renderer that draws the picture in the middle of the cell.
-wxGridCellRenderer* newPictureRenderer(const wxBitmap& picture);
+/// A renderer that draws the picture in the middle of the cell, of the rows `drawnOn` (from 0)
+/// names; of every row when it is empty.
+wxGridCellRenderer* newPictureRenderer(const wxBitmap& picture, std::function<bool(int)> drawnOn = {});
 
 /// The renderer of a column of texts, which draws one its column cuts short with "…" at its end
 /// (CutCellText over the grid's table); none for one of the `figures`, never cut.

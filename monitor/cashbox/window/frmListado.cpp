@@ -115,7 +115,10 @@ void frmListado::RellenaGrdQz(std::int32_t kind) {
         *grdQZ, [this](int column) { return list_.alignment(column); }, {},
         [this, actions, &figures](int column) -> wxGridCellRenderer* {
           if (actions && column == kDiscardColumn) return monitor::newPictureRenderer(discardPicture());
-          if (actions && column == kResendColumn) return monitor::newPictureRenderer(resendPicture());
+          if (actions && column == kResendColumn) {
+            return monitor::newPictureRenderer(resendPicture(),
+                                               [this](int row) { return list_.record(row + 1).resendable; });
+          }
           return monitor::newTextRenderer(*table_, figures, column);
         });
     columnNeeds_ = table_->columnNeeds();
@@ -183,6 +186,7 @@ void frmListado::MarcarFila(int row, bool mark) {
 // word on an interrupted call reads the machine): nothing is settled beneath it meanwhile.
 void frmListado::cellClicked(int row, int column) {
   if (list_.kind() != RegisterKind::Incidencias || row < 1 || row > grdQZ->GetNumberRows()) return;
+  if (column == kResendColumn && !list_.record(row).resendable) return;
   const MachineGate::Pass pass = machineGate().enter();
   if (!pass) return;
   const std::int64_t id = list_.record(row).id;

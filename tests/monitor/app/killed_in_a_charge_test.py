@@ -198,8 +198,8 @@ class KilledInAChargeTest(MonitorTest):
         self.return_books_nothing_and_the_truth_charges_the_order_once(
             "K1", 1250, lambda: self.monitor.move_out_of_band(500, -1))
         self.assertEqual(
-            self.monitor.query("SELECT count(*) FROM Procesados WHERE error LIKE '%máquina: 5.00: 5.00 movido a mano'"),
-            [(1,)], "the coin is listed as moved by hand")
+            self.monitor.query("SELECT count(*) FROM Procesados WHERE error LIKE '%máquina: 5.00: -5.00 movido a mano'"),
+            [(1,)], "the coin is listed as taken out by hand")
 
     def test_the_whole_amount_put_by_hand_where_a_charge_never_puts_it_is_not_taken_for_the_charge(self):
         """An order of 5.00, and a 5.00 note put into the cash box, where a charge never puts one

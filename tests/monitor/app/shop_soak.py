@@ -1584,15 +1584,16 @@ class Soak:
     # The incidents register's resend.
 
     def resend_from_the_register(self, incident=None):
-        """Reenviar on an incident of any kind not awaiting a word (that of key `incident` when
-        given), its question answered yes on purpose: the register must refuse one whose order is
-        still queued or was charged since, one that tells of change owed or is a carrier's payout
-        (the carrier pays it, once), a kind of the program's own that no order repeats, a grouped
-        charge, and one sent back already; what it does send back goes to the queue, whose charge
-        the auditor follows to its sale."""
-        waiting = self.incidents_awaiting_a_word()
+        """Reenviar on an incident of any kind not awaiting a word, nor a count's once settled, whose
+        row offers no resend (that of key `incident` when given), its question answered yes on
+        purpose: the register must refuse one whose order is still queued or was charged since, one
+        that tells of change owed or is a carrier's payout (the carrier pays it, once), a kind of the
+        program's own that no order repeats, a grouped charge, and one sent back already; what it
+        does send back goes to the queue, whose charge the auditor follows to its sale."""
+        left_out = self.incidents_awaiting_a_word() | {key for (key,) in self.monitor.query(
+            "SELECT idQZ FROM Procesados WHERE estado = 'CONFIRMADO'")}
         listed = [key for key in self.listed_incidents()[:REGISTER_ROWS_SHOWN]
-                  if key not in waiting and incident in (None, key)]
+                  if key not in left_out and incident in (None, key)]
         if not listed:
             return
         refusals = {key: self.resend_refused_because(key) for key in listed}

@@ -69,6 +69,8 @@ TEST_F(HistoryConceptsTest, TheHistoryAndTheCashBoxShareTheLanguageFile) {
   }
 }
 
+// An operation's concept reads apart from the text that follows it, as the cash box's does (they
+// ran together: "Cobro ManualSaldo antes…").
 TEST_F(HistoryConceptsTest, RegistersShowTheSaleOfTheTillAndTheConceptOfOperations) {
   struct Case {
     const char* what;
@@ -83,16 +85,20 @@ TEST_F(HistoryConceptsTest, RegistersShowTheSaleOfTheTillAndTheConceptOfOperatio
       {"a till's id that reads like a code", ofTheTill("PAGO", 1250, 1250, 0), "", "PAGO"},
       {"grouped charge", ofTheTill("T1 + T2/A", 3000, 3000, 0, "TPV1, TPV2"), "", "Cobro agrupado"},
       {"grouped refund", ofTheTill("T1 + T2", -300, 0, 300, "TPV1"), "", "Abono agrupado"},
-      {"manual refund", machineSide("COBRO_MANUAL", 0, 700), "", "Abono Manualconcepto"},
-      {"manual charge of nothing", machineSide("COBRO_MANUAL", 0, 0), "", "Cobro Manualconcepto"},
+      {"manual refund", machineSide("COBRO_MANUAL", 0, 700), "", "Abono Manual - concepto"},
+      {"manual charge of nothing", machineSide("COBRO_MANUAL", 0, 0), "", "Cobro Manual - concepto"},
+      {"manual charge a death cut off",
+       {"QZ", "COBRO_MANUAL", "Saldo antes 754.00, después 734.00", "", 0, 0, -5000},
+       "",
+       "Cobro Manual - Saldo antes 754.00, después 734.00"},
       {"adjustment", machineSide("CASHBOXCONTROL", 1, 0), "", "Ajuste por descuadre"},
       {"drawers emptied", machineSide("VACIADOCAJONES", 0, 1), "", "Vaciado de cajones"},
       {"cash count", machineSide("ARQUEOCAJA", 0, 1), "", "Arqueo de caja"},
       {"change added", machineSide("METER_CAMBIO", 1, 0), "", "Cambio añadido"},
       {"added change returned", machineSide("PAGO_CAMBIO", 0, 1), "", "Cambio cancelado/no autorizado"},
       {"change given", machineSide("DAR_CAMBIO", 1, 1), "", "Cambio"},
-      {"payment", machineSide("PAGO", 0, 1), "", "Pagoconcepto"},
-      {"drawer emptied", machineSide("VACIADO", 0, 1), "", "VACIADOMONEDAS"},
+      {"payment", machineSide("PAGO", 0, 1), "", "Pago - concepto"},
+      {"drawer emptied", machineSide("VACIADO", 0, 1), "", "VACIADO - MONEDAS"},
       {"another code", machineSide("ENVIO", 0, 0), "", "Cobro agrupado"},
       {"a number on the machine's side", machineSide("-12,5", 0, 0), "", "-12,5"},
   };

@@ -1272,8 +1272,10 @@ TEST_P(HandMoveAfterACashBoxCallTest, APersonsCountBooksTheHandoverWhateverWasMo
 
   countAtTheRegister(handed);
   EXPECT_EQ(machineTotal(), before - handed.moved + handMove.value * handMove.pieces);
-  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: movido a mano' AND idCierre = 0"), 1)
-      << "an incident holds the figures, listed whatever closing the call made";
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: " +
+                  GlobalVars::FormatoImporte(handMove.value * handMove.pieces) + " movido a mano' AND idCierre = 0"),
+            1)
+      << "an incident holds the figures and the amount moved, listed whatever closing the call made";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   expectBookedAsWithoutADeath(*running.live);
 }
@@ -1398,7 +1400,7 @@ const KilledCharge kKilledCharges[] = {
      {}, nullptr},
     {"PaidACoinOut", true, "Charge error code=12 paidOut=100", false, false, {kNotTheWholeAmount}, 0, 100, {}, nullptr},
     {"TookTheAmountAndANoteWasPutIn", true, "Charge ok", false, true, {kTheWholeAmount, kGapConfirmed}, std::nullopt,
-     0, {}, "-5.00 movido a mano"},
+     0, {}, "5.00 movido a mano"},
     {"ReturnedAndANoteWasPutIn", true, "Charge ok", true, true, {}, std::nullopt, 0, {{1200, 1700}}, nullptr},
     {"UnreadTookTwenty", false, "Charge lost paidIn=2000", false, false,
      {kNotTheWholeAmount, kUnreadConfirmed, kChangeOwedConfirmed}, 2000, 0, {}, nullptr},
@@ -1864,7 +1866,9 @@ TEST_P(ClosingLeftUnbookedTest, BooksWhatItsCallReportedAndTheHandMoveSinceIsTol
   }
   EXPECT_EQ(modRegistry::LeerClave("Morvantile\\Tessivane", "Saldo_Inicial", ""), "59000");
   EXPECT_EQ(readBack("SELECT error FROM Procesados WHERE " + kHandMoveIncident),
-            "('Saldo tras la operación 590.00, después " + GlobalVars::FormatoImporte(held) + ": movido a mano',)\n");
+            "('Tras la operación, saldo antes 590.00, después " + GlobalVars::FormatoImporte(held) + ": " +
+                GlobalVars::FormatoImporte(held - 59000) + " movido a mano',)\n")
+      << "what the machine held before the move by hand and after it, and the amount moved";
   EXPECT_EQ(balancesTold(shown), std::vector<std::string>{}) << "the incident tells it";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
@@ -1990,7 +1994,7 @@ TEST_F(CashPeriodTest, TheTruthIsTakenWhateverWasMovedByHandAndTheShopCloses) {
   EXPECT_EQ(reenviarIncidencia(incident, [] {}, keypad.prompt()), ResendOutcome::WordBooked);
   EXPECT_EQ(keypad.openedWith, 0) << "a call with no amount asked opens at nothing moved";
   EXPECT_EQ(readBack("SELECT sum(cobrado) FROM Procesados"), "(1200,)\n");
-  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: 4.00 movido a mano'"), 1);
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: -4.00 movido a mano'"), 1);
   expectThePeriodCountsWhatTheMachineMoved(0);
 }
 
@@ -2088,7 +2092,7 @@ TEST_F(CashPeriodTest, NoReturnPaysOutWhatAHandMovePutIn) {
   EXPECT_FALSE(enviar(order, truth.prompt())) << "paid whole: nothing left";
   EXPECT_EQ(count("Cola"), 0);
   EXPECT_EQ(programMachine->ledger().size(), lines) << "nothing paid out";
-  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: -10.00 movido a mano'"), 1);
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: 10.00 movido a mano'"), 1);
   expectThePeriodCountsWhatTheMachineMoved(4300);
 }
 
@@ -2128,13 +2132,87 @@ TEST_P(HandMoveRowTest, TheHandMoveReadsWholeWithOrWithoutAUser) {
   messages.expect("Cobro interrumpido", "Si lo confirma", 6);
   EXPECT_FALSE(enviar(order, truth.prompt()));
   EXPECT_EQ(readBack("SELECT error FROM Procesados WHERE id1 = 'MOVIDO_A_MANO'"),
-            "('" + std::string(giver.named) + " 43.00; según la máquina 53.00: -10.00 movido a mano',)\n");
+            "('" + std::string(giver.named) + " 43.00; según la máquina 53.00: 10.00 movido a mano',)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WordGivers, HandMoveRowTest,
     testing::Values(WordGiver{"AUserLoggedIn", "ana", "Según ana"}, WordGiver{"NoUserSetUp", nullptr, "Según lo indicado"}),
     [](const testing::TestParamInfo<WordGiver>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Money moved by hand while the program was down, beside a call it died in, and the word then
+// given on the call: every place that tells the hand move says money put in positive, money taken
+// out negative, whichever way the call moves money.
+struct HandMoveBesideACall {
+  const char* name;
+  bool payout;           // a payout of 15.00 at the incidents register, else a charge of 12.00 at Enviar
+  bool ran;              // the machine did the whole call before the program died
+  std::int64_t value;    // the pieces moved by hand: their value,
+  std::int64_t pieces;   // and how many, put in (taken out when negative)
+  std::int64_t said;     // what the word says the call moved its way
+};
+
+void PrintTo(const HandMoveBesideACall& move, std::ostream* out) { *out << move.name; }
+
+const HandMoveBesideACall kHandMovesBesideACall[] = {
+    {"ANotePutInBesideACharge", false, true, 500, 1, 1200},
+    {"CoinsTakenOutBesideACharge", false, false, 100, -5, 0},
+    {"ANotePutInBesideAPayout", true, false, 500, 1, 0},
+    {"CoinsTakenOutBesideAPayout", true, false, 100, -5, 0},
+};
+
+class HandMoveSignTest : public CashPeriodTest, public testing::WithParamInterface<HandMoveBesideACall> {};
+
+}  // namespace
+
+// The gap question, the incident that lists the hand move and the day log's line of it read
+// money put in as positive and money taken out as negative (a note put in beside a charge read
+// "-5.00 movido a mano", and coins taken out "5.00").
+TEST_P(HandMoveSignTest, AHandMoveIsToldPutInPositiveAndTakenOutNegative) {
+  const HandMoveBesideACall& move = GetParam();
+  const std::int32_t order = move.payout ? 0 : queueOrder(1200, "K1");
+  const std::int64_t call = monitor::journalCall(
+      move.payout ? journaled("PAGO", 1500, "Proveedor") : monitor::JournalCall{"ENVIARQZ", order, 1200, ""},
+      modTessivane::machineHoldings());
+  if (move.ran) {
+    script("Charge lost paidIn=1200");
+    charge(machineObject(), 1200);
+  }
+  moveByHandWhileDown(move.value, move.pieces);
+  modTessivane::settleInterruptedCalls();
+  modTessivane::settleCallsAtTheMachine();
+
+  const std::string title = move.payout ? "Operación interrumpida" : "Cobro interrumpido";
+  messages.expect(title, "exactamente el importe", 7);
+  messages.expect(title, "Si lo confirma", 6);
+  WordKeypads keypads{move.said, 0};
+  if (move.payout) {
+    Statement incident = modQZ::ConexionBD().prepare(
+        "SELECT idQZ FROM Procesados WHERE estado = 'ERROR' AND error LIKE 'Saldo antes%'");
+    ASSERT_TRUE(incident.step());
+    EXPECT_EQ(reenviarIncidencia(incident.integer(0), [] {}, keypads.prompt()), ResendOutcome::WordBooked);
+  } else {
+    enviar(order, keypads.prompt());
+  }
+
+  const std::int64_t byHand = move.value * move.pieces;
+  const auto question = std::find_if(messages.shown().begin(), messages.shown().end(), [](const auto& message) {
+    return message.text.find("Si lo confirma") != std::string::npos;
+  });
+  ASSERT_NE(question, messages.shown().end());
+  EXPECT_THAT(question->text, testing::HasSubstr("Diferencia: " + GlobalVars::FormatoImporte(byHand) + "\n"));
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: " +
+                  GlobalVars::FormatoImporte(byHand) + " movido a mano'"),
+            1);
+  EXPECT_NE(dayLog().find("MOVIMIENTO_A_MANO_" + std::to_string(call) + ": VALUEINCENTS=" + std::to_string(byHand)),
+            std::string::npos);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, HandMoveSignTest, testing::ValuesIn(kHandMovesBesideACall),
+                         [](const testing::TestParamInfo<HandMoveBesideACall>& info) { return info.param.name; });
 
 // Change owed paid out by an order's send: the box ahead of it says what the machine pays out,
 // Return keeps the money in, and Aceptar pays it once.
@@ -3410,7 +3488,7 @@ TEST_P(CheckLeftWaitingTest, AHandMoveTheCheckWaitedForIsToldOnceThoughTheProgra
   const std::int64_t listed = takenOutAfter ? -2000 : 0;
   EXPECT_EQ(balancesTold(), std::vector<std::string>{balanceTold(left + listed, left + 2000 + listed)})
       << "the refill told once, and nothing the charge's word lists";
-  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: 20.00 movido a mano'"),
+  EXPECT_EQ(count("Procesados WHERE " + kHandMoveIncident + " AND error LIKE '%: -20.00 movido a mano'"),
             takenOutAfter ? 1 : 0)
       << "the take-out listed once, by the word's gap";
   EXPECT_EQ(programMachine->ledger(), std::vector<std::string>{}) << "the machine moved nothing";

@@ -203,7 +203,7 @@ TEST_F(RegisterListTest, AnIncidentNamesItsSaleOrItsOperationAndTellsWhatHappene
   store(failed);
   {
     Recording recording("", false);
-    recording.add("MOVIMIENTO_A_MANO", handMoveIncident("Cambio: -5,00", std::nullopt));
+    recording.add("MOVIMIENTO_A_MANO", handMoveIncident({-500, "Cambio"}, std::nullopt));
     const std::int32_t order = modTessivane::queueChangeOwed("COBRO_MANUAL", "VENTA", 3800);
     recording.add("CAMBIO_DEBIDO", modTessivane::changeOwedIncident("COBRO_MANUAL", order, 3800));
     recording.commit("");
@@ -216,7 +216,7 @@ TEST_F(RegisterListTest, AnIncidentNamesItsSaleOrItsOperationAndTellsWhatHappene
   };
   const Shown expected[] = {
       {"1234", "7 - Atasco"},
-      {"Movido a mano", "Cambio: -5,00"},
+      {"Movido a mano", "Cambio: " + GlobalVars::FormatoImporte(-500) + " movido a mano"},
       {"Cobro Manual", owed},
   };
   const RegisterList incidents = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias);

@@ -91,11 +91,9 @@ GROUPED_NAMES_JOINT = " + "
 CLOSED_BY_GROUP = "Anulada por cobro agrupado"
 # The incident that lists money moved by hand, booked by nobody.
 HAND_MOVE = "MOVIDO_A_MANO"
-# The operations a word tells as what left the machine: the program writes the gap between a word
-# and the holdings of one of them in the machine's direction, of any other in the customer's.
-PAYING_OUT = ("PAGO", "PAGO_CAMBIO", "ARQUEOCAJA", "VACIADOCAJONES", "VACIADO")
 # What the day log says of money moved by hand: the connection's balance message, and the figures
-# of each hand-move incident, logged just before the incident's row is added.
+# of each hand-move incident, logged just before the incident's row is added; a word's gap as money
+# put into the machine (taken out when negative), whatever way its call moves money.
 BALANCE_TOLD = re.compile(r">>> Último Saldo Registrado: (.+?) -- Saldo Actual: (.+?)\r?$", re.MULTILINE)
 WORD_GAP_TOLD = re.compile(r"MOVIMIENTO_A_MANO_(\d+): VALUEINCENTS=(-?\d+)")
 HANDOVER_GAP_TOLD = re.compile(r"_MOVIMIENTO_AJENO: AFTERCALLVALUE=(-?\d+) HELDVALUE=(-?\d+)")
@@ -846,11 +844,6 @@ def amount_in_cents(text):
     return -cents if "-" in text or "(" in text else cents
 
 
-def pays_out(call):
-    """The word on the call says what left the machine."""
-    return call.amount < 0 or call.operation in PAYING_OUT
-
-
 def tellings(day_log, calls, rows, audit):
     """Where the program told money as moved by hand, in the day log's order: each connection's
     balance message, and each hand-move incident (its figures, in the line logged before its row
@@ -873,10 +866,7 @@ def tellings(day_log, calls, rows, audit):
             audit.problems.append("hand-move incident %d (%r), booked by %s, has no figures of its call in the day "
                                   "log" % (key, row.error, call.name() if call else "no call"))
             continue
-        if found.re is WORD_GAP_TOLD:
-            value = int(found[2]) if pays_out(call) else -int(found[2])
-        else:
-            value = int(found[2]) - int(found[1])
+        value = int(found[2]) if found.re is WORD_GAP_TOLD else int(found[2]) - int(found[1])
         told.append(Telling(added[-1], value, "hand-move incident %d of %s (%r)" % (key, call.name(), found[0]),
                             call.id))
     return sorted(told, key=lambda telling: telling.position)

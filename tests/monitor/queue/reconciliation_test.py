@@ -461,19 +461,22 @@ class ReconciliationTest(unittest.TestCase):
         put_in = HandMove(500, beside=(1,))
         untold = [call(1, ok=None, recovery="unexplained", booked="1")]
         untold_rows = [row(1, estado="ERROR", error="Saldo antes 1000,00, después 1005,00")]
-        # The word, nothing paid, with its gap confirmed: listed as moved by hand.
+        # The word, nothing paid, with its gap confirmed: listed as moved by hand, put in.
         word = [call(1, ok=0, recovery="confirmed", booked="1,2")]
         word_rows = [untold_rows[0], row(2, estado="ERROR", id1="MOVIDO_A_MANO", terminal="QZ",
-                                         error="Según Ana 0.00; según la máquina 5.00: -5.00 movido a mano")]
-        gap = ["MOVIMIENTO_A_MANO_1: VALUEINCENTS=-500", "ADDPROC_OK_2_MOVIMIENTO_A_MANO"]
+                                         error="Según Ana 0.00; según la máquina 5.00: 5.00 movido a mano")]
+        gap = ["MOVIMIENTO_A_MANO_1: VALUEINCENTS=500", "ADDPROC_OK_2_MOVIMIENTO_A_MANO"]
         # A payout of 50.00 killed before the machine paid anything; 5.00 taken out by hand.
         payout = [call(1, "PAGO", queue=0, amount=5000, ok=0, recovery="confirmed", booked="1,2")]
-        payout_rows = [row(1, estado="ERROR", id1="PAGO", terminal="QZ"), word_rows[1]]
+        payout_rows = [row(1, estado="ERROR", id1="PAGO", terminal="QZ"),
+                       row(2, estado="ERROR", id1="MOVIDO_A_MANO", terminal="QZ",
+                           error="Según Ana 0.00; según la máquina 5.00: -5.00 movido a mano")]
+        payout_gap = ["MOVIMIENTO_A_MANO_1: VALUEINCENTS=-500", "ADDPROC_OK_2_MOVIMIENTO_A_MANO"]
         # A closing killed after it handed 12.50 over; 6.00 taken out by hand while down.
         handover = [call(1, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="1,2")]
         handover_rows = [cash_count(1, period=1),
                          row(2, estado="ERROR", id1="MOVIDO_A_MANO", terminal="QZ",
-                             error="Saldo tras la operación 987.50, después 981.50: movido a mano")]
+                             error="Tras la operación, saldo antes 987.50, después 981.50: -6.00 movido a mano")]
         handover_ledger = [line(1, 7, 0, 1250, operation="CashBoxControl")]
         handover_gap = ["RECUPERAR_CIERRE_INICIALES_MOVIMIENTO_AJENO: AFTERCALLVALUE=98750 HELDVALUE=98150",
                         "ADDPROC_OK_2_RECUPERAR_ARQUEOCAJA_MOVIMIENTO_AJENO"]
@@ -502,17 +505,22 @@ class ReconciliationTest(unittest.TestCase):
               "-- Saldo Actual: 980.00'"], []),
             ("a move listed by the word's gap alone", word, word_rows, [], told(filled, first_start, put_in, *gap),
              [], []),
-            ("a payout's gap, in the machine's direction", payout, payout_rows, [],
-             told(filled, first_start, HandMove(-500, beside=(1,)), *gap), [], []),
+            ("a payout's gap", payout, payout_rows, [],
+             told(filled, first_start, HandMove(-500, beside=(1,)), *payout_gap), [], []),
+            ("a payout's gap told the other way", payout, payout_rows, [],
+             told(filled, first_start, HandMove(-500, beside=(1,)), *gap),
+             ["hand-move incident 2 of journal row 1 (PAGO) ('MOVIMIENTO_A_MANO_1: VALUEINCENTS=500') tells 500 as "
+              "moved by hand, which no move by hand explains (moved by hand among its call's holdings and not told "
+              "before it: [-500])", "-500 moved by hand after ledger line 0 was never told"], []),
             ("a payout's gap while a later payout, with as much taken out beside it, waits for its word",
              payout + [call(2, "PAGO", queue=0, amount=500, ok=None, recovery="unexplained", booked="3")],
              payout_rows + [row(3, estado="ERROR", id1="PAGO", terminal="QZ",
                                 error="Saldo antes 995,00, después 990,00")], [],
-             told(filled, first_start, HandMove(-500, beside=(1,)), HandMove(-500, beside=(2,)), *gap), [],
+             told(filled, first_start, HandMove(-500, beside=(1,)), HandMove(-500, beside=(2,)), *payout_gap), [],
              ["-500 moved by hand after ledger line 0 is to be told with the word on journal row 2, which waits"]),
             ("a move told by the start's message and listed again by the word's gap", word, word_rows, [],
              told(filled, first_start, put_in, message % ("1000.00", "1005.00"), *gap),
-             ["hand-move incident 2 of journal row 1 (ENVIARQZ) ('MOVIMIENTO_A_MANO_1: VALUEINCENTS=-500') tells 500 "
+             ["hand-move incident 2 of journal row 1 (ENVIARQZ) ('MOVIMIENTO_A_MANO_1: VALUEINCENTS=500') tells 500 "
               "as moved by hand, of which 500 was told already by the balance message '>>> Último Saldo Registrado: "
               "1000.00 -- Saldo Actual: 1005.00'"], []),
             ("a move among the holdings of a call that waits for its word", untold, untold_rows, [],

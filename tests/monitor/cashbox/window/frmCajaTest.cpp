@@ -483,7 +483,8 @@ int rowReading(wxGrid& grid, int column, const wxString& text) {
 // The cashier's "Cierre Niveles Óptimos", journaled while the machine could not be read, and the
 // program dead before the machine ran it. At the incidents register the person counts what it
 // handed over, nothing, and confirms it on purpose: no closing is made, and the person is told so,
-// the period still open; the row reads as settled, saying what the count recorded.
+// the period still open; the row reads as settled, saying what the count recorded, and offers no
+// resend any more (its arrow answered that a user's word had recorded it, where no user is set up).
 TEST_F(WindowsOverTheMainWindowTest, ACountOfNothingAtTheRegisterTellsThatNoClosingWasMade) {
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
   ASSERT_TRUE(start());
@@ -497,13 +498,19 @@ TEST_F(WindowsOverTheMainWindowTest, ACountOfNothingAtTheRegisterTellsThatNoClos
 
   wxString estado;
   wxString error;
+  bool arrowAwaitingTheCount = false;
+  bool arrowOnceSettled = true;
   dialogs.then(DialogAnswer::Doing([&](TessivaneDialog& dialog) {
     auto& listado = dynamic_cast<frmListado&>(dialog);
     wxGrid& grid = *listado.grdQZ;
     const int row = rowReading(grid, 3, "Arqueo de caja");
     ASSERT_GE(row, 0);
-    wxGridEvent resend(grid.GetId(), wxEVT_GRID_CELL_LEFT_CLICK, &grid, row, 13);
-    grid.GetEventHandler()->ProcessEvent(resend);
+    arrowAwaitingTheCount = showsSomethingIn(grid, row, 13);
+    const auto clickResend = [&grid](int at) {
+      wxGridEvent resend(grid.GetId(), wxEVT_GRID_CELL_LEFT_CLICK, &grid, at, 13);
+      grid.GetEventHandler()->ProcessEvent(resend);
+    };
+    clickResend(row);
     // The click is taken once the event is over; the register is filled again after the count.
     waitFor([&] { return dialogs.seen().size() == 6; });
     runPendingEvents();
@@ -511,6 +518,9 @@ TEST_F(WindowsOverTheMainWindowTest, ACountOfNothingAtTheRegisterTellsThatNoClos
     if (shown >= 0) {
       estado = grid.GetCellValue(shown, 11);
       error = grid.GetCellValue(shown, 12);
+      arrowOnceSettled = showsSomethingIn(grid, shown, 13);
+      clickResend(shown);
+      runPendingEvents();
     }
     listado.boton[1]->Press();
   }));
@@ -520,7 +530,9 @@ TEST_F(WindowsOverTheMainWindowTest, ACountOfNothingAtTheRegisterTellsThatNoClos
   dialogs.then(DialogAnswer::Button(1));  // what was recorded
   window->boton_Click(5);
 
-  ASSERT_FALSE(dialogs.seen().empty());
+  EXPECT_TRUE(arrowAwaitingTheCount) << "the row awaiting the count offers it at its arrow";
+  EXPECT_FALSE(arrowOnceSettled) << "the settled row shows no arrow";
+  ASSERT_EQ(dialogs.seen().size(), 6u) << "the settled row's resend cell answers nothing";
   EXPECT_EQ(dialogs.seen().back().title, "Monitor - Operación interrumpida");
   EXPECT_EQ(dialogs.seen().back().text,
             "No se ha registrado ningún cierre: según el recuento, la máquina no entregó nada.\nEl periodo sigue "

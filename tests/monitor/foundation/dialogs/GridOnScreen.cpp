@@ -1,6 +1,8 @@
 #include "tests/monitor/foundation/dialogs/GridOnScreen.h"
 
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 
 #include "monitor/foundation/dialogs/CutCellText.h"
 
@@ -49,6 +51,28 @@ wxString cutCellTip(wxGrid& grid, int row, int column) {
   const wxString tip = cutting ? cutting->texts().cutText(row, column) : wxString();
   renderer->DecRef();
   return tip;
+}
+
+bool showsSomethingIn(wxGrid& grid, int row, int column) {
+  wxWindow& cells = *grid.GetGridWindow();
+  cells.Update();
+  // Inside the lines between the cells.
+  const wxRect inside = wxRect(grid.CalcScrolledPosition(grid.CellToRect(row, column).GetPosition()),
+                               grid.CellToRect(row, column).GetSize())
+                            .Deflate(2);
+  wxBitmap shown(inside.GetSize());
+  {
+    wxMemoryDC memory(shown);
+    wxClientDC screen(&cells);
+    memory.Blit(0, 0, inside.width, inside.height, &screen, inside.x, inside.y);
+  }
+  const wxImage image = shown.ConvertToImage();
+  const unsigned char* pixels = image.GetData();
+  const std::size_t bytes = static_cast<std::size_t>(image.GetWidth()) * static_cast<std::size_t>(image.GetHeight()) * 3;
+  for (std::size_t at = 3; at < bytes; ++at) {
+    if (pixels[at] != pixels[at % 3]) return true;
+  }
+  return false;
 }
 
 bool pointUntilTip(wxGrid& grid, int row, int column, const wxString& tip) {

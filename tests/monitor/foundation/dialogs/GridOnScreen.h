@@ -24,6 +24,10 @@ std::vector<std::string> figuresNotWholeInSight(wxGrid& grid, const std::vector<
 /// (CutCellText); empty for none.
 wxString cutCellTip(wxGrid& grid, int row, int column);
 
+/// Whether the cell, as the X server shows it, holds anything drawn on its background (a picture,
+/// a text): some pixel inside its lines differs from the others.
+bool showsSomethingIn(wxGrid& grid, int row, int column);
+
 /// Moves the pointer over the cell (`row` and `column` from 0) through the X server, as a cashier
 /// does, until the tip of the grid's cells is `tip`: a pixel aside each time, since a pointer
 /// already there moves nothing, and where the cell is now, should the window still be settling.
