@@ -834,12 +834,13 @@ void frmTessivane::onWindowManagerClose() {
 // The close button asks first; while the machine works, once it is done.
 // The manuals open in the browser; where nothing opens them, the cashier is told so, naming them.
 void frmTessivane::abrirManuales() {
-  const std::string& address = GlobalVars::configuracio().builtIn.manualsUrl;
-  if (platform::openInBrowser(wx(address))) return;
-  modQZ::Mensaje(ModIdi::TextoComun("manuales", "Manuales"),
-                 ModIdi::TextoComun("manualesNoAbiertos", "No se han podido abrir los manuales en el navegador:") +
-                     "\n" + address,
-                 0);
+  const std::string address = GlobalVars::configuracio().builtIn.manualsUrl;
+  platform::openInBrowser(wx(address), [address] {
+    modQZ::Mensaje(ModIdi::TextoComun("manuales", "Manuales"),
+                   ModIdi::TextoComun("manualesNoAbiertos", "No se han podido abrir los manuales en el navegador:") +
+                       "\n" + address,
+                   0);
+  });
 }
 
 void frmTessivane::btnCerrar_Click() {

@@ -1357,30 +1357,34 @@ class ManualsButtonTest : public MainWindowTest, public testing::WithParamInterf
 
 }  // namespace
 
-// The "?" button hands the manuals' address to the desktop's opener. Where nothing opens it, the
-// cashier is told so in the program's own message and language, naming what could not be
-// opened; the toolkit's English box never comes.
+// The "?" button hands the manuals' address to the desktop's opener. Where nothing opens it, or
+// the opener fails (its failure line landed on the terminal, and nothing was shown), the cashier
+// is told so in the program's own message and language, naming what could not be opened; the
+// toolkit's English box never comes, and what the opener prints lands nowhere.
 TEST_P(ManualsButtonTest, TheManualsOpenOrTheCashierIsToldWhatCouldNotBeOpened) {
   const std::string address = "morvantile-manuales://manuals.morvantile.invalid/Tessivane-Manuals.zip";
   writeSettings({"MODO=MANUAL"}, "[settings]\r\nmanuals_url=" + address + "\r\n");
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
   const std::size_t before = dialogs.seen().size();
-  if (!GetParam().opens) dialogs.then(DialogAnswer::Button(1));
+  const bool opens = GetParam().opens();
+  if (!opens) dialogs.then(DialogAnswer::Button(1));
   const SystemMessageBoxes toolkitBoxes;
   std::string handed;
+  std::string printed;
   {
-    const DesktopOpener opener(folders.root() / "desktop", GetParam().opens);
+    const DesktopOpener opener(folders.root() / "desktop", GetParam().opener);
+    testing::internal::CaptureStderr();
     window->controls().get<ZezurEvIveza>("btnW", 2)->Press();
-    if (GetParam().opens) {
-      EXPECT_TRUE(runUntil([&] { return !opener.opened().empty(); }));
-    }
+    EXPECT_TRUE(runUntil([&] { return opens ? !opener.opened().empty() : dialogs.waiting() == 0; }));
+    printed = testing::internal::GetCapturedStderr();
     handed = opener.opened();
   }
-  runFor(200);
+  runFor(200);  // time for a box that should not come
+  EXPECT_EQ(printed.find(kOpenerFailureLine), std::string::npos) << printed;
   EXPECT_THAT(toolkitBoxes.messages(), testing::Not(testing::Contains(testing::HasSubstr(address))))
       << "the toolkit's own box, in English";
-  if (GetParam().opens) {
+  if (opens) {
     EXPECT_EQ(handed, address);
     EXPECT_EQ(dialogs.seen().size(), before) << "nothing to tell";
     return;
