@@ -769,14 +769,17 @@ TEST_F(MainWindowTest, TheRefundNoticePaysOutOnlyOnItsAceptarPressedOnPurpose) {
 
 // A charge or a refund whose link dropped once the machine had moved part of it is told once, in
 // one box: the link was lost, what the machine holds of the order, what is left; Aceptar has the
-// rest moved, Cancelar leaves the order queued with what it holds. The lost call explains the
-// machine's balance at the reconnection: no balance message.
+// rest moved, Cancelar leaves the order queued with what it holds. A payout of change owed speaks
+// of the payout: what it paid and what is still to pay, as it said "ya ha cobrado de él: 48,21" and
+// "Queda por cobrar: -5,00". The lost call explains the machine's balance at the reconnection: no
+// balance message.
 TEST_F(MainWindowTest, AnOrderWhoseLinkDroppedAfterMoneyMovedIsToldOnceInOneBoxThatAsksForTheRest) {
   struct Case {
     const char* ticket;
     std::int64_t amount;
+    std::int64_t credit;  // what the order holds of the customer's before its send
     const char* script;
-    int answer;
+    std::vector<int> answers;  // the box ahead of a payout's (Aceptar), then the lost link's
     std::string title;
     std::string text;
     std::vector<std::string> moves;  // the machine's ledger, without the lines' numbers
@@ -786,36 +789,43 @@ TEST_F(MainWindowTest, AnOrderWhoseLinkDroppedAfterMoneyMovedIsToldOnceInOneBoxT
   const auto amount = [](std::int64_t minor) { return GlobalVars::FormatoImporte(minor); };
   const std::string lost = "Se perdió la conexión con la máquina durante el ";
   const std::vector<Case> cases{
-      {"L1", 1250, "Charge lost paidIn=500", 4, "Monitor - Conexión perdida durante el cobro",
+      {"L1", 1250, 0, "Charge lost paidIn=500", {4}, "Monitor - Conexión perdida durante el cobro",
        lost + "cobro de L1 (" + amount(1250) + ") y se ha vuelto a conectar.\nLa máquina ya ha cobrado de él: " +
            amount(500) + "\nQueda por cobrar: " + amount(750) +
            "\nPulse Aceptar para completar el cobro, o Cancelar para dejar el pedido en la cola con lo ya cobrado.",
        {"Charge amount=1250 paidIn=500 paidOut=0 ok=0 code=1", "Charge amount=750 paidIn=750 paidOut=0 ok=1 code=0"},
        {{"ERROR", "1250", "500", "0"}, {"OK", "750", "750", "0"}}, {}},
-      {"A2", -1500, "Charge lost paidOut=500", 4, "Monitor - Conexión perdida durante el abono",
+      {"A2", -1500, 0, "Charge lost paidOut=500", {4}, "Monitor - Conexión perdida durante el abono",
        lost + "abono de A2 (" + amount(-1500) + ") y se ha vuelto a conectar.\nLa máquina ya ha pagado de él: " +
            amount(500) + "\nQueda por pagar: " + amount(1000) +
            "\nPulse Aceptar para completar el abono, o Cancelar para dejar el pedido en la cola con lo ya pagado.",
        {"Charge amount=-1500 paidIn=0 paidOut=500 ok=0 code=1", "Charge amount=-1000 paidIn=0 paidOut=1000 ok=1 code=0"},
        {{"ERROR", "-1500", "0", "500"}, {"OK", "-1000", "0", "1000"}}, {}},
-      {"L3", 1250, "Charge lost paidIn=500", 2, "Monitor - Conexión perdida durante el cobro", "",
+      {"L3", 1250, 0, "Charge lost paidIn=500", {2}, "Monitor - Conexión perdida durante el cobro", "",
        {"Charge amount=1250 paidIn=500 paidOut=0 ok=0 code=1"}, {{"ERROR", "1250", "500", "0"}}, {{"500"}}},
+      {"K4", 4321, 5321, "Charge lost paidOut=500", {4, 2}, "Monitor - Conexión perdida durante el pago del cambio",
+       "Se perdió la conexión con la máquina durante el pago del cambio debido al cliente de K4 y se ha vuelto a "
+       "conectar.\nLa máquina ya ha pagado al cliente: " +
+           amount(500) + "\nQueda por pagar: " + amount(500) +
+           "\nPulse Aceptar para pagar el resto del cambio, o Cancelar para dejar el pedido en la cola con el cambio "
+           "aún por pagar.\nAl pulsar Aceptar, la máquina pagará al cliente: " + amount(500),
+       {"Charge amount=-1000 paidIn=0 paidOut=500 ok=0 code=1"}, {{"ERROR", "4321", "0", "500"}}, {{"4821"}}},
   };
   writeSettings({"MODO=MANUAL"});
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // a first start: the balance differs from none
   ASSERT_TRUE(start());
   for (const Case& test : cases) {
-    const std::string which = std::string(test.ticket) + " answered " + std::to_string(test.answer);
-    queueOrder(test.amount, test.ticket);
+    const std::string which = std::string(test.ticket) + " answered " + std::to_string(test.answers.back());
+    queueOrder(test.amount, test.ticket, false, test.credit);
     window->CargarCola();
     const std::size_t boxes = dialogs.seen().size();
     const std::size_t moved = programMachine.ledger().size();
     script(test.script);
-    dialogs.then(DialogAnswer::Button(test.answer));
-    window->grdQZ_Click(1, queueGrid::kSendColumn);
+    for (const int answer : test.answers) dialogs.then(DialogAnswer::Button(answer));
+    window->grdQZ_Click(window->grid().GetNumberRows(), queueGrid::kSendColumn);  // the order just queued
     runFor(200);  // time for a box that should not come
 
-    ASSERT_EQ(dialogs.seen().size(), boxes + 1) << which;
+    ASSERT_EQ(dialogs.seen().size(), boxes + test.answers.size()) << which;
     EXPECT_EQ(dialogs.seen().back().title, test.title) << which;
     if (!test.text.empty()) {
       EXPECT_EQ(dialogs.seen().back().text, test.text) << which;
