@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/string.h>
 
 namespace platform {
@@ -9,9 +11,11 @@ namespace platform {
 /// a program that is missing or fails to start is silently not there.
 void startDetached(const wxString& commandLine);
 
-/// Opens the address in the system's default web browser. False when nothing could open it (no
-/// browser, an address no program takes); it tells nothing itself, so the program can say it in
-/// its own words and language.
-bool openInBrowser(const wxString& address);
+/// Opens the address in the system's default web browser, through the desktop's opener
+/// (xdg-open) run on its own, whatever the opener prints going nowhere. `failed` runs on the
+/// event loop when nothing opened it: no opener, or one that ends with a failure (as Debian's
+/// does with no browser, or for an address no program takes). It tells nothing itself, so the
+/// program can say it in its own words and language.
+void openInBrowser(const wxString& address, std::function<void()> failed);
 
 }  // namespace platform

@@ -46,12 +46,18 @@ std::string settingsFileProblem(const SettingsFileError& error) {
   return told + " " + error.file().string() + "\n" + error.detail();
 }
 
-// A fault that stops the program or a load of its settings is told in the message box, in
-// the day log when one can be written, and on standard error for whoever started the program.
-void tell(const std::string& logTag, const std::string& title, const std::string& text) {
-  modQZ::EscribirLog(logTag + " " + title + ": " + text);
+// What stops this start is told in its message box and on standard error, for whoever started
+// the program.
+void tellStarter(const std::string& title, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", messageCaption(title).c_str(), text.c_str());
   modQZ::Mensaje(title, text, 0);
+}
+
+// A fault that stops the program or a load of its settings is told to whoever started it, and in
+// the day log when one can be written.
+void tell(const std::string& logTag, const std::string& title, const std::string& text) {
+  modQZ::EscribirLog(logTag + " " + title + ": " + text);
+  tellStarter(title, text);
 }
 
 void refuseSettings(const std::string& text) { tell("ERROR_CONFIGURACION", configurationTitle(), text); }
@@ -85,12 +91,11 @@ bool Arranque::ejecutar(std::function<void()> comeForward) {
   instancia_ = std::make_unique<SingleInstance>(monitor::programFolder());
   if (instancia_->anotherIsRunning()) {
     // The running copy's window is what the user looks for; a message of this copy could open
-    // beneath it, shown a moment later, and hold this copy unseen.
+    // beneath it, shown a moment later, and hold this copy unseen. The running copy's day log is
+    // not this copy's to write.
     if (!instancia_->callRunningCopy()) {
-      modQZ::Mensaje("",
-                     ModIdi::TextoComun("tessivaneYaEjecutado",
-                                        "Tessivane ya está funcionando y no puede ser ejecutado de nuevo"),
-                     0);
+      tellStarter("", ModIdi::TextoComun("tessivaneYaEjecutado",
+                                         "Tessivane ya está funcionando y no puede ser ejecutado de nuevo"));
     }
     return false;
   }

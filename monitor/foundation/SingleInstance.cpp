@@ -1,6 +1,7 @@
 #include "monitor/foundation/SingleInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,15 +13,15 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <thread>
 
-#include <wx/evtloop.h>
-#include <wx/evtloopsrc.h>
+#include <wx/event.h>
 
 namespace {
 
 // The copy that holds the lock listens a moment after taking it; a later copy waits this long
-// for it to listen before it tells its user itself.
+// for it to listen, and as long for its answer, before it tells its user itself.
 constexpr std::chrono::seconds kCallPatience{2};
 constexpr std::chrono::milliseconds kCallRetry{10};
 
@@ -45,7 +46,19 @@ std::optional<CallAddress> callAddress(int lockDescriptor) {
   return call;
 }
 
-enum class Call { Answered, NotListening, Failed };
+enum class Call { Answered, NotListening, NotAnswering, Failed };
+
+// The byte the running copy answers a call with, once it has taken it.
+constexpr char kAnswer = 'F';
+
+// Whether the running copy answers the call on `caller` within `patience`: its byte, or the call
+// closed, as a copy of an earlier version closes it once it has come forward.
+bool answered(int caller, std::chrono::milliseconds patience) {
+  pollfd reply{caller, POLLIN, 0};
+  if (::poll(&reply, 1, static_cast<int>(patience.count())) <= 0) return false;
+  char answer = 0;
+  return ::recv(caller, &answer, 1, 0) >= 0;
+}
 
 Call callOnce(const CallAddress& address) {
   const int caller = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -57,7 +70,9 @@ Call callOnce(const CallAddress& address) {
     if (errno == ECONNREFUSED) call = Call::NotListening;
   } else if (::getsockopt(caller, SOL_SOCKET, SO_PEERCRED, &listener, &size) == 0 && listener.uid == ::geteuid()) {
     // Any process may take a name of the abstract namespace: only one of this user is this copy.
-    call = Call::Answered;
+    // The system takes the call for a listening copy even while it is stopped: only its answer
+    // tells that it runs.
+    call = answered(caller, kCallPatience) ? Call::Answered : Call::NotAnswering;
   }
   ::close(caller);
   return call;
@@ -65,36 +80,50 @@ Call callOnce(const CallAddress& address) {
 
 }  // namespace
 
-// The event loop's watch on the calls of later copies: each wakes it with a connection, which
-// is taken and closed, and the copy comes forward once for all the calls it finds.
-class SingleInstance::CallWatch : public wxEventLoopSourceHandler {
+// The calls of later copies, answered by a thread of its own as they come, whatever the event
+// loop is doing (a start not in its loop yet, a handler that takes long): a copy that answers
+// runs, and comes forward from its event loop once for all the calls it finds. A copy stopped
+// answers nothing, and the later copy tells its user itself.
+class SingleInstance::CallWatch : public wxEvtHandler {
  public:
   CallWatch(int listener, std::function<void()> comeForward)
       : listener_(listener), comeForward_(std::move(comeForward)) {
-    source_.reset(wxEventLoopBase::AddSourceForFD(listener_, this, wxEVENT_SOURCE_INPUT));
+    if (::pipe2(stop_, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
+    answering_ = std::thread([this] { answerCalls(); });
   }
   ~CallWatch() override {
-    source_.reset();
+    ::close(stop_[1]);  // the thread's wait ends
+    answering_.join();
+    ::close(stop_[0]);
     ::close(listener_);
   }
   CallWatch(const CallWatch&) = delete;
   CallWatch& operator=(const CallWatch&) = delete;
 
-  void OnReadWaiting() override {
+ private:
+  void answerCalls() {
+    for (;;) {
+      pollfd watched[] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+      if (::poll(watched, 2, -1) < 0 && errno != EINTR) return;
+      if (watched[1].revents != 0) return;
+      if (watched[0].revents != 0) answerWaitingCalls();
+    }
+  }
+
+  void answerWaitingCalls() {
     bool called = false;
     for (int caller; (caller = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+      ::send(caller, &kAnswer, 1, MSG_NOSIGNAL);
       ::close(caller);
       called = true;
     }
-    if (called) comeForward_();
+    if (called) CallAfter([this] { comeForward_(); });
   }
-  void OnWriteWaiting() override {}
-  void OnExceptionWaiting() override {}
 
- private:
   int listener_;
   std::function<void()> comeForward_;
-  std::unique_ptr<wxEventLoopSource> source_;
+  int stop_[2] = {-1, -1};
+  std::thread answering_;
 };
 
 SingleInstance::SingleInstance(const std::filesystem::path& folder) {
@@ -129,7 +158,11 @@ void SingleInstance::answerLaterCopies(std::function<void()> comeForward) {
     ::close(listener);
     return;
   }
-  calls_ = std::make_unique<CallWatch>(listener, std::move(comeForward));
+  try {
+    calls_ = std::make_unique<CallWatch>(listener, std::move(comeForward));
+  } catch (const std::system_error&) {
+    ::close(listener);
+  }
 }
 
 bool SingleInstance::callRunningCopy() const {

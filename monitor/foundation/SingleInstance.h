@@ -30,8 +30,8 @@ class SingleInstance {
   void answerLaterCopies(std::function<void()> comeForward);
 
   /// For a copy refused the lock: calls the copy that holds it to the front. False when no
-  /// copy of this user answers there (one that does not answer calls, or not yet after a
-  /// moment's patience): the caller then tells its user itself.
+  /// copy of this user answers there within a moment's patience (one that does not take calls,
+  /// not yet, or is stopped): the caller then tells its user itself.
   bool callRunningCopy() const;
 
  private:

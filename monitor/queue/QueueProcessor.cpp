@@ -132,6 +132,10 @@ void QueueProcessor::runPass() {
     reloadOwed_ = false;
     window_.ActualizarEstado(true);
     applyWindowRules();
+  } else {
+    // What was booked since of an order still queued: its count and total stay, its row changes.
+    window_.ActualizarFilas();
+    if (waitingToRetry()) return;  // the reading met a lock
   }
   if (sendRuleHolds()) sendOldestOrder();
   passWentThrough();

@@ -78,24 +78,21 @@ QueueRows::Row rowOf(const Statement& select, bool sinHora, QueueCellFormats& fo
 
 }  // namespace
 
-void QueueRows::load(Database& database, bool sinHora) {
+QueueRows::Change QueueRows::load(Database& database, bool sinHora) {
   const std::optional<DatabaseVersion> version = database.version();
   const Forms forms{sinHora, GlobalVars::amountFactor()};
-  if (version && version == readAt_ && forms == forms_) return;
+  if (version && version == readAt_ && forms == forms_) return Change::None;
   const bool onlyOwnChanges = version && readAt_ && forms == forms_ && version->opening == readAt_->opening &&
                               version->othersCommits == readAt_->othersCommits;
   const std::optional<std::vector<std::int64_t>> changed =
       onlyOwnChanges ? ownChanges_.take(database) : std::nullopt;
-  if (changed) {
-    readOrders(database, *changed);
-  } else {
-    readQueue(database, forms);
-  }
+  const Change change = changed ? readOrders(database, *changed) : readQueue(database, forms);
   readAt_ = version;
+  return change;
 }
 
 // What the connection changes from now on is kept, so that the next reading reads only that.
-void QueueRows::readQueue(Database& database, const Forms& forms) {
+QueueRows::Change QueueRows::readQueue(Database& database, const Forms& forms) {
   ownChanges_.start(database);
   std::optional<Statement> select;
   bool more = false;
@@ -113,22 +110,30 @@ void QueueRows::readQueue(Database& database, const Forms& forms) {
   forms_ = forms;
   refunds_ = 0;
   QueueCellFormats formats;
+  bool cellsChanged = false;
+  std::size_t carried = 0;
   auto kept = previous.begin();  // both readings go up by id
   for (; more; more = select->step()) {
     const std::int64_t id = select->integer(0);
     while (kept != previous.end() && kept->id < id) ++kept;
-    orders_.push_back(kept != previous.end() && kept->id == id ? std::move(*kept) : Order{id, {}, {}});
-    refresh(orders_.back(), *select, formats);
+    const bool carry = kept != previous.end() && kept->id == id;
+    carried += carry ? 1 : 0;
+    orders_.push_back(carry ? std::move(*kept) : Order{id, {}, {}});
+    cellsChanged = refresh(orders_.back(), *select, formats) || cellsChanged;
     countRefund(orders_.back(), 1);
   }
+  if (carried != previous.size() || carried != orders_.size()) return Change::Orders;
+  return cellsChanged ? Change::Cells : Change::None;
 }
 
 // Each order still stored is shown anew where its id puts it; each one gone leaves the rows.
-void QueueRows::readOrders(Database& database, const std::vector<std::int64_t>& ids) {
-  if (ids.empty()) return;
+QueueRows::Change QueueRows::readOrders(Database& database, const std::vector<std::int64_t>& ids) {
+  if (ids.empty()) return Change::None;
   readAt_.reset();
   Statement select = database.prepare(std::string(kSelectOrders) + "WHERE idQZ = ?1");
   QueueCellFormats formats;
+  bool ordersChanged = false;
+  bool cellsChanged = false;
   for (const std::int64_t id : ids) {
     select.bind(1, id);
     const bool stored = select.step();
@@ -136,23 +141,27 @@ void QueueRows::readOrders(Database& database, const std::vector<std::int64_t>& 
                                [](const Order& order, std::int64_t wanted) { return order.id < wanted; });
     const bool shown = at != orders_.end() && at->id == id;
     if (shown) countRefund(*at, -1);
+    if (stored != shown) ordersChanged = true;
     if (!stored) {
       if (shown) orders_.erase(at);
     } else {
       if (!shown) at = orders_.insert(at, Order{id, {}, {}});
-      refresh(*at, select, formats);
+      cellsChanged = refresh(*at, select, formats) || cellsChanged;
       countRefund(*at, 1);
     }
     select.reset();
   }
+  if (ordersChanged) return Change::Orders;
+  return cellsChanged ? Change::Cells : Change::None;
 }
 
-void QueueRows::refresh(Order& order, const Statement& select, QueueCellFormats& formats) {
+bool QueueRows::refresh(Order& order, const Statement& select, QueueCellFormats& formats) {
   std::string stored;
   readStoredValues(select, stored);
-  if (stored == order.stored) return;
+  if (stored == order.stored) return false;
   order.stored = std::move(stored);
   order.row = rowOf(select, forms_->sinHora, formats);
+  return true;
 }
 
 void QueueRows::countRefund(const Order& order, int sign) {

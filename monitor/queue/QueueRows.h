@@ -30,9 +30,13 @@ class QueueRows {
     std::uint64_t formatted = 0;
   };
 
+  /// What a reading changed of the rows: nothing, the cells of orders already shown, or which
+  /// orders are shown (one came or left).
+  enum class Change { None, Cells, Orders };
+
   /// Reads the queue again. A failure throws DatabaseError and leaves the rows read until then,
   /// or, when another program's lock refused the reading, the rows read last.
-  void load(Database& database, bool sinHora);
+  Change load(Database& database, bool sinHora);
 
   int size() const { return static_cast<int>(orders_.size()); }
   /// Row `index`, from 0.
@@ -54,10 +58,10 @@ class QueueRows {
     bool operator==(const Forms&) const = default;
   };
 
-  void readQueue(Database& database, const Forms& forms);
-  void readOrders(Database& database, const std::vector<std::int64_t>& ids);
+  Change readQueue(Database& database, const Forms& forms);
+  Change readOrders(Database& database, const std::vector<std::int64_t>& ids);
   /// Formats `order` anew from `select`'s row unless its cells already show those values.
-  void refresh(Order& order, const Statement& select, QueueCellFormats& formats);
+  bool refresh(Order& order, const Statement& select, QueueCellFormats& formats);
   void countRefund(const Order& order, int sign);
 
   std::deque<Order> orders_;  // a deque: the oldest order, the one charged, leaves without moving the others

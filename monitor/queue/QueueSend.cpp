@@ -205,52 +205,82 @@ struct Words {
   const char* text;
 };
 
-// A refund's words beside a charge's.
-std::string said(bool refund, const Words& charge, const Words& paidOut) {
-  const Words& words = refund ? paidOut : charge;
+// What a send does for the customer, as its boxes tell it: a sale charged, a refund paid out, or
+// the change an order owes paid out (a refund's own amount with it).
+enum class Paying { Charge, Refund, Change };
+
+Paying payingOf(std::int64_t importe, std::int64_t credit) {
+  if (changeOwedOf(importe, credit) > 0) return Paying::Change;
+  return importe < 0 ? Paying::Refund : Paying::Charge;
+}
+
+// What the send does in words.
+std::string said(Paying paying, const Words& charge, const Words& refund, const Words& change) {
+  const Words& words = paying == Paying::Charge ? charge : paying == Paying::Refund ? refund : change;
   return ModIdi::TextoComun(words.key, words.text);
 }
 
-std::string lostLinkTitle(bool refund) {
-  return said(refund, {"conexionPerdidaTitulo", "Conexión perdida durante el cobro"},
-              {"conexionPerdidaTituloAbono", "Conexión perdida durante el abono"});
+std::string lostLinkTitle(Paying paying) {
+  return said(paying, {"conexionPerdidaTitulo", "Conexión perdida durante el cobro"},
+              {"conexionPerdidaTituloAbono", "Conexión perdida durante el abono"},
+              {"conexionPerdidaTituloCambio", "Conexión perdida durante el pago del cambio"});
 }
 
 // That the link dropped while the order was sent, and came back.
-std::string lostLinkOpening(const std::string& ticket, std::int64_t amount) {
-  return said(amount < 0, {"conexionPerdidaCobro", "Se perdió la conexión con la máquina durante el cobro de"},
-              {"conexionPerdidaAbono", "Se perdió la conexión con la máquina durante el abono de"}) +
-         " " + ticket + " (" + GlobalVars::FormatoImporte(amount) + ") " +
-         ModIdi::TextoComun("conexionPerdidaReconectada", "y se ha vuelto a conectar.");
+std::string lostLinkOpening(const std::string& ticket, std::int64_t amount, Paying paying) {
+  const std::string during =
+      said(paying, {"conexionPerdidaCobro", "Se perdió la conexión con la máquina durante el cobro de"},
+           {"conexionPerdidaAbono", "Se perdió la conexión con la máquina durante el abono de"},
+           {"conexionPerdidaCambio",
+            "Se perdió la conexión con la máquina durante el pago del cambio debido al cliente de"}) +
+      " " + ticket + " ";
+  // The change owed is not the order's amount: what it comes to follows.
+  const std::string what = paying == Paying::Change ? "" : "(" + GlobalVars::FormatoImporte(amount) + ") ";
+  return during + what + ModIdi::TextoComun("conexionPerdidaReconectada", "y se ha vuelto a conectar.");
+}
+
+// What the lost link's box says is done and what is left, as positive amounts: of a charge and
+// a refund what the order holds and the rest of its amount; of a payout of change owed what the
+// sends that lost the link paid out (`moved`) and what is still owed.
+std::string heldAndLeft(const QueuedOrder& order, Paying paying, std::int64_t moved) {
+  const std::int64_t sign = paying == Paying::Refund ? -1 : 1;
+  const std::int64_t done = paying == Paying::Change ? -moved : sign * order.credit;
+  const std::int64_t left = paying == Paying::Change ? changeOwedOf(order.importe, order.credit)
+                                                      : sign * (order.importe - order.credit);
+  return said(paying, {"conexionPerdidaYaCobrado", "La máquina ya ha cobrado de él:"},
+              {"conexionPerdidaYaPagado", "La máquina ya ha pagado de él:"},
+              {"conexionPerdidaYaPagadoCambio", "La máquina ya ha pagado al cliente:"}) +
+         " " + GlobalVars::FormatoImporte(done) + "\n" +
+         said(paying, {"conexionPerdidaResto", "Queda por cobrar:"}, {"conexionPerdidaRestoAbono", "Queda por pagar:"},
+              {"conexionPerdidaRestoAbono", "Queda por pagar:"}) +
+         " " + GlobalVars::FormatoImporte(left);
 }
 
 // The one box after a lost link over an order the machine holds part of: what happened, what is
 // held, what is left, and whether to move the rest (Aceptar) or leave the order queued.
-int askRestAfterLostLink(const QueuedOrder& order) {
-  const bool refund = order.importe < 0;
-  const std::int64_t sign = refund ? -1 : 1;
+int askRestAfterLostLink(const QueuedOrder& order, std::int64_t moved) {
+  const Paying paying = payingOf(order.importe, order.credit);
   return modQZ::Mensaje(
-      lostLinkTitle(refund),
-      lostLinkOpening(order.id1, order.importe) + "\n" +
-          said(refund, {"conexionPerdidaYaCobrado", "La máquina ya ha cobrado de él:"},
-               {"conexionPerdidaYaPagado", "La máquina ya ha pagado de él:"}) +
-          " " + GlobalVars::FormatoImporte(sign * order.credit) + "\n" +
-          said(refund, {"conexionPerdidaResto", "Queda por cobrar:"}, {"conexionPerdidaRestoAbono", "Queda por pagar:"}) +
-          " " + GlobalVars::FormatoImporte(sign * (order.importe - order.credit)) + "\n" +
-          said(refund,
+      lostLinkTitle(paying),
+      lostLinkOpening(order.id1, order.importe, paying) + "\n" + heldAndLeft(order, paying, moved) + "\n" +
+          said(paying,
                {"conexionPerdidaCompletar",
                 "Pulse Aceptar para completar el cobro, o Cancelar para dejar el pedido en la cola con lo ya cobrado."},
                {"conexionPerdidaCompletarAbono",
-                "Pulse Aceptar para completar el abono, o Cancelar para dejar el pedido en la cola con lo ya pagado."}) +
-          (refund ? "" : payoutLine(order.importe - order.credit)),
+                "Pulse Aceptar para completar el abono, o Cancelar para dejar el pedido en la cola con lo ya pagado."},
+               {"conexionPerdidaCompletarCambio",
+                "Pulse Aceptar para pagar el resto del cambio, o Cancelar para dejar el pedido en la cola con el "
+                "cambio aún por pagar."}) +
+          (paying == Paying::Refund ? "" : payoutLine(order.importe - order.credit)),
       payoutBoxStyle(order.importe - order.credit));
 }
 
 // Asks whether to charge the rest of an order that a failed charge paid in part (after a lost
-// link, in the box that tells of it); false when the cashier declines.
-bool confirmRestAfterCredit(const QueuedOrder& order, Attempt attempt) {
+// link, in the box that tells of it, what the sends that lost it moved being `moved`); false
+// when the cashier declines.
+bool confirmRestAfterCredit(const QueuedOrder& order, Attempt attempt, std::int64_t moved) {
   const int answer = attempt == Attempt::AfterLostLink
-                         ? askRestAfterLostLink(order)
+                         ? askRestAfterLostLink(order, moved)
                          : modQZ::Mensaje("Confirmación de Operación Parcial",
                                           "Se ha detectado un cobro parcial anterior en esta operación de \n" +
                                               GlobalVars::FormatoImporte(order.credit) +
@@ -342,7 +372,8 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
                   Attempt attempt) {
   const QueuedOrder order = readQueuedOrder(idQZ);
   idQZ = order.idQZ;
-  report = {order.id1, order.importe, order.credit, {}, false, std::nullopt};
+  const std::int64_t movedBefore = attempt == Attempt::AfterLostLink ? report.moved : 0;
+  report = {order.id1, order.importe, order.credit, movedBefore, {}, false, std::nullopt};
   if (monitor::hasUnresolvedCall(idQZ)) {
     modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_DIARIO_PENDIENTE: no se cobra hasta resolver la llamada anterior");
     return kFailed;
@@ -356,7 +387,7 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
     // An order of no amount is asked only when its send pays out: the change it carries.
     const bool asked = amount != 0 || amount - order.credit < 0;
     report.lostLinkTold = amount != 0 && attempt == Attempt::AfterLostLink;
-    if (asked && !confirmRestAfterCredit(order, amount != 0 ? attempt : Attempt::New)) return kCancelled;
+    if (asked && !confirmRestAfterCredit(order, amount != 0 ? attempt : Attempt::New, movedBefore)) return kCancelled;
     amount -= order.credit;
   }
   if (amount == 0) {
@@ -378,6 +409,7 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
     outcome.text = machine.ErrorDescription();
     report.fault = {outcome.code, outcome.text};
     report.credit += std::int64_t{outcome.paidIn} - outcome.paidOut;
+    report.moved += std::int64_t{outcome.paidIn} - outcome.paidOut;
   }
   call.outcome = outcome;
   monitor::journalReturn(call, "ENVIARQZ_" + id(idQZ));
@@ -438,22 +470,27 @@ bool envioManualPermitido(std::int32_t idQZ) {
 }
 
 void avisarConexionPerdida(const SendReport& last, std::int32_t outcome) {
-  const bool refund = last.amount < 0;
-  std::string text = lostLinkOpening(last.ticket, last.amount) + "\n";
+  const Paying paying = payingOf(last.amount, last.credit);
+  std::string text = lostLinkOpening(last.ticket, last.amount, paying) + "\n";
   if (outcome == 0) {
-    text += said(refund, {"conexionPerdidaCobrado", "El cobro se ha completado: está cobrado, no lo cobre de nuevo."},
-                 {"conexionPerdidaAbonado", "El abono se ha completado: está pagado, no lo pague de nuevo."});
+    text += said(paying, {"conexionPerdidaCobrado", "El cobro se ha completado: está cobrado, no lo cobre de nuevo."},
+                 {"conexionPerdidaAbonado", "El abono se ha completado: está pagado, no lo pague de nuevo."},
+                 {"conexionPerdidaCambioPagado", "El cambio se ha pagado: no lo pague de nuevo."});
   } else {
-    text += said(refund, {"conexionPerdidaSinCobrar", "El cobro no se ha completado: el pedido sigue en la cola."},
-                 {"conexionPerdidaSinAbonar", "El abono no se ha completado: el pedido sigue en la cola."});
-    if (last.credit != 0) {
+    text += said(paying, {"conexionPerdidaSinCobrar", "El cobro no se ha completado: el pedido sigue en la cola."},
+                 {"conexionPerdidaSinAbonar", "El abono no se ha completado: el pedido sigue en la cola."},
+                 {"conexionPerdidaCambioSinPagar", "El pago del cambio no se ha completado: el pedido sigue en la cola."});
+    if (paying == Paying::Change) {
+      text += "\n" + ModIdi::TextoComun("conexionPerdidaRestoAbono", "Queda por pagar:") + " " +
+              GlobalVars::FormatoImporte(changeOwedOf(last.amount, last.credit));
+    } else if (last.credit != 0) {
       text += "\n" +
               ModIdi::TextoComun("conexionPerdidaCredito",
                                  "Lo que la máquina ya ha movido en él se descontará del próximo intento:") +
               " " + GlobalVars::FormatoImporte(last.credit);
     }
   }
-  modQZ::Mensaje(lostLinkTitle(refund), text, 0);
+  modQZ::Mensaje(lostLinkTitle(paying), text, 0);
 }
 
 void EditarColaCredito(std::int32_t idQZ, std::int64_t credit) {

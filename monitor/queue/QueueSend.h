@@ -17,13 +17,15 @@ namespace modTessivane {
 inline constexpr const char* kQueueChargeOperation = "ENVIARQZ";
 
 /// What a send did, for its caller to tell: the order's ticket (id1) and amount, what the order
-/// holds as paid once the send is over (its credit), the machine's error of the call that
-/// failed, whether the cashier was told already that the link had been lost, and the total the
-/// booking read, when read whole, to be stored as the exit balance.
+/// holds as paid once the send is over (its credit), what its call moved for the order (paid in
+/// less paid out) with that of the sends before it that lost the link, the machine's error of the
+/// call that failed, whether the cashier was told already that the link had been lost, and the
+/// total the booking read, when read whole, to be stored as the exit balance.
 struct SendReport {
   std::string ticket;
   std::int64_t amount = 0;
   std::int64_t credit = 0;
+  std::int64_t moved = 0;
   MachineFault fault;
   bool lostLinkTold = false;
   std::optional<ExitBalanceReading> exitBalance;
@@ -40,7 +42,9 @@ enum class Attempt { New, AfterLostLink };
 /// its amount is sent for the rest only once the cashier agrees: a new attempt asks the
 /// partial-credit question; the send after a lost link asks it in the one box that tells the
 /// cashier of the lost link, what the machine holds of the order and what is left (and the report
-/// says the loss was told). No transaction is open
+/// says the loss was told; `report` comes in as the send that lost the link left it). A send that
+/// pays out change the order owes speaks of that payout: what it paid, what is still to pay. No
+/// transaction is open
 /// while the machine, a message or the balance reading runs; an order with an unsettled journal
 /// row is never charged (outcome 2, no call). After a call that lost the link the machine is
 /// not read: the booking holds no balance.

@@ -20,6 +20,10 @@ class QueueWindow {
   virtual bool estaMaximizada() const = 0;
   /// Reloads the grid from the queue.
   virtual void CargarCola() = 0;
+  /// Shows each order whose row changed since the grid was loaded as it stands now, the grid
+  /// staying where it is; nothing when none did. What an order's Enviar does is read from its
+  /// row: a booking that changes it without changing the queue's orders is shown too.
+  virtual void ActualizarFilas() = 0;
   /// The grid's row count, the header row included: the orders of the last CargarCola + 1.
   virtual int filasGrid() const = 0;
   /// The counter and status lines, applying WorkingMode::statusUpdate.

@@ -3,6 +3,7 @@
 #include <wx/dcclient.h>
 #include <wx/statline.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "platform/Launch.h"
 
@@ -66,17 +67,17 @@ void pnlCapacalera::OnMinimise(wxCommandEvent&) { mainWindow->Iconize(); }
 
 void pnlCapacalera::OnManual(wxCommandEvent&) {
   const wxString address = wxString::FromUTF8(settings::manualsUrl.value());
-  bool opened = false;
-  {
-    wxBusyCursor busy;
-    opened = platform::openInBrowser(address);
-  }
-  if (opened) return;
-  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
-                 GetText("pnlCapacalera", "manuales", "MANUALES"),
-                 GetText("pnlCapacalera", "manualesNoAbiertos", "No se han podido abrir los manuales en el navegador:") +
-                     "\n" + address,
-                 GetText("pnlMessageBox", "aceptar", "ACEPTAR"));
+  const wxWeakRef<Plantilla> window(mainWindow);
+  wxBusyCursor busy;
+  platform::openInBrowser(address, [window, address] {
+    if (!window) return;
+    ShowMessageBox(window.get(), MessageBoxMode::Message, MessageBoxButtons::OkOnly,
+                   GetText("pnlCapacalera", "manuales", "MANUALES"),
+                   GetText("pnlCapacalera", "manualesNoAbiertos",
+                           "No se han podido abrir los manuales en el navegador:") +
+                       "\n" + address,
+                   GetText("pnlMessageBox", "aceptar", "ACEPTAR"));
+  });
 }
 
 void pnlCapacalera::OnKeyboard(wxCommandEvent&) { platform::startDetached(settings::onscreenKeyboard.value()); }

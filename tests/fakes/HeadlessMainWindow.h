@@ -38,6 +38,7 @@ class HeadlessMainWindow : public MainWindowServices, public QueueWindow {
   void PonerEncima() override;
   bool estaMaximizada() const override { return !minimizada_; }
   void CargarCola() override;
+  void ActualizarFilas() override {}  // it shows no row: only how many orders are queued
   int filasGrid() const override { return rows_; }
   void ActualizarEstado(bool allowAuto) override;
   void MostrarConexion(bool) override {}

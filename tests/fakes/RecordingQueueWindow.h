@@ -28,6 +28,7 @@ class RecordingQueueWindow : public RecordingMainWindow, public QueueWindow {
   void PonerEncima() override;
   bool estaMaximizada() const override { return maximizada; }
   void CargarCola() override;
+  void ActualizarFilas() override { calls.push_back("ActualizarFilas"); }
   int filasGrid() const override { return rows; }
   void ActualizarEstado(bool allowAuto) override;
   void MostrarConexion(bool enable) override;

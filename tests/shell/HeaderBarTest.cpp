@@ -104,24 +104,28 @@ TEST_F(HeaderBarTest, AMotionWithAButtonHeldThatDidNotStartOnTheBarMovesNothing)
 }
 
 // The manual button hands the manuals' address to the desktop's opener. Where nothing opens it,
-// the technician is told so in the program's own message and language, naming what could not be
-// opened; it showed nothing at all.
+// or the opener fails (its failure line landed on the terminal, and nothing was shown), the
+// technician is told so in the program's own message and language, naming what could not be
+// opened; what the opener prints lands nowhere.
 TEST_P(ManualButtonTest, TheManualsOpenOrTheTechnicianIsToldWhatCouldNotBeOpened) {
   const std::string address = "morvantile-manuales://manuals.morvantile.invalid/";
   writeFile(folders.programFolder() / "Orbanex.ini", "[settings]\nmanuals_url=" + address + "\n");
-  ScriptedMessageBoxes boxes(GetParam().opens ? std::vector<MessageBoxAnswer>{}
-                                                : std::vector<MessageBoxAnswer>{MessageBoxAnswer::Ok()});
+  const bool opens = GetParam().opens();
+  ScriptedMessageBoxes boxes(opens ? std::vector<MessageBoxAnswer>{}
+                                   : std::vector<MessageBoxAnswer>{MessageBoxAnswer::Ok()});
   std::string handed;
+  std::string printed;
   {
-    const DesktopOpener opener(folders.root() / "desktop", GetParam().opens);
+    const DesktopOpener opener(folders.root() / "desktop", GetParam().opener);
+    testing::internal::CaptureStderr();
     sendClick(bar()->ManualButton());
-    if (GetParam().opens) {
-      EXPECT_TRUE(waitFor([&] { return !opener.opened().empty(); }));
-    }
+    EXPECT_TRUE(waitFor([&] { return opens ? !opener.opened().empty() : !boxes.seen().empty(); }));
+    printed = testing::internal::GetCapturedStderr();
     handed = opener.opened();
   }
   runPendingEvents();
-  if (GetParam().opens) {
+  EXPECT_EQ(printed.find(kOpenerFailureLine), std::string::npos) << printed;
+  if (opens) {
     EXPECT_EQ(handed, address);
     EXPECT_TRUE(boxes.seen().empty()) << "nothing to tell";
     return;

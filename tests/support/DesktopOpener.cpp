@@ -4,11 +4,12 @@
 
 #include "tests/support/TestFolders.h"
 
-DesktopOpener::DesktopOpener(const std::filesystem::path& folder, bool opens) : folder_(folder) {
+DesktopOpener::DesktopOpener(const std::filesystem::path& folder, OpenerKind kind) : folder_(folder) {
   std::filesystem::create_directories(folder_);
-  if (opens) {
+  if (kind != OpenerKind::Missing) {
     const std::filesystem::path opener = folder_ / "xdg-open";
-    writeFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.opened\"\n");
+    const std::string failure = std::string("echo \"") + kOpenerFailureLine + " '$1'\" >&2\nexit 3\n";
+    writeFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.opened\"\n" + (kind == OpenerKind::Fails ? failure : ""));
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   }
   const char* path = getenv("PATH");

@@ -6,12 +6,20 @@
 
 #include <gtest/gtest.h>
 
-/// While it lives, the test process finds its programs in a folder of its own only: with
-/// `opens`, that folder holds an xdg-open that writes the address it is handed into a file, as
-/// the desktop's opener hands it to a browser; without, nothing there opens anything.
+/// What the desktop's opener does with the address it is handed.
+enum class OpenerKind {
+  Opens,    // hands it to a browser
+  Fails,    // says on standard error that nothing opens it, and ends with a failure, as
+            // Debian's does with no browser
+  Missing,  // there is no opener
+};
+
+/// While it lives, the test process finds its programs in a folder of its own only: that folder
+/// holds an xdg-open of the kind asked for, which writes the address it is handed into a file
+/// before it does what its kind does, or, `Missing`, nothing that opens anything.
 class DesktopOpener {
  public:
-  DesktopOpener(const std::filesystem::path& folder, bool opens);
+  DesktopOpener(const std::filesystem::path& folder, OpenerKind kind);
   ~DesktopOpener();
   DesktopOpener(const DesktopOpener&) = delete;
   DesktopOpener& operator=(const DesktopOpener&) = delete;
@@ -24,14 +32,20 @@ class DesktopOpener {
   std::string previousPath_;
 };
 
-/// The desktops a test of a button that opens an address runs on: one whose opener opens it, and
-/// one where nothing does.
+/// The desktops a test of a button that opens an address runs on: one whose opener opens it, one
+/// whose opener fails, and one where nothing does.
 struct Desktop {
   const char* name;
-  bool opens;
+  OpenerKind opener;
+  bool opens() const { return opener == OpenerKind::Opens; }
 };
 
-inline constexpr Desktop kDesktops[] = {{"ABrowserOpensIt", true}, {"NothingOpensIt", false}};
+inline constexpr Desktop kDesktops[] = {{"ABrowserOpensIt", OpenerKind::Opens},
+                                        {"TheOpenerFails", OpenerKind::Fails},
+                                        {"NothingOpensIt", OpenerKind::Missing}};
+
+/// What the failing opener prints, as Debian's does.
+inline constexpr const char* kOpenerFailureLine = "xdg-open: no method available for opening";
 
 inline void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
 

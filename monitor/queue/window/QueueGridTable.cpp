@@ -34,9 +34,29 @@ void QueueGridTable::load(Database& database, bool sinHora) {
   showRows();
 }
 
+bool QueueGridTable::refresh(Database& database, bool sinHora) {
+  QueueRows::Change change = QueueRows::Change::None;
+  try {
+    change = rows_.load(database, sinHora);
+  } catch (const DatabaseError&) {
+    showRows();
+    throw;
+  }
+  if (change == QueueRows::Change::None) return false;
+  textWidths_.update(rows_);
+  // The selection's colours go by row: they hold only while the rows are the same orders.
+  if (change == QueueRows::Change::Orders) selected_.assign(static_cast<std::size_t>(rows_.size()), false);
+  tellRows();
+  return true;
+}
+
 void QueueGridTable::showRows() {
   textWidths_.update(rows_);
   selected_.assign(static_cast<std::size_t>(rows_.size()), false);
+  tellRows();
+}
+
+void QueueGridTable::tellRows() {
   wxGrid* grid = GetView();
   if (!grid) return;
   // Every row goes and comes back: the grid keeps no cell of its own, and the message also

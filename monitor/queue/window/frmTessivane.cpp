@@ -620,6 +620,7 @@ void frmTessivane::timerCola_Timer() {
 void frmTessivane::timerLiquidacion_Timer() {
   const MachineGate::Pass pass = machineGate().enter();
   if (!pass || !processor_.retrySettlement()) return;  // a busy gate: the next tick comes back
+  ActualizarFilas();
   if (CashBoxWindow* cashBox = installedService<CashBoxWindow>()) cashBox->Recargar();
 }
 
@@ -649,22 +650,46 @@ void frmTessivane::setTopRow(int row) {
 }
 
 void frmTessivane::CargarCola() {
+  leerCola([](QueueGridTable& table, Database& database, bool sinHora) {
+    table.load(database, sinHora);
+    return true;
+  });
+  if (grdQZ_->GetNumberRows() > 0) setTopRow(1);
+  mostrarFilas(1);
+}
+
+// A row that changed shows where the cashier left the grid, one beyond the first page may be the
+// one they are about to click; the grid's cursor is not moved, which would be taken for their
+// click on a cell.
+void frmTessivane::ActualizarFilas() {
+  const int top = topRow();
+  if (!leerCola(&QueueGridTable::refresh)) return;
+  const int kept = std::max(1, std::min(top, grdQZ_->GetNumberRows()));
+  grdQZ_->Scroll(0, kept - 1);
+  mostrarFilas(kept);
+}
+
+bool frmTessivane::leerCola(const std::function<bool(QueueGridTable&, Database&, bool)>& read) {
+  bool changed = true;  // rows read in part before a failure are shown as read
   monitor::guarded(
-      [this] {
+      [&] {
         try {
-          queueTable_->load(modQZ::ConexionBD(), GlobalVars::configuracio().qzSinHora == 1);
+          changed = read(*queueTable_, modQZ::ConexionBD(), GlobalVars::configuracio().qzSinHora == 1);
         } catch (const DatabaseError& error) {
           if (!error.locked()) throw;
           processor_.reloadLater(error);
         }
       },
       "errorRecuperarDatos", "Error al recuperar los datos");
+  return changed;
+}
+
+void frmTessivane::mostrarFilas(int top) {
   numAbonos_ = queueTable_->rows().refunds();
-  if (grdQZ_->GetNumberRows() > 0) setTopRow(1);
   // No column is narrower than its widest text, where the grid's width allows: the rows in
   // sight at once, the others' once the window is drawn (measureQueue), so that showing a long
   // queue costs what its first page costs.
-  queueTable_->measureRows(0, filasPagina_ + 1);
+  queueTable_->measureRows(top - 1, top + filasPagina_);
   columnNeeds_ = queueTable_->columnNeeds();
   layOut();
   CutCellText::takeDownChangedTip(*grdQZ_, *queueTable_);
@@ -834,12 +859,13 @@ void frmTessivane::onWindowManagerClose() {
 // The close button asks first; while the machine works, once it is done.
 // The manuals open in the browser; where nothing opens them, the cashier is told so, naming them.
 void frmTessivane::abrirManuales() {
-  const std::string& address = GlobalVars::configuracio().builtIn.manualsUrl;
-  if (platform::openInBrowser(wx(address))) return;
-  modQZ::Mensaje(ModIdi::TextoComun("manuales", "Manuales"),
-                 ModIdi::TextoComun("manualesNoAbiertos", "No se han podido abrir los manuales en el navegador:") +
-                     "\n" + address,
-                 0);
+  const std::string address = GlobalVars::configuracio().builtIn.manualsUrl;
+  platform::openInBrowser(wx(address), [address] {
+    modQZ::Mensaje(ModIdi::TextoComun("manuales", "Manuales"),
+                   ModIdi::TextoComun("manualesNoAbiertos", "No se han podido abrir los manuales en el navegador:") +
+                       "\n" + address,
+                   0);
+  });
 }
 
 void frmTessivane::btnCerrar_Click() {
@@ -938,6 +964,8 @@ void frmTessivane::grdQZ_Click(int row, int column) {
       }
     }
   });
+  // A word, or a send that did not end charged, leaves the order queued with what it booked.
+  ActualizarFilas();
   Desbloquear();
   if (conectado_) modTessivane::GuardaSaldoExit();
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void PonerEncima() override;
   bool estaMaximizada() const override { return IsMaximized(); }
   void CargarCola() override;
+  void ActualizarFilas() override;
   int filasGrid() const override;
   void ActualizarEstado(bool allowAuto) override;
   void MostrarConexion(bool enable) override;
@@ -143,6 +145,12 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   /// Places them whatever changed: the settings changed the grid's columns.
   void layOutAnew();
   void measureCounter();
+  /// Reads the queue by `read` (the table's load or refresh), a lock leaving the rows read last
+  /// for a later pass; whether the rows changed.
+  bool leerCola(const std::function<bool(QueueGridTable&, Database&, bool)>& read);
+  /// Shows the rows as read last, `top` (1 the first order) the first in sight: those in sight
+  /// measured at once, the columns following their texts.
+  void mostrarFilas(int top);
   /// Measures the queue's texts a slice at a time while the window has nothing else to do; once
   /// all are, the columns take them.
   void measureQueue(wxIdleEvent& event);

@@ -5,14 +5,21 @@ every other copy ends at once, without a window that the running copy's could co
 a day-log line. Between tries the copy that got through is killed (kill -9), so each later try
 starts on the lock file a crash left, once with that file left empty, as a crash right after its
 creation leaves it. A copy started while the running one is covered by another program's window
-brings it to the front, and ends."""
+brings it to the front, and ends. A copy started while the running one cannot be brought
+forward (stopped, or holding the lock and not listening yet) says that Tessivane runs already."""
 
+import contextlib
+import fcntl
+import os
+import signal
 import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from running_monitor import MonitorTest, is_main_window, main, shown_windows  # noqa: E402
+from running_monitor import MonitorTest, is_main_window, main, shown_windows, xdotool  # noqa: E402
+
+ALREADY_RUNNING = "Monitor: Tessivane ya está funcionando y no puede ser ejecutado de nuevo\n"
 
 COPIES = 3
 # What each try finds in the folder besides what the previous try left: (name, lock file text).
@@ -21,6 +28,8 @@ TRIES = [("a fresh folder", None), ("the lock a killed copy left", None),
 
 
 class CopiesStartedTogetherTest(MonitorTest):
+    maxDiff = None
+
     def start_copies(self, count):
         return [subprocess.Popen([self.program], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                  stderr=subprocess.STDOUT, env=self.monitor.environment(), text=True)
@@ -102,6 +111,59 @@ class CopiesStartedTogetherTest(MonitorTest):
             later.wait()
         self.monitor.wait_until(lambda: self.display.topmost() == main_window,
                                 what="the running copy's window in front of the other program's")
+        self.assertEqual(self.started_count(), 1)
+
+    @contextlib.contextmanager
+    def running_copy_stopped(self):
+        """The running copy, its window shown, stopped as a debugger or a job control stops it."""
+        self.monitor.start()
+        self.monitor.main_window()
+        os.kill(self.monitor.process.pid, signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            os.kill(self.monitor.process.pid, signal.SIGCONT)
+            self.monitor.kill()
+
+    @contextlib.contextmanager
+    def lock_held_not_listening(self):
+        """The folder's lock held as a copy holds it that does not listen for calls yet."""
+        with open(self.monitor.home / "tessivane.lock", "a") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            yield
+
+    @staticmethod
+    def answered(copy):
+        """Presses Enter on the copy's box; whether the copy has ended. A key that comes before the
+        box has the focus is lost, as a person's would be, and is pressed again."""
+        for x, y, width, _ in shown_windows(copy.pid).values():
+            xdotool("mousemove", "--sync", x + width // 2, y + 10)
+            xdotool("key", "Return")
+        try:
+            copy.wait(timeout=1)
+        except subprocess.TimeoutExpired:
+            return False
+        return True
+
+    def test_a_copy_that_cannot_bring_the_running_copy_forward_says_that_it_runs(self):
+        """Such a copy shows its box saying so, prints it for whoever started it, and ends once the
+        box is answered. With the running copy stopped it ended in half a second with status 255,
+        no window and nothing printed."""
+        for name, running in (("the running copy stopped", self.running_copy_stopped),
+                              ("the lock held by a copy not listening yet", self.lock_held_not_listening)):
+            with self.subTest(name), running():
+                later = self.start_copies(1)[0]
+                try:
+                    self.monitor.wait_until(lambda: later.poll() is not None or shown_windows(later.pid),
+                                            what="%s: the later copy's end or window" % name)
+                    self.assertIsNone(later.poll(), "%s: ended with status %s and no window" % (name, later.returncode))
+                    self.monitor.wait_until(lambda: self.answered(later), what="%s: the later copy's end" % name)
+                    printed = later.communicate(timeout=60)[0]
+                    self.assertNotEqual(later.returncode, 0, name)
+                    self.assertEqual(printed, ALREADY_RUNNING, name)
+                finally:
+                    later.kill()
+                    later.wait()
         self.assertEqual(self.started_count(), 1)
 
 

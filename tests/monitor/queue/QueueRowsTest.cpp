@@ -117,39 +117,54 @@ TEST_F(QueueRowsTest, AReadingRefusedByALockKeepsTheRowsReadLast) {
   EXPECT_EQ(queue[1].cells[3], "B1");
 }
 
-// However the queue changes, and whoever changes it, each reading shows what the table holds:
-// what the program's own connection changed is read again order by order, everything after
-// another program's commit or another reader's reading.
+// However the queue changes, and whoever changes it, each reading shows what the table holds,
+// and tells what it changed of the rows (which orders are shown, or only their cells): what the
+// program's own connection changed is read again order by order, everything after another
+// program's commit or another reader's reading.
 TEST_F(QueueRowsTest, EachReadingShowsWhatTheTableHolds) {
+  using Change = QueueRows::Change;
   const std::int32_t first = queueOrder(1250, "A1");
   const std::int32_t second = queueOrder(-300, "A2");
   queueOrder(700, "A3");
   Database& own = modQZ::ConexionBD();
-  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-      {"a new order", [this] { queueOrder(400, "A4"); }},
-      {"a changed seller", [&] { own.execute("UPDATE Cola SET vendedor = 'V9' WHERE id1 = 'A3'"); }},
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    Change changed;
+  };
+  const std::vector<Case> changes = {
+      {"a new order", [this] { queueOrder(400, "A4"); }, Change::Orders},
+      {"a changed seller", [&] { own.execute("UPDATE Cola SET vendedor = 'V9' WHERE id1 = 'A3'"); }, Change::Cells},
+      {"a credit booked", [&] { own.execute("UPDATE Cola SET creditoError = 1500 WHERE id1 = 'A3'"); }, Change::Cells},
       {"an order moved to another id",
-       [&] { own.execute("UPDATE Cola SET idQZ = 1000 WHERE idQZ = " + std::to_string(first)); }},
-      {"a charged refund", [&] { own.execute("DELETE FROM Cola WHERE idQZ = " + std::to_string(second)); }},
+       [&] { own.execute("UPDATE Cola SET idQZ = 1000 WHERE idQZ = " + std::to_string(first)); }, Change::Orders},
+      {"a charged refund", [&] { own.execute("DELETE FROM Cola WHERE idQZ = " + std::to_string(second)); },
+       Change::Orders},
       {"a manual flag and a removal together",
-       [&] { own.execute("BEGIN; UPDATE Cola SET manual = 1 WHERE id1 = 'A4'; DELETE FROM Cola WHERE id1 = 'A3'; COMMIT"); }},
+       [&] { own.execute("BEGIN; UPDATE Cola SET manual = 1 WHERE id1 = 'A4'; DELETE FROM Cola WHERE id1 = 'A3'; COMMIT"); },
+       Change::Orders},
       {"an order rolled back",
-       [&] { own.execute("BEGIN; INSERT INTO Cola (fecha, importe, id1) VALUES ('2025-02-01 10:00:00', 5, 'R'); ROLLBACK"); }},
-      {"another program's change", [this] { otherProgramWrites("UPDATE Cola SET importe = -80 WHERE id1 = 'A4'"); }},
+       [&] { own.execute("BEGIN; INSERT INTO Cola (fecha, importe, id1) VALUES ('2025-02-01 10:00:00', 5, 'R'); ROLLBACK"); },
+       Change::None},
+      {"a booking that leaves the order as it was", [&] { own.execute("UPDATE Cola SET manual = manual"); },
+       Change::None},
+      {"another program's change", [this] { otherProgramWrites("UPDATE Cola SET importe = -80 WHERE id1 = 'A4'"); },
+       Change::Cells},
       {"another reader's reading, then an own change",
        [&] {
          QueueRows().load(own, false);
          own.execute("UPDATE Cola SET id2 = 'Z' WHERE id1 = 'A4'");
-       }},
-      {"every order removed", [&] { own.execute("DELETE FROM Cola"); }},
+       },
+       Change::Cells},
+      {"every order removed", [&] { own.execute("DELETE FROM Cola"); }, Change::Orders},
   };
   queue.load(own, false);
-  for (const auto& [name, change] : changes) {
+  for (const auto& [name, change, changed] : changes) {
     SCOPED_TRACE(name);
     change();
-    queue.load(own, false);
+    EXPECT_EQ(queue.load(own, false), changed);
     const std::vector<std::vector<std::string>> stored =
-        rows("SELECT idQZ, id1, id2, vendedor, importe, manual FROM Cola ORDER BY idQZ");
+        rows("SELECT idQZ, id1, id2, vendedor, importe, manual, coalesce(creditoError, 0) FROM Cola ORDER BY idQZ");
     ASSERT_EQ(queue.size(), static_cast<int>(stored.size()));
     for (int row = 0; row < queue.size(); ++row) {
       const std::vector<std::string>& order = stored[static_cast<std::size_t>(row)];
@@ -157,7 +172,11 @@ TEST_F(QueueRowsTest, EachReadingShowsWhatTheTableHolds) {
       EXPECT_EQ(cellsOf(row)[3], order[1]);
       EXPECT_EQ(cellsOf(row)[4], order[2]);
       EXPECT_EQ(cellsOf(row)[7], order[3]);
-      EXPECT_EQ(cellsOf(row)[queueGrid::kAmountColumn], GlobalVars::FormatoImporte(std::stoll(order[4])));
+      const std::int64_t amount = std::stoll(order[4]);
+      const std::int64_t credit = std::stoll(order[6]);  // here only ever beyond what the order charges
+      EXPECT_EQ(cellsOf(row)[queueGrid::kAmountColumn],
+                credit == 0 ? GlobalVars::FormatoImporte(amount)
+                            : "Enviar paga el cambio debido: " + GlobalVars::FormatoImporte(credit - amount));
       EXPECT_EQ(queue[row].manual, order[5] == "1");
     }
     EXPECT_EQ(queue.refunds(), scalar("SELECT count(*) FROM Cola WHERE importe < 0"));

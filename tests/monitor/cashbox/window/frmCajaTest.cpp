@@ -301,30 +301,10 @@ class WindowsOverTheMainWindowTest : public MainWindowTest {
     std::int32_t paidOut = 0;
     bool ok = false;
     machineObject().Pay(amount, paidOut, ok);
-    window->Bloquear();
-    window->Destroy();
-    wxTheApp->ProcessIdle();
-    window = nullptr;
+    die();
     script("GetLevels error code=5");
     ASSERT_TRUE(start());
     ASSERT_TRUE(modTessivane::settlementPending());
-  }
-
-  /// K1 of 43.21 in the queue; the program dies in its charge once the customer has put 53.21
-  /// in (the link lost before the change came), and starts again: K1 waits for a user's word.
-  std::int32_t chargeKilledWithMoreThanItsAmountIn() {
-    const std::int32_t order = queueOrder(4321, "K1");
-    monitor::journalCall({"ENVIARQZ", order, 4321, ""}, modTessivane::machineHoldings());
-    script("Charge lost paidIn=5321");
-    std::int32_t paidIn = 0;
-    std::int32_t paidOut = 0;
-    bool ok = false;
-    machineObject().Charge(4321, paidIn, paidOut, ok);
-    window->Bloquear();
-    window->Destroy();
-    wxTheApp->ProcessIdle();
-    window = nullptr;
-    return order;
   }
 
   /// Waits, with the window's loops running, until the settlement is over: a while, beside

@@ -60,6 +60,8 @@ class ScriptedDialogs : public platform::ModalResponder {
 
   /// The next answer, after those given so far.
   void then(DialogAnswer answer) { answers_.push_back(std::move(answer)); }
+  /// How many answers are still to be given: a box told after a handler is over comes later.
+  std::size_t waiting() const { return answers_.size(); }
   /// The next file chooser returns these paths; nothing means the person cancels.
   void answerChooser(std::optional<std::vector<std::string>> paths) { choices_.push_back(std::move(paths)); }
   /// How long a dialog may stay open before the test fails (a test that waits inside one).

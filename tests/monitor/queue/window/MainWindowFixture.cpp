@@ -9,16 +9,15 @@
 
 #include "monitor/foundation/Configuracio.h"
 #include "monitor/foundation/DatabaseConnection.h"
+#include "monitor/foundation/MachineObject.h"
+#include "monitor/machine/MachineBalance.h"
+#include "monitor/queue/MachineJournal.h"
 #include "tests/support/GuiTestHelpers.h"
 
 MainWindowTest::MainWindowTest() { modTessivane::UltimoResultado = 0; }
 
 MainWindowTest::~MainWindowTest() {
-  if (window) {
-    window->Bloquear();
-    window->Destroy();
-    wxTheApp->ProcessIdle();
-  }
+  if (window) die();
 }
 
 void MainWindowTest::writeSettings(const std::vector<std::string>& lines, const std::string& sections) {
@@ -62,6 +61,29 @@ std::int32_t MainWindowTest::queueOrder(std::int64_t amount, const std::string& 
   insert.bind(1, amount).bind(2, id1).bind(3, credit).bind(4, manual ? 1 : 0);
   insert.run();
   return static_cast<std::int32_t>(modQZ::ConexionBD().lastInsertId());
+}
+
+void MainWindowTest::die() {
+  window->Bloquear();
+  window->Destroy();
+  wxTheApp->ProcessIdle();
+  window = nullptr;
+}
+
+void MainWindowTest::dieInCharge(std::int32_t order, std::int32_t amount, const std::string& answer) {
+  monitor::journalCall({"ENVIARQZ", order, amount, ""}, modTessivane::machineHoldings());
+  script(answer);
+  std::int32_t paidIn = 0;
+  std::int32_t paidOut = 0;
+  bool ok = false;
+  machineObject().Charge(amount, paidIn, paidOut, ok);
+  die();
+}
+
+std::int32_t MainWindowTest::chargeKilledWithMoreThanItsAmountIn() {
+  const std::int32_t order = queueOrder(4321, "K1");
+  dieInCharge(order, 4321, "Charge lost paidIn=5321");
+  return order;
 }
 
 std::vector<std::vector<std::string>> MainWindowTest::rows(const std::string& sql) {

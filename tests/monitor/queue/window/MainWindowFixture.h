@@ -36,6 +36,15 @@ class MainWindowTest : public DialogWindowTest {
  protected:
   std::int32_t queueOrder(std::int64_t amount, const std::string& id1, bool manual = false,
                           std::int64_t credit = 0);
+  /// The program dies where it stands: its window goes as a killed program's does, closing
+  /// nothing.
+  void die();
+  /// The program dies in `order`'s charge of `amount`, the machine answering as `answer` has it
+  /// (the link lost once money moved), with the call journaled as the program journals it.
+  void dieInCharge(std::int32_t order, std::int32_t amount, const std::string& answer);
+  /// K1 of 43.21 in the queue; the program dies in its charge once the customer has put 53.21
+  /// in (the link lost before the change came). Started again, K1 waits for a user's word.
+  std::int32_t chargeKilledWithMoreThanItsAmountIn();
   std::vector<std::vector<std::string>> rows(const std::string& sql);
   std::string cell(int row, int column);
 

@@ -44,6 +44,7 @@
 #include "monitor/foundation/dialogs/frmTexto.h"
 #include "monitor/machine/MachineThread.h"
 #include "monitor/machine/SimulatedMachine.h"
+#include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/QueueGridRules.h"
 #include "monitor/queue/window/QueueGridTable.h"
@@ -769,14 +770,17 @@ TEST_F(MainWindowTest, TheRefundNoticePaysOutOnlyOnItsAceptarPressedOnPurpose) {
 
 // A charge or a refund whose link dropped once the machine had moved part of it is told once, in
 // one box: the link was lost, what the machine holds of the order, what is left; Aceptar has the
-// rest moved, Cancelar leaves the order queued with what it holds. The lost call explains the
-// machine's balance at the reconnection: no balance message.
+// rest moved, Cancelar leaves the order queued with what it holds. A payout of change owed speaks
+// of the payout: what it paid and what is still to pay, as it said "ya ha cobrado de él: 48,21" and
+// "Queda por cobrar: -5,00". The lost call explains the machine's balance at the reconnection: no
+// balance message.
 TEST_F(MainWindowTest, AnOrderWhoseLinkDroppedAfterMoneyMovedIsToldOnceInOneBoxThatAsksForTheRest) {
   struct Case {
     const char* ticket;
     std::int64_t amount;
+    std::int64_t credit;  // what the order holds of the customer's before its send
     const char* script;
-    int answer;
+    std::vector<int> answers;  // the box ahead of a payout's (Aceptar), then the lost link's
     std::string title;
     std::string text;
     std::vector<std::string> moves;  // the machine's ledger, without the lines' numbers
@@ -786,36 +790,43 @@ TEST_F(MainWindowTest, AnOrderWhoseLinkDroppedAfterMoneyMovedIsToldOnceInOneBoxT
   const auto amount = [](std::int64_t minor) { return GlobalVars::FormatoImporte(minor); };
   const std::string lost = "Se perdió la conexión con la máquina durante el ";
   const std::vector<Case> cases{
-      {"L1", 1250, "Charge lost paidIn=500", 4, "Monitor - Conexión perdida durante el cobro",
+      {"L1", 1250, 0, "Charge lost paidIn=500", {4}, "Monitor - Conexión perdida durante el cobro",
        lost + "cobro de L1 (" + amount(1250) + ") y se ha vuelto a conectar.\nLa máquina ya ha cobrado de él: " +
            amount(500) + "\nQueda por cobrar: " + amount(750) +
            "\nPulse Aceptar para completar el cobro, o Cancelar para dejar el pedido en la cola con lo ya cobrado.",
        {"Charge amount=1250 paidIn=500 paidOut=0 ok=0 code=1", "Charge amount=750 paidIn=750 paidOut=0 ok=1 code=0"},
        {{"ERROR", "1250", "500", "0"}, {"OK", "750", "750", "0"}}, {}},
-      {"A2", -1500, "Charge lost paidOut=500", 4, "Monitor - Conexión perdida durante el abono",
+      {"A2", -1500, 0, "Charge lost paidOut=500", {4}, "Monitor - Conexión perdida durante el abono",
        lost + "abono de A2 (" + amount(-1500) + ") y se ha vuelto a conectar.\nLa máquina ya ha pagado de él: " +
            amount(500) + "\nQueda por pagar: " + amount(1000) +
            "\nPulse Aceptar para completar el abono, o Cancelar para dejar el pedido en la cola con lo ya pagado.",
        {"Charge amount=-1500 paidIn=0 paidOut=500 ok=0 code=1", "Charge amount=-1000 paidIn=0 paidOut=1000 ok=1 code=0"},
        {{"ERROR", "-1500", "0", "500"}, {"OK", "-1000", "0", "1000"}}, {}},
-      {"L3", 1250, "Charge lost paidIn=500", 2, "Monitor - Conexión perdida durante el cobro", "",
+      {"L3", 1250, 0, "Charge lost paidIn=500", {2}, "Monitor - Conexión perdida durante el cobro", "",
        {"Charge amount=1250 paidIn=500 paidOut=0 ok=0 code=1"}, {{"ERROR", "1250", "500", "0"}}, {{"500"}}},
+      {"K4", 4321, 5321, "Charge lost paidOut=500", {4, 2}, "Monitor - Conexión perdida durante el pago del cambio",
+       "Se perdió la conexión con la máquina durante el pago del cambio debido al cliente de K4 y se ha vuelto a "
+       "conectar.\nLa máquina ya ha pagado al cliente: " +
+           amount(500) + "\nQueda por pagar: " + amount(500) +
+           "\nPulse Aceptar para pagar el resto del cambio, o Cancelar para dejar el pedido en la cola con el cambio "
+           "aún por pagar.\nAl pulsar Aceptar, la máquina pagará al cliente: " + amount(500),
+       {"Charge amount=-1000 paidIn=0 paidOut=500 ok=0 code=1"}, {{"ERROR", "4321", "0", "500"}}, {{"4821"}}},
   };
   writeSettings({"MODO=MANUAL"});
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // a first start: the balance differs from none
   ASSERT_TRUE(start());
   for (const Case& test : cases) {
-    const std::string which = std::string(test.ticket) + " answered " + std::to_string(test.answer);
-    queueOrder(test.amount, test.ticket);
+    const std::string which = std::string(test.ticket) + " answered " + std::to_string(test.answers.back());
+    queueOrder(test.amount, test.ticket, false, test.credit);
     window->CargarCola();
     const std::size_t boxes = dialogs.seen().size();
     const std::size_t moved = programMachine.ledger().size();
     script(test.script);
-    dialogs.then(DialogAnswer::Button(test.answer));
-    window->grdQZ_Click(1, queueGrid::kSendColumn);
+    for (const int answer : test.answers) dialogs.then(DialogAnswer::Button(answer));
+    window->grdQZ_Click(window->grid().GetNumberRows(), queueGrid::kSendColumn);  // the order just queued
     runFor(200);  // time for a box that should not come
 
-    ASSERT_EQ(dialogs.seen().size(), boxes + 1) << which;
+    ASSERT_EQ(dialogs.seen().size(), boxes + test.answers.size()) << which;
     EXPECT_EQ(dialogs.seen().back().title, test.title) << which;
     if (!test.text.empty()) {
       EXPECT_EQ(dialogs.seen().back().text, test.text) << which;
@@ -862,6 +873,156 @@ TEST_F(MainWindowTest, ASaleChargedOnTheRetryAfterALostLinkIsToldOnceAsCharged) 
                 ") y se ha vuelto a conectar.\nEl cobro se ha completado: está cobrado, no lo cobre de nuevo.");
   EXPECT_EQ(label(*window, "lbEstado"), "");
 }
+
+// K1 of 43.21, whose charge the program died in once the customer had put 53.21 in, is shown by
+// a window whose queue passes have counted the queue since. Each booking that changes what its
+// Enviar does leaves the queue its orders and their amounts' total, which the passes count: the
+// word that 10.00 of change is owed (its payout declined), the payout cut off by a lost link once
+// it paid 5.00, a payout failing once it paid 2.00 more. The row says what its Enviar does now
+// once the click that booked it is over; it read "43,21 €" with the charge's arrow until another
+// order came.
+TEST_F(MainWindowTest, AnOrdersRowSaysWhatItsEnviarDoesOnceTheClickThatChangedItIsOver) {
+  struct Step {
+    const char* name;
+    const char* script;  // the machine's answer to the step's call, if it makes one
+    std::vector<DialogAnswer> answers;
+    std::int64_t owed;  // what the row says is owed afterwards; 0: the order has gone
+  };
+  const std::vector<Step> steps{
+      {"the word, its payout declined",
+       "",
+       {DialogAnswer::Button(7), typeAmount("53,21"), typeAmount("0"), DialogAnswer::Button(6),
+        DialogAnswer::Button(2)},
+       1000},
+      {"a payout cut off by a lost link once it paid 5.00",
+       "Charge lost paidOut=500",
+       {DialogAnswer::Button(4), DialogAnswer::Button(2)},
+       500},
+      {"a payout failing once it paid 2.00 more",
+       "Charge error code=4 paidOut=200",
+       {DialogAnswer::Button(4), DialogAnswer::Button(1)},
+       300},
+      {"the last payout", "", {DialogAnswer::Button(4)}, 0},
+  };
+  TestLocale spanish("es_ES.UTF-8");
+  writeSettings({"MODO=MANUAL"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  const std::int32_t order = chargeKilledWithMoreThanItsAmountIn();
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(runUntil([&] { return monitor::hasUnknownOutcome(order) && window->processor().ColaCuenta() == 1; }));
+  ASSERT_EQ(cell(1, queueGrid::kAmountColumn), GlobalVars::FormatoImporte(4321));
+
+  for (const Step& step : steps) {
+    if (*step.script) script(step.script);
+    for (const DialogAnswer& answer : step.answers) dialogs.then(answer);
+    window->grdQZ_Click(1, queueGrid::kSendColumn);
+    if (step.owed == 0) {
+      EXPECT_EQ(window->filasGrid(), 1) << step.name;
+    } else {
+      EXPECT_EQ(cell(1, queueGrid::kAmountColumn),
+                "Enviar paga el cambio debido: " + GlobalVars::FormatoImporte(step.owed))
+          << step.name;
+      EXPECT_EQ(cell(1, queueGrid::kSendColumn), "-") << step.name;
+    }
+    // The machine's error is told once the click is over.
+    ASSERT_TRUE(runUntil([&] { return dialogs.waiting() == 0; })) << step.name;
+  }
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+namespace {
+
+class OrderRowTest;
+
+constexpr int kOrdersBeforeT1 = 80;
+
+// A road that books something of the queued order T1 of 10.00 with no click on the grid,
+// answering the boxes it brings, the grid scrolled to T1 before the booking can show: what T1's
+// row then reads where the amount goes (that the order holds part of it paid, or not), and
+// whether it is left to the cashier (red).
+struct RowRoad {
+  const char* name;
+  void (OrderRowTest::*take)(ScriptedDialogs& dialogs, std::int32_t order);
+  bool partPaid;
+  bool manual;
+};
+
+class OrderRowTest : public MainWindowTest, public testing::WithParamInterface<RowRoad> {
+ public:
+  // The cashier turns the queue AUTO; the pass's charge of T1 fails once the machine took 5.00,
+  // and the queue turns MANUAL again.
+  void passChargeFailing(ScriptedDialogs& dialogs, std::int32_t) {
+    scrollToT1();
+    script("Charge error code=4 paidIn=500");
+    dialogs.then(DialogAnswer::Button(1));  // the machine's error
+    window->processor().btnModo_Click(0);
+  }
+
+  // The program dies in T1's charge once the machine took 5.00, and starts again while the
+  // machine's first reading fails: the settlement waits for the reading that answers, which comes
+  // while a window is open over the main window (it pauses the main window, and so its passes).
+  void restartSettledBeneathAWindow(ScriptedDialogs&, std::int32_t order) {
+    dieInCharge(order, 1000, "Charge lost paidIn=500");
+    script("GetLevels error code=5");
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(modTessivane::settlementPending());
+    ASSERT_EQ(window->grid().GetCellTextColour(kOrdersBeforeT1, queueGrid::kAmountColumn),
+              window->grid().GetDefaultCellTextColour());
+    scrollToT1();
+    window->Bloquear();
+  }
+
+  // Where the cashier scrolled the grid to: as far as it goes, T1 in sight.
+  int top = 0;
+
+ private:
+  void scrollToT1() {
+    window->grid().Scroll(0, kOrdersBeforeT1);
+    top = window->topRow();
+  }
+};
+
+const RowRoad kRowRoads[] = {
+    {"APassChargeFailingOnceTheMachineTookPart", &OrderRowTest::passChargeFailing, true, false},
+    {"ARestartSettlementBeneathAWindow", &OrderRowTest::restartSettledBeneathAWindow, false, true},
+};
+
+}  // namespace
+
+// What a queue pass or the settlement's timer books of an order shows on its row as soon as it is
+// written, though the queue keeps its orders and their amounts' total: a pass's charge that
+// failed once the machine took 5.00 of T1's 10.00 ("! >>> " before the amount), a restart's
+// settlement, made beneath a window open over the main window once the machine's first reading
+// after the start had failed, that leaves T1 to the cashier's word (its row red). Each row kept
+// what it showed until another order came. T1 comes after 80 orders left to the cashier: the
+// grid stays where the cashier scrolled it to T1, and nothing more is sent.
+TEST_P(OrderRowTest, AnOrdersRowFollowsWhatAPassOrTheSettlementBooksOfIt) {
+  writeSettings({"MODO=MANUAL"});
+  for (int earlier = 0; earlier < kOrdersBeforeT1; ++earlier) queueOrder(100, "M" + std::to_string(earlier), true);
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  const std::int32_t order = queueOrder(1000, "T1");
+  ASSERT_TRUE(runUntil([&] { return window->processor().ColaCuenta() == kOrdersBeforeT1 + 1; }));
+  (this->*GetParam().take)(dialogs, order);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_GT(top, 1);
+  const std::string amount = (GetParam().partPaid ? "! >>> " : "") + GlobalVars::FormatoImporte(1000);
+  const wxColour colour = GetParam().manual ? wxColour(255, 0, 0) : window->grid().GetDefaultCellTextColour();
+  EXPECT_TRUE(runUntil([&] {
+    return cell(kOrdersBeforeT1 + 1, queueGrid::kAmountColumn) == amount &&
+           window->grid().GetCellTextColour(kOrdersBeforeT1, queueGrid::kAmountColumn) == colour;
+  })) << cell(kOrdersBeforeT1 + 1, queueGrid::kAmountColumn);
+  EXPECT_EQ(window->topRow(), top);
+  EXPECT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
+  runFor(200);  // time for a send that should not come
+  EXPECT_EQ(mode.mode(), "MANUAL");
+  EXPECT_EQ(programMachine.ledger().size(), 1u);
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, OrderRowTest, testing::ValuesIn(kRowRoads),
+                         [](const testing::TestParamInfo<RowRoad>& info) { return std::string(info.param.name); });
 
 // The status line shows the machine's error of the charge that failed, as the machine told it,
 // though the balance read for its booking answered without error, while the box tells it too;
@@ -1357,30 +1518,34 @@ class ManualsButtonTest : public MainWindowTest, public testing::WithParamInterf
 
 }  // namespace
 
-// The "?" button hands the manuals' address to the desktop's opener. Where nothing opens it, the
-// cashier is told so in the program's own message and language, naming what could not be
-// opened; the toolkit's English box never comes.
+// The "?" button hands the manuals' address to the desktop's opener. Where nothing opens it, or
+// the opener fails (its failure line landed on the terminal, and nothing was shown), the cashier
+// is told so in the program's own message and language, naming what could not be opened; the
+// toolkit's English box never comes, and what the opener prints lands nowhere.
 TEST_P(ManualsButtonTest, TheManualsOpenOrTheCashierIsToldWhatCouldNotBeOpened) {
   const std::string address = "morvantile-manuales://manuals.morvantile.invalid/Tessivane-Manuals.zip";
   writeSettings({"MODO=MANUAL"}, "[settings]\r\nmanuals_url=" + address + "\r\n");
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
   const std::size_t before = dialogs.seen().size();
-  if (!GetParam().opens) dialogs.then(DialogAnswer::Button(1));
+  const bool opens = GetParam().opens();
+  if (!opens) dialogs.then(DialogAnswer::Button(1));
   const SystemMessageBoxes toolkitBoxes;
   std::string handed;
+  std::string printed;
   {
-    const DesktopOpener opener(folders.root() / "desktop", GetParam().opens);
+    const DesktopOpener opener(folders.root() / "desktop", GetParam().opener);
+    testing::internal::CaptureStderr();
     window->controls().get<ZezurEvIveza>("btnW", 2)->Press();
-    if (GetParam().opens) {
-      EXPECT_TRUE(runUntil([&] { return !opener.opened().empty(); }));
-    }
+    EXPECT_TRUE(runUntil([&] { return opens ? !opener.opened().empty() : dialogs.waiting() == 0; }));
+    printed = testing::internal::GetCapturedStderr();
     handed = opener.opened();
   }
-  runFor(200);
+  runFor(200);  // time for a box that should not come
+  EXPECT_EQ(printed.find(kOpenerFailureLine), std::string::npos) << printed;
   EXPECT_THAT(toolkitBoxes.messages(), testing::Not(testing::Contains(testing::HasSubstr(address))))
       << "the toolkit's own box, in English";
-  if (GetParam().opens) {
+  if (opens) {
     EXPECT_EQ(handed, address);
     EXPECT_EQ(dialogs.seen().size(), before) << "nothing to tell";
     return;
