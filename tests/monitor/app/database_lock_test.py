@@ -11,7 +11,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from running_monitor import MonitorTest, main, xdotool  # noqa: E402
-from road import Till  # noqa: E402
+from road import WAIT_SECONDS, Till  # noqa: E402
 
 # How long a request waits for another program's lock before it is refused.
 BUSY_TIMEOUT = 1.0
@@ -55,7 +55,7 @@ class DatabaseLockTest(MonitorTest):
         log = self.monitor.day_log()
         self.assertEqual(log.count("TIMER_COLA_ERROR_5 - database is locked"), 1, log)
         self.monitor.close()
-        self.assertEqual(self.monitor.process.wait(timeout=60), 0, "\n".join(self.monitor.lines[-30:]))
+        self.assertEqual(self.monitor.process.wait(timeout=WAIT_SECONDS), 0, "\n".join(self.monitor.lines[-30:]))
 
 
 if __name__ == "__main__":
