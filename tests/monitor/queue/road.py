@@ -11,14 +11,10 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "fakes"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
 from till_client import Till  # noqa: E402,F401  (re-exported for the tests)
 from machine_stock import move_out_of_band  # noqa: E402
-
-# How long a wait for what the program does (a line, a reply, its end, a state of its files) may
-# last before it counts as a hang. Generous: the program runs under the sanitizers beside the whole
-# suite, on a machine other sessions may load so that this one gets a small share of it, and
-# these tests check what it does, not how fast.
-WAIT_SECONDS = 300
+from waiting import WAIT_SECONDS  # noqa: E402,F401  (re-exported for the tests)
 
 
 class Road:
