@@ -36,7 +36,8 @@ class RoadTest(unittest.TestCase):
 
     def tearDown(self):
         self.assertTrue(self.road.alive(), "payment-road ended: %r" % self.road.lines[-10:])
-        self.road.stop()
+        # Its end counts too: what the sanitizers find as it ends makes it end with status 1.
+        self.assertEqual(self.road.stop(), 0, "payment-road's end: %r" % self.road.lines[-10:])
         self.folder.cleanup()
 
 
