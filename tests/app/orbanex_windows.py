@@ -11,7 +11,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-from waiting import wait_for  # noqa: E402,F401  (the tests' waits, given with the windows)
+from waiting import WAIT_SECONDS, wait_for  # noqa: E402,F401  (the tests' waits, given with the windows)
 from x_display import XDisplay  # noqa: E402
 
 SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "orbanex-with-doubles"
@@ -35,7 +35,8 @@ ONE_RECORD = b"\x05\x00\x00abcd"
 
 
 def xdotool(*arguments):
-    return subprocess.run(["xdotool", *map(str, arguments)], capture_output=True, text=True, timeout=30).stdout
+    return subprocess.run(["xdotool", *map(str, arguments)], capture_output=True, text=True,
+                          timeout=WAIT_SECONDS).stdout
 
 
 def visible_windows(pid):
@@ -93,7 +94,7 @@ class Orbanex:
     def end(self):
         """The exit status and what went to the standard error stream."""
         try:
-            status = self.process.wait(timeout=20)
+            status = self.process.wait(timeout=WAIT_SECONDS)
         finally:
             if self.process.poll() is None:
                 self.process.kill()
@@ -188,7 +189,7 @@ class OrbanexWithDoubles:
 
     def close(self):
         click(self.main, CLOSE)
-        return self.process.wait(timeout=120)
+        return self.process.wait(timeout=WAIT_SECONDS)
 
     def closed_after(self, steps, picture):
         """The test's steps, then CERRAR: the script's status, its output printed. When a step
@@ -201,7 +202,7 @@ class OrbanexWithDoubles:
             display.save_screen(str(picture))
             display.close()
             os.kill(self.orbanex, signal.SIGKILL)
-            self.process.wait(timeout=60)
+            self.process.wait(timeout=WAIT_SECONDS)
             print("\n".join(self.lines))
             raise
         print("\n".join(self.lines))

@@ -85,9 +85,16 @@ class RunningProgram {
   std::optional<int> status_;
 };
 
-bool waitUntil(const std::function<bool()>& condition) {
-  for (int i = 0; i < 600 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  return condition();
+// Asks the condition again and again for at most `deadline`, which only tells a hang from a slow
+// start: the program runs under the sanitizers, beside the whole suite.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::steady_clock::duration deadline = std::chrono::seconds(30)) {
+  const auto givenUp = std::chrono::steady_clock::now() + deadline;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= givenUp) return condition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }
 
 class TessivaneStartTest : public FoundationTest {
@@ -250,11 +257,14 @@ TEST_F(TessivaneStartTest, AnOrderServerPortThatCannotBeListenedOnEndsTheStart) 
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(program.isRunning()) << "the program waits on its message";
 
-  // The message box, centred on the screen, takes the cashier's Enter.
+  // The message box, centred on the screen, takes the cashier's Enter; one pressed before a
+  // loaded machine has shown it is lost, as the cashier's would be, who presses again.
   wxUIActionSimulator cashier;
-  cashier.MouseMove(wxGetDisplaySize().x / 2, wxGetDisplaySize().y / 2);
-  cashier.Char(WXK_RETURN);
-  EXPECT_TRUE(waitUntil([&] { return !program.isRunning(); })) << "the start ends";
+  EXPECT_TRUE(waitUntil([&] {
+    cashier.MouseMove(wxGetDisplaySize().x / 2, wxGetDisplaySize().y / 2);
+    cashier.Char(WXK_RETURN);
+    return waitUntil([&] { return !program.isRunning(); }, std::chrono::seconds(1));
+  })) << "the start ends";
   EXPECT_NE(program.exitStatus(), std::optional<int>(0));
   EXPECT_NE(program.exitStatus(), std::optional<int>(-1)) << "ended, not killed";
   EXPECT_EQ(realDayLog().find("CONECTARMORVA"), std::string::npos) << realDayLog();

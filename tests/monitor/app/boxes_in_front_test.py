@@ -25,8 +25,6 @@ SYSTEM_BOX_BUTTON_FROM_CORNER = (40, 25)
 CAJA_FROM_CORNER = (385, 40)
 CLOSING_FROM_BOTTOM_LEFT = (215, 42)
 CASH_BOX_WIDTH = 1014
-# How long a box may take to come back in front once a window came over it.
-IN_FRONT_SECONDS = 10
 
 
 class BoxesInFrontTest(MonitorTest):
@@ -48,7 +46,7 @@ class BoxesInFrontTest(MonitorTest):
         """The program's windows come to stand as `windows`, the lowest first: the main window
         beneath every other, each box above the one it blocks."""
         try:
-            self.monitor.wait_until(lambda: self.stacked() == windows, timeout=IN_FRONT_SECONDS, what=what)
+            self.monitor.wait_until(lambda: self.stacked() == windows, what=what)
         except AssertionError:
             self.assertEqual(self.stacked(), windows, what)
 
@@ -57,8 +55,7 @@ class BoxesInFrontTest(MonitorTest):
         xdotool("mousemove", "--sync", *point)
         xdotool("click", "1")
         try:
-            self.monitor.wait_until(lambda: window not in self.monitor.windows(), timeout=IN_FRONT_SECONDS,
-                                    what=what)
+            self.monitor.wait_until(lambda: window not in self.monitor.windows(), what=what)
         except AssertionError:
             self.fail("%s: the click did not reach it; the windows, the lowest first: %s" % (what, self.stacked()))
 

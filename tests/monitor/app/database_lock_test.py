@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The real tessivane under Xvfb while another program holds its database under a write lock:
-each till, on a connection of its own, is answered "NOK|Failed" within the busy time-out and a
-second; the main window answers its close button with its question; once the lock ends, an
-order is taken and charged."""
+each till, on a connection of its own, is answered "NOK|Failed" while the lock still holds, once
+its request has waited the busy time-out; the main window answers its close button with its
+question; once the lock ends, an order is taken and charged."""
 
 import sqlite3
 import sys
@@ -11,11 +11,13 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from running_monitor import MonitorTest, main, xdotool  # noqa: E402
-from road import Till  # noqa: E402
+from road import WAIT_SECONDS, Till  # noqa: E402
 
+# How long a request waits for another program's lock before it is refused.
 BUSY_TIMEOUT = 1.0
-ANSWER_BOUND = BUSY_TIMEOUT + 1.0
-NO_ANSWER_SECONDS = 10
+# A till the program kept waiting for the lock's end shows as never answered, however slowly a
+# loaded machine runs.
+NO_ANSWER_SECONDS = 60
 
 
 class DatabaseLockTest(MonitorTest):
@@ -37,7 +39,7 @@ class DatabaseLockTest(MonitorTest):
             for _ in range(3):
                 reply, seconds = self.timed_state("PING")
                 self.assertEqual(reply, "NOK|Failed")
-                self.assertLess(seconds, ANSWER_BOUND)
+                self.assertGreaterEqual(seconds, BUSY_TIMEOUT)
                 time.sleep(2)
             shown = set(self.monitor.windows())
             self.monitor.ask_to_close()
@@ -53,7 +55,7 @@ class DatabaseLockTest(MonitorTest):
         log = self.monitor.day_log()
         self.assertEqual(log.count("TIMER_COLA_ERROR_5 - database is locked"), 1, log)
         self.monitor.close()
-        self.assertEqual(self.monitor.process.wait(timeout=60), 0, "\n".join(self.monitor.lines[-30:]))
+        self.assertEqual(self.monitor.process.wait(timeout=WAIT_SECONDS), 0, "\n".join(self.monitor.lines[-30:]))
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
-from road import Road  # noqa: E402
+from road import WAIT_SECONDS, Road  # noqa: E402
 from x_display import XDisplay  # noqa: E402
 
 # The denominations of the simulated machine, each with no piece: the balance read at start-up
@@ -42,10 +42,15 @@ FIRST_ROW_FROM_TOP = 162
 SEND_COLUMN_FROM_RIGHT = 82
 
 
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
+def reserved_port():
+    """A loopback port the system gives no other program while the returned socket is open: bound
+    with its address reusable and never listening, so the program under test, whose order server
+    reuses the address too, listens on it whenever it starts, and no other test's server or
+    connection takes it meanwhile."""
+    reservation = socket.socket()
+    reservation.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    reservation.bind(("127.0.0.1", 0))
+    return reservation
 
 
 def ordinary_user():
@@ -68,17 +73,17 @@ def switch_to(user):
 
 def xdotool(*arguments):
     return subprocess.run(["xdotool", *map(str, arguments)], check=True, capture_output=True, text=True,
-                          timeout=30).stdout
+                          timeout=WAIT_SECONDS).stdout
 
 
 def shown_windows(pid):
     """The shown windows of process `pid`: (x, y, width, height) by window id."""
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True, text=True,
-                           timeout=30).stdout.split()
+                           timeout=WAIT_SECONDS).stdout.split()
     shown = {}
     for window in found:
         asked = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
-                               timeout=30)
+                               timeout=WAIT_SECONDS)
         if asked.returncode != 0:
             continue  # closed since the search
         geometry = dict(line.split("=") for line in asked.stdout.split())
@@ -107,7 +112,8 @@ class Monitor(Road):
     def __init__(self, program, folder, mode="AUTO", ini="", user=None):
         super().__init__(program, folder, mode=mode)
         self.user = user
-        self.port = free_port()
+        self.reservation = reserved_port()
+        self.port = self.reservation.getsockname()[1]
         with (self.home / "Tessivane.ini").open("a", encoding="utf-8", newline="") as settings:
             settings.write("[CONECTOR]\r\nZEVivePort=%d\r\n%s" % (self.port, ini))
         machine = self.home / "simulated_machine"
@@ -160,7 +166,7 @@ class Monitor(Road):
 
     def add_until_taken(self, id1, amount):
         """A till's order, asked again while the monitor answers "NOK|Failed"."""
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + WAIT_SECONDS
         replies = []
         while time.monotonic() < deadline:
             with self.till() as till:
@@ -178,7 +184,7 @@ class Monitor(Road):
 
     def end(self):
         self.process.send_signal(signal.SIGTERM)
-        self.process.wait(timeout=60)
+        self.process.wait(timeout=WAIT_SECONDS)
         self.process.stdin.close()
 
     def windows(self):
@@ -199,7 +205,7 @@ class Monitor(Road):
         """Clicks at (x, y) until `until` holds: a click that comes while the machine works
         meets a control that is off, and is lost, as a cashier's would be."""
         xdotool("mousemove", "--sync", x, y)
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + WAIT_SECONDS
         while time.monotonic() < deadline:
             time.sleep(0.3)
             xdotool("click", "1")
@@ -254,13 +260,13 @@ class Monitor(Road):
     def new_windows(self, shown):
         return set(self.windows()) - shown
 
-    def answer_new_window(self, shown, timeout=60):
+    def answer_new_window(self, shown, timeout=WAIT_SECONDS):
         """Waits for a window that was not among `shown` (a message) and presses Enter on it,
         which takes its default button."""
         self.point_at_new_window(shown, timeout)
         xdotool("key", "Return")
 
-    def answer_new_windows(self, shown, timeout=60):
+    def answer_new_windows(self, shown, timeout=WAIT_SECONDS):
         """Presses Enter on the windows that were not among `shown` until none is left: a key
         that comes while the machine works meets a box that is off, and is lost, as a
         cashier's would be."""
@@ -273,14 +279,14 @@ class Monitor(Road):
             xdotool("key", "Return")
             time.sleep(0.5)
 
-    def point_at_new_window(self, shown, timeout=60):
+    def point_at_new_window(self, shown, timeout=WAIT_SECONDS):
         """Waits for a window that was not among `shown` and points at it."""
         self.wait_until(lambda: self.new_windows(shown), timeout=timeout, what="a new window")
         window = self.windows()[next(iter(self.new_windows(shown)))]
         xdotool("mousemove", "--sync", window[0] + window[2] // 2, window[1] + 10)
         time.sleep(0.3)
 
-    def click_first_button(self, shown, timeout=60):
+    def click_first_button(self, shown, timeout=WAIT_SECONDS):
         """Waits for a window that was not among `shown` (a message) and clicks its first button."""
         self.wait_until(lambda: self.new_windows(shown), timeout=timeout, what="a new window")
         x, y, width, height = self.windows()[next(iter(self.new_windows(shown)))]
@@ -307,6 +313,7 @@ class MonitorTest(unittest.TestCase):
     def tearDown(self):
         if self.monitor.process and self.monitor.alive():
             self.monitor.kill()
+        self.monitor.reservation.close()
         self.folder.cleanup()
         self.display.close()
 
@@ -318,7 +325,7 @@ class MonitorTest(unittest.TestCase):
 
     def exited(self):
         """The program ends with status 0 (else what it printed shows)."""
-        status = self.monitor.process.wait(timeout=60)
+        status = self.monitor.process.wait(timeout=WAIT_SECONDS)
         self.assertEqual(status, 0, "\n".join(self.monitor.lines[-30:]))
 
 

@@ -17,17 +17,26 @@
 
 namespace {
 
-// A client whose charge takes a while and can fail by raising, watched from the caller's side.
+// Long enough for any loaded machine: a held charge that is never let go means the caller's
+// events did not run while it waited.
+constexpr auto kHeldAtMost = std::chrono::seconds(60);
+
+// A client whose charge, once `held`, runs until the caller's side lets it go, and can fail by
+// raising, watched from the caller's side.
 class SlowMachine : public FakeMachineObject {
  public:
   std::atomic<bool> charging{false};
+  std::atomic<bool> held{false};
   std::thread::id callingThread;
 
   void Charge(std::int32_t amount, std::int32_t& paidIn, std::int32_t& paidOut, bool& ok) override {
     callingThread = std::this_thread::get_id();
     if (amount < 0) throw MachineError(77, "the client failed");
     charging = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto givenUp = std::chrono::steady_clock::now() + kHeldAtMost;
+    while (held && std::chrono::steady_clock::now() < givenUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     charging = false;
     paidIn = amount;
     paidOut = 0;
@@ -69,7 +78,9 @@ TEST(MachineThreadTest, EventsRunWhileACallWaitsAndPropertiesAnswerAtOnce) {
     } catch (const std::logic_error&) {
       secondCallRefused = true;
     }
+    if (ticksDuringCharge > 3) slow.held = false;
   });
+  slow.held = true;
   timer.Start(20);
   const std::int32_t paidIn = charged(machine, 1250);
   timer.Stop();
@@ -96,7 +107,8 @@ TEST(MachineThreadTest, ACallThatEndsUnderAMessageBoxReturnsOnceTheBoxCloses) {
   auto client = std::make_unique<SlowMachine>();
   SlowMachine& slow = *client;
   MachineThread machine(std::move(client));
-  // A message box opened during the charge, and closed well after the charge has ended.
+  // A message box opened during the charge, which is let go under it; the box closes once the
+  // charge has ended.
   bool boxShown = false;
   bool chargeEndedUnderTheBox = false;
   wxTimer opener;
@@ -106,12 +118,15 @@ TEST(MachineThreadTest, ACallThatEndsUnderAMessageBoxReturnsOnceTheBoxCloses) {
     std::unique_ptr<wxEventLoopBase> box(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
     wxTimer closer;
     closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-      chargeEndedUnderTheBox = !slow.charging;
+      slow.held = false;
+      if (slow.charging) return;
+      chargeEndedUnderTheBox = true;
       box->ScheduleExit();
     });
-    closer.StartOnce(600);
+    closer.Start(20);
     box->Run();
   });
+  slow.held = true;
   opener.Start(20);
   EXPECT_EQ(charged(machine, 500), 500);
   opener.Stop();
@@ -128,13 +143,19 @@ TEST_F(MachineThreadFailureTest, AHandlersFailureDuringTheWaitIsReportedAndTheCa
   auto client = std::make_unique<SlowMachine>();
   SlowMachine& slow = *client;
   MachineThread machine(std::move(client));
+  // The charge is let go only once the wait has gone on after the failure.
   bool raised = false;
   wxTimer failing;
   failing.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (raised || !slow.charging) return;
+    if (!slow.charging) return;
+    if (raised) {
+      slow.held = false;
+      return;
+    }
     raised = true;
     throw std::runtime_error("a handler failed");
   });
+  slow.held = true;
   failing.Start(20);
   messages.expect("Error inesperado", "a handler failed");
   EXPECT_EQ(charged(machine, 1250), 1250);

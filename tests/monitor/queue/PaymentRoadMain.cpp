@@ -155,6 +155,7 @@ class PaymentRoad : public wxAppConsole {
   bool readArguments();
   bool startRoad();
   void readControls();
+  void stopReadingControls();
   void control(const std::string& line);
 
   std::optional<std::uint16_t> port_;
@@ -250,8 +251,17 @@ void PaymentRoad::readControls() {
   }
 }
 
+// Each line read is handed over with CallAfter, which wakes the main loop; the reader must be
+// done with that before the loop ends and is destroyed, or it locks the lock of a loop that is
+// gone and waits on it for ever, while OnExit waits for the reader.
+void PaymentRoad::stopReadingControls() {
+  stopping_ = true;
+  if (controls_.joinable()) controls_.join();
+}
+
 void PaymentRoad::control(const std::string& line) {
   if (line == "quit") {
+    stopReadingControls();
     // Also during a machine call, where ExitMainLoop would do nothing: the main loop ends
     // once the call's nested loop has.
     GetMainLoop()->ScheduleExit();
@@ -266,8 +276,7 @@ void PaymentRoad::control(const std::string& line) {
 }
 
 int PaymentRoad::OnExit() {
-  stopping_ = true;
-  if (controls_.joinable()) controls_.join();
+  stopReadingControls();
   server_.reset();
   installMachineObjectFactory({});
   modQZ::ConexionBD().close();

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The order server of payment-road while another program holds a lock on the database: each
-till, on a connection of its own, is answered within the busy time-out and a second, with
-"NOK|Failed" for what the lock keeps from the database; the queue meets the lock, tells it once
-in the day log and goes on once the lock ends."""
+till, on a connection of its own, is answered while the lock still holds, with "NOK|Failed" once
+what the lock keeps from the database has waited the busy time-out; the queue meets the lock,
+tells it once in the day log and goes on once the lock ends."""
 
 import sqlite3
 import time
@@ -11,11 +11,11 @@ import unittest
 from order_server_test import RoadTest
 from road import Till, program_from_arguments
 
-# How long a request waits for another program's lock, and how long a till may wait for its reply.
+# How long a request waits for another program's lock before it is refused.
 BUSY_TIMEOUT = 1.0
-ANSWER_BOUND = BUSY_TIMEOUT + 1.0
-# Long enough for a till that is never answered to show as such, not as slow.
-NO_ANSWER_SECONDS = 10
+# The lock is held until every reply is in or this long has passed: a till the server kept
+# waiting for the lock's end shows as never answered, however slowly a loaded machine runs.
+NO_ANSWER_SECONDS = 60
 LOCKED_LINE = "database is locked"
 
 
@@ -67,9 +67,12 @@ class DatabaseLockTest(RoadTest):
         return answers
 
     def assert_answered(self, requests, replies):
+        """Each reply as expected, while the lock holds; a refusal only once its request has waited
+        the busy time-out for the lock."""
         for (reply, seconds), request, expected in zip(self.timed(*requests), requests, replies):
             self.assertEqual(reply, expected, request)
-            self.assertLess(seconds, ANSWER_BOUND, "%s answered after %.1f s" % (request, seconds))
+            if expected == "NOK|Failed":
+                self.assertGreaterEqual(seconds, BUSY_TIMEOUT, "%s refused after %.1f s" % (request, seconds))
 
     def locked_lines(self):
         return [line for line in self.road.day_log().splitlines() if LOCKED_LINE in line]
@@ -91,6 +94,7 @@ class WriteLockTest(DatabaseLockTest):
                 time.sleep(1)
             # Tills that send together: their orders are refused together.
             self.assert_answered(["C|L1|100", "C|L2|200", "S|Q1"], ["NOK|Failed"] * 3)
+            self.road.wait_until(lambda: self.locked_lines(), what="the lock told in the day log")
             self.assertEqual(len(self.locked_lines()), 1, self.locked_lines())
         self.assert_answered(["S|PING", "C|L1|100", "S|Q1"], ["NOK|Not found", "OK|Added", "OK|PENDING"])
         self.assertEqual(self.road.query("SELECT id1 FROM Cola ORDER BY idQZ"), [("Q1",), ("Q2",), ("L1",)])

@@ -5,7 +5,6 @@ gets no credit, nothing books it and nothing pays it out; it waits, manual, for 
 what the customer paid. Checked against the machine's own ledger and the order's amount."""
 
 import tempfile
-import time
 import unittest
 
 from road import Road, program_from_arguments
@@ -33,7 +32,11 @@ class MoneyMovedWhileDownTest(unittest.TestCase):
         road.start()
         road.wait_until(lambda: road.query("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'")[0][0] == 0,
                         what="the interrupted charge settled")
-        time.sleep(1)  # AUTO's passes, had they anything to charge
+        # A later order charged: AUTO's passes went over the queue since, the oldest order they may
+        # send first.
+        with road.till() as till:
+            self.assertEqual(till.add("W1", 200), "OK|Added")
+            road.wait_until(lambda: till.state("W1") == "OK|OK", what="a later order charged")
         road.stop()
         return road
 

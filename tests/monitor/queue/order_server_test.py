@@ -11,7 +11,7 @@ import time
 import unittest
 from pathlib import Path
 
-from road import Road, Till, program_from_arguments
+from road import WAIT_SECONDS, Road, Till, program_from_arguments
 
 PROGRAM = None
 # The default of order_server_max_connections.
@@ -36,7 +36,8 @@ class RoadTest(unittest.TestCase):
 
     def tearDown(self):
         self.assertTrue(self.road.alive(), "payment-road ended: %r" % self.road.lines[-10:])
-        self.road.stop()
+        # Its end counts too: what the sanitizers find as it ends makes it end with status 1.
+        self.assertEqual(self.road.stop(), 0, "payment-road's end: %r" % self.road.lines[-10:])
         self.folder.cleanup()
 
 
@@ -364,7 +365,7 @@ class Talkers:
     def talk(self, answered):
         while not self.stopping.is_set():
             try:
-                with socket.create_connection(("127.0.0.1", self.port), timeout=60) as connection:
+                with socket.create_connection(("127.0.0.1", self.port), timeout=WAIT_SECONDS) as connection:
                     while not self.stopping.is_set():
                         connection.sendall(b"S|X")
                         if not connection.recv(64):
@@ -375,8 +376,8 @@ class Talkers:
 
     def wait_until_each_answered(self):
         for answered in self.answered:
-            if not answered.wait(60):
-                raise AssertionError("a talking connection got no reply within 60 s")
+            if not answered.wait(WAIT_SECONDS):
+                raise AssertionError("a talking connection got no reply within %d s" % WAIT_SECONDS)
 
     def stop(self):
         self.stopping.set()

@@ -1,6 +1,7 @@
 """Runs payment-road on a folder of its own, for the order server's, load and crash tests."""
 
 import os
+import shutil
 import signal
 import sqlite3
 import subprocess
@@ -10,13 +11,10 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "fakes"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
 from till_client import Till  # noqa: E402,F401  (re-exported for the tests)
 from machine_stock import move_out_of_band  # noqa: E402
-
-# Generous: the road runs under the sanitizers beside the whole suite, and these tests check what
-# it does, not how fast.
-TILL_REPLY_SECONDS = 120
-QUIT_SECONDS = 180
+from waiting import WAIT_SECONDS  # noqa: E402,F401  (re-exported for the tests)
 
 
 class Road:
@@ -67,7 +65,7 @@ class Road:
         process.stdout.close()
         ended.set()
 
-    def wait_for_line(self, prefix, timeout=60, after=0):
+    def wait_for_line(self, prefix, timeout=WAIT_SECONDS, after=0):
         """Waits for an output line that starts with `prefix` (the first after line number
         `after`), and returns it."""
         deadline = time.monotonic() + timeout
@@ -103,7 +101,7 @@ class Road:
         self.process.wait()
         self.process.stdin.close()
 
-    def wait_until_killed(self, timeout=60):
+    def wait_until_killed(self, timeout=WAIT_SECONDS):
         self.wait_for_line("KILLED", timeout)
         self.process.wait(timeout)
 
@@ -111,16 +109,18 @@ class Road:
         if self.process and self.alive():
             self.control("quit")
             try:
-                self.process.wait(timeout=QUIT_SECONDS)
+                self.process.wait(timeout=WAIT_SECONDS)
             except subprocess.TimeoutExpired:
+                threads = where_its_threads_are(self.process.pid)
                 self.process.kill()
-                raise AssertionError("payment-road did not quit; it printed %r" % self.lines[-10:])
+                raise AssertionError("payment-road did not quit; it printed %r; its threads:\n%s" %
+                                     (self.lines[-10:], threads))
         if self.process:
             self.process.stdin.close()
         return self.process.returncode
 
     def till(self, source=None):
-        return Till(self.port, timeout=TILL_REPLY_SECONDS, source=source)
+        return Till(self.port, timeout=WAIT_SECONDS, source=source)
 
     def database(self):
         return sqlite3.connect(self.home / "Tessivan2.mdb", timeout=10)
@@ -154,13 +154,23 @@ class Road:
     def day_log(self):
         return self._logs("Tessivane*.log")
 
-    def wait_until(self, condition, timeout=60, what="the condition", poll=0.05):
+    def wait_until(self, condition, timeout=WAIT_SECONDS, what="the condition", poll=0.05):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if condition():
                 return
             time.sleep(poll)
         raise AssertionError("%s did not come true within %s s" % (what, timeout))
+
+
+def where_its_threads_are(pid):
+    """The stack of each thread of a process that does not end, to tell why: gdb's when it is
+    installed, else the kernel's name for what each thread waits in."""
+    if shutil.which("gdb"):
+        return subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"], capture_output=True,
+                              text=True, timeout=WAIT_SECONDS).stdout
+    tasks = sorted(Path("/proc/%d/task" % pid).iterdir())
+    return "\n".join("%s %s" % (task.name, (task / "wchan").read_text()) for task in tasks)
 
 
 def program_from_arguments():

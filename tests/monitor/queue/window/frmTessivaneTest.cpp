@@ -594,6 +594,29 @@ TEST_F(MainWindowTest, AnOrderWakesTheRestingQueueAtOnce) {
   EXPECT_TRUE(runUntil([this] { return rows("SELECT id1, estado FROM Procesados") == Rows{{"T1", "OK"}}; }, 600));
 }
 
+namespace {
+
+// What the kernel counts of the calling thread: its time on a processor and its time ready to
+// run, waiting for one. The rest of a while it slept (in a lock's wait, say).
+struct ThreadTimes {
+  std::chrono::nanoseconds running{};
+  std::chrono::nanoseconds waitingForAProcessor{};
+
+  std::chrono::nanoseconds sleptSince(const ThreadTimes& before, std::chrono::nanoseconds elapsed) const {
+    return elapsed - (running - before.running) - (waitingForAProcessor - before.waitingForAProcessor);
+  }
+};
+
+ThreadTimes threadTimes() {
+  std::ifstream file("/proc/thread-self/schedstat");
+  long long running = 0;
+  long long waiting = 0;
+  file >> running >> waiting;
+  return {std::chrono::nanoseconds(running), std::chrono::nanoseconds(waiting)};
+}
+
+}  // namespace
+
 // The window beside another program that locks its database.
 class MainWindowLockTest : public MainWindowTest {
  protected:
@@ -615,18 +638,23 @@ TEST_F(MainWindowLockTest, AnotherProgramsLockLeavesTheWindowAnsweringAndTheQueu
   startWithAnOrder();
   {
     DatabaseLockHolder lock(databaseFile(), folders.root() / "lock");
-    std::chrono::steady_clock::duration longestWait{};
+    // Counted as the thread's sleep between two beats, not as their distance: a loaded machine
+    // keeps a thread ready to run waiting for a processor well beyond any slice.
+    std::chrono::nanoseconds longestSleep{};
     auto lastBeat = std::chrono::steady_clock::now();
+    ThreadTimes lastTimes = threadTimes();
     wxTimer beat;
     beat.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       const auto now = std::chrono::steady_clock::now();
-      longestWait = std::max(longestWait, now - lastBeat);
+      const ThreadTimes times = threadTimes();
+      longestSleep = std::max(longestSleep, times.sleptSince(lastTimes, now - lastBeat));
       lastBeat = now;
+      lastTimes = times;
     });
     beat.Start(20);
     runFor(2500);  // the resting queue meets the lock, and tries it again
     beat.Stop();
-    EXPECT_LT(longestWait, modQZ::kBusyTimeout);
+    EXPECT_LT(longestSleep, modQZ::kBusyTimeout);
     const auto painted = std::make_shared<bool>(false);  // the handler stays with the window
     window->grid().GetGridWindow()->Bind(wxEVT_PAINT, [painted](wxPaintEvent& event) {
       *painted = true;
