@@ -3333,13 +3333,13 @@ class GroupChangeTest : public CashPeriodTest,
 
 }  // namespace
 
-// The machine gives the group's change at once, or, short of change, keeps the note and the
-// order that owes the change pays it out later: by Enviar, after a closing, killed once the
-// machine paid it, or its link lost once it paid part. Whichever, the change is change given back
-// on the sales it is, as the machine's ledger and each sale's own amount make it: the closings
-// count the sales' net in cobros and nothing in abonos, the history tells no refund of it, the
-// box names the sale whose customer is owed it, and a refund's row is never larger than the
-// refund.
+// The machine gives the group's change at once, or, short of change, keeps the note: the group
+// was paid whole (the other order, paid, cannot be cancelled) and the order that owes the change
+// pays it out later, by Enviar, after a closing, killed once the machine paid it, or its link
+// lost once it paid part. Whichever, the change is change given back on the sales it is, as the
+// machine's ledger and each sale's own amount make it: the closings count the sales' net in
+// cobros and nothing in abonos, the history tells no refund of it, the box names the sale whose
+// customer is owed it, and a refund's row is never larger than the refund.
 TEST_P(GroupChangeTest, AGroupsChangeIsChangeGivenBackWhenEverItGoesOut) {
   const auto& [group, way] = GetParam();
   const std::int32_t first = queueOrder(group.first, "T1");
@@ -3363,6 +3363,8 @@ TEST_P(GroupChangeTest, AGroupsChangeIsChangeGivenBackWhenEverItGoesOut) {
         owing = order;
         continue;
       }
+      messages.expect("Anulación rechazada", "El cliente ya pagó todo el importe");
+      EXPECT_FALSE(modTessivane::AnularCola(order, "Cliente se fue")) << "the group paid order " << order;
       const std::size_t lines = programMachine->ledger().size();
       processor.EnviarCola(order);
       EXPECT_EQ(programMachine->ledger().size(), lines) << "nothing of order " << order << " is left to move";
