@@ -3288,7 +3288,7 @@ const char* groupChangeName(GroupChange way) {
   return names[static_cast<int>(way)];
 }
 
-class GroupChangeTest : public CashPeriodTest,
+class GroupChangeTest : public ResendFixture,
                         public testing::WithParamInterface<std::tuple<SaleAndRefund, GroupChange>> {
  protected:
   /// The change `order` owes paid out by its send, the cashier saying yes to the box that names
@@ -3370,6 +3370,13 @@ TEST_P(GroupChangeTest, AGroupsChangeIsChangeGivenBackWhenEverItGoesOut) {
       EXPECT_EQ(programMachine->ledger().size(), lines) << "nothing of order " << order << " is left to move";
     }
     ASSERT_NE(owing, 0);
+    const std::size_t lines = programMachine->ledger().size();
+    const std::vector<std::int64_t> telling = modTessivane::incidentsOfChangeOwed();
+    EXPECT_FALSE(telling.empty()) << "the register lists the change owed";
+    for (const std::int64_t incident : telling) {
+      EXPECT_EQ(resendSayingYes(incident).second, ResendOutcome::Refused) << "the group's incident " << incident;
+    }
+    EXPECT_EQ(programMachine->ledger().size(), lines) << "Reenviar moves none of the group's money";
     payLater(owing, way);
   }
   EXPECT_EQ(count("Cola"), 0);
