@@ -48,6 +48,8 @@ bool meets(Condition condition, const Movement& movement) {
       return true;
     case Condition::Refund:
       return movement.cobrado == 0 && movement.devuelto > 0;
+    case Condition::RefundOfNoSale:
+      return meets(Condition::Refund, movement) && !meets(Condition::PositiveSale, movement);
     case Condition::PositiveSale:
       return movement.importeVenta > 0;
     case Condition::ChangeOwed:

@@ -41,6 +41,9 @@ struct ConceptLine {
   enum class Condition {
     None,
     Refund,        // cobrado 0 and devuelto above 0
+    // As Refund, on a row whose importeVenta is not above 0: what a sale's row pays out is the
+    // change it gives back, whenever it goes out.
+    RefundOfNoSale,
     PositiveSale,  // importeVenta above 0
     ChangeOwed,    // the row tells of change a customer is owed
   };

@@ -36,7 +36,7 @@ constexpr std::array kHistoryConcepts{
                 Total::None, Balance::PaidOut},
     ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing,
                 Total::None, Balance::Net},
-    ConceptLine{Origin::Till, "", Condition::Refund, "abonoVenta", "Abono venta", Appended::Nothing, Total::None,
+    ConceptLine{Origin::Till, "", Condition::RefundOfNoSale, "abonoVenta", "Abono venta", Appended::Nothing, Total::None,
                 Balance::PaidOut},
     ConceptLine{Origin::Till, "", Condition::None, "cobroVenta", "Cobro venta", Appended::Nothing, Total::None,
                 Balance::Net},

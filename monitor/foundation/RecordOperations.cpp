@@ -129,7 +129,10 @@ std::string orderDescription(const PedidoCola& pedido) {
 
 }  // namespace
 
-std::int64_t bookedAmount(std::int64_t importe, std::int64_t asked) { return importe > 0 && asked < 0 ? importe : asked; }
+std::int64_t bookedAmount(std::int64_t importe, std::int64_t asked) {
+  const bool paysOutBeyondItself = importe > 0 ? asked < 0 : importe < 0 && asked < importe;
+  return paysOutBeyondItself ? importe : asked;
+}
 
 // The queued order as its Procesados row takes it. Missing texts read as "" and a missing
 // till number as 0, so a charged order can always be recorded.

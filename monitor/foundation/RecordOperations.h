@@ -87,10 +87,11 @@ struct PedidoCola {
 std::int32_t AñadirProcesado(const std::string& tag, const FilaProcesado& fila);
 
 /// What a row of a send of a queued order of `importe` books as its amount, the send asking
-/// `asked` (the importe less the order's credit): what it asks, but for a sale whose send pays
-/// out, which was paid whole and gives back the change its customer is owed: its row books the
-/// sale itself, so the cash box counts that payout (all of it or part) as change given back on
-/// the sale it is, as the ledger does, and not as a refund.
+/// `asked` (the importe less the order's credit): what it asks, but for an order whose send pays
+/// out beyond its own amount, which was paid whole and gives back the change its customer is
+/// owed: its row books the order itself. A sale's payout (all of it or part) is so counted by
+/// the cash box as change given back on the sale it is, as the ledger does, and not as a refund;
+/// and a refund's row is never larger than the refund.
 std::int64_t bookedAmount(std::int64_t importe, std::int64_t asked);
 
 /// The queued order idQZ as its Procesados row takes it: the amount asked (its importe less its

@@ -255,23 +255,61 @@ bool recordGroupedCharge(const GroupedOrders& orders, const monitor::JournalEntr
   return false;
 }
 
-// What a grouped charge kept (paid in less paid out), credited to its queued orders first to
-// last, each up to what it still owes, and what is left beyond to the last: the change it owes
-// the customer, paid out by its send. Inside the caller's transaction; what no order takes
-// when none is queued.
-std::int64_t creditGroupOrders(const std::vector<std::int32_t>& orders, std::int64_t kept) {
-  Statement owed = modQZ::ConexionBD().prepare("SELECT importe - coalesce(creditoError, 0) FROM Cola WHERE idQZ = ?1");
-  std::int64_t left = kept;
+// A queued order of a group: its amount, and what it still owes (its amount less its credit).
+struct GroupedOrder {
+  std::int32_t idQZ = 0;
+  std::int64_t importe = 0;
+  std::int64_t owes = 0;
+};
+
+std::vector<GroupedOrder> groupedOrders(const std::vector<std::int32_t>& orders) {
+  Statement owed =
+      modQZ::ConexionBD().prepare("SELECT importe, importe - coalesce(creditoError, 0) FROM Cola WHERE idQZ = ?1");
+  std::vector<GroupedOrder> group;
   for (const std::int32_t order : orders) {
     owed.bind(1, order);
-    const std::int64_t owes = owed.step() ? owed.integer(0) : 0;
+    group.push_back(owed.step() ? GroupedOrder{order, owed.integer(0), owed.integer(1)} : GroupedOrder{order});
     owed.reset();
-    std::int64_t credit = left > 0 ? std::clamp<std::int64_t>(owes, 0, left) : std::clamp<std::int64_t>(owes, left, 0);
-    if (order == orders.back()) credit = left;
-    if (credit != 0) modTessivane::EditarColaCredito(order, credit);
+  }
+  return group;
+}
+
+// The order that holds the change a group paid beyond its sum: its last sale, so that the
+// change is paid out as change given back on a sale, never as a refund (its last order when none
+// is a sale).
+std::size_t changeHolder(const std::vector<GroupedOrder>& group) {
+  for (std::size_t order = group.size(); order-- > 0;) {
+    if (group[order].importe > 0) return order;
+  }
+  return group.size() - 1;
+}
+
+// What a grouped charge kept (paid in less paid out), credited to its queued orders. A group
+// that kept more than it owes was paid whole, as a charge that gave the change back at once is:
+// each order takes what it owes (a refund's payout netted against the sales, as the charge asked
+// their sum), and the rest, the change the customer is owed, rests on the last sale, whose send
+// pays it out. Otherwise each order takes first to last up to what it still owes, and the last
+// what is left. Inside the caller's transaction; what no order takes when none is queued.
+std::int64_t creditGroupOrders(const std::vector<std::int32_t>& orders, std::int64_t kept) {
+  const std::vector<GroupedOrder> group = groupedOrders(orders);
+  if (group.empty()) return kept;
+  std::int64_t owed = 0;
+  for (const GroupedOrder& order : group) owed += order.owes;
+  const bool paidWhole = kept > std::max<std::int64_t>(owed, 0);
+  std::vector<std::int64_t> credits;
+  std::int64_t left = kept;
+  for (const GroupedOrder& order : group) {
+    const std::int64_t credit = paidWhole ? order.owes
+                                : left > 0 ? std::clamp<std::int64_t>(order.owes, 0, left)
+                                           : std::clamp<std::int64_t>(order.owes, left, 0);
+    credits.push_back(credit);
     left -= credit;
   }
-  return left;
+  credits[paidWhole ? changeHolder(group) : group.size() - 1] += left;
+  for (std::size_t order = 0; order < group.size(); ++order) {
+    if (credits[order] != 0) modTessivane::EditarColaCredito(group[order].idQZ, credits[order]);
+  }
+  return 0;
 }
 
 // What a grouped charge that did not charge the whole sum left: money no order takes (a refund

@@ -27,7 +27,7 @@ take only the whole call, where the machine's figures show it, or nothing (no mo
 machine, nothing listed as moved by hand), and the truth follows. Change owed: a manual charge,
 or a group whose last order is a refund, paid with a note beyond its amount and killed before the
 change came; the word confirms the change owed on purpose, an order of the program's own carries
-a manual charge's, and Enviar with "Aceptar" on purpose pays it out (a carrier's payout now and
+a manual charge's and the group's sale the group's, and Enviar with "Aceptar" on purpose pays it out (a carrier's payout now and
 then failing first, and Return on its box now and then first, which pays nothing). "Reenviar" in
 the incidents register on incidents of every kind: the register must refuse those whose money a
 resend would move twice.
@@ -1467,8 +1467,9 @@ class Soak:
         """Orders grouped whose last is a refund (a till's), paid with a note beyond what they owe
         together, the link lost before the change came, killed: the word at Enviar on one of them
         says what the ledger line took, the change owed is confirmed on purpose and rests on the
-        refund, whose Enviar pays it out with the refund. The call is the next start's first of its
-        kind: the starts of the road leave the queue to the cashier."""
+        group's last sale, the refund netted against the sales, and that sale's Enviar pays it out.
+        The call is the next start's first of its kind: the starts of the road leave the queue to
+        the cashier."""
         self.left_to_the_cashier(self.group_paid_beyond_its_amount)
 
     def group_paid_beyond_its_amount(self):
@@ -1505,9 +1506,10 @@ class Soak:
         self.took("group with a refund last, paid beyond its amount, killed", reference)
         # the start after the kill may have taken the word already
         self.answer_a_waiting_order(charged[0][0])
-        if self.owes_change(group[-1]):
-            self.took("refund last owes change")
-            self.pay_the_change_owed(group[-1])
+        for queue_id in group:
+            if self.owes_change(queue_id):
+                self.took("the group's sale owes change")
+                self.pay_the_change_owed(queue_id)
 
     def refund_last_group(self, note):
         """Orders on the queue's first page that a group may charge (none manual, none under

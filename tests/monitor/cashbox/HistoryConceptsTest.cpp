@@ -45,9 +45,11 @@ TEST_F(HistoryConceptsTest, EveryLineHasItsTextAndBalance) {
       {"grouped charge", machineSide("T1 + T2", 3000, 100), "Cobro agrupado", 2900},
       {"sale", ofTheTill("T0001", 2000, 2000, 500), "Cobro venta", 1500},
       {"refund", ofTheTill("T0001", -1500, 0, 1500), "Abono venta", -1500},
-      // The cash box decides by the sale's sign; the history by what was paid out.
+      // The cash box decides by the sale's sign; the history by what was paid out, but what a
+      // sale pays out is the change it gives back, whenever it goes out.
       {"a negative sale that took money in", ofTheTill("T0001", -500, 200, 0), "Cobro venta", 200},
       {"a sale of 0 that paid out", ofTheTill("T0001", 0, 0, 300), "Abono venta", -300},
+      {"a sale's change paid out after its charge", ofTheTill("T0001", 3000, 0, 2500), "Cobro venta", -2500},
       {"no terminal is the till", ofTheTill("T0001", 500, 500, 0, ""), "Cobro venta", 500},
   };
   ConceptTexts texts(historyConcepts());

@@ -656,10 +656,9 @@ namespace {
 
 // The call behind a line of the machine's ledger, as the auditor classifies what it moved: a sale
 // of a till (by the order's own amount, a group's by its sum) counts its net in cobros, change
-// given back included; a refund counts what it paid out in abonos; an operation of the cashier's,
-// or an order of the program's own, counts what it paid out in abonos when it took nothing in,
-// else its net in cobros.
-enum class LedgerCall { Sale, Refund, Cashiers };
+// given back included; an operation of the cashier's, or an order of the program's own, counts
+// what it paid out in abonos when it took nothing in, else its net in cobros.
+enum class LedgerCall { Sale, Cashiers };
 
 // Where the change a customer is owed rests until a send pays it out.
 enum class Owing { GroupsLastOrderASale, GroupsLastOrderARefund, TheOrdersOwn, AManualChargesCarrier };
@@ -676,11 +675,12 @@ class CashPeriodTest : public MachineOperationTest {
     switch (owing) {
       case Owing::GroupsLastOrderASale: {
         const std::int32_t first = queueOrder(1200, "K1");
-        return oweOnAGroup(first, queueOrder(1200, "K2"), "K2: 26.00", paid);
+        const std::int32_t last = queueOrder(1200, "K2");
+        return oweOnAGroup(first, last, last, "K2: 26.00", paid);
       }
       case Owing::GroupsLastOrderARefund: {
         const std::int32_t first = queueOrder(3000, "G1");
-        return oweOnAGroup(first, queueOrder(-500, "G2"), "G2: 25.00", paid);
+        return oweOnAGroup(first, queueOrder(-500, "G2"), first, "G1: 25.00", paid);
       }
       case Owing::TheOrdersOwn: {
         const std::int32_t order = queueOrder(1200, "K1");
@@ -702,18 +702,19 @@ class CashPeriodTest : public MachineOperationTest {
     return 0;
   }
 
-  /// The change owed on a grouped charge of `first` and `last`, which rests on `last`; `first`
-  /// is then closed with nothing left to charge.
-  std::int32_t oweOnAGroup(std::int32_t first, std::int32_t last, const std::string& told,
+  /// The change owed on a grouped charge of `first` and `last`, which rests on `owing`, its last
+  /// sale; the word is given at Enviar on the other order, then closed with nothing left to move.
+  std::int32_t oweOnAGroup(std::int32_t first, std::int32_t last, std::int32_t owing, const std::string& told,
                            const monitor::AmountPrompt& paid) {
     const std::int64_t owed = 5000 - orderAmount(first) - orderAmount(last);
     groupedChargeCutOff({first, last}, "Charge lost paidIn=5000");
     messages.expect("Cobro interrumpido", "exactamente el importe", 7);
     messages.expect("Cobro interrumpido", "Cambio que se le debe: " + GlobalVars::FormatoImporte(owed), 6);
     messages.expect("Cambio debido al cliente", told);
-    EXPECT_TRUE(enviar(first, paid));
-    processor.EnviarCola(first);
-    return last;
+    const std::int32_t other = owing == first ? last : first;
+    EXPECT_TRUE(enviar(other, paid));
+    processor.EnviarCola(other);
+    return owing;
   }
 
   /// The call journaled as `journaled`, the machine doing `line` in it, and the program dead
@@ -748,7 +749,7 @@ class CashPeriodTest : public MachineOperationTest {
       if (call == calls.end()) break;
       const std::int64_t paidIn = ledgerField(line, "paidIn");
       const std::int64_t paidOut = ledgerField(line, "paidOut");
-      const bool refund = *call == LedgerCall::Refund || (*call == LedgerCall::Cashiers && paidIn == 0 && paidOut > 0);
+      const bool refund = *call == LedgerCall::Cashiers && paidIn == 0 && paidOut > 0;
       (refund ? periods.back().abonos : periods.back().cobros) += refund ? paidOut : paidIn - paidOut;
       ++call;
     }
@@ -2650,9 +2651,10 @@ INSTANTIATE_TEST_SUITE_P(Orders, JammedTwiceTest,
                                          JammedTwice{"ManualChargesRestAsAnEarlierVersionWroteIt", false, true}),
                          [](const testing::TestParamInfo<JammedTwice>& info) { return info.param.name; });
 
-// A group whose last order is a refund: the change the customer is owed rests on that refund,
-// which pays it out with its own amount, once, and is listed until it does.
-TEST_F(CashPeriodTest, ChangeOwedOnAGroupWhoseLastOrderIsARefundIsPaidOnce) {
+// A group whose last order is a refund: the refund is netted against the sale, as the group's
+// charge asked their sum, and the change the customer is owed rests on the sale, which pays it
+// out as change given back, once, and is listed until it does.
+TEST_F(CashPeriodTest, ChangeOwedOnAGroupWhoseLastOrderIsARefundRestsOnItsSaleAndIsPaidOnce) {
   const std::int32_t first = queueOrder(3000, "G1");
   const std::int32_t second = queueOrder(-500, "G2");
   groupedChargeCutOff({first, second}, "Charge lost paidIn=5000");
@@ -2660,10 +2662,12 @@ TEST_F(CashPeriodTest, ChangeOwedOnAGroupWhoseLastOrderIsARefundIsPaidOnce) {
   WordKeypads keypad{5000};
   messages.expect("Cobro interrumpido", "exactamente el importe", 7);
   messages.expect("Cobro interrumpido", "Cambio que se le debe: 25.00", 6);
-  messages.expect("Cambio debido al cliente", "G2: 25.00");
-  EXPECT_TRUE(enviar(first, keypad.prompt()));
-  processor.EnviarCola(first);  // nothing is left of G1
-  expectChangeOwedListedUntilPaid(second, 1, 2500);
+  messages.expect("Cambio debido al cliente", "G1: 25.00");
+  EXPECT_TRUE(enviar(second, keypad.prompt()));
+  const std::size_t lines = programMachine->ledger().size();
+  processor.EnviarCola(second);
+  EXPECT_EQ(programMachine->ledger().size(), lines) << "nothing is left of G2: the group netted it";
+  expectChangeOwedListedUntilPaid(first, 1, 2500);
 }
 
 namespace {
@@ -2699,7 +2703,7 @@ void PrintTo(Payout payout, std::ostream* out) { *out << payoutName(payout); }
 
 const ChangeOwedRoad kChangeOwedRoads[] = {
     {"GroupsLastOrderASale", Owing::GroupsLastOrderASale, 2600, 2400, {LedgerCall::Sale, LedgerCall::Sale}},
-    {"GroupsLastOrderARefund", Owing::GroupsLastOrderARefund, 2500, 2500, {LedgerCall::Sale, LedgerCall::Refund}},
+    {"GroupsLastOrderARefund", Owing::GroupsLastOrderARefund, 2500, 2500, {LedgerCall::Sale, LedgerCall::Sale}},
     {"TheOrdersOwn", Owing::TheOrdersOwn, 3800, 1200, {LedgerCall::Sale, LedgerCall::Sale}},
     {"AManualChargesCarrier", Owing::AManualChargesCarrier, 3800, 1200,
      {LedgerCall::Cashiers, LedgerCall::Cashiers}},
@@ -2738,7 +2742,7 @@ std::string cobrosAndAbonos(const PeriodTotals& totals) {
 
 }  // namespace
 
-// The send that pays out the change a customer is owed books the sale or refund it is, the
+// The send that pays out the change a customer is owed books the sale it is, the
 // payout the change it is: every closing, and the open period before it, counts cobros and
 // abonos as the machine's ledger does, whether a closing comes between the change confirmed and
 // its payout, the program dies once the machine paid it, or the database refuses the booking at
@@ -2905,6 +2909,31 @@ TEST_F(EarlierVersionTest, ChangeOwedThatNoIncidentNamesIsListedUntilPaid) {
   modTessivane::listUntoldChangeOwed();  // as the start does
   modTessivane::listUntoldChangeOwed();
   expectChangeOwedListedUntilPaid(order, 1, 1200);
+}
+
+// A database of an earlier version whose group of a sale and a refund, paid with a 50.00 note and
+// no change back, left the change on the refund, the sale's credit holding its amount, as that
+// version credited a group's orders: the refund's send pays the change out once, and its row is
+// no larger than the refund.
+TEST_F(EarlierVersionTest, ARefundLeftHoldingAGroupsChangeBooksNoMoreThanItself) {
+  const std::int32_t sale = queueOrder(3000, "T1");
+  const std::int32_t refund = queueOrder(-500, "T2");
+  script("Charge error code=4 paidIn=5000");  // the note kept, no change to give
+  EXPECT_FALSE(operations->CobroAgrupado(std::to_string(sale) + "," + std::to_string(refund)));
+  const std::string theRefund = std::to_string(refund);
+  modQZ::ConexionBD().execute("UPDATE Cola SET creditoError = CASE idQZ WHEN " + theRefund +
+                              " THEN 2000 ELSE 3000 END");
+  modQZ::ConexionBD().execute("UPDATE Procesados SET cambioDebido = " + theRefund + " WHERE cambioDebido <> 0");
+
+  processor.EnviarCola(sale);  // nothing is left of it
+  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 25.00", 1);
+  processor.EnviarCola(refund);
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(chargesNet(), 2500) << "the change paid out once";
+  EXPECT_EQ(readBack("SELECT importeVenta, cobrado, devuelto FROM Procesados WHERE estado = 'OK' AND idcola = " +
+                     theRefund),
+            "(-500, 0, 2500)\n");
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
 namespace {
@@ -3209,11 +3238,8 @@ TEST_P(PartPaidChangeOwedTest, ThePartPaidIsChangeGivenBackOnWhatHoldsIt) {
   if (way != PartPaid::LinkLost) {
     ASSERT_EQ(programMachine->ledger().size(), lines + 1);
     EXPECT_EQ(changeOwed(order), GlobalVars::FormatoImporte(road.payout - 2000)) << "the rest is still owed";
-    // A refund's own amount is no change: its send pays it out as any refund's does.
-    if (modTessivane::owesChange(order)) {
-      messages.expect("Confirmación de Operación Parcial",
-                      "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(road.payout - 2000), 1);
-    }
+    messages.expect("Confirmación de Operación Parcial",
+                    "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(road.payout - 2000), 1);
     processor.EnviarCola(order);
   }
   EXPECT_FALSE(modTessivane::owesChange(order));
@@ -3238,6 +3264,144 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(PartPaid::Killed, PartPaid::Failed, PartPaid::LinkLost)),
     [](const testing::TestParamInfo<std::tuple<ChangeOwedRoad, PartPaid>>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + partPaidName(std::get<1>(info.param));
+    });
+
+namespace {
+
+// A group of a sale of 30.00 and a refund of 5.00, paid with a 50.00 note: 25.00 of change.
+struct SaleAndRefund {
+  const char* name;
+  std::int64_t first;  // T1's amount
+  std::int64_t last;   // T2's
+};
+
+void PrintTo(const SaleAndRefund& group, std::ostream* out) { *out << group.name; }
+
+const SaleAndRefund kSalesAndRefunds[] = {{"RefundLast", 3000, -500}, {"SaleLast", -500, 3000}};
+
+// How the group's change goes out: at once, or, the machine short of change at the group, by the
+// send of the order that owes it, as that send goes.
+enum class GroupChange { AtOnce, Enviar, AfterAClosing, KilledOnceItPaid, LinkLostPartWay };
+
+const char* groupChangeName(GroupChange way) {
+  static const char* const names[] = {"AtOnce", "Enviar", "AfterAClosing", "KilledOnceItPaid", "LinkLostPartWay"};
+  return names[static_cast<int>(way)];
+}
+
+class GroupChangeTest : public ResendFixture,
+                        public testing::WithParamInterface<std::tuple<SaleAndRefund, GroupChange>> {
+ protected:
+  /// The change `order` owes paid out by its send, the cashier saying yes to the box that names
+  /// it, as `way` goes.
+  void payLater(std::int32_t order, GroupChange way) {
+    const std::string paysOut = "la máquina pagará al cliente: " + changeOwed(order);
+    switch (way) {
+      case GroupChange::AtOnce:
+        break;
+      case GroupChange::KilledOnceItPaid:
+        callCutOff({"ENVIARQZ", order, -kChange, ""}, "Charge ok");
+        break;
+      case GroupChange::AfterAClosing:
+        cashBox->cargarMovimientos();  // as the cash-box window opens
+        cashBox->cerrar(CashBox::Closing::OptimalLevels);
+        [[fallthrough]];
+      case GroupChange::Enviar:
+        messages.expect("Confirmación de Operación Parcial", paysOut, 1);
+        processor.EnviarCola(order);
+        break;
+      case GroupChange::LinkLostPartWay:
+        script("Charge lost paidOut=2000");
+        messages.expect("Confirmación de Operación Parcial", paysOut, 1);
+        processor.EnviarCola(order);  // sent again once connected: Aceptar on the box of what is left
+        break;
+    }
+  }
+
+  /// The history's concepts of every closing's rows.
+  std::vector<std::string> historyConceptsOfTheClosings() {
+    std::vector<std::string> concepts;
+    for (std::int64_t closing = 1; closing <= count("Cierres"); ++closing) {
+      for (const PeriodMovement& row : loadPeriodMovements(modQZ::ConexionBD(), closingMovements(closing)).movements) {
+        concepts.push_back(row.concepto + " " + GlobalVars::FormatoImporte(row.importeVenta));
+      }
+    }
+    return concepts;
+  }
+
+  static constexpr std::int64_t kChange = 2500;
+};
+
+}  // namespace
+
+// The machine gives the group's change at once, or, short of change, keeps the note: the group
+// was paid whole (the other order, paid, cannot be cancelled) and the order that owes the change
+// pays it out later, by Enviar, after a closing, killed once the machine paid it, or its link
+// lost once it paid part. Whichever, the change is change given back on the sales it is, as the
+// machine's ledger and each sale's own amount make it: the closings count the sales' net in
+// cobros and nothing in abonos, the history tells no refund of it, the box names the sale whose
+// customer is owed it, and a refund's row is never larger than the refund.
+TEST_P(GroupChangeTest, AGroupsChangeIsChangeGivenBackWhenEverItGoesOut) {
+  const auto& [group, way] = GetParam();
+  const std::int32_t first = queueOrder(group.first, "T1");
+  const std::int32_t last = queueOrder(group.last, "T2");
+  const std::int32_t refund = group.first < 0 ? first : last;
+  const std::string sale = group.first < 0 ? "T2" : "T1";
+  const std::string selection = std::to_string(first) + "," + std::to_string(last);
+  if (way == GroupChange::AtOnce) {
+    script("Charge ok paidIn=5000");
+    EXPECT_TRUE(operations->CobroAgrupado(selection));
+  } else {
+    script("Charge error code=4 paidIn=5000");  // the note kept, no change to give
+    EXPECT_FALSE(operations->CobroAgrupado(selection));
+    const auto told = std::find_if(messages.shown().begin(), messages.shown().end(),
+                                   [](const auto& shown) { return shown.title == "Cambio debido al cliente"; });
+    ASSERT_NE(told, messages.shown().end()) << "the cashier is told of the change owed";
+    EXPECT_THAT(told->text, testing::HasSubstr("Se le debe el cambio al cliente de " + sale + ": 25.00"));
+    std::int32_t owing = 0;
+    for (const std::int32_t order : {first, last}) {
+      if (modTessivane::owesChange(order)) {
+        owing = order;
+        continue;
+      }
+      messages.expect("Anulación rechazada", "El cliente ya pagó todo el importe");
+      EXPECT_FALSE(modTessivane::AnularCola(order, "Cliente se fue")) << "the group paid order " << order;
+      const std::size_t lines = programMachine->ledger().size();
+      processor.EnviarCola(order);
+      EXPECT_EQ(programMachine->ledger().size(), lines) << "nothing of order " << order << " is left to move";
+    }
+    ASSERT_NE(owing, 0);
+    const std::size_t lines = programMachine->ledger().size();
+    const std::vector<std::int64_t> telling = modTessivane::incidentsOfChangeOwed();
+    EXPECT_FALSE(telling.empty()) << "the register lists the change owed";
+    for (const std::int64_t incident : telling) {
+      EXPECT_EQ(resendSayingYes(incident).second, ResendOutcome::Refused) << "the group's incident " << incident;
+    }
+    EXPECT_EQ(programMachine->ledger().size(), lines) << "Reenviar moves none of the group's money";
+    payLater(owing, way);
+  }
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(chargesNet(), group.first + group.last) << "the machine keeps what the sales come to";
+
+  cashBox->cargarMovimientos();
+  cashBox->cerrar(CashBox::Closing::OptimalLevels);
+  EXPECT_EQ(readBack("SELECT sum(cobros), sum(abonos) FROM Cierres"),
+            "(" + std::to_string(group.first + group.last) + ", 0)\n")
+      << "as the machine giving the change at once books it";
+  EXPECT_THAT(historyConceptsOfTheClosings(), testing::Each(testing::Not(testing::StartsWith("Abono"))));
+  EXPECT_EQ(readBack("SELECT importeVenta, cobrado, devuelto FROM Procesados WHERE idcola = " + std::to_string(refund) +
+                     " AND (abs(importeVenta) > 500 OR devuelto > 500)"),
+            "")
+      << "a refund's row is never larger than the refund";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"T1", group.first}, {"T2", group.last}}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, GroupChangeTest,
+    testing::Combine(testing::ValuesIn(kSalesAndRefunds),
+                     testing::Values(GroupChange::AtOnce, GroupChange::Enviar, GroupChange::AfterAClosing,
+                                     GroupChange::KilledOnceItPaid, GroupChange::LinkLostPartWay)),
+    [](const testing::TestParamInfo<std::tuple<SaleAndRefund, GroupChange>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + groupChangeName(std::get<1>(info.param));
     });
 
 // A 12.00 order's charge killed before the machine ran it, a 5.00 coin taken out of the change

@@ -47,9 +47,12 @@ std::vector<std::string> ProgramMachine::ledgerOperations() const {
   return operations;
 }
 
-std::string ProgramMachine::reconciliation(const std::filesystem::path& database) const {
+std::string ProgramMachine::reconciliation(const std::filesystem::path& database,
+                                           const std::map<std::string, std::int64_t>& sales) const {
   const std::filesystem::path script =
       std::filesystem::path(MORVANTILE_SOURCE_DIR) / "tests/monitor/queue/reconciliation.py";
+  std::string sold;
+  for (const auto& [id1, amount] : sales) sold += " " + id1 + "=" + std::to_string(amount);
   return runCommand(std::string(MORVANTILE_PYTHON) + " " + script.string() + " " + database.string() + " " +
-                    SimulatedMachine::ledgerFile(folder_).string() + " 2>&1");
+                    SimulatedMachine::ledgerFile(folder_).string() + sold + " 2>&1");
 }

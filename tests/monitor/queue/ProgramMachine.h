@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +32,10 @@ class ProgramMachine {
   /// The ledger's operations ("Charge", "Pay", ...), in order.
   std::vector<std::string> ledgerOperations() const;
   /// What an auditor finds reconciling the database with the ledger (reconciliation.py, on
-  /// python3's sqlite3): one problem a line, nothing when every movement is booked once.
-  std::string reconciliation(const std::filesystem::path& database) const;
+  /// python3's sqlite3): one problem a line, nothing when every movement is booked once. Given
+  /// the amounts the tills sent (ID1 and amount), it follows each sale through the ledger too.
+  std::string reconciliation(const std::filesystem::path& database,
+                             const std::map<std::string, std::int64_t>& sales = {}) const;
 
  private:
   std::filesystem::path folder_;

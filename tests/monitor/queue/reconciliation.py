@@ -15,8 +15,8 @@ what the program stored and told is what it claims, checked against them:
   (a grouped charge, the sum of its sales': a cut list shows here), no money goes back beyond
   what was taken for a sale nor a refund beyond its amount, a sale booked as paid was paid its
   amount, never more nor less (one still queued may hold more, a jam having kept a note or a
-  group that was paid more having left its excess with its last order, a refund among them,
-  until its next send pays it back), and one paid in full is not booked as cancelled;
+  group that was paid more having left its excess, the change, with its last sale, until its
+  next send pays it back), and one paid in full is not booked as cancelled;
 - the change an operation of the cashier's (a manual charge, a group none of whose orders is
   left to pay it) owes its customer is paid out by the order of the program's own that carries
   it (Terminal "QZ", named by the incident that tells of it), never beyond what the operation's
@@ -41,8 +41,8 @@ what the program stored and told is what it claims, checked against them:
   still waits for its word, beside a call the machine was not read before, or before a balance
   check the program deferred is listed as known.
 
-Usage: reconciliation.py DATABASE LEDGER; prints each problem found and exits 1 when there is
-one."""
+Usage: reconciliation.py DATABASE LEDGER [ID1=AMOUNT ...], the amounts the tills sent when
+known; prints each problem found and exits 1 when there is one."""
 
 import bisect
 import itertools
@@ -484,9 +484,10 @@ def charge_sales(call, line, orders, sales, audit):
     """Takes the line's net for the sales of the call's orders, after checking that the machine
     was asked what they owed: a grouped charge that took what its orders owed pays each what it
     owes (one that owes less than nothing, a jam having kept more, gives its excess to the
-    others); one that took less is credited first to last, each up to what it owes, and one that
-    took more (a customer who paid more and got no change back) leaves the excess with the last,
-    whose next send pays it back."""
+    others), and one that took more (a customer who paid more and got no change back) leaves the
+    excess, the change, with the last sale (the last order when none is a sale), whose next send
+    pays it back; one that took less is credited first to last, each up to what it owes, and the
+    last takes what is left."""
     unknown = [queue_id for queue_id in call.orders() if queue_id not in orders]
     if unknown:
         audit.problems.append("%s charges queue orders no queue or register row holds: %s" % (call.name(), unknown))
@@ -497,13 +498,17 @@ def charge_sales(call, line, orders, sales, audit):
         audit.problems.append("ledger line %r asked %d for %s, which owed %d (%s)" % (
             line.text, line.amount, call.name(), owed, ", ".join(sale.id1 for sale in charged)))
     left = line.net
-    whole = left == owed
-    for sale in charged:
-        taken = sale.owes if whole else left if sale is charged[-1] else share(sale.owes, left)
+    whole = left == owed or left > max(owed, 0)
+    sold = [index for index, sale in enumerate(charged) if sale.amount > 0]
+    holder = sold[-1] if whole and sold else len(charged) - 1
+    for index, sale in enumerate(charged):
+        taken = sale.owes if whole else share(sale.owes, left)
+        if index == holder:
+            taken = taken + line.net - owed if whole else left
         sale.taken += taken
         left -= taken
-        # A refund may hold money taken in (a group's excess left with it): only a payout beyond
-        # its amount went back too far.
+        # A refund may hold money taken in (an earlier version left a group's excess with it):
+        # only a payout beyond its amount went back too far.
         if sale.amount >= 0 and sale.taken < 0:
             audit.problems.append("ledger line %r paid %s back %d more than the machine took for it" % (
                 line.text, sale.id1, -sale.taken))
@@ -995,10 +1000,17 @@ def reconcile(database_path, ledger_path, **given):
     return audit(database_path, ledger_path, **given).problems
 
 
+def sales_sent(arguments):
+    """The amounts the tills sent, from ID1=AMOUNT arguments; none when none is given."""
+    if not arguments:
+        return None
+    return {id1: int(amount) for id1, _, amount in (argument.rpartition("=") for argument in arguments)}
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3 or any("=" not in argument for argument in sys.argv[3:]):
         sys.exit(__doc__)
-    found = audit(sys.argv[1], sys.argv[2])
+    found = audit(sys.argv[1], sys.argv[2], orders=sales_sent(sys.argv[3:]))
     for problem in found.problems:
         print(problem)
     if found.problems:  # what awaits a word explains some differences, but is no problem of its own

@@ -221,11 +221,12 @@ class ReconciliationTest(unittest.TestCase):
         ])
 
     def test_change_owed_is_paid_out_once_by_the_order_that_carries_it(self):
-        # A group whose last order is a refund, paid with a note and no change back: the excess
-        # rests on the refund, whose send pays it out with the refund.
+        # A group whose last order is a refund, paid with a note and no change back: the refund is
+        # netted against the sale, which holds the excess and pays it out as change given back;
+        # nothing is left of the refund.
         group = [call(1, "AGR_MAN", queue=0, amount=2000, ok=0, paid_in=5000, booked="1", reference="1,2",
-                      recovery="confirmed"), call(2, queue=1, amount=0, booked="2")]
-        group_rows = [row(1, 5000, id1="T1 + T2", estado="ERROR"), row(2, idcola=1)]
+                      recovery="confirmed"), call(2, queue=2, amount=0, booked="2")]
+        group_rows = [row(1, 5000, id1="T1 + T2", estado="ERROR"), row(2, id1="T2", idcola=2)]
         refund = {"orders": {"T1": 3000, "T2": -1000}}
         # A manual charge of 12.50 paid with a 50.00 note and no change back: an order of the
         # program's own carries the 37.50 owed; its first payout fails having paid 20.00.
@@ -242,23 +243,21 @@ class ReconciliationTest(unittest.TestCase):
         rest_row = row(4, 0, 1750, id1="COBRO_MANUAL", terminal="QZ", idcola=1, id2="VENTA")
         carried = "the change journal row 1 (COBRO_MANUAL) owes (3750), carried by order%s"
         self.check([
-            ("a group's excess held by its last order, a refund, still queued", group, group_rows,
-             [line(1, 2000, 5000, ok=0, code=1)], {**refund, "queued": [(2, "T2")]}, [], []),
-            ("a group's excess paid out with its last order's refund", group + [call(3, queue=2, amount=-3000,
-                                                                                       paid_out=3000, booked="3")],
-             group_rows + [row(3, 0, 3000, id1="T2", idcola=2, sale=-1000)],
+            ("a group's excess held by its sale, still queued", group, group_rows,
+             [line(1, 2000, 5000, ok=0, code=1)], {**refund, "queued": [(1, "T1")]}, [], []),
+            ("a group's excess paid out by its sale's send", group + [call(3, queue=1, amount=-3000, paid_out=3000,
+                                                                           booked="3")],
+             group_rows + [row(3, 0, 3000, id1="T1", idcola=1, sale=3000)],
              [line(1, 2000, 5000, ok=0, code=1), line(2, -3000, 0, 3000)], refund, [], []),
-            ("a refund that paid out beyond its amount and the group's excess",
-             group + [call(3, queue=2, amount=-3000, paid_out=3000, booked="3"),
+            ("a sale that paid out beyond the group's excess",
+             group + [call(3, queue=1, amount=-3000, paid_out=3000, booked="3"),
                       call(4, queue=3, amount=-1000, paid_out=1000, booked="4")],
-             group_rows + [row(3, 0, 3000, id1="T2", idcola=2, sale=-1000),
-                           row(4, 0, 1000, id1="T2/A2", idcola=3, sale=-1000)],
+             group_rows + [row(3, 0, 3000, id1="T1", idcola=1, sale=3000),
+                           row(4, 0, 1000, id1="T1/A1", idcola=3, sale=3000)],
              [line(1, 2000, 5000, ok=0, code=1), line(2, -3000, 0, 3000), line(3, -1000, 0, 1000)], refund,
              ["ledger line '3 Charge amount=-1000 paidIn=0 paidOut=1000 ok=1 code=0' asked -1000 for journal row 4 "
-              "(ENVIARQZ), which owed 0 (T2)",
-              "ledger line '3 Charge amount=-1000 paidIn=0 paidOut=1000 ok=1 code=0' paid T2 out 1000 beyond its "
-              "refund of 1000",
-              "the machine took -2000 for T2, whose amount is -1000"], []),
+              "(ENVIARQZ), which owed 0 (T1)",
+              "T1 is booked as paid, but the machine took 2000 of its 3000"], []),
             ("the carrier still queued with the rest", manual, manual_rows(), manual_ledger,
              {"queued": [queue_row(1, "COBRO_MANUAL", 0, "QZ", credit=1750, id2="VENTA")]}, [], []),
             ("the carrier still queued with the whole change, though part was paid", manual, manual_rows(),
