@@ -73,7 +73,7 @@ modQZ::PedidoCola orderOf(const Incident& incident) {
   modQZ::PedidoCola order;
   order.fecha = monitor::parseStoredDate(incident.fechaQZ).value_or(monitor::now());
   order.importe = incident.rest();
-  order.id1 = saleIdentifier(incident.id1, incident.id2);
+  order.id1 = modQZ::saleIdentifier(incident.id1, incident.id2);
   order.terminal = incident.terminal;
   order.vendedor = incident.vendedor;
   order.formapago = incident.formapago;

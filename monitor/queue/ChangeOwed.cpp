@@ -39,15 +39,13 @@ modQZ::FilaProcesado tellingChangeOwed(modQZ::FilaProcesado row, std::int32_t id
   return row;
 }
 
-std::string ticketOf(std::string id1, const std::string& id2) { return id2.empty() ? id1 : id1 + "/" + id2; }
-
 // What the order owes its customer, and its identifier; nothing owed when it is not queued.
 ChangeStillOwed owedBy(std::int32_t idQZ) {
   Statement order = modQZ::ConexionBD().prepare(std::string("SELECT coalesce(creditoError, 0) - importe, id1, id2 ") +
                                                 "FROM Cola WHERE idQZ = ?1 AND " + kOwing);
   order.bind(1, idQZ);
   if (!order.step()) return {};
-  return {ticketOf(order.text(1), order.text(2)), order.integer(0)};
+  return {modQZ::saleIdentifier(order.text(1), order.text(2)), order.integer(0)};
 }
 
 }  // namespace
@@ -77,7 +75,7 @@ std::map<std::int64_t, ChangeStillOwed> changeStillOwedByIncident() {
                   "p ON p.cambioDebido = c.idQZ WHERE p.cambioDebido <> 0 AND ") +
       kOwing);
   std::map<std::int64_t, ChangeStillOwed> owed;
-  while (rows.step()) owed.emplace(rows.integer(0), ChangeStillOwed{ticketOf(rows.text(2), rows.text(3)), rows.integer(1)});
+  while (rows.step()) owed.emplace(rows.integer(0), ChangeStillOwed{modQZ::saleIdentifier(rows.text(2), rows.text(3)), rows.integer(1)});
   return owed;
 }
 

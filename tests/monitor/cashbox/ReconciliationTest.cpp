@@ -702,6 +702,16 @@ class CashPeriodTest : public MachineOperationTest {
     return 0;
   }
 
+  /// The state the order server tells a till that asks `request` ("S|T1").
+  static std::string stateTold(const std::string& request) {
+    JournalGroupedCharges groupedCharges;
+    dades store{groupedCharges};
+    store.Inicialitza();
+    std::string estat;
+    store.EstatComanda(readMissatge(request, 1).value(), estat);
+    return estat;
+  }
+
   /// The change owed on a grouped charge of `first` and `last`, which rests on `last`; `first`
   /// is then closed with nothing left to charge.
   std::int32_t oweOnAGroup(std::int32_t first, std::int32_t last, const std::string& told,
@@ -2650,6 +2660,97 @@ INSTANTIATE_TEST_SUITE_P(Orders, JammedTwiceTest,
                                          JammedTwice{"ManualChargesRestAsAnEarlierVersionWroteIt", false, true}),
                          [](const testing::TestParamInfo<JammedTwice>& info) { return info.param.name; });
 
+namespace {
+
+// A till's sale T9 (ID2 2026) whose charge jammed, taking nothing, cancelled by the cashier and
+// sent back from the incidents register: which of its rows went back, and what became of the
+// resend, queued as "T9/2026".
+enum class RowSentBack { TheJam, TheCancel };
+enum class ResendThen { StaysQueued, IsCharged, IsChargedInAGroup, JamsAgain, IsCancelled };
+
+struct ResentSale {
+  const char* name;
+  RowSentBack row;
+  ResendThen then;
+  const char* told;         // what the till hears of T9
+  dades::Outcome scanned;   // its ticket scanned again
+  std::int64_t charged;     // what the machine's charges kept
+};
+
+void PrintTo(const ResentSale& sale, std::ostream* out) { *out << sale.name; }
+
+using Scanned = dades::Outcome;
+
+const ResentSale kResentSales[] = {
+    {"JamSentBack_StaysQueued", RowSentBack::TheJam, ResendThen::StaysQueued, "PENDING", Scanned::AlreadyQueued, 0},
+    {"JamSentBack_IsCharged", RowSentBack::TheJam, ResendThen::IsCharged, "OK", Scanned::AlreadyCharged, 1250},
+    {"JamSentBack_IsChargedInAGroup", RowSentBack::TheJam, ResendThen::IsChargedInAGroup, "OK", Scanned::AlreadyCharged,
+     1950},
+    {"JamSentBack_JamsAgain", RowSentBack::TheJam, ResendThen::JamsAgain, "PENDING", Scanned::AlreadyQueued, 100},
+    {"JamSentBack_IsCancelled", RowSentBack::TheJam, ResendThen::IsCancelled, "CANCEL", Scanned::Added, 0},
+    {"CancelSentBack_StaysQueued", RowSentBack::TheCancel, ResendThen::StaysQueued, "PENDING", Scanned::AlreadyQueued,
+     0},
+    {"CancelSentBack_IsCharged", RowSentBack::TheCancel, ResendThen::IsCharged, "OK", Scanned::AlreadyCharged, 1250},
+};
+
+class ResentSaleTest : public ResendFixture, public testing::WithParamInterface<ResentSale> {};
+
+}  // namespace
+
+// A till asking about its sale hears what became of its money: once the cashier has sent it back
+// from the incidents register, where its resend stands (queued: PENDING; charged: OK), whichever
+// of its rows went back, in any letter case. The rows stay as the register wrote them.
+TEST_P(ResentSaleTest, TheTillHearsWhatBecameOfItsSalesMoney) {
+  JournalGroupedCharges groupedCharges;
+  dades store{groupedCharges};
+  store.Inicialitza();
+  std::optional<DatabaseError> failure;
+  ASSERT_EQ(store.insertOrder(readMissatge("C|T9|1250|2026|3|TPV1", 1).value(), failure), dades::Outcome::Added);
+  const auto order = static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  script("Charge error code=12");
+  processor.EnviarCola(order);
+  const std::int64_t jam = highest("idQZ", "Procesados");
+  ASSERT_TRUE(modTessivane::AnularCola(order, ""));
+  ASSERT_EQ(stateTold("S|T9"), "CANCEL");
+  const std::int64_t cancel = highest("idQZ", "Procesados");
+  ASSERT_EQ(resendSayingYes(GetParam().row == RowSentBack::TheJam ? jam : cancel).second, ResendOutcome::Resent);
+  EXPECT_EQ(readBack("SELECT id1, id2, importe FROM Cola"), "('T9/2026', '', 1250)\n") << "as the register queues it";
+  const auto resend = static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  switch (GetParam().then) {
+    case ResendThen::StaysQueued:
+      break;
+    case ResendThen::IsCharged:
+      processor.EnviarCola(resend);
+      break;
+    case ResendThen::IsChargedInAGroup:
+      EXPECT_TRUE(operations->CobroAgrupado(joined({resend, queueOrder(700, "P1")})));
+      break;
+    case ResendThen::JamsAgain:
+      script("Charge error code=12 paidIn=100");
+      processor.EnviarCola(resend);
+      break;
+    case ResendThen::IsCancelled:
+      EXPECT_TRUE(modTessivane::AnularCola(resend, ""));
+      break;
+  }
+
+  EXPECT_EQ(stateTold("S|T9"), GetParam().told);
+  EXPECT_EQ(stateTold("S|t9"), GetParam().told) << "ID1s compare without regard to letter case";
+  EXPECT_EQ(store.insertOrder(readMissatge("C|T9|1250", 1).value(), failure), GetParam().scanned)
+      << "its ticket scanned again: queued again only when no resend will take its money or took it";
+  const bool jamSentBack = GetParam().row == RowSentBack::TheJam;
+  EXPECT_EQ(readBack("SELECT id1, importeVenta, estado FROM Procesados WHERE idQZ IN (" + std::to_string(jam) + ", " +
+                     std::to_string(cancel) + ") ORDER BY idQZ"),
+            std::string("('T9', 1250, '") + (jamSentBack ? "REENVIADO" : "ERROR") + "')\n('T9', 1250, '" +
+                (jamSentBack ? "CANCEL" : "REENVIADO") + "')\n")
+      << "as the register wrote them";
+  EXPECT_EQ(chargesNet(), GetParam().charged) << "what the machine's charges kept, by its ledger";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(RowsAndResends, ResentSaleTest, testing::ValuesIn(kResentSales),
+                         [](const testing::TestParamInfo<ResentSale>& info) { return info.param.name; });
+
 // A group whose last order is a refund: the change the customer is owed rests on that refund,
 // which pays it out with its own amount, once, and is listed until it does.
 TEST_F(CashPeriodTest, ChangeOwedOnAGroupWhoseLastOrderIsARefundIsPaidOnce) {
@@ -3133,12 +3234,7 @@ TEST_P(EarlierTillTest, ATillsOrderStaysTheTillsAndItsIncidentIsNotResentWhileQu
   JournalGroupedCharges groupedCharges;
   dades store{groupedCharges};
   store.Inicialitza();
-  const auto state = [&store] {
-    std::string estat;
-    store.EstatComanda(readMissatge("S|T1", 1).value(), estat);
-    return estat;
-  };
-  EXPECT_EQ(state(), "PENDING");
+  EXPECT_EQ(stateTold("S|T1"), "PENDING");
   std::optional<DatabaseError> failure;
   EXPECT_EQ(store.insertOrder(readMissatge("C|T1|1250|A17|3|TPV9", 1).value(), failure),
             dades::Outcome::AlreadyQueued)
@@ -3148,10 +3244,27 @@ TEST_P(EarlierTillTest, ATillsOrderStaysTheTillsAndItsIncidentIsNotResentWhileQu
   EXPECT_EQ(reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt()), ResendOutcome::Refused);
   processor.EnviarCola(order);  // the rest
   EXPECT_EQ(count("Cola"), 0);
-  EXPECT_EQ(state(), "OK");
+  EXPECT_EQ(stateTold("S|T1"), "OK");
   messages.expect("", "ya ha sido cobrada");
   EXPECT_EQ(reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt()), ResendOutcome::Refused);
   EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+// A till's order an earlier version queued, cancelled and sent back from the incidents register
+// in this one: its till hears where the resend, queued under "T1/A17", stands.
+TEST_P(EarlierTillTest, ASaleCancelledAndSentBackIsToldWhereItsResendStands) {
+  openEarlierVersion(std::string("tills-order-jammed-") + GetParam().commit);
+  const std::int64_t incident = highest("idQZ", "Procesados");
+  ASSERT_TRUE(modTessivane::AnularCola(static_cast<std::int32_t>(highest("idQZ", "Cola")), ""));
+  EXPECT_EQ(stateTold("S|T1"), "CANCEL");
+  messages.expect("", "reenviar esta operación", 6);
+  ASSERT_EQ(reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt()), ResendOutcome::Resent);
+  EXPECT_EQ(readBack("SELECT id1, importe FROM Cola"), "('T1/A17', 250)\n") << "the rest, under the sale and its ID2";
+  EXPECT_EQ(stateTold("S|T1"), "PENDING");
+  processor.EnviarCola(static_cast<std::int32_t>(highest("idQZ", "Cola")));
+  EXPECT_EQ(stateTold("S|T1"), "OK");
   EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
