@@ -702,6 +702,18 @@ class CashPeriodTest : public MachineOperationTest {
     return 0;
   }
 
+  /// Yes to every question of the register's resend of `incident`: only its own rules refuse.
+  /// What the register said first (its title, then its text), and how the resend ended.
+  std::pair<std::string, ResendOutcome> resendSayingYes(std::int64_t incident) {
+    const std::size_t shown = messages.shown().size();
+    messages.answerOthersWith(6);
+    const ResendOutcome outcome = reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt());
+    messages.answerOthersWith(1);
+    if (messages.shown().size() == shown) return {"", outcome};
+    const ScriptedMessagePrompt::Message& said = messages.shown()[shown];
+    return {said.title + ": " + said.text, outcome};
+  }
+
   /// The state the order server tells a till that asks `request` ("S|T1").
   static std::string stateTold(const std::string& request) {
     JournalGroupedCharges groupedCharges;
@@ -849,14 +861,18 @@ class CashPeriodTest : public MachineOperationTest {
     return owing.step() ? GlobalVars::FormatoImporte(owing.integer(0)) : "(not queued)";
   }
 
-  /// What the lists say of it: what is owed to the customer, and the order whose Enviar pays it
-  /// out, named as the queue and the registers name it.
-  std::string changeOwedNote(std::int32_t order) {
+  /// The queued order as the queue and the registers name it.
+  std::string ticket(std::int32_t order) {
     Statement ticket = modQZ::ConexionBD().prepare(
         "SELECT id1 || coalesce(nullif('/' || id2, '/'), '') FROM Cola WHERE idQZ = ?1");
     ticket.bind(1, order);
-    return "Cambio debido al cliente: " + changeOwed(order) + ", se paga con Enviar en " +
-           (ticket.step() ? ticket.text(0) : "(not queued)");
+    return ticket.step() ? ticket.text(0) : "(not queued)";
+  }
+
+  /// What the lists say of it: what is owed to the customer, and the order whose Enviar pays it
+  /// out.
+  std::string changeOwedNote(std::int32_t order) {
+    return "Cambio debido al cliente: " + changeOwed(order) + ", se paga con Enviar en " + ticket(order);
   }
 
   /// The order's row of the queue as the main window's grid shows it.
@@ -944,6 +960,50 @@ class CashPeriodTest : public MachineOperationTest {
     cashBox->cerrar(CashBox::Closing::OptimalLevels);
     EXPECT_EQ(count("Cierres"), 2) << "the payout's period is closed";
     EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+  }
+
+  /// Once the change the incidents `telling` told of is paid by the order named `paidBy`, that
+  /// order gone from the queue: every place that said it was owed says it was paid (the
+  /// incidents register, the cash box, the history of every closing, one made here included), or
+  /// no longer lists it; and Reenviar on each incident that told of it refuses, pointing at no
+  /// order.
+  void expectEveryPlaceSaysTheChangeWasPaid(const std::vector<std::int64_t>& telling, const std::string& paidBy) {
+    ASSERT_FALSE(telling.empty());
+    ASSERT_EQ(count("Cola"), 0);
+    const auto saysItIsPaid = testing::Each(testing::HasSubstr("Cambio debido al cliente: pagado en " + paidBy));
+    const auto saysNothingIsOwed = testing::Each(testing::Not(testing::HasSubstr("se paga con Enviar")));
+    const std::vector<RegisterRecord> listed = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records;
+    EXPECT_THAT(textsOf(listed, telling, &RegisterRecord::id, &RegisterRecord::error), saysItIsPaid);
+    std::vector<std::string> errors;
+    for (const RegisterRecord& record : listed) errors.push_back(record.error);
+    EXPECT_THAT(errors, saysNothingIsOwed) << "the incidents register";
+    for (const RegisterRecord& record : listed) {
+      if (std::find(telling.begin(), telling.end(), record.id) == telling.end()) continue;
+      const auto [said, outcome] = resendSayingYes(record.id);
+      EXPECT_EQ(outcome, ResendOutcome::Refused) << said;
+      EXPECT_THAT(said, testing::Not(testing::AnyOf(testing::HasSubstr("se paga con Enviar"),
+                                                    testing::HasSubstr("paga su pedido"),
+                                                    testing::HasSubstr("Se le debe"))));
+    }
+    EXPECT_EQ(count("Cola"), 0) << "nothing queued again";
+
+    const auto expectTheMovementsSayItIsPaid = [&](const std::vector<PeriodMovement>& movements,
+                                                   const std::string& where) {
+      EXPECT_THAT(textsOf(movements, telling, &PeriodMovement::idQZ, &PeriodMovement::concepto), saysItIsPaid)
+          << where;
+      std::vector<std::string> concepts;
+      for (const PeriodMovement& movement : movements) concepts.push_back(movement.concepto);
+      EXPECT_THAT(concepts, saysNothingIsOwed) << where;
+    };
+    cashBox->cargarMovimientos();  // as the cash-box window opens
+    expectTheMovementsSayItIsPaid(cashBox->period().movements, "the cash box");
+    cashBox->cerrar(CashBox::Closing::OptimalLevels);
+    Statement closings = modQZ::ConexionBD().prepare("SELECT idCierre FROM Cierres ORDER BY idCierre");
+    while (closings.step()) {
+      const std::int64_t closing = closings.integer(0);
+      expectTheMovementsSayItIsPaid(loadPeriodMovements(modQZ::ConexionBD(), closingMovements(closing)).movements,
+                                    "the history of closing " + std::to_string(closing));
+    }
   }
 
   /// The open period, then its closing and the history's view of it, count what the machine
@@ -2264,7 +2324,8 @@ class CarrierPayoutTest : public CashPeriodTest, public testing::WithParamInterf
 }  // namespace
 
 // The carrier pays the change, once: no incident of its payouts goes back to the queue from the
-// register, whether it failed having paid part of it or nothing.
+// register, whether it failed having paid part of it or nothing; once it is paid, every place
+// says so.
 TEST_P(CarrierPayoutTest, TheChangeOwedIsPaidOnceByItsCarrierAndNeverResent) {
   const std::int64_t incident = operationCutOff({"COBRO_MANUAL", 0, 1200, "VENTA"}, "Charge lost paidIn=5000");
   WordKeypads keypad{5000};
@@ -2289,8 +2350,9 @@ TEST_P(CarrierPayoutTest, TheChangeOwedIsPaidOnceByItsCarrierAndNeverResent) {
   const std::string stillOwed = "Cambio debido al cliente: " +
                                 GlobalVars::FormatoImporte(3800 - ledgerField(programMachine->ledger().back(), "paidOut")) +
                                 ", se paga con Enviar en COBRO_MANUAL/VENTA";
-  EXPECT_THAT(textsOf(loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records,
-                      modTessivane::incidentsOfChangeOwed(), &RegisterRecord::id, &RegisterRecord::error),
+  const std::vector<std::int64_t> telling = modTessivane::incidentsOfChangeOwed();
+  EXPECT_THAT(textsOf(loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records, telling,
+                      &RegisterRecord::id, &RegisterRecord::error),
               testing::AllOf(testing::SizeIs(2), testing::Each(testing::StartsWith(stillOwed))));
   processor.EnviarCola(carrier);  // the rest
   EXPECT_EQ(count("Cola"), 0);
@@ -2309,6 +2371,7 @@ TEST_P(CarrierPayoutTest, TheChangeOwedIsPaidOnceByItsCarrierAndNeverResent) {
   EXPECT_EQ(chargesNet(), 1200) << "the sale, its change paid out once";
   cashBox->cargarMovimientos();
   EXPECT_EQ(cashBox->period().saldoFinal, ledgerNet());
+  expectEveryPlaceSaysTheChangeWasPaid(telling, "COBRO_MANUAL/VENTA");
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
@@ -2455,18 +2518,6 @@ std::vector<ResendCase> resendCases() {
 // The cashier's Reenviar on incidents, against the machine's ledger.
 class ResendFixture : public CashPeriodTest {
  protected:
-  /// Yes to every question of the register's resend of `incident`: only its own rules refuse.
-  /// What the register said first (its title, then its text), and how the resend ended.
-  std::pair<std::string, ResendOutcome> resendSayingYes(std::int64_t incident) {
-    const std::size_t shown = messages.shown().size();
-    messages.answerOthersWith(6);
-    const ResendOutcome outcome = reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt());
-    messages.answerOthersWith(1);
-    if (messages.shown().size() == shown) return {"", outcome};
-    const ScriptedMessagePrompt::Message& said = messages.shown()[shown];
-    return {said.title + ": " + said.text, outcome};
-  }
-
   void expectRefused(std::int64_t incident, const std::string& refusal) {
     const auto [said, outcome] = resendSayingYes(incident);
     EXPECT_EQ(outcome, ResendOutcome::Refused) << "incident " << incident << ": " << said;
@@ -2868,6 +2919,19 @@ TEST_P(ChangeOwedPayoutTest, EveryClosingCountsItsSalesRefundsAndChangeAsTheLedg
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
+// Once the change owed is paid, every place that said it was owed says it was paid, and no
+// Reenviar points at the order that paid it.
+TEST_P(ChangeOwedPayoutTest, OncePaidEveryPlaceThatSaidItWasOwedSaysItWasPaid) {
+  const auto& [road, payout] = GetParam();
+  const std::int32_t order = owe(road.owing);
+  const std::string paidBy = ticket(order);
+  const std::vector<std::int64_t> telling = modTessivane::incidentsOfChangeOwed();
+  payOut(order, road.payout, payout);
+  expectEveryPlaceSaysTheChangeWasPaid(telling, paidBy);
+  EXPECT_EQ(chargesNet(), road.sold) << "the change is paid out once";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Roads, ChangeOwedPayoutTest,
     testing::Combine(testing::ValuesIn(kChangeOwedRoads),
@@ -2994,18 +3058,30 @@ TEST_F(CashPeriodTest, TheFiguresAStartReadAreKeptOnceTheDatabaseIsFree) {
 // A database of the previous version with an order owing its customer change that no incident
 // names: the start lists it, and it is paid once.
 TEST_F(EarlierVersionTest, ChangeOwedThatNoIncidentNamesIsListedUntilPaid) {
-  const std::int32_t order = queueOrder(1200, "K1");
-  chargeCutOff(order, "Charge lost paidIn=5000");
-  messages.expect("Cobro interrumpido", "exactamente el importe", 7);
-  messages.expect("Cobro interrumpido", "Cambio que se le debe: 38.00", 6);
-  WordKeypads keypad{5000};
-  EXPECT_TRUE(enviar(order, keypad.prompt()));
+  const std::int32_t order = owe(Owing::TheOrdersOwn);
   modQZ::ConexionBD().execute("UPDATE Procesados SET cambioDebido = 0");  // as that version left its rows
   EXPECT_TRUE(modTessivane::incidentsOfChangeOwed().empty());
 
   modTessivane::listUntoldChangeOwed();  // as the start does
   modTessivane::listUntoldChangeOwed();
   expectChangeOwedListedUntilPaid(order, 1, 1200);
+}
+
+// Change an earlier version's order owed, that no incident named, listed at the start: once its
+// send pays it out, the incident the start wrote says it was paid, and no Reenviar points at the
+// order.
+TEST_F(EarlierVersionTest, ChangeOwedThatNoIncidentNamedIsToldPaidOncePaid) {
+  const std::int32_t order = owe(Owing::TheOrdersOwn);
+  modQZ::ConexionBD().execute("UPDATE Procesados SET cambioDebido = 0");  // as that version left its rows
+  modTessivane::listUntoldChangeOwed();  // as the start does
+  const std::vector<std::int64_t> telling = modTessivane::incidentsOfChangeOwed();
+  ASSERT_EQ(telling.size(), 1u);
+
+  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00", 1);
+  processor.EnviarCola(order);
+  expectEveryPlaceSaysTheChangeWasPaid(telling, "K1");
+  EXPECT_EQ(chargesNet(), 1200) << "the sale, its change paid out once";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
 namespace {

@@ -314,7 +314,14 @@ class WindowsOverTheMainWindowTest : public MainWindowTest {
   /// in (the link lost before the change came), and starts again: K1 waits for a user's word.
   std::int32_t chargeKilledWithMoreThanItsAmountIn() {
     const std::int32_t order = queueOrder(4321, "K1");
-    monitor::journalCall({"ENVIARQZ", order, 4321, ""}, modTessivane::machineHoldings());
+    killedOnce5321WentIn({"ENVIARQZ", order, 4321, ""});
+    return order;
+  }
+
+  /// The program dies in `call`, a charge of 43.21, once the customer has put 53.21 in (the link
+  /// lost before the change came).
+  void killedOnce5321WentIn(const monitor::JournalCall& call) {
+    monitor::journalCall(call, modTessivane::machineHoldings());
     script("Charge lost paidIn=5321");
     std::int32_t paidIn = 0;
     std::int32_t paidOut = 0;
@@ -324,7 +331,6 @@ class WindowsOverTheMainWindowTest : public MainWindowTest {
     window->Destroy();
     wxTheApp->ProcessIdle();
     window = nullptr;
-    return order;
   }
 
   /// Waits, with the window's loops running, until the settlement is over: a while, beside
@@ -540,6 +546,82 @@ TEST_F(WindowsOverTheMainWindowTest, ACountOfNothingAtTheRegisterTellsThatNoClos
   EXPECT_EQ(estado, "CONFIRMADO");
   EXPECT_THAT(error.utf8_string(), testing::HasSubstr("la máquina no entregó nada: ningún cierre, el periodo sigue abierto"));
   EXPECT_EQ(rows("SELECT count(*) FROM Cierres"), (std::vector<std::vector<std::string>>{{"0"}}));
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+namespace {
+
+// Clicks the Reenviar cell of the register's row of `idQZ`; false when no row shows it.
+bool clickResendOf(frmListado& listado, std::int64_t idQZ) {
+  wxGrid& grid = *listado.grdQZ;
+  const int row = rowReading(grid, 1, std::to_string(idQZ));
+  if (row < 0) return false;
+  wxGridEvent resend(grid.GetId(), wxEVT_GRID_CELL_LEFT_CLICK, &grid, row, 13);
+  grid.GetEventHandler()->ProcessEvent(resend);
+  return true;
+}
+
+}  // namespace
+
+// A manual charge of 43.21 cut off once the customer had put 53.21 in; at the incidents register
+// the word says so and confirms the 10.00 owed, and Enviar on the order of the program's own that
+// carries it pays it out. The register then says the change was paid, and its Reenviar on the
+// incident that told of it points at no order: the one that paid it is gone.
+TEST_F(WindowsOverTheMainWindowTest, ChangeOwedOncePaidIsToldPaidAndNoResendPointsAtItsOrder) {
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  killedOnce5321WentIn({"COBRO_MANUAL", 0, 4321, "VENTA"});
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(runUntil([] { return monitor::callsAwaitingWord().size() == 1; }));
+  const std::int64_t cutOff = monitor::incidentsAwaitingWord().front();
+
+  dialogs.then(DialogAnswer::Doing([&](TessivaneDialog& dialog) {
+    auto& listado = dynamic_cast<frmListado&>(dialog);
+    ASSERT_TRUE(clickResendOf(listado, cutOff));
+    // The click is taken once the event is over; the register is filled again after the word.
+    waitFor([&] { return dialogs.seen().size() == 7; });
+    runPendingEvents();
+    listado.boton[1]->Press();
+  }));
+  dialogs.then(DialogAnswer::Button(7));  // not exactly the amount
+  dialogs.then(typeAmount("53.21"));      // what the customer paid
+  dialogs.then(typeAmount("0"));          // and nothing came back
+  dialogs.then(DialogAnswer::Button(6));  // the change owed, confirmed on purpose
+  dialogs.then(DialogAnswer::Button(1));  // told what is owed and whose Enviar pays it
+  window->boton_Click(5);
+  const std::vector<std::vector<std::string>> telling =
+      rows("SELECT idQZ, error FROM Procesados WHERE cambioDebido <> 0");
+  ASSERT_EQ(telling.size(), 1u);
+  EXPECT_EQ(telling[0][1], "Cambio debido al cliente: 10.00, se paga con Enviar en la cola") << "as it was written";
+
+  runFor(200);
+  dialogs.then(DialogAnswer::Button(4));  // the box ahead of the payout: Aceptar
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_FALSE(programMachine.ledger().empty());
+  EXPECT_THAT(programMachine.ledger().back(), testing::HasSubstr("Charge amount=-1000 paidIn=0 paidOut=1000"));
+  EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (std::vector<std::vector<std::string>>{{"0"}}));
+
+  std::string shown;
+  std::string resendSaid;
+  dialogs.then(DialogAnswer::Doing([&](TessivaneDialog& dialog) {
+    auto& listado = dynamic_cast<frmListado&>(dialog);
+    const int row = rowReading(*listado.grdQZ, 1, telling[0][0]);
+    if (row >= 0) shown = listado.grdQZ->GetCellValue(row, 12).utf8_string();
+    const std::size_t seen = dialogs.seen().size();
+    if (clickResendOf(listado, std::stoll(telling[0][0]))) {
+      waitFor([&] { return dialogs.seen().size() > seen; });
+      resendSaid = dialogs.seen().back().text;
+    }
+    listado.boton[1]->Press();
+  }));
+  dialogs.then(DialogAnswer::Button(1));  // what Reenviar answers
+  window->boton_Click(5);
+
+  EXPECT_EQ(shown, "Cambio debido al cliente: pagado en COBRO_MANUAL/VENTA");
+  EXPECT_THAT(resendSaid, testing::HasSubstr("no se puede reenviar"));
+  EXPECT_THAT(resendSaid, testing::Not(testing::AnyOf(testing::HasSubstr("paga su pedido"),
+                                                      testing::HasSubstr("se paga con Enviar"))));
+  EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (std::vector<std::vector<std::string>>{{"0"}})) << "nothing resent";
   EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
 }
 
