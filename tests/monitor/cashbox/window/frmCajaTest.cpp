@@ -569,17 +569,19 @@ bool clickResendOf(frmListado& listado, std::int64_t idQZ) {
 // incident that told of it points at no order: the one that paid it is gone.
 TEST_F(WindowsOverTheMainWindowTest, ChangeOwedOncePaidIsToldPaidAndNoResendPointsAtItsOrder) {
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  // The register stays open over the whole word, its questions and the machine's reading.
+  dialogs.setPatience(std::chrono::milliseconds(3 * kSettlementBound));
   ASSERT_TRUE(start());
   killedOnce5321WentIn({"COBRO_MANUAL", 0, 4321, "VENTA"});
   ASSERT_TRUE(start());
-  ASSERT_TRUE(runUntil([] { return monitor::callsAwaitingWord().size() == 1; }));
+  ASSERT_TRUE(runUntil([] { return monitor::callsAwaitingWord().size() == 1; }, kSettlementBound));
   const std::int64_t cutOff = monitor::incidentsAwaitingWord().front();
 
   dialogs.then(DialogAnswer::Doing([&](TessivaneDialog& dialog) {
     auto& listado = dynamic_cast<frmListado&>(dialog);
     ASSERT_TRUE(clickResendOf(listado, cutOff));
     // The click is taken once the event is over; the register is filled again after the word.
-    waitFor([&] { return dialogs.seen().size() == 7; });
+    waitFor([&] { return dialogs.seen().size() == 7; }, std::chrono::milliseconds(kSettlementBound));
     runPendingEvents();
     listado.boton[1]->Press();
   }));
@@ -594,7 +596,9 @@ TEST_F(WindowsOverTheMainWindowTest, ChangeOwedOncePaidIsToldPaidAndNoResendPoin
   ASSERT_EQ(telling.size(), 1u);
   EXPECT_EQ(telling[0][1], "Cambio debido al cliente: 10.00, se paga con Enviar en la cola") << "as it was written";
 
-  runFor(200);
+  // The queue shows the order that pays it once the main window has read the queue again.
+  ASSERT_TRUE(runUntil([&] { return cell(1, queueGrid::kAmountColumn) == "Enviar paga el cambio debido: 10.00"; },
+                       kSettlementBound));
   dialogs.then(DialogAnswer::Button(4));  // the box ahead of the payout: Aceptar
   window->grdQZ_Click(1, queueGrid::kSendColumn);
   ASSERT_FALSE(programMachine.ledger().empty());
@@ -609,7 +613,7 @@ TEST_F(WindowsOverTheMainWindowTest, ChangeOwedOncePaidIsToldPaidAndNoResendPoin
     if (row >= 0) shown = listado.grdQZ->GetCellValue(row, 12).utf8_string();
     const std::size_t seen = dialogs.seen().size();
     if (clickResendOf(listado, std::stoll(telling[0][0]))) {
-      waitFor([&] { return dialogs.seen().size() > seen; });
+      waitFor([&] { return dialogs.seen().size() > seen; }, std::chrono::milliseconds(kSettlementBound));
       resendSaid = dialogs.seen().back().text;
     }
     listado.boton[1]->Press();
