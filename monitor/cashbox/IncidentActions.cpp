@@ -73,7 +73,7 @@ modQZ::PedidoCola orderOf(const Incident& incident) {
   modQZ::PedidoCola order;
   order.fecha = monitor::parseStoredDate(incident.fechaQZ).value_or(monitor::now());
   order.importe = incident.rest();
-  order.id1 = saleIdentifier(incident.id1, incident.id2);
+  order.id1 = modQZ::saleIdentifier(incident.id1, incident.id2);
   order.terminal = incident.terminal;
   order.vendedor = incident.vendedor;
   order.formapago = incident.formapago;
@@ -136,11 +136,14 @@ bool refusedBeforeTheRest(Database& database, const Incident& incident) {
     tell("operacionNoAutomatica", "Esta operación no puede ser enviada automáticamente");
     return true;
   }
-  // Change owed is paid out by the order that owes it, once: its incidents are never resent.
+  // Change owed is paid out by the order that owes it, once: its incidents are never resent. One
+  // still owed was told of before; this one's order paid it and is gone.
   if (incident.cambioDebido != 0) {
-    tell("cambioDebidoNoReenviar",
-         "Esta incidencia es de un cambio debido al cliente, que paga su pedido de la cola con Enviar: no se puede "
-         "reenviar");
+    const auto owing = static_cast<std::int32_t>(incident.cambioDebido);
+    modQZ::Mensaje("",
+                   modTessivane::changeOwedNote(modTessivane::changeToldBy(incident.key, owing)) + "\n" +
+                       ModIdi::TextoComun("cambioDebidoNoReenviar", "Esta incidencia no se puede reenviar"),
+                   0);
     return true;
   }
   if (incident.importeVenta == 0) {

@@ -11,8 +11,8 @@ class Database;
 /// as every version of the program wrote its rows. An incident's orders are those its call
 /// served: the queued order its row names (a queue send's incident, a cancelled order's row), or,
 /// for a row that names none, what the journal's row of the call that booked it served: a single
-/// order's charge, or a grouped charge's orders, however many. A till's sale is followed by its
-/// ID1 besides, under which the till may send it again.
+/// order's charge, or a grouped charge's orders, however many. A till's sale is followed besides
+/// where its till is told it stands (OrderState), its resend from the register included.
 class IncidentOrders {
  public:
   /// Where the incident's money stands.
@@ -48,7 +48,7 @@ class IncidentOrders {
 
   bool queued() const;
   bool taken() const;
-  bool tillsSale(const std::string& table, const std::string& condition) const;
+  std::string saleState() const;
   std::optional<Departure> departure() const;
   bool anotherRowResent(const Departure& departure) const;
 
@@ -57,7 +57,5 @@ class IncidentOrders {
   std::int64_t rest_ = 0;  // what the incident has still to move: its amount less what it moved
   bool grouped_ = false;
   std::vector<std::int64_t> orders_;  // queue keys
-  // A till's sale: its ID1, and its ID1 and ID2 as a resend queues it; empty for the program's
-  // own rows.
-  std::vector<std::string> sale_;
+  std::string sale_;  // a till's sale: its ID1; empty for the program's own rows
 };

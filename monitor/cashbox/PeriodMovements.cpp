@@ -11,9 +11,9 @@ namespace {
 // balance must follow the machine's. A row the register no longer lists that moved nothing is
 // left out.
 constexpr std::string_view kSelect =
-    "SELECT idQZ, fechaQZ, terminal, id1, cobrado, devuelto, error, formapago, importeVenta, vendedor, estado, tardioDe "
-    "FROM Procesados WHERE periodo = ?1 AND (coalesce(cobrado, 0) <> 0 OR coalesce(devuelto, 0) <> 0 OR "
-    "(idCierre <> -1 AND (estado = 'OK' COLLATE BINARY";
+    "SELECT idQZ, fechaQZ, terminal, id1, cobrado, devuelto, error, formapago, importeVenta, vendedor, estado, "
+    "tardioDe, cambioDebido FROM Procesados WHERE periodo = ?1 AND (coalesce(cobrado, 0) <> 0 OR "
+    "coalesce(devuelto, 0) <> 0 OR (idCierre <> -1 AND (estado = 'OK' COLLATE BINARY";
 
 }  // namespace
 
@@ -25,7 +25,6 @@ PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query
   rows.bind(1, query.idCierre);
   if (!query.leftOut.empty()) rows.bindKeys(2, query.leftOut);
   ConceptTexts texts(query.table);
-  const std::map<std::int64_t, modTessivane::ChangeStillOwed> owed = modTessivane::changeStillOwedByIncident();
   PeriodMovements period;
   while (rows.step()) {
     const std::int64_t idQZ = rows.integer(0);
@@ -43,10 +42,13 @@ PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query
     const std::int64_t lateOf = rows.integer(11);
     if (lateOf != 0) period.totals.tardios += balanceAmount(line, movement);
 
-    // An incident of change still owed says what is owed and which order's Enviar pays it out: in
-    // place of what it told when the change was first owed, or beside what the row tells.
-    const auto change = owed.find(idQZ);
-    const std::string note = change != owed.end() ? modTessivane::changeOwedNote(change->second) : std::string();
+    // An incident that told of change owed says where that change stands now (what is owed and
+    // which order's Enviar pays it out, or that it was paid): in place of what it told when the
+    // change was first owed, or beside what the row tells.
+    const auto changeOwedBy = static_cast<std::int32_t>(rows.integer(12));
+    const std::string note = changeOwedBy != 0
+                                 ? modTessivane::changeOwedNote(modTessivane::changeToldBy(idQZ, changeOwedBy))
+                                 : std::string();
     const bool noteAppended = !note.empty() && line.appended == ConceptLine::Appended::Error;
     if (noteAppended) movement.error = modTessivane::withChangeOwedNote(note, movement.error);
 

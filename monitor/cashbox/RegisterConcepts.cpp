@@ -66,13 +66,9 @@ bool isNumericText(std::string_view text) {
   return separators <= 1;
 }
 
-std::string saleIdentifier(const std::string& id1, const std::string& id2) {
-  return id2.empty() ? id1 : id1 + "/" + id2;
-}
-
 std::string registerConcept(const Movement& movement, const std::string& id2, ConceptTexts& texts) {
   const bool operation = movement.terminal == modQZ::kMachineTerminal || modQZ::isGroupedCharge(movement.id1);
-  if (!operation || isNumericText(movement.id1)) return saleIdentifier(movement.id1, id2);
+  if (!operation || isNumericText(movement.id1)) return modQZ::saleIdentifier(movement.id1, id2);
   // The operation's name reads apart from what follows it (a concept, what an incident tells),
   // whatever blank its text ended with: the language file's texts lose theirs.
   const ConceptLine& line = classify(registerConcepts(), movement);

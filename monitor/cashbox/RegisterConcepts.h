@@ -16,9 +16,5 @@ ConceptTable registerConcepts();
 /// True for an optional sign and digits with at most one '.' or ',' between digits.
 bool isNumericText(std::string_view text);
 
-/// The sale identifier as the registers show and a resend queues it: ID1, then "/" and ID2
-/// when ID2 is not empty.
-std::string saleIdentifier(const std::string& id1, const std::string& id2);
-
 /// Column 3's text for the row (ID2 as stored), with the texts of registerConcepts' lines.
 std::string registerConcept(const Movement& movement, const std::string& id2, ConceptTexts& texts);

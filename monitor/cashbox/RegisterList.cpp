@@ -58,18 +58,17 @@ const RegisterColumn& columnOf(RegisterKind kind, int column) {
 
 constexpr std::string_view kSelectOperations =
     "SELECT idQZ, fechaQZ, usuario, terminal, vendedor, formapago, importeVenta, cobrado, devuelto, estado, error, "
-    "id1, id2, cambioDebido <> 0 FROM Procesados WHERE ";
+    "id1, id2, cambioDebido FROM Procesados WHERE ";
 constexpr std::string_view kChargesState = "estado = 'OK' COLLATE BINARY";
 constexpr std::string_view kIncidentsState = "estado <> 'OK' COLLATE BINARY";
 constexpr std::string_view kSelectAccesses = "SELECT idAcceso, fecha, usuario, lugar FROM Accesos ORDER BY idAcceso";
 
-using ChangeOwedByIncident = std::map<std::int64_t, modTessivane::ChangeStillOwed>;
-
 // The incidents the register lists whatever closing took their period: money that waits for
 // a user's word, and change a customer is still owed.
-std::vector<std::int64_t> listedWhateverClosing(const ChangeOwedByIncident& owed) {
+std::vector<std::int64_t> listedWhateverClosing() {
   std::vector<std::int64_t> keys = monitor::incidentsAwaitingWord();
-  for (const auto& [key, change] : owed) keys.push_back(key);
+  const std::vector<std::int64_t> owed = modTessivane::incidentsOfChangeOwed();
+  keys.insert(keys.end(), owed.begin(), owed.end());
   return keys;
 }
 
@@ -87,9 +86,8 @@ std::string operationsQuery(std::string_view state) {
 
 void loadOperations(Database& database, RegisterList& list) {
   const bool incidents = list.kind() == RegisterKind::Incidencias;
-  const ChangeOwedByIncident owed = incidents ? modTessivane::changeStillOwedByIncident() : ChangeOwedByIncident{};
   Statement rows = database.prepare(operationsQuery(incidents ? kIncidentsState : kChargesState));
-  rows.bindKeys(1, incidents ? listedWhateverClosing(owed) : std::vector<std::int64_t>{});
+  rows.bindKeys(1, incidents ? listedWhateverClosing() : std::vector<std::int64_t>{});
   ConceptTexts texts(registerConcepts());
   while (rows.step()) {
     RegisterRecord record;
@@ -105,13 +103,16 @@ void loadOperations(Database& database, RegisterList& list) {
     record.devuelto = rows.integer(8);
     record.estado = rows.text(9);
     record.error = rows.text(10);
+    const auto changeOwedBy = static_cast<std::int32_t>(rows.integer(13));
     const Movement movement{record.terminal, rows.text(11),  record.error,        record.formapago,
-                            record.cobrado,  record.devuelto, record.importeVenta, rows.integer(13) != 0};
+                            record.cobrado,  record.devuelto, record.importeVenta, changeOwedBy != 0};
     record.concepto = registerConcept(movement, rows.text(12), texts);
     record.resendable = record.estado != modQZ::kConfirmedState;
-    // An incident of change still owed says what is owed and which order's Enviar pays it out.
-    if (const auto change = owed.find(record.id); change != owed.end()) {
-      record.error = modTessivane::withChangeOwedNote(modTessivane::changeOwedNote(change->second), record.error);
+    // An incident that told of change owed says where that change stands now: what is owed and
+    // which order's Enviar pays it out, or that it was paid.
+    if (incidents && changeOwedBy != 0) {
+      record.error = modTessivane::withChangeOwedNote(
+          modTessivane::changeOwedNote(modTessivane::changeToldBy(record.id, changeOwedBy)), record.error);
     }
     if (record.cobrado > 0) {
       list.totalCobros += record.cobrado;

@@ -237,6 +237,12 @@ std::string tillsRowCondition(int parameter) {
          std::to_string(parameter) + ")";
 }
 
+std::string saleIdentifier(const std::string& id1, const std::string& id2) {
+  return id2.empty() ? id1 : id1 + "/" + id2;
+}
+
+std::string resentSaleId1(const std::string& id1, const std::string& id2) { return cut(saleIdentifier(id1, id2)); }
+
 bool cerradaPorCobroAgrupado(std::string_view estado, std::string_view error) {
   return estado == "CANCEL" && error.substr(0, kCerradaPorCobroAgrupado.size()) == kCerradaPorCobroAgrupado;
 }

@@ -46,6 +46,14 @@ bool isProgramsOwnRow(std::string_view terminal, std::string_view id1, std::int6
 /// ID1 keeps its index.
 std::string tillsRowCondition(int parameter);
 
+/// A sale as the queue and the registers name it, and as the incidents register's resend of one
+/// of its rows queues it: ID1, then "/" and ID2 when ID2 is not empty.
+std::string saleIdentifier(const std::string& id1, const std::string& id2);
+
+/// The ID1 the queue keeps for the resend of a sale's row of `id1` and `id2`: its saleIdentifier,
+/// cut to the column as every queued order's texts are.
+std::string resentSaleId1(const std::string& id1, const std::string& id2);
+
 /// The state of the incident of an interrupted cash box's call once a person's count of what it
 /// handed over is recorded: it tells what was recorded and awaits nothing more.
 inline constexpr std::string_view kConfirmedState = "CONFIRMADO";

@@ -4,6 +4,7 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Utf8Text.h"
+#include "monitor/orders/OrderState.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ class StatementUse {
   Statement& statement_;
 };
 
-// The till's rows among those the ID1's index finds, ?2 telling whether the ID1 names the
-// program's own rows. Only a row under the program's terminal, exactly, with no till number and
-// such an ID1 is the program's: a till's row an earlier version took under "QZ" or "qz" stays
-// its till's.
-const std::string kTillsRow = modQZ::tillsRowCondition(2);
-
 // Whether a row of this terminal would pass for one of the program's own: its queries compare
 // texts without regard to letter case (blanks count).
 bool programsTerminal(const std::string& terminal) {
@@ -37,9 +32,6 @@ bool programsTerminal(const std::string& terminal) {
 void dades::Inicialitza() {
   Database& database = modQZ::ConexionBD();
   preparedFor_ = database.opening();
-  queuedRow_.emplace(database.prepare("SELECT idQZ, manual FROM Cola WHERE Cola.id1 = ?1 AND " + kTillsRow));
-  processedState_.emplace(database.prepare("SELECT estado, error, idcola FROM Procesados WHERE Procesados.id1 = ?1 "
-                                           "AND " + kTillsRow + " ORDER BY idQZ DESC LIMIT 1"));
   insert_.emplace(database.prepare(
       "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)"));
@@ -49,37 +41,9 @@ void dades::prepareForTheConnection() {
   if (modQZ::ConexionBD().opening() != preparedFor_) Inicialitza();
 }
 
-// An order a grouped charge covers has that charge's state: the charge closed it in the queue
-// (its latest record then reads "Anulada por cobro agrupado"), or, when it could not, left it
-// queued as manual.
 bool dades::EstatComanda(const Missatge& M, std::string& Estat) {
   if (M.ID1.empty()) return false;
-  // A grouped charge's row is the program's own: no till's order is told by it.
-  if (modQZ::isGroupedCharge(M.ID1)) {
-    Estat = "NOT FOUND";
-    return M.Comanda != "S";
-  }
-  prepareForTheConnection();
-  std::int32_t closedByGroup = 0;
-  {
-    StatementUse processed(*processedState_);
-    processed->bind(1, M.ID1).bind(2, modQZ::namesProgramsOwn(M.ID1) ? 1 : 0);
-    Estat = processed->step() ? processed->text(0) : "NOT FOUND";
-    if (Estat != "NOT FOUND" && modQZ::cerradaPorCobroAgrupado(Estat, processed->text(1))) {
-      closedByGroup = static_cast<std::int32_t>(processed->integer(2));
-    }
-  }
-  // A close is written only with its grouped charge's charged row.
-  if (closedByGroup != 0) Estat = groupedCharges_.stateOf(closedByGroup).value_or("OK");
-  if (Estat != "OK") {
-    StatementUse queued(*queuedRow_);
-    queued->bind(1, M.ID1).bind(2, modQZ::namesProgramsOwn(M.ID1) ? 1 : 0);
-    if (queued->step()) {
-      const bool heldByGroup = queued->integer(1) != 0 &&
-                               groupedCharges_.stateOf(static_cast<std::int32_t>(queued->integer(0))) == "OK";
-      Estat = heldByGroup ? "OK" : "PENDING";
-    }
-  }
+  Estat = OrderState(groupedCharges_).of(M.ID1);
   return !(Estat == "NOT FOUND" && M.Comanda == "S");
 }
 

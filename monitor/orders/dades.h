@@ -25,11 +25,9 @@ class dades {
   /// DatabaseError.
   void Inicialitza();
 
-  /// The state of the order M.ID1 in `Estat`: "NOT FOUND", "PENDING" (queued, and its latest
-  /// processed record, if any, is not "OK"), or the estado of its latest processed record;
-  /// for an order a grouped charge closed, or left queued as manual after charging it, the
-  /// state of that grouped charge ("OK" once charged). False for an empty ID1 (Estat
-  /// untouched) and for an upper-case "S" that finds nothing. Throws DatabaseError.
+  /// The state of the order M.ID1 in `Estat`, as OrderState reads it (a sale sent back from
+  /// the incidents register has its resend's). False for an empty ID1 (Estat untouched) and for
+  /// an upper-case "S" that finds nothing. Throws DatabaseError.
   bool EstatComanda(const Missatge& M, std::string& Estat);
 
   /// Adds M as a queued order unless one with its ID1 is queued or was charged, or its terminal
@@ -71,8 +69,6 @@ class dades {
   void prepareForTheConnection();
 
   const GroupedCharges& groupedCharges_;
-  std::optional<Statement> queuedRow_;
-  std::optional<Statement> processedState_;
   std::optional<Statement> insert_;
   std::uint64_t preparedFor_ = 0;  // the opening of the connection the statements belong to
   bool adding_ = false;  // the open transaction is the store's own, holding added orders

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/DatabaseConnection.h"
@@ -39,15 +41,13 @@ modQZ::FilaProcesado tellingChangeOwed(modQZ::FilaProcesado row, std::int32_t id
   return row;
 }
 
-std::string ticketOf(std::string id1, const std::string& id2) { return id2.empty() ? id1 : id1 + "/" + id2; }
-
 // What the order owes its customer, and its identifier; nothing owed when it is not queued.
-ChangeStillOwed owedBy(std::int32_t idQZ) {
+ChangeStanding owedBy(std::int32_t idQZ) {
   Statement order = modQZ::ConexionBD().prepare(std::string("SELECT coalesce(creditoError, 0) - importe, id1, id2 ") +
                                                 "FROM Cola WHERE idQZ = ?1 AND " + kOwing);
   order.bind(1, idQZ);
   if (!order.step()) return {};
-  return {ticketOf(order.text(1), order.text(2)), order.integer(0)};
+  return {modQZ::saleIdentifier(order.text(1), order.text(2)), order.integer(0)};
 }
 
 }  // namespace
@@ -62,29 +62,38 @@ std::int32_t changeOwedAmong(const monitor::JournalCall& call) {
   return static_cast<std::int32_t>(order.step() ? order.integer(0) : 0);
 }
 
-std::vector<std::int64_t> incidentsOfChangeOwed() {
-  std::vector<std::int64_t> keys;
-  for (const auto& [key, owed] : changeStillOwedByIncident()) keys.push_back(key);
-  return keys;
-}
-
 // The incidents are found from the orders that owe, through the index of the rows that tell of
 // change owed (its condition named, so SQLite may use it), and put in key order here: ordered by
 // SQLite, the join read every row Procesados holds, at every filling of the incidents register.
-std::map<std::int64_t, ChangeStillOwed> changeStillOwedByIncident() {
+std::vector<std::int64_t> incidentsOfChangeOwed() {
   Statement rows = modQZ::ConexionBD().prepare(
-      std::string("SELECT p.idQZ, coalesce(c.creditoError, 0) - c.importe, c.id1, c.id2 FROM Cola c JOIN Procesados "
-                  "p ON p.cambioDebido = c.idQZ WHERE p.cambioDebido <> 0 AND ") +
+      std::string("SELECT p.idQZ FROM Cola c JOIN Procesados p ON p.cambioDebido = c.idQZ WHERE p.cambioDebido <> 0 "
+                  "AND ") +
       kOwing);
-  std::map<std::int64_t, ChangeStillOwed> owed;
-  while (rows.step()) owed.emplace(rows.integer(0), ChangeStillOwed{ticketOf(rows.text(2), rows.text(3)), rows.integer(1)});
-  return owed;
+  std::vector<std::int64_t> keys;
+  while (rows.step()) keys.push_back(rows.integer(0));
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
-std::string changeOwedNote(const ChangeStillOwed& owed) {
-  return ModIdi::TextoComun("cambioDebidoAlCliente", "Cambio debido al cliente:") + " " +
-         GlobalVars::FormatoImporte(owed.owed) + ", " +
-         ModIdi::TextoComun("sePagaConEnviarEn", "se paga con Enviar en") + " " + owed.ticket;
+// An order that owes change leaves the queue only by the send that pays it out: once it owes
+// none, its first row after the incident is that send's (or that of one that paid part of it),
+// under its name.
+ChangeStanding changeToldBy(std::int64_t incident, std::int32_t order) {
+  ChangeStanding change = owedBy(order);
+  if (change.owed > 0) return change;
+  Statement row = modQZ::ConexionBD().prepare(
+      "SELECT id1, id2 FROM Procesados WHERE idQZ > ?1 AND idcola = ?2 ORDER BY idQZ LIMIT 1");
+  row.bind(1, incident).bind(2, order);
+  if (row.step()) change.ticket = modQZ::saleIdentifier(row.text(0), row.text(1));
+  return change;
+}
+
+std::string changeOwedNote(const ChangeStanding& change) {
+  const std::string told = ModIdi::TextoComun("cambioDebidoAlCliente", "Cambio debido al cliente:") + " ";
+  if (change.owed == 0) return told + ModIdi::TextoComun("pagadoEn", "pagado en") + " " + change.ticket;
+  return told + GlobalVars::FormatoImporte(change.owed) + ", " +
+         ModIdi::TextoComun("sePagaConEnviarEn", "se paga con Enviar en") + " " + change.ticket;
 }
 
 std::string withChangeOwedNote(const std::string& note, const std::string& error) {
@@ -135,7 +144,7 @@ void listUntoldChangeOwed() {
 }
 
 std::string changeOwedText(std::int32_t idQZ) {
-  const ChangeStillOwed owed = owedBy(idQZ);
+  const ChangeStanding owed = owedBy(idQZ);
   return ModIdi::TextoComun("cambioDebidoCola", "Se le debe el cambio al cliente de") + " " + owed.ticket + ": " +
          GlobalVars::FormatoImporte(owed.owed);
 }

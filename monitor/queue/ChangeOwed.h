@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,22 +28,23 @@ bool owesChange(std::int32_t idQZ);
 /// customer change; 0 when none does. Throws DatabaseError.
 std::int32_t changeOwedAmong(const monitor::JournalCall& call);
 
-/// The incidents that tell of change still owed, by key. Throws DatabaseError.
+/// The incidents that tell of change still owed, in key order. Throws DatabaseError.
 std::vector<std::int64_t> incidentsOfChangeOwed();
 
-/// The change an order still owes, as the lists tell it beside the incidents that tell of it.
-struct ChangeStillOwed {
-  std::string ticket;     // the order as the queue and the registers name it: its ID1, "/" and ID2
-  std::int64_t owed = 0;  // what its send pays out
+/// Where the change an incident told of stands now, as every place that tells of it says it.
+struct ChangeStanding {
+  std::string ticket;     // its order as the queue and the registers name it: its ID1, "/" and ID2
+  std::int64_t owed = 0;  // what the order's send still pays out; 0 once it paid it out
 };
 
-/// Each incident that tells of change still owed, by its key, with what its order owes. Throws
-/// DatabaseError.
-std::map<std::int64_t, ChangeStillOwed> changeStillOwedByIncident();
+/// Where the change the incident `incident` told of stands now, its row naming `order`
+/// (cambioDebido) as the order that pays it out: what that order still owes while it owes any,
+/// else paid by it, read from the rows as they stand. Throws DatabaseError.
+ChangeStanding changeToldBy(std::int64_t incident, std::int32_t order);
 
-/// What a listed incident of change still owed says: what is owed to the customer, and the
-/// order whose Enviar pays it out.
-std::string changeOwedNote(const ChangeStillOwed& owed);
+/// What an incident that told of change owed says of it now: what is owed to the customer and
+/// the order whose Enviar pays it out, or, once paid, that it was paid and by which order.
+std::string changeOwedNote(const ChangeStanding& change);
 
 /// The note, followed by the incident's own `error` unless that told only of the change, as it
 /// stood when the change was first owed (the note tells it as it stands).

@@ -702,6 +702,28 @@ class CashPeriodTest : public MachineOperationTest {
     return 0;
   }
 
+  /// Yes to every question of the register's resend of `incident`: only its own rules refuse.
+  /// What the register said first (its title, then its text), and how the resend ended.
+  std::pair<std::string, ResendOutcome> resendSayingYes(std::int64_t incident) {
+    const std::size_t shown = messages.shown().size();
+    messages.answerOthersWith(6);
+    const ResendOutcome outcome = reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt());
+    messages.answerOthersWith(1);
+    if (messages.shown().size() == shown) return {"", outcome};
+    const ScriptedMessagePrompt::Message& said = messages.shown()[shown];
+    return {said.title + ": " + said.text, outcome};
+  }
+
+  /// The state the order server tells a till that asks `request` ("S|T1").
+  static std::string stateTold(const std::string& request) {
+    JournalGroupedCharges groupedCharges;
+    dades store{groupedCharges};
+    store.Inicialitza();
+    std::string estat;
+    store.EstatComanda(readMissatge(request, 1).value(), estat);
+    return estat;
+  }
+
   /// The change owed on a grouped charge of `first` and `last`, which rests on `owing`, its last
   /// sale; the word is given at Enviar on the other order, then closed with nothing left to move.
   std::int32_t oweOnAGroup(std::int32_t first, std::int32_t last, std::int32_t owing, const std::string& told,
@@ -840,14 +862,18 @@ class CashPeriodTest : public MachineOperationTest {
     return owing.step() ? GlobalVars::FormatoImporte(owing.integer(0)) : "(not queued)";
   }
 
-  /// What the lists say of it: what is owed to the customer, and the order whose Enviar pays it
-  /// out, named as the queue and the registers name it.
-  std::string changeOwedNote(std::int32_t order) {
+  /// The queued order as the queue and the registers name it.
+  std::string ticket(std::int32_t order) {
     Statement ticket = modQZ::ConexionBD().prepare(
         "SELECT id1 || coalesce(nullif('/' || id2, '/'), '') FROM Cola WHERE idQZ = ?1");
     ticket.bind(1, order);
-    return "Cambio debido al cliente: " + changeOwed(order) + ", se paga con Enviar en " +
-           (ticket.step() ? ticket.text(0) : "(not queued)");
+    return ticket.step() ? ticket.text(0) : "(not queued)";
+  }
+
+  /// What the lists say of it: what is owed to the customer, and the order whose Enviar pays it
+  /// out.
+  std::string changeOwedNote(std::int32_t order) {
+    return "Cambio debido al cliente: " + changeOwed(order) + ", se paga con Enviar en " + ticket(order);
   }
 
   /// The order's row of the queue as the main window's grid shows it.
@@ -935,6 +961,50 @@ class CashPeriodTest : public MachineOperationTest {
     cashBox->cerrar(CashBox::Closing::OptimalLevels);
     EXPECT_EQ(count("Cierres"), 2) << "the payout's period is closed";
     EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+  }
+
+  /// Once the change the incidents `telling` told of is paid by the order named `paidBy`, that
+  /// order gone from the queue: every place that said it was owed says it was paid (the
+  /// incidents register, the cash box, the history of every closing, one made here included), or
+  /// no longer lists it; and Reenviar on each incident that told of it refuses, pointing at no
+  /// order.
+  void expectEveryPlaceSaysTheChangeWasPaid(const std::vector<std::int64_t>& telling, const std::string& paidBy) {
+    ASSERT_FALSE(telling.empty());
+    ASSERT_EQ(count("Cola"), 0);
+    const auto saysItIsPaid = testing::Each(testing::HasSubstr("Cambio debido al cliente: pagado en " + paidBy));
+    const auto saysNothingIsOwed = testing::Each(testing::Not(testing::HasSubstr("se paga con Enviar")));
+    const std::vector<RegisterRecord> listed = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records;
+    EXPECT_THAT(textsOf(listed, telling, &RegisterRecord::id, &RegisterRecord::error), saysItIsPaid);
+    std::vector<std::string> errors;
+    for (const RegisterRecord& record : listed) errors.push_back(record.error);
+    EXPECT_THAT(errors, saysNothingIsOwed) << "the incidents register";
+    for (const RegisterRecord& record : listed) {
+      if (std::find(telling.begin(), telling.end(), record.id) == telling.end()) continue;
+      const auto [said, outcome] = resendSayingYes(record.id);
+      EXPECT_EQ(outcome, ResendOutcome::Refused) << said;
+      EXPECT_THAT(said, testing::Not(testing::AnyOf(testing::HasSubstr("se paga con Enviar"),
+                                                    testing::HasSubstr("paga su pedido"),
+                                                    testing::HasSubstr("Se le debe"))));
+    }
+    EXPECT_EQ(count("Cola"), 0) << "nothing queued again";
+
+    const auto expectTheMovementsSayItIsPaid = [&](const std::vector<PeriodMovement>& movements,
+                                                   const std::string& where) {
+      EXPECT_THAT(textsOf(movements, telling, &PeriodMovement::idQZ, &PeriodMovement::concepto), saysItIsPaid)
+          << where;
+      std::vector<std::string> concepts;
+      for (const PeriodMovement& movement : movements) concepts.push_back(movement.concepto);
+      EXPECT_THAT(concepts, saysNothingIsOwed) << where;
+    };
+    cashBox->cargarMovimientos();  // as the cash-box window opens
+    expectTheMovementsSayItIsPaid(cashBox->period().movements, "the cash box");
+    cashBox->cerrar(CashBox::Closing::OptimalLevels);
+    Statement closings = modQZ::ConexionBD().prepare("SELECT idCierre FROM Cierres ORDER BY idCierre");
+    while (closings.step()) {
+      const std::int64_t closing = closings.integer(0);
+      expectTheMovementsSayItIsPaid(loadPeriodMovements(modQZ::ConexionBD(), closingMovements(closing)).movements,
+                                    "the history of closing " + std::to_string(closing));
+    }
   }
 
   /// The open period, then its closing and the history's view of it, count what the machine
@@ -2255,7 +2325,8 @@ class CarrierPayoutTest : public CashPeriodTest, public testing::WithParamInterf
 }  // namespace
 
 // The carrier pays the change, once: no incident of its payouts goes back to the queue from the
-// register, whether it failed having paid part of it or nothing.
+// register, whether it failed having paid part of it or nothing; once it is paid, every place
+// says so.
 TEST_P(CarrierPayoutTest, TheChangeOwedIsPaidOnceByItsCarrierAndNeverResent) {
   const std::int64_t incident = operationCutOff({"COBRO_MANUAL", 0, 1200, "VENTA"}, "Charge lost paidIn=5000");
   WordKeypads keypad{5000};
@@ -2280,8 +2351,9 @@ TEST_P(CarrierPayoutTest, TheChangeOwedIsPaidOnceByItsCarrierAndNeverResent) {
   const std::string stillOwed = "Cambio debido al cliente: " +
                                 GlobalVars::FormatoImporte(3800 - ledgerField(programMachine->ledger().back(), "paidOut")) +
                                 ", se paga con Enviar en COBRO_MANUAL/VENTA";
-  EXPECT_THAT(textsOf(loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records,
-                      modTessivane::incidentsOfChangeOwed(), &RegisterRecord::id, &RegisterRecord::error),
+  const std::vector<std::int64_t> telling = modTessivane::incidentsOfChangeOwed();
+  EXPECT_THAT(textsOf(loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records, telling,
+                      &RegisterRecord::id, &RegisterRecord::error),
               testing::AllOf(testing::SizeIs(2), testing::Each(testing::StartsWith(stillOwed))));
   processor.EnviarCola(carrier);  // the rest
   EXPECT_EQ(count("Cola"), 0);
@@ -2300,6 +2372,7 @@ TEST_P(CarrierPayoutTest, TheChangeOwedIsPaidOnceByItsCarrierAndNeverResent) {
   EXPECT_EQ(chargesNet(), 1200) << "the sale, its change paid out once";
   cashBox->cargarMovimientos();
   EXPECT_EQ(cashBox->period().saldoFinal, ledgerNet());
+  expectEveryPlaceSaysTheChangeWasPaid(telling, "COBRO_MANUAL/VENTA");
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
@@ -2446,18 +2519,6 @@ std::vector<ResendCase> resendCases() {
 // The cashier's Reenviar on incidents, against the machine's ledger.
 class ResendFixture : public CashPeriodTest {
  protected:
-  /// Yes to every question of the register's resend of `incident`: only its own rules refuse.
-  /// What the register said first (its title, then its text), and how the resend ended.
-  std::pair<std::string, ResendOutcome> resendSayingYes(std::int64_t incident) {
-    const std::size_t shown = messages.shown().size();
-    messages.answerOthersWith(6);
-    const ResendOutcome outcome = reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt());
-    messages.answerOthersWith(1);
-    if (messages.shown().size() == shown) return {"", outcome};
-    const ScriptedMessagePrompt::Message& said = messages.shown()[shown];
-    return {said.title + ": " + said.text, outcome};
-  }
-
   void expectRefused(std::int64_t incident, const std::string& refusal) {
     const auto [said, outcome] = resendSayingYes(incident);
     EXPECT_EQ(outcome, ResendOutcome::Refused) << "incident " << incident << ": " << said;
@@ -2651,6 +2712,97 @@ INSTANTIATE_TEST_SUITE_P(Orders, JammedTwiceTest,
                                          JammedTwice{"ManualChargesRestAsAnEarlierVersionWroteIt", false, true}),
                          [](const testing::TestParamInfo<JammedTwice>& info) { return info.param.name; });
 
+namespace {
+
+// A till's sale T9 (ID2 2026) whose charge jammed, taking nothing, cancelled by the cashier and
+// sent back from the incidents register: which of its rows went back, and what became of the
+// resend, queued as "T9/2026".
+enum class RowSentBack { TheJam, TheCancel };
+enum class ResendThen { StaysQueued, IsCharged, IsChargedInAGroup, JamsAgain, IsCancelled };
+
+struct ResentSale {
+  const char* name;
+  RowSentBack row;
+  ResendThen then;
+  const char* told;         // what the till hears of T9
+  dades::Outcome scanned;   // its ticket scanned again
+  std::int64_t charged;     // what the machine's charges kept
+};
+
+void PrintTo(const ResentSale& sale, std::ostream* out) { *out << sale.name; }
+
+using Scanned = dades::Outcome;
+
+const ResentSale kResentSales[] = {
+    {"JamSentBack_StaysQueued", RowSentBack::TheJam, ResendThen::StaysQueued, "PENDING", Scanned::AlreadyQueued, 0},
+    {"JamSentBack_IsCharged", RowSentBack::TheJam, ResendThen::IsCharged, "OK", Scanned::AlreadyCharged, 1250},
+    {"JamSentBack_IsChargedInAGroup", RowSentBack::TheJam, ResendThen::IsChargedInAGroup, "OK", Scanned::AlreadyCharged,
+     1950},
+    {"JamSentBack_JamsAgain", RowSentBack::TheJam, ResendThen::JamsAgain, "PENDING", Scanned::AlreadyQueued, 100},
+    {"JamSentBack_IsCancelled", RowSentBack::TheJam, ResendThen::IsCancelled, "CANCEL", Scanned::Added, 0},
+    {"CancelSentBack_StaysQueued", RowSentBack::TheCancel, ResendThen::StaysQueued, "PENDING", Scanned::AlreadyQueued,
+     0},
+    {"CancelSentBack_IsCharged", RowSentBack::TheCancel, ResendThen::IsCharged, "OK", Scanned::AlreadyCharged, 1250},
+};
+
+class ResentSaleTest : public ResendFixture, public testing::WithParamInterface<ResentSale> {};
+
+}  // namespace
+
+// A till asking about its sale hears what became of its money: once the cashier has sent it back
+// from the incidents register, where its resend stands (queued: PENDING; charged: OK), whichever
+// of its rows went back, in any letter case. The rows stay as the register wrote them.
+TEST_P(ResentSaleTest, TheTillHearsWhatBecameOfItsSalesMoney) {
+  JournalGroupedCharges groupedCharges;
+  dades store{groupedCharges};
+  store.Inicialitza();
+  std::optional<DatabaseError> failure;
+  ASSERT_EQ(store.insertOrder(readMissatge("C|T9|1250|2026|3|TPV1", 1).value(), failure), dades::Outcome::Added);
+  const auto order = static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  script("Charge error code=12");
+  processor.EnviarCola(order);
+  const std::int64_t jam = highest("idQZ", "Procesados");
+  ASSERT_TRUE(modTessivane::AnularCola(order, ""));
+  ASSERT_EQ(stateTold("S|T9"), "CANCEL");
+  const std::int64_t cancel = highest("idQZ", "Procesados");
+  ASSERT_EQ(resendSayingYes(GetParam().row == RowSentBack::TheJam ? jam : cancel).second, ResendOutcome::Resent);
+  EXPECT_EQ(readBack("SELECT id1, id2, importe FROM Cola"), "('T9/2026', '', 1250)\n") << "as the register queues it";
+  const auto resend = static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  switch (GetParam().then) {
+    case ResendThen::StaysQueued:
+      break;
+    case ResendThen::IsCharged:
+      processor.EnviarCola(resend);
+      break;
+    case ResendThen::IsChargedInAGroup:
+      EXPECT_TRUE(operations->CobroAgrupado(joined({resend, queueOrder(700, "P1")})));
+      break;
+    case ResendThen::JamsAgain:
+      script("Charge error code=12 paidIn=100");
+      processor.EnviarCola(resend);
+      break;
+    case ResendThen::IsCancelled:
+      EXPECT_TRUE(modTessivane::AnularCola(resend, ""));
+      break;
+  }
+
+  EXPECT_EQ(stateTold("S|T9"), GetParam().told);
+  EXPECT_EQ(stateTold("S|t9"), GetParam().told) << "ID1s compare without regard to letter case";
+  EXPECT_EQ(store.insertOrder(readMissatge("C|T9|1250", 1).value(), failure), GetParam().scanned)
+      << "its ticket scanned again: queued again only when no resend will take its money or took it";
+  const bool jamSentBack = GetParam().row == RowSentBack::TheJam;
+  EXPECT_EQ(readBack("SELECT id1, importeVenta, estado FROM Procesados WHERE idQZ IN (" + std::to_string(jam) + ", " +
+                     std::to_string(cancel) + ") ORDER BY idQZ"),
+            std::string("('T9', 1250, '") + (jamSentBack ? "REENVIADO" : "ERROR") + "')\n('T9', 1250, '" +
+                (jamSentBack ? "CANCEL" : "REENVIADO") + "')\n")
+      << "as the register wrote them";
+  EXPECT_EQ(chargesNet(), GetParam().charged) << "what the machine's charges kept, by its ledger";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(RowsAndResends, ResentSaleTest, testing::ValuesIn(kResentSales),
+                         [](const testing::TestParamInfo<ResentSale>& info) { return info.param.name; });
+
 // A group whose last order is a refund: the refund is netted against the sale, as the group's
 // charge asked their sum, and the change the customer is owed rests on the sale, which pays it
 // out as change given back, once, and is listed until it does.
@@ -2768,6 +2920,19 @@ TEST_P(ChangeOwedPayoutTest, EveryClosingCountsItsSalesRefundsAndChangeAsTheLedg
   std::string closings;
   for (std::size_t closed = 0; closed + 1 < ledger.size(); ++closed) closings += cobrosAndAbonos(ledger[closed]);
   EXPECT_EQ(readBack("SELECT cobros, abonos FROM Cierres ORDER BY idCierre"), closings);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+// Once the change owed is paid, every place that said it was owed says it was paid, and no
+// Reenviar points at the order that paid it.
+TEST_P(ChangeOwedPayoutTest, OncePaidEveryPlaceThatSaidItWasOwedSaysItWasPaid) {
+  const auto& [road, payout] = GetParam();
+  const std::int32_t order = owe(road.owing);
+  const std::string paidBy = ticket(order);
+  const std::vector<std::int64_t> telling = modTessivane::incidentsOfChangeOwed();
+  payOut(order, road.payout, payout);
+  expectEveryPlaceSaysTheChangeWasPaid(telling, paidBy);
+  EXPECT_EQ(chargesNet(), road.sold) << "the change is paid out once";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
@@ -2897,12 +3062,7 @@ TEST_F(CashPeriodTest, TheFiguresAStartReadAreKeptOnceTheDatabaseIsFree) {
 // A database of the previous version with an order owing its customer change that no incident
 // names: the start lists it, and it is paid once.
 TEST_F(EarlierVersionTest, ChangeOwedThatNoIncidentNamesIsListedUntilPaid) {
-  const std::int32_t order = queueOrder(1200, "K1");
-  chargeCutOff(order, "Charge lost paidIn=5000");
-  messages.expect("Cobro interrumpido", "exactamente el importe", 7);
-  messages.expect("Cobro interrumpido", "Cambio que se le debe: 38.00", 6);
-  WordKeypads keypad{5000};
-  EXPECT_TRUE(enviar(order, keypad.prompt()));
+  const std::int32_t order = owe(Owing::TheOrdersOwn);
   modQZ::ConexionBD().execute("UPDATE Procesados SET cambioDebido = 0");  // as that version left its rows
   EXPECT_TRUE(modTessivane::incidentsOfChangeOwed().empty());
 
@@ -2933,6 +3093,23 @@ TEST_F(EarlierVersionTest, ARefundLeftHoldingAGroupsChangeBooksNoMoreThanItself)
   EXPECT_EQ(readBack("SELECT importeVenta, cobrado, devuelto FROM Procesados WHERE estado = 'OK' AND idcola = " +
                      theRefund),
             "(-500, 0, 2500)\n");
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+// Change an earlier version's order owed, that no incident named, listed at the start: once its
+// send pays it out, the incident the start wrote says it was paid, and no Reenviar points at the
+// order.
+TEST_F(EarlierVersionTest, ChangeOwedThatNoIncidentNamedIsToldPaidOncePaid) {
+  const std::int32_t order = owe(Owing::TheOrdersOwn);
+  modQZ::ConexionBD().execute("UPDATE Procesados SET cambioDebido = 0");  // as that version left its rows
+  modTessivane::listUntoldChangeOwed();  // as the start does
+  const std::vector<std::int64_t> telling = modTessivane::incidentsOfChangeOwed();
+  ASSERT_EQ(telling.size(), 1u);
+
+  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00", 1);
+  processor.EnviarCola(order);
+  expectEveryPlaceSaysTheChangeWasPaid(telling, "K1");
+  EXPECT_EQ(chargesNet(), 1200) << "the sale, its change paid out once";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
@@ -3162,12 +3339,7 @@ TEST_P(EarlierTillTest, ATillsOrderStaysTheTillsAndItsIncidentIsNotResentWhileQu
   JournalGroupedCharges groupedCharges;
   dades store{groupedCharges};
   store.Inicialitza();
-  const auto state = [&store] {
-    std::string estat;
-    store.EstatComanda(readMissatge("S|T1", 1).value(), estat);
-    return estat;
-  };
-  EXPECT_EQ(state(), "PENDING");
+  EXPECT_EQ(stateTold("S|T1"), "PENDING");
   std::optional<DatabaseError> failure;
   EXPECT_EQ(store.insertOrder(readMissatge("C|T1|1250|A17|3|TPV9", 1).value(), failure),
             dades::Outcome::AlreadyQueued)
@@ -3177,10 +3349,27 @@ TEST_P(EarlierTillTest, ATillsOrderStaysTheTillsAndItsIncidentIsNotResentWhileQu
   EXPECT_EQ(reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt()), ResendOutcome::Refused);
   processor.EnviarCola(order);  // the rest
   EXPECT_EQ(count("Cola"), 0);
-  EXPECT_EQ(state(), "OK");
+  EXPECT_EQ(stateTold("S|T1"), "OK");
   messages.expect("", "ya ha sido cobrada");
   EXPECT_EQ(reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt()), ResendOutcome::Refused);
   EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+// A till's order an earlier version queued, cancelled and sent back from the incidents register
+// in this one: its till hears where the resend, queued under "T1/A17", stands.
+TEST_P(EarlierTillTest, ASaleCancelledAndSentBackIsToldWhereItsResendStands) {
+  openEarlierVersion(std::string("tills-order-jammed-") + GetParam().commit);
+  const std::int64_t incident = highest("idQZ", "Procesados");
+  ASSERT_TRUE(modTessivane::AnularCola(static_cast<std::int32_t>(highest("idQZ", "Cola")), ""));
+  EXPECT_EQ(stateTold("S|T1"), "CANCEL");
+  messages.expect("", "reenviar esta operación", 6);
+  ASSERT_EQ(reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt()), ResendOutcome::Resent);
+  EXPECT_EQ(readBack("SELECT id1, importe FROM Cola"), "('T1/A17', 250)\n") << "the rest, under the sale and its ID2";
+  EXPECT_EQ(stateTold("S|T1"), "PENDING");
+  processor.EnviarCola(static_cast<std::int32_t>(highest("idQZ", "Cola")));
+  EXPECT_EQ(stateTold("S|T1"), "OK");
   EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }

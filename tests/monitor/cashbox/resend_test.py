@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """An incident resent from the registers is charged once by the payment road, and the till
-that asks for its order sees it pending, then charged."""
+that asks for its order sees it pending, then charged, a sale the cashier cancelled before
+sending it back included."""
 
 import subprocess
 import sys
@@ -12,21 +13,36 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 from road import WAIT_SECONDS, Road  # noqa: E402
 
 ROAD = None
-RESEND = None
+CASHIER = None
 
 
-class ResendTest(unittest.TestCase):
+class CashierBesideTheRoad(unittest.TestCase):
+    """A payment-road of its own for each test, and the cashier's clicks beside it."""
+    mode = "AUTO"
+    machine_script = ""
 
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory(prefix="history-resend-")
-        # The charge waits until the till has seen its order pending, however slowly the test runs.
+        # A charge scripted "until={go}" waits until the test has seen what it must see during it,
+        # however slowly the test runs.
         self.go = Path(self.folder.name) / "go"
-        self.road = Road(ROAD, self.folder.name, mode="AUTO", machine_script="Charge ok until=%s\n" % self.go).start()
+        self.road = Road(ROAD, self.folder.name, mode=self.mode,
+                         machine_script=self.machine_script.format(go=self.go)).start()
 
     def tearDown(self):
         self.go.touch()  # a charge still held would keep the road from quitting
         self.road.stop()
         self.folder.cleanup()
+
+    def cashier(self, action, key, outcome):
+        """The cashier's click beside the road: "resend" an incident, or "cancel" a queued order."""
+        done = subprocess.run([CASHIER, action, str(key)], capture_output=True, text=True, timeout=WAIT_SECONDS,
+                              env=self.road.environment())
+        self.assertIn("OUTCOME " + outcome, done.stdout, done.stdout + done.stderr)
+
+
+class ResendTest(CashierBesideTheRoad):
+    machine_script = "Charge ok until={go}\n"  # held until the till has seen its order pending
 
     def test_the_resent_order_is_charged_once(self):
         with self.road.database() as database:
@@ -35,9 +51,7 @@ class ResendTest(unittest.TestCase):
                 "idcaja, terminal, vendedor, formapago, error, idCierre, idcola) VALUES ('2025-01-31 10:00:00', "
                 "'2025-01-31 10:00:00', 1250, 0, 0, 'ERROR', '1234', '', 3, 'TPV1', 'Ana', 'EFECTIVO', "
                 "'Error 27', 0, 0)").lastrowid
-        resend = subprocess.run([RESEND, str(incident)], capture_output=True, text=True, timeout=WAIT_SECONDS,
-                                env=self.road.environment())
-        self.assertIn("OUTCOME RESENT", resend.stdout, resend.stdout + resend.stderr)
+        self.cashier("resend", incident, "RESENT")
 
         with self.road.till() as till:
             self.assertEqual(till.state("1234"), "OK|PENDING")
@@ -49,8 +63,39 @@ class ResendTest(unittest.TestCase):
         self.assertEqual(self.road.query("SELECT COUNT(*) FROM Cola"), [(0,)])
 
 
+class CancelledSaleResentTest(CashierBesideTheRoad):
+    """A till's sale whose charge jammed, taking nothing, cancelled by the cashier and sent back
+    from the incidents register. SEMI sends an order by itself only while it is the only one
+    queued, and the jam leaves the road in MANUAL until it starts again."""
+    mode = "SEMI"
+    machine_script = "Charge error code=12\n"
+
+    def test_the_till_hears_what_became_of_its_sales_money(self):
+        with self.road.till() as till:
+            self.assertEqual(till.add("T9", 1250, "2026", 3, "TPV1"), "OK|Added")
+            self.road.wait_until(lambda: self.road.query("SELECT count(*) FROM Procesados") == [(1,)],
+                                 what="the jam's row")
+            [(order,)] = self.road.query("SELECT idQZ FROM Cola")
+            [(jam,)] = self.road.query("SELECT idQZ FROM Procesados")
+            self.cashier("cancel", order, "CANCELLED")
+            self.assertEqual(till.state("T9"), "OK|CANCEL")
+            self.cashier("resend", jam, "RESENT")
+            self.assertEqual(self.road.query("SELECT id1, id2, importe FROM Cola"), [("T9/2026", "", 1250)])
+            self.assertEqual(till.state("T9"), "OK|PENDING")
+        self.assertEqual(self.road.stop(), 0)
+        self.road.set_machine_script("")
+        self.road.start()  # SEMI again: the resend, alone in the queue, is sent by itself
+        self.road.wait_until(lambda: self.road.query("SELECT count(*) FROM Cola") == [(0,)], what="the resend charged")
+        with self.road.till() as till:
+            self.assertEqual(till.state("T9"), "OK|OK")
+            self.assertEqual(till.state("t9"), "OK|OK")
+        self.assertEqual(self.road.query("SELECT id1, importeVenta, estado FROM Procesados ORDER BY idQZ"),
+                         [("T9", 1250, "REENVIADO"), ("T9", 1250, "CANCEL"), ("T9/2026", 1250, "OK")])
+        self.assertEqual([row[:3] for row in self.road.ledger()], [("Charge", 1250, 1250)])
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 3:
-        sys.exit("usage: %s PAYMENT_ROAD RESEND_INCIDENT [unittest arguments]" % sys.argv[0])
-    ROAD, RESEND = sys.argv.pop(1), sys.argv.pop(1)
+        sys.exit("usage: %s PAYMENT_ROAD CASHIER [unittest arguments]" % sys.argv[0])
+    ROAD, CASHIER = sys.argv.pop(1), sys.argv.pop(1)
     unittest.main()

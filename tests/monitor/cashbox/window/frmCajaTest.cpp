@@ -525,6 +525,86 @@ TEST_F(WindowsOverTheMainWindowTest, ACountOfNothingAtTheRegisterTellsThatNoClos
 
 namespace {
 
+// Clicks the Reenviar cell of the register's row of `idQZ`; false when no row shows it.
+bool clickResendOf(frmListado& listado, std::int64_t idQZ) {
+  wxGrid& grid = *listado.grdQZ;
+  const int row = rowReading(grid, 1, std::to_string(idQZ));
+  if (row < 0) return false;
+  wxGridEvent resend(grid.GetId(), wxEVT_GRID_CELL_LEFT_CLICK, &grid, row, 13);
+  grid.GetEventHandler()->ProcessEvent(resend);
+  return true;
+}
+
+}  // namespace
+
+// A manual charge of 43.21 cut off once the customer had put 53.21 in; at the incidents register
+// the word says so and confirms the 10.00 owed, and Enviar on the order of the program's own that
+// carries it pays it out. The register then says the change was paid, and its Reenviar on the
+// incident that told of it points at no order: the one that paid it is gone.
+TEST_F(WindowsOverTheMainWindowTest, ChangeOwedOncePaidIsToldPaidAndNoResendPointsAtItsOrder) {
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  // The register stays open over the whole word, its questions and the machine's reading.
+  dialogs.setPatience(std::chrono::milliseconds(3 * kSettlementBound));
+  ASSERT_TRUE(start());
+  dieInCharge({"COBRO_MANUAL", 0, 4321, "VENTA"}, "Charge lost paidIn=5321");
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(runUntil([] { return monitor::callsAwaitingWord().size() == 1; }, kSettlementBound));
+  const std::int64_t cutOff = monitor::incidentsAwaitingWord().front();
+
+  dialogs.then(DialogAnswer::Doing([&](TessivaneDialog& dialog) {
+    auto& listado = dynamic_cast<frmListado&>(dialog);
+    ASSERT_TRUE(clickResendOf(listado, cutOff));
+    // The click is taken once the event is over; the register is filled again after the word.
+    waitFor([&] { return dialogs.seen().size() == 7; }, std::chrono::milliseconds(kSettlementBound));
+    runPendingEvents();
+    listado.boton[1]->Press();
+  }));
+  dialogs.then(DialogAnswer::Button(7));  // not exactly the amount
+  dialogs.then(typeAmount("53.21"));      // what the customer paid
+  dialogs.then(typeAmount("0"));          // and nothing came back
+  dialogs.then(DialogAnswer::Button(6));  // the change owed, confirmed on purpose
+  dialogs.then(DialogAnswer::Button(1));  // told what is owed and whose Enviar pays it
+  window->boton_Click(5);
+  const std::vector<std::vector<std::string>> telling =
+      rows("SELECT idQZ, error FROM Procesados WHERE cambioDebido <> 0");
+  ASSERT_EQ(telling.size(), 1u);
+  EXPECT_EQ(telling[0][1], "Cambio debido al cliente: 10.00, se paga con Enviar en la cola") << "as it was written";
+
+  // The queue shows the order that pays it once the main window has read the queue again.
+  ASSERT_TRUE(runUntil([&] { return cell(1, queueGrid::kAmountColumn) == "Enviar paga el cambio debido: 10.00"; },
+                       kSettlementBound));
+  dialogs.then(DialogAnswer::Button(4));  // the box ahead of the payout: Aceptar
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_FALSE(programMachine.ledger().empty());
+  EXPECT_THAT(programMachine.ledger().back(), testing::HasSubstr("Charge amount=-1000 paidIn=0 paidOut=1000"));
+  EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (std::vector<std::vector<std::string>>{{"0"}}));
+
+  std::string shown;
+  std::string resendSaid;
+  dialogs.then(DialogAnswer::Doing([&](TessivaneDialog& dialog) {
+    auto& listado = dynamic_cast<frmListado&>(dialog);
+    const int row = rowReading(*listado.grdQZ, 1, telling[0][0]);
+    if (row >= 0) shown = listado.grdQZ->GetCellValue(row, 12).utf8_string();
+    const std::size_t seen = dialogs.seen().size();
+    if (clickResendOf(listado, std::stoll(telling[0][0]))) {
+      waitFor([&] { return dialogs.seen().size() > seen; }, std::chrono::milliseconds(kSettlementBound));
+      resendSaid = dialogs.seen().back().text;
+    }
+    listado.boton[1]->Press();
+  }));
+  dialogs.then(DialogAnswer::Button(1));  // what Reenviar answers
+  window->boton_Click(5);
+
+  EXPECT_EQ(shown, "Cambio debido al cliente: pagado en COBRO_MANUAL/VENTA");
+  EXPECT_THAT(resendSaid, testing::HasSubstr("no se puede reenviar"));
+  EXPECT_THAT(resendSaid, testing::Not(testing::AnyOf(testing::HasSubstr("paga su pedido"),
+                                                      testing::HasSubstr("se paga con Enviar"))));
+  EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (std::vector<std::vector<std::string>>{{"0"}})) << "nothing resent";
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+namespace {
+
 // A window opened over the main window by a footer button, or over the cash box.
 struct WindowOver {
   const char* name;

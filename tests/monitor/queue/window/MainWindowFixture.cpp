@@ -70,19 +70,19 @@ void MainWindowTest::die() {
   window = nullptr;
 }
 
-void MainWindowTest::dieInCharge(std::int32_t order, std::int32_t amount, const std::string& answer) {
-  monitor::journalCall({"ENVIARQZ", order, amount, ""}, modTessivane::machineHoldings());
+void MainWindowTest::dieInCharge(const monitor::JournalCall& call, const std::string& answer) {
+  monitor::journalCall(call, modTessivane::machineHoldings());
   script(answer);
   std::int32_t paidIn = 0;
   std::int32_t paidOut = 0;
   bool ok = false;
-  machineObject().Charge(amount, paidIn, paidOut, ok);
+  machineObject().Charge(static_cast<std::int32_t>(call.amount), paidIn, paidOut, ok);
   die();
 }
 
 std::int32_t MainWindowTest::chargeKilledWithMoreThanItsAmountIn() {
   const std::int32_t order = queueOrder(4321, "K1");
-  dieInCharge(order, 4321, "Charge lost paidIn=5321");
+  dieInCharge({"ENVIARQZ", order, 4321, ""}, "Charge lost paidIn=5321");
   return order;
 }
 

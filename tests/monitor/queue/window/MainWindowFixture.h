@@ -8,6 +8,7 @@
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
 #include "monitor/machine/ModTessivane.h"
+#include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/WorkingMode.h"
 #include "monitor/queue/window/frmTessivane.h"
 #include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"
@@ -39,9 +40,9 @@ class MainWindowTest : public DialogWindowTest {
   /// The program dies where it stands: its window goes as a killed program's does, closing
   /// nothing.
   void die();
-  /// The program dies in `order`'s charge of `amount`, the machine answering as `answer` has it
-  /// (the link lost once money moved), with the call journaled as the program journals it.
-  void dieInCharge(std::int32_t order, std::int32_t amount, const std::string& answer);
+  /// The program dies in the charge `call` journals, the machine answering as `answer` has it
+  /// (the link lost once money moved).
+  void dieInCharge(const monitor::JournalCall& call, const std::string& answer);
   /// K1 of 43.21 in the queue; the program dies in its charge once the customer has put 53.21
   /// in (the link lost before the change came). Started again, K1 waits for a user's word.
   std::int32_t chargeKilledWithMoreThanItsAmountIn();

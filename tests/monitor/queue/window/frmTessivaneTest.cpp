@@ -991,7 +991,7 @@ class OrderRowTest : public MainWindowTest, public testing::WithParamInterface<R
   // machine's first reading fails: the settlement waits for the reading that answers, which comes
   // while a window is open over the main window (it pauses the main window, and so its passes).
   void restartSettledBeneathAWindow(ScriptedDialogs&, std::int32_t order) {
-    dieInCharge(order, 1000, "Charge lost paidIn=500");
+    dieInCharge({"ENVIARQZ", order, 1000, ""}, "Charge lost paidIn=500");
     script("GetLevels error code=5");
     ASSERT_TRUE(start());
     ASSERT_TRUE(modTessivane::settlementPending());
