@@ -36,6 +36,9 @@ class MainWindowTest : public DialogWindowTest {
  protected:
   std::int32_t queueOrder(std::int64_t amount, const std::string& id1, bool manual = false,
                           std::int64_t credit = 0);
+  /// Queues `orders` orders in one transaction, each ticket of a shape of its own, so that
+  /// measuring the queue's texts takes long.
+  void queueOrdersOfShapesOfTheirOwn(int orders);
   std::vector<std::vector<std::string>> rows(const std::string& sql);
   std::string cell(int row, int column);
 
