@@ -114,7 +114,7 @@ void benchDayLog(double megabytes, const fs::path& folder, int runs) {
               "both warmed by a run before\n",
               megabytes, runs);
   printHeading();
-  // The split's files stay on disk for the analysers after its process has ended.
+  // The split's files stay on disk for the analysers.
   measure("split (LoadDayLog)", dayLog, [&] { LoadDayLog(dayLog.string(), logs.string()); }, runs);
   struct Analysis {
     const char* name;
