@@ -143,8 +143,8 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   /// Places them whatever changed: the settings changed the grid's columns.
   void layOutAnew();
   void measureCounter();
-  /// Measures the queue's texts a slice at a time while the window has nothing else to do; once
-  /// all are, the columns take them.
+  /// Measures the queue's texts a slice at a time while the window has nothing else to do and
+  /// no modal window is over it; once all are, the columns take them.
   void measureQueue(wxIdleEvent& event);
   void placeStatusLine(const monitor::TwipRect& room);
   void AjustarGrid(const monitor::MainWindowLayout& layout);
