@@ -1,8 +1,10 @@
 // Times the day-log split and the analysers over the traces it writes, on synthetic day logs
-// of the sizes given in MB (default 1 16 64), each step beside a plain copy of its input (read
-// whole, written in one piece). Step and copy run in processes of their own, their order
-// alternating from run to run (3 runs unless --runs says otherwise), so neither finds pages or
-// a heap the other has warmed; each figure is the median of the runs, with their range.
+// of the sizes given in MB (default 1 16 64), each step beside a plain copy of the same bytes
+// (its input read whole, written in one piece). Step and copy run in this one process, each
+// once untimed before the timed runs, so that both find the input cached and the heap grown: in
+// a fresh process the copy, the cheaper side, paid mostly for its page faults. Their order
+// alternates from run to run (3 runs unless --runs says otherwise); each figure is the median of
+// the runs, with their range, and each step's peak memory is the process's while it ran.
 //
 // usage: devlogs_bench [--runs N] [MB ...]
 
@@ -37,6 +39,7 @@ constexpr double kMegabyte = 1024.0 * 1024.0;
 enum Figure : std::size_t { kSeconds, kCpuSeconds, kPeak };
 
 SideFigures timedSide(const std::function<void()>& work) {
+  resetPeakMemory();
   const double cpuBefore = threadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   work();
@@ -64,7 +67,7 @@ void printHeading() {
 void measure(const std::string& name, const fs::path& input, const std::function<void()>& step, int runs) {
   const double megabytes = static_cast<double>(fs::file_size(input)) / kMegabyte;
   const fs::path copy = input.string() + ".copy";
-  const SideRuns figures = alternate(runs, {[&] { return timedSide(step); },
+  const SideRuns figures = alternateWarm(runs, {[&] { return timedSide(step); },
                                              [&] {
                                                const SideFigures copied = timedSide([&] { copyFile(input, copy); });
                                                fs::remove(copy);
@@ -107,9 +110,11 @@ void benchDayLog(double megabytes, const fs::path& folder, int runs) {
     std::fwrite(log.data(), 1, log.size(), out);
     std::fclose(out);
   }
-  std::printf("day log of %g MB, %d runs\n", megabytes, runs);
+  std::printf("day log of %g MB, %d runs; each step and a copy of its input (the same bytes) in this one process, "
+              "both warmed by a run before\n",
+              megabytes, runs);
   printHeading();
-  // The split's files stay on disk for the analysers after its process has ended.
+  // The split's files stay on disk for the analysers.
   measure("split (LoadDayLog)", dayLog, [&] { LoadDayLog(dayLog.string(), logs.string()); }, runs);
   struct Analysis {
     const char* name;

@@ -1,16 +1,19 @@
-// monitor_cashbox_open_bench shop [runs] [openings] [orders] [program ...]
-// How long a click on "Caja" takes to show the cash box in the real tessivane: each program
-// given (this build's when none is; an older build's to compare) on a fresh folder of its own
-// (MonitorProgram) in MANUAL, on a copy of the database of `shop` (a folder cashbox_bench wrote
-// its shop into: 500 closed days and an open period of 20,007 rows), with `orders` (default
-// 20,000) orders queued, its window on the X display of the environment (run it under
-// xvfb-run). Once its start-up has ended (its day log tells the start's level reading) it
-// clicks "Caja" at once, as a cashier at the first show, then `openings` - 1 times more (7
-// unless told), each a second after the cash box before was closed (the window manager's close
-// request). Each click is timed to the first look at the screen that shows a window of the
-// program's other than the main one, drawn (the middle line of its upper half no longer of one
-// colour). Each program is a side, in a fresh process, the sides' order alternating from run
-// to run (3 runs unless told). It gives the first opening's time and the later ones' median.
+// monitor_cashbox_open_bench shop [runs] [openings] [queues] [program ...]
+// How long a click on "Caja" takes to show the cash box in the real tessivane, and the CPU time
+// the program spends on it: each program given (this build's when none is; an older build's to
+// compare) on a fresh folder of its own (MonitorProgram) in MANUAL, on a copy of the database of
+// `shop` (a folder cashbox_bench wrote its shop into: 500 closed days and an open period of
+// 20,007 rows), with `queues` orders queued (lengths separated by commas, default 20,5000,20000),
+// its window on the X display of the environment (run it under xvfb-run). The moment the main
+// window first shows the queue's first order (the queue's measuring just begun, where the queue
+// is longer than the grid's page) it clicks "Caja", as a cashier at the first show, then
+// `openings` - 1 times more (7 unless told), each a second after the cash box before was closed
+// (the window manager's close request). Each click is timed to the first look at the screen that
+// shows a window of the program's other than the main one, drawn (the middle line of its upper
+// half no longer of one colour); its CPU time is what the program's threads used from the click
+// to then. Each program and queue length is a side, in a fresh process, the sides' order
+// alternating from run to run (3 runs unless told). It gives the first opening's time and CPU
+// time, and the later ones' medians.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -19,9 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -49,11 +50,16 @@ constexpr int kCajaFromBottom = 40;
 // A window taller than this is a window of the program's, not a tip.
 constexpr int kLeastHeight = 100;
 
-// A side's figures: the first opening, then the later ones' median, in seconds.
-constexpr std::size_t kFirst = 0;
-constexpr std::size_t kLater = 1;
+// A side's figures: the first opening's time and CPU time, then the later ones' medians, in seconds.
+enum Figure : std::size_t { kFirst, kFirstCpu, kLater, kLaterCpu };
 
 double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+// One opening's time and the CPU time the program used for it.
+struct Opening {
+  double seconds = 0;
+  double cpu = 0;
+};
 
 // The program's windows, and the clicks and close requests a cashier and a window manager give.
 class Screen {
@@ -65,6 +71,8 @@ class Screen {
 
   /// Whether the window shows something drawn: the middle line of its upper half not of one colour.
   bool drawn(const ShownWindow& window) { return windows_.lineVaried(window, window.height / 4, window.width); }
+
+  void waitForFirstOrder() { windows_.waitForFirstOrder(pid_); }
 
   void click(int x, int y) {
     Display* display = windows_.display();
@@ -93,11 +101,6 @@ class Screen {
   pid_t pid_;
 };
 
-std::string textOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Waits until `done` holds; throws naming `what` when it has not within the limit.
 void waitUntil(const std::function<bool()>& done, const char* what) {
   const Clock::time_point limit = Clock::now() + kLimit;
@@ -107,16 +110,9 @@ void waitUntil(const std::function<bool()>& done, const char* what) {
   }
 }
 
-// Whether the start-up has ended: its last reading of the machine, the levels, is in the day log.
-bool startedUp(MonitorProgram& monitor) {
-  for (const fs::directory_entry& entry : fs::directory_iterator(monitor.home() / "Debug")) {
-    if (textOf(entry.path()).find("QZGETLEVELS_MOSTRARNIVEL_") != std::string::npos) return true;
-  }
-  return false;
-}
-
 // One opening: a click on "Caja" timed until the cash box shows drawn, then closed.
-double openCashBox(Screen& screen, const ShownWindow& main) {
+Opening openCashBox(Screen& screen, const ShownWindow& main, pid_t pid) {
+  const double cpuBefore = runningThreadsCpuSeconds(pid);
   const Clock::time_point clicked = Clock::now();
   screen.click(main.x + main.width - kCajaFromRight, main.y + main.height - kCajaFromBottom);
   std::optional<ShownWindow> box;
@@ -128,10 +124,10 @@ double openCashBox(Screen& screen, const ShownWindow& main) {
         return box.has_value();
       },
       "the cash box");
-  const double opened = seconds(Clock::now() - clicked);
+  const Opening opening{seconds(Clock::now() - clicked), runningThreadsCpuSeconds(pid) - cpuBefore};
   screen.close(box->window);
   waitUntil([&] { return screen.shown().size() == 1; }, "the cash box to close");
-  return opened;
+  return opening;
 }
 
 SideFigures side(const fs::path& program, const fs::path& shop, int openings, int orders) {
@@ -147,22 +143,20 @@ SideFigures side(const fs::path& program, const fs::path& shop, int openings, in
     }
     monitor.start(program);
     Screen screen(monitor.pid());
-    waitUntil([&] { return fs::exists(monitor.home() / "Debug") && startedUp(monitor); }, "the start-up's end");
-    std::vector<ShownWindow> windows;
-    waitUntil(
-        [&] {
-          windows = screen.shown();
-          return windows.size() == 1;
-        },
-        "the main window alone");
+    screen.waitForFirstOrder();
+    const std::vector<ShownWindow> windows = screen.shown();
+    if (windows.size() != 1) throw std::runtime_error("a window besides the main one at the first show");
     const ShownWindow main = windows.front();
-    const double first = openCashBox(screen, main);
+    const Opening first = openCashBox(screen, main, monitor.pid());
     std::vector<double> later;
+    std::vector<double> laterCpu;
     for (int opening = 1; opening < openings; ++opening) {
       std::this_thread::sleep_for(kBetweenOpenings);
-      later.push_back(openCashBox(screen, main));
+      const Opening next = openCashBox(screen, main, monitor.pid());
+      later.push_back(next.seconds);
+      laterCpu.push_back(next.cpu);
     }
-    return {first, spreadOf(later).median};
+    return {first.seconds, first.cpu, spreadOf(later).median, spreadOf(laterCpu).median};
   } catch (const std::exception& error) {
     std::fprintf(stderr, "monitor_cashbox_open_bench: %s\n", error.what());
     return {};
@@ -173,35 +167,48 @@ SideFigures side(const fs::path& program, const fs::path& shop, int openings, in
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s shop [runs] [openings] [orders] [program ...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s shop [runs] [openings] [orders,orders,...] [program ...]\n", argv[0]);
     return 2;
   }
   const fs::path shop = argv[1];
   const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
   const int openings = argc > 3 ? std::atoi(argv[3]) : 8;
-  const int orders = argc > 4 ? std::atoi(argv[4]) : 20000;
+  const std::vector<int> queues = numberList(argc > 4 ? argv[4] : "20,5000,20000");
   std::vector<fs::path> programs(argv + std::min(argc, 5), argv + argc);
   if (programs.empty()) programs.push_back(TESSIVANE_PROGRAM);
-  if (!fs::exists(shop / "Tessivan2.mdb") || runs <= 0 || openings < 2 || orders < 0) {
-    std::fprintf(stderr, "usage: %s shop [runs] [openings, at least 2] [orders] [program ...]\n", argv[0]);
+  if (!fs::exists(shop / "Tessivan2.mdb") || runs <= 0 || openings < 2 || queues.empty() ||
+      std::any_of(queues.begin(), queues.end(), [](int length) { return length < 1; })) {
+    std::fprintf(stderr, "usage: %s shop [runs] [openings, at least 2] [orders,orders,...] [program ...]\n", argv[0]);
     return 2;
   }
   std::vector<std::function<SideFigures()>> sides;
   for (const fs::path& program : programs) {
-    sides.push_back([program, shop, openings, orders] { return side(program, shop, openings, orders); });
+    for (const int orders : queues) {
+      sides.push_back([program, shop, openings, orders] { return side(program, shop, openings, orders); });
+    }
   }
-  std::printf("%d runs, each side a fresh program on a copy of %s with %d orders queued (medians [ranges])\n", runs,
-              shop.c_str(), orders);
+  std::printf("%d runs, each side a fresh program on a copy of %s, the first click at the first show "
+              "(medians [ranges])\n",
+              runs, shop.c_str());
   const SideRuns figures = alternate(runs, sides);
   if (!complete(figures)) {
     std::fprintf(stderr, "a run failed\n");
     return 1;
   }
   for (std::size_t program = 0; program < programs.size(); ++program) {
-    const Spread first = spreadOf(figure(figures[program], kFirst));
-    const Spread later = spreadOf(figure(figures[program], kLater));
-    std::printf("%s\n  first click at the first show %5.3f [%5.3f-%5.3f] s; later openings %5.3f [%5.3f-%5.3f] s\n",
-                programs[program].c_str(), first.median, first.low, first.high, later.median, later.low, later.high);
+    std::printf("%s\n", programs[program].c_str());
+    for (std::size_t queue = 0; queue < queues.size(); ++queue) {
+      const std::vector<SideFigures>& runsOfSide = figures[program * queues.size() + queue];
+      const Spread first = spreadOf(figure(runsOfSide, kFirst));
+      const Spread firstCpu = spreadOf(figure(runsOfSide, kFirstCpu));
+      const Spread later = spreadOf(figure(runsOfSide, kLater));
+      const Spread laterCpu = spreadOf(figure(runsOfSide, kLaterCpu));
+      std::printf("  %6d orders: first click %5.3f [%5.3f-%5.3f] s, %5.1f [%5.1f-%5.1f] CPU-ms; "
+                  "later openings %5.3f [%5.3f-%5.3f] s, %5.1f [%5.1f-%5.1f] CPU-ms\n",
+                  queues[queue], first.median, first.low, first.high, firstCpu.median * 1e3, firstCpu.low * 1e3,
+                  firstCpu.high * 1e3, later.median, later.low, later.high, laterCpu.median * 1e3,
+                  laterCpu.low * 1e3, laterCpu.high * 1e3);
+    }
   }
   return 0;
 }

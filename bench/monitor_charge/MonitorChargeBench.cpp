@@ -1,14 +1,18 @@
-// monitor_charge_bench [runs] [orders] [delay_ms] [program ...]
-// How soon the real tessivane charges a till's order that comes right after its start: each
-// program given (this build's when none is; an older build's to compare) in AUTO on a fresh
-// folder of its own (MonitorProgram), its window on the X display of the environment (run it
-// under xvfb-run), with `orders` (default 20,000) MANUAL orders queued while it was ended, which
-// it shows and leaves for the cashier. `delay_ms` (default 450) after its spawn a till sends one
-// order to its order server, and says nothing more (it does not ask the order's state, which
-// would wake the program); another connection reads the program's records until the order is
-// charged. Each program is a side, in a fresh process, the sides' order alternating from run
-// to run (5 runs unless told). It gives the time from the order's "OK|Added" to its charge
-// recorded, and the CPU time the program had used by then.
+// monitor_charge_bench [runs] [orders] [allowance_ms] [program ...]
+// How soon the real tessivane charges a till's order that comes at its first show, beside a long
+// queue and beside a short one: each program given (this build's when none is; an older build's
+// to compare) in AUTO on a fresh folder of its own (MonitorProgram), its window on the X display
+// of the environment (run it under xvfb-run), with `orders` (default 20,000) MANUAL orders queued
+// while it was ended on one side, 20 on the other, which it shows and leaves for the cashier. The
+// moment its window first shows the queue's first order (a long queue's measuring just begun) a
+// till sends one order to its order server, and says nothing more (it does not ask the order's
+// state, which would wake the program); another connection reads the program's records until the
+// order is charged. Each program and queue is a side, in a fresh process, the sides' order
+// alternating from run to run (5 runs unless told). It gives the time from the order's
+// "OK|Added" to its charge recorded, and the CPU time the program had used by then; and, run by
+// run, how much longer the charge beside the long queue took than beside the short one. A
+// program whose median of that is more than `allowance_ms` (100) makes the charge wait for the
+// queue's measuring: the benchmark says so and ends with status 1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "bench/support/MonitorProgram.h"
+#include "bench/support/ProgramWindows.h"
 #include "bench/support/SideBySide.h"
 #include "monitor/foundation/Database.h"
 
@@ -33,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kChargeLimit{60};
 constexpr std::chrono::milliseconds kLookEvery{2};
 constexpr const char* kOrder = "C|TILL1|1250|A1|1|TPV1|V01|EFECTIVO";
+constexpr int kShortQueue = 20;
 
 // A side's figures.
 constexpr std::size_t kChargedSeconds = 0;
@@ -46,27 +52,27 @@ bool charged(Database& database) {
   return state.integer(0) > 0;
 }
 
-// The order sent once the program, spawned at `start`, has run `delay`; the order server may not
-// listen yet, and the order then goes as soon as it does.
-Clock::time_point sendOrder(MonitorProgram& monitor, Clock::time_point start, std::chrono::milliseconds delay) {
-  std::this_thread::sleep_until(start + delay);
+// The order sent once the program's window shows the queue's first order; the order server may
+// not listen yet, and the order then goes as soon as it does.
+Clock::time_point sendOrderAtTheFirstShow(MonitorProgram& monitor) {
+  ProgramWindows windows;
+  windows.waitForFirstOrder(monitor.pid());
   monitor.waitUntilListening();
   const std::string reply = monitor.ask(kOrder);
   if (reply != "OK|Added") throw std::runtime_error("the order server answered " + reply);
   return Clock::now();
 }
 
-// One side: the program started beside `orders` MANUAL orders, a till's order sent after `delay`.
-SideFigures side(const fs::path& program, int orders, std::chrono::milliseconds delay) {
+// One side: the program started beside `orders` MANUAL orders, a till's order sent at its first show.
+SideFigures side(const fs::path& program, int orders) {
   try {
     MonitorProgram monitor("AUTO");
     monitor.makeDatabase(program);
     Database database;
     database.open(monitor.database(), Database::OpenMode::ExistingFile, std::chrono::seconds(10));
     queueOrders(database, orders, true);
-    const Clock::time_point start = Clock::now();
     monitor.start(program);
-    const Clock::time_point added = sendOrder(monitor, start, delay);
+    const Clock::time_point added = sendOrderAtTheFirstShow(monitor);
     while (!charged(database)) {
       if (Clock::now() - added > kChargeLimit) throw std::runtime_error("the order was not charged");
       std::this_thread::sleep_for(kLookEvery);
@@ -81,37 +87,62 @@ SideFigures side(const fs::path& program, int orders, std::chrono::milliseconds 
   }
 }
 
+void printSide(int orders, const std::vector<SideFigures>& runs) {
+  const Spread chargedAfter = spreadOf(figure(runs, kChargedSeconds));
+  const Spread cpu = spreadOf(figure(runs, kCpuSeconds));
+  std::printf("  beside %6d orders: charged %5.3f [%5.3f-%5.3f] s after it was added, the program having used %5.3f "
+              "[%5.3f-%5.3f] CPU-s\n",
+              orders, chargedAfter.median, chargedAfter.low, chargedAfter.high, cpu.median, cpu.low, cpu.high);
+}
+
+// How much longer, run by run, the charge beside the long queue took than beside the short one.
+std::vector<double> longerBesideTheLongQueue(const std::vector<SideFigures>& longQueue,
+                                             const std::vector<SideFigures>& shortQueue) {
+  std::vector<double> longer;
+  for (std::size_t run = 0; run < longQueue.size() && run < shortQueue.size(); ++run) {
+    longer.push_back(longQueue[run][kChargedSeconds] - shortQueue[run][kChargedSeconds]);
+  }
+  return longer;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
   const int orders = argc > 2 ? std::atoi(argv[2]) : 20000;
-  const int delay = argc > 3 ? std::atoi(argv[3]) : 450;
+  const int allowanceMs = argc > 3 ? std::atoi(argv[3]) : 100;
   std::vector<fs::path> programs(argv + std::min(argc, 4), argv + argc);
   if (programs.empty()) programs.push_back(TESSIVANE_PROGRAM);
-  if (runs <= 0 || orders < 0 || delay < 0) {
-    std::fprintf(stderr, "usage: %s [runs] [orders] [delay_ms] [program ...]\n", argv[0]);
+  if (runs <= 0 || orders < 1 || allowanceMs < 0) {
+    std::fprintf(stderr, "usage: %s [runs] [orders] [allowance_ms] [program ...]\n", argv[0]);
     return 2;
   }
   std::vector<std::function<SideFigures()>> sides;
   for (const fs::path& program : programs) {
-    sides.push_back([program, orders, delay] { return side(program, orders, std::chrono::milliseconds(delay)); });
+    sides.push_back([program, orders] { return side(program, orders); });
+    sides.push_back([program] { return side(program, kShortQueue); });
   }
-  std::printf("%d runs, each side a fresh program beside %d MANUAL orders, the till's order sent %d ms after "
-              "its start (medians [ranges])\n",
-              runs, orders, delay);
+  std::printf("%d runs, each side a fresh program beside %d or %d MANUAL orders, the till's order sent at its "
+              "first show (medians [ranges])\n",
+              runs, orders, kShortQueue);
   const SideRuns figures = alternate(runs, sides);
   if (!complete(figures)) {
     std::fprintf(stderr, "a run failed\n");
     return 1;
   }
+  bool waited = false;
   for (std::size_t program = 0; program < programs.size(); ++program) {
-    const Spread chargedAfter = spreadOf(figure(figures[program], kChargedSeconds));
-    const Spread cpu = spreadOf(figure(figures[program], kCpuSeconds));
-    std::printf("%s\n  charged %5.3f [%5.3f-%5.3f] s after it was added, the program having used %5.3f "
-                "[%5.3f-%5.3f] CPU-s\n",
-                programs[program].c_str(), chargedAfter.median, chargedAfter.low, chargedAfter.high, cpu.median,
-                cpu.low, cpu.high);
+    const std::vector<SideFigures>& longQueue = figures[2 * program];
+    const std::vector<SideFigures>& shortQueue = figures[2 * program + 1];
+    std::printf("%s\n", programs[program].c_str());
+    printSide(orders, longQueue);
+    printSide(kShortQueue, shortQueue);
+    const Spread longer = spreadOf(longerBesideTheLongQueue(longQueue, shortQueue));
+    const bool over = longer.median * 1000 > allowanceMs;
+    std::printf("  beside the long queue the charge took %5.3f [%5.3f-%5.3f] s longer: %s\n", longer.median,
+                longer.low, longer.high,
+                over ? "it waits for the queue's measuring (more than the allowance)" : "within the allowance");
+    waited = waited || over;
   }
-  return 0;
+  return waited ? 1 : 0;
 }

@@ -16,10 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/support/MonitorProgram.h"
@@ -33,25 +31,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::seconds kDrawnLimit{60};
-constexpr std::chrono::milliseconds kLookEvery{2};
-
-// The middle of the grid's first order row, from the window's top: the caption band, the status
-// band (as high as the mode buttons), the grid's heading row and half an order row, in twips at
-// GTK's resolution unless the X resources set one (96 dpi, 15 twips a pixel).
-constexpr int kFirstOrderMiddle = (915 + 855 + 450 + 450 / 2) / 15;
-
 // A side's figures.
 constexpr std::size_t kDrawnSeconds = 0;
 constexpr std::size_t kCpuSeconds = 1;
 
 double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
-
-// Whether a window of process `pid` shows the grid's first order.
-bool showsFirstOrder(ProgramWindows& windows, pid_t pid) {
-  const std::vector<ShownWindow> shown = windows.of(pid, kFirstOrderMiddle);
-  return !shown.empty() && windows.lineVaried(shown.front(), kFirstOrderMiddle, shown.front().width / 2);
-}
 
 // One side: the program started with `orders` queued, timed until its window shows them.
 SideFigures side(const fs::path& program, int orders) {
@@ -67,10 +51,7 @@ SideFigures side(const fs::path& program, int orders) {
     ProgramWindows windows;
     const Clock::time_point start = Clock::now();
     monitor.start(program);
-    while (!showsFirstOrder(windows, monitor.pid())) {
-      if (Clock::now() - start > kDrawnLimit) throw std::runtime_error("the main window showed no order");
-      std::this_thread::sleep_for(kLookEvery);
-    }
+    windows.waitForFirstOrder(monitor.pid());
     const double drawn = seconds(Clock::now() - start);
     return {drawn, cpuSeconds(monitor.pid())};
   } catch (const std::exception& error) {
@@ -79,18 +60,11 @@ SideFigures side(const fs::path& program, int orders) {
   }
 }
 
-std::vector<int> queueLengths(const std::string& list) {
-  std::vector<int> lengths;
-  std::istringstream items(list);
-  for (std::string item; std::getline(items, item, ',');) lengths.push_back(std::atoi(item.c_str()));
-  return lengths;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
-  const std::vector<int> queues = queueLengths(argc > 2 ? argv[2] : "20,5000,20000");
+  const std::vector<int> queues = numberList(argc > 2 ? argv[2] : "20,5000,20000");
   std::vector<fs::path> programs(argv + std::min(argc, 3), argv + argc);
   if (programs.empty()) programs.push_back(TESSIVANE_PROGRAM);
   if (runs <= 0 || queues.empty() || std::any_of(queues.begin(), queues.end(), [](int length) { return length < 1; })) {

@@ -4,10 +4,11 @@
 //   last key of the file among them), beside a plain read of the same file;
 // - one language text lookup of a value of a quarter, half and whole of 2 MiB made of
 //   "/CRLF/" marks and letters, beside a plain read of the language file.
-// The two sides of a comparison run in fresh processes, their order alternating from run to
-// run (3 runs unless told); each prints the median of its runs with their range, also per
-// MB: a reading that takes time linear in the file's size keeps that figure about the same
-// from size to size.
+// The two sides of a comparison run in this one process, each once untimed before the timed
+// runs, so that both find the file cached and the heap grown (in a fresh process the plain
+// read paid mostly for its page faults), their order alternating from run to run (3 runs
+// unless told); each prints the median of its runs with their range, also per MB: a reading
+// that takes time linear in the file's size keeps that figure about the same from size to size.
 
 #include <stdlib.h>
 
@@ -46,10 +47,10 @@ void report(const char* what, double megabytes, const std::vector<SideFigures>& 
               spread.high, spread.median / megabytes);
 }
 
-// Times both sides in alternating fresh processes and prints a line for each.
+// Times both sides, warm in this process, alternating, and prints a line for each.
 void compare(int runs, double megabytes, const char* what, const std::function<std::size_t()>& step,
              const std::function<std::size_t()>& plain) {
-  const SideRuns figures = alternate(runs, {[&] { return timed(step); }, [&] { return timed(plain); }});
+  const SideRuns figures = alternateWarm(runs, {[&] { return timed(step); }, [&] { return timed(plain); }});
   if (!complete(figures)) {
     std::printf("%-44s failed\n", what);
     return;
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
   setenv("TESSIVANE_HOME", (folder / "program").c_str(), 1);
   setenv("MORVANTILE_ROOT", (folder / "Morvantile").c_str(), 1);
   fs::create_directories(monitor::programFolder());
-  std::printf("%d runs\n", runs);
+  std::printf("%d runs; each step and a plain read of the same file in this one process, both warmed by a run before\n",
+              runs);
 
   const fs::path settingsFile = rutaConfiguracion();
   for (const double megabytes : sizes) {

@@ -181,3 +181,14 @@ double cpuSeconds(pid_t pid) {
   fields >> user >> system;
   return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
+
+double runningThreadsCpuSeconds(pid_t pid) {
+  std::uint64_t nanoseconds = 0;
+  std::error_code gone;  // a thread that ends meanwhile is only not counted
+  for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    std::uint64_t onCpu = 0;
+    if (schedstat >> onCpu) nanoseconds += onCpu;
+  }
+  return static_cast<double>(nanoseconds) / 1e9;
+}

@@ -53,5 +53,9 @@ void writeFile(const std::filesystem::path& file, const std::string& text);
 /// an amount and a ticket of its own, MANUAL or not.
 void queueOrders(Database& database, int orders, bool manual);
 
-/// A process's CPU time so far, every thread included, in seconds.
+/// A process's CPU time so far, every thread included, in seconds (in the kernel's ticks of 10 ms).
 double cpuSeconds(pid_t pid);
+
+/// The CPU time the threads process `pid` runs now have used so far, in seconds, to the
+/// nanosecond: for the span of some of its work while its threads last.
+double runningThreadsCpuSeconds(pid_t pid);

@@ -4,11 +4,18 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// The middle of the grid's first order row, from the window's top: the caption band, the status
+// band (as high as the mode buttons), the grid's heading row and half an order row, in twips at
+// GTK's resolution unless the X resources set one (96 dpi, 15 twips a pixel).
+constexpr int kFirstOrderMiddle = (915 + 855 + 450 + 450 / 2) / 15;
 
 }  // namespace
 
@@ -36,6 +43,19 @@ bool ProgramWindows::lineVaried(const ShownWindow& shown, int y, int width) {
   for (int x = 1; x < line->width && !varied; ++x) varied = XGetPixel(line, x, 0) != first;
   XDestroyImage(line);
   return varied;
+}
+
+bool ProgramWindows::showsFirstOrder(pid_t pid) {
+  const std::vector<ShownWindow> shown = of(pid, kFirstOrderMiddle);
+  return !shown.empty() && lineVaried(shown.front(), kFirstOrderMiddle, shown.front().width / 2);
+}
+
+void ProgramWindows::waitForFirstOrder(pid_t pid) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!showsFirstOrder(pid)) {
+    if (std::chrono::steady_clock::now() > limit) throw std::runtime_error("the main window showed no order");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 void ProgramWindows::collect(Window window, pid_t pid, int height, std::vector<ShownWindow>& found) {

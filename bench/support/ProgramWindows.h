@@ -29,6 +29,13 @@ class ProgramWindows {
   /// Whether line `y` of the window, across its left `width` pixels, shows more than one colour.
   bool lineVaried(const ShownWindow& shown, int y, int width);
 
+  /// Whether the main window of process `pid` (tessivane's) shows the queue grid's first order:
+  /// the middle line of that row, across the window's left half (Anular, the date, the ticket),
+  /// no longer of one colour, as it is before the window is drawn and while the grid is empty.
+  bool showsFirstOrder(pid_t pid);
+  /// Looks every 2 ms until it does; throws when it has not within a minute.
+  void waitForFirstOrder(pid_t pid);
+
   Display* display() { return display_; }
 
  private:

@@ -1,6 +1,5 @@
 #include "bench/support/SideBySide.h"
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 SideFigures inFreshProcess(const std::function<SideFigures()>& side) {
   int channel[2];
@@ -38,15 +40,28 @@ SideFigures inFreshProcess(const std::function<SideFigures()>& side) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? figures : SideFigures{};
 }
 
-SideRuns alternate(int runs, const std::vector<std::function<SideFigures()>>& sides) {
+namespace {
+
+using Side = std::function<SideFigures()>;
+
+SideRuns alternateRunning(int runs, const std::vector<Side>& sides, const std::function<SideFigures(const Side&)>& run) {
   SideRuns figures(sides.size());
-  for (int run = 0; run < runs; ++run) {
+  for (int round = 0; round < runs; ++round) {
     for (std::size_t turn = 0; turn < sides.size(); ++turn) {
-      const std::size_t side = run % 2 == 0 ? turn : sides.size() - 1 - turn;
-      figures[side].push_back(inFreshProcess(sides[side]));
+      const std::size_t side = round % 2 == 0 ? turn : sides.size() - 1 - turn;
+      figures[side].push_back(run(sides[side]));
     }
   }
   return figures;
+}
+
+}  // namespace
+
+SideRuns alternate(int runs, const std::vector<Side>& sides) { return alternateRunning(runs, sides, inFreshProcess); }
+
+SideRuns alternateWarm(int runs, const std::vector<Side>& sides) {
+  for (const Side& side : sides) side();
+  return alternateRunning(runs, sides, [](const Side& side) { return side(); });
 }
 
 bool complete(const SideRuns& runs) {
@@ -89,10 +104,22 @@ double threadCpuSeconds() {
   return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
+// Linux keeps the peak as VmHWM, and starts it again when told so through clear_refs.
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  }
+  return 0;
+}
+
+std::vector<int> numberList(const std::string& list) {
+  std::vector<int> numbers;
+  std::istringstream items(list);
+  for (std::string item; std::getline(items, item, ',');) numbers.push_back(std::atoi(item.c_str()));
+  return numbers;
 }
 
 SizedRuns sizedRuns(int argc, char** argv, std::vector<double> megabytes) {

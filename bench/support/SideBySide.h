@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
-// The sides of a comparison timed fairly: each in a process of its own, so none finds pages,
-// caches or a heap another has warmed, and in an order that alternates from run to run, so no
-// figure depends on which side ran first.
+// The sides of a comparison timed fairly, in an order that alternates from run to run, so no
+// figure depends on which side ran first: each in a process of its own, so none finds pages,
+// caches or a heap another has warmed; or all in one process, each warmed by a run before, so
+// that none pays for a fresh process's page faults that another does not.
 
 /// What one side measured in its process: a few numbers (seconds, sizes, ...).
 using SideFigures = std::vector<double>;
@@ -20,6 +22,10 @@ using SideRuns = std::vector<std::vector<SideFigures>>;
 /// Runs every side `runs` times, each in a fresh process: in the given order in even runs, in
 /// the reverse order in odd ones.
 SideRuns alternate(int runs, const std::vector<std::function<SideFigures()>>& sides);
+
+/// Runs every side once untimed, then `runs` times, all in this process, in the order
+/// `alternate` takes: every side finds the files it reads cached and the heap grown.
+SideRuns alternateWarm(int runs, const std::vector<std::function<SideFigures()>>& sides);
 
 /// Whether every run of every side gave its figures.
 bool complete(const SideRuns& runs);
@@ -47,11 +53,17 @@ struct SizedRuns {
   std::vector<double> megabytes;
 };
 
+/// The numbers of a list separated by commas ("20,5000,20000").
+std::vector<int> numberList(const std::string& list);
+
 /// Reads that command line; `megabytes` are the sizes when none is given.
 SizedRuns sizedRuns(int argc, char** argv, std::vector<double> megabytes);
 
 /// The CPU time (user and system) the calling thread has used so far, in seconds.
 double threadCpuSeconds();
 
-/// The process's peak resident memory so far, in MB.
+/// Starts the process's peak resident memory again from what it holds now.
+void resetPeakMemory();
+
+/// The process's peak resident memory since the start or the last `resetPeakMemory`, in MB.
 double peakMegabytes();

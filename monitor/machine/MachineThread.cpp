@@ -57,6 +57,24 @@ class RunningLoop {
   wxEventLoopBase*& slot_;
 };
 
+// While a caller waits, no window's idle handler runs: what a window leaves to its idle time
+// (the queue's measuring) would run at every turn of the wait, the one that takes the machine's
+// answer among them, and the caller would wait for it too. The events go on (the timers, the
+// order server, the machine's answer); once the wait is over, the idle time comes back at once.
+class IdleHandlersHeld {
+ public:
+  IdleHandlersHeld() : mode_(wxIdleEvent::GetMode()) { wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED); }
+  ~IdleHandlersHeld() {
+    wxIdleEvent::SetMode(mode_);
+    wxWakeUpIdle();
+  }
+  IdleHandlersHeld(const IdleHandlersHeld&) = delete;
+  IdleHandlersHeld& operator=(const IdleHandlersHeld&) = delete;
+
+ private:
+  wxIdleMode mode_;
+};
+
 std::function<std::shared_ptr<void>()>& waitGuard() {
   static std::function<std::shared_ptr<void>()> guard;
   return guard;
@@ -159,6 +177,7 @@ void MachineThread::setWaitGuard(std::function<std::shared_ptr<void>()> guard) {
 // reaches the caller and its records.
 void MachineThread::waitInEventLoop(Call& waiting) {
   const std::shared_ptr<void> guard = waitGuard() ? waitGuard()() : nullptr;
+  const IdleHandlersHeld idleHeld;
   while (!waiting.released) {
     try {
       const RunningLoop running(waiting.running, *waitLoop_);

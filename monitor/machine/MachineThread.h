@@ -15,12 +15,12 @@ class wxEventLoopBase;
 /// A cash machine client run on a worker thread of its own, which makes every call of the
 /// client one at a time. The caller of an operation waits for it as the client's own call
 /// would make it wait, but in a nested event loop, so the order server and the timers keep
-/// running during a charge. The properties (ErrorCode, ErrorDescription, IsConnected,
-/// Decimals, AmountFactor) answer at once with what the worker read after the last call, so
-/// reading them never waits, not even while a call runs. A call always waits for the machine
-/// to finish: an exception that another handler raises meanwhile is reported (day log and
-/// message) and the wait goes on. Without a running wxWidgets application the caller simply
-/// blocks.
+/// running during a charge; no window's idle handler runs meanwhile. The properties
+/// (ErrorCode, ErrorDescription, IsConnected, Decimals, AmountFactor) answer at once with what
+/// the worker read after the last call, so reading them never waits, not even while a call
+/// runs. A call always waits for the machine to finish: an exception that another handler
+/// raises meanwhile is reported (day log and message) and the wait goes on. Without a running
+/// wxWidgets application the caller simply blocks.
 class MachineThread : public MachineObject {
  public:
   explicit MachineThread(std::unique_ptr<MachineObject> client);

@@ -9,7 +9,7 @@ namespace monitor {
 /// The modal dialogs being shown while it lives, counted as the toolkit shows and ends each,
 /// the system's own message box among them: that box is in no list of the program's windows,
 /// yet it belongs to the window it was opened over, and that window freed beneath it frees it
-/// too.
+/// too. The last one's end wakes the idle time of the loop beneath.
 class OpenModalDialogs : private wxModalDialogHook {
  public:
   OpenModalDialogs();

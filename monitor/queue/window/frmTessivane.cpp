@@ -700,9 +700,12 @@ void frmTessivane::mostrarFilas(int top) {
 // do. Asking the toolkit for more idle time instead runs the slices one after another until the
 // whole queue is measured unless a new event comes meanwhile: a loop told to end (a machine
 // call's wait once the machine answered, a box's once answered) ended only then.
+// A modal window over this one (the cash box, a register, a message) turns the idle time of its
+// own loop: the measuring waits for it to close, so that the window in front is drawn and answers
+// without it; the last one to close brings the idle time back.
 void frmTessivane::measureQueue(wxIdleEvent& event) {
   event.Skip();
-  if (queueTable_->measured()) return;
+  if (queueTable_->measured() || modalDialogs_.any()) return;
   if (!queueTable_->measureMore(std::chrono::steady_clock::now() + kMeasuringSlice)) {
     wxWakeUpIdle();
     return;

@@ -151,8 +151,8 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   /// Shows the rows as read last, `top` (1 the first order) the first in sight: those in sight
   /// measured at once, the columns following their texts.
   void mostrarFilas(int top);
-  /// Measures the queue's texts a slice at a time while the window has nothing else to do; once
-  /// all are, the columns take them.
+  /// Measures the queue's texts a slice at a time while the window has nothing else to do and
+  /// no modal window is over it; once all are, the columns take them.
   void measureQueue(wxIdleEvent& event);
   void placeStatusLine(const monitor::TwipRect& room);
   void AjustarGrid(const monitor::MainWindowLayout& layout);

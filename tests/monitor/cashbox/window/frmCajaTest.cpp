@@ -26,11 +26,13 @@
 #include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/QueueGridRules.h"
+#include "monitor/queue/window/QueueGridTable.h"
 #include "platform/gui/ButtonClick.h"
 #include "tests/monitor/cashbox/CashBoxFixture.h"
 #include "tests/monitor/foundation/TestLocale.h"
 #include "tests/monitor/foundation/dialogs/DialogAnswers.h"
 #include "tests/monitor/foundation/dialogs/GridOnScreen.h"
+#include "tests/monitor/queue/window/MachineWaitWatch.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/ShownTexts.h"
@@ -378,6 +380,43 @@ TEST_F(WindowsOverTheMainWindowTest, AKilledCallIsSettledWhileTheCashBoxIsOpenWh
   EXPECT_EQ(movementsAfterTheClosing, 0) << "the period closed";
   EXPECT_EQ(rows("SELECT count(*) FROM Cierres"), (std::vector<std::vector<std::string>>{{"1"}}));
   EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+// A click on "Caja" as the main window first shows a long queue, whose texts beyond the page are
+// still to be measured: the cash box reads the machine's levels, and none of its calls' waits
+// runs the window's idle time, the measuring; nor do the cash box's own idle turns while it is
+// open over the window. The measuring goes on once the cash box has closed.
+// (Before, each turn of those waits ran a slice of the measuring, and so did each idle turn of
+// the cash box's loop, from the moment it showed.)
+TEST_F(WindowsOverTheMainWindowTest, CajaAtTheFirstShowWaitsForTheMachineAloneNotForTheQueuesMeasuring) {
+  constexpr int kOrders = 5000;
+  constexpr int kIdleTurnsOfTheBox = 5;
+  queueOrdersOfShapesOfTheirOwn(kOrders);
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  ASSERT_LT(window->queueTable().measuredRows(), kOrders / 2);
+  std::optional<MachineWaitWatch> watch(std::in_place, *window);
+  int idleTurnsOfTheBox = 0;
+  std::optional<int> rowsMeasuredWhileOpen;
+  dialogs.then(DialogAnswer::Doing([&](TessivaneDialog& dialog) {
+    const int measuredAtTheShow = window->queueTable().measuredRows();
+    dialog.Bind(wxEVT_IDLE, [&idleTurnsOfTheBox](wxIdleEvent& event) {
+      event.Skip();
+      if (++idleTurnsOfTheBox < kIdleTurnsOfTheBox) event.RequestMore();
+    });
+    if (runUntil([&] { return idleTurnsOfTheBox >= kIdleTurnsOfTheBox; }, 60000)) {
+      rowsMeasuredWhileOpen = window->queueTable().measuredRows() - measuredAtTheShow;
+    }
+    dynamic_cast<frmCaja&>(dialog).boton(boton::kCerrar)->Press();
+  }));
+  window->boton_Click(1);
+  ASSERT_EQ(dialogs.seen().size(), 2u);
+  EXPECT_GE(watch->waits(), 4) << "the cash box's readings of the machine";
+  EXPECT_EQ(watch->idleTurns(), 0) << "idle turns of the main window in the machine's waits";
+  EXPECT_EQ(watch->rowsMeasured(), 0) << "rows measured in the machine's waits";
+  EXPECT_EQ(rowsMeasuredWhileOpen, 0) << "rows measured in " << kIdleTurnsOfTheBox << " idle turns of the cash box";
+  watch.reset();
+  EXPECT_TRUE(runUntil([this] { return window->queueTable().measured(); }, 60000));
 }
 
 namespace {

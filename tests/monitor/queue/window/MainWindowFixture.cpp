@@ -86,6 +86,16 @@ std::int32_t MainWindowTest::chargeKilledWithMoreThanItsAmountIn() {
   return order;
 }
 
+void MainWindowTest::queueOrdersOfShapesOfTheirOwn(int orders) {
+  modQZ::ConexionBD().begin();
+  for (int order = 1; order <= orders; ++order) {
+    std::string letters;
+    for (int rest = order; rest > 0; rest /= 26) letters += static_cast<char>('A' + rest % 26);
+    queueOrder(100, letters);
+  }
+  modQZ::ConexionBD().commit();
+}
+
 std::vector<std::vector<std::string>> MainWindowTest::rows(const std::string& sql) {
   Statement query = modQZ::ConexionBD().prepare(sql);
   std::vector<std::vector<std::string>> result;

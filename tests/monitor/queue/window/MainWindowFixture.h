@@ -46,6 +46,9 @@ class MainWindowTest : public DialogWindowTest {
   /// K1 of 43.21 in the queue; the program dies in its charge once the customer has put 53.21
   /// in (the link lost before the change came). Started again, K1 waits for a user's word.
   std::int32_t chargeKilledWithMoreThanItsAmountIn();
+  /// Queues `orders` orders in one transaction, each ticket of a shape of its own, so that
+  /// measuring the queue's texts takes long.
+  void queueOrdersOfShapesOfTheirOwn(int orders);
   std::vector<std::vector<std::string>> rows(const std::string& sql);
   std::string cell(int row, int column);
 

@@ -20,13 +20,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "monitor/foundation/CashBoxWindow.h"
 #include "monitor/foundation/DatabaseConnection.h"
@@ -42,7 +39,6 @@
 #include "monitor/foundation/dialogs/frmBotonAcceso.h"
 #include "monitor/foundation/dialogs/frmCash.h"
 #include "monitor/foundation/dialogs/frmTexto.h"
-#include "monitor/machine/MachineThread.h"
 #include "monitor/machine/SimulatedMachine.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
@@ -55,6 +51,7 @@
 #include "tests/monitor/foundation/TestLocale.h"
 #include "tests/monitor/foundation/dialogs/GridOnScreen.h"
 #include "tests/monitor/queue/ConnectorScripts.h"
+#include "tests/monitor/queue/window/MachineWaitWatch.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
 #include "tests/support/DesktopOpener.h"
 #include "tests/support/GuiTestHelpers.h"
@@ -469,94 +466,54 @@ TEST_F(MainWindowTest, ALongQueuesTextsAreMeasuredOnceForEachShape) {
   EXPECT_GE(window->grid().GetColSize(3), dc.GetTextExtent("WIDEST TICKET").x + QueueGridTable::kTextMargin);
 }
 
-namespace {
-
-// A machine that answers a call once told to.
-class AnsweringMachine : public FakeMachineObject {
- public:
-  void answer() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    told_ = true;
-    wake_.notify_all();
-  }
-
-  void GetLevels(std::int32_t type, std::string& denominations, std::string& levels, bool& ok) override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait_for(lock, std::chrono::minutes(1), [this] { return told_; });
-    FakeMachineObject::GetLevels(type, denominations, levels, ok);
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool told_ = false;
-};
-
-}  // namespace
-
-// A machine call's wait while a long queue's texts are measured (each text of a shape of its own,
-// so that the measuring takes long) ends at the event loop's turn that takes the machine's
-// answer: the measuring goes on in the window's idle time, a slice a turn, and the turn that
-// takes the answer ends the wait. (Before, once that turn had taken it, its slices went on one
-// after another until the queue's last row was measured or an event came, and only then did the
-// wait end: 0.18 to 0.40 s a call in a charge beside 20,000 queued orders.)
-TEST_F(MainWindowTest, AMachineCallsWaitEndsAtTheTurnThatTakesTheAnswerWhileTheQueueIsMeasured) {
-  constexpr int kOrders = 20000;
+// A machine call's wait while a long queue's texts are measured runs none of the measuring: the
+// window's idle time, where the measuring goes on a slice at a time, waits with the caller, and
+// the turn that takes the machine's answer ends the wait; the measuring goes on after it. The call
+// comes from a timer's tick, as the queue's passes call the machine, through the machine as the
+// program installs it, which answers once the wait has taken a few ticks of another timer.
+// (Before, every turn of the wait ran a slice, the one that took the answer among them; and
+// before that, once that turn had taken the answer, its slices went on one after another until
+// the queue's last row was measured: 0.18 to 0.40 s a call in a charge beside 20,000 orders.)
+TEST_F(MainWindowTest, AMachineCallsWaitRunsNoneOfTheQueuesMeasuring) {
+  constexpr int kOrders = 5000;
   writeSettings({"MODO=MANUAL"});
-  modQZ::ConexionBD().begin();
-  for (int order = 1; order <= kOrders; ++order) {
-    std::string letters;
-    for (int rest = order; rest > 0; rest /= 26) letters += static_cast<char>('A' + rest % 26);
-    queueOrder(100, letters);
-  }
-  modQZ::ConexionBD().commit();
+  queueOrdersOfShapesOfTheirOwn(kOrders);
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
   ASSERT_LT(window->queueTable().measuredRows(), kOrders / 2);
+  const std::filesystem::path answer = folders.programFolder() / "answer";
+  script("GetLevels ok until=" + answer.string());
 
-  auto client = std::make_unique<AnsweringMachine>();
-  AnsweringMachine& machine = *client;
-  machine.levels[4] = {"100,200", "0,0"};
-  MachineThread thread(std::move(client));
-  // The machine answers once the wait has turned a few times, its windows turned off and drawn,
-  // and its answer is handed to the wait, for its next turn to take, before this turn goes on.
+  const MachineWaitWatch watch(*window);
   bool calling = false;
-  int turnsBeforeTheAnswer = 0;
-  std::optional<int> turnsAfterTheAnswer;
-  const auto live = std::make_shared<bool>(true);
-  window->Bind(wxEVT_IDLE, [&, live](wxIdleEvent& event) {
-    event.Skip();
-    if (!*live) return;
-    if (turnsAfterTheAnswer) {
-      ++*turnsAfterTheAnswer;
-    } else if (calling && ++turnsBeforeTheAnswer == 3) {
-      wxTheApp->ProcessPendingEvents();  // what came before the answer
-      machine.answer();
-      const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-      while (!wxTheApp->HasPendingEvents() && std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      turnsAfterTheAnswer = 0;
-    }
+  int ticksInTheWait = 0;
+  wxTimer ticks;
+  ticks.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (calling && ++ticksInTheWait == 3) std::ofstream{answer};
   });
-  const std::shared_ptr<void> handlerEnds(nullptr, [live](void*) { *live = false; });  // before what it reads
-  // From a timer's tick, as the queue's passes call the machine.
-  wxTimer tick;
-  std::optional<int> turnsInTheWait;
+  ticks.Start(5);
+  bool answered = false;
   int measuredAtTheEnd = 0;
+  wxTimer tick;
   tick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    const MachineGate::Pass pass = machineGate().enter();
     std::string denominations;
     std::string levels;
     bool ok = false;
     calling = true;
-    thread.GetLevels(4, denominations, levels, ok);
-    turnsInTheWait = turnsAfterTheAnswer.value_or(-1);
+    machineObject().GetLevels(4, denominations, levels, ok);
+    calling = false;
+    answered = ok;
     measuredAtTheEnd = window->queueTable().measuredRows();
   });
   tick.StartOnce(1);
-  ASSERT_TRUE(runUntil([&] { return turnsInTheWait.has_value(); }, 60000));
-  EXPECT_LE(*turnsInTheWait, 1) << "turns of the wait's event loop after the machine answered";
-  EXPECT_LT(measuredAtTheEnd, kOrders) << "rows measured when the wait ended";
+  ASSERT_TRUE(runUntil([&] { return answered; }, 60000));
+  ticks.Stop();
+  EXPECT_EQ(watch.waits(), 1);
+  EXPECT_GE(ticksInTheWait, 3);
+  EXPECT_EQ(watch.idleTurns(), 0) << "idle turns of the main window in the wait";
+  EXPECT_EQ(watch.rowsMeasured(), 0) << "rows measured in the wait";
+  EXPECT_LT(measuredAtTheEnd, kOrders);
   EXPECT_TRUE(runUntil([this] { return window->queueTable().measured(); }, 60000));
 }
 
