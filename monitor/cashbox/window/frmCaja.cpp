@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 
 #include "monitor/cashbox/CashBoxPrint.h"
@@ -98,30 +99,30 @@ monitor::WindowConventions conventions() {
   return {"frmCaja", monitor::WindowConventions::Translation::OnLoad, false, {"frameCab", "btnLogo", "lbTitulo"}};
 }
 
-int twipsWide(wxStaticText& label) { return monitor::twipsOf(monitor::textSizeOf(label)).width; }
+int twipsWide(wxDC& dc, wxStaticText& label) { return monitor::twipsOf(monitor::textSizeOf(dc, label)).width; }
 
 // The widest text of the named labels of those rows, in twips.
-int widest(const frmCaja& caja, std::span<const PanelRow> rows, const char* PanelRow::*name) {
+int widest(wxDC& dc, const frmCaja& caja, std::span<const PanelRow> rows, const char* PanelRow::*name) {
   int width = 0;
   for (const PanelRow& row : rows) {
     wxStaticText* shown = caja.label(row.*name);
-    if (shown->IsShown()) width = std::max(width, twipsWide(*shown));
+    if (shown->IsShown()) width = std::max(width, twipsWide(dc, *shown));
   }
   return width;
 }
 
 // What the panel's captions and amounts take as they stand.
-CashBoxPanelNeeds panelNeeds(const frmCaja& caja) {
+CashBoxPanelNeeds panelNeeds(wxDC& dc, const frmCaja& caja) {
   CashBoxPanelNeeds needs;
-  needs.captions = widest(caja, kAmountColumnRows, &PanelRow::caption);
-  needs.amounts = widest(caja, kAmountColumnRows, &PanelRow::amount);
-  needs.contenidoCaption = twipsWide(*caja.label(kContenidoRow.caption));
-  needs.contenido = twipsWide(*caja.label(kContenidoRow.amount));
-  needs.saldoCierreCaption = twipsWide(*caja.label(kSaldoCierreRow.caption));
-  needs.saldoCierre = twipsWide(*caja.label(kSaldoCierreRow.amount));
-  needs.contentCaptions = widest(caja, kContentRows, &PanelRow::caption);
-  needs.billetes = widest(caja, kContentRows, &PanelRow::amount);
-  needs.monedas = widest(caja, kContentRows, &PanelRow::coins);
+  needs.captions = widest(dc, caja, kAmountColumnRows, &PanelRow::caption);
+  needs.amounts = widest(dc, caja, kAmountColumnRows, &PanelRow::amount);
+  needs.contenidoCaption = twipsWide(dc, *caja.label(kContenidoRow.caption));
+  needs.contenido = twipsWide(dc, *caja.label(kContenidoRow.amount));
+  needs.saldoCierreCaption = twipsWide(dc, *caja.label(kSaldoCierreRow.caption));
+  needs.saldoCierre = twipsWide(dc, *caja.label(kSaldoCierreRow.amount));
+  needs.contentCaptions = widest(dc, caja, kContentRows, &PanelRow::caption);
+  needs.billetes = widest(dc, caja, kContentRows, &PanelRow::amount);
+  needs.monedas = widest(dc, caja, kContentRows, &PanelRow::coins);
   return needs;
 }
 
@@ -305,12 +306,14 @@ CashBoxLayoutInput frmCaja::measuredLayoutInput() const {
     input.buttonWidths[static_cast<std::size_t>(index)] = monitor::twipsOf(boton(index)->GetSize()).width;
   }
   input.buttonHeight = monitor::twipsOf(boton(0)->GetSize()).height;
-  input.lblMonedasWidth = twipsWide(*label("lblMonedas"));
-  input.lblBilletesWidth = twipsWide(*label("lblBilletes"));
+  // One drawing context for every label: making one costs more than measuring a text on it.
+  wxClientDC dc(label("lblMonedas"));
+  input.lblMonedasWidth = twipsWide(dc, *label("lblMonedas"));
+  input.lblBilletesWidth = twipsWide(dc, *label("lblBilletes"));
   input.scrollBarWidth = static_cast<int>(std::lround(modTessivane::FactorPantalla()));
   input.colVendedor = GlobalVars::configuracio().qzColVendedor != 0;
   input.colTerminal = GlobalVars::configuracio().qzColTerminal != 0;
-  input.panel = panelNeeds(*this);
+  input.panel = panelNeeds(dc, *this);
   input.columnNeeds = table_->columnNeeds();
   return input;
 }

@@ -70,12 +70,22 @@ wxRect workAreaOf(const wxWindow& window) {
   return wxDisplay(screen == wxNOT_FOUND ? 0u : static_cast<unsigned>(screen)).GetClientArea();
 }
 
+namespace {
+
+wxSize textSizeOn(wxDC& dc, const wxWindow& control, const wxString& text) {
+  dc.SetFont(control.GetFont());
+  return dc.GetMultiLineTextExtent(text) + wxSize(2, 2);
+}
+
+}  // namespace
+
 wxSize textSizeOf(wxStaticText& label) { return textSizeOf(label, label.GetLabel()); }
+
+wxSize textSizeOf(wxDC& dc, wxStaticText& label) { return textSizeOn(dc, label, label.GetLabel()); }
 
 wxSize textSizeOf(wxWindow& control, const wxString& text) {
   wxClientDC dc(&control);
-  dc.SetFont(control.GetFont());
-  return dc.GetMultiLineTextExtent(text) + wxSize(2, 2);
+  return textSizeOn(dc, control, text);
 }
 
 void setLabelText(wxStaticText& label, const wxString& text) {

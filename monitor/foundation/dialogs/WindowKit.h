@@ -17,6 +17,7 @@
 #include "monitor/foundation/TranslatableForm.h"
 #include "monitor/foundation/dialogs/Twips.h"
 
+class wxDC;
 class wxDialog;
 class wxGrid;
 
@@ -50,6 +51,10 @@ wxStaticText* newLabel(wxWindow* parent, const wxString& text, const wxColour& c
 /// The size a label needs for its text as it stands (wrapped lines included), measured in its
 /// font: the toolkit's own best size lags behind a change of the text.
 wxSize textSizeOf(wxStaticText& label);
+
+/// The same on a drawing context the caller keeps for several labels: making a context costs
+/// more than measuring a text on it.
+wxSize textSizeOf(wxDC& dc, wxStaticText& label);
 
 /// The size a text needs in the control's font, its lines one under the other.
 wxSize textSizeOf(wxWindow& control, const wxString& text);
