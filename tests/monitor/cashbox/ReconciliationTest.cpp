@@ -2554,12 +2554,13 @@ class ResendFixture : public CashPeriodTest {
         EXPECT_TRUE(modTessivane::AnularCola(resend, ""));
         break;
       case ResendGoes::IsResentAgain: {
+        const std::int64_t amount = orderAmount(resend);
         script("Charge error code=12 paidIn=100");
         processor.EnviarCola(resend);
         const std::int64_t jam = highest("idQZ", "Procesados");
         EXPECT_TRUE(modTessivane::AnularCola(resend, ""));
         EXPECT_EQ(resendSayingYes(jam).second, ResendOutcome::Resent);
-        EXPECT_EQ(readBack("SELECT importe FROM Cola"), "(1150,)\n") << "the rest";
+        EXPECT_EQ(readBack("SELECT importe FROM Cola"), "(" + std::to_string(amount - 100) + ",)\n") << "the rest";
         break;
       }
       case ResendGoes::IsKilledMidCharge:
@@ -2838,7 +2839,7 @@ INSTANTIATE_TEST_SUITE_P(RowsAndResends, ResentSaleTest, testing::ValuesIn(kRese
 namespace {
 
 // Two sales of tills under one name, as a shop whose tills' IDs hold "/" has them: the till's sale
-// "A/B", and the sale "A" (ID2 "B") of 12.50 whose charge jammed, taking nothing, cancelled by
+// "A/B", and the sale "A" (ID2 "B") of 12.00 whose charge jammed, taking nothing, cancelled by
 // the cashier and sent back from the incidents register, which queues its resend under "A/B".
 // The sale "A/B" is charged 5.00 before, or its ticket of 9.00 is scanned once the resend went
 // its way.
@@ -2882,13 +2883,13 @@ class SalesUnderOneNameTest : public ResendFixture {
     return jam;
   }
 
-  /// The sale `id1` (with `id2`) of 12.50 jammed, taking nothing, was cancelled and sent back
+  /// The sale `id1` (with `id2`) of 12.00 jammed, taking nothing, was cancelled and sent back
   /// from the register: its resend's queue key.
   std::int32_t resentSale(const std::string& id1, const std::string& id2) {
-    EXPECT_EQ(resendSayingYes(jammedAndCancelled("C|" + id1 + "|1250|" + id2 + "|3|TPV1")).second,
+    EXPECT_EQ(resendSayingYes(jammedAndCancelled("C|" + id1 + "|1200|" + id2 + "|3|TPV1")).second,
               ResendOutcome::Resent);
     EXPECT_EQ(readBack("SELECT id1, id2, importe FROM Cola WHERE idQZ = (SELECT max(idQZ) FROM Cola)"),
-              "('" + id1 + "/" + id2 + "', '', 1250)\n")
+              "('" + id1 + "/" + id2 + "', '', 1200)\n")
         << "queued as the register names it";
     return static_cast<std::int32_t>(highest("idQZ", "Cola"));
   }
@@ -2943,8 +2944,8 @@ TEST_P(TwoSalesUnderOneNameTest, EachTillHearsItsOwnSaleAndAResendIsFoundByItsLi
   EXPECT_EQ(stateTold("S|A/B"), "OK");
   const std::int64_t otherAmount = other == OtherSale::ChargedBefore ? 500 : 900;
   const std::int64_t partner = way.goes == ResendGoes::IsChargedInAGroup ? 700 : 0;
-  EXPECT_EQ(chargesNet(), (cancelled ? 0 : 1250) + otherAmount + partner) << "what the machine's charges kept";
-  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"A", 1250}, {"A/B", otherAmount}, {"P1", 700}}), "");
+  EXPECT_EQ(chargesNet(), (cancelled ? 0 : 1200) + otherAmount + partner) << "what the machine's charges kept";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"A", 1200}, {"A/B", otherAmount}, {"P1", 700}}), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -2979,15 +2980,15 @@ TEST_F(SalesUnderOneNameTest, TheRegisterResendsARowByTheSaleItServes) {
     resentSale("C", "D");
     const auto [said, outcome] = resendSayingYes(jam);
     EXPECT_EQ(outcome, ResendOutcome::Resent) << said;
-    EXPECT_EQ(readBack("SELECT id1, importe FROM Cola ORDER BY idQZ"), "('C/D', 1250)\n('C/D', 500)\n");
+    EXPECT_EQ(readBack("SELECT id1, importe FROM Cola ORDER BY idQZ"), "('C/D', 1200)\n('C/D', 500)\n");
     EXPECT_EQ(stateTold("S|C"), "PENDING");
     EXPECT_EQ(stateTold("S|C/D"), "PENDING");
     chargeWhatIsQueued();
     EXPECT_EQ(stateTold("S|C"), "OK");
     EXPECT_EQ(stateTold("S|C/D"), "OK");
   }
-  EXPECT_EQ(chargesNet(), 100 + 1150 + 500 + 1250 + 500) << "each sale charged its amount";
-  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"A", 1250}, {"A/B", 500}, {"C", 1250}, {"C/D", 500}}),
+  EXPECT_EQ(chargesNet(), 100 + 1100 + 500 + 1200 + 500) << "each sale charged its amount";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"A", 1200}, {"A/B", 500}, {"C", 1200}, {"C/D", 500}}),
             "");
 }
 
@@ -3560,6 +3561,46 @@ TEST_P(EarlierTillTest, ASaleCancelledAndSentBackIsToldWhereItsResendStands) {
   EXPECT_EQ(stateTold("S|T1"), "OK");
   EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+// That version cancelled the order and sent its jam back from the incidents register: the resend,
+// queued under "T1/A17" with no link to the row it sends back, is found by its name, waiting,
+// then charged here.
+TEST_P(EarlierTillTest, AResendThatVersionQueuedIsFoundByItsName) {
+  openEarlierVersion(std::string("sale-resent-") + GetParam().commit);
+  EXPECT_EQ(readBack("SELECT id1, importe, reenvioDe FROM Cola"), "('T1/A17', 250, None)\n")
+      << "as that version queued it, no link known";
+  EXPECT_EQ(stateTold("S|T1"), "PENDING");
+  EXPECT_EQ(stateTold("S|t1"), "PENDING");
+  processor.EnviarCola(static_cast<std::int32_t>(highest("idQZ", "Cola")));
+  EXPECT_EQ(readBack("SELECT id1, estado, reenvioDe FROM Procesados WHERE idQZ = (SELECT max(idQZ) FROM Procesados)"),
+            "('T1/A17', 'OK', None)\n")
+      << "its row found by its name too";
+  EXPECT_EQ(stateTold("S|T1"), "OK");
+  EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"T1", 1250}}), "");
+}
+
+// Only the rows that version wrote are read by the name of its resend: a ticket scanned under that
+// name here, once the resend is cancelled, is a sale of its own, and the sale T1 stays where its
+// resend left it.
+TEST_P(EarlierTillTest, ATicketUnderTheNameOfThatVersionsResendIsASaleOfItsOwn) {
+  openEarlierVersion(std::string("sale-resent-") + GetParam().commit);
+  ASSERT_TRUE(modTessivane::AnularCola(static_cast<std::int32_t>(highest("idQZ", "Cola")), ""));
+  EXPECT_EQ(stateTold("S|T1"), "CANCEL");
+  JournalGroupedCharges groupedCharges;
+  dades store{groupedCharges};
+  store.Inicialitza();
+  std::optional<DatabaseError> failure;
+  ASSERT_EQ(store.insertOrder(readMissatge("C|T1/A17|900", 1).value(), failure), dades::Outcome::Added)
+      << "a cancelled one may be scanned again";
+  EXPECT_EQ(stateTold("S|T1"), "CANCEL");
+  EXPECT_EQ(stateTold("S|T1/A17"), "PENDING");
+  processor.EnviarCola(static_cast<std::int32_t>(highest("idQZ", "Cola")));
+  EXPECT_EQ(stateTold("S|T1"), "CANCEL");
+  EXPECT_EQ(stateTold("S|T1/A17"), "OK");
+  EXPECT_EQ(chargesNet(), 1000 + 900) << "the jam's, and the ticket's";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"T1", 1250}, {"T1/A17", 900}}), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EarlierTillTest,

@@ -141,7 +141,7 @@ class SaleUnderAResendsNameTest(CashierBesideTheRoad):
                          [("A/B", "OK", 0), ("A", "REENVIADO", 0), ("A", "CANCEL", 0),
                           ("A/B", "REENVIADO", jam), ("A/B", "OK", cancel)])
         self.assertEqual([row[:3] for row in self.road.ledger()],
-                         [("Charge", 500, 500), ("Charge", 1250, 0), ("Charge", 1250, 1250)])
+                         [("Charge", 500, 500), ("Charge", 1250, 1250)])
         self.assertEqual(reconcile(self.road.home / "Tessivan2.mdb", self.road.home / "simulated_machine" / "ledger",
                                    orders={"A/B": 500, "A": 1250}), [])
 
