@@ -2950,7 +2950,8 @@ TEST_P(TwoSalesUnderOneNameTest, EachTillHearsItsOwnSaleAndAResendIsFoundByItsLi
 
 INSTANTIATE_TEST_SUITE_P(
     OtherSalesAndResendsWays, TwoSalesUnderOneNameTest,
-    testing::Combine(testing::Values(OtherSale::ChargedBefore, OtherSale::ScannedAfter), testing::ValuesIn(kResendsWays)),
+    testing::Combine(testing::Values(OtherSale::ChargedBefore, OtherSale::ScannedAfter),
+                     testing::ValuesIn(kResendsWays)),
     [](const testing::TestParamInfo<std::tuple<OtherSale, ResendsWay>>& info) {
       return std::string(std::get<0>(info.param) == OtherSale::ChargedBefore ? "ABChargedBefore" : "ABScannedAfter") +
              "_Resend" + std::get<1>(info.param).name;
