@@ -68,9 +68,11 @@ void tellFailure() {
   tell("errorReenviar", "No se ha podido reenviar la operación: la incidencia no ha cambiado");
 }
 
-// The order the resend queues: the incident's own values, never the grid's texts.
+// The order the resend queues: the incident's own values, never the grid's texts, and the link to
+// the incident, by which its sale's state finds it whatever else its name names.
 modQZ::PedidoCola orderOf(const Incident& incident) {
   modQZ::PedidoCola order;
+  order.reenvioDe = incident.key;
   order.fecha = monitor::parseStoredDate(incident.fechaQZ).value_or(monitor::now());
   order.importe = incident.rest();
   order.id1 = modQZ::saleIdentifier(incident.id1, incident.id2);

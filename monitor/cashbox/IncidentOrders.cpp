@@ -8,16 +8,14 @@
 
 std::optional<IncidentOrders> IncidentOrders::of(Database& database, std::int64_t key) {
   Statement row = database.prepare(
-      "SELECT id1, terminal, coalesce(idcaja, 0), coalesce(idcola, 0), "
-      "coalesce(importeVenta, 0) - coalesce(cobrado, 0) + coalesce(devuelto, 0) FROM Procesados WHERE idQZ = ?1");
+      "SELECT id1, coalesce(idcola, 0), coalesce(importeVenta, 0) - coalesce(cobrado, 0) + coalesce(devuelto, 0) "
+      "FROM Procesados WHERE idQZ = ?1");
   row.bind(1, key);
   if (!row.step()) return std::nullopt;
   IncidentOrders incident(database, key);
   const std::string id1 = row.text(0);
-  const std::string terminal = row.text(1);
-  const std::int64_t idcaja = row.integer(2);
-  const std::int64_t idcola = row.integer(3);
-  incident.rest_ = row.integer(4);
+  const std::int64_t idcola = row.integer(1);
+  incident.rest_ = row.integer(2);
   row.reset();
   incident.grouped_ = modQZ::isGroupedCharge(id1);
   if (idcola != 0) {
@@ -27,7 +25,7 @@ std::optional<IncidentOrders> IncidentOrders::of(Database& database, std::int64_
     incident.grouped_ = incident.grouped_ || call->call.operation == monitor::kGroupedChargeOperation;
     incident.orders_ = monitor::ordersServedBy(call->call);
   }
-  if (!modQZ::isProgramsOwnRow(terminal, id1, idcaja)) incident.sale_ = id1;
+  incident.sale_ = OrderState::saleOfRow(key).value_or("");
   return incident;
 }
 
@@ -58,7 +56,7 @@ bool IncidentOrders::taken() const {
 }
 
 // A till's sale stands where its till is told it does, whenever: under its ID1 the till may have
-// sent it again, and the register may have sent it back under "ID1/ID2".
+// sent it again, and the register may have sent it back, under "ID1/ID2", from any of its rows.
 std::string IncidentOrders::saleState() const {
   if (sale_.empty()) return {};
   JournalGroupedCharges groupedCharges;

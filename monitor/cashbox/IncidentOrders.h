@@ -12,7 +12,8 @@ class Database;
 /// served: the queued order its row names (a queue send's incident, a cancelled order's row), or,
 /// for a row that names none, what the journal's row of the call that booked it served: a single
 /// order's charge, or a grouped charge's orders, however many. A till's sale is followed besides
-/// where its till is told it stands (OrderState), its resend from the register included.
+/// where its till is told it stands (OrderState), its resend from the register included: a row
+/// of that resend serves the sale it was sent back from, whatever its name.
 class IncidentOrders {
  public:
   /// Where the incident's money stands.

@@ -157,6 +157,17 @@ const std::vector<SchemaStep>& schemaSteps() {
        "ALTER TABLE Procesados ADD COLUMN cambioDebido INTEGER NOT NULL DEFAULT 0"},
       {SchemaStep::Index, "procesados", "cambioDebido",
        "CREATE INDEX Procesados_cambioDebido ON Procesados (cambioDebido) WHERE cambioDebido <> 0"},
+      // Of an order the incidents register sent back, and of every row it leaves: the Procesados
+      // row it sends back. The resend is queued under "ID1/ID2", a name a till's own sale may
+      // hold, so it is found by this link. 0: none. Rows written before the link existed hold
+      // NULL: an earlier version's resend among them is found by its name.
+      {SchemaStep::Column, "cola", "reenvioDe",
+       "ALTER TABLE Cola ADD COLUMN reenvioDe INTEGER DEFAULT 0; UPDATE Cola SET reenvioDe = NULL"},
+      {SchemaStep::Index, "cola", "reenvioDe", "CREATE INDEX Cola_reenvioDe ON Cola (reenvioDe) WHERE reenvioDe > 0"},
+      {SchemaStep::Column, "procesados", "reenvioDe",
+       "ALTER TABLE Procesados ADD COLUMN reenvioDe INTEGER DEFAULT 0; UPDATE Procesados SET reenvioDe = NULL"},
+      {SchemaStep::Index, "procesados", "reenvioDe",
+       "CREATE INDEX Procesados_reenvioDe ON Procesados (reenvioDe) WHERE reenvioDe > 0"},
   };
   return steps;
 }

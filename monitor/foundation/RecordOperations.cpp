@@ -77,8 +77,8 @@ std::string recordedUser() {
 std::int64_t insertProcesado(const FilaProcesado& fila) {
   Statement insert = ConexionBD().prepare(
       "INSERT INTO Procesados (fechaQZ, fechaVenta, importeVenta, cobrado, devuelto, estado, id1, id2, idcaja, "
-      "terminal, vendedor, formapago, error, idCierre, saldoQZ, idcola, usuario, cambioDebido) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 0, ?14, ?15, ?16, ?17)");
+      "terminal, vendedor, formapago, error, idCierre, saldoQZ, idcola, usuario, cambioDebido, reenvioDe) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 0, ?14, ?15, ?16, ?17, ?18)");
   insert.bind(1, monitor::formatStoredDate(monitor::now()))
       .bind(2, monitor::formatStoredDate(fila.fechaVenta))
       .bind(3, fila.importeVenta)
@@ -95,7 +95,8 @@ std::int64_t insertProcesado(const FilaProcesado& fila) {
       .bind(14, fila.saldoQZ)
       .bind(15, fila.idcola)
       .bind(16, recordedUser())
-      .bind(17, fila.cambioDebido);
+      .bind(17, fila.cambioDebido)
+      .bind(18, fila.reenvioDe);
   insert.run();
   return ConexionBD().lastInsertId();
 }
@@ -108,8 +109,8 @@ void deleteQueuedOrder(std::int32_t idQZ) {
 
 std::int64_t insertQueuedOrder(const PedidoCola& pedido) {
   Statement insert = ConexionBD().prepare(
-      "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)");
+      "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, reenvioDe) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, ?9)");
   insert.bind(1, monitor::formatStoredDate(pedido.fecha))
       .bind(2, pedido.importe)
       .bind(3, cut(pedido.id1))
@@ -117,7 +118,8 @@ std::int64_t insertQueuedOrder(const PedidoCola& pedido) {
       .bind(5, pedido.idcaja)
       .bind(6, cut(pedido.terminal))
       .bind(7, cut(pedido.vendedor))
-      .bind(8, cut(pedido.formapago));
+      .bind(8, cut(pedido.formapago))
+      .bind(9, pedido.reenvioDe);
   insert.run();
   return ConexionBD().lastInsertId();
 }
@@ -138,7 +140,8 @@ std::int64_t bookedAmount(std::int64_t importe, std::int64_t asked) {
 // till number as 0, so a charged order can always be recorded.
 std::optional<FilaProcesado> queuedOrder(std::int32_t idQZ) {
   Statement select = ConexionBD().prepare(
-      "SELECT importe, creditoError, id1, id2, idcaja, terminal, vendedor, formapago FROM Cola WHERE idQZ = ?1");
+      "SELECT importe, creditoError, id1, id2, idcaja, terminal, vendedor, formapago, reenvioDe FROM Cola "
+      "WHERE idQZ = ?1");
   select.bind(1, idQZ);
   if (!select.step()) return std::nullopt;
   FilaProcesado fila;
@@ -149,6 +152,7 @@ std::optional<FilaProcesado> queuedOrder(std::int32_t idQZ) {
   fila.terminal = select.text(5);
   fila.vendedor = select.text(6);
   fila.formapago = select.text(7);
+  fila.reenvioDe = select.isNull(8) ? std::nullopt : std::optional(select.integer(8));
   fila.idcola = idQZ;
   return fila;
 }

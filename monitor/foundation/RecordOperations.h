@@ -75,6 +75,9 @@ struct FilaProcesado {
   std::string error;
   std::int32_t idcola = 0;  // the Cola key the row came from, 0 for none
   std::int32_t cambioDebido = 0;  // the Cola key of the order that pays out the change it tells of
+  // The row its order is the incidents register's resend of, 0 for none; nothing for an order an
+  // earlier version queued, which kept no link.
+  std::optional<std::int64_t> reenvioDe = 0;
 };
 
 /// One payment order to queue in Cola.
@@ -87,6 +90,7 @@ struct PedidoCola {
   std::string terminal;
   std::string vendedor;
   std::string formapago;
+  std::int64_t reenvioDe = 0;  // the Procesados row it is the incidents register's resend of, 0 for none
 };
 
 /// Adds a Procesados row, recorded under the user "ZEVive" while Seguretat.ZEVive is set,
@@ -104,8 +108,8 @@ std::int64_t bookedAmount(std::int64_t importe, std::int64_t asked);
 
 /// The queued order idQZ as its Procesados row takes it: the amount asked (its importe less its
 /// creditoError; a sale whose credit goes beyond its importe, its importe), its ids, till and
-/// seller, and its key as the row's idcola; nothing when it is not queued. Missing texts read as
-/// "" and a missing till number as 0. Throws DatabaseError.
+/// seller, the row it resends, and its key as the row's idcola; nothing when it is not queued.
+/// Missing texts read as "" and a missing till number as 0. Throws DatabaseError.
 std::optional<FilaProcesado> queuedOrder(std::int32_t idQZ);
 
 /// Moves the queued order idQZ to Procesados (the amount asked as queuedOrder reads it) and

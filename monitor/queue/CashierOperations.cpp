@@ -404,10 +404,12 @@ std::int32_t recordRecovered(const monitor::JournalEntry& call, const OutcomeRow
 GroupedOrders readGroupedOrders(const std::string& selection) {
   GroupedOrders orders;
   Statement select = modQZ::ConexionBD().prepare(
-      "SELECT importe, coalesce(creditoError, 0), id1, id2, terminal, manual FROM Cola WHERE idQZ = ?1");
+      "SELECT importe, coalesce(creditoError, 0), id1, id2, terminal, manual, reenvioDe FROM Cola WHERE idQZ = ?1");
+  std::optional<std::int64_t> resends = 0;
   for (const std::int32_t id : selectedIds(selection)) {
     select.bind(1, id);
     if (select.step()) {
+      resends = select.isNull(6) ? std::nullopt : std::optional(select.integer(6));
       orders.sum += select.integer(0) - select.integer(1);
       const std::string id2 = select.text(3);
       const std::string name = select.text(2) + (id2.empty() ? "" : "/" + id2);
@@ -421,6 +423,7 @@ GroupedOrders readGroupedOrders(const std::string& selection) {
     }
     select.reset();
   }
+  if (orders.queued.size() == 1) orders.reenvioDe = resends;
   return orders;
 }
 
@@ -797,6 +800,7 @@ OutcomeRows cobroAgrupado(const GroupedOrders& orders, const JournalOutcome& out
   OutcomeRow row = outcomeRow("AGR_MAN", orders.ids, orders.sum, outcome.paidIn, outcome.paidOut, "OK",
                               "Cobro agrupado", balance);
   row.row.terminal = orders.terminals;
+  row.row.reenvioDe = orders.reenvioDe;
   if (!outcome.ok && outcome.code > 0) {
     row.row.estado = "ERROR";
     row.row.error = "Error cobro agrupado: " + codeAndText(outcome);

@@ -23,6 +23,9 @@ struct GroupedOrders {
   std::vector<std::int32_t> queued;
   std::vector<std::string> refused;
   std::int32_t owingChange = 0;  // an order that owes its customer change, which only its own send pays
+  // A group of one order names its row as that order: the row that order resends (as
+  // FilaProcesado keeps it), so its sale's rows are told apart from another sale's of that name.
+  std::optional<std::int64_t> reenvioDe = 0;
 };
 
 /// Reads the orders that `selection` names (queue ids in decimal, "," between them); a part

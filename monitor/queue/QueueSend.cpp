@@ -38,10 +38,12 @@ struct QueuedOrder {
   std::int64_t credit = 0;
   std::string id1, id2, terminal, vendedor, formapago;
   std::int32_t idcaja = 0;
+  std::optional<std::int64_t> reenvioDe = 0;  // as FilaProcesado keeps it
 };
 
 QueuedOrder readQueuedOrder(std::int32_t idQZ) {
-  const char* const columns = "SELECT idQZ, importe, creditoError, id1, id2, idcaja, terminal, vendedor, formapago ";
+  const char* const columns =
+      "SELECT idQZ, importe, creditoError, id1, id2, idcaja, terminal, vendedor, formapago, reenvioDe ";
   Statement select = modQZ::ConexionBD().prepare(
       idQZ == 0 ? std::string(columns) + "FROM Cola ORDER BY idQZ LIMIT 1"
                 : std::string(columns) + "FROM Cola WHERE idQZ = ?1");
@@ -58,6 +60,7 @@ QueuedOrder readQueuedOrder(std::int32_t idQZ) {
   order.terminal = select.text(6);
   order.vendedor = select.text(7);
   order.formapago = select.text(8);
+  order.reenvioDe = select.isNull(9) ? std::nullopt : std::optional(select.integer(9));
   return order;
 }
 
@@ -82,6 +85,7 @@ modQZ::FilaProcesado incidentRow(const QueuedOrder& order, std::int64_t amount, 
   row.saldoQZ = balance;
   row.error = error;
   row.idcola = order.idQZ;
+  row.reenvioDe = order.reenvioDe;
   return row;
 }
 

@@ -18,6 +18,7 @@
 #include "monitor/machine/MachineStock.h"
 #include "monitor/machine/ModTessivane.h"
 #include "monitor/machine/SimulatedMachine.h"
+#include "monitor/orders/BarcodeOrder.h"
 #include "monitor/orders/Missatge.h"
 #include "monitor/orders/dades.h"
 #include "monitor/queue/CashierOperations.h"
@@ -2516,9 +2517,58 @@ std::vector<ResendCase> resendCases() {
   return cases;
 }
 
+// How the resend of a sale's row goes after the register queued it.
+enum class ResendGoes {
+  StaysQueued,
+  IsCharged,
+  IsChargedInAGroup,
+  IsChargedInAGroupOfItsOwn,  // a group's row of one order is named as that order
+  JamsAgain,
+  IsCancelled,
+  IsResentAgain,  // it jams once 1.00 went in, is cancelled, and its jam is sent back
+  IsKilledMidCharge,
+};
+
 // The cashier's Reenviar on incidents, against the machine's ledger.
 class ResendFixture : public CashPeriodTest {
  protected:
+  /// A resend of a sale's row, queued as `resend`, going `goes`.
+  void resendGoes(ResendGoes goes, std::int32_t resend) {
+    switch (goes) {
+      case ResendGoes::StaysQueued:
+        break;
+      case ResendGoes::IsCharged:
+        processor.EnviarCola(resend);
+        break;
+      case ResendGoes::IsChargedInAGroup:
+        EXPECT_TRUE(operations->CobroAgrupado(joined({resend, queueOrder(700, "P1")})));
+        break;
+      case ResendGoes::IsChargedInAGroupOfItsOwn:
+        EXPECT_TRUE(operations->CobroAgrupado(joined({resend})));
+        break;
+      case ResendGoes::JamsAgain:
+        script("Charge error code=12 paidIn=100");
+        processor.EnviarCola(resend);
+        break;
+      case ResendGoes::IsCancelled:
+        EXPECT_TRUE(modTessivane::AnularCola(resend, ""));
+        break;
+      case ResendGoes::IsResentAgain: {
+        const std::int64_t amount = orderAmount(resend);
+        script("Charge error code=12 paidIn=100");
+        processor.EnviarCola(resend);
+        const std::int64_t jam = highest("idQZ", "Procesados");
+        EXPECT_TRUE(modTessivane::AnularCola(resend, ""));
+        EXPECT_EQ(resendSayingYes(jam).second, ResendOutcome::Resent);
+        EXPECT_EQ(readBack("SELECT importe FROM Cola"), "(" + std::to_string(amount - 100) + ",)\n") << "the rest";
+        break;
+      }
+      case ResendGoes::IsKilledMidCharge:
+        chargeCutOff(resend, "Charge ok");
+        break;
+    }
+  }
+
   void expectRefused(std::int64_t incident, const std::string& refusal) {
     const auto [said, outcome] = resendSayingYes(incident);
     EXPECT_EQ(outcome, ResendOutcome::Refused) << "incident " << incident << ": " << said;
@@ -2718,12 +2768,11 @@ namespace {
 // sent back from the incidents register: which of its rows went back, and what became of the
 // resend, queued as "T9/2026".
 enum class RowSentBack { TheJam, TheCancel };
-enum class ResendThen { StaysQueued, IsCharged, IsChargedInAGroup, JamsAgain, IsCancelled };
 
 struct ResentSale {
   const char* name;
   RowSentBack row;
-  ResendThen then;
+  ResendGoes then;
   const char* told;         // what the till hears of T9
   dades::Outcome scanned;   // its ticket scanned again
   std::int64_t charged;     // what the machine's charges kept
@@ -2734,15 +2783,15 @@ void PrintTo(const ResentSale& sale, std::ostream* out) { *out << sale.name; }
 using Scanned = dades::Outcome;
 
 const ResentSale kResentSales[] = {
-    {"JamSentBack_StaysQueued", RowSentBack::TheJam, ResendThen::StaysQueued, "PENDING", Scanned::AlreadyQueued, 0},
-    {"JamSentBack_IsCharged", RowSentBack::TheJam, ResendThen::IsCharged, "OK", Scanned::AlreadyCharged, 1250},
-    {"JamSentBack_IsChargedInAGroup", RowSentBack::TheJam, ResendThen::IsChargedInAGroup, "OK", Scanned::AlreadyCharged,
+    {"JamSentBack_StaysQueued", RowSentBack::TheJam, ResendGoes::StaysQueued, "PENDING", Scanned::AlreadyQueued, 0},
+    {"JamSentBack_IsCharged", RowSentBack::TheJam, ResendGoes::IsCharged, "OK", Scanned::AlreadyCharged, 1250},
+    {"JamSentBack_IsChargedInAGroup", RowSentBack::TheJam, ResendGoes::IsChargedInAGroup, "OK", Scanned::AlreadyCharged,
      1950},
-    {"JamSentBack_JamsAgain", RowSentBack::TheJam, ResendThen::JamsAgain, "PENDING", Scanned::AlreadyQueued, 100},
-    {"JamSentBack_IsCancelled", RowSentBack::TheJam, ResendThen::IsCancelled, "CANCEL", Scanned::Added, 0},
-    {"CancelSentBack_StaysQueued", RowSentBack::TheCancel, ResendThen::StaysQueued, "PENDING", Scanned::AlreadyQueued,
+    {"JamSentBack_JamsAgain", RowSentBack::TheJam, ResendGoes::JamsAgain, "PENDING", Scanned::AlreadyQueued, 100},
+    {"JamSentBack_IsCancelled", RowSentBack::TheJam, ResendGoes::IsCancelled, "CANCEL", Scanned::Added, 0},
+    {"CancelSentBack_StaysQueued", RowSentBack::TheCancel, ResendGoes::StaysQueued, "PENDING", Scanned::AlreadyQueued,
      0},
-    {"CancelSentBack_IsCharged", RowSentBack::TheCancel, ResendThen::IsCharged, "OK", Scanned::AlreadyCharged, 1250},
+    {"CancelSentBack_IsCharged", RowSentBack::TheCancel, ResendGoes::IsCharged, "OK", Scanned::AlreadyCharged, 1250},
 };
 
 class ResentSaleTest : public ResendFixture, public testing::WithParamInterface<ResentSale> {};
@@ -2768,23 +2817,7 @@ TEST_P(ResentSaleTest, TheTillHearsWhatBecameOfItsSalesMoney) {
   ASSERT_EQ(resendSayingYes(GetParam().row == RowSentBack::TheJam ? jam : cancel).second, ResendOutcome::Resent);
   EXPECT_EQ(readBack("SELECT id1, id2, importe FROM Cola"), "('T9/2026', '', 1250)\n") << "as the register queues it";
   const auto resend = static_cast<std::int32_t>(highest("idQZ", "Cola"));
-  switch (GetParam().then) {
-    case ResendThen::StaysQueued:
-      break;
-    case ResendThen::IsCharged:
-      processor.EnviarCola(resend);
-      break;
-    case ResendThen::IsChargedInAGroup:
-      EXPECT_TRUE(operations->CobroAgrupado(joined({resend, queueOrder(700, "P1")})));
-      break;
-    case ResendThen::JamsAgain:
-      script("Charge error code=12 paidIn=100");
-      processor.EnviarCola(resend);
-      break;
-    case ResendThen::IsCancelled:
-      EXPECT_TRUE(modTessivane::AnularCola(resend, ""));
-      break;
-  }
+  resendGoes(GetParam().then, resend);
 
   EXPECT_EQ(stateTold("S|T9"), GetParam().told);
   EXPECT_EQ(stateTold("S|t9"), GetParam().told) << "ID1s compare without regard to letter case";
@@ -2802,6 +2835,163 @@ TEST_P(ResentSaleTest, TheTillHearsWhatBecameOfItsSalesMoney) {
 
 INSTANTIATE_TEST_SUITE_P(RowsAndResends, ResentSaleTest, testing::ValuesIn(kResentSales),
                          [](const testing::TestParamInfo<ResentSale>& info) { return info.param.name; });
+
+namespace {
+
+// Two sales of tills under one name, as a shop whose tills' IDs hold "/" has them: the till's sale
+// "A/B", and the sale "A" (ID2 "B") of 12.00 whose charge jammed, taking nothing, cancelled by
+// the cashier and sent back from the incidents register, which queues its resend under "A/B".
+// The sale "A/B" is charged 5.00 before, or its ticket of 9.00 is scanned once the resend went
+// its way.
+enum class OtherSale { ChargedBefore, ScannedAfter };
+
+struct ResendsWay {
+  const char* name;
+  ResendGoes goes;
+  const char* told;  // what the till of "A" hears then
+};
+
+const ResendsWay kResendsWays[] = {
+    {"StaysQueued", ResendGoes::StaysQueued, "PENDING"},
+    {"IsCharged", ResendGoes::IsCharged, "OK"},
+    {"IsChargedInAGroup", ResendGoes::IsChargedInAGroup, "OK"},
+    {"IsChargedInAGroupOfItsOwn", ResendGoes::IsChargedInAGroupOfItsOwn, "OK"},
+    {"JamsAgain", ResendGoes::JamsAgain, "PENDING"},
+    {"IsCancelled", ResendGoes::IsCancelled, "CANCEL"},
+    {"IsResentAgain", ResendGoes::IsResentAgain, "PENDING"},
+    {"IsKilledMidCharge", ResendGoes::IsKilledMidCharge, "OK"},
+};
+
+class SalesUnderOneNameTest : public ResendFixture {
+ protected:
+  SalesUnderOneNameTest() { store.Inicialitza(); }
+
+  /// A till's new sale, as the order server adds it: its queue key.
+  std::int32_t tillsSale(const std::string& request) {
+    std::optional<DatabaseError> failure;
+    EXPECT_EQ(store.insertOrder(readMissatge(request, 1).value(), failure), dades::Outcome::Added) << request;
+    return static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  }
+
+  /// The till's sale of `request` jammed, taking nothing, and was cancelled: the jam's row.
+  std::int64_t jammedAndCancelled(const std::string& request) {
+    const std::int32_t order = tillsSale(request);
+    script("Charge error code=12");
+    processor.EnviarCola(order);
+    const std::int64_t jam = highest("idQZ", "Procesados");
+    EXPECT_TRUE(modTessivane::AnularCola(order, ""));
+    return jam;
+  }
+
+  /// The sale `id1` (with `id2`) of 12.00 jammed, taking nothing, was cancelled and sent back
+  /// from the register: its resend's queue key.
+  std::int32_t resentSale(const std::string& id1, const std::string& id2) {
+    EXPECT_EQ(resendSayingYes(jammedAndCancelled("C|" + id1 + "|1200|" + id2 + "|3|TPV1")).second,
+              ResendOutcome::Resent);
+    EXPECT_EQ(readBack("SELECT id1, id2, importe FROM Cola WHERE idQZ = (SELECT max(idQZ) FROM Cola)"),
+              "('" + id1 + "/" + id2 + "', '', 1200)\n")
+        << "queued as the register names it";
+    return static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  }
+
+  /// The ticket of 9.00 of the sale "A/B", scanned: ticket code at 1 to 3, amount digits at 4 to 9.
+  bool scanTicketAB() {
+    Configuracio settings;
+    settings.EAN = 9;
+    settings.IndicaCodigoTicket = true;
+    settings.CodTicketIni = 1;
+    settings.CodTicketFin = 3;
+    settings.CodImporteIni = 4;
+    settings.CodImporteFin = 9;
+    settings.NumDecimals = 2;
+    const std::optional<monitor::BarcodeScan> scan =
+        monitor::readBarcodeOrder("A/B000900", settings, 100, monitor::now());
+    return monitor::queueBarcodeOrder(store, std::get<Missatge>(scan.value()));
+  }
+
+  JournalGroupedCharges groupedCharges;
+  dades store{groupedCharges};
+};
+
+class TwoSalesUnderOneNameTest : public SalesUnderOneNameTest,
+                                 public testing::WithParamInterface<std::tuple<OtherSale, ResendsWay>> {};
+
+}  // namespace
+
+// Each till hears where its own sale stands: the sale "A" where its resend, found by its link,
+// stands, and the sale "A/B" by its own rows, in any letter case; the ticket "A/B" is kept out
+// only by its own sale's rows. Each sale is charged its amount, by the machine's ledger.
+TEST_P(TwoSalesUnderOneNameTest, EachTillHearsItsOwnSaleAndAResendIsFoundByItsLink) {
+  const auto& [other, way] = GetParam();
+  if (other == OtherSale::ChargedBefore) processor.EnviarCola(tillsSale("C|A/B|500||2|TPV2"));
+  resendGoes(way.goes, resentSale("A", "B"));
+  if (other == OtherSale::ChargedBefore) {
+    messages.expect("Ticket no añadido", "Este ticket ya está cobrado: A/B");
+    EXPECT_FALSE(scanTicketAB()) << "the sale A/B was charged";
+  } else {
+    EXPECT_TRUE(scanTicketAB()) << "a new sale: no row of its own";
+  }
+
+  const std::string otherTold = other == OtherSale::ChargedBefore ? "OK" : "PENDING";
+  EXPECT_EQ(stateTold("S|A"), way.told);
+  EXPECT_EQ(stateTold("S|a"), way.told) << "ID1s compare without regard to letter case";
+  EXPECT_EQ(stateTold("S|A/B"), otherTold);
+  EXPECT_EQ(stateTold("S|a/b"), otherTold);
+
+  chargeWhatIsQueued();
+  const bool cancelled = way.goes == ResendGoes::IsCancelled;
+  EXPECT_EQ(stateTold("S|A"), cancelled ? "CANCEL" : "OK");
+  EXPECT_EQ(stateTold("S|A/B"), "OK");
+  const std::int64_t otherAmount = other == OtherSale::ChargedBefore ? 500 : 900;
+  const std::int64_t partner = way.goes == ResendGoes::IsChargedInAGroup ? 700 : 0;
+  EXPECT_EQ(chargesNet(), (cancelled ? 0 : 1200) + otherAmount + partner) << "what the machine's charges kept";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"A", 1200}, {"A/B", otherAmount}, {"P1", 700}}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherSalesAndResendsWays, TwoSalesUnderOneNameTest,
+    testing::Combine(testing::Values(OtherSale::ChargedBefore, OtherSale::ScannedAfter),
+                     testing::ValuesIn(kResendsWays)),
+    [](const testing::TestParamInfo<std::tuple<OtherSale, ResendsWay>>& info) {
+      return std::string(std::get<0>(info.param) == OtherSale::ChargedBefore ? "ABChargedBefore" : "ABScannedAfter") +
+             "_Resend" + std::get<1>(info.param).name;
+    });
+
+// The register weighs the resend of a row by the sale it serves: a row of the resend of "A" by
+// the sale "A", whatever the till's sale "A/B" did; a row of the sale "A/B" by that sale, whatever
+// the resend of "A" queued under its name does.
+TEST_F(SalesUnderOneNameTest, TheRegisterResendsARowByTheSaleItServes) {
+  {
+    SCOPED_TRACE("the resend of A jams and is cancelled, the sale A/B is charged");
+    const std::int32_t resend = resentSale("A", "B");
+    script("Charge error code=12 paidIn=100");
+    processor.EnviarCola(resend);
+    const std::int64_t jam = highest("idQZ", "Procesados");
+    ASSERT_TRUE(modTessivane::AnularCola(resend, ""));
+    processor.EnviarCola(tillsSale("C|A/B|500||2|TPV2"));
+    const auto [said, outcome] = resendSayingYes(jam);
+    EXPECT_EQ(outcome, ResendOutcome::Resent) << said;
+    EXPECT_EQ(stateTold("S|A"), "PENDING");
+    chargeWhatIsQueued();
+    EXPECT_EQ(stateTold("S|A"), "OK");
+  }
+  {
+    SCOPED_TRACE("the sale C/D jams and is cancelled while the resend of C waits under its name");
+    const std::int64_t jam = jammedAndCancelled("C|C/D|500||2|TPV2");
+    resentSale("C", "D");
+    const auto [said, outcome] = resendSayingYes(jam);
+    EXPECT_EQ(outcome, ResendOutcome::Resent) << said;
+    EXPECT_EQ(readBack("SELECT id1, importe FROM Cola ORDER BY idQZ"), "('C/D', 1200)\n('C/D', 500)\n");
+    EXPECT_EQ(stateTold("S|C"), "PENDING");
+    EXPECT_EQ(stateTold("S|C/D"), "PENDING");
+    chargeWhatIsQueued();
+    EXPECT_EQ(stateTold("S|C"), "OK");
+    EXPECT_EQ(stateTold("S|C/D"), "OK");
+  }
+  EXPECT_EQ(chargesNet(), 100 + 1100 + 500 + 1200 + 500) << "each sale charged its amount";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"A", 1200}, {"A/B", 500}, {"C", 1200}, {"C/D", 500}}),
+            "");
+}
 
 // A group whose last order is a refund: the refund is netted against the sale, as the group's
 // charge asked their sum, and the change the customer is owed rests on the sale, which pays it
@@ -3372,6 +3562,46 @@ TEST_P(EarlierTillTest, ASaleCancelledAndSentBackIsToldWhereItsResendStands) {
   EXPECT_EQ(stateTold("S|T1"), "OK");
   EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+// That version cancelled the order and sent its jam back from the incidents register: the resend,
+// queued under "T1/A17" with no link to the row it sends back, is found by its name, waiting,
+// then charged here.
+TEST_P(EarlierTillTest, AResendThatVersionQueuedIsFoundByItsName) {
+  openEarlierVersion(std::string("sale-resent-") + GetParam().commit);
+  EXPECT_EQ(readBack("SELECT id1, importe, reenvioDe FROM Cola"), "('T1/A17', 250, None)\n")
+      << "as that version queued it, no link known";
+  EXPECT_EQ(stateTold("S|T1"), "PENDING");
+  EXPECT_EQ(stateTold("S|t1"), "PENDING");
+  processor.EnviarCola(static_cast<std::int32_t>(highest("idQZ", "Cola")));
+  EXPECT_EQ(readBack("SELECT id1, estado, reenvioDe FROM Procesados WHERE idQZ = (SELECT max(idQZ) FROM Procesados)"),
+            "('T1/A17', 'OK', None)\n")
+      << "its row found by its name too";
+  EXPECT_EQ(stateTold("S|T1"), "OK");
+  EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"T1", 1250}}), "");
+}
+
+// Only the rows that version wrote are read by the name of its resend: a ticket scanned under that
+// name here, once the resend is cancelled, is a sale of its own, and the sale T1 stays where its
+// resend left it.
+TEST_P(EarlierTillTest, ATicketUnderTheNameOfThatVersionsResendIsASaleOfItsOwn) {
+  openEarlierVersion(std::string("sale-resent-") + GetParam().commit);
+  ASSERT_TRUE(modTessivane::AnularCola(static_cast<std::int32_t>(highest("idQZ", "Cola")), ""));
+  EXPECT_EQ(stateTold("S|T1"), "CANCEL");
+  JournalGroupedCharges groupedCharges;
+  dades store{groupedCharges};
+  store.Inicialitza();
+  std::optional<DatabaseError> failure;
+  ASSERT_EQ(store.insertOrder(readMissatge("C|T1/A17|900", 1).value(), failure), dades::Outcome::Added)
+      << "a cancelled one may be scanned again";
+  EXPECT_EQ(stateTold("S|T1"), "CANCEL");
+  EXPECT_EQ(stateTold("S|T1/A17"), "PENDING");
+  processor.EnviarCola(static_cast<std::int32_t>(highest("idQZ", "Cola")));
+  EXPECT_EQ(stateTold("S|T1"), "CANCEL");
+  EXPECT_EQ(stateTold("S|T1/A17"), "OK");
+  EXPECT_EQ(chargesNet(), 1000 + 900) << "the jam's, and the ticket's";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"T1", 1250}, {"T1/A17", 900}}), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EarlierTillTest,

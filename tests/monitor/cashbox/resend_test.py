@@ -10,6 +10,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
+from reconciliation import reconcile  # noqa: E402
 from road import WAIT_SECONDS, Road  # noqa: E402
 
 ROAD = None
@@ -39,6 +40,14 @@ class CashierBesideTheRoad(unittest.TestCase):
         done = subprocess.run([CASHIER, action, str(key)], capture_output=True, text=True, timeout=WAIT_SECONDS,
                               env=self.road.environment())
         self.assertIn("OUTCOME " + outcome, done.stdout, done.stdout + done.stderr)
+
+    def restart_to_charge_the_resend(self):
+        """The road started again in SEMI with an unscripted machine: the resend, alone in the queue,
+        is sent by itself."""
+        self.assertEqual(self.road.stop(), 0)
+        self.road.set_machine_script("")
+        self.road.start()
+        self.road.wait_until(lambda: self.road.query("SELECT count(*) FROM Cola") == [(0,)], what="the resend charged")
 
 
 class ResendTest(CashierBesideTheRoad):
@@ -82,16 +91,59 @@ class CancelledSaleResentTest(CashierBesideTheRoad):
             self.cashier("resend", jam, "RESENT")
             self.assertEqual(self.road.query("SELECT id1, id2, importe FROM Cola"), [("T9/2026", "", 1250)])
             self.assertEqual(till.state("T9"), "OK|PENDING")
-        self.assertEqual(self.road.stop(), 0)
-        self.road.set_machine_script("")
-        self.road.start()  # SEMI again: the resend, alone in the queue, is sent by itself
-        self.road.wait_until(lambda: self.road.query("SELECT count(*) FROM Cola") == [(0,)], what="the resend charged")
+        self.restart_to_charge_the_resend()
         with self.road.till() as till:
             self.assertEqual(till.state("T9"), "OK|OK")
             self.assertEqual(till.state("t9"), "OK|OK")
         self.assertEqual(self.road.query("SELECT id1, importeVenta, estado FROM Procesados ORDER BY idQZ"),
                          [("T9", 1250, "REENVIADO"), ("T9", 1250, "CANCEL"), ("T9/2026", 1250, "OK")])
         self.assertEqual([row[:3] for row in self.road.ledger()], [("Charge", 1250, 1250)])
+
+
+class SaleUnderAResendsNameTest(CashierBesideTheRoad):
+    """A shop whose tills' IDs hold "/": the till's sale "A/B" is charged 5.00; the sale "A" with ID2
+    "B" jams, taking nothing, is cancelled and sent back from the incidents register, which queues
+    its resend under "A/B". SEMI sends an order by itself only while it is the only one queued, and
+    the jam leaves the road in MANUAL until it starts again."""
+    mode = "SEMI"
+    machine_script = "Charge ok\nCharge error code=12\n"
+
+    def test_each_till_hears_its_own_sale_and_the_resend_is_found_by_its_link(self):
+        with self.road.till() as till:
+            self.assertEqual(till.add("A/B", 500, "", 2, "TPV2"), "OK|Added")
+            self.road.wait_until(lambda: till.state("A/B") == "OK|OK", what="the sale A/B charged")
+            self.assertEqual(till.add("A", 1250, "B", 3, "TPV1"), "OK|Added")
+            self.road.wait_until(lambda: self.road.query("SELECT count(*) FROM Procesados") == [(2,)],
+                                 what="the jam's row")
+            [(order,)] = self.road.query("SELECT idQZ FROM Cola")
+            [(jam,)] = self.road.query("SELECT idQZ FROM Procesados WHERE id1 = 'A'")
+            self.cashier("cancel", order, "CANCELLED")
+            self.cashier("resend", jam, "RESENT")
+            [(resend, id1, id2)] = self.road.query("SELECT idQZ, id1, id2 FROM Cola")
+            self.assertEqual((id1, id2), ("A/B", ""))
+            self.assertEqual(till.state("A"), "OK|PENDING")
+            self.assertEqual(till.state("A/B"), "OK|OK")
+
+            self.cashier("cancel", resend, "CANCELLED")
+            self.assertEqual(till.state("A"), "OK|CANCEL")
+            self.assertEqual(till.state("A/B"), "OK|OK")
+            self.assertEqual(till.add("A/B", 900), "NOK|Already exists")
+            [(cancel,)] = self.road.query("SELECT max(idQZ) FROM Procesados")
+            self.cashier("resend", cancel, "RESENT")  # the resend of the resend
+            self.assertEqual(till.state("a"), "OK|PENDING")
+            self.assertEqual(till.state("A/B"), "OK|OK")
+        self.restart_to_charge_the_resend()
+        with self.road.till() as till:
+            self.assertEqual(till.state("A"), "OK|OK")
+            self.assertEqual(till.state("a"), "OK|OK")
+            self.assertEqual(till.state("a/b"), "OK|OK")
+        self.assertEqual(self.road.query("SELECT id1, estado, reenvioDe FROM Procesados ORDER BY idQZ"),
+                         [("A/B", "OK", 0), ("A", "REENVIADO", 0), ("A", "CANCEL", 0),
+                          ("A/B", "REENVIADO", jam), ("A/B", "OK", cancel)])
+        self.assertEqual([row[:3] for row in self.road.ledger()],
+                         [("Charge", 500, 500), ("Charge", 1250, 1250)])
+        self.assertEqual(reconcile(self.road.home / "Tessivan2.mdb", self.road.home / "simulated_machine" / "ledger",
+                                   orders={"A/B": 500, "A": 1250}), [])
 
 
 if __name__ == "__main__":

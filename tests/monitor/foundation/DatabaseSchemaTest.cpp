@@ -70,12 +70,15 @@ for statement in golden.split(";\n"):
         continue
     if statement.startswith(("CREATE VIEW v_cola_grupos_id ", "CREATE INDEX Accesos_lugar ",
                              "CREATE INDEX Procesados_periodo ", "CREATE INDEX Procesados_cambioDebido ",
-                             "CREATE INDEX MachineJournal_recovery ")):
+                             "CREATE INDEX MachineJournal_recovery ", "CREATE INDEX Cola_reenvioDe ",
+                             "CREATE INDEX Procesados_reenvioDe ")):
         continue
     statement = statement.replace(
         ", usuario VARCHAR(50) COLLATE NOCASE, periodo INTEGER NOT NULL DEFAULT 0, tardioDe INTEGER NOT NULL DEFAULT 0, "
-        "cambioDebido INTEGER NOT NULL DEFAULT 0)",
+        "cambioDebido INTEGER NOT NULL DEFAULT 0, reenvioDe INTEGER DEFAULT 0)",
         ")")
+    statement = statement.replace(", manual INTEGER NOT NULL DEFAULT 0, reenvioDe INTEGER DEFAULT 0)",
+                                  ", manual INTEGER NOT NULL DEFAULT 0)")
     statement = statement.replace(", tardios INTEGER NOT NULL DEFAULT 0, ultimaLlamada INTEGER)", ")")
     statement = statement.replace("CREATE TABLE Cierres ", "CREATE TABLE CIERRES ")
     statement = statement.replace("CREATE INDEX Cola_id ON Cola (id1, id2)", "CREATE INDEX ix_cola_pair ON Cola (id1, id2)")
@@ -107,6 +110,10 @@ print(db.execute("SELECT idQZ, importeVenta, estado, id1, usuario FROM Procesado
 print(db.execute("SELECT id1, idCierre, periodo, tardioDe FROM Procesados WHERE idCierre IS NOT NULL").fetchall())
 print(db.execute("SELECT saldoInicial, ultimaLlamada FROM Cierres").fetchall())
 print([row[1] for row in db.execute("PRAGMA table_info(Procesados)")][-1])
+# Rows written before the link of the register's resend existed have none; rows written since, 0.
+db.execute("INSERT INTO Cola (id1) VALUES ('T2')")
+print(db.execute("SELECT id1, reenvioDe FROM Cola").fetchall(),
+      db.execute("SELECT count(*) FROM Procesados WHERE reenvioDe IS NULL").fetchall())
 )py", kGoldenSchema.string() + " " + databaseFile().string());
   EXPECT_EQ(output,
             "missing: []\n"
@@ -115,7 +122,8 @@ print([row[1] for row in db.execute("PRAGMA table_info(Procesados)")][-1])
             "[(1, 800, 'OK', 'T0', None)]\n"
             "[('D1', -1, 0, 1), ('C1', 1, 1, 0), ('D2', -1, 0, 0)]\n"
             "[(5000, 0)]\n"
-            "cambioDebido\n");
+            "reenvioDe\n"
+            "[('T1', None), ('T2', 0)] [(4,)]\n");
 }
 
 TEST_F(DatabaseSchemaTest, TheChecksIgnoreCaseButNotForeignIndexNames) {

@@ -81,7 +81,7 @@ for row in db.execute("SELECT * FROM Procesados"):
 )py", databaseFile().string());
   EXPECT_EQ(row, "(" + std::to_string(key) + ", '2025-01-31 14:05:09', '2025-01-31 14:00:00', 500, 1000, 500, 123400, 'OK', "
                  "\"O'Brien\", '', 0, 'QZ', '" + std::string(49, 'v') + "ñ', '', '" + std::string(200, 'x') +
-                     std::string(54, 'e') + "é', 0, 0, '', 0, 0, 0)\n") << "a new row counts in the open period";
+                     std::string(54, 'e') + "é', 0, 0, '', 0, 0, 0, 0)\n") << "a new row counts in the open period";
   EXPECT_EQ(dayLogLines(), std::vector<std::string>{"ADDPROC_OK_" + std::to_string(key) + "_DARCAMBIO"});
 }
 

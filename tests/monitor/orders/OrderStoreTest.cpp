@@ -139,6 +139,26 @@ TEST_F(OrderStoreTest, TheStoresLookupsUseTheIdIndexes) {
   }
 }
 
+// A sale sent back from the incidents register finds its resend's rows by their link, on its index,
+// however many rows a shop's years left.
+TEST_F(OrderStoreTest, AResendIsFoundThroughTheIndexOfItsLink) {
+  modQZ::ConexionBD().execute(
+      "INSERT INTO Procesados (idQZ, estado, id1, id2) VALUES (7, 'REENVIADO', 'A', 'B');"
+      "INSERT INTO Procesados (estado, id1, reenvioDe) VALUES ('ERROR', 'A/B', 7);"
+      "INSERT INTO Cola (id1, importe, reenvioDe) VALUES ('A/B', 500, 7)");
+  const QueryPlans plans(modQZ::ConexionBD());
+  EXPECT_EQ(state("S|A"), "true PENDING");
+  const std::pair<const char*, const char*> lookups[] = {
+      {"FROM Cola WHERE reenvioDe", "INDEX Cola_reenvioDe (reenvioDe=?)"},
+      {"FROM Procesados WHERE reenvioDe", "INDEX Procesados_reenvioDe (reenvioDe=?)"},
+  };
+  for (const auto& [lookup, search] : lookups) {
+    const std::vector<std::string> plan = plans.plansOf(lookup);
+    ASSERT_FALSE(plan.empty()) << lookup;
+    for (const std::string& step : plan) EXPECT_NE(step.find(search), std::string::npos) << lookup << ": " << step;
+  }
+}
+
 // What the program books of its own (Terminal "QZ", the operation's code in ID1) is no till's
 // order: a till's order of the same ID1 is told and checked by its own rows only.
 TEST_F(OrderStoreTest, TheProgramsOwnRowsAreNeitherToldNorMetByATillsOrder) {

@@ -162,6 +162,7 @@ class Row:
     period: int
     carries: int = 0  # the queued order that pays out the change this row tells of, 0 for none
     id2: str = ""
+    resends: int = 0  # the row its order is the incidents register's resend of, 0 for none or unknown
 
 
 @dataclass
@@ -210,6 +211,7 @@ class QueuedOrder:
     own: bool = False
     owes: int = 0  # while queued, what it holds beyond its amount: change it owes its customer
     id2: str = ""
+    sold_as: str = ""  # a resend linked to the row it sends back: the ID1 of the sale it serves
 
     @property
     def name(self):
@@ -290,15 +292,19 @@ def read_database(path):
         period = "periodo" if has_column(database, "Procesados", "periodo") else "idCierre"
         carries = "cambioDebido" if has_column(database, "Procesados", "cambioDebido") else "0"
         row_id2 = "id2" if has_column(database, "Procesados", "id2") else "''"
+        # The link of the register's resend; an earlier version's resend has none, and is followed by
+        # its name.
+        row_resends = "reenvioDe" if has_column(database, "Procesados", "reenvioDe") else "0"
         rows = {key: Row(key, id1 or "", terminal or "", (cobrado or 0) - (devuelto or 0), estado or "", error or "",
-                         idcola or 0, period or 0, carried or 0, id2 or "")
-                for key, id1, terminal, cobrado, devuelto, estado, error, idcola, period, carried, id2 in
-                database.execute("SELECT idQZ, id1, terminal, cobrado, devuelto, estado, error, idcola, %s, %s, %s "
-                                 "FROM Procesados ORDER BY idQZ" % (period, carries, row_id2))}
+                         idcola or 0, period or 0, carried or 0, id2 or "", resends or 0)
+                for key, id1, terminal, cobrado, devuelto, estado, error, idcola, period, carried, id2, resends in
+                database.execute("SELECT idQZ, id1, terminal, cobrado, devuelto, estado, error, idcola, %s, %s, %s, %s "
+                                 "FROM Procesados ORDER BY idQZ" % (period, carries, row_id2, row_resends))}
         credit = "coalesce(creditoError, 0)" if has_column(database, "Cola", "creditoError") else "0"
         queue_id2 = "id2" if has_column(database, "Cola", "id2") else "''"
-        queued = database.execute("SELECT idQZ, id1, terminal, %s - coalesce(importe, 0), %s FROM Cola ORDER BY idQZ" %
-                                  (credit, queue_id2)).fetchall()
+        queue_resends = "reenvioDe" if has_column(database, "Cola", "reenvioDe") else "0"
+        queued = database.execute("SELECT idQZ, id1, terminal, %s - coalesce(importe, 0), %s, %s FROM Cola "
+                                  "ORDER BY idQZ" % (credit, queue_id2, queue_resends)).fetchall()
         held = ("saldoQZ, importeCierre" if has_column(database, "Cierres", "importeCierre") else "NULL, NULL")
         last_call = "ultimaLlamada" if has_column(database, "Cierres", "ultimaLlamada") else "NULL"
         closings = [Closing(id, Totals(cobros or 0, abonos or 0, ingresos or 0, pagos or 0), coins or 0, notes or 0,
@@ -448,19 +454,28 @@ def programs_own(terminal, id1):
                                              id1.partition("/")[0].upper() in OWN_OPERATION_CODES)
 
 
+def sold_as(resends, rows):
+    """The ID1 of the sale a resend linked to the row `resends` serves: that of the row its links
+    lead back to (each points to a row written before it); "" for no link."""
+    key = resends or 0
+    while key in rows and 0 < rows[key].resends < key:
+        key = rows[key].resends
+    return rows[key].id1 if key in rows else ""
+
+
 def queued_orders(queued, rows):
     """The orders the queue held by queue id: still queued (whatever incidents their sends wrote), or
     closed by their last Procesados row."""
     orders = {queue_id: QueuedOrder(queue_id, id1 or "", own=programs_own(terminal, id1 or ""), owes=owes,
-                                    id2=id2 or "")
-              for queue_id, id1, terminal, owes, id2 in queued}
+                                    id2=id2 or "", sold_as=sold_as(resends, rows))
+              for queue_id, id1, terminal, owes, id2, resends in queued}
     still_queued = set(orders)
     for row in rows.values():
         if row.idcola > 0 and row.idcola not in still_queued:
             state = ("charged" if row.estado == "OK" else
                      "grouped" if row.error.startswith(CLOSED_BY_GROUP) else "cancelled")
             orders[row.idcola] = QueuedOrder(row.idcola, row.id1, state, programs_own(row.terminal, row.id1),
-                                             id2=row.id2)
+                                             id2=row.id2, sold_as=sold_as(row.resends, rows))
     return orders
 
 
@@ -473,10 +488,13 @@ def share(owed, left):
     return min(max(owed, 0), left) if left > 0 else max(min(owed, 0), left)
 
 
-def sale_of(id1, sales):
+def sale_of(order, sales):
     """The sale a queued order serves: its ID1's, or, for an incident sent back to the queue
-    ("ID1/ID2"), the ID1's it came from; nothing for an order no till sent."""
-    key = id1.casefold()
+    ("ID1/ID2"), the ID1's it came from: the one its link leads to, or, for an earlier version's,
+    which has none, the one its name holds; nothing for an order no till sent."""
+    if order.sold_as:
+        return sales.get(order.sold_as.casefold())
+    key = order.id1.casefold()
     return sales.get(key) or sales.get(key.rpartition("/")[0])
 
 
@@ -492,7 +510,7 @@ def charge_sales(call, line, orders, sales, audit):
     if unknown:
         audit.problems.append("%s charges queue orders no queue or register row holds: %s" % (call.name(), unknown))
         return
-    charged = [sale_of(orders[queue_id].id1, sales) for queue_id in call.orders()]
+    charged = [sale_of(orders[queue_id], sales) for queue_id in call.orders()]
     owed = sum(sale.owes for sale in charged)
     if line.operation == "Charge" and line.amount != owed:
         audit.problems.append("ledger line %r asked %d for %s, which owed %d (%s)" % (
@@ -521,7 +539,7 @@ def check_sales(calls, pairs, orders, amounts, audit):
     """Per ID1, from the ledger and the amounts the tills sent: each charge asks what its sales
     owe, and what the machine took against how the sale was booked at last."""
     sales = {key: Sale(id1, amount) for key, (id1, amount) in amounts.items()}
-    strangers = sorted({order.id1 for order in orders.values() if not order.own and not sale_of(order.id1, sales)})
+    strangers = sorted({order.id1 for order in orders.values() if not order.own and not sale_of(order, sales)})
     if strangers:
         audit.problems.append("the queue held orders no till sent: %s" % ", ".join(strangers))
         return
@@ -532,7 +550,7 @@ def check_sales(calls, pairs, orders, amounts, audit):
     last = {}  # the sale's last order says how it was booked at last
     for _, order in sorted(orders.items()):
         if not order.own:
-            last[sale_of(order.id1, sales).id1] = order
+            last[sale_of(order, sales).id1] = order
     for sale in sales.values():
         order = last.get(sale.id1)
         if order is None:

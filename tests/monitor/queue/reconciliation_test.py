@@ -25,15 +25,15 @@ def call(id, operation="ENVIARQZ", queue=1, amount=1250, ok=1, paid_in=0, paid_o
 
 
 def row(key, cobrado=0, devuelto=0, estado="OK", id1="T1", idcola=0, error="", terminal="TPV1", period=0,
-        sale=None, carries=0, id2=""):
+        sale=None, carries=0, id2="", resends=0):
     """A Procesados row; `sale`: its importeVenta; `carries`: the queued order that pays out the
-    change it tells of."""
-    return (key, id1, terminal, cobrado, devuelto, estado, error, idcola, period, sale, carries, id2)
+    change it tells of; `resends`: the row its order is the register's resend of."""
+    return (key, id1, terminal, cobrado, devuelto, estado, error, idcola, period, sale, carries, id2, resends)
 
 
-def queue_row(queue_id, id1, amount=None, terminal="TPV1", credit=0, id2=""):
+def queue_row(queue_id, id1, amount=None, terminal="TPV1", credit=0, id2="", resends=0):
     """A Cola row."""
-    return (queue_id, id1, amount, terminal, credit, id2)
+    return (queue_id, id1, amount, terminal, credit, id2, resends)
 
 
 def closing(id, cobros=0, abonos=0, ingresos=0, pagos=0, coins=0, notes=1250, before=None, after=None, last_call=None):
@@ -74,16 +74,17 @@ class ReconciliationTest(unittest.TestCase):
                                  "paidIn INTEGER, paidOut INTEGER, booked TEXT, recovery TEXT, holdingsBefore TEXT)")
                 database.execute("CREATE TABLE Procesados (idQZ INTEGER PRIMARY KEY, id1 TEXT, terminal TEXT, "
                                  "cobrado INTEGER, devuelto INTEGER, estado TEXT, error TEXT, idcola INTEGER, "
-                                 "idCierre INTEGER, importeVenta INTEGER, cambioDebido INTEGER, id2 TEXT)")
+                                 "idCierre INTEGER, importeVenta INTEGER, cambioDebido INTEGER, id2 TEXT, "
+                                 "reenvioDe INTEGER)")
                 database.execute("CREATE TABLE Cola (idQZ INTEGER PRIMARY KEY, id1 TEXT, importe INTEGER, "
-                                 "terminal TEXT, creditoError INTEGER, id2 TEXT)")
+                                 "terminal TEXT, creditoError INTEGER, id2 TEXT, reenvioDe INTEGER)")
                 database.execute("CREATE TABLE Cierres (idCierre INTEGER PRIMARY KEY, cobros INTEGER, abonos INTEGER, "
                                  "ingresos INTEGER, pagos INTEGER, cajonMonedas INTEGER, cajonBilletes INTEGER, "
                                  "saldoQZ INTEGER, importeCierre INTEGER, ultimaLlamada INTEGER)")
                 database.executemany("INSERT INTO MachineJournal VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", calls)
-                database.executemany("INSERT INTO Procesados VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", rows)
-                database.executemany("INSERT INTO Cola VALUES (?, ?, ?, ?, ?, ?)",
-                                     [order if len(order) == 6 else queue_row(*order) for order in queued])
+                database.executemany("INSERT INTO Procesados VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", rows)
+                database.executemany("INSERT INTO Cola VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                     [order if len(order) == 7 else queue_row(*order) for order in queued])
                 database.executemany("INSERT INTO Cierres VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", closings)
             ledger_path = Path(folder) / "ledger"
             ledger_path.write_text("".join(text + "\n" for text in ledger))
@@ -206,6 +207,14 @@ class ReconciliationTest(unittest.TestCase):
              [line(1, 1250, 500, ok=0, code=12), line(2, 1250, 1250)], {"orders": {"T1": 1250}},
              ["ledger line '2 Charge amount=1250 paidIn=1250 paidOut=0 ok=1 code=0' asked 1250 for journal row 2 "
               "(ENVIARQZ), which owed 750 (T1)", "the machine took 1750 for T1, whose amount is 1250"], []),
+            ("an incident sent back under another sale's name counts for the sale its link leads to",
+             [call(1, amount=500, paid_in=500, booked="1"), call(2, queue=2, amount=1200, ok=0, booked="2"),
+              call(3, queue=3, amount=1200, paid_in=1200, booked="4")],
+             [row(1, 500, id1="A/B", idcola=1), row(2, estado="REENVIADO", id1="A", id2="B", idcola=2),
+              row(3, estado="CANCEL", id1="A", id2="B", idcola=2, error="Cobro Anulado"),
+              row(4, 1200, id1="A/B", idcola=3, resends=2)],
+             [line(1, 500, 500), line(2, 1200, 0, ok=0, code=12), line(3, 1200, 1200)],
+             {"orders": {"A/B": 500, "A": 1200}}, [], []),
             ("a till named as the program's terminal: its sale resent after its rest was charged is charged twice",
              [call(1, ok=0, paid_in=1000, booked="1"), call(2, amount=250, paid_in=250, booked="2"),
               call(3, queue=2, amount=250, paid_in=250, booked="3")],
