@@ -724,6 +724,16 @@ class CashPeriodTest : public MachineOperationTest {
     return estat;
   }
 
+  /// A till's order as the order server takes it (`request`: "C|T1|2000|A17|3|TPV1"); its key.
+  std::int32_t tillsOrder(const std::string& request) {
+    JournalGroupedCharges groupedCharges;
+    dades store{groupedCharges};
+    store.Inicialitza();
+    std::optional<DatabaseError> failure;
+    EXPECT_EQ(store.insertOrder(readMissatge(request, 1).value(), failure), dades::Outcome::Added);
+    return static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  }
+
   /// The change owed on a grouped charge of `first` and `last`, which rests on `owing`, its last
   /// sale; the word is given at Enviar on the other order, then closed with nothing left to move.
   std::int32_t oweOnAGroup(std::int32_t first, std::int32_t last, std::int32_t owing, const std::string& told,
@@ -2135,6 +2145,107 @@ TEST_F(CashPeriodTest, ChangeOwedOnAnOrderIsPaidOnceWhateverTheCashierDoesFirst)
   script("Charge error code=4 text=Sin cambio");  // the change's payout: no coins to pay it
   processor.EnviarCola(order);
   expectChangeOwedListedUntilPaid(order, 2, 1200);
+}
+
+namespace {
+
+// A till's order whose charge jammed once the machine had moved part of it, then cancelled.
+struct PartlyMoved {
+  const char* name;
+  const char* request;  // as the till sent it
+  const char* jam;      // the machine's line
+  const char* told;     // what the box ahead of the cancel says has moved
+  const char* queued;   // Cola once cancelled: the order of the program's own that pays back
+                        // what the customer paid, or nothing
+};
+
+void PrintTo(const PartlyMoved& order, std::ostream* out) { *out << order.name; }
+
+class PartlyMovedCancelTest : public CashPeriodTest, public testing::WithParamInterface<PartlyMoved> {};
+
+}  // namespace
+
+// Before Anular goes on, the cashier is told what the machine has moved of the order, and Return
+// cancels nothing. A sale's money the customer paid is then owed back to them, carried by an
+// order of the program's own, told at once; a refund's part already paid out stays paid (the
+// customer owes it to the shop), and nothing more is paid. The till hears its sale cancelled.
+TEST_P(PartlyMovedCancelTest, TheCashierIsToldWhatMovedAndAPaidSaleIsOwedBack) {
+  const PartlyMoved& moved = GetParam();
+  const std::int32_t order = tillsOrder(moved.request);
+  const std::string id1 = readMissatge(moved.request, 1)->ID1;
+  script(moved.jam);
+  processor.EnviarCola(order);
+  const std::int64_t jam = highest("idQZ", "Procesados");
+
+  messages.expectReturn("Anular movimiento", moved.told);
+  EXPECT_FALSE(modTessivane::AnularCola(order, "Cliente se fue"));
+  EXPECT_EQ(count("Cola WHERE idQZ = " + std::to_string(order)), 1) << "Return cancels nothing";
+  EXPECT_EQ(highest("idQZ", "Procesados"), jam) << "nothing is written";
+
+  messages.expect("Anular movimiento", moved.told, 6);
+  if (*moved.queued != '\0') messages.expect("Cambio debido al cliente", "COBRO_ANULADO/" + id1 + "/A17: 5.00");
+  EXPECT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
+  EXPECT_EQ(readBack("SELECT terminal, id1, id2, importe, creditoError, manual FROM Cola"), moved.queued);
+  EXPECT_EQ(stateTold("S|" + id1), "CANCEL") << "the till hears its sale is cancelled";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{id1, readMissatge(moved.request, 1)->Import}}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, PartlyMovedCancelTest,
+    testing::Values(PartlyMoved{"Sale", "C|T1|2000|A17|3|TPV1", "Charge error code=12 paidIn=500",
+                                "El cliente ya ha pagado: 5.00",
+                                "('QZ', 'COBRO_ANULADO', 'T1/A17', 0, 500, 1)\n"},
+                    PartlyMoved{"Refund", "C|R1|-2000|A17|3|TPV1", "Charge error code=12 paidOut=500",
+                                "La máquina ya ha pagado al cliente: 5.00", ""}),
+    [](const testing::TestParamInfo<PartlyMoved>& info) { return info.param.name; });
+
+// A till's sale T1 of 20.00 (ticket T1/A17) whose charge jammed once the customer had put 5.00
+// in, cancelled with those 5.00 owed back: no row of the sale goes back to the queue, whether
+// the change is owed or paid, and every place says where it stands. The carrier's Enviar pays
+// it out once, booked in charges against what the sale's jam booked there, so the closing before
+// the payout and the one after it each count what the machine moved.
+TEST_F(CashPeriodTest, ASaleCancelledOnceTheMachineTookPartOfItPaysThatPartBackOnce) {
+  const std::int32_t order = tillsOrder("C|T1|2000|A17|3|TPV1");
+  script("Charge error code=12 paidIn=500");
+  processor.EnviarCola(order);
+  const std::int64_t jam = highest("idQZ", "Procesados");
+  messages.expect("Anular movimiento", "El cliente ya ha pagado: 5.00", 6);
+  messages.expect("Cambio debido al cliente", "COBRO_ANULADO/T1/A17: 5.00");
+  ASSERT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
+  const std::int64_t cancel = highest("idQZ", "Procesados");
+  const auto carrier = static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  const std::map<std::string, std::int64_t> sold{{"T1", 2000}};
+
+  const std::string owed = "Cambio debido al cliente: 5.00, se paga con Enviar en COBRO_ANULADO/T1/A17";
+  EXPECT_THAT(resendSayingYes(jam), testing::Pair(testing::HasSubstr(owed), ResendOutcome::Refused));
+  EXPECT_THAT(resendSayingYes(cancel),
+              testing::Pair(testing::HasSubstr("Se le debe el cambio al cliente de COBRO_ANULADO/T1/A17: 5.00"),
+                            ResendOutcome::Refused));
+  EXPECT_EQ(count("Cola"), 1) << "nothing of the sale queued again";
+  const std::vector<RegisterRecord> listed = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records;
+  EXPECT_THAT(textsOf(listed, {cancel}, &RegisterRecord::id, &RegisterRecord::error),
+              testing::ElementsAre(owed + "; Cobro Anulado: Cliente se fue"));
+  EXPECT_EQ(queuedRow(carrier).cells[queueGrid::kAmountColumn], "Enviar paga el cambio debido: 5.00");
+  expectThePeriodCountsWhatTheMachineMoved(500);
+
+  const std::size_t lines = programMachine->ledger().size();
+  messages.expectReturn("Confirmación de Operación Parcial", "la máquina pagará al cliente: 5.00");
+  processor.EnviarCola(carrier);
+  EXPECT_EQ(programMachine->ledger().size(), lines) << "Return on the box ahead of the payout pays nothing";
+  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 5.00", 4);
+  processor.EnviarCola(carrier);
+  ASSERT_EQ(programMachine->ledger().size(), lines + 1);
+  EXPECT_EQ(ledgerField(programMachine->ledger().back(), "paidOut"), 500);
+  cashBox->cargarMovimientos();
+  EXPECT_THAT(cashBox->period().movements,
+              testing::ElementsAre(testing::Field(&PeriodMovement::concepto, "Cambio debido pagado -T1/A17")));
+  EXPECT_EQ(cashBox->period().totals, (PeriodTotals{-500, 0, 0, 0, 0})) << "against the sale's charges";
+  EXPECT_EQ(cashBox->period().saldoFinal, -500);
+  expectEveryPlaceSaysTheChangeWasPaid({cancel}, "COBRO_ANULADO/T1/A17");
+  EXPECT_EQ(readBack("SELECT cobros, abonos FROM Cierres ORDER BY idCierre"), "(500, 0)\n(-500, 0)\n");
+  EXPECT_EQ(chargesNet(), 0) << "the customer paid nothing for the cancelled sale";
+  EXPECT_EQ(stateTold("S|T1"), "CANCEL");
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), sold), "");
 }
 
 // A charge the machine took, and a note put into it by hand while the program was down: the
