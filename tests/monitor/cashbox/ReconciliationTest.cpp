@@ -2256,6 +2256,11 @@ TEST_F(CashPeriodTest, ASaleCancelledOnceTheMachineTookPartOfItPaysThatPartBackO
   EXPECT_EQ(chargesNet(), 0) << "the customer paid nothing for the cancelled sale";
   EXPECT_EQ(stateTold("S|T1"), "CANCEL");
   EXPECT_EQ(programMachine->reconciliation(databaseFile(), sold), "");
+
+  // The till, told the sale is cancelled, sells it again as a new order.
+  processor.EnviarCola(tillsOrder("C|T2|2000|A17|3|TPV1"));
+  EXPECT_EQ(chargesNet(), 2000) << "the customer paid 20.00 for the sale of 20.00";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"T1", 2000}, {"T2", 2000}}), "");
 }
 
 // A charge the machine took, and a note put into it by hand while the program was down: the
