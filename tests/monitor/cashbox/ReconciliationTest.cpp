@@ -2232,6 +2232,11 @@ TEST_F(CashPeriodTest, ASaleCancelledOnceTheMachineTookPartOfItPaysThatPartBackO
               testing::Pair(testing::HasSubstr("Se le debe el cambio al cliente de COBRO_ANULADO/T1/A17: 5.00"),
                             ResendOutcome::Refused));
   EXPECT_EQ(count("Cola"), 1) << "nothing of the sale queued again";
+  messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+  EXPECT_FALSE(descartarIncidencia(cancel, [] { ADD_FAILURE() << "the row is marked"; }));
+  messages.expect("Descartar incidencias", "archivar", 6);
+  messages.expect("", "Siguen en la lista las incidencias de cambio que se debe al cliente");
+  EXPECT_TRUE(archivarIncidencias());
   const std::vector<RegisterRecord> listed = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records;
   EXPECT_THAT(textsOf(listed, {cancel}, &RegisterRecord::id, &RegisterRecord::error),
               testing::ElementsAre(owed + "; Cobro Anulado: Cliente se fue"));
@@ -2261,6 +2266,25 @@ TEST_F(CashPeriodTest, ASaleCancelledOnceTheMachineTookPartOfItPaysThatPartBackO
   processor.EnviarCola(tillsOrder("C|T2|2000|A17|3|TPV1"));
   EXPECT_EQ(chargesNet(), 2000) << "the customer paid 20.00 for the sale of 20.00";
   EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"T1", 2000}, {"T2", 2000}}), "");
+}
+
+// The cancel of a sale the machine charged in part is written whole or not at all: when the
+// database refuses the order that would pay its customer back, the cancel's row goes too, the
+// cashier is told, and the sale stays queued with what it holds.
+TEST_F(CashPeriodTest, ACancelWhoseCarrierTheDatabaseRefusesLeavesTheSaleQueuedWithWhatItHolds) {
+  const std::int32_t order = tillsOrder("C|T1|2000|A17|3|TPV1");
+  script("Charge error code=12 paidIn=500");
+  processor.EnviarCola(order);
+  const std::int64_t jam = highest("idQZ", "Procesados");
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER refused BEFORE INSERT ON Cola BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  messages.expect("Anular movimiento", "El cliente ya ha pagado: 5.00", 6);
+  messages.expect("", "Error al procesar la operación");
+  EXPECT_FALSE(modTessivane::AnularCola(order, "Cliente se fue"));
+  EXPECT_EQ(readBack("SELECT idQZ, id1, creditoError FROM Cola"), "(" + std::to_string(order) + ", 'T1', 500)\n");
+  EXPECT_EQ(highest("idQZ", "Procesados"), jam) << "no cancel row";
+  EXPECT_EQ(stateTold("S|T1"), "PENDING");
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"T1", 2000}}), "");
 }
 
 // A charge the machine took, and a note put into it by hand while the program was down: the
