@@ -38,7 +38,8 @@ class CancelledInPartTest(MonitorTest):
         self.monitor.point_at_new_window(shown)
         xdotool("type", "--delay", "20", "cliente se fue")
         xdotool("key", "Return")
-        self.monitor.wait_until(lambda: self.monitor.new_windows(shown) - prompt, what="the box after the cause")
+        self.monitor.wait_until(lambda: self.monitor.new_windows(shown) - prompt and
+                                not prompt & set(self.monitor.windows()), what="the box after the cause, alone")
         return shown
 
     def log_has(self, text):
