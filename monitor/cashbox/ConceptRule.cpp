@@ -32,6 +32,11 @@ constexpr std::array kCashBoxConcepts{
                 Balance::Net},
     ConceptLine{Origin::Machine, "VACIADO", Condition::None, "vaciado", "VACIADO ", Appended::Formapago, Total::Pagos,
                 Balance::Net},
+    // What a cancelled sale took, paid back: counted in charges, against what the sale booked.
+    ConceptLine{Origin::Machine, modQZ::kCancelledChargeCode, Condition::Refund, "cambioDebidoPagado",
+                "Cambio debido pagado - ", Appended::Id2, Total::Cobros, Balance::Net},
+    ConceptLine{Origin::Machine, modQZ::kCancelledChargeCode, Condition::None, "cambioDebidoDe", "Cambio debido - ",
+                Appended::Id2, Total::Cobros, Balance::Net},
     ConceptLine{Origin::Machine, "", Condition::Refund, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
                 Total::Abonos, Balance::Net},
     ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing,
@@ -86,6 +91,8 @@ std::string appendedField(const ConceptLine& line, const Movement& movement) {
       return movement.error;
     case Appended::Formapago:
       return movement.formapago;
+    case Appended::Id2:
+      return movement.id2;
   }
   return {};
 }

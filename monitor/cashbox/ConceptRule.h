@@ -19,6 +19,7 @@ struct Movement {
   std::int64_t devuelto = 0;
   std::int64_t importeVenta = 0;
   bool changeOwed = false;  // an incident that tells of change a customer is owed (cambioDebido)
+  std::string id2{};
 };
 
 /// The period's sums by kind of movement, in minor units.
@@ -48,7 +49,7 @@ struct ConceptLine {
     ChangeOwed,    // the row tells of change a customer is owed
   };
   /// The field that follows the text directly.
-  enum class Appended { Nothing, Error, Formapago };
+  enum class Appended { Nothing, Error, Formapago, Id2 };
   /// What the row adds to the period's totals.
   enum class Total {
     None,

@@ -105,9 +105,20 @@ bool neverResent(const Incident& incident, const IncidentOrders& orders) {
          kOperationsNeverResent.end();
 }
 
+// Change owed is paid out by the order that owes it, once: an incident that tells of it, or whose
+// money its order's cancel owes back, is never resent. The cashier is told where that change
+// stands, as the row `telling` that told of it says now.
+void tellChangeNeverResent(std::int64_t telling, std::int32_t owing) {
+  modQZ::Mensaje("",
+                 modTessivane::changeOwedNote(modTessivane::changeToldBy(telling, owing)) + "\n" +
+                     ModIdi::TextoComun("cambioDebidoNoReenviar", "Esta incidencia no se puede reenviar"),
+                 0);
+}
+
 // Another row moved the incident's money or will: its order, still queued, charged since, or
 // sent back from another of its rows, or its order moved money after it, so that its rest is no
-// longer what the order had left. A resend would move that money twice. Told to the cashier.
+// longer what the order had left; or its order's cancel owes that money back to the customer. A
+// resend would move that money twice. Told to the cashier.
 bool anotherRowMovesIt(const IncidentOrders& orders) {
   switch (orders.money()) {
     case IncidentOrders::Money::Queued:
@@ -124,6 +135,11 @@ bool anotherRowMovesIt(const IncidentOrders& orders) {
            "La máquina movió más dinero en esta operación después de esta incidencia: reenvíe su último registro, "
            "con lo que quedaba pendiente");
       return true;
+    case IncidentOrders::Money::OwedBack: {
+      const IncidentOrders::OwedBackBy owedBack = orders.owedBack().value();
+      tellChangeNeverResent(owedBack.telling, owedBack.carrier);
+      return true;
+    }
     case IncidentOrders::Money::Free:
       break;
   }
@@ -138,14 +154,9 @@ bool refusedBeforeTheRest(Database& database, const Incident& incident) {
     tell("operacionNoAutomatica", "Esta operación no puede ser enviada automáticamente");
     return true;
   }
-  // Change owed is paid out by the order that owes it, once: its incidents are never resent. One
-  // still owed was told of before; this one's order paid it and is gone.
+  // One still owed was told of before; this one's order paid it and is gone.
   if (incident.cambioDebido != 0) {
-    const auto owing = static_cast<std::int32_t>(incident.cambioDebido);
-    modQZ::Mensaje("",
-                   modTessivane::changeOwedNote(modTessivane::changeToldBy(incident.key, owing)) + "\n" +
-                       ModIdi::TextoComun("cambioDebidoNoReenviar", "Esta incidencia no se puede reenviar"),
-                   0);
+    tellChangeNeverResent(incident.key, static_cast<std::int32_t>(incident.cambioDebido));
     return true;
   }
   if (incident.importeVenta == 0) {

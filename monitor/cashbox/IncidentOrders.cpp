@@ -36,8 +36,15 @@ IncidentOrders::Money IncidentOrders::money() const {
   if (orders_.size() != 1) return Money::Free;
   const std::optional<Departure> left = departure();
   if (!left) return Money::Free;
+  if (left->carrier != 0) return Money::OwedBack;
   if (anotherRowResent(*left)) return Money::Resent;
   return left->owed == rest_ ? Money::Free : Money::MovedSince;
+}
+
+std::optional<IncidentOrders::OwedBackBy> IncidentOrders::owedBack() const {
+  if (money() != Money::OwedBack) return std::nullopt;
+  const Departure left = departure().value();
+  return OwedBackBy{left.key, left.carrier};
 }
 
 bool IncidentOrders::queued() const {
@@ -65,14 +72,15 @@ std::string IncidentOrders::saleState() const {
 
 // The order, neither queued nor charged, left the queue by its last row, the cancel, written from
 // the incident on (the incident itself when it is that row); what it had left is that row's
-// amount, its whole amount less its credit.
+// amount, its whole amount less its credit. A cancel that owes back what the order had taken
+// names the order that pays it.
 std::optional<IncidentOrders::Departure> IncidentOrders::departure() const {
   Statement row = database_.prepare(
-      "SELECT idQZ, coalesce(importeVenta, 0) FROM Procesados WHERE idQZ >= ?1 AND idcola = ?2 ORDER BY idQZ DESC "
-      "LIMIT 1");
+      "SELECT idQZ, coalesce(importeVenta, 0), cambioDebido FROM Procesados WHERE idQZ >= ?1 AND idcola = ?2 "
+      "ORDER BY idQZ DESC LIMIT 1");
   row.bind(1, key_).bind(2, orders_.front());
   if (!row.step()) return std::nullopt;
-  return Departure{row.integer(0), row.integer(1)};
+  return Departure{row.integer(0), row.integer(1), static_cast<std::int32_t>(row.integer(2))};
 }
 
 // The order's rows: those booking its sends' calls, and its cancel.

@@ -26,6 +26,15 @@ class IncidentOrders {
     Resent,     // another row of its order went back to the queue, as an order that takes it
     MovedSince, // its order moved money after it, so what it has still to move is no longer
                 // what its order had left when it left the queue
+    OwedBack,   // its order was cancelled and what it had taken is owed back to its customer,
+                // paid out by an order of the program's own
+  };
+
+  /// The row by which its order left the queue with what it had taken owed back (the cancel),
+  /// and the order of the program's own that pays that out.
+  struct OwedBackBy {
+    std::int64_t telling = 0;
+    std::int32_t carrier = 0;
   };
 
   /// The orders of the Procesados row `key`; nothing when there is no such row. Throws
@@ -38,11 +47,17 @@ class IncidentOrders {
   /// Where the incident's money stands now. Throws DatabaseError.
   Money money() const;
 
+  /// When its money is owed back (Money::OwedBack), the cancel that owes it and its carrier;
+  /// nothing otherwise. Throws DatabaseError.
+  std::optional<OwedBackBy> owedBack() const;
+
  private:
-  // The row by which an order left the queue untaken: its key and what the order had left.
+  // The row by which an order left the queue untaken: its key, what the order had left, and the
+  // order that pays back what it had taken (0 for none).
   struct Departure {
     std::int64_t key = 0;
     std::int64_t owed = 0;
+    std::int32_t carrier = 0;
   };
 
   IncidentOrders(Database& database, std::int64_t key) : database_(database), key_(key) {}

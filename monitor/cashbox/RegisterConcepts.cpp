@@ -36,6 +36,10 @@ constexpr std::array kRegisterConcepts{
     ConceptLine{Origin::Machine, "PAGO", Condition::None, "pago", "Pago", Appended::Error, Total::None, Balance::Net},
     ConceptLine{Origin::Machine, "VACIADO", Condition::None, "vaciado", "VACIADO ", Appended::Formapago, Total::None,
                 Balance::Net},
+    ConceptLine{Origin::Machine, modQZ::kCancelledChargeCode, Condition::Refund, "cambioDebidoPagado",
+                "Cambio debido pagado", Appended::Id2, Total::None, Balance::Net},
+    ConceptLine{Origin::Machine, modQZ::kCancelledChargeCode, Condition::None, "cambioDebidoDe", "Cambio debido",
+                Appended::Id2, Total::None, Balance::Net},
     ConceptLine{Origin::Machine, "", Condition::Refund, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
                 Total::None, Balance::Net},
     ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing, Total::None,
@@ -66,9 +70,9 @@ bool isNumericText(std::string_view text) {
   return separators <= 1;
 }
 
-std::string registerConcept(const Movement& movement, const std::string& id2, ConceptTexts& texts) {
+std::string registerConcept(const Movement& movement, ConceptTexts& texts) {
   const bool operation = movement.terminal == modQZ::kMachineTerminal || modQZ::isGroupedCharge(movement.id1);
-  if (!operation || isNumericText(movement.id1)) return modQZ::saleIdentifier(movement.id1, id2);
+  if (!operation || isNumericText(movement.id1)) return modQZ::saleIdentifier(movement.id1, movement.id2);
   // The operation's name reads apart from what follows it (a concept, what an incident tells),
   // whatever blank its text ended with: the language file's texts lose theirs.
   const ConceptLine& line = classify(registerConcepts(), movement);

@@ -22,10 +22,11 @@ constexpr std::size_t kErrorColumn = 255;
 // How BorrarColaGrupo's row of a closed order begins its error text.
 constexpr std::string_view kCerradaPorCobroAgrupado = "Anulada por cobro agrupado ";
 // The codes the program's own rows carry in ID1 under its terminal, in every version: its cashier
-// operations, the cash box's, and the incident of money moved by hand.
-constexpr std::array<std::string_view, 10> kOperationCodes{
-    "DAR_CAMBIO", "METER_CAMBIO", "PAGO_CAMBIO",    "PAGO",           "COBRO_MANUAL",
-    "ARQUEOCAJA", "VACIADO",      "VACIADOCAJONES", "CASHBOXCONTROL", kHandMoveCode};
+// operations, the cash box's, the incident of money moved by hand, and the order that pays back
+// what a cancelled order took.
+constexpr std::array<std::string_view, 11> kOperationCodes{
+    "DAR_CAMBIO", "METER_CAMBIO",   "PAGO_CAMBIO",    "PAGO",        "COBRO_MANUAL",        "ARQUEOCAJA",
+    "VACIADO",    "VACIADOCAJONES", "CASHBOXCONTROL", kHandMoveCode, kCancelledChargeCode};
 
 using RetryLogger = std::function<void(const DatabaseError& error, int retry)>;
 

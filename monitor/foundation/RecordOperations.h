@@ -30,6 +30,10 @@ inline bool isGroupedCharge(std::string_view id1) { return id1.find(kGroupedName
 /// nobody.
 inline constexpr std::string_view kHandMoveCode = "MOVIDO_A_MANO";
 
+/// The operation type code of the order that pays a customer back what a cancelled order had
+/// taken of them, its ticket in ID2.
+inline constexpr std::string_view kCancelledChargeCode = "COBRO_ANULADO";
+
 /// Whether an ID1 is one the program gives rows of its own under kMachineTerminal: an
 /// operation's code, alone or before "/" and a second identifier (as an incident sent back to
 /// the queue joins them), or a grouped charge's names. Letter case aside, as ID1s compare.

@@ -1,8 +1,10 @@
 #include "monitor/queue/QueueCancel.h"
 
+#include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/BusyFlag.h"
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/DayLog.h"
+#include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Texts.h"
@@ -17,6 +19,9 @@ std::string textoAnulacion(const std::string& causa) {
 }
 
 namespace {
+
+constexpr int kYesNoStyle = 4;
+constexpr int kYes = 6;
 
 // The order's money was taken whole, its credit (what failed or interrupted charges kept, a
 // group's word) holding its amount: it is a sale the customer paid, which its send books as
@@ -64,26 +69,87 @@ bool anulacionPermitida(std::int32_t idQZ) {
   return false;
 }
 
+// What the machine has moved of a queued order: its credit, what its failed or interrupted
+// charges kept (above 0 the customer's money it holds, below 0 what it paid out to them).
+struct MovedOfTheOrder {
+  std::int64_t importe = 0;
+  std::int64_t kept = 0;
+  std::string ticket;
+};
+
+MovedOfTheOrder movedOf(std::int32_t idQZ) {
+  Statement order = modQZ::ConexionBD().prepare(
+      "SELECT importe, coalesce(creditoError, 0), id1, id2 FROM Cola WHERE idQZ = ?1");
+  order.bind(1, idQZ);
+  if (!order.step()) return {};
+  return {order.integer(0), order.integer(1), modQZ::saleIdentifier(order.text(2), order.text(3))};
+}
+
+// Once cancelled, what the customer paid is owed back to them, and what a refund paid out stays
+// theirs (the shop is owed it), nothing more paid: the cashier is told before, and goes on only
+// by a yes given on purpose (Return says no).
+bool cancelConfirmed(std::int32_t idQZ, const MovedOfTheOrder& order) {
+  if (order.kept == 0) return true;
+  const std::string head = "ANULARCOBRO_" + std::to_string(idQZ);
+  modQZ::EscribirLog(head + "_YA_MOVIDO: MOVEDVALUE=" + std::to_string(order.kept));
+  const bool paidIn = order.kept > 0;
+  const std::string text =
+      ModIdi::TextoComun("anulacionImporte", "Importe de la operación:") + " " +
+      GlobalVars::FormatoImporte(order.importe) + "\n" +
+      (paidIn ? ModIdi::TextoComun("anulacionYaPagado", "El cliente ya ha pagado:") + " " +
+                    GlobalVars::FormatoImporte(order.kept) + "\n" +
+                    ModIdi::TextoComun("anulacionSeLeDebe",
+                                       "Si la anula, se le debe al cliente y se le devuelve con Enviar en un pedido "
+                                       "de la cola.")
+              : ModIdi::TextoComun("anulacionYaPagadoAlCliente", "La máquina ya ha pagado al cliente:") + " " +
+                    GlobalVars::FormatoImporte(-order.kept) + "\n" +
+                    ModIdi::TextoComun("anulacionNadaMas",
+                                       "Si la anula, no se le paga nada más, y lo que ya se le pagó lo debe el cliente "
+                                       "a la tienda.")) +
+      "\n" + ModIdi::TextoComun("deseaAnular", "¿Desea anularla?");
+  if (modQZ::Mensaje(ModIdi::TextoComun("anularMovimiento", "Anular movimiento"), text,
+                     kYesNoStyle + kSecondButtonDefault) == kYes) {
+    return true;
+  }
+  modQZ::EscribirLog(head + "_NO_CONFIRMADA");
+  return false;
+}
+
+// What the cancelled order took of its customer is theirs: an order of the program's own carries
+// it until its Enviar pays it back, and the cancel's row `cancel` is the incident that tells of
+// it. Inside the caller's transaction; the carrier's key. Throws DatabaseError.
+std::int32_t oweBackWhatItTook(std::int64_t cancel, const MovedOfTheOrder& order) {
+  const std::int32_t carrier = queueChangeOwed(std::string(modQZ::kCancelledChargeCode), order.ticket, order.kept);
+  Statement telling = modQZ::ConexionBD().prepare("UPDATE Procesados SET cambioDebido = ?1 WHERE idQZ = ?2");
+  telling.bind(1, carrier).bind(2, cancel).run();
+  return carrier;
+}
+
 }  // namespace
 
 bool AnularCola(std::int32_t idQZ, const std::string& causa) {
   if (!anulacionPermitida(idQZ)) return false;
+  const MovedOfTheOrder order = movedOf(idQZ);
+  if (!cancelConfirmed(idQZ, order)) return false;
   const std::string error = textoAnulacion(causa);
   Database& database = modQZ::ConexionBD();
   modQZ::MarcarActivo(true);
-  bool moved = false;
+  bool cancelled = false;
+  std::int32_t carrier = 0;
   try {
     database.begin();
     modQZ::EscribirLog("ANULARCOBRO_BEGINTRANS");
-    moved = modQZ::AñadirColaProcesada("TESSIVANE_CLICK", idQZ, "CANCEL", 0, 0, 0, error) > 0;
-    if (moved) {
+    const std::int32_t cancel = modQZ::AñadirColaProcesada("TESSIVANE_CLICK", idQZ, "CANCEL", 0, 0, 0, error);
+    if (cancel > 0) {
+      if (order.kept > 0) carrier = oweBackWhatItTook(cancel, order);
       database.commit();
       modQZ::EscribirLog("ANULARCOBRO_COMMIT");
+      cancelled = true;
     }
   } catch (const DatabaseError& failure) {
     modQZ::EscribirLog("ANULARCOBRO_ERROR_" + std::to_string(failure.code()) + " - " + failure.description());
   }
-  if (!moved) {
+  if (!cancelled) {
     database.rollbackIfOpen();
     modQZ::EscribirLog("ANULARCOBRO_ROLLBACK");
     modQZ::Mensaje("", ModIdi::TextoComun("errorAlProcesarOperacion",
@@ -91,7 +157,8 @@ bool AnularCola(std::int32_t idQZ, const std::string& causa) {
                    0);
   }
   modQZ::MarcarActivo(false);
-  return moved;
+  if (carrier != 0) tellChangeOwed(carrier);
+  return cancelled;
 }
 
 }  // namespace modTessivane

@@ -302,13 +302,14 @@ class Monitor(Road):
 class MonitorTest(unittest.TestCase):
     """A test of the real program on a fresh folder of its own with the settings `ini`."""
     program = None  # set by main()
+    mode = "AUTO"
     ini = ""
     user = None  # who runs the program: ordinary_user() for a fault root's rights would hide
 
     def setUp(self):
         self.display = XDisplay()
         self.folder = tempfile.TemporaryDirectory(prefix="tessivane-")
-        self.monitor = Monitor(self.program, self.folder.name, ini=self.ini, user=self.user)
+        self.monitor = Monitor(self.program, self.folder.name, mode=self.mode, ini=self.ini, user=self.user)
 
     def tearDown(self):
         if self.monitor.process and self.monitor.alive():

@@ -1588,10 +1588,11 @@ class Soak:
     def resend_from_the_register(self, incident=None):
         """Reenviar on an incident of any kind not awaiting a word, nor a count's once settled, whose
         row offers no resend (that of key `incident` when given), its question answered yes on
-        purpose: the register must refuse one whose order is still queued or was charged since, one
-        that tells of change owed or is a carrier's payout (the carrier pays it, once), a kind of the
-        program's own that no order repeats, a grouped charge, and one sent back already; what it
-        does send back goes to the queue, whose charge the auditor follows to its sale."""
+        purpose: the register must refuse one whose order is still queued or was charged since, or
+        was cancelled owing back what it took, one that tells of change owed or is a carrier's
+        payout (the carrier pays it, once), a kind of the program's own that no order repeats, a
+        grouped charge, and one sent back already; what it does send back goes to the queue, whose
+        charge the auditor follows to its sale."""
         left_out = self.incidents_awaiting_a_word() | {key for (key,) in self.monitor.query(
             "SELECT idQZ FROM Procesados WHERE estado = 'CONFIRMADO'")}
         listed = [key for key in self.listed_incidents()[:REGISTER_ROWS_SHOWN]
@@ -1639,6 +1640,9 @@ class Soak:
         if idcola and self.monitor.query("SELECT 1 FROM Procesados WHERE idQZ > ? AND idcola = ? AND estado = 'OK'",
                                          key, idcola):
             return "has its order charged since"
+        if idcola and self.monitor.query("SELECT 1 FROM Procesados WHERE idQZ > ? AND idcola = ? AND "
+                                         "estado = 'CANCEL' AND cambioDebido <> 0", key, idcola):
+            return "has its order cancelled, what it took owed back to its customer"
         if terminal != "QZ" and self.monitor.query("SELECT 1 FROM Cola WHERE id1 IN (?, ?) UNION ALL SELECT 1 FROM "
                                                    "Procesados WHERE id1 IN (?, ?) AND estado = 'OK'", *names, *names):
             return "has its sale queued or charged"

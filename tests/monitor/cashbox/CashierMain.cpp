@@ -1,8 +1,8 @@
 // cashier resend IDQZ | cancel IDQZ: does on the Tessivane in $TESSIVANE_HOME what the cashier
-// does with a click, answering yes to its question: resends one incident, as the incidents
-// register's Reenviar does, or cancels one queued order, as the queue's Anular does (with no
-// cause). Prints each message it shows and the outcome. The end-to-end tests run it beside
-// payment-road.
+// does with a click, answering yes to every question (its first button, on purpose): resends
+// one incident, as the incidents register's Reenviar does, or cancels one queued order, as the
+// queue's Anular does (with no cause). Prints each message it shows and the outcome. The
+// end-to-end tests run it beside payment-road.
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "monitor/foundation/DatabaseConnection.h"
 #include "monitor/foundation/InstalledService.h"
 #include "monitor/foundation/MessagePrompt.h"
+#include "monitor/foundation/MessageStyles.h"
 #include "monitor/queue/QueueCancel.h"
 
 namespace {
@@ -20,7 +21,8 @@ class YesPrompt : public MessagePrompt {
  public:
   int ask(const std::string& title, const std::string& text, int style) override {
     std::printf("MESSAGE %s | %s\n", title.c_str(), text.c_str());
-    return style == 4 ? 6 : 1;
+    const monitor::MessageButtons buttons = monitor::buttonsForStyle(style);
+    return buttons.firstShown ? buttons.firstValue : buttons.secondValue;
   }
 };
 

@@ -41,6 +41,8 @@ TEST_F(HistoryConceptsTest, EveryLineHasItsTextAndBalance) {
       {"drawers emptied", machineSide("VACIADOCAJONES", 0, 240), "Vaciado de cajones", -240},
       {"cash count", machineSide("ARQUEOCAJA", 0, 595), "Arqueo de caja", -595},
       {"added change returned", machineSide("PAGO_CAMBIO", 0, 1000), "Cambio cancelado/no autorizado", -1000},
+      {"what a cancelled sale took, paid back", {"QZ", "COBRO_ANULADO", "", "", 0, 500, -500, false, "T1/A17"},
+       "Cambio debido pagado -T1/A17", -500},
       {"grouped refund", machineSide("T1 + T2", 0, 900), "Abono agrupado", -900},
       {"grouped charge", machineSide("T1 + T2", 3000, 100), "Cobro agrupado", 2900},
       {"sale", ofTheTill("T0001", 2000, 2000, 500), "Cobro venta", 1500},
@@ -101,11 +103,19 @@ TEST_F(HistoryConceptsTest, RegistersShowTheSaleOfTheTillAndTheConceptOfOperatio
       {"change given", machineSide("DAR_CAMBIO", 1, 1), "", "Cambio"},
       {"payment", machineSide("PAGO", 0, 1), "", "Pago - concepto"},
       {"drawer emptied", machineSide("VACIADO", 0, 1), "", "VACIADO - MONEDAS"},
+      {"what a cancelled sale took, paid back", machineSide("COBRO_ANULADO", 0, 500, -500), "T1/A17",
+       "Cambio debido pagado - T1/A17"},
+      {"its payout failed with nothing paid", machineSide("COBRO_ANULADO", 0, 0, -500), "T1/A17",
+       "Cambio debido - T1/A17"},
       {"another code", machineSide("ENVIO", 0, 0), "", "Cobro agrupado"},
       {"a number on the machine's side", machineSide("-12,5", 0, 0), "", "-12,5"},
   };
   ConceptTexts texts(registerConcepts());
-  for (const Case& row : cases) EXPECT_EQ(registerConcept(row.movement, row.id2, texts), row.text) << row.what;
+  for (const Case& row : cases) {
+    Movement movement = row.movement;
+    movement.id2 = row.id2;
+    EXPECT_EQ(registerConcept(movement, texts), row.text) << row.what;
+  }
 }
 
 TEST(RegisterConcepts, NumericMeansASignAndDigitsWithOneSeparatorInside) {

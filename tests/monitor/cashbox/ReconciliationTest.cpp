@@ -26,6 +26,7 @@
 #include "monitor/queue/ConnectionSequence.h"
 #include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/JournalRecovery.h"
+#include "monitor/queue/PayoutBox.h"
 #include "monitor/queue/QueueCancel.h"
 #include "monitor/queue/QueueGridRules.h"
 #include "monitor/queue/QueueProcessor.h"
@@ -715,6 +716,15 @@ class CashPeriodTest : public MachineOperationTest {
     return {said.title + ": " + said.text, outcome};
   }
 
+  /// Anular on `order`, with a yes to whatever it asks: what the machine moved of the order is
+  /// then owed back, or stays paid.
+  bool cancelSayingYes(std::int32_t order) {
+    messages.answerOthersWith(6);
+    const bool cancelled = modTessivane::AnularCola(order, "Cliente se fue");
+    messages.answerOthersWith(1);
+    return cancelled;
+  }
+
   /// The state the order server tells a till that asks `request` ("S|T1").
   static std::string stateTold(const std::string& request) {
     JournalGroupedCharges groupedCharges;
@@ -723,6 +733,16 @@ class CashPeriodTest : public MachineOperationTest {
     std::string estat;
     store.EstatComanda(readMissatge(request, 1).value(), estat);
     return estat;
+  }
+
+  /// A till's order as the order server takes it (`request`: "C|T1|2000|A17|3|TPV1"); its key.
+  std::int32_t tillsOrder(const std::string& request) {
+    JournalGroupedCharges groupedCharges;
+    dades store{groupedCharges};
+    store.Inicialitza();
+    std::optional<DatabaseError> failure;
+    EXPECT_EQ(store.insertOrder(readMissatge(request, 1).value(), failure), dades::Outcome::Added);
+    return static_cast<std::int32_t>(highest("idQZ", "Cola"));
   }
 
   /// The change owed on a grouped charge of `first` and `last`, which rests on `owing`, its last
@@ -2138,6 +2158,136 @@ TEST_F(CashPeriodTest, ChangeOwedOnAnOrderIsPaidOnceWhateverTheCashierDoesFirst)
   expectChangeOwedListedUntilPaid(order, 2, 1200);
 }
 
+namespace {
+
+// A till's order whose charge jammed once the machine had moved part of it, then cancelled.
+struct PartlyMoved {
+  const char* name;
+  const char* request;  // as the till sent it
+  const char* jam;      // the machine's line
+  const char* told;     // what the box ahead of the cancel says has moved
+  const char* queued;   // Cola once cancelled: the order of the program's own that pays back
+                        // what the customer paid, or nothing
+};
+
+void PrintTo(const PartlyMoved& order, std::ostream* out) { *out << order.name; }
+
+class PartlyMovedCancelTest : public CashPeriodTest, public testing::WithParamInterface<PartlyMoved> {};
+
+}  // namespace
+
+// Before Anular goes on, the cashier is told what the machine has moved of the order, and Return
+// cancels nothing. A sale's money the customer paid is then owed back to them, carried by an
+// order of the program's own, told at once; a refund's part already paid out stays paid (the
+// customer owes it to the shop), and nothing more is paid. The till hears its sale cancelled.
+TEST_P(PartlyMovedCancelTest, TheCashierIsToldWhatMovedAndAPaidSaleIsOwedBack) {
+  const PartlyMoved& moved = GetParam();
+  const std::int32_t order = tillsOrder(moved.request);
+  const std::string id1 = readMissatge(moved.request, 1)->ID1;
+  script(moved.jam);
+  processor.EnviarCola(order);
+  const std::int64_t jam = highest("idQZ", "Procesados");
+
+  messages.expectReturn("Anular movimiento", moved.told);
+  EXPECT_FALSE(modTessivane::AnularCola(order, "Cliente se fue"));
+  EXPECT_EQ(count("Cola WHERE idQZ = " + std::to_string(order)), 1) << "Return cancels nothing";
+  EXPECT_EQ(highest("idQZ", "Procesados"), jam) << "nothing is written";
+
+  messages.expect("Anular movimiento", moved.told, 6);
+  if (*moved.queued != '\0') messages.expect("Cambio debido al cliente", "COBRO_ANULADO/" + id1 + "/A17: 5.00");
+  EXPECT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
+  EXPECT_EQ(readBack("SELECT terminal, id1, id2, importe, creditoError, manual FROM Cola"), moved.queued);
+  EXPECT_EQ(stateTold("S|" + id1), "CANCEL") << "the till hears its sale is cancelled";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{id1, readMissatge(moved.request, 1)->Import}}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, PartlyMovedCancelTest,
+    testing::Values(PartlyMoved{"Sale", "C|T1|2000|A17|3|TPV1", "Charge error code=12 paidIn=500",
+                                "El cliente ya ha pagado: 5.00",
+                                "('QZ', 'COBRO_ANULADO', 'T1/A17', 0, 500, 1)\n"},
+                    PartlyMoved{"Refund", "C|R1|-2000|A17|3|TPV1", "Charge error code=12 paidOut=500",
+                                "La máquina ya ha pagado al cliente: 5.00", ""}),
+    [](const testing::TestParamInfo<PartlyMoved>& info) { return info.param.name; });
+
+// A till's sale T1 of 20.00 (ticket T1/A17) whose charge jammed once the customer had put 5.00
+// in, cancelled with those 5.00 owed back: no row of the sale goes back to the queue, whether
+// the change is owed or paid, and every place says where it stands. The carrier's Enviar pays
+// it out once, booked in charges against what the sale's jam booked there, so the closing before
+// the payout and the one after it each count what the machine moved.
+TEST_F(CashPeriodTest, ASaleCancelledOnceTheMachineTookPartOfItPaysThatPartBackOnce) {
+  const std::int32_t order = tillsOrder("C|T1|2000|A17|3|TPV1");
+  script("Charge error code=12 paidIn=500");
+  processor.EnviarCola(order);
+  const std::int64_t jam = highest("idQZ", "Procesados");
+  messages.expect("Anular movimiento", "El cliente ya ha pagado: 5.00", 6);
+  messages.expect("Cambio debido al cliente", "COBRO_ANULADO/T1/A17: 5.00");
+  ASSERT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
+  const std::int64_t cancel = highest("idQZ", "Procesados");
+  const auto carrier = static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  const std::map<std::string, std::int64_t> sold{{"T1", 2000}};
+
+  const std::string owed = "Cambio debido al cliente: 5.00, se paga con Enviar en COBRO_ANULADO/T1/A17";
+  EXPECT_THAT(resendSayingYes(jam), testing::Pair(testing::HasSubstr(owed), ResendOutcome::Refused));
+  EXPECT_THAT(resendSayingYes(cancel),
+              testing::Pair(testing::HasSubstr("Se le debe el cambio al cliente de COBRO_ANULADO/T1/A17: 5.00"),
+                            ResendOutcome::Refused));
+  EXPECT_EQ(count("Cola"), 1) << "nothing of the sale queued again";
+  messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+  EXPECT_FALSE(descartarIncidencia(cancel, [] { ADD_FAILURE() << "the row is marked"; }));
+  messages.expect("Descartar incidencias", "archivar", 6);
+  messages.expect("", "Siguen en la lista las incidencias de cambio que se debe al cliente");
+  EXPECT_TRUE(archivarIncidencias());
+  const std::vector<RegisterRecord> listed = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records;
+  EXPECT_THAT(textsOf(listed, {cancel}, &RegisterRecord::id, &RegisterRecord::error),
+              testing::ElementsAre(owed + "; Cobro Anulado: Cliente se fue"));
+  EXPECT_EQ(queuedRow(carrier).cells[queueGrid::kAmountColumn], "Enviar paga el cambio debido: 5.00");
+  expectThePeriodCountsWhatTheMachineMoved(500);
+
+  const std::size_t lines = programMachine->ledger().size();
+  messages.expectReturn("Confirmación de Operación Parcial", "la máquina pagará al cliente: 5.00");
+  processor.EnviarCola(carrier);
+  EXPECT_EQ(programMachine->ledger().size(), lines) << "Return on the box ahead of the payout pays nothing";
+  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 5.00", 4);
+  processor.EnviarCola(carrier);
+  ASSERT_EQ(programMachine->ledger().size(), lines + 1);
+  EXPECT_EQ(ledgerField(programMachine->ledger().back(), "paidOut"), 500);
+  cashBox->cargarMovimientos();
+  EXPECT_THAT(cashBox->period().movements,
+              testing::ElementsAre(testing::Field(&PeriodMovement::concepto, "Cambio debido pagado -T1/A17")));
+  EXPECT_EQ(cashBox->period().totals, (PeriodTotals{-500, 0, 0, 0, 0})) << "against the sale's charges";
+  EXPECT_EQ(cashBox->period().saldoFinal, -500);
+  expectEveryPlaceSaysTheChangeWasPaid({cancel}, "COBRO_ANULADO/T1/A17");
+  EXPECT_EQ(readBack("SELECT cobros, abonos FROM Cierres ORDER BY idCierre"), "(500, 0)\n(-500, 0)\n");
+  EXPECT_EQ(chargesNet(), 0) << "the customer paid nothing for the cancelled sale";
+  EXPECT_EQ(stateTold("S|T1"), "CANCEL");
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), sold), "");
+
+  // The till, told the sale is cancelled, sells it again as a new order.
+  processor.EnviarCola(tillsOrder("C|T2|2000|A17|3|TPV1"));
+  EXPECT_EQ(chargesNet(), 2000) << "the customer paid 20.00 for the sale of 20.00";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"T1", 2000}, {"T2", 2000}}), "");
+}
+
+// The cancel of a sale the machine charged in part is written whole or not at all: when the
+// database refuses the order that would pay its customer back, the cancel's row goes too, the
+// cashier is told, and the sale stays queued with what it holds.
+TEST_F(CashPeriodTest, ACancelWhoseCarrierTheDatabaseRefusesLeavesTheSaleQueuedWithWhatItHolds) {
+  const std::int32_t order = tillsOrder("C|T1|2000|A17|3|TPV1");
+  script("Charge error code=12 paidIn=500");
+  processor.EnviarCola(order);
+  const std::int64_t jam = highest("idQZ", "Procesados");
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER refused BEFORE INSERT ON Cola BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  messages.expect("Anular movimiento", "El cliente ya ha pagado: 5.00", 6);
+  messages.expect("", "Error al procesar la operación");
+  EXPECT_FALSE(modTessivane::AnularCola(order, "Cliente se fue"));
+  EXPECT_EQ(readBack("SELECT idQZ, id1, creditoError FROM Cola"), "(" + std::to_string(order) + ", 'T1', 500)\n");
+  EXPECT_EQ(highest("idQZ", "Procesados"), jam) << "no cancel row";
+  EXPECT_EQ(stateTold("S|T1"), "PENDING");
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"T1", 2000}}), "");
+}
+
 // A charge the machine took, and a note put into it by hand while the program was down: the
 // holdings show more than the charge. No Return pays that note out to the customer: the keypad
 // opens at nothing moved, and change owed needs a yes given on purpose that names the payout.
@@ -2470,18 +2620,21 @@ struct ResendCase {
     if (grouped()) return "no puede ser enviada automáticamente";
     if (form == IncidentForm::Carrier) return "ambio debido al cliente";
     if (after == AfterIt::StillQueued) return "todavía en la cola";
-    if (after == AfterIt::Cancelled) return std::nullopt;
+    if (after == AfterIt::Cancelled && form == IncidentForm::TillsRefund) return std::nullopt;
+    if (after == AfterIt::Cancelled) return "Cambio debido al cliente";
     return "ya ha sido cobrada";
   }
 
   /// What the machine's charges keep once every order has left the queue: each sale's amount
   /// (12.50, or the refund's -15.00, the group's 12.50 and 7.00, the carrier's sale of 12.00), and
-  /// the 7.00 of the order grouped with it; a group's orders the cashier cancelled keep what the
-  /// group took.
+  /// the 7.00 of the order grouped with it. An order the cashier cancelled keeps nothing its
+  /// customer paid, its carrier paying it back (a manual charge's rest: what the charge took
+  /// before it, 10.00); a refund's payout stays paid, and its rest is resent.
   std::int64_t charged() const {
     const bool partner = after == AfterIt::ChargedInAGroup || after == AfterIt::ChargedByAGroupsRest;
-    if (after == AfterIt::Cancelled && form == IncidentForm::Group) return 100;
-    if (after == AfterIt::Cancelled && form == IncidentForm::GroupOfOne) return 1100;
+    if (after == AfterIt::Cancelled && form != IncidentForm::TillsRefund) {
+      return form == IncidentForm::ManualChargesRest || form == IncidentForm::GroupOfOne ? 1000 : 0;
+    }
     const std::int64_t sale = form == IncidentForm::Group         ? 1950
                               : form == IncidentForm::Carrier     ? 1200
                               : form == IncidentForm::TillsRefund ? -1500
@@ -2597,13 +2750,16 @@ class ResendFixture : public CashPeriodTest {
     return static_cast<std::int32_t>(highest("idQZ", "Cola"));
   }
 
-  /// Sends every queued order, oldest first, the rest of each after its credit.
+  /// Sends every queued order, oldest first, the rest of each after its credit, its box's
+  /// Aceptar pressed on purpose (a payout of change owed's too).
   void chargeWhatIsQueued() {
     Statement queued = modQZ::ConexionBD().prepare("SELECT idQZ FROM Cola ORDER BY idQZ");
     std::vector<std::int32_t> orders;
     while (queued.step()) orders.push_back(static_cast<std::int32_t>(queued.integer(0)));
     queued.reset();
+    messages.answerOthersWith(modTessivane::kPayoutAccepted);
     for (const std::int32_t order : orders) processor.EnviarCola(order);
+    messages.answerOthersWith(1);
     EXPECT_EQ(count("Cola"), 0);
   }
 
@@ -2689,7 +2845,7 @@ class ResendTest : public ResendFixture, public testing::WithParamInterface<Rese
         for (const std::int32_t order : grouped) processor.EnviarCola(order);
         break;
       case AfterIt::Cancelled:
-        for (const std::int32_t order : orders) EXPECT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
+        for (const std::int32_t order : orders) EXPECT_TRUE(cancelSayingYes(order));
         break;
     }
   }
@@ -2735,23 +2891,32 @@ class JammedTwiceTest : public ResendFixture, public testing::WithParamInterface
 
 }  // namespace
 
-// An order that jammed twice and was cancelled: its first incident's rest counts money the second
-// took, and whichever row went back to the queue takes what the order had left, so no other goes
-// back. Each sale is charged its amount.
-TEST_P(JammedTwiceTest, AnOrderIsSentBackOnceForWhatItHadLeft) {
+// An order that jammed twice, each jam keeping 1.00, then cancelled: the 2.00 its customer paid
+// are owed back, and no row of it goes back to the queue, whichever version wrote its jams'
+// incidents, while the change is owed or once its carrier's Enviar paid it. The customer pays
+// nothing for the cancelled order (a manual charge's rest: the charge keeps what it took before).
+TEST_P(JammedTwiceTest, ACancelledOrdersRowsNeverGoBackAndWhatItTookIsPaidBackOnce) {
   const bool earlier = GetParam().earlierVersion;
   const std::int32_t order = GetParam().till ? queueOrder(1250, "T1") : manualChargesRest();
+  const std::string carrier = "COBRO_ANULADO/" + ticket(order);
   const std::int64_t first = jam(order, 100, earlier);
   const std::int64_t second = jam(order, 100, earlier);
+  messages.expect("Anular movimiento", "ya ha pagado: 2.00", 6);
+  messages.expect("Cambio debido al cliente", carrier + ": 2.00");
   ASSERT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
   const std::int64_t cancelled = highest("idQZ", "Procesados");
 
-  expectRefused(first, "movió más dinero en esta operación después de esta incidencia");
-  EXPECT_EQ(resendSayingYes(second).second, ResendOutcome::Resent);
-  expectRefused(cancelled, GetParam().till ? "todavía en la cola" : "ya ha sido reenviada");
+  for (const std::int64_t row : {first, second}) {
+    expectRefused(row, "Cambio debido al cliente: 2.00, se paga con Enviar en " + carrier);
+  }
+  expectRefused(cancelled, "Se le debe el cambio al cliente de " + carrier + ": 2.00");
+  EXPECT_EQ(count("Cola"), 1) << "only the order that pays the 2.00 back";
   chargeWhatIsQueued();
-  expectRefused(cancelled, GetParam().till ? "ya ha sido cobrada" : "ya ha sido reenviada");
-  EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
+  for (const std::int64_t row : {first, second, cancelled}) {
+    expectRefused(row, "Cambio debido al cliente: pagado en " + carrier);
+  }
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(chargesNet(), GetParam().till ? 0 : 1000) << "the customer paid back once";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
@@ -3547,20 +3712,29 @@ TEST_P(EarlierTillTest, ATillsOrderStaysTheTillsAndItsIncidentIsNotResentWhileQu
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
-// A till's order an earlier version queued, cancelled and sent back from the incidents register
-// in this one: its till hears where the resend, queued under "T1/A17", stands.
-TEST_P(EarlierTillTest, ASaleCancelledAndSentBackIsToldWhereItsResendStands) {
+// A till's order an earlier version queued, its jam keeping 10.00, cancelled in this one: its till
+// hears it cancelled, the 10.00 are paid back once by the order that carries them, and its
+// incident, which that version wrote, goes back to the queue neither before nor after.
+TEST_P(EarlierTillTest, ASaleCancelledIsToldCancelledAndWhatItTookIsPaidBackNotResent) {
   openEarlierVersion(std::string("tills-order-jammed-") + GetParam().commit);
   const std::int64_t incident = highest("idQZ", "Procesados");
+  messages.expect("Anular movimiento", "El cliente ya ha pagado: 10.00", 6);
+  messages.expect("Cambio debido al cliente", "COBRO_ANULADO/T1/A17: 10.00");
   ASSERT_TRUE(modTessivane::AnularCola(static_cast<std::int32_t>(highest("idQZ", "Cola")), ""));
   EXPECT_EQ(stateTold("S|T1"), "CANCEL");
-  messages.expect("", "reenviar esta operación", 6);
-  ASSERT_EQ(reenviarIncidencia(incident, [] {}, WordKeypads{}.prompt()), ResendOutcome::Resent);
-  EXPECT_EQ(readBack("SELECT id1, importe FROM Cola"), "('T1/A17', 250)\n") << "the rest, under the sale and its ID2";
-  EXPECT_EQ(stateTold("S|T1"), "PENDING");
+  EXPECT_THAT(resendSayingYes(incident),
+              testing::Pair(testing::HasSubstr("Cambio debido al cliente: 10.00, se paga con Enviar en "
+                                               "COBRO_ANULADO/T1/A17"),
+                            ResendOutcome::Refused));
+  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 10.00", 4);
   processor.EnviarCola(static_cast<std::int32_t>(highest("idQZ", "Cola")));
-  EXPECT_EQ(stateTold("S|T1"), "OK");
-  EXPECT_EQ(chargesNet(), 1250) << "the sale, charged once";
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_THAT(resendSayingYes(incident),
+              testing::Pair(testing::HasSubstr("Cambio debido al cliente: pagado en COBRO_ANULADO/T1/A17"),
+                            ResendOutcome::Refused));
+  EXPECT_EQ(count("Cola"), 0) << "nothing queued again";
+  EXPECT_EQ(stateTold("S|T1"), "CANCEL");
+  EXPECT_EQ(chargesNet(), 0) << "the customer paid back once";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
@@ -3906,29 +4080,28 @@ class ResentAfterAWordTest : public ResendFixture, public testing::WithParamInte
 }  // namespace
 
 // An order of 2.50 (a till's, or a manual charge's rest) whose charge the program died in once the
-// machine took 1.00; the word at Enviar says so, and the cashier cancels the order. Of every row
-// the incidents register lists for it (the start's figures, the word's, the cancel, the manual
-// charge's own jam), Reenviar sends one back, for the 1.50 the order had left: each sale is
-// charged once, by the machine's ledger.
-TEST_P(ResentAfterAWordTest, OnlyOneRowOfAnOrderAWordSettledGoesBackToTheQueue) {
+// machine took 1.00; the word at Enviar says so, and the cashier cancels the order, the 1.00 owed
+// back. No row the incidents register lists for it (the start's figures, the word's, the cancel,
+// the manual charge's own jam) goes back to the queue: the order that carries the 1.00 pays it
+// back once, by the machine's ledger.
+TEST_P(ResentAfterAWordTest, NoRowOfAnOrderAWordSettledGoesBackOnceItIsCancelled) {
   const std::int32_t order = GetParam().terminal ? queueOrder(250, "T1", GetParam().terminal) : manualChargesRest();
   chargeCutOff(order, "Charge lost paidIn=100");
   messages.expect("Cobro interrumpido", "exactamente", 7);
   WordKeypads truth{100};
   EXPECT_TRUE(enviar(order, truth.prompt()));
-  ASSERT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
+  ASSERT_TRUE(cancelSayingYes(order));
 
   Statement listed = modQZ::ConexionBD().prepare(
       "SELECT idQZ FROM Procesados WHERE idCierre = 0 AND estado <> 'OK' COLLATE BINARY ORDER BY idQZ");
   std::vector<std::int64_t> rows;
   while (listed.step()) rows.push_back(listed.integer(0));
   listed.reset();
-  std::size_t resent = 0;
-  for (const std::int64_t row : rows) resent += resendSayingYes(row).second == ResendOutcome::Resent ? 1 : 0;
-  EXPECT_EQ(resent, 1u);
-  EXPECT_EQ(readBack("SELECT importe FROM Cola"), "(150,)\n") << "what the order had left";
+  for (const std::int64_t row : rows) EXPECT_EQ(resendSayingYes(row).second, ResendOutcome::Refused) << row;
+  EXPECT_EQ(readBack("SELECT id1, creditoError FROM Cola"), "('COBRO_ANULADO', 100)\n")
+      << "only the order that pays the 1.00 back";
   chargeWhatIsQueued();
-  EXPECT_EQ(chargesNet(), GetParam().terminal ? 250 : 1250) << "the sale, charged once";
+  EXPECT_EQ(chargesNet(), GetParam().terminal ? 0 : 1000) << "what the customer paid for the order, paid back once";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 

@@ -36,10 +36,12 @@ class CashierBesideTheRoad(unittest.TestCase):
         self.folder.cleanup()
 
     def cashier(self, action, key, outcome):
-        """The cashier's click beside the road: "resend" an incident, or "cancel" a queued order."""
+        """The cashier's click beside the road: "resend" an incident, or "cancel" a queued order;
+        what it printed (each message it showed)."""
         done = subprocess.run([CASHIER, action, str(key)], capture_output=True, text=True, timeout=WAIT_SECONDS,
                               env=self.road.environment())
         self.assertIn("OUTCOME " + outcome, done.stdout, done.stdout + done.stderr)
+        return done.stdout
 
     def restart_to_charge_the_resend(self):
         """The road started again in SEMI with an unscripted machine: the resend, alone in the queue,
@@ -144,6 +146,42 @@ class SaleUnderAResendsNameTest(CashierBesideTheRoad):
                          [("Charge", 500, 500), ("Charge", 1250, 1250)])
         self.assertEqual(reconcile(self.road.home / "Tessivan2.mdb", self.road.home / "simulated_machine" / "ledger",
                                    orders={"A/B": 500, "A": 1250}), [])
+
+
+class SaleCancelledInPartTest(CashierBesideTheRoad):
+    """A till's sale T9 of 20.00 (ID2 2026) whose charge jammed once the customer had put 5.00 in,
+    cancelled by the cashier, who is told what the customer paid and says yes: the till hears its
+    sale cancelled, the 5.00 wait on an order of the program's own whose Enviar pays them back,
+    and no row of the sale goes back to the queue, nor does the till's order again."""
+    mode = "SEMI"
+    machine_script = "Charge error code=12 paidIn=500\n"
+
+    def test_the_customers_money_is_owed_back_and_the_sale_stays_cancelled(self):
+        with self.road.till() as till:
+            self.assertEqual(till.add("T9", 2000, "2026", 3, "TPV1"), "OK|Added")
+            self.road.wait_until(lambda: self.road.query("SELECT count(*) FROM Procesados") == [(1,)],
+                                 what="the jam's row")
+            [(order,)] = self.road.query("SELECT idQZ FROM Cola")
+            [(jam,)] = self.road.query("SELECT idQZ FROM Procesados")
+            told = self.cashier("cancel", order, "CANCELLED")
+            self.assertIn("MESSAGE Anular movimiento | Importe de la operación: ", told)
+            self.assertIn("\nEl cliente ya ha pagado: ", told)
+            self.assertIn("MESSAGE Cambio debido al cliente | Se le debe el cambio al cliente de COBRO_ANULADO/T9/2026",
+                          told)
+            self.assertEqual(till.state("T9"), "OK|CANCEL")
+            [(cancel,)] = self.road.query("SELECT idQZ FROM Procesados WHERE estado = 'CANCEL'")
+            for row in (jam, cancel):
+                self.assertIn("COBRO_ANULADO/T9/2026", self.cashier("resend", row, "REFUSED"))
+            self.assertEqual(self.road.query("SELECT terminal, id1, id2, importe, creditoError, manual FROM Cola"),
+                             [("QZ", "COBRO_ANULADO", "T9/2026", 0, 500, 1)])
+            self.assertEqual(till.add("T9", 2000, "2026", 3, "TPV1"), "NOK|Already exists")
+            self.assertEqual(till.state("T9"), "OK|CANCEL")
+            self.assertEqual(till.state("t9"), "OK|CANCEL")
+            self.assertEqual(till.state("COBRO_ANULADO/T9/2026"), "NOK|Not found")
+        self.assertEqual(self.road.stop(), 0)
+        self.assertEqual([row[:3] for row in self.road.ledger()], [("Charge", 2000, 500)])
+        self.assertEqual(reconcile(self.road.home / "Tessivan2.mdb", self.road.home / "simulated_machine" / "ledger",
+                                   orders={"T9": 2000}), [])
 
 
 if __name__ == "__main__":

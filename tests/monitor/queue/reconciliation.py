@@ -21,7 +21,9 @@ what the program stored and told is what it claims, checked against them:
   left to pay it) owes its customer is paid out by the order of the program's own that carries
   it (Terminal "QZ", named by the incident that tells of it), never beyond what the operation's
   ledger line took over its amount, in full before that order leaves the queue, and while queued
-  the order holds what is left of it;
+  the order holds what is left of it; so is what an order had taken of its customer when it was
+  cancelled (what its sends' lines took), carried by the order its cancel names, and a sale
+  cancelled keeps nothing of its customer's once that is paid out;
 - the ledger's net equals the net of every row, whatever its state (cancelled and failed calls
   keep money too), but the differences booked by hand;
 - the open cash period's balance, as the cash-box window computes it, is what the machine moved
@@ -70,6 +72,8 @@ ASKING_OPERATIONS = {"Charge", "Pay"}
 GROUPED_CHARGE = "AGR_MAN"
 QUEUE_CHARGE = "ENVIARQZ"
 MANUAL_CHARGE = "COBRO_MANUAL"
+# The order of the program's own that pays back what a cancelled order had taken of its customer.
+CANCELLED_CHARGE = "COBRO_ANULADO"
 ADDED_CHANGE = "METER_CAMBIO"
 ADDED_CHANGE_PAID_BACK = "PAGO_CAMBIO"
 # The operations whose rows count what the machine paid out as money taken out of it.
@@ -86,7 +90,7 @@ MACHINE_TERMINAL = "QZ"
 # or a grouped charge's orders joined by " + ". A till's sale is none of them, whatever its terminal
 # (an earlier version let a till be named "QZ").
 OWN_OPERATION_CODES = ("DAR_CAMBIO", "METER_CAMBIO", "PAGO_CAMBIO", "PAGO", "COBRO_MANUAL", "ARQUEOCAJA", "VACIADO",
-                       "VACIADOCAJONES", "CASHBOXCONTROL", "MOVIDO_A_MANO")
+                       "VACIADOCAJONES", "CASHBOXCONTROL", "MOVIDO_A_MANO", CANCELLED_CHARGE)
 GROUPED_NAMES_JOINT = " + "
 CLOSED_BY_GROUP = "Anulada por cobro agrupado"
 # The incident that lists money moved by hand, booked by nobody.
@@ -479,6 +483,18 @@ def queued_orders(queued, rows):
     return orders
 
 
+def cancels(rows, orders):
+    """The row by which each cancelled order left the queue (its last), by queue id; but an order
+    that carried change itself, which its own sends' incidents tell of (check_carriers follows
+    it)."""
+    last = {}
+    for row in rows.values():
+        if row.idcola > 0:
+            last[row.idcola] = row
+    return {queue_id: last[queue_id] for queue_id, order in orders.items()
+            if order.state == "cancelled" and queue_id in last and last[queue_id].carries != queue_id}
+
+
 def sign(amount):
     return -1 if amount < 0 else 1
 
@@ -535,10 +551,13 @@ def charge_sales(call, line, orders, sales, audit):
                 line.text, sale.id1, sale.amount - sale.taken, -sale.amount))
 
 
-def check_sales(calls, pairs, orders, amounts, audit):
+def check_sales(calls, pairs, orders, cancelled, amounts, audit):
     """Per ID1, from the ledger and the amounts the tills sent: each charge asks what its sales
-    owe, and what the machine took against how the sale was booked at last."""
+    owe, and what the machine took against how the sale was booked at last. What the order of
+    the program's own that a cancel names pays out goes back to the cancelled order's sale, which
+    keeps nothing of its customer's once that is paid."""
     sales = {key: Sale(id1, amount) for key, (id1, amount) in amounts.items()}
+    paying_back = {cancel.carries: queue_id for queue_id, cancel in cancelled.items() if cancel.carries}
     strangers = sorted({order.id1 for order in orders.values() if not order.own and not sale_of(order, sales)})
     if strangers:
         audit.problems.append("the queue held orders no till sent: %s" % ", ".join(strangers))
@@ -547,6 +566,10 @@ def check_sales(calls, pairs, orders, amounts, audit):
         if call.id in pairs and call.orders() and not all(orders.get(id, QueuedOrder(id, "")).own
                                                             for id in call.orders()):
             charge_sales(call, pairs[call.id], orders, sales, audit)
+        elif call.id in pairs and call.operation == QUEUE_CHARGE and call.queue_id in paying_back:
+            paid_back = sale_of(orders[paying_back[call.queue_id]], sales)
+            if paid_back:
+                paid_back.taken += pairs[call.id].net
     last = {}  # the sale's last order says how it was booked at last
     for _, order in sorted(orders.items()):
         if not order.own:
@@ -566,6 +589,12 @@ def check_sales(calls, pairs, orders, amounts, audit):
                                                                                               sale.amount))
         if order.state == "cancelled" and sale.amount and sale.taken == sale.amount:
             audit.problems.append("%s was paid in full (%d) but is booked as cancelled" % (sale.id1, sale.amount))
+        elif order.state == "cancelled" and sale.amount > 0:
+            carrier = orders.get(cancelled[order.queue_id].carries) if order.queue_id in cancelled else None
+            holds = carrier.owes if carrier and carrier.state == "queued" else 0
+            if sale.taken != holds:
+                audit.problems.append("%s is cancelled, but the machine keeps %d its customer paid for it" % (
+                    sale.id1, sale.taken - holds))
 
 
 # The change an operation of the cashier's owes, carried by an order of the program's own.
@@ -582,10 +611,32 @@ def check_carriers(calls, pairs, rows, orders, audit):
         for carrier_id in sorted({rows[key].carries for key in call.booked if key in rows} - {0, call.queue_id}):
             carrier = orders.get(carrier_id)
             if line is not None and carrier is not None and carrier.own:
-                check_carrier(carrier, line.net - line.amount, call, calls, pairs, rows, orders, audit)
+                check_carrier(carrier, line.net - line.amount, call.name(), calls, pairs, rows, orders, audit)
 
 
-def check_carrier(carrier, owed, call, calls, pairs, rows, orders, audit):
+def check_cancelled_orders(calls, pairs, rows, orders, cancelled, audit):
+    """What an order's sends took of its customer (their lines' net) before it was cancelled is
+    owed back to them, carried by the order of the program's own its cancel names, as change a
+    cashier's operation owes is; a refund's payout is not (its customer owes it). An order a
+    grouped charge served took its share of the group's line, which the sales' check follows."""
+    grouped = {queue_id for call in calls if call.operation == GROUPED_CHARGE for queue_id in call.orders()}
+    for queue_id, cancel in sorted(cancelled.items()):
+        if queue_id in grouped:
+            continue
+        kept = sum(pairs[call.id].net for call in calls
+                   if call.operation == QUEUE_CHARGE and call.queue_id == queue_id and call.id in pairs)
+        carrier = orders.get(cancel.carries)
+        if kept <= 0 and cancel.carries:
+            audit.problems.append("order %d was cancelled keeping nothing of its customer's, but its cancel names "
+                                  "order %d to pay it back" % (queue_id, cancel.carries))
+        elif kept > 0 and (carrier is None or not carrier.own):
+            audit.problems.append("order %d was cancelled keeping %d its customer paid, which no order pays back" % (
+                queue_id, kept))
+        elif kept > 0:
+            check_carrier(carrier, kept, "order %d's cancel" % queue_id, calls, pairs, rows, orders, audit)
+
+
+def check_carrier(carrier, owed, owing, calls, pairs, rows, orders, audit):
     resent = any(row.estado == "REENVIADO" and carrier.queue_id in (row.idcola, row.carries) for row in rows.values())
     pool = [carrier] + [order for order in orders.values() if resent and order.own and order.name == carrier.name and
                         order.queue_id != carrier.queue_id]
@@ -594,7 +645,7 @@ def check_carrier(carrier, owed, call, calls, pairs, rows, orders, audit):
     paid = -sum(pairs[send.id].net for send in sends if send.id in pairs)
     queued = [order for order in pool if order.state == "queued"]
     what = "the change %s owes (%d), carried by order%s %s" % (
-        call.name(), owed, "s" if len(pool) > 1 else "", ", ".join(str(order.queue_id) for order in pool))
+        owing, owed, "s" if len(pool) > 1 else "", ", ".join(str(order.queue_id) for order in pool))
     if paid > owed:
         audit.problems.append("the machine paid out %d for %s" % (paid, what))
     elif not queued and paid != owed:
@@ -711,11 +762,14 @@ def sale_sign_amount(call, line, sale_amounts):
 
 def period_share(call, line, sale_amounts, own_orders):
     """What the ledger line adds to its period's totals, as the cash box classifies the rows its
-    call books for it: an order of the program's own (a carrier of change owed) books its rows
-    under the program's terminal, as the cashier's manual charge does."""
+    call books for it: an order of the program's own (`own_orders`, their ID1 by queue id: a
+    carrier of change owed) books its rows under the program's terminal, as the cashier's manual
+    charge does, but the one that pays back what a cancelled order took, in charges."""
     share = Totals()
     own = call.operation == QUEUE_CHARGE and call.queue_id in own_orders
-    if call.operation in (QUEUE_CHARGE, GROUPED_CHARGE) and not own:
+    if own and own_orders[call.queue_id] == CANCELLED_CHARGE:
+        share.cobros = line.net
+    elif call.operation in (QUEUE_CHARGE, GROUPED_CHARGE) and not own:
         if sale_sign_amount(call, line, sale_amounts) > 0:
             share.cobros = line.net
         else:
@@ -757,6 +811,8 @@ def row_share(terminal, id1, cobrado, devuelto, importe):
         share.pagos = devuelto
     elif id1 == ADDED_CHANGE:
         share.ingresos = net
+    elif id1 == CANCELLED_CHARGE:
+        share.cobros = net
     elif id1 != "DAR_CAMBIO":  # a manual or grouped charge
         if refund:
             share.abonos = devuelto
@@ -986,17 +1042,19 @@ def audit(database_path, ledger_path, orders=None, out_of_band=None, machine_mov
     pairs, result.problems = pair_calls(calls, lines)
     awaiting = check_bookings(calls, pairs, rows, result)
     queue = queued_orders(queued, rows)
+    cancelled = cancels(rows, queue)
     if orders is not None:
         amounts = {id1.casefold(): (id1, amount) for id1, amount in orders.items()}
-        check_sales(calls, pairs, queue, amounts, result)
+        check_sales(calls, pairs, queue, cancelled, amounts, result)
     check_carriers(calls, pairs, rows, queue, result)
+    check_cancelled_orders(calls, pairs, rows, queue, cancelled, result)
     check_totals(lines, rows, awaiting, result)
     handovers = closing_handovers(calls, lines, pairs, rows, closings)
     if len(handovers) != len(closings):
         result.problems.append("the machine handed its cash box over in %d closings, the register holds %d" %
                                (len(handovers), len(closings)))
     else:
-        own_orders = {queue_id for queue_id, order in queue.items() if order.own}
+        own_orders = {queue_id: order.id1 for queue_id, order in queue.items() if order.own}
         check_closings(calls, lines, pairs, rows, handovers, closings, sale_amounts, own_orders, database_path,
                        result)
         if window_balance is not None:

@@ -197,7 +197,8 @@ class ReconciliationTest(unittest.TestCase):
              [call(1, paid_in=1250, booked="1", recovery="holdings")],
              [row(1, 1250, estado="ERROR", id1=""), row(2, estado="CANCEL", idcola=1, error="Cobro Anulado")],
              [line(1, 1250, 1250)], {"orders": {"T1": 1250}},
-             ["T1 was paid in full (1250) but is booked as cancelled"], []),
+             ["T1 was paid in full (1250) but is booked as cancelled",
+              "order 1 was cancelled keeping 1250 its customer paid, which no order pays back"], []),
             ("an order no till sent", [], [], [], {"queued": [(1, "X9")], "orders": {"T1": 1250}},
              ["the queue held orders no till sent: X9"], []),
             ("an incident sent back to the queue asks only what its sale still owes",
@@ -206,7 +207,8 @@ class ReconciliationTest(unittest.TestCase):
               row(3, 1250, id1="T1/A1", idcola=2)],
              [line(1, 1250, 500, ok=0, code=12), line(2, 1250, 1250)], {"orders": {"T1": 1250}},
              ["ledger line '2 Charge amount=1250 paidIn=1250 paidOut=0 ok=1 code=0' asked 1250 for journal row 2 "
-              "(ENVIARQZ), which owed 750 (T1)", "the machine took 1750 for T1, whose amount is 1250"], []),
+              "(ENVIARQZ), which owed 750 (T1)", "the machine took 1750 for T1, whose amount is 1250",
+              "order 1 was cancelled keeping 500 its customer paid, which no order pays back"], []),
             ("an incident sent back under another sale's name counts for the sale its link leads to",
              [call(1, amount=500, paid_in=500, booked="1"), call(2, queue=2, amount=1200, ok=0, booked="2"),
               call(3, queue=3, amount=1200, paid_in=1200, booked="4")],
@@ -282,6 +284,45 @@ class ReconciliationTest(unittest.TestCase):
              ["the machine paid out 5500 for " + carried % "s 1, 2"], []),
             ("the carrier closed having paid part", manual, manual_rows(), manual_ledger, {},
              ["the machine paid out 2000 of " + carried % " 1" + ", none of them queued"], []),
+        ])
+
+    def test_what_a_cancelled_order_took_is_paid_back_once_by_the_order_its_cancel_names(self):
+        # T1 of 20.00 jammed once the customer had put 5.00 in, then cancelled: order 2, of the
+        # program's own, carries the 5.00 back to the customer.
+        jam = [call(1, amount=2000, ok=0, paid_in=500, booked="1")]
+        jam_ledger = [line(1, 2000, 500, ok=0, code=12)]
+        sold = {"orders": {"T1": 2000}}
+
+        def cancelled(carrier=2):
+            return [row(1, 500, estado="ERROR", idcola=1, sale=2000),
+                    row(2, estado="CANCEL", idcola=1, error="Cobro Anulado", sale=1500, carries=carrier)]
+
+        def carrier_queued(credit):
+            return {"queued": [queue_row(2, "COBRO_ANULADO", 0, "QZ", credit=credit, id2="T1/A17")]}
+
+        def payout(paid_out):
+            return (jam + [call(2, queue=2, amount=-500, ok=int(paid_out == 500), paid_out=paid_out, booked="3")],
+                    cancelled() + [row(3, 0, paid_out, "OK" if paid_out == 500 else "ERROR", id1="COBRO_ANULADO",
+                                       terminal="QZ", idcola=2, id2="T1/A17", sale=-500)],
+                    jam_ledger + [line(2, -500, 0, paid_out, ok=int(paid_out == 500), code=0 if paid_out == 500 else 4)])
+
+        paid_back, part_paid = payout(500), payout(200)
+        self.check([
+            ("carried, its payout still queued", jam, cancelled(), jam_ledger, {**sold, **carrier_queued(500)}, [], []),
+            ("paid back once", *paid_back, sold, [], []),
+            ("paid back in part, its carrier holding the rest", *part_paid, {**sold, **carrier_queued(300)}, [], []),
+            ("paid back in part, its carrier gone", *part_paid, sold,
+             ["T1 is cancelled, but the machine keeps 300 its customer paid for it",
+              "the machine paid out 200 of the change order 1's cancel owes (500), carried by order 2, none of "
+              "them queued"], []),
+            ("kept, and no order pays it back", jam, cancelled(carrier=0), jam_ledger, sold,
+             ["T1 is cancelled, but the machine keeps 500 its customer paid for it",
+              "order 1 was cancelled keeping 500 its customer paid, which no order pays back"], []),
+            ("a refund's payout cancelled stays the customer's, owed to the shop",
+             [call(1, amount=-2000, ok=0, paid_out=500, booked="1")],
+             [row(1, 0, 500, estado="ERROR", id1="R1", idcola=1, sale=-2000),
+              row(2, estado="CANCEL", id1="R1", idcola=1, error="Cobro Anulado", sale=-1500)],
+             [line(1, -2000, 0, 500, ok=0, code=12)], {"orders": {"R1": -2000}}, [], []),
         ])
 
     def test_the_open_periods_balance_is_what_the_machine_moved_since_the_last_closing(self):

@@ -716,6 +716,65 @@ TEST_F(MainWindowTest, AnularWithoutTheCauseQuestionCancelsAtOnceAndRecordsTheOr
   EXPECT_FALSE(window->estaBloqueada());
 }
 
+// A sale of 20.00 whose charge jammed once the customer had put 5.00 in, then Anular with a
+// cause: a box tells what the customer has paid and that it is owed back, Cancelar its default,
+// so Return cancels nothing; its Aceptar cancels the sale, the change owed is told at once, and the
+// queue shows the order that pays it back, whose Enviar pays the 5.00 out once its own box is
+// answered Aceptar.
+TEST_F(MainWindowTest, AnularOfASaleChargedInPartTellsWhatWasPaidAndItsCarrierPaysItBackOnce) {
+  writeSettings({"MODO=MANUAL"});
+  queueOrder(2000, "T1");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  const auto amount = [](std::int64_t minor) { return GlobalVars::FormatoImporte(minor); };
+  script("Charge error code=12 paidIn=500");
+  dialogs.then(DialogAnswer::Button(1));  // the jam's error
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
+  const auto cause = DialogAnswer::Doing([](monitor::TessivaneDialog& dialog) {
+    auto& entry = dynamic_cast<frmTexto&>(dialog);
+    entry.textBox()->ChangeValue("cliente se fue");
+    entry.boton(0)->Press();
+  });
+
+  dialogs.then(cause);
+  dialogs.then(DialogAnswer::Doing([](monitor::TessivaneDialog& box) { pressKey(box, WXK_RETURN); }));
+  window->grdQZ_Click(1, queueGrid::kCancelColumn);
+  ASSERT_EQ(dialogs.waiting(), 0u);
+  const SeenDialog told = dialogs.seen().back();
+  EXPECT_EQ(told.title, "Monitor - Anular movimiento");
+  EXPECT_EQ(told.text, "Importe de la operación: " + amount(2000) + "\nEl cliente ya ha pagado: " + amount(500) +
+                           "\nSi la anula, se le debe al cliente y se le devuelve con Enviar en un pedido de la "
+                           "cola.\n¿Desea anularla?");
+  EXPECT_EQ(told.buttons, (std::vector<std::string>{"Aceptar", "Cancelar"}));
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"T1", "ERROR"}})) << "Return cancels nothing";
+  EXPECT_EQ(rows("SELECT id1 FROM Cola"), (Rows{{"T1"}}));
+
+  dialogs.then(cause);
+  dialogs.then(DialogAnswer::Button(6));
+  dialogs.then(DialogAnswer::Button(1));  // the change owed, told at once
+  window->grdQZ_Click(1, queueGrid::kCancelColumn);
+  ASSERT_EQ(dialogs.waiting(), 0u);
+  EXPECT_EQ(dialogs.seen().back().title, "Monitor - Cambio debido al cliente");
+  EXPECT_THAT(dialogs.seen().back().text, testing::HasSubstr("COBRO_ANULADO/T1/A17: " + amount(500)));
+  EXPECT_EQ(rows("SELECT id1, estado, error, cambioDebido <> 0 FROM Procesados ORDER BY idQZ").back(),
+            (std::vector<std::string>{"T1", "CANCEL", "Cobro Anulado: cliente se fue", "1"}));
+  EXPECT_EQ(window->filasGrid(), 2);
+  EXPECT_EQ(cell(1, 3), "COBRO_ANULADO");
+  EXPECT_EQ(cell(1, 4), "T1/A17") << "the sale it pays back";
+  EXPECT_EQ(cell(1, queueGrid::kAmountColumn), "Enviar paga el cambio debido: " + amount(500));
+  EXPECT_EQ(programMachine.ledger().size(), 1u) << "the cancel moves nothing";
+
+  dialogs.then(DialogAnswer::Button(4));  // Aceptar on the box ahead of the payout
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_TRUE(runUntil([&] { return programMachine.ledger().size() == 2; }));
+  EXPECT_EQ(programMachine.ledger().back(), "2 Charge amount=-500 paidIn=0 paidOut=500 ok=1 code=0");
+  ASSERT_TRUE(runUntil([&] { return window->filasGrid() == 1; })) << "nothing is left to pay";
+  EXPECT_EQ(rows("SELECT id1, id2, estado, cobrado, devuelto FROM Procesados ORDER BY idQZ").back(),
+            (std::vector<std::string>{"COBRO_ANULADO", "T1/A17", "OK", "0", "500"}));
+  EXPECT_FALSE(window->estaBloqueada());
+}
+
 TEST_F(MainWindowTest, EnviarChargesAnOrderInManualMode) {
   writeSettings({"MODO=MANUAL"});
   queueOrder(1000, "T1");
