@@ -32,7 +32,7 @@ constexpr std::array kCashBoxConcepts{
                 Balance::Net},
     ConceptLine{Origin::Machine, "VACIADO", Condition::None, "vaciado", "VACIADO ", Appended::Formapago, Total::Pagos,
                 Balance::Net},
-    ConceptLine{Origin::Machine, "", Condition::Refund, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
+    ConceptLine{Origin::Machine, "", Condition::RefundOfNoSale, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
                 Total::Abonos, Balance::Net},
     ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing,
                 Total::Cobros, Balance::Net},

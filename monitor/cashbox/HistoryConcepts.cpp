@@ -32,7 +32,7 @@ constexpr std::array kHistoryConcepts{
                 Total::None, Balance::PaidOut},
     ConceptLine{Origin::Machine, "PAGO_CAMBIO", Condition::None, "cambioCancelado", "Cambio cancelado/no autorizado",
                 Appended::Nothing, Total::None, Balance::Net},
-    ConceptLine{Origin::Machine, "", Condition::Refund, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
+    ConceptLine{Origin::Machine, "", Condition::RefundOfNoSale, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
                 Total::None, Balance::PaidOut},
     ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing,
                 Total::None, Balance::Net},

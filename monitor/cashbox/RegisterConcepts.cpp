@@ -36,7 +36,7 @@ constexpr std::array kRegisterConcepts{
     ConceptLine{Origin::Machine, "PAGO", Condition::None, "pago", "Pago", Appended::Error, Total::None, Balance::Net},
     ConceptLine{Origin::Machine, "VACIADO", Condition::None, "vaciado", "VACIADO ", Appended::Formapago, Total::None,
                 Balance::Net},
-    ConceptLine{Origin::Machine, "", Condition::Refund, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
+    ConceptLine{Origin::Machine, "", Condition::RefundOfNoSale, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
                 Total::None, Balance::Net},
     ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing, Total::None,
                 Balance::Net},

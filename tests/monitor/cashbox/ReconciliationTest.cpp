@@ -22,6 +22,7 @@
 #include "monitor/orders/dades.h"
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/EarlierGroupChange.h"
 #include "monitor/queue/ConnectionSequence.h"
 #include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/JournalRecovery.h"
@@ -3481,7 +3482,8 @@ class EarlierGroupChangeTest : public EarlierVersionTest,
   /// The database `name` opened as the program starts on it.
   void startOn(const std::string& name) {
     openEarlierVersion(name);
-    modTessivane::listUntoldChangeOwed();  // as the start does
+    modTessivane::placeEarlierGroupChange();  // as the start does
+    modTessivane::listUntoldChangeOwed();
   }
 
   /// The queued order of that ID1; 0 when none is queued.
@@ -3546,7 +3548,8 @@ TEST_F(EarlierVersionTest, AGroupsChangeTheRefundPaidOutBeforeIsNotOwedAgain) {
   for (const char* commit : {"5ae45b7", "fef4ba7"}) {
     SCOPED_TRACE(commit);
     openEarlierVersion(std::string("group-change-on-the-refund-refund-paid-") + commit);
-    modTessivane::listUntoldChangeOwed();  // as the start does
+    modTessivane::placeEarlierGroupChange();  // as the start does
+    modTessivane::listUntoldChangeOwed();
     EXPECT_TRUE(modTessivane::incidentsOfChangeOwed().empty());
     ASSERT_EQ(readBack("SELECT id1, importe - creditoError FROM Cola"), "('T1', 0)\n") << "paid, owing nothing";
     const std::size_t lines = programMachine->ledger().size();
