@@ -3497,9 +3497,10 @@ class EarlierGroupChangeTest : public EarlierVersionTest,
 }  // namespace
 
 // This version carries the change an earlier version left on the group's refund as change on the
-// group's sale, or, the sale gone, on an order of the program's own as the group's change: the
-// refund's Enviar moves nothing, and the change goes out by Enviar, after a closing, failing first,
-// its link lost part-way or killed once it paid. Whichever, the closings count 25.00 of charges and
+// group's sale, or, the sale gone, on an order of the program's own as the group's change, which
+// neither Anular nor a discard takes and whose sale its till hears pending: the refund's Enviar
+// moves nothing, and the change goes out by Enviar, after a closing, failing first, its link lost
+// part-way or killed once it paid. Whichever, the closings count 25.00 of charges and
 // no refund, as the ledger and the tills' amounts make them, a refund's row is never larger than
 // the refund, and every place that told of the change says where it was paid.
 TEST_P(EarlierGroupChangeTest, TheChangeIsPaidAndCountedAsChangeWhicheverWayItGoesOut) {
@@ -3518,6 +3519,13 @@ TEST_P(EarlierGroupChangeTest, TheChangeIsPaidAndCountedAsChangeWhicheverWayItGo
     listed.push_back(record.error);
   }
   EXPECT_THAT(listed, testing::Each(testing::StartsWith(changeOwedNote(owing))));
+  EXPECT_EQ(stateTold("S|T1"), group.saleGone ? "OK" : "PENDING") << "a sale still queued owes its customer";
+  messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+  EXPECT_FALSE(modTessivane::AnularCola(owing, "Cliente se fue"));
+  for (const std::int64_t incident : telling) {
+    messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+    EXPECT_FALSE(descartarIncidencia(incident, [] { ADD_FAILURE() << "the row is marked"; }));
+  }
 
   const std::size_t lines = programMachine->ledger().size();
   processor.EnviarCola(refund);
@@ -3526,6 +3534,7 @@ TEST_P(EarlierGroupChangeTest, TheChangeIsPaidAndCountedAsChangeWhicheverWayItGo
   payChangeOwed(owing, way);
   EXPECT_EQ(count("Cola"), 0);
   EXPECT_EQ(chargesNet(), 2500) << "the machine keeps what the sale and the refund come to";
+  EXPECT_EQ(stateTold("S|T1") + " " + stateTold("S|T2"), "OK OK");
 
   expectEveryPlaceSaysTheChangeWasPaid(telling, paidBy);
   expectCountedAsWhenTheChangeCameBackAtOnce(refund, 3000, -500);
