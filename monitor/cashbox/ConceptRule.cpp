@@ -37,7 +37,7 @@ constexpr std::array kCashBoxConcepts{
                 "Cambio debido pagado - ", Appended::Id2, Total::Cobros, Balance::Net},
     ConceptLine{Origin::Machine, modQZ::kCancelledChargeCode, Condition::None, "cambioDebidoDe", "Cambio debido - ",
                 Appended::Id2, Total::Cobros, Balance::Net},
-    ConceptLine{Origin::Machine, "", Condition::Refund, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
+    ConceptLine{Origin::Machine, "", Condition::RefundOfNoSale, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
                 Total::Abonos, Balance::Net},
     ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing,
                 Total::Cobros, Balance::Net},

@@ -43,7 +43,8 @@ struct ConceptLine {
     None,
     Refund,        // cobrado 0 and devuelto above 0
     // As Refund, on a row whose importeVenta is not above 0: what a sale's row pays out is the
-    // change it gives back, whenever it goes out.
+    // change it gives back, whenever it goes out, and so is what the program's own order that
+    // carries a group's change pays out on the group's charge.
     RefundOfNoSale,
     PositiveSale,  // importeVenta above 0
     ChangeOwed,    // the row tells of change a customer is owed

@@ -36,7 +36,7 @@ constexpr std::array kHistoryConcepts{
                 "Cambio debido pagado - ", Appended::Id2, Total::None, Balance::Net},
     ConceptLine{Origin::Machine, modQZ::kCancelledChargeCode, Condition::None, "cambioDebidoDe", "Cambio debido - ",
                 Appended::Id2, Total::None, Balance::Net},
-    ConceptLine{Origin::Machine, "", Condition::Refund, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
+    ConceptLine{Origin::Machine, "", Condition::RefundOfNoSale, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
                 Total::None, Balance::PaidOut},
     ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing,
                 Total::None, Balance::Net},

@@ -108,15 +108,17 @@ std::int32_t changeOwedBy(std::int64_t incident) {
   return order != 0 && owesChange(order) ? order : 0;
 }
 
-std::int32_t queueChangeOwed(const std::string& code, const std::string& concepto, std::int64_t owed) {
+std::int32_t queueChangeOwed(const std::string& code, const std::string& concepto, std::int64_t owed,
+                             std::int64_t importe) {
   modQZ::PedidoCola order;
   order.fecha = monitor::now();
+  order.importe = importe;
   order.id1 = code;
   order.id2 = concepto;
   order.terminal = std::string(modQZ::kMachineTerminal);
   const std::int32_t idQZ = modQZ::AñadirCola("CAMBIO_DEBIDO", order, false);
   if (idQZ == 0) throw DatabaseError(SQLITE_ERROR, "no se ha podido dejar en la cola el cambio debido");
-  EditarColaCredito(idQZ, owed);
+  EditarColaCredito(idQZ, importe + owed);
   marcarManual({idQZ});
   return idQZ;
 }

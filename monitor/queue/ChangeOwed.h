@@ -56,8 +56,10 @@ std::int32_t changeOwedBy(std::int64_t incident);
 
 /// Queues, inside the caller's transaction, an order of the monitor's own (Terminal "QZ", the
 /// operation's `code` in ID1 and its `concepto` in ID2) that pays out `owed` at its next send,
-/// left to the cashier; its key. Throws DatabaseError.
-std::int32_t queueChangeOwed(const std::string& code, const std::string& concepto, std::int64_t owed);
+/// left to the cashier; its key. `importe`, what the call whose change it carries charged (a
+/// group's net sale), makes its payout change given back on that charge. Throws DatabaseError.
+std::int32_t queueChangeOwed(const std::string& code, const std::string& concepto, std::int64_t owed,
+                             std::int64_t importe = 0);
 
 /// The incident that tells of the change the order `idQZ` owes, as the register lists it.
 modQZ::FilaProcesado changeOwedIncident(const std::string& code, std::int32_t idQZ, std::int64_t owed);

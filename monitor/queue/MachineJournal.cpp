@@ -221,6 +221,13 @@ std::optional<JournalEntry> nextCall(std::int64_t id) {
   return next.front();
 }
 
+std::optional<JournalEntry> lastGroupedChargeOf(std::int32_t queueId) {
+  std::vector<JournalEntry> calls = entries(
+      "operation = ?2 AND instr(',' || reference || ',', ',' || ?1 || ',') > 0 ORDER BY id DESC LIMIT 1", queueId);
+  if (calls.empty()) return std::nullopt;
+  return calls.front();
+}
+
 std::optional<JournalEntry> callAwaitingWord(std::int32_t queueId) {
   if (queueId <= 0) return std::nullopt;
   std::vector<JournalEntry> calls =

@@ -102,6 +102,9 @@ std::optional<JournalEntry> journalEntry(std::int64_t id);
 /// it held after this one.
 std::optional<JournalEntry> nextCall(std::int64_t id);
 
+/// The latest grouped charge that covered the queued order, if any.
+std::optional<JournalEntry> lastGroupedChargeOf(std::int32_t queueId);
+
 /// The latest interrupted call that served the queued order, its own or a grouped charge's,
 /// whose outcome the machine could not tell (unexplained or unknown) and on which no user has
 /// given word yet.

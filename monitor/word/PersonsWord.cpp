@@ -49,9 +49,12 @@ bool wordAtEnviar(std::int32_t idQZ, const AmountPrompt& askPaid) {
 
 WordAtTheRegister wordAtTheRegister(const JournalEntry& call, const AmountPrompt& askMoved) {
   if (call.recovery == Recovery::Confirmed) {
-    tell("operacionYaConfirmada",
-         "Lo que movió la máquina en esta operación interrumpida ya está registrado según un usuario; no se puede "
-         "reenviar");
+    modQZ::Mensaje("",
+                   ModIdi::TextoComun("operacionYaConfirmadaSegun",
+                                      "Lo que movió la máquina en esta operación interrumpida ya está registrado según") +
+                       " " + whoseWordSettled(call) + "; " +
+                       ModIdi::TextoComun("noSePuedeReenviar", "no se puede reenviar"),
+                   0);
     return WordAtTheRegister::Refused;
   }
   // An order still queued takes the word at Enviar, which then charges what is left.

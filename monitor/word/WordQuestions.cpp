@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/GlobalVars.h"
@@ -17,6 +18,9 @@ constexpr int kOkStyle = 0;
 constexpr int kYesNoStyle = 4;
 constexpr int kYes = 6;
 constexpr int kNo = 7;
+// Whose word a row records: "Según" and the user, or what was said where no user is set up.
+constexpr std::string_view kAccordingTo = "Según ";
+constexpr std::string_view kAsSaid = "lo indicado";
 
 std::int64_t magnitude(std::int64_t amount) { return amount < 0 ? -amount : amount; }
 
@@ -203,7 +207,14 @@ std::string wordText(const JournalEntry& call, const Word& word) {
 
 std::string accordingToTheWord() {
   const std::string user = GlobalVars::seguretat().GetNom();
-  return "Según " + (user.empty() ? std::string("lo indicado") : user);
+  return std::string(kAccordingTo) + (user.empty() ? std::string(kAsSaid) : user);
+}
+
+std::string whoseWordSettled(const JournalEntry& call) {
+  std::string_view said = call.outcome ? std::string_view(call.outcome->text) : std::string_view();
+  said = said.starts_with(kAccordingTo) ? said.substr(kAccordingTo.size()) : std::string_view();
+  while (!said.empty() && said.back() == ' ') said.remove_suffix(1);
+  return std::string(said.empty() ? kAsSaid : said);
 }
 
 std::string holdingsAroundCall(const JournalEntry& call) {

@@ -32,6 +32,11 @@ std::string wordText(const JournalEntry& call, const Word& word);
 /// where no user is set up.
 std::string accordingToTheWord();
 
+/// Whose word settled the call, as the journal keeps it (accordingToTheWord, or an earlier
+/// version's "Según" and a name that may be empty): the user's name, or "lo indicado" where no
+/// user was identified.
+std::string whoseWordSettled(const JournalEntry& call);
+
 /// What the machine held before an interrupted call and after it, and the difference, as a
 /// person reads them; that nothing could tell when one of them is not known.
 std::string holdingsAroundCall(const JournalEntry& call);

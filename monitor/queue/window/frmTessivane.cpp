@@ -43,6 +43,7 @@
 #include "monitor/machine/ModTessivane.h"
 #include "monitor/orders/BarcodeOrder.h"
 #include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/EarlierGroupChange.h"
 #include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueCancel.h"
@@ -412,8 +413,10 @@ bool frmTessivane::Cargar() {
   monitor::guarded([] {
     modTessivane::settleInterruptedCalls();
   });
-  // A database busy now leaves the change it owes unlisted until the next start; nothing waits on it.
+  // A database busy now leaves the change it owes unplaced and unlisted until the next start;
+  // nothing waits on it.
   try {
+    modTessivane::placeEarlierGroupChange();
     modTessivane::listUntoldChangeOwed();
   } catch (const DatabaseError& error) {
     modQZ::EscribirLog("CAMBIO_DEBIDO_SIN_INCIDENCIA_ERROR_" + std::to_string(error.code()) + " - " +

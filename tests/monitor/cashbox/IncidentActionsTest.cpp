@@ -30,14 +30,15 @@ class IncidentActionsTest : public CashBoxTest {
   }
 
   /// The incident of an interrupted call of 50.00 out whose move no reading could tell,
-  /// settled as `recovery`.
-  std::int64_t storeUntoldCall(const std::string& operation, const std::string& recovery) {
+  /// settled as `recovery`; `said`, whose word settled it, as the journal keeps it.
+  std::int64_t storeUntoldCall(const std::string& operation, const std::string& recovery,
+                               const std::string& said = "") {
     const std::int64_t incident =
         store(StoredRow::machine(operation, -5000, 0, 0).withEstado("ERROR").withError("Saldo antes 100, después 80"));
     Statement journal = modQZ::ConexionBD().prepare(
-        "INSERT INTO MachineJournal (operation, queueId, amount, state, recovery, booked) "
-        "VALUES (?1, 7, -5000, 'resolved', ?2, ?3)");
-    journal.bind(1, operation).bind(2, recovery).bind(3, std::to_string(incident));
+        "INSERT INTO MachineJournal (operation, queueId, amount, state, recovery, booked, ok, text) "
+        "VALUES (?1, 7, -5000, 'resolved', ?2, ?3, CASE ?4 WHEN '' THEN NULL ELSE 0 END, ?4)");
+    journal.bind(1, operation).bind(2, recovery).bind(3, std::to_string(incident)).bind(4, said);
     journal.run();
     return incident;
   }
@@ -100,8 +101,9 @@ TEST_F(IncidentActionsTest, RefusalsComeInTheirOrderAndChangeNothing) {
   const auto machineIncident = [this](const std::string& code, std::int64_t amount) {
     return [this, code, amount] { return store(StoredRow::machine(code, amount, 0, 0).withEstado("ERROR")); };
   };
-  const auto untoldCall = [this](const std::string& operation, const std::string& recovery) {
-    return [this, operation, recovery] { return storeUntoldCall(operation, recovery); };
+  const auto untoldCall = [this](const std::string& operation, const std::string& recovery,
+                                 const std::string& said = "") {
+    return [this, operation, recovery, said] { return storeUntoldCall(operation, recovery, said); };
   };
   const Case cases[] = {
       {"payment", machineIncident("PAGO", 500), "no puede ser enviada automáticamente"},
@@ -122,8 +124,20 @@ TEST_F(IncidentActionsTest, RefusalsComeInTheirOrderAndChangeNothing) {
          return storeUntoldCall("ENVIARQZ", "unexplained");
        },
        "pulse Enviar en su pedido"},
-      {"a payout a death cut off, on which a user has given word", untoldCall("COBRO_MANUAL", "confirmed"),
-       "ya está registrado según un usuario"},
+      {"a payout a death cut off, on which Ana has given word", untoldCall("COBRO_MANUAL", "confirmed", "Según Ana"),
+       "ya está registrado según Ana; no se puede reenviar"},
+      {"a payout a death cut off, on which a word was given where no user is set up",
+       untoldCall("COBRO_MANUAL", "confirmed", "Según lo indicado"), "ya está registrado según lo indicado;"},
+      {"a payout a death cut off, on which an earlier version took a word naming no user",
+       untoldCall("COBRO_MANUAL", "confirmed", "Según "), "ya está registrado según lo indicado;"},
+      {"the incident of change owed a word confirmed, which its order has paid since",
+       [this] {
+         const std::int64_t incident = storeUntoldCall("COBRO_MANUAL", "confirmed", "Según lo indicado");
+         modQZ::ConexionBD().execute("UPDATE Procesados SET cambioDebido = 9 WHERE idQZ = " + std::to_string(incident));
+         ofOrder(9, store(StoredRow::machine("COBRO_MANUAL", 0, 0, 1000).withId2("Caja")));
+         return incident;
+       },
+       "Cambio debido al cliente: pagado en COBRO_MANUAL/Caja\nEsta incidencia no se puede reenviar"},
       {"grouped charge's incident",
        [this] { return storeIncident("T1 + T2/A", 900); },
        "no puede ser enviada automáticamente"},
@@ -352,7 +366,7 @@ TEST_F(IncidentActionsTest, AWordOnAnOperationNeedsThePayoutRightAndAnAmountItCa
             "('COBRO_MANUAL', -5000, 0, 2000, 'CANCEL')\n");
   EXPECT_EQ(readBack("SELECT recovery, booked FROM MachineJournal"),
             "('confirmed', '" + std::to_string(incident) + "," + std::to_string(incident + 1) + "')\n");
-  messages.expect("", "ya está registrado según un usuario");
+  messages.expect("", "ya está registrado según berta;");
   EXPECT_EQ(resend(incident), ResendOutcome::Refused) << "the word is given once";
 }
 

@@ -23,6 +23,7 @@
 #include "monitor/orders/dades.h"
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/EarlierGroupChange.h"
 #include "monitor/queue/ConnectionSequence.h"
 #include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/JournalRecovery.h"
@@ -665,6 +666,18 @@ enum class LedgerCall { Sale, Cashiers };
 // Where the change a customer is owed rests until a send pays it out.
 enum class Owing { GroupsLastOrderASale, GroupsLastOrderARefund, TheOrdersOwn, AManualChargesCarrier };
 
+// How a group's change goes out: at once, or, the machine short of change at the group, by the
+// send of the order that owes it, as that send goes.
+enum class GroupChange { AtOnce, Enviar, AfterAClosing, KilledOnceItPaid, LinkLostPartWay, FailingFirst };
+
+const char* groupChangeName(GroupChange way) {
+  static const char* const names[] = {"AtOnce",          "Enviar",          "AfterAClosing",
+                                      "KilledOnceItPaid", "LinkLostPartWay", "FailingFirst"};
+  return names[static_cast<int>(way)];
+}
+
+void PrintTo(GroupChange way, std::ostream* out) { *out << groupChangeName(way); }
+
 // The cash period and its closing against the machine's ledger, after calls that kept money
 // without completing.
 class CashPeriodTest : public MachineOperationTest {
@@ -874,6 +887,74 @@ class CashPeriodTest : public MachineOperationTest {
     EXPECT_NE(log.find(what, logged), std::string::npos) << log.substr(logged);
     EXPECT_EQ(programMachine->ledger().size(), lines) << "the machine handed nothing over";
     EXPECT_EQ(count("Cierres"), 0);
+  }
+
+  /// The change `order` owes paid out by its send, the cashier saying yes to each box that names
+  /// what it pays, as `way` goes.
+  void payChangeOwed(std::int32_t order, GroupChange way) {
+    const std::string paysOut = "la máquina pagará al cliente: " + changeOwed(order);
+    switch (way) {
+      case GroupChange::AtOnce:
+        break;
+      case GroupChange::KilledOnceItPaid:
+        callCutOff({"ENVIARQZ", order, -owedAmount(order), ""}, "Charge ok");
+        break;
+      case GroupChange::AfterAClosing:
+        cashBox->cargarMovimientos();  // as the cash-box window opens
+        cashBox->cerrar(CashBox::Closing::OptimalLevels);
+        [[fallthrough]];
+      case GroupChange::Enviar:
+        messages.expect("Confirmación de Operación Parcial", paysOut, 1);
+        processor.EnviarCola(order);
+        break;
+      case GroupChange::LinkLostPartWay:
+        script("Charge lost paidOut=2000");
+        messages.expect("Confirmación de Operación Parcial", paysOut, 1);
+        processor.EnviarCola(order);  // sent again once connected: Aceptar on the box of what is left
+        break;
+      case GroupChange::FailingFirst:
+        script("Charge error code=4 paidOut=2000 text=Sin cambio");
+        messages.expect("Confirmación de Operación Parcial", paysOut, 1);
+        processor.EnviarCola(order);
+        messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: " + changeOwed(order), 1);
+        processor.EnviarCola(order);  // the rest
+        break;
+    }
+  }
+
+  /// Every closing made so far counts the group of T1 of `first` and T2 of `last`, one of them the
+  /// refund the queued order `refund` was, as the machine giving the group's change at once counts
+  /// it: the sales' net in charges and nothing in refunds, the history telling no refund; no row
+  /// of the refund is larger than it; and the auditor, given the tills' amounts, finds every cent
+  /// booked once.
+  void expectCountedAsWhenTheChangeCameBackAtOnce(std::int32_t refund, std::int64_t first, std::int64_t last) {
+    EXPECT_EQ(readBack("SELECT sum(cobros), sum(abonos) FROM Cierres"), "(" + std::to_string(first + last) + ", 0)\n")
+        << "as the machine giving the change at once books it";
+    EXPECT_THAT(historyConceptsOfTheClosings(), testing::Each(testing::Not(testing::StartsWith("Abono"))));
+    const std::string refunded = std::to_string(-std::min(first, last));
+    EXPECT_EQ(readBack("SELECT importeVenta, cobrado, devuelto FROM Procesados WHERE idcola = " + std::to_string(refund) +
+                       " AND (abs(importeVenta) > " + refunded + " OR devuelto > " + refunded + ")"),
+              "")
+        << "a refund's row is never larger than the refund";
+    EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"T1", first}, {"T2", last}}), "");
+  }
+
+  /// What `order` owes its customer; 0 when it is not queued.
+  std::int64_t owedAmount(std::int32_t order) {
+    Statement owing = modQZ::ConexionBD().prepare("SELECT coalesce(creditoError, 0) - importe FROM Cola WHERE idQZ = ?1");
+    owing.bind(1, order);
+    return owing.step() ? owing.integer(0) : 0;
+  }
+
+  /// The history's concepts of every closing's rows, with their amounts.
+  std::vector<std::string> historyConceptsOfTheClosings() {
+    std::vector<std::string> concepts;
+    for (std::int64_t closing = 1; closing <= count("Cierres"); ++closing) {
+      for (const PeriodMovement& row : loadPeriodMovements(modQZ::ConexionBD(), closingMovements(closing)).movements) {
+        concepts.push_back(row.concepto + " " + GlobalVars::FormatoImporte(row.importeVenta));
+      }
+    }
+    return concepts;
   }
 
   /// What `order` owes its customer, as a person reads it; what its Enviar pays out.
@@ -3786,6 +3867,115 @@ INSTANTIATE_TEST_SUITE_P(Versions, EarlierTillTest,
 
 namespace {
 
+// A database an earlier version wrote (earlier-version/group-change-on-the-refund-<commit> and
+// -sale-gone-<commit>): T1's sale of 30.00 and T2's refund of 5.00 charged together with a 50.00
+// note the machine had no change for, that version leaving the 25.00 of change on the refund, the
+// group's last order, and the sale, paid, still queued or closed by its Enviar.
+struct EarlierGroup {
+  const char* commit;
+  bool saleGone;
+};
+
+void PrintTo(const EarlierGroup& group, std::ostream* out) {
+  *out << group.commit << (group.saleGone ? "_SaleGone" : "");
+}
+
+class EarlierGroupChangeTest : public EarlierVersionTest,
+                               public testing::WithParamInterface<std::tuple<EarlierGroup, GroupChange>> {
+ protected:
+  /// The database `name` opened as the program starts on it.
+  void startOn(const std::string& name) {
+    openEarlierVersion(name);
+    modTessivane::placeEarlierGroupChange();  // as the start does
+    modTessivane::listUntoldChangeOwed();
+  }
+
+  /// The queued order of that ID1; 0 when none is queued.
+  static std::int32_t queued(const std::string& id1) {
+    Statement order = modQZ::ConexionBD().prepare("SELECT idQZ FROM Cola WHERE id1 = ?1");
+    order.bind(1, id1);
+    return static_cast<std::int32_t>(order.step() ? order.integer(0) : 0);
+  }
+};
+
+}  // namespace
+
+// This version carries the change an earlier version left on the group's refund as change on the
+// group's sale, or, the sale gone, on an order of the program's own as the group's change, which
+// neither Anular nor a discard takes and whose sale its till hears pending: the refund's Enviar
+// moves nothing, and the change goes out by Enviar, after a closing, failing first, its link lost
+// part-way or killed once it paid. Whichever, the closings count 25.00 of charges and
+// no refund, as the ledger and the tills' amounts make them, a refund's row is never larger than
+// the refund, and every place that told of the change says where it was paid.
+TEST_P(EarlierGroupChangeTest, TheChangeIsPaidAndCountedAsChangeWhicheverWayItGoesOut) {
+  const auto& [group, way] = GetParam();
+  startOn(std::string("group-change-on-the-refund-") + (group.saleGone ? "sale-gone-" : "") + group.commit);
+  const std::int32_t refund = queued("T2");
+  ASSERT_NE(refund, 0);
+  EXPECT_FALSE(modTessivane::owesChange(refund)) << "the refund keeps what it owes, and nothing more";
+  const std::int32_t owing = queued(group.saleGone ? "T1 + T2" : "T1");
+  ASSERT_TRUE(modTessivane::owesChange(owing));
+  EXPECT_EQ(changeOwed(owing), "25.00");
+  const std::vector<std::int64_t> telling = modTessivane::incidentsOfChangeOwed();
+  ASSERT_FALSE(telling.empty()) << "the register lists the change owed";
+  std::vector<std::string> listed;
+  for (const RegisterRecord& record : loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records) {
+    listed.push_back(record.error);
+  }
+  EXPECT_THAT(listed, testing::Each(testing::StartsWith(changeOwedNote(owing))));
+  EXPECT_EQ(stateTold("S|T1"), group.saleGone ? "OK" : "PENDING") << "a sale still queued owes its customer";
+  messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+  EXPECT_FALSE(modTessivane::AnularCola(owing, "Cliente se fue"));
+  for (const std::int64_t incident : telling) {
+    messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+    EXPECT_FALSE(descartarIncidencia(incident, [] { ADD_FAILURE() << "the row is marked"; }));
+  }
+
+  const std::size_t lines = programMachine->ledger().size();
+  processor.EnviarCola(refund);
+  EXPECT_EQ(programMachine->ledger().size(), lines) << "nothing of the refund is left to move";
+  const std::string paidBy = ticket(owing);
+  payChangeOwed(owing, way);
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(chargesNet(), 2500) << "the machine keeps what the sale and the refund come to";
+  EXPECT_EQ(stateTold("S|T1") + " " + stateTold("S|T2"), "OK OK");
+
+  expectEveryPlaceSaysTheChangeWasPaid(telling, paidBy);
+  expectCountedAsWhenTheChangeCameBackAtOnce(refund, 3000, -500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, EarlierGroupChangeTest,
+    testing::Combine(testing::Values(EarlierGroup{"5ae45b7", false}, EarlierGroup{"5ae45b7", true},
+                                     EarlierGroup{"fef4ba7", false}, EarlierGroup{"fef4ba7", true}),
+                     testing::Values(GroupChange::Enviar, GroupChange::AfterAClosing, GroupChange::FailingFirst,
+                                     GroupChange::LinkLostPartWay, GroupChange::KilledOnceItPaid)),
+    [](const testing::TestParamInfo<std::tuple<EarlierGroup, GroupChange>>& info) {
+      const EarlierGroup& group = std::get<0>(info.param);
+      return std::string(group.commit) + (group.saleGone ? "_SaleGone_" : "_") + groupChangeName(std::get<1>(info.param));
+    });
+
+// The refund's send paid the change out in that version, as that version booked it: this one finds
+// nothing owed, lists nothing, and the sale's Enviar moves nothing more.
+TEST_F(EarlierVersionTest, AGroupsChangeTheRefundPaidOutBeforeIsNotOwedAgain) {
+  for (const char* commit : {"5ae45b7", "fef4ba7"}) {
+    SCOPED_TRACE(commit);
+    openEarlierVersion(std::string("group-change-on-the-refund-refund-paid-") + commit);
+    modTessivane::placeEarlierGroupChange();  // as the start does
+    modTessivane::listUntoldChangeOwed();
+    EXPECT_TRUE(modTessivane::incidentsOfChangeOwed().empty());
+    ASSERT_EQ(readBack("SELECT id1, importe - creditoError FROM Cola"), "('T1', 0)\n") << "paid, owing nothing";
+    const std::size_t lines = programMachine->ledger().size();
+    processor.EnviarCola(static_cast<std::int32_t>(highest("idQZ", "Cola")));
+    EXPECT_EQ(programMachine->ledger().size(), lines);
+    EXPECT_EQ(count("Cola"), 0);
+    EXPECT_EQ(chargesNet(), 2500) << "the change paid out once";
+    EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+  }
+}
+
+namespace {
+
 // How the send that pays out the change owed stops once the machine paid 20.00 of it: the
 // program killed in the call (the word then given at Enviar), the machine failing for lack of
 // coins, or the link lost (the send then moving the rest on the box that says so).
@@ -3872,57 +4062,8 @@ void PrintTo(const SaleAndRefund& group, std::ostream* out) { *out << group.name
 
 const SaleAndRefund kSalesAndRefunds[] = {{"RefundLast", 3000, -500}, {"SaleLast", -500, 3000}};
 
-// How the group's change goes out: at once, or, the machine short of change at the group, by the
-// send of the order that owes it, as that send goes.
-enum class GroupChange { AtOnce, Enviar, AfterAClosing, KilledOnceItPaid, LinkLostPartWay };
-
-const char* groupChangeName(GroupChange way) {
-  static const char* const names[] = {"AtOnce", "Enviar", "AfterAClosing", "KilledOnceItPaid", "LinkLostPartWay"};
-  return names[static_cast<int>(way)];
-}
-
 class GroupChangeTest : public ResendFixture,
-                        public testing::WithParamInterface<std::tuple<SaleAndRefund, GroupChange>> {
- protected:
-  /// The change `order` owes paid out by its send, the cashier saying yes to the box that names
-  /// it, as `way` goes.
-  void payLater(std::int32_t order, GroupChange way) {
-    const std::string paysOut = "la máquina pagará al cliente: " + changeOwed(order);
-    switch (way) {
-      case GroupChange::AtOnce:
-        break;
-      case GroupChange::KilledOnceItPaid:
-        callCutOff({"ENVIARQZ", order, -kChange, ""}, "Charge ok");
-        break;
-      case GroupChange::AfterAClosing:
-        cashBox->cargarMovimientos();  // as the cash-box window opens
-        cashBox->cerrar(CashBox::Closing::OptimalLevels);
-        [[fallthrough]];
-      case GroupChange::Enviar:
-        messages.expect("Confirmación de Operación Parcial", paysOut, 1);
-        processor.EnviarCola(order);
-        break;
-      case GroupChange::LinkLostPartWay:
-        script("Charge lost paidOut=2000");
-        messages.expect("Confirmación de Operación Parcial", paysOut, 1);
-        processor.EnviarCola(order);  // sent again once connected: Aceptar on the box of what is left
-        break;
-    }
-  }
-
-  /// The history's concepts of every closing's rows.
-  std::vector<std::string> historyConceptsOfTheClosings() {
-    std::vector<std::string> concepts;
-    for (std::int64_t closing = 1; closing <= count("Cierres"); ++closing) {
-      for (const PeriodMovement& row : loadPeriodMovements(modQZ::ConexionBD(), closingMovements(closing)).movements) {
-        concepts.push_back(row.concepto + " " + GlobalVars::FormatoImporte(row.importeVenta));
-      }
-    }
-    return concepts;
-  }
-
-  static constexpr std::int64_t kChange = 2500;
-};
+                        public testing::WithParamInterface<std::tuple<SaleAndRefund, GroupChange>> {};
 
 }  // namespace
 
@@ -3970,22 +4111,14 @@ TEST_P(GroupChangeTest, AGroupsChangeIsChangeGivenBackWhenEverItGoesOut) {
       EXPECT_EQ(resendSayingYes(incident).second, ResendOutcome::Refused) << "the group's incident " << incident;
     }
     EXPECT_EQ(programMachine->ledger().size(), lines) << "Reenviar moves none of the group's money";
-    payLater(owing, way);
+    payChangeOwed(owing, way);
   }
   EXPECT_EQ(count("Cola"), 0);
   EXPECT_EQ(chargesNet(), group.first + group.last) << "the machine keeps what the sales come to";
 
   cashBox->cargarMovimientos();
   cashBox->cerrar(CashBox::Closing::OptimalLevels);
-  EXPECT_EQ(readBack("SELECT sum(cobros), sum(abonos) FROM Cierres"),
-            "(" + std::to_string(group.first + group.last) + ", 0)\n")
-      << "as the machine giving the change at once books it";
-  EXPECT_THAT(historyConceptsOfTheClosings(), testing::Each(testing::Not(testing::StartsWith("Abono"))));
-  EXPECT_EQ(readBack("SELECT importeVenta, cobrado, devuelto FROM Procesados WHERE idcola = " + std::to_string(refund) +
-                     " AND (abs(importeVenta) > 500 OR devuelto > 500)"),
-            "")
-      << "a refund's row is never larger than the refund";
-  EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"T1", group.first}, {"T2", group.last}}), "");
+  expectCountedAsWhenTheChangeCameBackAtOnce(refund, group.first, group.last);
 }
 
 INSTANTIATE_TEST_SUITE_P(

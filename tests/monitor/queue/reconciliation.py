@@ -521,11 +521,11 @@ def charge_sales(call, line, orders, sales, audit):
     others), and one that took more (a customer who paid more and got no change back) leaves the
     excess, the change, with the last sale (the last order when none is a sale), whose next send
     pays it back; one that took less is credited first to last, each up to what it owes, and the
-    last takes what is left."""
+    last takes what is left. The sale that holds the change, if any."""
     unknown = [queue_id for queue_id in call.orders() if queue_id not in orders]
     if unknown:
         audit.problems.append("%s charges queue orders no queue or register row holds: %s" % (call.name(), unknown))
-        return
+        return None
     charged = [sale_of(orders[queue_id], sales) for queue_id in call.orders()]
     owed = sum(sale.owes for sale in charged)
     if line.operation == "Charge" and line.amount != owed:
@@ -549,24 +549,46 @@ def charge_sales(call, line, orders, sales, audit):
         elif sale.taken < sale.amount < 0:
             audit.problems.append("ledger line %r paid %s out %d beyond its refund of %d" % (
                 line.text, sale.id1, sale.amount - sale.taken, -sale.amount))
+    return charged[holder] if whole and line.net > owed else None
 
 
-def check_sales(calls, pairs, orders, cancelled, amounts, audit):
+def group_carriers(calls, rows, orders):
+    """The orders of the program's own that carry a grouped charge's change, none of its sales
+    being queued to pay it out: {carrier's queue id: the grouped charge's journal row}, as the
+    incident the grouped charge booked names it."""
+    carried = {}
+    for call in calls:
+        if call.operation != GROUPED_CHARGE:
+            continue
+        for key in call.booked:
+            carrier = orders.get(rows[key].carries) if key in rows else None
+            if carrier is not None and carrier.own:
+                carried[carrier.queue_id] = call.id
+    return carried
+
+
+def check_sales(calls, pairs, rows, orders, cancelled, amounts, audit):
     """Per ID1, from the ledger and the amounts the tills sent: each charge asks what its sales
-    owe, and what the machine took against how the sale was booked at last. What the order of
-    the program's own that a cancel names pays out goes back to the cancelled order's sale, which
-    keeps nothing of its customer's once that is paid."""
+    owe, and what the machine took against how the sale was booked at last; what an order of the
+    program's own pays out of a grouped charge's change goes back to the sale that holds it, and
+    what the order of the program's own that a cancel names pays out goes back to the cancelled
+    order's sale, which keeps nothing of its customer's once that is paid."""
     sales = {key: Sale(id1, amount) for key, (id1, amount) in amounts.items()}
     paying_back = {cancel.carries: queue_id for queue_id, cancel in cancelled.items() if cancel.carries}
     strangers = sorted({order.id1 for order in orders.values() if not order.own and not sale_of(order, sales)})
     if strangers:
         audit.problems.append("the queue held orders no till sent: %s" % ", ".join(strangers))
         return
+    carried = group_carriers(calls, rows, orders)
+    holders = {}  # a grouped charge's journal row id: the sale holding the change it was paid beyond its sum
     for call in calls:
-        if call.id in pairs and call.orders() and not all(orders.get(id, QueuedOrder(id, "")).own
-                                                            for id in call.orders()):
-            charge_sales(call, pairs[call.id], orders, sales, audit)
-        elif call.id in pairs and call.operation == QUEUE_CHARGE and call.queue_id in paying_back:
+        if call.id not in pairs:
+            continue
+        if call.orders() and not all(orders.get(id, QueuedOrder(id, "")).own for id in call.orders()):
+            holders[call.id] = charge_sales(call, pairs[call.id], orders, sales, audit)
+        elif call.queue_id in carried and holders.get(carried[call.queue_id]):
+            holders[carried[call.queue_id]].taken += pairs[call.id].net  # the group's change paid back
+        elif call.operation == QUEUE_CHARGE and call.queue_id in paying_back:
             paid_back = sale_of(orders[paying_back[call.queue_id]], sales)
             if paid_back:
                 paid_back.taken += pairs[call.id].net
@@ -762,9 +784,10 @@ def sale_sign_amount(call, line, sale_amounts):
 
 def period_share(call, line, sale_amounts, own_orders):
     """What the ledger line adds to its period's totals, as the cash box classifies the rows its
-    call books for it: an order of the program's own (`own_orders`, their ID1 by queue id: a
-    carrier of change owed) books its rows under the program's terminal, as the cashier's manual
-    charge does, but the one that pays back what a cancelled order took, in charges."""
+    call books for it: an order of the program's own (a carrier of change owed; `own_orders` gives
+    each one's ID1 by its queue id) books its rows under the program's terminal, as the cashier's
+    manual charge does, or, carrying a group's change, as the group's charge does, and the one that
+    pays back what a cancelled order took, in charges."""
     share = Totals()
     own = call.operation == QUEUE_CHARGE and call.queue_id in own_orders
     if own and own_orders[call.queue_id] == CANCELLED_CHARGE:
@@ -775,7 +798,10 @@ def period_share(call, line, sale_amounts, own_orders):
         else:
             share.abonos = line.paid_out
     elif call.operation == MANUAL_CHARGE or own:
-        if line.paid_in == 0 and line.paid_out > 0:
+        # a carrier of a group's change holds the group's charge as its amount: what it pays out
+        # is change given back on that charge; a manual charge's order books as its manual charge
+        on_a_sale = own and own_orders[call.queue_id] != MANUAL_CHARGE and sale_amounts.get(call.queue_id, 0) > 0
+        if line.paid_in == 0 and line.paid_out > 0 and not on_a_sale:
             share.abonos = line.paid_out
         else:
             share.cobros = line.net
@@ -814,7 +840,7 @@ def row_share(terminal, id1, cobrado, devuelto, importe):
     elif id1 == CANCELLED_CHARGE:
         share.cobros = net
     elif id1 != "DAR_CAMBIO":  # a manual or grouped charge
-        if refund:
+        if refund and (id1 == MANUAL_CHARGE or importe <= 0):
             share.abonos = devuelto
         else:
             share.cobros = net
@@ -1045,7 +1071,7 @@ def audit(database_path, ledger_path, orders=None, out_of_band=None, machine_mov
     cancelled = cancels(rows, queue)
     if orders is not None:
         amounts = {id1.casefold(): (id1, amount) for id1, amount in orders.items()}
-        check_sales(calls, pairs, queue, cancelled, amounts, result)
+        check_sales(calls, pairs, rows, queue, cancelled, amounts, result)
     check_carriers(calls, pairs, rows, queue, result)
     check_cancelled_orders(calls, pairs, rows, queue, cancelled, result)
     check_totals(lines, rows, awaiting, result)

@@ -579,7 +579,8 @@ bool clickResendOf(frmListado& listado, std::int64_t idQZ) {
 // A manual charge of 43.21 cut off once the customer had put 53.21 in; at the incidents register
 // the word says so and confirms the 10.00 owed, and Enviar on the order of the program's own that
 // carries it pays it out. The register then says the change was paid, and its Reenviar on the
-// incident that told of it points at no order: the one that paid it is gone.
+// incident that told of it refuses for that reason, pointing at no order: the one that paid it is
+// gone.
 TEST_F(WindowsOverTheMainWindowTest, ChangeOwedOncePaidIsToldPaidAndNoResendPointsAtItsOrder) {
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
   // The register stays open over the whole word, its questions and the machine's reading.
@@ -635,9 +636,8 @@ TEST_F(WindowsOverTheMainWindowTest, ChangeOwedOncePaidIsToldPaidAndNoResendPoin
   window->boton_Click(5);
 
   EXPECT_EQ(shown, "Cambio debido al cliente: pagado en COBRO_MANUAL/VENTA");
-  EXPECT_THAT(resendSaid, testing::HasSubstr("no se puede reenviar"));
-  EXPECT_THAT(resendSaid, testing::Not(testing::AnyOf(testing::HasSubstr("paga su pedido"),
-                                                      testing::HasSubstr("se paga con Enviar"))));
+  EXPECT_EQ(resendSaid, shown + "\nEsta incidencia no se puede reenviar")
+      << "the reason its tip shows: the change was paid, and where";
   EXPECT_EQ(rows("SELECT count(*) FROM Cola"), (std::vector<std::vector<std::string>>{{"0"}})) << "nothing resent";
   EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
 }
