@@ -2759,7 +2759,7 @@ enum class ResendGoes {
   IsChargedInAGroupOfItsOwn,  // a group's row of one order is named as that order
   JamsAgain,
   IsCancelled,
-  IsResentAgain,  // it jams once 1.00 went in, is cancelled, and its jam is sent back
+  IsResentAgain,  // it jams taking nothing, is cancelled, and its jam is sent back
   IsKilledMidCharge,
 };
 
@@ -2788,13 +2788,14 @@ class ResendFixture : public CashPeriodTest {
         EXPECT_TRUE(modTessivane::AnularCola(resend, ""));
         break;
       case ResendGoes::IsResentAgain: {
+        // A cancel of what took money owes it back and is never resent: this jam takes nothing.
         const std::int64_t amount = orderAmount(resend);
-        script("Charge error code=12 paidIn=100");
+        script("Charge error code=12");
         processor.EnviarCola(resend);
         const std::int64_t jam = highest("idQZ", "Procesados");
         EXPECT_TRUE(modTessivane::AnularCola(resend, ""));
         EXPECT_EQ(resendSayingYes(jam).second, ResendOutcome::Resent);
-        EXPECT_EQ(readBack("SELECT importe FROM Cola"), "(" + std::to_string(amount - 100) + ",)\n") << "the rest";
+        EXPECT_EQ(readBack("SELECT importe FROM Cola"), "(" + std::to_string(amount) + ",)\n") << "the whole sale";
         break;
       }
       case ResendGoes::IsKilledMidCharge:
@@ -3208,9 +3209,9 @@ INSTANTIATE_TEST_SUITE_P(
 // the resend of "A" queued under its name does.
 TEST_F(SalesUnderOneNameTest, TheRegisterResendsARowByTheSaleItServes) {
   {
-    SCOPED_TRACE("the resend of A jams and is cancelled, the sale A/B is charged");
+    SCOPED_TRACE("the resend of A jams taking nothing and is cancelled, the sale A/B is charged");
     const std::int32_t resend = resentSale("A", "B");
-    script("Charge error code=12 paidIn=100");
+    script("Charge error code=12");
     processor.EnviarCola(resend);
     const std::int64_t jam = highest("idQZ", "Procesados");
     ASSERT_TRUE(modTessivane::AnularCola(resend, ""));
@@ -3234,7 +3235,7 @@ TEST_F(SalesUnderOneNameTest, TheRegisterResendsARowByTheSaleItServes) {
     EXPECT_EQ(stateTold("S|C"), "OK");
     EXPECT_EQ(stateTold("S|C/D"), "OK");
   }
-  EXPECT_EQ(chargesNet(), 100 + 1100 + 500 + 1200 + 500) << "each sale charged its amount";
+  EXPECT_EQ(chargesNet(), 1200 + 500 + 1200 + 500) << "each sale charged its amount";
   EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"A", 1200}, {"A/B", 500}, {"C", 1200}, {"C/D", 500}}),
             "");
 }

@@ -645,12 +645,18 @@ def check_cancelled_orders(calls, pairs, rows, orders, cancelled, audit):
     for queue_id, cancel in sorted(cancelled.items()):
         if queue_id in grouped:
             continue
-        kept = sum(pairs[call.id].net for call in calls
-                   if call.operation == QUEUE_CHARGE and call.queue_id == queue_id and call.id in pairs)
+        sends = [call for call in calls if call.operation == QUEUE_CHARGE and call.queue_id == queue_id]
+        kept = sum(pairs[call.id].net for call in sends if call.id in pairs)
         carrier = orders.get(cancel.carries)
+        # An earlier version cancelled such an order keeping what it took and sent a row of it back,
+        # whose resend charged what was left: the sales' check follows that money to the sale.
+        sent_back = cancel.estado == "REENVIADO" or any(
+            rows[key].estado == "REENVIADO" for call in sends for key in call.booked if key in rows)
         if kept <= 0 and cancel.carries:
             audit.problems.append("order %d was cancelled keeping nothing of its customer's, but its cancel names "
                                   "order %d to pay it back" % (queue_id, cancel.carries))
+        elif kept > 0 and not cancel.carries and sent_back:
+            continue
         elif kept > 0 and (carrier is None or not carrier.own):
             audit.problems.append("order %d was cancelled keeping %d its customer paid, which no order pays back" % (
                 queue_id, kept))
