@@ -2296,12 +2296,12 @@ TEST_F(CashPeriodTest, ABoxAheadOfAPayoutSaysWhatItPaysAndTakesNoReturn) {
   EXPECT_TRUE(enviar(order, keypad.prompt()));
   const std::size_t lines = programMachine->ledger().size();
 
-  messages.expectReturn("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00");
+  messages.expectReturn("Pago del cambio debido", "la máquina pagará al cliente: 38.00");
   processor.EnviarCola(order);
   EXPECT_EQ(programMachine->ledger().size(), lines) << "Return on the box ahead of the payout pays nothing";
   EXPECT_TRUE(modTessivane::owesChange(order));
 
-  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00", 4);
+  messages.expect("Pago del cambio debido", "la máquina pagará al cliente: 38.00", 4);
   processor.EnviarCola(order);
   ASSERT_EQ(programMachine->ledger().size(), lines + 1);
   EXPECT_EQ(ledgerField(programMachine->ledger().back(), "paidOut"), 3800) << "paid once";
@@ -2340,7 +2340,7 @@ TEST_P(CarrierPayoutTest, TheChangeOwedIsPaidOnceByItsCarrierAndNeverResent) {
   queued.reset();
 
   const std::size_t lines = programMachine->ledger().size();
-  messages.expectReturn("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00");
+  messages.expectReturn("Pago del cambio debido", "la máquina pagará al cliente: 38.00");
   processor.EnviarCola(carrier);
   EXPECT_EQ(programMachine->ledger().size(), lines) << "the carrier's Enviar pays out only once its box says yes";
 
@@ -2876,7 +2876,7 @@ class ChangeOwedPayoutTest : public CashPeriodTest,
       cashBox->cerrar(CashBox::Closing::OptimalLevels);
     }
     if (how == Payout::RecordingRefused) refuseRecordings();
-    messages.expect("Confirmación de Operación Parcial",
+    messages.expect("Pago del cambio debido",
                     "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(payout), 1);
     processor.EnviarCola(order);
     if (how == Payout::RecordingRefused) {
@@ -3086,7 +3086,7 @@ TEST_F(EarlierVersionTest, ARefundLeftHoldingAGroupsChangeBooksNoMoreThanItself)
   modQZ::ConexionBD().execute("UPDATE Procesados SET cambioDebido = " + theRefund + " WHERE cambioDebido <> 0");
 
   processor.EnviarCola(sale);  // nothing is left of it
-  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 25.00", 1);
+  messages.expect("Pago del cambio debido", "la máquina pagará al cliente: 25.00", 1);
   processor.EnviarCola(refund);
   EXPECT_EQ(count("Cola"), 0);
   EXPECT_EQ(chargesNet(), 2500) << "the change paid out once";
@@ -3106,7 +3106,7 @@ TEST_F(EarlierVersionTest, ChangeOwedThatNoIncidentNamedIsToldPaidOncePaid) {
   const std::vector<std::int64_t> telling = modTessivane::incidentsOfChangeOwed();
   ASSERT_EQ(telling.size(), 1u);
 
-  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00", 1);
+  messages.expect("Pago del cambio debido", "la máquina pagará al cliente: 38.00", 1);
   processor.EnviarCola(order);
   expectEveryPlaceSaysTheChangeWasPaid(telling, "K1");
   EXPECT_EQ(chargesNet(), 1200) << "the sale, its change paid out once";
@@ -3420,14 +3420,14 @@ TEST_P(PartPaidChangeOwedTest, ThePartPaidIsChangeGivenBackOnWhatHoldsIt) {
     EXPECT_TRUE(enviar(order, truth.prompt()));
   } else {
     script(way == PartPaid::Failed ? "Charge error code=4 paidOut=2000" : "Charge lost paidOut=2000");
-    messages.expect("Confirmación de Operación Parcial",
+    messages.expect("Pago del cambio debido",
                     "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(road.payout), 1);
     processor.EnviarCola(order);  // a lost link's send again: Aceptar on what it says it pays
   }
   if (way != PartPaid::LinkLost) {
     ASSERT_EQ(programMachine->ledger().size(), lines + 1);
     EXPECT_EQ(changeOwed(order), GlobalVars::FormatoImporte(road.payout - 2000)) << "the rest is still owed";
-    messages.expect("Confirmación de Operación Parcial",
+    messages.expect("Pago del cambio debido",
                     "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(road.payout - 2000), 1);
     processor.EnviarCola(order);
   }
@@ -3495,12 +3495,12 @@ class GroupChangeTest : public ResendFixture,
         cashBox->cerrar(CashBox::Closing::OptimalLevels);
         [[fallthrough]];
       case GroupChange::Enviar:
-        messages.expect("Confirmación de Operación Parcial", paysOut, 1);
+        messages.expect("Pago del cambio debido", paysOut, 1);
         processor.EnviarCola(order);
         break;
       case GroupChange::LinkLostPartWay:
         script("Charge lost paidOut=2000");
-        messages.expect("Confirmación de Operación Parcial", paysOut, 1);
+        messages.expect("Pago del cambio debido", paysOut, 1);
         processor.EnviarCola(order);  // sent again once connected: Aceptar on the box of what is left
         break;
     }
@@ -3742,12 +3742,12 @@ TEST_P(PassOverChangeOwedTest, APassPaysTheChangeOnlyOnTheBoxThatNamesIt) {
   modTessivane::UltimoResultado = 0;
   const std::size_t lines = programMachine->ledger().size();
 
-  messages.expectReturn("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00");
+  messages.expectReturn("Pago del cambio debido", "la máquina pagará al cliente: 38.00");
   processor.ProcesarCola();
   EXPECT_EQ(programMachine->ledger().size(), lines) << "Return pays nothing";
   EXPECT_TRUE(modTessivane::owesChange(order));
   processor.ProcesarCola();  // the declined order is left to the cashier: no box again
-  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00", 1);
+  messages.expect("Pago del cambio debido", "la máquina pagará al cliente: 38.00", 1);
   processor.EnviarCola(order);
   ASSERT_EQ(programMachine->ledger().size(), lines + 1);
   EXPECT_EQ(ledgerField(programMachine->ledger().back(), "paidOut"), 3800) << "paid once";
