@@ -2936,14 +2936,75 @@ TEST_P(ChangeOwedPayoutTest, OncePaidEveryPlaceThatSaidItWasOwedSaysItWasPaid) {
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, ChangeOwedPayoutTest,
-    testing::Combine(testing::ValuesIn(kChangeOwedRoads),
-                     testing::Values(Payout::Enviar, Payout::AfterAClosing, Payout::KilledOnceItPaid,
-                                     Payout::RecordingRefused)),
-    [](const testing::TestParamInfo<std::tuple<ChangeOwedRoad, Payout>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + payoutName(std::get<1>(info.param));
-    });
+namespace {
+
+// The roads whose change rests on a till's sale.
+class TillSaleChangePayoutTest : public ChangeOwedPayoutTest {};
+
+std::vector<ChangeOwedRoad> tillSaleRoads() {
+  std::vector<ChangeOwedRoad> roads;
+  std::copy_if(std::begin(kChangeOwedRoads), std::end(kChangeOwedRoads), std::back_inserter(roads),
+               [](const ChangeOwedRoad& road) { return road.owing != Owing::AManualChargesCarrier; });
+  return roads;
+}
+
+}  // namespace
+
+// The send that paid out the change a till's sale owed read "Cobro Venta" in the cash box, as a
+// sale charged (after a closing the new period's only row, at −38.00 in cobros), and the charges
+// register named it by the sale alone. Its row says it is the change owed paid for that sale, in
+// the cash box, the charges register and the closing history, whichever way the payout went; the
+// sale's other rows keep their own concepts, and the totals stay the ledger's (above).
+TEST_P(TillSaleChangePayoutTest, ThePayoutsRowSaysItIsTheChangeOwedPaidForItsSale) {
+  const auto& [road, payout] = GetParam();
+  const std::int32_t order = owe(road.owing);
+  const std::vector<std::string> paid{"Cambio debido pagado - " + ticket(order)};
+  payOut(order, road.payout, payout);
+  Statement paying =
+      modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE idcola = ?1 AND devuelto > cobrado");
+  paying.bind(1, order);
+  ASSERT_TRUE(paying.step());
+  const std::vector<std::int64_t> payoutRow{paying.integer(0)};
+  ASSERT_FALSE(paying.step()) << "one row paid it out";
+  paying.reset();
+  const auto saying = [&paid](const std::vector<std::string>& concepts) {
+    return std::count(concepts.begin(), concepts.end(), paid.front());
+  };
+
+  cashBox->cargarMovimientos();  // as the cash-box window opens
+  const std::vector<PeriodMovement>& open = cashBox->period().movements;
+  EXPECT_EQ(textsOf(open, payoutRow, &PeriodMovement::idQZ, &PeriodMovement::concepto), paid) << "the cash box";
+  std::vector<std::string> concepts;
+  for (const PeriodMovement& movement : open) concepts.push_back(movement.concepto);
+  EXPECT_EQ(saying(concepts), 1) << testing::PrintToString(concepts);
+  const std::vector<RegisterRecord> charges = loadRegister(modQZ::ConexionBD(), RegisterKind::Cobros).records;
+  EXPECT_EQ(textsOf(charges, payoutRow, &RegisterRecord::id, &RegisterRecord::concepto), paid) << "the registers";
+
+  cashBox->cerrar(CashBox::Closing::OptimalLevels);
+  Statement closing = modQZ::ConexionBD().prepare("SELECT max(idCierre) FROM Cierres");
+  ASSERT_TRUE(closing.step());
+  const std::vector<PeriodMovement> closed =
+      loadPeriodMovements(modQZ::ConexionBD(), closingMovements(closing.integer(0))).movements;
+  EXPECT_EQ(textsOf(closed, payoutRow, &PeriodMovement::idQZ, &PeriodMovement::concepto), paid)
+      << "the closing history";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+namespace {
+
+const auto kPayouts =
+    testing::Values(Payout::Enviar, Payout::AfterAClosing, Payout::KilledOnceItPaid, Payout::RecordingRefused);
+
+std::string roadAndPayout(const testing::TestParamInfo<std::tuple<ChangeOwedRoad, Payout>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + payoutName(std::get<1>(info.param));
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Roads, ChangeOwedPayoutTest, testing::Combine(testing::ValuesIn(kChangeOwedRoads), kPayouts),
+                         roadAndPayout);
+INSTANTIATE_TEST_SUITE_P(Roads, TillSaleChangePayoutTest, testing::Combine(testing::ValuesIn(tillSaleRoads()), kPayouts),
+                         roadAndPayout);
 
 namespace {
 
