@@ -19,6 +19,7 @@ struct Movement {
   std::int64_t devuelto = 0;
   std::int64_t importeVenta = 0;
   bool changeOwed = false;  // an incident that tells of change a customer is owed (cambioDebido)
+  std::string id2{};
 };
 
 /// The period's sums by kind of movement, in minor units.
@@ -46,9 +47,17 @@ struct ConceptLine {
     RefundOfNoSale,
     PositiveSale,  // importeVenta above 0
     ChangeOwed,    // the row tells of change a customer is owed
+    // As Refund, on a sale's row (importeVenta above 0): a send that paid out the change its
+    // customer was owed, on the sale it was owed for.
+    ChangePaidOnSale,
   };
   /// The field that follows the text directly.
-  enum class Appended { Nothing, Error, Formapago };
+  enum class Appended {
+    Nothing,
+    Error,
+    Formapago,
+    Ticket,  // the order as the queue and the registers name it: ID1, "/" and ID2 when there is one
+  };
   /// What the row adds to the period's totals.
   enum class Total {
     None,

@@ -12,7 +12,7 @@ namespace {
 // left out.
 constexpr std::string_view kSelect =
     "SELECT idQZ, fechaQZ, terminal, id1, cobrado, devuelto, error, formapago, importeVenta, vendedor, estado, "
-    "tardioDe, cambioDebido FROM Procesados WHERE periodo = ?1 AND (coalesce(cobrado, 0) <> 0 OR "
+    "tardioDe, cambioDebido, id2 FROM Procesados WHERE periodo = ?1 AND (coalesce(cobrado, 0) <> 0 OR "
     "coalesce(devuelto, 0) <> 0 OR (idCierre <> -1 AND (estado = 'OK' COLLATE BINARY";
 
 }  // namespace
@@ -36,6 +36,7 @@ PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query
     movement.error = rows.text(6);
     movement.formapago = rows.text(7);
     movement.importeVenta = rows.integer(8);
+    movement.id2 = rows.text(13);
     const ConceptLine& line = classify(query.table, movement);
     addToTotals(period.totals, line, movement);
     period.saldoFinal += balanceAmount(line, movement);

@@ -7,8 +7,8 @@
 #include "monitor/cashbox/ConceptTexts.h"
 
 // Column 3 of the charges and incidents registers: the sale's identifier for an order of the
-// till, the concept of the operation for the monitor's own machine operations and for grouped
-// charges.
+// till (after what its row did, when it paid out the change owed on it), the concept of the
+// operation for the monitor's own machine operations and for grouped charges.
 
 /// The registers' table of concept lines (no totals: the registers count their own).
 ConceptTable registerConcepts();
@@ -16,5 +16,5 @@ ConceptTable registerConcepts();
 /// True for an optional sign and digits with at most one '.' or ',' between digits.
 bool isNumericText(std::string_view text);
 
-/// Column 3's text for the row (ID2 as stored), with the texts of registerConcepts' lines.
-std::string registerConcept(const Movement& movement, const std::string& id2, ConceptTexts& texts);
+/// Column 3's text for the row, with the texts of registerConcepts' lines.
+std::string registerConcept(const Movement& movement, ConceptTexts& texts);

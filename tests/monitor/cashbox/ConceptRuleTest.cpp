@@ -47,7 +47,7 @@ TEST_F(ConceptRuleTest, EachRowGetsItsLinesTextTotalsAndBalance) {
       {"sale", ofTheTill("TPV1", 1250, 2000, 750), "Cobro Venta", {1250, 0, 0, 0}, 1250},
       // The send that pays out the change a sale's customer was owed books the sale's own amount:
       // it read as the sale charged.
-      {"a sale's change owed paid out", ofTheTill("TPV1", 4321, 0, 1000), "Cambio debido pagado - T0001",
+      {"a sale's change owed paid out", ofTheTill("TPV1", 4321, 0, 1000), "Cambio debido pagado -T0001",
        {-1000, 0, 0, 0}, -1000},
       {"refund", ofTheTill("TPV1", -1500, 0, 1500), "Abono Venta", {0, 1500, 0, 0}, -1500},
       {"a refund that paid out more than itself is a refund", ofTheTill("TPV1", -1500, 0, 2000), "Abono Venta",

@@ -49,7 +49,7 @@ TEST_F(HistoryConceptsTest, EveryLineHasItsTextAndBalance) {
       // sale pays out is the change it gives back, whenever it goes out.
       {"a negative sale that took money in", ofTheTill("T0001", -500, 200, 0), "Cobro venta", 200},
       {"a sale of 0 that paid out", ofTheTill("T0001", 0, 0, 300), "Abono venta", -300},
-      {"a sale's change paid out after its charge", ofTheTill("T0001", 3000, 0, 2500), "Cambio debido pagado - T0001",
+      {"a sale's change paid out after its charge", ofTheTill("T0001", 3000, 0, 2500), "Cambio debido pagado -T0001",
        -2500},
       {"no terminal is the till", ofTheTill("T0001", 500, 500, 0, ""), "Cobro venta", 500},
   };
@@ -108,7 +108,11 @@ TEST_F(HistoryConceptsTest, RegistersShowTheSaleOfTheTillAndTheConceptOfOperatio
       {"a number on the machine's side", machineSide("-12,5", 0, 0), "", "-12,5"},
   };
   ConceptTexts texts(registerConcepts());
-  for (const Case& row : cases) EXPECT_EQ(registerConcept(row.movement, row.id2, texts), row.text) << row.what;
+  for (const Case& row : cases) {
+    Movement movement = row.movement;
+    movement.id2 = row.id2;
+    EXPECT_EQ(registerConcept(movement, texts), row.text) << row.what;
+  }
 }
 
 TEST(RegisterConcepts, NumericMeansASignAndDigitsWithOneSeparatorInside) {

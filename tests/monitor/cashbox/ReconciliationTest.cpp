@@ -2958,7 +2958,10 @@ std::vector<ChangeOwedRoad> tillSaleRoads() {
 TEST_P(TillSaleChangePayoutTest, ThePayoutsRowSaysItIsTheChangeOwedPaidForItsSale) {
   const auto& [road, payout] = GetParam();
   const std::int32_t order = owe(road.owing);
-  const std::vector<std::string> paid{"Cambio debido pagado - " + ticket(order)};
+  // The lists' concepts run straight on from their looked-up texts, as a payment's does; a register
+  // reads the concept apart from what follows it.
+  const std::vector<std::string> paid{"Cambio debido pagado -" + ticket(order)};
+  const std::vector<std::string> registered{"Cambio debido pagado - " + ticket(order)};
   payOut(order, road.payout, payout);
   Statement paying =
       modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE idcola = ?1 AND devuelto > cobrado");
@@ -2978,7 +2981,8 @@ TEST_P(TillSaleChangePayoutTest, ThePayoutsRowSaysItIsTheChangeOwedPaidForItsSal
   for (const PeriodMovement& movement : open) concepts.push_back(movement.concepto);
   EXPECT_EQ(saying(concepts), 1) << testing::PrintToString(concepts);
   const std::vector<RegisterRecord> charges = loadRegister(modQZ::ConexionBD(), RegisterKind::Cobros).records;
-  EXPECT_EQ(textsOf(charges, payoutRow, &RegisterRecord::id, &RegisterRecord::concepto), paid) << "the registers";
+  EXPECT_EQ(textsOf(charges, payoutRow, &RegisterRecord::id, &RegisterRecord::concepto), registered)
+      << "the registers";
 
   cashBox->cerrar(CashBox::Closing::OptimalLevels);
   Statement closing = modQZ::ConexionBD().prepare("SELECT max(idCierre) FROM Cierres");

@@ -545,9 +545,9 @@ class ChangePaidAfterTheWordTest : public WindowsOverTheMainWindowTest, public t
 // then "Cierre Niveles Óptimos" (or no closing) and K1's change is paid. The payout's row read
 // "Cobro Venta 43,21 €" with Saldo QZ −10,00 €, the new period's Cobros and SALDO FINAL −10,00 €,
 // nothing saying change was paid out; within one period the sale read "Cobro Venta" on every
-// row. It reads "Cambio debido pagado - K1/A17" in the cash box, the charges register and the
-// closing history; the totals stay the ledger's: −10,00 € after the closing, 43,21 € in one
-// period.
+// row, and the charges register named it "K1/A17". It reads "Cambio debido pagado -K1/A17" in the
+// cash box and the closing history, "Cambio debido pagado - K1/A17" in the charges register; the
+// totals stay the ledger's: −10,00 € after the closing, 43,21 € in one period.
 TEST_P(ChangePaidAfterTheWordTest, ThePayoutOfTheChangeOwedReadsAsTheChangeOwedPaidForItsSale) {
   const bool closingBetween = GetParam();
   TestLocale spanish("es_ES.UTF-8");
@@ -570,7 +570,8 @@ TEST_P(ChangePaidAfterTheWordTest, ThePayoutOfTheChangeOwedReadsAsTheChangeOwedP
   ASSERT_FALSE(programMachine.ledger().empty());
   ASSERT_THAT(programMachine.ledger().back(), testing::HasSubstr("Charge amount=-1000 paidIn=0 paidOut=1000"));
 
-  const std::string paid = "Cambio debido pagado - K1/A17";
+  const std::string paid = "Cambio debido pagado -K1/A17";  // run on from the looked-up text, as "Pago -"
+  const std::string registered = "Cambio debido pagado - K1/A17";
   ListShown charges;
   dialogs.then(readAt1024(3, charges));
   window->boton_Click(0);
@@ -580,7 +581,8 @@ TEST_P(ChangePaidAfterTheWordTest, ThePayoutOfTheChangeOwedReadsAsTheChangeOwedP
   window->boton_Click(1);
 
   const auto amount = [](std::int64_t minor) { return GlobalVars::FormatoImporte(minor); };
-  EXPECT_EQ(std::count(charges.texts.begin(), charges.texts.end(), paid), 1) << testing::PrintToString(charges.texts);
+  EXPECT_EQ(std::count(charges.texts.begin(), charges.texts.end(), registered), 1)
+      << testing::PrintToString(charges.texts);
   EXPECT_TRUE(charges.unread.empty()) << testing::PrintToString(charges.unread);
   ASSERT_FALSE(read.movements.empty());
   EXPECT_EQ(read.movements.back(), (std::vector<std::string>{paid, amount(4321), read.saldoFinal}));
