@@ -41,6 +41,9 @@ constexpr std::array kCashBoxConcepts{
                 Total::Abonos, Balance::Net},
     ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing,
                 Total::Cobros, Balance::Net},
+    // The change paid out on a sale counts, as the ledger does, against the sales it was paid on.
+    ConceptLine{Origin::Till, "", Condition::ChangePaidOnSale, "cambioDebidoPagado", "Cambio debido pagado - ",
+                Appended::Ticket, Total::Cobros, Balance::Net},
     ConceptLine{Origin::Till, "", Condition::PositiveSale, "cobroVenta", "Cobro Venta", Appended::Nothing,
                 Total::Cobros, Balance::Net},
     ConceptLine{Origin::Till, "", Condition::None, "abonoVenta", "Abono Venta", Appended::Nothing, Total::Abonos,
@@ -59,6 +62,8 @@ bool meets(Condition condition, const Movement& movement) {
       return movement.importeVenta > 0;
     case Condition::ChangeOwed:
       return movement.changeOwed;
+    case Condition::ChangePaidOnSale:
+      return meets(Condition::Refund, movement) && meets(Condition::PositiveSale, movement);
   }
   return false;
 }
@@ -93,6 +98,8 @@ std::string appendedField(const ConceptLine& line, const Movement& movement) {
       return movement.formapago;
     case Appended::Id2:
       return movement.id2;
+    case Appended::Ticket:
+      return modQZ::saleIdentifier(movement.id1, movement.id2);
   }
   return {};
 }

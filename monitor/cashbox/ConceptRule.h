@@ -48,9 +48,18 @@ struct ConceptLine {
     RefundOfNoSale,
     PositiveSale,  // importeVenta above 0
     ChangeOwed,    // the row tells of change a customer is owed
+    // As Refund, on a sale's row (importeVenta above 0): a send that paid out the change its
+    // customer was owed, on the sale it was owed for.
+    ChangePaidOnSale,
   };
   /// The field that follows the text directly.
-  enum class Appended { Nothing, Error, Formapago, Id2 };
+  enum class Appended {
+    Nothing,
+    Error,
+    Formapago,
+    Id2,     // the ticket an order of the program's own carries in ID2
+    Ticket,  // the order as the queue and the registers name it: ID1, "/" and ID2 when there is one
+  };
   /// What the row adds to the period's totals.
   enum class Total {
     None,

@@ -40,6 +40,8 @@ constexpr std::array kHistoryConcepts{
                 Total::None, Balance::PaidOut},
     ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing,
                 Total::None, Balance::Net},
+    ConceptLine{Origin::Till, "", Condition::ChangePaidOnSale, "cambioDebidoPagado", "Cambio debido pagado - ",
+                Appended::Ticket, Total::None, Balance::Net},
     ConceptLine{Origin::Till, "", Condition::RefundOfNoSale, "abonoVenta", "Abono venta", Appended::Nothing, Total::None,
                 Balance::PaidOut},
     ConceptLine{Origin::Till, "", Condition::None, "cobroVenta", "Cobro venta", Appended::Nothing, Total::None,

@@ -10,8 +10,8 @@ using namespace concept_names;
 
 // The incidents the program writes of its own (money moved by hand, change a customer is owed)
 // name their operation alone: what they tell is the error column's, and would run straight on
-// from the concept. The two last lines take grouped charges, which carry the terminals of their
-// orders.
+// from the concept. The three last lines take a till's sale whose row paid out the change owed
+// on it, and grouped charges, which carry the terminals of their orders.
 constexpr std::array kRegisterConcepts{
     ConceptLine{Origin::Machine, modQZ::kHandMoveCode, Condition::None, "movidoAMano", "Movido a mano", Appended::Nothing,
                 Total::None, Balance::Net},
@@ -44,6 +44,8 @@ constexpr std::array kRegisterConcepts{
                 Total::None, Balance::Net},
     ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing, Total::None,
                 Balance::Net},
+    ConceptLine{Origin::Till, "", Condition::ChangePaidOnSale, "cambioDebidoPagado", "Cambio debido pagado",
+                Appended::Ticket, Total::None, Balance::Net},
     ConceptLine{Origin::Till, "", Condition::Refund, "abonoAgrupado", "Abono agrupado", Appended::Nothing, Total::None,
                 Balance::Net},
     ConceptLine{Origin::Till, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing, Total::None,
@@ -72,10 +74,13 @@ bool isNumericText(std::string_view text) {
 
 std::string registerConcept(const Movement& movement, ConceptTexts& texts) {
   const bool operation = movement.terminal == modQZ::kMachineTerminal || modQZ::isGroupedCharge(movement.id1);
-  if (!operation || isNumericText(movement.id1)) return modQZ::saleIdentifier(movement.id1, movement.id2);
+  const ConceptLine& line = classify(registerConcepts(), movement);
+  const bool changePaid = !operation && line.condition == ConceptLine::Condition::ChangePaidOnSale;
+  if (!changePaid && (!operation || isNumericText(movement.id1))) {
+    return modQZ::saleIdentifier(movement.id1, movement.id2);
+  }
   // The operation's name reads apart from what follows it (a concept, what an incident tells),
   // whatever blank its text ended with: the language file's texts lose theirs.
-  const ConceptLine& line = classify(registerConcepts(), movement);
   const std::string field = appendedField(line, movement);
   return field.empty() ? texts.textOf(line) : texts.textOf(line) + " - " + field;
 }

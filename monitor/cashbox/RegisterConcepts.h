@@ -7,8 +7,8 @@
 #include "monitor/cashbox/ConceptTexts.h"
 
 // Column 3 of the charges and incidents registers: the sale's identifier for an order of the
-// till, the concept of the operation for the monitor's own machine operations and for grouped
-// charges.
+// till (after what its row did, when it paid out the change owed on it), the concept of the
+// operation for the monitor's own machine operations and for grouped charges.
 
 /// The registers' table of concept lines (no totals: the registers count their own).
 ConceptTable registerConcepts();

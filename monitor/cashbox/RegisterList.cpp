@@ -104,8 +104,9 @@ void loadOperations(Database& database, RegisterList& list) {
     record.estado = rows.text(9);
     record.error = rows.text(10);
     const auto changeOwedBy = static_cast<std::int32_t>(rows.integer(13));
-    const Movement movement{record.terminal,    rows.text(11),     record.error,  record.formapago, record.cobrado,
-                            record.devuelto,    record.importeVenta, changeOwedBy != 0, rows.text(12)};
+    const Movement movement{record.terminal, rows.text(11),  record.error,        record.formapago,
+                            record.cobrado,  record.devuelto, record.importeVenta, changeOwedBy != 0,
+                            rows.text(12)};
     record.concepto = registerConcept(movement, texts);
     record.resendable = record.estado != modQZ::kConfirmedState;
     // An incident that told of change owed says where that change stands now: what is owed and

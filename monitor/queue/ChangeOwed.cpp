@@ -145,10 +145,14 @@ void listUntoldChangeOwed() {
   recording.commit("CAMBIO_DEBIDO_SIN_INCIDENCIA_COMMIT");
 }
 
+std::string changeOwedLine(const std::string& ticket, std::int64_t owed) {
+  return ModIdi::TextoComun("cambioDebidoCola", "Se le debe el cambio al cliente de") + " " + ticket + ": " +
+         GlobalVars::FormatoImporte(owed);
+}
+
 std::string changeOwedText(std::int32_t idQZ) {
   const ChangeStanding owed = owedBy(idQZ);
-  return ModIdi::TextoComun("cambioDebidoCola", "Se le debe el cambio al cliente de") + " " + owed.ticket + ": " +
-         GlobalVars::FormatoImporte(owed.owed);
+  return changeOwedLine(owed.ticket, owed.owed);
 }
 
 void tellChangeOwed(std::int32_t idQZ) {

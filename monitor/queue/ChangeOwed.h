@@ -69,6 +69,9 @@ modQZ::FilaProcesado changeOwedIncident(const std::string& code, std::int32_t id
 /// order), so the incidents register lists it until the order pays it. Throws DatabaseError.
 void listUntoldChangeOwed();
 
+/// What an order named `ticket` owes its customer, `owed`, as the cashier reads it.
+std::string changeOwedLine(const std::string& ticket, std::int64_t owed);
+
 /// What the order owes its customer, as the cashier reads it: its identifier and the change.
 /// Throws DatabaseError.
 std::string changeOwedText(std::int32_t idQZ);

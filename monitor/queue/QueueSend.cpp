@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -279,17 +280,42 @@ int askRestAfterLostLink(const QueuedOrder& order, std::int64_t moved) {
       payoutBoxStyle(order.importe - order.credit));
 }
 
-// Asks whether to charge the rest of an order that a failed charge paid in part (after a lost
-// link, in the box that tells of it, what the sends that lost it moved being `moved`); false
-// when the cashier declines.
+// The box ahead of a send that pays out the change the order owes, which no part of a charge
+// is: what it is owed for, the order's own amount (an order of the program's own that carries
+// the change has none), what the customer paid on the order, and the change the machine pays.
+int askChangePayout(const QueuedOrder& order) {
+  const std::int64_t rest = order.importe - order.credit;
+  std::string text = changeOwedLine(modQZ::saleIdentifier(order.id1, order.id2), -rest) + "\n";
+  if (order.importe != 0) {
+    text += (order.importe > 0 ? ModIdi::TextoComun("cambioDebidoVenta", "Venta:")
+                               : ModIdi::TextoComun("cambioDebidoAbono", "Abono:")) +
+            " " + GlobalVars::FormatoImporte(std::abs(order.importe)) + "\n";
+  }
+  text += ModIdi::TextoComun("cambioDebidoPagadoEnPedido", "Pagado por el cliente en este pedido:") + " " +
+          GlobalVars::FormatoImporte(order.credit) + "\n" +
+          ModIdi::TextoComun("pagarCambioDebido",
+                             "Pulse Aceptar para pagar el cambio, o Cancelar para dejar el pedido en la cola con el "
+                             "cambio aún por pagar.") +
+          payoutLine(rest);
+  return modQZ::Mensaje(ModIdi::TextoComun("pagoCambioDebidoTitulo", "Pago del cambio debido"), text,
+                        payoutBoxStyle(rest));
+}
+
+// The partial-credit question: a failed charge took part of the order's amount.
+int askPartialCharge(const QueuedOrder& order) {
+  return modQZ::Mensaje("Confirmación de Operación Parcial",
+                        "Se ha detectado un cobro parcial anterior en esta operación de \n" +
+                            GlobalVars::FormatoImporte(order.credit) + payoutLine(order.importe - order.credit),
+                        payoutBoxStyle(order.importe - order.credit));
+}
+
+// Asks whether to charge the rest of an order that a failed charge paid in part, or to pay out
+// the change it owes (after a lost link, in the box that tells of it, what the sends that lost it
+// moved being `moved`); false when the cashier declines.
 bool confirmRestAfterCredit(const QueuedOrder& order, Attempt attempt, std::int64_t moved) {
-  const int answer = attempt == Attempt::AfterLostLink
-                         ? askRestAfterLostLink(order, moved)
-                         : modQZ::Mensaje("Confirmación de Operación Parcial",
-                                          "Se ha detectado un cobro parcial anterior en esta operación de \n" +
-                                              GlobalVars::FormatoImporte(order.credit) +
-                                              payoutLine(order.importe - order.credit),
-                                          payoutBoxStyle(order.importe - order.credit));
+  const int answer = attempt == Attempt::AfterLostLink                           ? askRestAfterLostLink(order, moved)
+                     : payingOf(order.importe, order.credit) == Paying::Change ? askChangePayout(order)
+                                                                               : askPartialCharge(order);
   if (answer == kCancelAnswer) {
     modQZ::EscribirLog("ENVIARQZ_CREDITO_CANCEL: Importe Venta " + std::to_string(order.importe) +
                        " - Crédito anterior " + std::to_string(order.credit));

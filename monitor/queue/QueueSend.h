@@ -43,8 +43,9 @@ enum class Attempt { New, AfterLostLink };
 /// partial-credit question; the send after a lost link asks it in the one box that tells the
 /// cashier of the lost link, what the machine holds of the order and what is left (and the report
 /// says the loss was told; `report` comes in as the send that lost the link left it). A send that
-/// pays out change the order owes speaks of that payout: what it paid, what is still to pay. No
-/// transaction is open
+/// pays out change the order owes asks of that payout, never of a partial charge: what the change
+/// is owed for, the order's amount, what the customer paid on it and the change the machine pays;
+/// after a lost link, what it paid and what is still to pay. No transaction is open
 /// while the machine, a message or the balance reading runs; an order with an unsettled journal
 /// row is never charged (outcome 2, no call). After a call that lost the link the machine is
 /// not read: the booking holds no balance.

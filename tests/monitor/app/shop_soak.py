@@ -1134,7 +1134,7 @@ class Soak:
         """Return alone on the first window of the word on the call of journal row `call_id` (`asked`:
         the windows shown before it, and it) and on each that comes after it, as a hurried hand
         answers: the question, each keypad (a count's too), the gap and change-owed questions, the
-        box ahead of a payout, "Confirmación de Operación Parcial". It may take only the whole call,
+        box ahead of a payout, "Pago del cambio debido". It may take only the whole call,
         where the machine's figures show it, or nothing: nothing moves at the machine, nothing is
         listed as moved by hand, and what is booked is what the ledger line moved, the whole amount
         asked. True when the word still waits."""

@@ -50,7 +50,13 @@ TEST_F(ConceptRuleTest, EachRowGetsItsLinesTextTotalsAndBalance) {
       {"grouped charge", machineSide("T1 + T2", 3000, 100), "Cobro agrupado", {2900, 0, 0, 0}, 2900},
       {"a code in small letters is another code", machineSide("pago", 0, 50), "Abono agrupado", {0, 50, 0, 0}, -50},
       {"sale", ofTheTill("TPV1", 1250, 2000, 750), "Cobro Venta", {1250, 0, 0, 0}, 1250},
+      // The send that pays out the change a sale's customer was owed books the sale's own amount:
+      // it read as the sale charged.
+      {"a sale's change owed paid out", ofTheTill("TPV1", 4321, 0, 1000), "Cambio debido pagado -T0001",
+       {-1000, 0, 0, 0}, -1000},
       {"refund", ofTheTill("TPV1", -1500, 0, 1500), "Abono Venta", {0, 1500, 0, 0}, -1500},
+      {"a refund that paid out more than itself is a refund", ofTheTill("TPV1", -1500, 0, 2000), "Abono Venta",
+       {0, 2000, 0, 0}, -2000},
       {"a sale of 0 is a refund", ofTheTill("TPV1", 0, 0, 300), "Abono Venta", {0, 300, 0, 0}, -300},
       {"no terminal is the till", ofTheTill("", 500, 500, 0), "Cobro Venta", {500, 0, 0, 0}, 500},
       {"a grouped charge carries the tills' terminals", ofTheTill("TPV1 + TPV2", 3000, 3000, 0), "Cobro Venta",

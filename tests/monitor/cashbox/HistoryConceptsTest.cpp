@@ -51,7 +51,8 @@ TEST_F(HistoryConceptsTest, EveryLineHasItsTextAndBalance) {
       // sale pays out is the change it gives back, whenever it goes out.
       {"a negative sale that took money in", ofTheTill("T0001", -500, 200, 0), "Cobro venta", 200},
       {"a sale of 0 that paid out", ofTheTill("T0001", 0, 0, 300), "Abono venta", -300},
-      {"a sale's change paid out after its charge", ofTheTill("T0001", 3000, 0, 2500), "Cobro venta", -2500},
+      {"a sale's change paid out after its charge", ofTheTill("T0001", 3000, 0, 2500), "Cambio debido pagado -T0001",
+       -2500},
       {"no terminal is the till", ofTheTill("T0001", 500, 500, 0, ""), "Cobro venta", 500},
   };
   ConceptTexts texts(historyConcepts());
@@ -87,6 +88,8 @@ TEST_F(HistoryConceptsTest, RegistersShowTheSaleOfTheTillAndTheConceptOfOperatio
       {"sale", ofTheTill("1234", 1250, 1250, 0), "", "1234"},
       {"a till's id that is no number", ofTheTill("T0001", 1250, 1250, 0), "", "T0001"},
       {"a till's id that reads like a code", ofTheTill("PAGO", 1250, 1250, 0), "", "PAGO"},
+      {"a sale's change owed paid out", ofTheTill("1234", 4321, 0, 1000), "7", "Cambio debido pagado - 1234/7"},
+      {"a refund that paid out more than itself", ofTheTill("1234", -1500, 0, 2000), "7", "1234/7"},
       {"grouped charge", ofTheTill("T1 + T2/A", 3000, 3000, 0, "TPV1, TPV2"), "", "Cobro agrupado"},
       {"grouped refund", ofTheTill("T1 + T2", -300, 0, 300, "TPV1"), "", "Abono agrupado"},
       {"manual refund", machineSide("COBRO_MANUAL", 0, 700), "", "Abono Manual - concepto"},

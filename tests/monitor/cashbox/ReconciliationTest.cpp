@@ -904,19 +904,19 @@ class CashPeriodTest : public MachineOperationTest {
         cashBox->cerrar(CashBox::Closing::OptimalLevels);
         [[fallthrough]];
       case GroupChange::Enviar:
-        messages.expect("Confirmación de Operación Parcial", paysOut, 1);
+        messages.expect("Pago del cambio debido", paysOut, 1);
         processor.EnviarCola(order);
         break;
       case GroupChange::LinkLostPartWay:
         script("Charge lost paidOut=2000");
-        messages.expect("Confirmación de Operación Parcial", paysOut, 1);
+        messages.expect("Pago del cambio debido", paysOut, 1);
         processor.EnviarCola(order);  // sent again once connected: Aceptar on the box of what is left
         break;
       case GroupChange::FailingFirst:
         script("Charge error code=4 paidOut=2000 text=Sin cambio");
-        messages.expect("Confirmación de Operación Parcial", paysOut, 1);
+        messages.expect("Pago del cambio debido", paysOut, 1);
         processor.EnviarCola(order);
-        messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: " + changeOwed(order), 1);
+        messages.expect("Pago del cambio debido", "la máquina pagará al cliente: " + changeOwed(order), 1);
         processor.EnviarCola(order);  // the rest
         break;
     }
@@ -2326,10 +2326,10 @@ TEST_F(CashPeriodTest, ASaleCancelledOnceTheMachineTookPartOfItPaysThatPartBackO
   expectThePeriodCountsWhatTheMachineMoved(500);
 
   const std::size_t lines = programMachine->ledger().size();
-  messages.expectReturn("Confirmación de Operación Parcial", "la máquina pagará al cliente: 5.00");
+  messages.expectReturn("Pago del cambio debido", "la máquina pagará al cliente: 5.00");
   processor.EnviarCola(carrier);
   EXPECT_EQ(programMachine->ledger().size(), lines) << "Return on the box ahead of the payout pays nothing";
-  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 5.00", 4);
+  messages.expect("Pago del cambio debido", "la máquina pagará al cliente: 5.00", 4);
   processor.EnviarCola(carrier);
   ASSERT_EQ(programMachine->ledger().size(), lines + 1);
   EXPECT_EQ(ledgerField(programMachine->ledger().back(), "paidOut"), 500);
@@ -2528,12 +2528,12 @@ TEST_F(CashPeriodTest, ABoxAheadOfAPayoutSaysWhatItPaysAndTakesNoReturn) {
   EXPECT_TRUE(enviar(order, keypad.prompt()));
   const std::size_t lines = programMachine->ledger().size();
 
-  messages.expectReturn("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00");
+  messages.expectReturn("Pago del cambio debido", "la máquina pagará al cliente: 38.00");
   processor.EnviarCola(order);
   EXPECT_EQ(programMachine->ledger().size(), lines) << "Return on the box ahead of the payout pays nothing";
   EXPECT_TRUE(modTessivane::owesChange(order));
 
-  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00", 4);
+  messages.expect("Pago del cambio debido", "la máquina pagará al cliente: 38.00", 4);
   processor.EnviarCola(order);
   ASSERT_EQ(programMachine->ledger().size(), lines + 1);
   EXPECT_EQ(ledgerField(programMachine->ledger().back(), "paidOut"), 3800) << "paid once";
@@ -2572,7 +2572,7 @@ TEST_P(CarrierPayoutTest, TheChangeOwedIsPaidOnceByItsCarrierAndNeverResent) {
   queued.reset();
 
   const std::size_t lines = programMachine->ledger().size();
-  messages.expectReturn("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00");
+  messages.expectReturn("Pago del cambio debido", "la máquina pagará al cliente: 38.00");
   processor.EnviarCola(carrier);
   EXPECT_EQ(programMachine->ledger().size(), lines) << "the carrier's Enviar pays out only once its box says yes";
 
@@ -3313,7 +3313,7 @@ class ChangeOwedPayoutTest : public CashPeriodTest,
       cashBox->cerrar(CashBox::Closing::OptimalLevels);
     }
     if (how == Payout::RecordingRefused) refuseRecordings();
-    messages.expect("Confirmación de Operación Parcial",
+    messages.expect("Pago del cambio debido",
                     "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(payout), 1);
     processor.EnviarCola(order);
     if (how == Payout::RecordingRefused) {
@@ -3373,14 +3373,79 @@ TEST_P(ChangeOwedPayoutTest, OncePaidEveryPlaceThatSaidItWasOwedSaysItWasPaid) {
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, ChangeOwedPayoutTest,
-    testing::Combine(testing::ValuesIn(kChangeOwedRoads),
-                     testing::Values(Payout::Enviar, Payout::AfterAClosing, Payout::KilledOnceItPaid,
-                                     Payout::RecordingRefused)),
-    [](const testing::TestParamInfo<std::tuple<ChangeOwedRoad, Payout>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + payoutName(std::get<1>(info.param));
-    });
+namespace {
+
+// The roads whose change rests on a till's sale.
+class TillSaleChangePayoutTest : public ChangeOwedPayoutTest {};
+
+std::vector<ChangeOwedRoad> tillSaleRoads() {
+  std::vector<ChangeOwedRoad> roads;
+  std::copy_if(std::begin(kChangeOwedRoads), std::end(kChangeOwedRoads), std::back_inserter(roads),
+               [](const ChangeOwedRoad& road) { return road.owing != Owing::AManualChargesCarrier; });
+  return roads;
+}
+
+}  // namespace
+
+// The send that paid out the change a till's sale owed read "Cobro Venta" in the cash box, as a
+// sale charged (after a closing the new period's only row, at −38.00 in cobros), and the charges
+// register named it by the sale alone. Its row says it is the change owed paid for that sale, in
+// the cash box, the charges register and the closing history, whichever way the payout went; the
+// sale's other rows keep their own concepts, and the totals stay the ledger's (above).
+TEST_P(TillSaleChangePayoutTest, ThePayoutsRowSaysItIsTheChangeOwedPaidForItsSale) {
+  const auto& [road, payout] = GetParam();
+  const std::int32_t order = owe(road.owing);
+  // The lists' concepts run straight on from their looked-up texts, as a payment's does; a register
+  // reads the concept apart from what follows it.
+  const std::vector<std::string> paid{"Cambio debido pagado -" + ticket(order)};
+  const std::vector<std::string> registered{"Cambio debido pagado - " + ticket(order)};
+  payOut(order, road.payout, payout);
+  Statement paying =
+      modQZ::ConexionBD().prepare("SELECT idQZ FROM Procesados WHERE idcola = ?1 AND devuelto > cobrado");
+  paying.bind(1, order);
+  ASSERT_TRUE(paying.step());
+  const std::vector<std::int64_t> payoutRow{paying.integer(0)};
+  ASSERT_FALSE(paying.step()) << "one row paid it out";
+  paying.reset();
+  const auto saying = [&paid](const std::vector<std::string>& concepts) {
+    return std::count(concepts.begin(), concepts.end(), paid.front());
+  };
+
+  cashBox->cargarMovimientos();  // as the cash-box window opens
+  const std::vector<PeriodMovement>& open = cashBox->period().movements;
+  EXPECT_EQ(textsOf(open, payoutRow, &PeriodMovement::idQZ, &PeriodMovement::concepto), paid) << "the cash box";
+  std::vector<std::string> concepts;
+  for (const PeriodMovement& movement : open) concepts.push_back(movement.concepto);
+  EXPECT_EQ(saying(concepts), 1) << testing::PrintToString(concepts);
+  const std::vector<RegisterRecord> charges = loadRegister(modQZ::ConexionBD(), RegisterKind::Cobros).records;
+  EXPECT_EQ(textsOf(charges, payoutRow, &RegisterRecord::id, &RegisterRecord::concepto), registered)
+      << "the registers";
+
+  cashBox->cerrar(CashBox::Closing::OptimalLevels);
+  Statement closing = modQZ::ConexionBD().prepare("SELECT max(idCierre) FROM Cierres");
+  ASSERT_TRUE(closing.step());
+  const std::vector<PeriodMovement> closed =
+      loadPeriodMovements(modQZ::ConexionBD(), closingMovements(closing.integer(0))).movements;
+  EXPECT_EQ(textsOf(closed, payoutRow, &PeriodMovement::idQZ, &PeriodMovement::concepto), paid)
+      << "the closing history";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+namespace {
+
+const auto kPayouts =
+    testing::Values(Payout::Enviar, Payout::AfterAClosing, Payout::KilledOnceItPaid, Payout::RecordingRefused);
+
+std::string roadAndPayout(const testing::TestParamInfo<std::tuple<ChangeOwedRoad, Payout>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + payoutName(std::get<1>(info.param));
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Roads, ChangeOwedPayoutTest, testing::Combine(testing::ValuesIn(kChangeOwedRoads), kPayouts),
+                         roadAndPayout);
+INSTANTIATE_TEST_SUITE_P(Roads, TillSaleChangePayoutTest, testing::Combine(testing::ValuesIn(tillSaleRoads()), kPayouts),
+                         roadAndPayout);
 
 namespace {
 
@@ -3523,7 +3588,7 @@ TEST_F(EarlierVersionTest, ARefundLeftHoldingAGroupsChangeBooksNoMoreThanItself)
   modQZ::ConexionBD().execute("UPDATE Procesados SET cambioDebido = " + theRefund + " WHERE cambioDebido <> 0");
 
   processor.EnviarCola(sale);  // nothing is left of it
-  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 25.00", 1);
+  messages.expect("Pago del cambio debido", "la máquina pagará al cliente: 25.00", 1);
   processor.EnviarCola(refund);
   EXPECT_EQ(count("Cola"), 0);
   EXPECT_EQ(chargesNet(), 2500) << "the change paid out once";
@@ -3543,7 +3608,7 @@ TEST_F(EarlierVersionTest, ChangeOwedThatNoIncidentNamedIsToldPaidOncePaid) {
   const std::vector<std::int64_t> telling = modTessivane::incidentsOfChangeOwed();
   ASSERT_EQ(telling.size(), 1u);
 
-  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00", 1);
+  messages.expect("Pago del cambio debido", "la máquina pagará al cliente: 38.00", 1);
   processor.EnviarCola(order);
   expectEveryPlaceSaysTheChangeWasPaid(telling, "K1");
   EXPECT_EQ(chargesNet(), 1200) << "the sale, its change paid out once";
@@ -3808,7 +3873,7 @@ TEST_P(EarlierTillTest, ASaleCancelledIsToldCancelledAndWhatItTookIsPaidBackNotR
               testing::Pair(testing::HasSubstr("Cambio debido al cliente: 10.00, se paga con Enviar en "
                                                "COBRO_ANULADO/T1/A17"),
                             ResendOutcome::Refused));
-  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 10.00", 4);
+  messages.expect("Pago del cambio debido", "la máquina pagará al cliente: 10.00", 4);
   processor.EnviarCola(static_cast<std::int32_t>(highest("idQZ", "Cola")));
   EXPECT_EQ(count("Cola"), 0);
   EXPECT_THAT(resendSayingYes(incident),
@@ -4015,14 +4080,14 @@ TEST_P(PartPaidChangeOwedTest, ThePartPaidIsChangeGivenBackOnWhatHoldsIt) {
     EXPECT_TRUE(enviar(order, truth.prompt()));
   } else {
     script(way == PartPaid::Failed ? "Charge error code=4 paidOut=2000" : "Charge lost paidOut=2000");
-    messages.expect("Confirmación de Operación Parcial",
+    messages.expect("Pago del cambio debido",
                     "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(road.payout), 1);
     processor.EnviarCola(order);  // a lost link's send again: Aceptar on what it says it pays
   }
   if (way != PartPaid::LinkLost) {
     ASSERT_EQ(programMachine->ledger().size(), lines + 1);
     EXPECT_EQ(changeOwed(order), GlobalVars::FormatoImporte(road.payout - 2000)) << "the rest is still owed";
-    messages.expect("Confirmación de Operación Parcial",
+    messages.expect("Pago del cambio debido",
                     "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(road.payout - 2000), 1);
     processor.EnviarCola(order);
   }
@@ -4279,12 +4344,12 @@ TEST_P(PassOverChangeOwedTest, APassPaysTheChangeOnlyOnTheBoxThatNamesIt) {
   modTessivane::UltimoResultado = 0;
   const std::size_t lines = programMachine->ledger().size();
 
-  messages.expectReturn("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00");
+  messages.expectReturn("Pago del cambio debido", "la máquina pagará al cliente: 38.00");
   processor.ProcesarCola();
   EXPECT_EQ(programMachine->ledger().size(), lines) << "Return pays nothing";
   EXPECT_TRUE(modTessivane::owesChange(order));
   processor.ProcesarCola();  // the declined order is left to the cashier: no box again
-  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 38.00", 1);
+  messages.expect("Pago del cambio debido", "la máquina pagará al cliente: 38.00", 1);
   processor.EnviarCola(order);
   ASSERT_EQ(programMachine->ledger().size(), lines + 1);
   EXPECT_EQ(ledgerField(programMachine->ledger().back(), "paidOut"), 3800) << "paid once";

@@ -142,7 +142,7 @@ TEST_F(BarcodeQueueTest, AScannedTicketIsCheckedAgainstTheTillsOrdersOnly) {
   EXPECT_EQ(rows("SELECT importe, idcaja, terminal FROM Cola WHERE idQZ = " + std::to_string(ticket)),
             (std::vector<std::vector<std::string>>{{"1250", "0", ""}}));
   ASSERT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), ticket), 0);
-  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: 2.50", 4);
+  messages.expect("Pago del cambio debido", "la máquina pagará al cliente: 2.50", 4);
   ASSERT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), carrier), 0);
 
   // The program's own operation of that code, cancelled after the ticket was charged.

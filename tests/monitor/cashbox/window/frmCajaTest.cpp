@@ -309,6 +309,24 @@ class WindowsOverTheMainWindowTest : public MainWindowTest {
     ASSERT_TRUE(modTessivane::settlementPending());
   }
 
+  /// K1 of 43.21, whose charge the program died in once the customer had put 53.21 in (the user's
+  /// locale Spain's): started again, the customer's word at Enviar says so and confirms the 10.00
+  /// owed on purpose, the box ahead of its payout declined. K1's key.
+  std::int32_t changeOwedOnAWord(ScriptedDialogs& dialogs) {
+    EXPECT_TRUE(start());
+    const std::int32_t order = chargeKilledWithMoreThanItsAmountIn();
+    EXPECT_TRUE(start());  // the charge's own money is the charge's to tell, not the start's
+    EXPECT_TRUE(runUntil([&] { return monitor::hasUnknownOutcome(order); }));
+    dialogs.then(DialogAnswer::Button(7));  // not exactly the amount
+    dialogs.then(typeAmount("53,21"));      // what the customer paid
+    dialogs.then(typeAmount("0"));          // and nothing came back
+    dialogs.then(DialogAnswer::Button(6));  // the change owed, confirmed on purpose
+    dialogs.then(DialogAnswer::Button(2));  // its payout declined, for now
+    window->grdQZ_Click(1, queueGrid::kSendColumn);
+    EXPECT_TRUE(modTessivane::owesChange(order));
+    return order;
+  }
+
   /// Waits, with the window's loops running, until the settlement is over: a while, beside
   /// the windows' patience.
   bool settled() { return runUntil([] { return !modTessivane::settlementPending(); }, kSettlementBound); }
@@ -451,19 +469,9 @@ DialogAnswer readAt1024(int column, ListShown& shown) {
 TEST_F(WindowsOverTheMainWindowTest, TheChangeAnOrderOwesIsToldWhereverTheOrderIsShown) {
   TestLocale spanish("es_ES.UTF-8");
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
-  ASSERT_TRUE(start());
-  const std::int32_t order = chargeKilledWithMoreThanItsAmountIn();
-  ASSERT_TRUE(start());  // the charge's own money is the charge's to tell, not the start's
-  ASSERT_TRUE(runUntil([&] { return monitor::hasUnknownOutcome(order); }));
+  changeOwedOnAWord(dialogs);
+  ASSERT_FALSE(HasFailure());
   window->SetSize(1024, 768);
-
-  dialogs.then(DialogAnswer::Button(7));  // not exactly the amount
-  dialogs.then(typeAmount("53,21"));      // what the customer paid
-  dialogs.then(typeAmount("0"));          // and nothing came back
-  dialogs.then(DialogAnswer::Button(6));  // the change owed, confirmed on purpose
-  dialogs.then(DialogAnswer::Button(2));  // its payout declined, for now
-  window->grdQZ_Click(1, queueGrid::kSendColumn);
-  ASSERT_TRUE(modTessivane::owesChange(order));
   const std::string owed = GlobalVars::FormatoImporte(1000);
 
   runFor(200);
@@ -486,6 +494,116 @@ TEST_F(WindowsOverTheMainWindowTest, TheChangeAnOrderOwesIsToldWhereverTheOrderI
   EXPECT_TRUE(movements.unread.empty()) << testing::PrintToString(movements.unread);
   EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
 }
+
+namespace {
+
+// What the cash-box window shows of the open period: each movement's concept, sale amount and
+// running balance, its Cobros and SALDO FINAL; and the concepts of the most recent closing's
+// movements in the closing history opened over it once it closed the period.
+struct PeriodRead {
+  std::vector<std::vector<std::string>> movements;
+  std::string cobros;
+  std::string saldoFinal;
+  std::vector<std::string> closedConcepts;
+};
+
+// Reads the cash box, closes the period ("Cierre Niveles Óptimos") and reads the history: the
+// answers to the cash box, the closing's question, its reminder to empty the drawers when they
+// hold money, and the history.
+std::vector<DialogAnswer> readCloseAndReadTheHistory(PeriodRead& read, bool drawersHoldMoney) {
+  std::vector<DialogAnswer> answers;
+  answers.push_back(DialogAnswer::Doing([&read](TessivaneDialog& dialog) {
+    auto& caja = dynamic_cast<frmCaja&>(dialog);
+    wxGrid& grid = *caja.grdQZ();
+    for (int row = 0; row < grid.GetNumberRows(); ++row) {
+      read.movements.push_back({grid.GetCellValue(row, 1).utf8_string(), grid.GetCellValue(row, 4).utf8_string(),
+                                grid.GetCellValue(row, 5).utf8_string()});
+    }
+    read.cobros = caja.label("lbCobros")->GetLabel().utf8_string();
+    read.saldoFinal = caja.label("lbSaldoFinal")->GetLabel().utf8_string();
+    caja.boton(boton::kCierreNiveles)->Press();
+    caja.boton(boton::kHistorico)->Press();
+    caja.boton(boton::kCerrar)->Press();
+  }));
+  answers.push_back(DialogAnswer::Button(1));  // the closing's question
+  if (drawersHoldMoney) answers.push_back(DialogAnswer::Button(1));
+  answers.push_back(DialogAnswer::Doing([&read](TessivaneDialog& dialog) {
+    auto& historial = dynamic_cast<frmHistorial&>(dialog);
+    for (int row = 0; row < historial.grdHis->GetNumberRows(); ++row) {
+      read.closedConcepts.push_back(historial.grdHis->GetCellValue(row, 1).utf8_string());
+    }
+    historial.boton[0]->Press();
+  }));
+  return answers;
+}
+
+class ChangePaidAfterTheWordTest : public WindowsOverTheMainWindowTest, public testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+// K1 of 43.21: the customer's word says 53.21 was paid and 10.00 is owed, its payout declined;
+// then "Cierre Niveles Óptimos" (or no closing) and K1's change is paid. The payout's row read
+// "Cobro Venta 43,21 €" with Saldo QZ −10,00 €, the new period's Cobros and SALDO FINAL −10,00 €,
+// nothing saying change was paid out; within one period the sale read "Cobro Venta" on every
+// row, and the charges register named it "K1/A17". It reads "Cambio debido pagado -K1/A17" in the
+// cash box and the closing history, "Cambio debido pagado - K1/A17" in the charges register; the
+// totals stay the ledger's: −10,00 € after the closing, 43,21 € in one period.
+TEST_P(ChangePaidAfterTheWordTest, ThePayoutOfTheChangeOwedReadsAsTheChangeOwedPaidForItsSale) {
+  const bool closingBetween = GetParam();
+  TestLocale spanish("es_ES.UTF-8");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  changeOwedOnAWord(dialogs);
+  ASSERT_FALSE(HasFailure());
+  if (closingBetween) {
+    dialogs.then(DialogAnswer::Doing([](TessivaneDialog& dialog) {
+      auto& caja = dynamic_cast<frmCaja&>(dialog);
+      caja.boton(boton::kCierreNiveles)->Press();
+      caja.boton(boton::kCerrar)->Press();
+    }));
+    dialogs.then(DialogAnswer::Button(1));  // the closing's question
+    dialogs.then(DialogAnswer::Button(1));  // and the reminder to empty the drawers, which hold the sale
+    window->boton_Click(1);
+    ASSERT_EQ(rows("SELECT count(*) FROM Cierres"), (std::vector<std::vector<std::string>>{{"1"}}));
+  }
+  dialogs.then(DialogAnswer::Button(4));  // the box ahead of the payout: Aceptar
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_FALSE(programMachine.ledger().empty());
+  ASSERT_THAT(programMachine.ledger().back(), testing::HasSubstr("Charge amount=-1000 paidIn=0 paidOut=1000"));
+
+  const std::string paid = "Cambio debido pagado -K1/A17";  // run on from the looked-up text, as "Pago -"
+  const std::string registered = "Cambio debido pagado - K1/A17";
+  ListShown charges;
+  dialogs.then(readAt1024(3, charges));
+  window->boton_Click(0);
+  PeriodRead read;
+  // The first closing handed the sale's money over: the payout's period leaves nothing in the drawers.
+  for (DialogAnswer& answer : readCloseAndReadTheHistory(read, !closingBetween)) dialogs.then(std::move(answer));
+  window->boton_Click(1);
+
+  const auto amount = [](std::int64_t minor) { return GlobalVars::FormatoImporte(minor); };
+  EXPECT_EQ(std::count(charges.texts.begin(), charges.texts.end(), registered), 1)
+      << testing::PrintToString(charges.texts);
+  EXPECT_TRUE(charges.unread.empty()) << testing::PrintToString(charges.unread);
+  ASSERT_FALSE(read.movements.empty());
+  EXPECT_EQ(read.movements.back(), (std::vector<std::string>{paid, amount(4321), read.saldoFinal}));
+  std::vector<std::string> concepts;
+  for (const std::vector<std::string>& movement : read.movements) concepts.push_back(movement.front());
+  EXPECT_EQ(std::count(concepts.begin(), concepts.end(), paid), 1) << testing::PrintToString(concepts);
+  const std::int64_t net = closingBetween ? -1000 : 4321;  // the ledger's, in the payout's period
+  EXPECT_EQ(read.cobros, amount(net));
+  EXPECT_EQ(read.saldoFinal, amount(net));
+  if (closingBetween) {
+    EXPECT_EQ(read.movements.size(), 1u) << "the payout alone in the new period";
+  }
+  EXPECT_EQ(std::count(read.closedConcepts.begin(), read.closedConcepts.end(), paid), 1)
+      << testing::PrintToString(read.closedConcepts);
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Closings, ChangePaidAfterTheWordTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "AfterAClosing" : "InOnePeriod");
+                         });
 
 namespace {
 

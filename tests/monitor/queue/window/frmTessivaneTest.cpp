@@ -892,6 +892,196 @@ TEST_F(MainWindowTest, AnOrderWhoseLinkDroppedAfterMoneyMovedIsToldOnceInOneBoxT
   }
 }
 
+namespace {
+
+class PayoutBoxTest;
+
+// An order whose send pays out change its customer is owed, as a road of the program leaves it
+// (or, last, one a charge paid in part): the row of the grid that shows it, the box ahead of its
+// send (title, then text, under the user's locale) and the ledger line of the send that Aceptar
+// makes.
+struct OwingOrder {
+  const char* name;
+  std::int32_t (PayoutBoxTest::*owe)(ScriptedDialogs& dialogs);
+  std::string (*title)();
+  std::string (*text)();
+  const char* sent;
+  std::vector<int> refusingKeys;  // the keys that leave the order as it was: every payout's Return too
+};
+
+void PrintTo(const OwingOrder& road, std::ostream* out) { *out << road.name; }
+
+class PayoutBoxTest : public MainWindowTest,
+                      public testing::WithParamInterface<std::tuple<OwingOrder, const char*>> {
+ public:
+  static std::string amount(std::int64_t minor) { return GlobalVars::FormatoImporte(minor); }
+
+  // The word on K1 of 43.21 said the customer paid 53.21.
+  std::int32_t overpaidSale(ScriptedDialogs&) { return queueOrder(4321, "K1", false, 5321); }
+
+  // J1 of 1.00: the machine jammed once it had taken a 20.00 note.
+  std::int32_t jammedNote(ScriptedDialogs& dialogs) {
+    const std::int32_t order = queueOrder(100, "J1");
+    window->CargarCola();
+    script("Charge error code=12 paidIn=2000");
+    dialogs.then(DialogAnswer::Button(1));  // the machine's error
+    window->grdQZ_Click(rowOf(order), queueGrid::kSendColumn);
+    return order;
+  }
+
+  // G1 of 10.00 and G2 of 15.00 charged together; the charge, cancelled, kept the 50.00 the
+  // customer had put in, which paid the group whole: G2, its last sale, holds the change.
+  std::int32_t groupsSale(ScriptedDialogs& dialogs) {
+    const std::int32_t first = queueOrder(1000, "G1");
+    const std::int32_t last = queueOrder(1500, "G2");
+    window->CargarCola();
+    script("Charge cancel paidIn=5000 paidOut=0");
+    dialogs.then(DialogAnswer::Button(1));  // what the group kept is its orders' credit
+    dialogs.then(DialogAnswer::Button(1));  // and G2 owes its customer change
+    window->boton_Click(9);
+    window->grdQZ_Click(rowOf(first), queueGrid::kIdColumn);
+    window->grdQZ_Click(rowOf(last), queueGrid::kIdColumn);
+    window->boton_Click(9);
+    return last;
+  }
+
+  // The order of the program's own that carries the change a manual charge owes: no amount of its
+  // own, the change its only credit.
+  std::int32_t manualChargesCarrier(ScriptedDialogs&) {
+    Statement insert = modQZ::ConexionBD().prepare(
+        "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual) "
+        "VALUES ('2025-01-31 14:00:00', 0, 'COBRO_MANUAL', 'VENTA', 0, 'QZ', '', '', 1000, 1)");
+    insert.run();
+    return static_cast<std::int32_t>(modQZ::ConexionBD().lastInsertId());
+  }
+
+  // R1, a refund of 15.00 an earlier version left holding 5.00 the customer paid in.
+  std::int32_t refundHoldingPaidIn(ScriptedDialogs&) { return queueOrder(-1500, "R1", false, 500); }
+
+  // P1 of 10.00, of which a failed charge took 5.00.
+  std::int32_t partlyCharged(ScriptedDialogs&) { return queueOrder(1000, "P1", false, 500); }
+
+  // The grid's row (from 1) that shows the order.
+  int rowOf(std::int32_t order) {
+    for (int row = 1; row <= window->grid().GetNumberRows(); ++row) {
+      if (cell(row, queueGrid::kIdColumn) == std::to_string(order)) return row;
+    }
+    ADD_FAILURE() << "order " << order << " is not in the grid";
+    return 1;
+  }
+};
+
+std::string changePayoutTitle() { return "Monitor - Pago del cambio debido"; }
+
+// What every box ahead of a payout of change owed ends with.
+std::string paysTheChange(std::int64_t change) {
+  return "Pulse Aceptar para pagar el cambio, o Cancelar para dejar el pedido en la cola con el cambio aún por "
+         "pagar.\nAl pulsar Aceptar, la máquina pagará al cliente: " +
+         PayoutBoxTest::amount(change);
+}
+
+const std::vector<int> kEveryPayoutsRefusals{WXK_RETURN, WXK_ESCAPE};
+
+const OwingOrder kOwingOrders[] = {
+    {"ASaleItsCustomerOverpaid", &PayoutBoxTest::overpaidSale, changePayoutTitle,
+     [] {
+       return "Se le debe el cambio al cliente de K1/A17: " + PayoutBoxTest::amount(1000) +
+              "\nVenta: " + PayoutBoxTest::amount(4321) +
+              "\nPagado por el cliente en este pedido: " + PayoutBoxTest::amount(5321) + "\n" + paysTheChange(1000);
+     },
+     "Charge amount=-1000 paidIn=0 paidOut=1000 ok=1", kEveryPayoutsRefusals},
+    {"ANoteAJamKept", &PayoutBoxTest::jammedNote, changePayoutTitle,
+     [] {
+       return "Se le debe el cambio al cliente de J1/A17: " + PayoutBoxTest::amount(1900) +
+              "\nVenta: " + PayoutBoxTest::amount(100) +
+              "\nPagado por el cliente en este pedido: " + PayoutBoxTest::amount(2000) + "\n" + paysTheChange(1900);
+     },
+     "Charge amount=-1900 paidIn=0 paidOut=1900 ok=1", kEveryPayoutsRefusals},
+    {"AGroupsSale", &PayoutBoxTest::groupsSale, changePayoutTitle,
+     [] {
+       return "Se le debe el cambio al cliente de G2/A17: " + PayoutBoxTest::amount(2500) +
+              "\nVenta: " + PayoutBoxTest::amount(1500) +
+              "\nPagado por el cliente en este pedido: " + PayoutBoxTest::amount(4000) + "\n" + paysTheChange(2500);
+     },
+     "Charge amount=-2500 paidIn=0 paidOut=2500 ok=1", kEveryPayoutsRefusals},
+    {"AManualChargesCarrier", &PayoutBoxTest::manualChargesCarrier, changePayoutTitle,
+     [] {
+       return "Se le debe el cambio al cliente de COBRO_MANUAL/VENTA: " + PayoutBoxTest::amount(1000) +
+              "\nPagado por el cliente en este pedido: " + PayoutBoxTest::amount(1000) + "\n" + paysTheChange(1000);
+     },
+     "Charge amount=-1000 paidIn=0 paidOut=1000 ok=1", kEveryPayoutsRefusals},
+    {"ARefundHoldingMoneyPaidIn", &PayoutBoxTest::refundHoldingPaidIn, changePayoutTitle,
+     [] {
+       return "Se le debe el cambio al cliente de R1/A17: " + PayoutBoxTest::amount(2000) +
+              "\nAbono: " + PayoutBoxTest::amount(1500) +
+              "\nPagado por el cliente en este pedido: " + PayoutBoxTest::amount(500) + "\n" + paysTheChange(2000);
+     },
+     "Charge amount=-2000 paidIn=0 paidOut=2000 ok=1", kEveryPayoutsRefusals},
+    {"APartialChargeKeepsItsBox", &PayoutBoxTest::partlyCharged,
+     [] { return std::string("Monitor - Confirmación de Operación Parcial"); },
+     [] {
+       return "Se ha detectado un cobro parcial anterior en esta operación de \n" + PayoutBoxTest::amount(500);
+     },
+     "Charge amount=500 paidIn=500 paidOut=0 ok=1", {WXK_ESCAPE}},
+};
+
+}  // namespace
+
+// The box ahead of every payout of change owed spoke of a partial charge: "Se ha detectado un
+// cobro parcial anterior en esta operación de 53,21 €", what the order holds, on a sale its
+// customer overpaid, and so on a note a jam kept, a group's sale, the order of the program's own
+// that carries a manual charge's change (whose amount is 0). It speaks of the change: what it is
+// owed for, the sale (or refund), what the customer paid on the order and the change the machine
+// will pay. Return and Escape pay nothing; Aceptar clicked pays the change, once. A true partial
+// charge keeps its box. The suite also runs this test on a 1024 x 768 screen, where the box lies
+// whole.
+TEST_P(PayoutBoxTest, TheBoxAheadOfAPayoutOfChangeOwedSpeaksOfTheChange) {
+  const auto& [road, locale] = GetParam();
+  const TestLocale user(locale);
+  writeSettings({"MODO=MANUAL"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  const std::int32_t order = (this->*road.owe)(dialogs);
+  ASSERT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
+  window->CargarCola();
+  const std::string credit = "SELECT creditoError FROM Cola WHERE idQZ = " + std::to_string(order);
+  const Rows held = rows(credit);
+  const std::size_t moved = programMachine.ledger().size();
+
+  for (const int key : road.refusingKeys) {
+    const std::size_t seen = dialogs.seen().size();
+    std::vector<std::string> unread;
+    bool onScreen = false;
+    dialogs.then(DialogAnswer::Doing([&, key](monitor::TessivaneDialog& box) {
+      unread = textsNotReadWhole(box);
+      onScreen = wxDisplay(&box).GetClientArea().Contains(box.GetScreenRect());
+      pressKey(box, key);
+    }));
+    window->grdQZ_Click(rowOf(order), queueGrid::kSendColumn);
+    ASSERT_EQ(dialogs.seen().size(), seen + 1) << key;
+    EXPECT_EQ(dialogs.seen().back().title, road.title()) << key;
+    EXPECT_EQ(dialogs.seen().back().text, road.text()) << key;
+    EXPECT_TRUE(unread.empty()) << testing::PrintToString(unread);
+    EXPECT_TRUE(onScreen) << "the box lies on its screen";
+    EXPECT_EQ(programMachine.ledger().size(), moved) << key << " moves nothing";
+    EXPECT_EQ(rows(credit), held) << key << " leaves the order queued as it was";
+  }
+
+  dialogs.then(DialogAnswer::Button(4));  // Aceptar, clicked
+  window->grdQZ_Click(rowOf(order), queueGrid::kSendColumn);
+  const std::vector<std::string> ledger = programMachine.ledger();
+  ASSERT_EQ(ledger.size(), moved + 1) << "one send";
+  EXPECT_THAT(ledger.back(), testing::HasSubstr(road.sent));
+  EXPECT_EQ(rows(credit), Rows{}) << "the order has gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PayoutBoxTest,
+                         testing::Combine(testing::ValuesIn(kOwingOrders), testing::Values("C", "es_ES.UTF-8")),
+                         [](const testing::TestParamInfo<std::tuple<OwingOrder, const char*>>& info) {
+                           const std::string locale = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) + (locale == "C" ? "_C" : "_es_ES");
+                         });
+
 // A sale whose link dropped and that the retry after the reconnection charged is told once, as
 // charged: a cashier told that it was cancelled may charge the customer again.
 TEST_F(MainWindowTest, ASaleChargedOnTheRetryAfterALostLinkIsToldOnceAsCharged) {
