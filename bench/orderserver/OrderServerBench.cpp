@@ -134,7 +134,8 @@ class FreshFolder {
 enum Figure : std::size_t { kRowsPerSecond, kCpuMillisecondsPerRow, kIntakeSeconds };
 
 // SQLite alone: `rows` one-row inserts into Cola, each its own committed transaction, in a
-// database beside the program's, whose table and indexes it copies.
+// database beside the program's, whose table, indexes and triggers (with the log they write) it
+// copies.
 SideFigures sqliteAlone(int rows) {
   const FreshFolder folder;
   modQZ::CrearBD();
@@ -143,10 +144,11 @@ SideFigures sqliteAlone(int rows) {
   std::filesystem::create_directories(plain);
   Database database;
   database.open(plain / "plain.db", Database::OpenMode::CreateWhenMissing, std::chrono::seconds(1));
-  // The table first, then its indexes: every page the server's insert writes, this one writes.
+  // The tables first, then their indexes and triggers: every page the server's insert writes,
+  // this one writes.
   Statement schema = modQZ::ConexionBD().prepare(
-      "SELECT sql FROM sqlite_schema WHERE tbl_name = 'Cola' COLLATE NOCASE AND sql IS NOT NULL "
-      "ORDER BY type = 'index'");
+      "SELECT sql FROM sqlite_schema WHERE tbl_name IN ('Cola', 'ColaCambios') COLLATE NOCASE AND sql IS NOT NULL "
+      "ORDER BY type <> 'table'");
   while (schema.step()) database.execute(schema.text(0));
   Statement insert = database.prepare(
       "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError) "

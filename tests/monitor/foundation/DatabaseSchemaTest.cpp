@@ -70,7 +70,8 @@ for statement in golden.split(";\n"):
         continue
     if statement.startswith(("CREATE VIEW v_cola_grupos_id ", "CREATE INDEX Accesos_lugar ",
                              "CREATE INDEX Procesados_periodo ", "CREATE INDEX Procesados_cambioDebido ",
-                             "CREATE INDEX MachineJournal_recovery ")):
+                             "CREATE INDEX MachineJournal_recovery ", "CREATE TABLE ColaCambios ",
+                             "CREATE TRIGGER ColaCambios_")):
         continue
     statement = statement.replace(
         ", usuario VARCHAR(50) COLLATE NOCASE, periodo INTEGER NOT NULL DEFAULT 0, tardioDe INTEGER NOT NULL DEFAULT 0, "
