@@ -222,10 +222,14 @@ int OrderServerBench::OnRun() {
       });
     }
     for (std::thread& till : tills) till.join();
-    CallAfter([this] { ExitMainLoop(); });
+    // The loop ends only once this thread is done with the call that wakes it: a loop that ended
+    // meanwhile would leave it waiting for ever on the lock of a loop that is gone.
+    CallAfter([this, &driver] {
+      driver.join();
+      ExitMainLoop();
+    });
   });
   MainLoop();
-  driver.join();
   const double elapsed = seconds(Clock::now() - start);
   const double cpu = threadCpuSeconds() - cpuBefore;
   const int orders = tills_ * orders_;
