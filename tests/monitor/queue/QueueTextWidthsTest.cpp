@@ -185,7 +185,7 @@ TEST_F(QueueTextWidthsTest, ARowsWidthsOutliveAReadingWhileOthersWait) {
 TEST_F(QueueTextWidthsTest, RowsWhoseCellsChangedWaitAgainBesideThoseThatWaited) {
   for (int order = 0; order < 50; ++order) queueOrder(100 + order, "B" + std::to_string(order));
   reread();
-  widths.measure(rows, 0, 10, counted);
+  for (int row = 0; row < 10; ++row) ASSERT_FALSE(measureARow());
   const int textsOfAnOrder = measured / 10;
   modQZ::ConexionBD().execute("UPDATE Cola SET vendedor = 'a seller with a long name' WHERE id1 = 'B5'");
   otherProgramWrites("UPDATE Cola SET manual = 1 WHERE id1 = 'B30'");
