@@ -10,13 +10,13 @@
 // order is charged. Each program and queue is a side, in a fresh process, the sides' order
 // alternating from run to run (7 runs unless told). It gives the time from the order's "OK|Added"
 // to its charge recorded, and the CPU time the program had used by then; and how many times as
-// long the charge beside the long queue took as beside the short one, their quickest runs (and
-// their medians). A program for which that is more than `largest_ratio` (2) makes the charge wait
+// long the charge beside the long queue took as beside the short one, their medians (and their
+// quickest runs). A program for which that is more than `largest_ratio` (2) makes the charge wait
 // for the queue's measuring: the benchmark says so and ends with status 1. A ratio, not a
 // difference: the measuring a faulty program makes the charge wait for is a few tens of
 // milliseconds on a quiet machine and more on a busy one, and so is the charge beside the short
-// queue. Their quickest runs: a busy machine only adds to a run's time, by chance, so each
-// side's quickest run, the more runs the surer, is the nearest to what the program itself takes.
+// queue. Their medians, the more runs the surer: a busy machine adds to a run's time by chance,
+// and an order that reaches a faulty program late, its measuring under way, waits less.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -134,11 +134,11 @@ int main(int argc, char** argv) {
     printSide(kShortQueue, shortQueue);
     const Spread longCharge = spreadOf(figure(longQueue, kChargedSeconds));
     const Spread shortCharge = spreadOf(figure(shortQueue, kChargedSeconds));
-    const double ratio = longCharge.low / shortCharge.low;
+    const double ratio = longCharge.median / shortCharge.median;
     const bool over = ratio > largestRatio;
-    std::printf("  beside the long queue the charge took %4.2f times as long, their quickest runs (their medians "
+    std::printf("  beside the long queue the charge took %4.2f times as long, their medians (their quickest runs "
                 "%4.2f): %s %.2f times\n",
-                ratio, longCharge.median / shortCharge.median,
+                ratio, longCharge.low / shortCharge.low,
                 over ? "it waits for the queue's measuring, more than" : "within", largestRatio);
     waited = waited || over;
   }
