@@ -1,4 +1,4 @@
-// monitor_charge_bench [runs] [orders] [allowance_ms] [program ...]
+// monitor_charge_bench [runs] [orders] [largest_ratio] [program ...]
 // How soon the real tessivane charges a till's order that comes at its first show, beside a long
 // queue and beside a short one: each program given (this build's when none is; an older build's
 // to compare) in AUTO on a fresh folder of its own (MonitorProgram), its window on the X display
@@ -8,11 +8,15 @@
 // till sends one order to its order server, and says nothing more (it does not ask the order's
 // state, which would wake the program); another connection reads the program's records until the
 // order is charged. Each program and queue is a side, in a fresh process, the sides' order
-// alternating from run to run (5 runs unless told). It gives the time from the order's
-// "OK|Added" to its charge recorded, and the CPU time the program had used by then; and, run by
-// run, how much longer the charge beside the long queue took than beside the short one. A
-// program whose median of that is more than `allowance_ms` (100) makes the charge wait for the
-// queue's measuring: the benchmark says so and ends with status 1.
+// alternating from run to run (7 runs unless told). It gives the time from the order's "OK|Added"
+// to its charge recorded, and the CPU time the program had used by then; and how many times as
+// long the charge beside the long queue took as beside the short one, their medians (and their
+// quickest runs). A program for which that is more than `largest_ratio` (2) makes the charge wait
+// for the queue's measuring: the benchmark says so and ends with status 1. A ratio, not a
+// difference: the measuring a faulty program makes the charge wait for is a few tens of
+// milliseconds on a quiet machine and more on a busy one, and so is the charge beside the short
+// queue. Their medians, the more runs the surer: a busy machine adds to a run's time by chance,
+// and an order that reaches a faulty program late, its measuring under way, waits less.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -95,26 +99,17 @@ void printSide(int orders, const std::vector<SideFigures>& runs) {
               orders, chargedAfter.median, chargedAfter.low, chargedAfter.high, cpu.median, cpu.low, cpu.high);
 }
 
-// How much longer, run by run, the charge beside the long queue took than beside the short one.
-std::vector<double> longerBesideTheLongQueue(const std::vector<SideFigures>& longQueue,
-                                             const std::vector<SideFigures>& shortQueue) {
-  std::vector<double> longer;
-  for (std::size_t run = 0; run < longQueue.size() && run < shortQueue.size(); ++run) {
-    longer.push_back(longQueue[run][kChargedSeconds] - shortQueue[run][kChargedSeconds]);
-  }
-  return longer;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
   const int orders = argc > 2 ? std::atoi(argv[2]) : 20000;
-  const int allowanceMs = argc > 3 ? std::atoi(argv[3]) : 100;
+  const double largestRatio = argc > 3 ? std::atof(argv[3]) : 2.0;
   std::vector<fs::path> programs(argv + std::min(argc, 4), argv + argc);
   if (programs.empty()) programs.push_back(TESSIVANE_PROGRAM);
-  if (runs <= 0 || orders < 1 || allowanceMs < 0) {
-    std::fprintf(stderr, "usage: %s [runs] [orders] [allowance_ms] [program ...]\n", argv[0]);
+  if (runs <= 0 || orders < 1 || !(largestRatio > 0)) {
+    std::fprintf(stderr, "usage: %s [runs] [orders] [largest_ratio] [program ...]\n", argv[0]);
     return 2;
   }
   std::vector<std::function<SideFigures()>> sides;
@@ -137,11 +132,14 @@ int main(int argc, char** argv) {
     std::printf("%s\n", programs[program].c_str());
     printSide(orders, longQueue);
     printSide(kShortQueue, shortQueue);
-    const Spread longer = spreadOf(longerBesideTheLongQueue(longQueue, shortQueue));
-    const bool over = longer.median * 1000 > allowanceMs;
-    std::printf("  beside the long queue the charge took %5.3f [%5.3f-%5.3f] s longer: %s\n", longer.median,
-                longer.low, longer.high,
-                over ? "it waits for the queue's measuring (more than the allowance)" : "within the allowance");
+    const Spread longCharge = spreadOf(figure(longQueue, kChargedSeconds));
+    const Spread shortCharge = spreadOf(figure(shortQueue, kChargedSeconds));
+    const double ratio = longCharge.median / shortCharge.median;
+    const bool over = ratio > largestRatio;
+    std::printf("  beside the long queue the charge took %4.2f times as long, their medians (their quickest runs "
+                "%4.2f): %s %.2f times\n",
+                ratio, longCharge.low / shortCharge.low,
+                over ? "it waits for the queue's measuring, more than" : "within", largestRatio);
     waited = waited || over;
   }
   return waited ? 1 : 0;

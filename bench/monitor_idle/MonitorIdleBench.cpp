@@ -13,7 +13,10 @@
 // Each gives the idle monitor's CPU seconds per second over `seconds` (default 5), and its
 // charges per second, 19 over the time from the first to the 20th charge (so that the start is
 // left out), with its CPU milliseconds per charge over the same span. Beside the first program,
-// each other's CPU a charge over the first's, run by run.
+// each other's CPU a charge over the first's, run by run. A fourth side, the monitor beside
+// `orders` MANUAL orders, gives its CPU milliseconds for each commit of another connection that
+// leaves the queue's count, highest id and total as they were: one that edits an order's seller
+// (which its grid must show), and one that writes beside the queue.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,11 +42,20 @@ constexpr std::chrono::seconds kSettle{2};
 constexpr std::chrono::seconds kChargeLimit{300};
 constexpr int kShortQueue = 20;
 constexpr int kTimedCharges = 20;
+constexpr int kTimedCommits = 10;
+// Long enough for the slowest program to be done with a commit before the next comes.
+constexpr std::chrono::milliseconds kCommitsApart{400};
+
+// Each program's sides: the short queue, the long queue, the failing database, the commits.
+constexpr std::size_t kSides = 4;
 
 // A side's figures.
 constexpr std::size_t kIdleCpu = 0;
 constexpr std::size_t kChargesPerSecond = 1;
 constexpr std::size_t kCpuMillisecondsPerCharge = 2;
+// The commits' side's figures.
+constexpr std::size_t kCpuPerSellerEdit = 0;
+constexpr std::size_t kCpuPerCommitBeside = 1;
 
 double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
@@ -61,10 +73,10 @@ class Monitor {
   /// CPU seconds per second of the monitor over `duration`, after it settled.
   double idleCpu(std::chrono::seconds duration) {
     std::this_thread::sleep_for(kSettle);
-    const double cpu = cpuSeconds(program_.pid());
+    const double cpu = runningThreadsCpuSeconds(program_.pid());
     const Clock::time_point start = Clock::now();
     std::this_thread::sleep_for(duration);
-    return (cpuSeconds(program_.pid()) - cpu) / seconds(Clock::now() - start);
+    return (runningThreadsCpuSeconds(program_.pid()) - cpu) / seconds(Clock::now() - start);
   }
 
   /// The connector program's busy flag, which holds the queue's passes off while it is on.
@@ -84,6 +96,22 @@ class Monitor {
     } else {
       fs::remove(journal);
     }
+  }
+
+  /// The monitor's CPU milliseconds for each of kTimedCommits commits of `sql` (its parameter ?1
+  /// the commit's number, from 1) made kCommitsApart after one another by another connection,
+  /// less what the monitor spends idle (`idleCpu` CPU-s/s) over the same span.
+  double cpuPerCommit(const std::string& sql, double idleCpu) {
+    Statement commit = database_.prepare(sql);
+    const double cpu = runningThreadsCpuSeconds(program_.pid());
+    const Clock::time_point start = Clock::now();
+    for (int number = 1; number <= kTimedCommits; ++number) {
+      commit.bind(1, number).run();
+      commit.reset();
+      std::this_thread::sleep_for(kCommitsApart);
+    }
+    const double spent = runningThreadsCpuSeconds(program_.pid()) - cpu - idleCpu * seconds(Clock::now() - start);
+    return spent * 1000 / kTimedCommits;
   }
 
   /// Empties the queue, then queues `orders` orders in one transaction.
@@ -156,6 +184,36 @@ SideFigures failingSide(const fs::path& program, std::chrono::seconds measured) 
       [](Monitor& monitor) { monitor.blockJournal(false); });
 }
 
+// Beside `orders` MANUAL orders: another connection's commits that leave the queue's count,
+// highest id and total as they were, edits of a seller of orders all along the queue, then
+// writes beside the queue.
+SideFigures commitsSide(const fs::path& program, std::chrono::seconds measured, int orders) {
+  try {
+    Monitor monitor{program};
+    monitor.queue(orders, true);
+    const double idle = monitor.idleCpu(measured);
+    const double edit = monitor.cpuPerCommit("UPDATE Cola SET vendedor = 'V' || ?1 WHERE idQZ = (SELECT min(idQZ) "
+                                             "FROM Cola) + ?1 * " + std::to_string(orders / (kTimedCommits + 1)),
+                                             idle);
+    const double beside = monitor.cpuPerCommit("INSERT INTO historial (id, fecha) VALUES ('bench ' || ?1, "
+                                               "'2025-01-31 14:00:00')",
+                                               idle);
+    return {edit, beside};
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "monitor_idle_bench: %s\n", error.what());
+    return {};
+  }
+}
+
+void printCommits(int orders, const std::vector<SideFigures>& runs) {
+  const Spread edit = spreadOf(figure(runs, kCpuPerSellerEdit));
+  const Spread beside = spreadOf(figure(runs, kCpuPerCommitBeside));
+  const std::string name = "beside " + std::to_string(orders) + " MANUAL, another's commit:";
+  std::printf("  %-36s a seller edited %5.1f [%5.1f-%5.1f], a write beside the queue %5.1f [%5.1f-%5.1f] CPU-ms "
+              "each\n",
+              name.c_str(), edit.median, edit.low, edit.high, beside.median, beside.low, beside.high);
+}
+
 void printSide(const char* name, const std::vector<SideFigures>& runs) {
   const Spread idle = spreadOf(figure(runs, kIdleCpu));
   const Spread rate = spreadOf(figure(runs, kChargesPerSecond));
@@ -170,6 +228,14 @@ void printRatios(const char* name, const std::vector<SideFigures>& side, const s
   const Spread cpu = spreadOf(ratios(side, other, kCpuMillisecondsPerCharge));
   std::printf("  %-36s charges/s %4.2f [%4.2f-%4.2f], CPU a charge %4.2f [%4.2f-%4.2f]\n", name, rate.median,
               rate.low, rate.high, cpu.median, cpu.low, cpu.high);
+}
+
+void printCommitRatios(const std::vector<SideFigures>& side, const std::vector<SideFigures>& first) {
+  const Spread edit = spreadOf(ratios(side, first, kCpuPerSellerEdit));
+  const Spread beside = spreadOf(ratios(side, first, kCpuPerCommitBeside));
+  std::printf("  %-36s a seller edited %4.2f [%4.2f-%4.2f], a write beside %4.2f [%4.2f-%4.2f]\n",
+              "commits' CPU / the first program's:", edit.median, edit.low, edit.high, beside.median, beside.low,
+              beside.high);
 }
 
 }  // namespace
@@ -191,6 +257,7 @@ int main(int argc, char** argv) {
     sides.push_back([program, span] { return queueSide(program, span, 0, kShortQueue); });
     sides.push_back([program, span, orders] { return queueSide(program, span, orders, orders); });
     sides.push_back([program, span] { return failingSide(program, span); });
+    sides.push_back([program, span, orders] { return commitsSide(program, span, orders); });
   }
   const SideRuns figures = alternate(runs, sides);
   if (!complete(figures)) {
@@ -199,16 +266,18 @@ int main(int argc, char** argv) {
   }
   const std::string longName = std::to_string(orders) + " MANUAL, then " + std::to_string(orders) + " queued:";
   for (std::size_t program = 0; program < programs.size(); ++program) {
-    const std::vector<SideFigures>& shortQueue = figures[program * 3];
-    const std::vector<SideFigures>& longQueue = figures[program * 3 + 1];
+    const std::vector<SideFigures>& shortQueue = figures[program * kSides];
+    const std::vector<SideFigures>& longQueue = figures[program * kSides + 1];
     std::printf("%s\n", programs[program].c_str());
     printSide("empty queue, then 20 queued:", shortQueue);
     printSide(longName.c_str(), longQueue);
-    printSide("20 waiting, database failing, back:", figures[program * 3 + 2]);
+    printSide("20 waiting, database failing, back:", figures[program * kSides + 2]);
+    printCommits(orders, figures[program * kSides + 3]);
     printRatios("long queue / short queue:", longQueue, shortQueue);
     if (program > 0) {
       printRatios("short queue / the first program's:", shortQueue, figures[0]);
       printRatios("long queue / the first program's:", longQueue, figures[1]);
+      printCommitRatios(figures[program * kSides + 3], figures[3]);
     }
   }
   return 0;

@@ -134,7 +134,8 @@ class FreshFolder {
 enum Figure : std::size_t { kRowsPerSecond, kCpuMillisecondsPerRow, kIntakeSeconds };
 
 // SQLite alone: `rows` one-row inserts into Cola, each its own committed transaction, in a
-// database beside the program's, whose table and indexes it copies.
+// database beside the program's, whose table, indexes and triggers (with the log they write) it
+// copies.
 SideFigures sqliteAlone(int rows) {
   const FreshFolder folder;
   modQZ::CrearBD();
@@ -143,10 +144,11 @@ SideFigures sqliteAlone(int rows) {
   std::filesystem::create_directories(plain);
   Database database;
   database.open(plain / "plain.db", Database::OpenMode::CreateWhenMissing, std::chrono::seconds(1));
-  // The table first, then its indexes: every page the server's insert writes, this one writes.
+  // The tables first, then their indexes and triggers: every page the server's insert writes,
+  // this one writes.
   Statement schema = modQZ::ConexionBD().prepare(
-      "SELECT sql FROM sqlite_schema WHERE tbl_name = 'Cola' COLLATE NOCASE AND sql IS NOT NULL "
-      "ORDER BY type = 'index'");
+      "SELECT sql FROM sqlite_schema WHERE tbl_name IN ('Cola', 'ColaCambios') COLLATE NOCASE AND sql IS NOT NULL "
+      "ORDER BY type <> 'table'");
   while (schema.step()) database.execute(schema.text(0));
   Statement insert = database.prepare(
       "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError) "
@@ -220,10 +222,14 @@ int OrderServerBench::OnRun() {
       });
     }
     for (std::thread& till : tills) till.join();
-    CallAfter([this] { ExitMainLoop(); });
+    // The loop ends only once this thread is done with the call that wakes it: a loop that ended
+    // meanwhile would leave it waiting for ever on the lock of a loop that is gone.
+    CallAfter([this, &driver] {
+      driver.join();
+      ExitMainLoop();
+    });
   });
   MainLoop();
-  driver.join();
   const double elapsed = seconds(Clock::now() - start);
   const double cpu = threadCpuSeconds() - cpuBefore;
   const int orders = tills_ * orders_;

@@ -21,11 +21,11 @@ namespace modQZ {
 
 namespace {
 
-// One object of the schema: made with `sql` when the check finds it missing. A table or a
-// view is checked by `name`; an index by `table` and `name`; a column likewise. Data that an
-// earlier version left incomplete is completed by `complete` while `due` says it is.
+// One object of the schema: made with `sql` when the check finds it missing. A table, a view
+// or a trigger is checked by `name`; an index by `table` and `name`; a column likewise. Data
+// that an earlier version left incomplete is completed by `complete` while `due` says it is.
 struct SchemaStep {
-  enum Kind { Table, Index, Column, Data } kind;
+  enum Kind { Table, Index, Column, Trigger, Data } kind;
   std::string_view table;
   std::string_view name;
   std::string_view sql;
@@ -33,11 +33,34 @@ struct SchemaStep {
   void (*complete)(Database&) = nullptr;
 };
 
+// A trigger that logs in ColaCambios the orders a write to the queue touched (`logged`), and
+// drops all but the last kCambiosColaGuardados entries: the log stays small whatever is written.
+std::string queueChangesTrigger(std::string_view name, std::string_view event, std::string_view logged) {
+  return "CREATE TRIGGER " + std::string(name) + " AFTER " + std::string(event) + " ON Cola BEGIN " +
+         std::string(logged) + " DELETE FROM ColaCambios WHERE seq <= (SELECT max(seq) FROM ColaCambios) - " +
+         std::to_string(kCambiosColaGuardados) + "; END";
+}
+
+bool existsTrigger(Database& database, std::string_view name) {
+  Statement query = database.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'trigger' AND name = ?1 COLLATE NOCASE");
+  query.bind(1, name);
+  return query.step();
+}
+
 // The schema in the order of its creation. Keys never reuse an id (AUTOINCREMENT); dates are
 // "YYYY-MM-DD HH:MM:SS" text; amounts whole minor units; texts compare without regard to
 // case. `usuario` is always added by ALTER TABLE, so new and completed files hold the same
 // statements.
 const std::vector<SchemaStep>& schemaSteps() {
+  static const std::string inserted =
+      queueChangesTrigger("ColaCambios_insert", "INSERT", "INSERT INTO ColaCambios (idQZ) VALUES (new.idQZ);");
+  // An order moved to another id is told at both.
+  static const std::string updated =
+      queueChangesTrigger("ColaCambios_update", "UPDATE",
+                          "INSERT INTO ColaCambios (idQZ) VALUES (old.idQZ); INSERT INTO ColaCambios (idQZ) "
+                          "SELECT new.idQZ WHERE new.idQZ IS NOT old.idQZ;");
+  static const std::string deleted =
+      queueChangesTrigger("ColaCambios_delete", "DELETE", "INSERT INTO ColaCambios (idQZ) VALUES (old.idQZ);");
   static const std::vector<SchemaStep> steps = {
       {SchemaStep::Table, "", "Usuarios",
        "CREATE TABLE Usuarios (idUser INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
@@ -168,6 +191,14 @@ const std::vector<SchemaStep>& schemaSteps() {
        "ALTER TABLE Procesados ADD COLUMN reenvioDe INTEGER DEFAULT 0; UPDATE Procesados SET reenvioDe = NULL"},
       {SchemaStep::Index, "procesados", "reenvioDe",
        "CREATE INDEX Procesados_reenvioDe ON Procesados (reenvioDe) WHERE reenvioDe > 0"},
+      // Which orders of the queue each write added, changed or removed, whoever wrote it (this
+      // program, an earlier version, any other writer of the file), so that the queue's window
+      // reads again only those.
+      {SchemaStep::Table, "", "ColaCambios",
+       "CREATE TABLE ColaCambios (seq INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, idQZ INTEGER)"},
+      {SchemaStep::Trigger, "", "ColaCambios_insert", inserted},
+      {SchemaStep::Trigger, "", "ColaCambios_update", updated},
+      {SchemaStep::Trigger, "", "ColaCambios_delete", deleted},
   };
   return steps;
 }
@@ -180,6 +211,8 @@ bool exists(Database& database, const SchemaStep& step) {
       return ExisteIndice(database, step.table, step.name);
     case SchemaStep::Column:
       return ExisteColumna(database, step.table, step.name);
+    case SchemaStep::Trigger:
+      return existsTrigger(database, step.name);
     case SchemaStep::Data:
       return !step.due(database);
   }
@@ -275,6 +308,15 @@ bool ExisteColumna(Database& database, std::string_view table, std::string_view 
   Statement query = database.prepare("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE");
   query.bind(1, table).bind(2, column);
   return query.step();
+}
+
+bool RegistraCambiosCola(Database& database) {
+  Statement query = database.prepare(
+      "SELECT count(*) FROM sqlite_schema WHERE (type = 'table' AND name = 'ColaCambios') OR (type = 'trigger' "
+      "AND tbl_name = 'Cola' COLLATE NOCASE AND name IN ('ColaCambios_insert', 'ColaCambios_update', "
+      "'ColaCambios_delete'))");
+  query.step();
+  return query.integer(0) == 4;
 }
 
 std::optional<std::string> CrearBD() {

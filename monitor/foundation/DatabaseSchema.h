@@ -8,8 +8,12 @@
 
 namespace modQZ {
 
+/// The entries of ColaCambios, the log of the orders each write to the queue touched, that
+/// each write keeps: a reader that has missed more reads the whole queue.
+constexpr int kCambiosColaGuardados = 1000;
+
 /// Creates the database file (mode 0600) when it is missing, or completes an existing one in
-/// place: every missing table, index, view and column is added, nothing is dropped or
+/// place: every missing table, index, view, trigger and column is added, nothing is dropped or
 /// changed. All in one transaction, taken only when something is missing, so a failure leaves
 /// an existing file as it was and removes a file it created. An existing file is checked
 /// first (SQLite's quick check of its pages): a damaged one, or one that is not an SQLite
@@ -30,5 +34,9 @@ bool ExisteIndice(Database& database, std::string_view table, std::string_view i
 
 /// The table has a column of that name. Throws when the table is missing.
 bool ExisteColumna(Database& database, std::string_view table, std::string_view column);
+
+/// Every write to the queue table logs the orders it touched in ColaCambios: the log and its
+/// triggers on Cola are in place (another program may have dropped them, or made Cola anew).
+bool RegistraCambiosCola(Database& database);
 
 }  // namespace modQZ

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -82,18 +83,17 @@ QueueRows::Change QueueRows::load(Database& database, bool sinHora) {
   const std::optional<DatabaseVersion> version = database.version();
   const Forms forms{sinHora, GlobalVars::amountFactor()};
   if (version && version == readAt_ && forms == forms_) return Change::None;
-  const bool onlyOwnChanges = version && readAt_ && forms == forms_ && version->opening == readAt_->opening &&
-                              version->othersCommits == readAt_->othersCommits;
   const std::optional<std::vector<std::int64_t>> changed =
-      onlyOwnChanges ? ownChanges_.take(database) : std::nullopt;
+      readAt_ && forms == forms_ ? changes_.take(database) : std::nullopt;
+  changedRows_.clear();
   const Change change = changed ? readOrders(database, *changed) : readQueue(database, forms);
   readAt_ = version;
   return change;
 }
 
-// What the connection changes from now on is kept, so that the next reading reads only that.
+// What is written from now on is told by the file's log, so that the next reading reads only that.
 QueueRows::Change QueueRows::readQueue(Database& database, const Forms& forms) {
-  ownChanges_.start(database);
+  changes_.start(database);
   std::optional<Statement> select;
   bool more = false;
   try {
@@ -119,7 +119,7 @@ QueueRows::Change QueueRows::readQueue(Database& database, const Forms& forms) {
     const bool carry = kept != previous.end() && kept->id == id;
     carried += carry ? 1 : 0;
     orders_.push_back(carry ? std::move(*kept) : Order{id, {}, {}});
-    cellsChanged = refresh(orders_.back(), *select, formats) || cellsChanged;
+    cellsChanged = refresh(std::prev(orders_.end()), *select, formats) || cellsChanged;
     countRefund(orders_.back(), 1);
   }
   if (carried != previous.size() || carried != orders_.size()) return Change::Orders;
@@ -146,7 +146,7 @@ QueueRows::Change QueueRows::readOrders(Database& database, const std::vector<st
       if (shown) orders_.erase(at);
     } else {
       if (!shown) at = orders_.insert(at, Order{id, {}, {}});
-      cellsChanged = refresh(*at, select, formats) || cellsChanged;
+      cellsChanged = refresh(at, select, formats) || cellsChanged;
       countRefund(*at, 1);
     }
     select.reset();
@@ -155,12 +155,13 @@ QueueRows::Change QueueRows::readOrders(Database& database, const std::vector<st
   return cellsChanged ? Change::Cells : Change::None;
 }
 
-bool QueueRows::refresh(Order& order, const Statement& select, QueueCellFormats& formats) {
+bool QueueRows::refresh(std::deque<Order>::iterator at, const Statement& select, QueueCellFormats& formats) {
   std::string stored;
   readStoredValues(select, stored);
-  if (stored == order.stored) return false;
-  order.stored = std::move(stored);
-  order.row = rowOf(select, forms_->sinHora, formats);
+  if (stored == at->stored) return false;
+  at->stored = std::move(stored);
+  at->row = rowOf(select, forms_->sinHora, formats);
+  changedRows_.push_back(static_cast<int>(at - orders_.begin()));
   return true;
 }
 

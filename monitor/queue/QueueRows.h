@@ -8,17 +8,18 @@
 #include <vector>
 
 #include "monitor/foundation/Database.h"
-#include "monitor/queue/OwnQueueChanges.h"
+#include "monitor/queue/QueueChanges.h"
 #include "monitor/queue/QueueGridRules.h"
 
 /// The formats and words one reading of the queue writes its cells with.
 struct QueueCellFormats;
 
 /// The queue as the main window's grid shows it: a row of cell texts per order of Cola, in id
-/// order. The grid reloads after every charge, so a reading costs no query while the database
-/// is as the last complete reading found it, and formats only the orders whose stored values
-/// changed since. While no other connection has written since, only the orders this
-/// connection changed are read again: a charge beside thousands of waiting orders reads one.
+/// order. The grid reloads after every charge, and after every commit of another program, so a
+/// reading costs no query while the database is as the last complete reading found it, reads
+/// again only the orders that writes touched since (QueueChanges: a charge, or another
+/// program's edit, beside thousands of waiting orders reads one), and formats only the orders
+/// whose stored values changed.
 class QueueRows {
  public:
   struct Row {
@@ -43,6 +44,9 @@ class QueueRows {
   const Row& operator[](int index) const { return orders_[static_cast<std::size_t>(index)].row; }
   /// The refunds (amount below 0) among the rows.
   int refunds() const { return refunds_; }
+  /// The rows (from 0, ascending) whose cells the last reading changed, where it changed only
+  /// cells (Change::Cells).
+  const std::vector<int>& changedRows() const { return changedRows_; }
 
  private:
   struct Order {
@@ -60,13 +64,15 @@ class QueueRows {
 
   Change readQueue(Database& database, const Forms& forms);
   Change readOrders(Database& database, const std::vector<std::int64_t>& ids);
-  /// Formats `order` anew from `select`'s row unless its cells already show those values.
-  bool refresh(Order& order, const Statement& select, QueueCellFormats& formats);
+  /// Formats the order at `at` anew from `select`'s row unless its cells already show those
+  /// values; whether they changed.
+  bool refresh(std::deque<Order>::iterator at, const Statement& select, QueueCellFormats& formats);
   void countRefund(const Order& order, int sign);
 
   std::deque<Order> orders_;  // a deque: the oldest order, the one charged, leaves without moving the others
   int refunds_ = 0;
-  OwnQueueChanges ownChanges_;
+  std::vector<int> changedRows_;
+  QueueChanges changes_;
   std::optional<Forms> forms_;
   std::optional<DatabaseVersion> readAt_;  // the database the rows show, while they are complete
 };

@@ -28,6 +28,24 @@ void QueueTextWidths::update(const QueueRows& rows) {
   for (; kept != previous.end(); ++kept) remove(*kept);
 }
 
+void QueueTextWidths::updateCells(const QueueRows& rows, const std::vector<int>& changed) {
+  if (static_cast<std::size_t>(rows.size()) != rows_.size()) {
+    update(rows);
+    return;
+  }
+  for (const int index : changed) unmeasure(static_cast<std::size_t>(index), rows[index].formatted);
+}
+
+void QueueTextWidths::unmeasure(std::size_t index, std::uint64_t formatted) {
+  MeasuredRow& row = rows_[index];
+  if (row.measured) {
+    remove(row);
+    firstWaiting_ = waiting_++ == 0 ? index : std::min(firstWaiting_, index);
+  }
+  row = {formatted, false, {}};
+  lastFormatted_ = std::max(lastFormatted_, formatted);
+}
+
 bool QueueTextWidths::unchanged(const QueueRows& rows) const {
   if (static_cast<std::size_t>(rows.size()) != rows_.size()) return false;
   for (int index = 0; index < rows.size(); ++index) {

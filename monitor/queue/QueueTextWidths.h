@@ -27,6 +27,11 @@ class QueueTextWidths {
   /// one waits to be measured.
   void update(const QueueRows& rows);
 
+  /// Brings the rows to `rows` as read now where only the cells of rows `changed` (from 0,
+  /// ascending) changed, the same orders shown: those wait to be measured again, the others keep
+  /// their widths, whatever the queue's length.
+  void updateCells(const QueueRows& rows, const std::vector<int>& changed);
+
   /// Measures those of rows `first` to `last` - 1 (from 0) that wait: the rows in sight. `rows`
   /// here and below are those of the last update.
   void measure(const QueueRows& rows, int first, int last, const Measure& measure);
@@ -55,6 +60,8 @@ class QueueTextWidths {
 
   bool unchanged(const QueueRows& rows) const;
   void append(const MeasuredRow& row);
+  /// Row `index` waits to be measured as formatted `formatted`.
+  void unmeasure(std::size_t index, std::uint64_t formatted);
   void measureRow(std::size_t index, const QueueRows::Row& row, const Measure& measure);
   void remove(const MeasuredRow& measured);
 

@@ -43,9 +43,14 @@ bool QueueGridTable::refresh(Database& database, bool sinHora) {
     throw;
   }
   if (change == QueueRows::Change::None) return false;
+  if (change == QueueRows::Change::Cells) {
+    textWidths_.updateCells(rows_, rows_.changedRows());
+    for (const int row : rows_.changedRows()) redrawRow(row);
+    return true;
+  }
   textWidths_.update(rows_);
   // The selection's colours go by row: they hold only while the rows are the same orders.
-  if (change == QueueRows::Change::Orders) selected_.assign(static_cast<std::size_t>(rows_.size()), false);
+  selected_.assign(static_cast<std::size_t>(rows_.size()), false);
   tellRows();
   return true;
 }
@@ -70,6 +75,12 @@ void QueueGridTable::tellRows() {
 void QueueGridTable::colourRow(int row, bool selected) {
   if (row < 0 || row >= static_cast<int>(selected_.size())) return;
   selected_[static_cast<std::size_t>(row)] = selected;
+  redrawRow(row);
+}
+
+// The grid drops the look it cached of a cell of the row, and paints the row anew if it is in
+// sight.
+void QueueGridTable::redrawRow(int row) {
   wxGrid* grid = GetView();
   if (!grid) return;
   for (int column = 0; column < queueGrid::kColumns; ++column) grid->RefreshAttr(row, column);

@@ -22,9 +22,10 @@ class QueueGridTable : public wxGridTableBase, public CutCellText::Texts {
   /// Reads the queue again and shows it, without the grouped selection's colours; a failure
   /// throws DatabaseError, the rows read until then shown.
   void load(Database& database, bool sinHora);
-  /// Reads the queue again and shows it only where a row changed, the grouped selection's colours
-  /// kept while the same orders are shown; whether a row changed. A failure throws DatabaseError,
-  /// the rows read until then shown.
+  /// Reads the queue again and shows it only where a row changed (only those rows are drawn
+  /// again while the same orders are shown), the grouped selection's colours kept while the same
+  /// orders are shown; whether a row changed. A failure throws DatabaseError, the rows read until
+  /// then shown.
   bool refresh(Database& database, bool sinHora);
   const QueueRows& rows() const { return rows_; }
   /// Colours row `row` (from 0) as part of the grouped selection, or gives it back its own.
@@ -59,6 +60,7 @@ class QueueGridTable : public wxGridTableBase, public CutCellText::Texts {
   void showRows();
   /// The grid's rows given back to the table, the grid's own cache of a cell's look with them.
   void tellRows();
+  void redrawRow(int row);
   bool selected(int row) const;
   QueueTextWidths::Measure shapeMeasure();
   monitor::TextShapeWidths& shapes(bool manual);

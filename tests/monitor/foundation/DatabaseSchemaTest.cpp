@@ -71,7 +71,8 @@ for statement in golden.split(";\n"):
     if statement.startswith(("CREATE VIEW v_cola_grupos_id ", "CREATE INDEX Accesos_lugar ",
                              "CREATE INDEX Procesados_periodo ", "CREATE INDEX Procesados_cambioDebido ",
                              "CREATE INDEX MachineJournal_recovery ", "CREATE INDEX Cola_reenvioDe ",
-                             "CREATE INDEX Procesados_reenvioDe ")):
+                             "CREATE INDEX Procesados_reenvioDe ", "CREATE TABLE ColaCambios ",
+                             "CREATE TRIGGER ColaCambios_")):
         continue
     statement = statement.replace(
         ", usuario VARCHAR(50) COLLATE NOCASE, periodo INTEGER NOT NULL DEFAULT 0, tardioDe INTEGER NOT NULL DEFAULT 0, "

@@ -118,9 +118,9 @@ TEST_F(QueueRowsTest, AReadingRefusedByALockKeepsTheRowsReadLast) {
 }
 
 // However the queue changes, and whoever changes it, each reading shows what the table holds,
-// and tells what it changed of the rows (which orders are shown, or only their cells): what the
-// program's own connection changed is read again order by order, everything after another
-// program's commit or another reader's reading.
+// and tells what it changed of the rows (which orders are shown, or only their cells): the orders
+// that writes touched, the program's own connection's or another program's, are read again order
+// by order, whatever another reader read meanwhile.
 TEST_F(QueueRowsTest, EachReadingShowsWhatTheTableHolds) {
   using Change = QueueRows::Change;
   const std::int32_t first = queueOrder(1250, "A1");

@@ -13,11 +13,16 @@ int widthOf(const std::string& text, bool manual) { return static_cast<int>(text
 
 class QueueTextWidthsTest : public QueueTest {
  protected:
-  // Reads the queue and brings the widths to it, measuring nothing.
+  // Reads the queue and brings the widths to it, measuring nothing, as the grid does: by the rows
+  // whose cells changed where the reading changed only cells.
   void reread() {
-    rows.load(modQZ::ConexionBD(), false);
+    const QueueRows::Change change = rows.load(modQZ::ConexionBD(), false);
     measured = 0;
-    widths.update(rows);
+    if (change == QueueRows::Change::Cells) {
+      widths.updateCells(rows, rows.changedRows());
+    } else {
+      widths.update(rows);
+    }
   }
 
   // Measures the rows that wait with a slice long past: a row each time; whether all are.
@@ -172,5 +177,26 @@ TEST_F(QueueTextWidthsTest, ARowsWidthsOutliveAReadingWhileOthersWait) {
   while (!measureARow()) {
   }
   EXPECT_EQ(measured, 41 * textsOfAnOrder) << "49 rows, 8 of them measured";
+  expectEveryTextColumnAsWideAsItsWidestText("after the changes");
+}
+
+// Cells changed while rows wait, whoever wrote them: a measured row changed waits again, before
+// the rows that waited already, which keep waiting; the others keep their widths.
+TEST_F(QueueTextWidthsTest, RowsWhoseCellsChangedWaitAgainBesideThoseThatWaited) {
+  for (int order = 0; order < 50; ++order) queueOrder(100 + order, "B" + std::to_string(order));
+  reread();
+  for (int row = 0; row < 10; ++row) ASSERT_FALSE(measureARow());
+  const int textsOfAnOrder = measured / 10;
+  modQZ::ConexionBD().execute("UPDATE Cola SET vendedor = 'a seller with a long name' WHERE id1 = 'B5'");
+  otherProgramWrites("UPDATE Cola SET manual = 1 WHERE id1 = 'B30'");
+  reread();
+  EXPECT_EQ(rows.changedRows(), (std::vector<int>{5, 30}));
+  EXPECT_EQ(widths.measuredRows(), 9) << "B0 to B9 but the changed B5";
+  EXPECT_FALSE(measureARow());
+  EXPECT_EQ(widths.measuredRows(), 10) << "B5 first";
+  EXPECT_EQ(widths.width(5, 7), widthOf("a seller with a long name", false));
+  while (!measureARow()) {
+  }
+  EXPECT_EQ(measured, 41 * textsOfAnOrder);
   expectEveryTextColumnAsWideAsItsWidestText("after the changes");
 }

@@ -4,6 +4,8 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include <algorithm>
+
 #include "monitor/foundation/dialogs/CutCellText.h"
 
 #include "tests/support/GuiTestHelpers.h"
@@ -53,26 +55,44 @@ wxString cutCellTip(wxGrid& grid, int row, int column) {
   return tip;
 }
 
-bool showsSomethingIn(wxGrid& grid, int row, int column) {
+namespace {
+
+// What the X server shows of `area` of the grid's cells, once their pending paints are done.
+wxImage shownOnScreen(wxGrid& grid, const wxRect& area) {
   wxWindow& cells = *grid.GetGridWindow();
   cells.Update();
+  wxBitmap shown(area.GetSize());
+  {
+    wxMemoryDC memory(shown);
+    wxClientDC screen(&cells);
+    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+  }
+  return shown.ConvertToImage();
+}
+
+}  // namespace
+
+bool showsSomethingIn(wxGrid& grid, int row, int column) {
   // Inside the lines between the cells.
   const wxRect inside = wxRect(grid.CalcScrolledPosition(grid.CellToRect(row, column).GetPosition()),
                                grid.CellToRect(row, column).GetSize())
                             .Deflate(2);
-  wxBitmap shown(inside.GetSize());
-  {
-    wxMemoryDC memory(shown);
-    wxClientDC screen(&cells);
-    memory.Blit(0, 0, inside.width, inside.height, &screen, inside.x, inside.y);
-  }
-  const wxImage image = shown.ConvertToImage();
+  const wxImage image = shownOnScreen(grid, inside);
   const unsigned char* pixels = image.GetData();
   const std::size_t bytes = static_cast<std::size_t>(image.GetWidth()) * static_cast<std::size_t>(image.GetHeight()) * 3;
   for (std::size_t at = 3; at < bytes; ++at) {
     if (pixels[at] != pixels[at % 3]) return true;
   }
   return false;
+}
+
+bool showsWhatItsWholePaintShows(wxGrid& grid) {
+  const wxRect area(grid.GetGridWindow()->GetClientSize());
+  const wxImage shown = shownOnScreen(grid, area);
+  grid.ForceRefresh();
+  const wxImage whole = shownOnScreen(grid, area);
+  const std::size_t bytes = static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 3;
+  return std::equal(shown.GetData(), shown.GetData() + bytes, whole.GetData());
 }
 
 bool pointUntilTip(wxGrid& grid, int row, int column, const wxString& tip) {

@@ -28,6 +28,10 @@ wxString cutCellTip(wxGrid& grid, int row, int column);
 /// a text): some pixel inside its lines differs from the others.
 bool showsSomethingIn(wxGrid& grid, int row, int column);
 
+/// Whether what the X server shows of the grid's cells is what the grid shows once it has
+/// painted them all again: no change it was told of left unpainted.
+bool showsWhatItsWholePaintShows(wxGrid& grid);
+
 /// Moves the pointer over the cell (`row` and `column` from 0) through the X server, as a cashier
 /// does, until the tip of the grid's cells is `tip`: a pixel aside each time, since a pointer
 /// already there moves nothing, and where the cell is now, should the window still be settling.

@@ -1248,6 +1248,7 @@ TEST_P(OrderRowTest, AnOrdersRowFollowsWhatAPassOrTheSettlementBooksOfIt) {
            window->grid().GetCellTextColour(kOrdersBeforeT1, queueGrid::kAmountColumn) == colour;
   })) << cell(kOrdersBeforeT1 + 1, queueGrid::kAmountColumn);
   EXPECT_EQ(window->topRow(), top);
+  EXPECT_TRUE(showsWhatItsWholePaintShows(window->grid()));
   EXPECT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
   runFor(200);  // time for a send that should not come
   EXPECT_EQ(mode.mode(), "MANUAL");
@@ -1257,6 +1258,63 @@ TEST_P(OrderRowTest, AnOrdersRowFollowsWhatAPassOrTheSettlementBooksOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(Roads, OrderRowTest, testing::ValuesIn(kRowRoads),
                          [](const testing::TestParamInfo<RowRoad>& info) { return std::string(info.param.name); });
+
+// Another program's commit (python3's sqlite3) that leaves the queue's count, highest id and
+// total as they were shows on the rows it touched, as soon as the passes read it: a seller, two
+// amounts swapped, a credit booked, the manual flag, an order removed and another queued at its
+// id. The grid stays where the cashier scrolled it, its cursor where it was, and what the screen
+// shows of it is what the grid painted whole shows.
+TEST_F(MainWindowTest, AnotherProgramsCommitThatKeepsTheQueuesFiguresShowsOnTheRowsItTouched) {
+  constexpr int kOrders = 80;
+  writeSettings({"MODO=MANUAL"});
+  std::vector<std::int32_t> ids;
+  for (int order = 0; order < kOrders; ++order) ids.push_back(queueOrder(100 + order, "M" + std::to_string(order)));
+  const auto id = [&](int order) { return std::to_string(ids[static_cast<std::size_t>(order)]); };
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(runUntil([&] { return window->processor().ColaCuenta() == kOrders; }));
+  window->grid().Scroll(0, 60);
+  const int top = window->topRow();
+  ASSERT_GT(top, 1);
+  const int cursor = window->grid().GetGridCursorRow();
+  const auto amount = [](std::int64_t minor) { return GlobalVars::FormatoImporte(minor); };
+  struct Step {
+    std::string name;
+    std::string sql;
+    std::function<bool()> shown;
+  };
+  const std::vector<Step> steps = {
+      {"a seller edited", "UPDATE Cola SET vendedor = 'V77' WHERE idQZ = " + id(70),
+       [&] { return cell(71, 7) == "V77"; }},
+      {"two amounts swapped",
+       "UPDATE Cola SET importe = 335 - importe WHERE idQZ IN (" + id(65) + ", " + id(70) + ")",
+       [&] { return cell(66, queueGrid::kAmountColumn) == amount(170) && cell(71, queueGrid::kAmountColumn) == amount(165); }},
+      {"a credit booked", "UPDATE Cola SET creditoError = 50 WHERE idQZ = " + id(72),
+       [&] { return cell(73, queueGrid::kAmountColumn) == "! >>> " + amount(172); }},
+      {"the manual flag", "UPDATE Cola SET manual = 1 WHERE idQZ = " + id(74),
+       [&] { return window->grid().GetCellTextColour(74, queueGrid::kAmountColumn) == wxColour(255, 0, 0); }},
+      {"an order removed and another queued at its id",
+       "BEGIN; DELETE FROM Cola WHERE idQZ = " + id(75) +
+           "; INSERT INTO Cola (idQZ, fecha, importe, id1) VALUES (" + id(75) +
+           ", '2025-02-01 10:00:00', 175, 'N75'); COMMIT;",
+       [&] { return cell(76, 3) == "N75"; }},
+  };
+  const std::int32_t count = window->processor().ColaCuenta();
+  const std::int32_t highest = window->processor().ColaMaxId();
+  const std::int64_t total = window->processor().ColaSuma();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    runPython("import sqlite3, sys\nsqlite3.connect(sys.argv[1], isolation_level=None).executescript(sys.argv[2])\n",
+              databaseFile().string() + " \"" + step.sql + "\"");
+    EXPECT_TRUE(runUntil(step.shown));
+    EXPECT_EQ(window->processor().ColaCuenta(), count);
+    EXPECT_EQ(window->processor().ColaMaxId(), highest);
+    EXPECT_EQ(window->processor().ColaSuma(), total);
+    EXPECT_EQ(window->topRow(), top);
+    EXPECT_EQ(window->grid().GetGridCursorRow(), cursor);
+    EXPECT_TRUE(showsWhatItsWholePaintShows(window->grid()));
+  }
+}
 
 // The status line shows the machine's error of the charge that failed, as the machine told it,
 // though the balance read for its booking answered without error, while the box tells it too;
