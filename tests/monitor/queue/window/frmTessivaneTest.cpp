@@ -1088,25 +1088,27 @@ TEST_F(MainWindowTest, AScannedTicketIsQueuedOnceAndARepeatIsTold) {
   EXPECT_EQ(dialogs.seen()[1].text, "Este ticket ya está en la cola de cobro: 001234");
 }
 
-// A scan refused while a message is open is told over that message, as every message is: the
-// system's box brings the window it opens over to the front, and over the main window it would
-// leave the message open beneath the main window, out of every click's reach.
-TEST_F(MainWindowTest, AScanRefusedWhileAMessageIsOpenIsToldOverThatMessage) {
+// A scan refused while a message waits for its answer is told once that message is answered, over
+// the main window: no box opens over a box still unanswered. (Before, it was told over the message
+// at once.)
+TEST_F(MainWindowTest, AScanRefusedWhileAMessageIsOpenIsToldOnceThatMessageIsAnswered) {
   writeSettings({"MODO=MANUAL"},
                 "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n");
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
   const SystemMessageBoxes boxes;
-  wxWindow* open = nullptr;
+  std::optional<std::size_t> toldWhileItWaited;
   dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& message) {
-    open = &message;
     window->controls().get<wxTextCtrl>("TextIni")->ChangeValue("123");
     window->TextIni_Enter();
+    runFor(200);  // time for a box that should not come
+    toldWhileItWaited = boxes.messages().size();
     DialogAnswer::Button(1).steps(message);
   }));
   modQZ::Mensaje("Aviso", "Un mensaje abierto", 0);
-  ASSERT_EQ(boxes.owners().size(), 1u);
-  EXPECT_EQ(boxes.owners()[0], open);
+  ASSERT_TRUE(runUntil([&] { return !boxes.owners().empty(); }));
+  EXPECT_EQ(toldWhileItWaited, 0u);
+  EXPECT_EQ(boxes.owners(), std::vector<wxWindow*>{window});
 }
 
 TEST_F(MainWindowTest, ButtonsRunTheCashierOperationsOnTheMachine) {
