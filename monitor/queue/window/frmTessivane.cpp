@@ -108,6 +108,7 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   statusText_ = lbEstado_->GetLabelText();  // as translated
   measureCounter();
   installService<MainWindowServices>(this);
+  installService<monitor::OpenModalDialogs>(&modalDialogs_);
   timerCola_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { timerCola_Timer(); });
   timerParpadeo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onBlink(); });
   timerMaximitzat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { recienMaximizado_ = false; });
@@ -143,6 +144,9 @@ frmTessivane::~frmTessivane() {
   timerLiquidacion_.Stop();
   if (botonAcceso_) botonAcceso_->Destroy();
   if (installedService<MainWindowServices>() == this) installService<MainWindowServices>(nullptr);
+  if (installedService<monitor::OpenModalDialogs>() == &modalDialogs_) {
+    installService<monitor::OpenModalDialogs>(nullptr);
+  }
 }
 
 ZezurEvIveza* frmTessivane::addButton(wxWindow* parent, const char* name, int index, const wxString& caption) {
@@ -604,6 +608,12 @@ void frmTessivane::maximizar() {
 }
 
 void frmTessivane::timerCola_Timer() {
+  // A pass would open its boxes over the one open, or call the machine beneath it: the queue rests
+  // until the box is answered (boxAnswered), then goes on.
+  if (mensajesPendientes()) {
+    timerCola_.Start(kQueueRestMs);
+    return;
+  }
   monitor::guarded([this] { processor_.ProcesarCola(); });
   if (!fileWatch_ || !fileWatch_->watchesTheOpenFile()) {
     fileWatch_ = std::make_unique<QueueFileWatch>([this] { wakeQueue(); });
@@ -617,7 +627,10 @@ void frmTessivane::timerCola_Timer() {
   if (timerCola_.IsRunning() && TextIni_ && !TextIni_->HasFocus() && IsActive()) TextIni_->SetFocus();
 }
 
+// Beneath a window the settlement goes on; beneath a box it would read the machine while the box
+// waits, and its messages could come over the box.
 void frmTessivane::timerLiquidacion_Timer() {
+  if (respuestaPendiente()) return;
   const MachineGate::Pass pass = machineGate().enter();
   if (!pass || !processor_.retrySettlement()) return;  // a busy gate: the next tick comes back
   ActualizarFilas();
@@ -625,9 +638,9 @@ void frmTessivane::timerLiquidacion_Timer() {
 }
 
 // From the event loop, not from the queue timer's handler, in whose wait the timer would not
-// come again.
+// come again; in its turn, never over a box still unanswered.
 void frmTessivane::avisar(const std::string& title, const std::string& text) {
-  CallAfter([title, text] { modQZ::Mensaje(title, text, 0); });
+  CallAfter([title, text] { monitor::MessageTurn::show([title, text] { modQZ::Mensaje(title, text, 0); }); });
 }
 
 void frmTessivane::wakeQueue() {
@@ -935,6 +948,13 @@ void frmTessivane::cerrar() {
 
 bool frmTessivane::mensajesPendientes() const { return modalDialogs_.any() || monitor::MessageTurn::waiting(); }
 
+bool frmTessivane::respuestaPendiente() const { return modalDialogs_.boxWaits() || monitor::MessageTurn::waiting(); }
+
+void frmTessivane::boxAnswered() {
+  wakeQueue();
+  monitor::MessageTurn::boxAnswered();
+}
+
 // ---- grid actions -----------------------------------------------------------------------
 
 void frmTessivane::grdQZ_Click(int row, int column) {
@@ -981,8 +1001,7 @@ void frmTessivane::TextIni_Enter() {
     if (!scan) return;
     if (const auto* refusal = std::get_if<monitor::BarcodeRefusal>(&*scan)) {
       TextIni_->Clear();
-      // Over the box open, if any, as every message: the system's box brings the window it
-      // opens over to the front, which would leave a box open beneath this window.
+      // In its turn: never over a box still unanswered.
       const wxWeakRef<frmTessivane> window(this);
       monitor::MessageTurn::show([window, text = wx(refusal->text()), title = GetTitle()] {
         if (window) wxMessageBox(text, title, wxOK, monitor::activeOwner());

@@ -109,12 +109,14 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   /// its events meanwhile.
   void Esperar(int seconds);
   /// The queue timer's tick: a pass of the queue processor, unless a machine operation runs
-  /// (the next tick comes back); then the barcode field takes the keyboard.
+  /// (the next tick comes back); then the barcode field takes the keyboard. While a box is open
+  /// or a message waits its turn, no pass runs: the queue rests until the box is answered.
   void timerCola_Timer();
   /// The settlement timer's tick: what waits to be settled (held calls, calls that wait for the
   /// machine's holdings, a journal not read yet) is tried again at its own pace, whatever window
   /// is open over this one, whose queue passes stop meanwhile; through the machine's gate, so
-  /// never in the middle of another operation. What it books, an open cash-box window shows.
+  /// never in the middle of another operation; never while a box waits for its answer. What it
+  /// books, an open cash-box window shows.
   void timerLiquidacion_Timer();
 
   monitor::WindowControls& controls() { return controls_; }
@@ -186,6 +188,10 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void cerrar();
   /// A box is open, or a message kept during a machine call is still to show.
   bool mensajesPendientes() const;
+  /// A box that waits for its answer is open, or a message is still to show.
+  bool respuestaPendiente() const;
+  /// No box waits for its answer any more: the queue and the kept messages go on.
+  void boxAnswered();
 
   WorkingMode& mode_;
   monitor::WindowControls controls_;
@@ -225,7 +231,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxTimer esperaCodigo_;
   wxTimer cierreTrasMensajes_;
   wxTimer timerLiquidacion_;
-  monitor::OpenModalDialogs modalDialogs_;
+  monitor::OpenModalDialogs modalDialogs_{[this] { boxAnswered(); }};
   monitor::DialogsInFront dialogsInFront_{modalDialogs_};
   monitor::WindowManagerClose windowManagerClose_{*this, [this] { onWindowManagerClose(); }};
 
