@@ -608,12 +608,6 @@ void frmTessivane::maximizar() {
 }
 
 void frmTessivane::timerCola_Timer() {
-  // A pass would open its boxes over the one open, or call the machine beneath it: the queue rests
-  // until the box is answered (boxAnswered), then goes on.
-  if (mensajesPendientes()) {
-    timerCola_.Start(kQueueRestMs);
-    return;
-  }
   monitor::guarded([this] { processor_.ProcesarCola(); });
   if (!fileWatch_ || !fileWatch_->watchesTheOpenFile()) {
     fileWatch_ = std::make_unique<QueueFileWatch>([this] { wakeQueue(); });
@@ -627,10 +621,7 @@ void frmTessivane::timerCola_Timer() {
   if (timerCola_.IsRunning() && TextIni_ && !TextIni_->HasFocus() && IsActive()) TextIni_->SetFocus();
 }
 
-// Beneath a window the settlement goes on; beneath a box it would read the machine while the box
-// waits, and its messages could come over the box.
 void frmTessivane::timerLiquidacion_Timer() {
-  if (respuestaPendiente()) return;
   const MachineGate::Pass pass = machineGate().enter();
   if (!pass || !processor_.retrySettlement()) return;  // a busy gate: the next tick comes back
   ActualizarFilas();
@@ -948,7 +939,7 @@ void frmTessivane::cerrar() {
 
 bool frmTessivane::mensajesPendientes() const { return modalDialogs_.any() || monitor::MessageTurn::waiting(); }
 
-bool frmTessivane::respuestaPendiente() const { return modalDialogs_.boxWaits() || monitor::MessageTurn::waiting(); }
+bool frmTessivane::boxAwaitsAnswer() const { return modalDialogs_.boxWaits() || monitor::MessageTurn::waiting(); }
 
 void frmTessivane::boxAnswered() {
   wakeQueue();

@@ -81,6 +81,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void MostrarNivel() override;
   bool IntentarReconnectar() override;
   void avisar(const std::string& title, const std::string& text) override;
+  bool boxAwaitsAnswer() const override;
 
   /// What the program holds while it waits for the machine (MachineThread's wait guard): every
   /// window off but the open main window's barcode field and close button, so that a scan is
@@ -109,14 +110,13 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   /// its events meanwhile.
   void Esperar(int seconds);
   /// The queue timer's tick: a pass of the queue processor, unless a machine operation runs
-  /// (the next tick comes back); then the barcode field takes the keyboard. While a box is open
-  /// or a message waits its turn, no pass runs: the queue rests until the box is answered.
+  /// (the next tick comes back); then the barcode field takes the keyboard.
   void timerCola_Timer();
   /// The settlement timer's tick: what waits to be settled (held calls, calls that wait for the
   /// machine's holdings, a journal not read yet) is tried again at its own pace, whatever window
   /// is open over this one, whose queue passes stop meanwhile; through the machine's gate, so
-  /// never in the middle of another operation; never while a box waits for its answer. What it
-  /// books, an open cash-box window shows.
+  /// never in the middle of another operation; beneath a box that waits for its answer, only what
+  /// needs no reading of the machine. What it books, an open cash-box window shows.
   void timerLiquidacion_Timer();
 
   monitor::WindowControls& controls() { return controls_; }
@@ -188,8 +188,6 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void cerrar();
   /// A box is open, or a message kept during a machine call is still to show.
   bool mensajesPendientes() const;
-  /// A box that waits for its answer is open, or a message is still to show.
-  bool respuestaPendiente() const;
   /// No box waits for its answer any more: the queue and the kept messages go on.
   void boxAnswered();
 
