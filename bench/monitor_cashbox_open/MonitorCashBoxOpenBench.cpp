@@ -83,18 +83,7 @@ class Screen {
   }
 
   /// Asks the window to close as a window manager does.
-  void close(Window window) {
-    Display* display = windows_.display();
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-  }
+  void close(Window window) { windows_.askToClose(window); }
 
  private:
   ProgramWindows windows_;

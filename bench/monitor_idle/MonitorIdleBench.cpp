@@ -9,7 +9,8 @@
 // - the long queue: the monitor idle with `orders` (default 5,000) MANUAL orders queued, then
 //   `orders` orders queued and charged;
 // - the failing database: the monitor idle while 20 queued orders wait and its database cannot
-//   be read (a folder stands where its journal goes), then the folder gone and the 20 charged.
+//   be read (a folder stands where its journal goes), then the folder gone, the box that told the
+//   cashier of the failure answered (no charge starts while it waits) and the 20 charged.
 // Each gives the idle monitor's CPU seconds per second over `seconds` (default 5), and its
 // charges per second, 19 over the time from the first to the 20th charge (so that the start is
 // left out), with its CPU milliseconds per charge over the same span. Beside the first program,
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "bench/support/MonitorProgram.h"
+#include "bench/support/ProgramWindows.h"
 #include "bench/support/SideBySide.h"
 #include "monitor/foundation/Database.h"
 
@@ -114,6 +116,9 @@ class Monitor {
     return spent * 1000 / kTimedCommits;
   }
 
+  /// The cashier answers the box that told of the failure, as a window manager's close does.
+  void answerBox() { ProgramWindows().answerBox(program_.pid()); }
+
   /// Empties the queue, then queues `orders` orders in one transaction.
   void queue(int orders, bool manual) { queueOrders(database_, orders, manual); }
 
@@ -181,7 +186,10 @@ SideFigures failingSide(const fs::path& program, std::chrono::seconds measured) 
         monitor.blockJournal(true);
         monitor.holdPasses(false);
       },
-      [](Monitor& monitor) { monitor.blockJournal(false); });
+      [](Monitor& monitor) {
+        monitor.blockJournal(false);
+        monitor.answerBox();
+      });
 }
 
 // Beside `orders` MANUAL orders: another connection's commits that leave the queue's count,

@@ -16,6 +16,8 @@ int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 // band (as high as the mode buttons), the grid's heading row and half an order row, in twips at
 // GTK's resolution unless the X resources set one (96 dpi, 15 twips a pixel).
 constexpr int kFirstOrderMiddle = (915 + 855 + 450 + 450 / 2) / 15;
+// A window taller than this is a box of the program's, not a tip.
+constexpr int kBoxLeastHeight = 100;
 
 }  // namespace
 
@@ -56,6 +58,28 @@ void ProgramWindows::waitForFirstOrder(pid_t pid) {
     if (std::chrono::steady_clock::now() > limit) throw std::runtime_error("the main window showed no order");
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+void ProgramWindows::askToClose(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+void ProgramWindows::answerBox(pid_t pid) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  std::vector<ShownWindow> shown;
+  while ((shown = of(pid, kBoxLeastHeight)).size() < 2) {
+    if (std::chrono::steady_clock::now() > limit) throw std::runtime_error("no box showed");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  askToClose(shown.back().window);
 }
 
 void ProgramWindows::collect(Window window, pid_t pid, int height, std::vector<ShownWindow>& found) {

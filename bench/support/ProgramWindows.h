@@ -36,6 +36,12 @@ class ProgramWindows {
   /// Looks every 2 ms until it does; throws when it has not within a minute.
   void waitForFirstOrder(pid_t pid);
 
+  /// Asks `window` to close as a window manager does.
+  void askToClose(Window window);
+  /// Waits until process `pid` shows a box over its main window, then answers it as a close
+  /// request does; throws when none has shown within a minute.
+  void answerBox(pid_t pid);
+
   Display* display() { return display_; }
 
  private:

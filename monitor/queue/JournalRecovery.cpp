@@ -442,26 +442,28 @@ bool machineFreeForMoney() {
   return false;
 }
 
-void retryHeldCalls() {
+void retryHeldCalls(MachineReading reading) {
   if (!heldCallsDue()) return;
   if (held().journalUnread) {
     settleJournal();
     if (held().journalUnread) return;
   }
-  if (Conectado()) settleWaitingCalls();
+  const bool readable = Conectado() && reading == MachineReading::Allowed;
+  if (readable) settleWaitingCalls();
   std::vector<JournalEntry> calls;
   calls.swap(held().calls);
   for (const JournalEntry& call : calls) {
     if (!settleReturned(call, "REINTENTAR_DIARIO")) retryLater();
   }
-  if (Conectado() && exitBalanceKept()) retryBalanceCheck();
+  if (readable && exitBalanceKept()) retryBalanceCheck();
+  if (!readable && heldCallsDue()) retryLater();
 }
 
-bool retrySettlement() {
+bool retrySettlement(MachineReading reading) {
   if (!heldCallsDue()) return false;
   const bool journalUnread = held().journalUnread;
   const std::size_t waiting = held().calls.size() + held().atTheMachine.size();
-  retryHeldCalls();
+  retryHeldCalls(reading);
   return (journalUnread && !held().journalUnread) || held().calls.size() + held().atTheMachine.size() < waiting;
 }
 

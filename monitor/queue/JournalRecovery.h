@@ -72,16 +72,21 @@ bool settlementPending();
 /// asked for does not reach the machine.
 bool machineFreeForMoney();
 
-/// Settles the held calls, when due, as the start settles a returned call, and the calls that
-/// wait for the machine as settleCallsAtTheMachine does; one that fails again stays held. Then
-/// makes the connection's balance check that waits, reading the machine silently, its message
-/// shown once the caller's pass is over. Costs nothing while none is held.
-void retryHeldCalls();
+/// Whether a retry may read the machine: beneath a box that waits for its answer it may not, and
+/// books only what needs no reading, the rest waiting for the box's answer.
+enum class MachineReading { Allowed, Deferred };
+
+/// Settles the held calls, when due, as the start settles a returned call, and, when `reading`
+/// allows, the calls that wait for the machine as settleCallsAtTheMachine does; one that fails
+/// again stays held. Then, when it allows, makes the connection's balance check that waits,
+/// reading the machine silently, its message shown once the caller's pass is over. What waits
+/// for a reading deferred is tried again at the usual pace. Costs nothing while none is held.
+void retryHeldCalls(MachineReading reading = MachineReading::Allowed);
 
 /// retryHeldCalls for a caller beside the queue's passes, which stop while a window is open over
 /// the main window. True when it settled some call, or read the journal it could not read
 /// before: what a window shows of the period may have changed.
-bool retrySettlement();
+bool retrySettlement(MachineReading reading = MachineReading::Allowed);
 
 /// The day log's name of a call: a queue charge by its order, any other by its operation.
 std::string recoveryHead(const monitor::JournalEntry& call);

@@ -103,6 +103,7 @@ void QueueProcessor::ProcesarCola() {
   idle_ = true;
   if (connectorBusy() || waitingToRetry()) return;
   const modQZ::BusyWait slice(modQZ::kBusySlice);
+  const std::shared_ptr<void> messages = messagesBeneathABox();
   if (!databaseFileInPlace()) return;
   if (nothingToDo()) {
     window_.MostrarConexion(modTessivane::Conectado());
@@ -124,7 +125,7 @@ void QueueProcessor::ProcesarCola() {
 }
 
 void QueueProcessor::runPass() {
-  modTessivane::retryHeldCalls();
+  modTessivane::retryHeldCalls(machineReading());
   if (ContarCola() || reloadOwed_) {
     reloadOwed_ = true;
     window_.CargarCola();
@@ -144,7 +145,18 @@ void QueueProcessor::runPass() {
 bool QueueProcessor::retrySettlement() {
   if (connectorBusy()) return false;
   const modQZ::BusyWait slice(modQZ::kBusySlice);
-  return modTessivane::retrySettlement();
+  const std::shared_ptr<void> messages = messagesBeneathABox();
+  return modTessivane::retrySettlement(machineReading());
+}
+
+// A box over another, or a machine call beneath it, would keep the cashier from the box that
+// waits: it is answered first.
+modTessivane::MachineReading QueueProcessor::machineReading() const {
+  return window_.boxAwaitsAnswer() ? modTessivane::MachineReading::Deferred : modTessivane::MachineReading::Allowed;
+}
+
+std::shared_ptr<void> QueueProcessor::messagesBeneathABox() const {
+  return window_.boxAwaitsAnswer() ? modQZ::MensajesTrasRegistro() : nullptr;
 }
 
 void QueueProcessor::passWentThrough() {
@@ -233,7 +245,7 @@ bool QueueProcessor::nothingToDo() {
 }
 
 bool QueueProcessor::sendRuleHolds() const {
-  return mode_.sendsByItself(window_.filasGrid() - 1) && modTessivane::Conectado() &&
+  return !window_.boxAwaitsAnswer() && mode_.sendsByItself(window_.filasGrid() - 1) && modTessivane::Conectado() &&
          modTessivane::UltimoResultado == 0 && !modTessivane::settlementPending();
 }
 

@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "monitor/foundation/Database.h"
+#include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueWindow.h"
 #include "monitor/queue/WorkingMode.h"
 #include "platform/RegistryValueWatch.h"
@@ -31,15 +33,19 @@ class QueueProcessor {
   /// cashier, once, in words, with what to mend (QueueWindow::avisar). A database file removed
   /// under the program is put back with all the connection holds
   /// (modQZ::ComprobarFicheroBaseDatos); while it cannot be, or another file stands in its
-  /// place, the passes meet that as a failure, and the cashier is told at once, once.
+  /// place, the passes meet that as a failure, and the cashier is told at once, once. While a box
+  /// waits for its answer (QueueWindow::boxAwaitsAnswer) a pass calls no machine and opens no
+  /// box: it sends nothing, books only what needs no reading of the machine, and keeps its
+  /// messages for after the box (modQZ::MensajesTrasRegistro); the next pass after the answer
+  /// goes on.
   void ProcesarCola();
 
   /// What waits to be settled (calls held after a refused recording, calls that wait for the
   /// machine's holdings, a journal not read yet), tried again beside the passes, which stop while
   /// a window is open over the main window: when due, and as a pass, not while the connector
-  /// program's busy flag is 1, its statements waiting a slice for another program's lock. The
-  /// caller holds the machine's gate. True when it settled something: what a window shows of the
-  /// period may have changed.
+  /// program's busy flag is 1, its statements waiting a slice for another program's lock; beneath
+  /// a box that waits for its answer, as a pass then does. The caller holds the machine's gate.
+  /// True when it settled something: what a window shows of the period may have changed.
   bool retrySettlement();
 
   /// The grid's reload met another program's lock (`lock`): the grid keeps what it shows and
@@ -96,6 +102,9 @@ class QueueProcessor {
   bool databaseFileInPlace();
   void tellFileLoss(const std::string& text);
   bool sendRuleHolds() const;
+  modTessivane::MachineReading machineReading() const;
+  /// Beneath a box that waits for its answer, what is raised meanwhile is kept for after it.
+  std::shared_ptr<void> messagesBeneathABox() const;
   void applyWindowRules();
   void sendOldestOrder();
   void sendRefund(std::int32_t idQZ, std::int64_t amount);

@@ -35,6 +35,9 @@ class QueueWindow {
   /// Disconnects and connects the machine again; true when it is connected.
   virtual bool IntentarReconnectar() = 0;
   /// Tells the cashier a message (Mensaje, one button) once the pass that raised it is over,
-  /// from the event loop: the queue's timer goes on while it is read.
+  /// from the event loop, in its turn: the queue's timer goes on while it is read.
   virtual void avisar(const std::string& title, const std::string& text) = 0;
+  /// A box of the program waits for its answer, or a message waits its turn to show: no pass
+  /// calls the machine or opens a box until it is answered.
+  virtual bool boxAwaitsAnswer() const = 0;
 };

@@ -45,6 +45,8 @@ class HeadlessMainWindow : public MainWindowServices, public QueueWindow {
   void MostrarNivel() override {}
   bool IntentarReconnectar() override;
   void avisar(const std::string& title, const std::string& text) override;
+  /// Its messages are answered as they are printed: none waits.
+  bool boxAwaitsAnswer() const override { return false; }
 
   /// Connects the machine at the configured address, as start-up does.
   void Conectar();

@@ -21,6 +21,7 @@ class RecordingQueueWindow : public RecordingMainWindow, public QueueWindow {
   bool maximizada = false;
   int rows = 1;
   std::optional<bool> reconnectAnswer;
+  bool boxOpen = false;  // a box of the program waits for its answer
   std::vector<WorkingMode::Status> statuses;
 
   void Bloquear() override;
@@ -36,6 +37,7 @@ class RecordingQueueWindow : public RecordingMainWindow, public QueueWindow {
   bool IntentarReconnectar() override;
   /// Shows the message at once.
   void avisar(const std::string& title, const std::string& text) override;
+  bool boxAwaitsAnswer() const override { return boxOpen; }
 
   /// The calls whose text starts with `prefix`.
   int count(const std::string& prefix) const;

@@ -28,6 +28,9 @@ class frmCaja : public monitor::TessivaneDialog, private CashBoxPrompts {
   explicit frmCaja(wxWindow* owner);
   ~frmCaja() override;
 
+  /// A window the cashier works in: what waits to be settled goes on beneath it.
+  bool waitsForAnAnswer() const override { return false; }
+
   /// Closes the machine link (after saving its balance); the buttons that need it go off.
   std::int16_t Desconnectar();
   /// Shows anew what money booked beneath the window changed (CashBox::recargar).

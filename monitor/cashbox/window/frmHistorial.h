@@ -22,6 +22,9 @@ class frmHistorial : public monitor::TessivaneDialog {
  public:
   explicit frmHistorial(wxWindow* owner);
 
+  /// A window the cashier works in: what waits to be settled goes on beneath it.
+  bool waitsForAnAnswer() const override { return false; }
+
   /// The footer buttons: 0 close, 1 print, 2 clear, 3 export the closings, 4 the movements.
   void boton_Click(int index);
 

@@ -22,6 +22,9 @@ class frmListado : public monitor::TessivaneDialog {
  public:
   explicit frmListado(wxWindow* owner);
 
+  /// A window the cashier works in: what waits to be settled goes on beneath it.
+  bool waitsForAnAnswer() const override { return false; }
+
   /// Fills the window with the register of that kind (any kind but 1 and 2 is the charges).
   void RellenaGrdQz(std::int32_t kind);
   /// Colours row `row` (from 1) when `mark`, clears every other highlight, makes it the

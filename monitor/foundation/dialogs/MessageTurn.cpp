@@ -5,6 +5,9 @@
 #include <deque>
 #include <utility>
 
+#include "monitor/foundation/InstalledService.h"
+#include "monitor/foundation/dialogs/OpenModalDialogs.h"
+
 namespace monitor {
 
 namespace {
@@ -20,6 +23,11 @@ Turn& turn() {
   return state;
 }
 
+bool boxWaits() {
+  const OpenModalDialogs* dialogs = installedService<OpenModalDialogs>();
+  return dialogs && dialogs->boxWaits();
+}
+
 // A hold taken while a kept message is shown (the machine called under it) ends before the box
 // can close; the messages it kept wait for the box before them.
 void showKept() {
@@ -29,25 +37,29 @@ void showKept() {
   struct Shown {
     ~Shown() { turn().showing = false; }
   } shown;
-  while (state.holds == 0 && !state.kept.empty()) {
+  while (state.holds == 0 && !boxWaits() && !state.kept.empty()) {
     const std::function<void()> box = std::move(state.kept.front());
     state.kept.pop_front();
     box();
   }
 }
 
-// The caller that waited goes on first: the kept messages are shown from the event loop, after
-// what the caller does once its wait is over.
+// The caller that waited, or the box answered, goes on first: the kept messages are shown from
+// the event loop, after what the caller does once its wait is over.
+void showKeptLater() {
+  if (turn().kept.empty()) return;
+  if (wxTheApp) {
+    wxTheApp->CallAfter([] { showKept(); });
+  } else {
+    showKept();
+  }
+}
+
 class Hold {
  public:
   Hold() { ++turn().holds; }
   ~Hold() {
-    if (--turn().holds > 0 || turn().kept.empty()) return;
-    if (wxTheApp) {
-      wxTheApp->CallAfter([] { showKept(); });
-    } else {
-      showKept();
-    }
+    if (--turn().holds == 0) showKeptLater();
   }
   Hold(const Hold&) = delete;
   Hold& operator=(const Hold&) = delete;
@@ -62,11 +74,14 @@ bool MessageTurn::held() { return turn().holds > 0; }
 bool MessageTurn::waiting() { return !turn().kept.empty(); }
 
 void MessageTurn::show(std::function<void()> box) {
-  if (!held()) {
+  if (!held() && !boxWaits() && !waiting()) {
     box();
     return;
   }
   turn().kept.push_back(std::move(box));
+  if (!held()) showKeptLater();
 }
+
+void MessageTurn::boxAnswered() { showKeptLater(); }
 
 }  // namespace monitor

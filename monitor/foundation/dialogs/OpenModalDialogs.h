@@ -2,6 +2,7 @@
 
 #include <wx/modalhook.h>
 
+#include <functional>
 #include <vector>
 
 namespace monitor {
@@ -12,12 +13,16 @@ namespace monitor {
 /// too. The last one's end wakes the idle time of the loop beneath.
 class OpenModalDialogs : private wxModalDialogHook {
  public:
-  OpenModalDialogs();
+  /// `answered` is called as a showing ends after which no box waits for an answer.
+  explicit OpenModalDialogs(std::function<void()> answered = {});
   OpenModalDialogs(const OpenModalDialogs&) = delete;
   OpenModalDialogs& operator=(const OpenModalDialogs&) = delete;
 
   /// A modal dialog is being shown.
   bool any() const { return !shown_.empty(); }
+  /// A box that waits for a person's answer is being shown (TessivaneDialog::waitsForAnAnswer;
+  /// the system's boxes and choosers are such boxes), beneath another window or not.
+  bool boxWaits() const;
   /// The modal dialog shown last, whose loop runs innermost; null when none is shown.
   wxDialog* innermost() const { return shown_.empty() ? nullptr : shown_.back(); }
   /// The modal dialogs being shown, in the order they were shown: the innermost last.
@@ -27,6 +32,7 @@ class OpenModalDialogs : private wxModalDialogHook {
   int Enter(wxDialog* dialog) override;
   void Exit(wxDialog* dialog) override;
 
+  std::function<void()> answered_;
   std::vector<wxDialog*> shown_;
 };
 

@@ -63,6 +63,11 @@ class TessivaneDialog : public wxDialog {
 
   /// Its answer may be given while the machine works beneath it: the wait leaves it on.
   virtual bool answeredDuringAWait() const { return false; }
+  /// A box that waits for a person's answer (a message, a question, a keypad, a login), over
+  /// which nothing the program does by itself calls the machine or opens another box. The
+  /// windows a person works in (the cash box, the history, the registers, the settings) are not:
+  /// what waits to be settled goes on beneath them.
+  virtual bool waitsForAnAnswer() const { return true; }
   /// A machine wait runs inside this dialog's showing while the result lives: a loop ends only
   /// from the innermost, so an answer given meanwhile ends the showing after the wait.
   std::shared_ptr<void> waitInside();

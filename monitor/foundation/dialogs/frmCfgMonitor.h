@@ -16,6 +16,9 @@ class frmCfgMonitor : public monitor::TessivaneDialog {
   /// Edits a copy of the program's settings, saved to `settingsFile`.
   frmCfgMonitor(wxWindow* owner, std::filesystem::path settingsFile);
 
+  /// A window the cashier works in: what waits to be settled goes on beneath it.
+  bool waitsForAnAnswer() const override { return false; }
+
   /// The test seam ends the window without the question about unsaved changes.
   ZezurEvIveza* cancelButton() const override { return nullptr; }
   wxTextCtrl* field(int index) const { return tbCfg_[static_cast<std::size_t>(index)]; }

@@ -109,6 +109,7 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   statusText_ = lbEstado_->GetLabelText();  // as translated
   measureCounter();
   installService<MainWindowServices>(this);
+  installService<monitor::OpenModalDialogs>(&modalDialogs_);
   timerCola_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { timerCola_Timer(); });
   timerParpadeo_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { onBlink(); });
   timerMaximitzat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { recienMaximizado_ = false; });
@@ -144,6 +145,9 @@ frmTessivane::~frmTessivane() {
   timerLiquidacion_.Stop();
   if (botonAcceso_) botonAcceso_->Destroy();
   if (installedService<MainWindowServices>() == this) installService<MainWindowServices>(nullptr);
+  if (installedService<monitor::OpenModalDialogs>() == &modalDialogs_) {
+    installService<monitor::OpenModalDialogs>(nullptr);
+  }
 }
 
 ZezurEvIveza* frmTessivane::addButton(wxWindow* parent, const char* name, int index, const wxString& caption) {
@@ -628,9 +632,9 @@ void frmTessivane::timerLiquidacion_Timer() {
 }
 
 // From the event loop, not from the queue timer's handler, in whose wait the timer would not
-// come again.
+// come again; in its turn, never over a box still unanswered.
 void frmTessivane::avisar(const std::string& title, const std::string& text) {
-  CallAfter([title, text] { modQZ::Mensaje(title, text, 0); });
+  CallAfter([title, text] { monitor::MessageTurn::show([title, text] { modQZ::Mensaje(title, text, 0); }); });
 }
 
 void frmTessivane::wakeQueue() {
@@ -938,6 +942,13 @@ void frmTessivane::cerrar() {
 
 bool frmTessivane::mensajesPendientes() const { return modalDialogs_.any() || monitor::MessageTurn::waiting(); }
 
+bool frmTessivane::boxAwaitsAnswer() const { return modalDialogs_.boxWaits() || monitor::MessageTurn::waiting(); }
+
+void frmTessivane::boxAnswered() {
+  wakeQueue();
+  monitor::MessageTurn::boxAnswered();
+}
+
 // ---- grid actions -----------------------------------------------------------------------
 
 void frmTessivane::grdQZ_Click(int row, int column) {
@@ -984,8 +995,7 @@ void frmTessivane::TextIni_Enter() {
     if (!scan) return;
     if (const auto* refusal = std::get_if<monitor::BarcodeRefusal>(&*scan)) {
       TextIni_->Clear();
-      // Over the box open, if any, as every message: the system's box brings the window it
-      // opens over to the front, which would leave a box open beneath this window.
+      // In its turn: never over a box still unanswered.
       const wxWeakRef<frmTessivane> window(this);
       monitor::MessageTurn::show([window, text = wx(refusal->text()), title = GetTitle()] {
         if (window) wxMessageBox(text, title, wxOK, monitor::activeOwner());

@@ -81,6 +81,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void MostrarNivel() override;
   bool IntentarReconnectar() override;
   void avisar(const std::string& title, const std::string& text) override;
+  bool boxAwaitsAnswer() const override;
 
   /// What the program holds while it waits for the machine (MachineThread's wait guard): every
   /// window off but the open main window's barcode field and close button, so that a scan is
@@ -114,7 +115,8 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   /// The settlement timer's tick: what waits to be settled (held calls, calls that wait for the
   /// machine's holdings, a journal not read yet) is tried again at its own pace, whatever window
   /// is open over this one, whose queue passes stop meanwhile; through the machine's gate, so
-  /// never in the middle of another operation. What it books, an open cash-box window shows.
+  /// never in the middle of another operation; beneath a box that waits for its answer, only what
+  /// needs no reading of the machine. What it books, an open cash-box window shows.
   void timerLiquidacion_Timer();
 
   monitor::WindowControls& controls() { return controls_; }
@@ -186,6 +188,8 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void cerrar();
   /// A box is open, or a message kept during a machine call is still to show.
   bool mensajesPendientes() const;
+  /// No box waits for its answer any more: the queue and the kept messages go on.
+  void boxAnswered();
 
   WorkingMode& mode_;
   monitor::WindowControls controls_;
@@ -225,7 +229,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxTimer esperaCodigo_;
   wxTimer cierreTrasMensajes_;
   wxTimer timerLiquidacion_;
-  monitor::OpenModalDialogs modalDialogs_;
+  monitor::OpenModalDialogs modalDialogs_{[this] { boxAnswered(); }};
   monitor::DialogsInFront dialogsInFront_{modalDialogs_};
   monitor::WindowManagerClose windowManagerClose_{*this, [this] { onWindowManagerClose(); }};
 

@@ -2,7 +2,8 @@
 """The tessivane program killed with no call running after a charge, 8.50 of coins taken out of
 the change by hand, then started again with the machine's first reading failing: the balance
 check waits for the next reading that answers and tells the hand move once, the charge made in
-that run hiding nothing; the start after that has nothing left to tell."""
+that run (before that message, or once it is answered) hiding nothing; the start after that has
+nothing left to tell."""
 
 import re
 import sys
@@ -38,10 +39,14 @@ class BalanceCheckAfterAFailedReadingTest(MonitorTest):
         self.monitor.wait_until(lambda: START_END in self.this_start(), what="the start-up's end")
         self.monitor.main_window()
 
-    def charge(self, id1, amount, exit_balance):
-        """A till's order, charged, booked and its balance stored: no call runs after it."""
+    def charge(self, id1, amount, exit_balance, answering=None):
+        """A till's order, charged, booked and its balance stored: no call runs after it. With
+        `answering` (the windows shown before), the box that tells what the next reading found is
+        answered: the order waits for it when it comes first."""
         with self.monitor.till() as till:
             self.assertEqual(till.add(id1, amount), "OK|Added")
+        if answering is not None:
+            self.monitor.answer_new_window(answering)
         self.monitor.wait_until(lambda: self.monitor.query("SELECT estado FROM Procesados WHERE id1 = ?", id1) ==
                                 [("OK",)] and self.unsettled() == 0 and self.exit_balance() == exit_balance,
                                 what="%s charged and the exit balance stored" % id1)
@@ -59,8 +64,9 @@ class BalanceCheckAfterAFailedReadingTest(MonitorTest):
         self.monitor.move_out_of_band(50, -1)
         self.start("GetLevels error code=9 text=Sin respuesta\n")
         deferred = self.this_start()
-        self.charge("K2", 500, "3400")
-        self.monitor.kill()  # the message, if any, unanswered: it was logged as it was raised
+        # The next reading that answers, K2's or the settlement's before it, tells the hand move.
+        self.charge("K2", 500, "3400", answering=set(self.monitor.windows()))
+        self.monitor.kill()
 
         self.start()
         self.assertEqual(len(self.monitor.windows()), 1, "no message at the start after the one that told it")

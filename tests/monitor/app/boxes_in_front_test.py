@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
 """The real tessivane under Xvfb with no window manager, as a till's computer may run it: a box
 the program shows stays above the windows it blocks, and takes the cashier's click, whatever
-brings one of them forward. A message open while the queue charges beneath it, the pointer going
-to the message meanwhile (the end of each wait for the machine gave the keyboard back to the
-barcode field, the cashier's last click, which brought the main window over the message); the
-cash box's question, and the system's box of a refused scan, while a copy started later calls the
-program to the front. No window of the program is left beneath the main window."""
+brings one of them forward. A message open while a till's order waits beneath it, the pointer
+going from the main window to the message meanwhile; the cash box's question, and the system's
+box of a refused scan, while a copy started later calls the program to the front. No window of
+the program is left beneath the main window."""
 
 import subprocess
 import sys
@@ -74,9 +73,7 @@ class BoxesInFrontTest(MonitorTest):
         x, y, width, height = place
         return x + width - offset[0], y + height - offset[1]
 
-    def test_a_message_stays_above_the_main_window_while_the_queue_charges_beneath_it(self):
-        go = Path(self.folder.name) / "go"
-        self.monitor.set_machine_script("Charge ok\nCharge ok until=%s\n" % go)  # the second charge waits
+    def test_a_message_stays_above_the_main_window_while_a_tills_order_waits_beneath_it(self):
         self.monitor.start().started()
         main_window = self.monitor.main_window_id()
         self.monitor.scan(TICKET)
@@ -90,15 +87,13 @@ class BoxesInFrontTest(MonitorTest):
         xdotool("mousemove", "--sync", x + width // 2, y + 20)  # the pointer on the main window's header
         with self.monitor.till() as till:
             self.assertEqual(till.add("B1", 1500), "OK|Added")
-        self.monitor.wait_until(lambda: self.monitor.day_log().count("ENVIARQZ_INICIO_CHARGE") == 2,
-                                what="the till's order charging")
         self.monitor.point_at_new_window(shown)  # the cashier goes to answer the message
-        go.touch()
-        self.monitor.wait_until(lambda: ("B1", "OK") in self.charged(), what="the till's order charged")
 
         self.assert_stacked([main_window, message], "the message above the main window")
+        self.assertEqual(self.monitor.query("SELECT id1 FROM Cola"), [("B1",)], "the order waits for the message")
         self.click_until_closed(message, self.bottom_right(self.monitor.windows()[message], BOX_BUTTON_FROM_CORNER),
                                 "Aceptar on the message")
+        self.monitor.wait_until(lambda: ("B1", "OK") in self.charged(), what="the till's order charged")
 
     def test_a_copy_started_later_leaves_the_cash_box_and_its_question_above_the_main_window(self):
         self.monitor.start().started()

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The real tessivane under Xvfb, run as an ordinary user, when its database file is removed
 while it runs (a cleaning script, a mistaken delete): it puts the file back with everything it
-held open, tells the cashier once, and goes on; while it cannot (its folder write-protected) the
-cashier is told so and the tills are refused, until it can. Removed during a charge, the
-charge's money is booked in the file put back."""
+held open, tells the cashier once, and goes on, its message unanswered, but for the charges,
+which wait for the answer; while it cannot (its folder write-protected) the cashier is told so
+and the tills are refused, until it can. Removed during a charge, the charge's money is booked in
+the file put back."""
 
 import os
 import sys
@@ -43,13 +44,12 @@ class DatabaseRemovedTest(MonitorTest):
         finally:
             os.chmod(self.monitor.home, 0o700)
 
-        # The file comes back with what the monitor held; the message waits unanswered.
+        # The file comes back with what the monitor held, the message unanswered; a new order is
+        # taken, and charged once the message is answered.
         self.monitor.add_until_taken("D2", 1200)
-        self.monitor.wait_until(lambda: self.charged() == [("D1", "OK"), ("D2", "OK")], what="a new order charged")
         self.assertIn("BASEDATOS_REPUESTA", self.monitor.day_log())
         self.assertEqual(self.database().stat().st_mode & 0o777, 0o600)
-        self.assertEqual(len(self.monitor.new_windows(shown)), 1, "told once")
-        self.monitor.answer_new_windows(shown)
+        self.charged_once_the_box_is_answered(shown, "D2")
         self.monitor.close()
         self.exited()
 

@@ -97,31 +97,6 @@ class DuringAChargeTest(MonitorTest):
         self.monitor.close()
         self.exited()
 
-    def test_a_message_answered_while_the_queue_charges_under_it_closes_once_the_charge_is_booked(self):
-        # The tills' orders keep the queue charging under a message told after a charge: a key
-        # pressed on it while the machine works counts, or a busy queue would leave the cashier
-        # no moment to answer it. (Each reading after the largest order fails and is told again:
-        # the test ends with the first message answered.)
-        self.go = Path(self.folder.name) / "go"
-        self.monitor.set_machine_script("Charge ok\nCharge ok\nCharge ok until=%s\n" % self.go)
-        self.monitor.start().started()
-        shown = set(self.monitor.windows())
-        with self.monitor.till() as till:
-            self.assertEqual(till.add("MAX", 2147483647), "OK|Added")
-            self.monitor.wait_until(lambda: self.charged() == [("MAX", "OK")], what="the largest order charged")
-            self.assertEqual(till.add("ONE", 1), "OK|Added")  # its reading fails, and is told
-        self.monitor.wait_until(lambda: self.monitor.new_windows(shown), what="the failed reading told")
-        (message,) = self.monitor.new_windows(shown)
-        with self.monitor.till() as till:
-            self.assertEqual(till.add("SC3", 700), "OK|Added")
-        self.monitor.wait_until(lambda: self.unsettled() > 0, what="a charge begun under the message")
-        self.monitor.point_at_new_window(shown)
-        xdotool("key", "Return")
-        self.let_the_charge_go()
-        self.monitor.wait_until(lambda: ("SC3", "OK") in self.charged(), what="the charge booked")
-        self.monitor.wait_until(lambda: message not in self.monitor.windows(), what="the message answered")
-        self.assertEqual(self.unsettled(), 0)
-
     def test_the_close_button_during_a_charge_asks_once_the_charge_is_recorded(self):
         self.hold_the_charge()
         self.monitor.start().started()

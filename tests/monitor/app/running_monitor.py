@@ -324,6 +324,17 @@ class MonitorTest(unittest.TestCase):
     def unsettled(self):
         return self.monitor.query("SELECT count(*) FROM MachineJournal WHERE state <> 'resolved'")[0][0]
 
+    def charged_once_the_box_is_answered(self, shown, waiting):
+        """While the program's one box over the windows `shown` waits for its answer nothing more
+        is charged; once it is answered (Return), the order `waiting` is."""
+        charged = self.charged()
+        time.sleep(2)  # time for a charge that should not come
+        self.assertEqual(self.charged(), charged, "nothing charged while the box waits")
+        self.assertEqual(len(self.monitor.new_windows(shown)), 1, "told once")
+        self.monitor.answer_new_windows(shown)
+        self.monitor.wait_until(lambda: self.charged() == charged + [(waiting, "OK")],
+                                what="%s charged once the box is answered" % waiting)
+
     def exited(self):
         """The program ends with status 0 (else what it printed shows)."""
         status = self.monitor.process.wait(timeout=WAIT_SECONDS)

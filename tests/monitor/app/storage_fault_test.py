@@ -2,12 +2,12 @@
 """The real tessivane under Xvfb, run as an ordinary user, while its database's storage fails
 and comes back: the queue's passes write the failure once and try again a second later (not
 at every pass), the cashier is told once, in words, while it lasts, and once the storage is
-back the monitor charges the order that waited, whether or not the message was read, and takes
-new ones; a journal that the fault left write-protected is given back its rights, so the
-monitor goes on by itself. A charge whose recording the storage refuses is booked once the
-storage is back, while its message (which names the storage, not the machine) waits; a charge
-from the queue that meets a folder it cannot write is told as the storage's failure, and waits
-for it in the mode it was in."""
+back the monitor charges the order that waited once the message is answered (no charge starts
+beneath a box that waits), and takes new ones; a journal that the fault left write-protected is
+given back its rights, so the monitor goes on by itself. A charge whose recording the storage
+refuses is booked once the storage is back, while its message (which names the storage, not the
+machine) waits; a charge from the queue that meets a folder it cannot write is told as the
+storage's failure, and waits for it, and for the message's answer, in the mode it was in."""
 
 import os
 
@@ -71,8 +71,7 @@ class StorageFaultTest(MonitorTest):
 
     def cashier_reads_the_box(self, shown):
         """Waits for the box that tells the cashier and points at it, as a cashier reading it
-        would, before the next charge turns it off: a box turned off while the pointer was
-        elsewhere does not hear Enter afterwards."""
+        would."""
         self.monitor.point_at_new_window(shown)
 
     def calling(self):
@@ -99,10 +98,7 @@ class StorageFaultTest(MonitorTest):
                 self.assertEqual(till.add("F3", 1300), "NOK|Failed")
         finally:
             in_the_way.rmdir()
-        # Nobody has read the message yet: the waiting order is charged all the same.
-        self.monitor.wait_until(lambda: self.charged() == [("F1", "OK"), ("F2", "OK")], what="the waiting order charged")
-        self.assertEqual(len(self.monitor.new_windows(shown)), 1, "told once")
-        self.monitor.answer_new_windows(shown)
+        self.charged_once_the_box_is_answered(shown, "F2")
         self.monitor.add_until_taken("F3", 1300)
         self.monitor.wait_until(lambda: len(self.charged()) == 3, what="a new order charged")
         self.assertEqual(len(self.error_lines()), 1)
@@ -149,12 +145,11 @@ class StorageFaultTest(MonitorTest):
                                 what="the charge booked with its message unanswered")
         with self.monitor.till() as till:
             self.assertEqual(till.state("W1"), "OK|OK")
-            # Nothing was taken for the machine's failure: the next order is charged by itself.
+            # Nothing was taken for the machine's failure: the next order is charged by itself, once
+            # the message is answered.
             self.assertEqual(till.add("W2", 102), "OK|Added")
-        self.monitor.wait_until(lambda: self.charged() == [("W1", "OK"), ("W2", "OK")], what="the next order charged")
-        self.assertEqual(len(self.monitor.new_windows(shown)), 1, "told once")
+        self.charged_once_the_box_is_answered(shown, "W2")
         self.assertEqual([row[:3] for row in self.monitor.ledger()], [("Charge", 101, 101), ("Charge", 102, 102)])
-        self.monitor.answer_new_windows(shown)
         self.monitor.close()
         self.exited()
 
@@ -174,11 +169,9 @@ class StorageFaultTest(MonitorTest):
             self.assertNotIn(">>> Error", self.monitor.day_log(), "not the machine's failure")
         finally:
             os.chmod(self.monitor.home, 0o700)
-        # Still in AUTO: the order is charged by itself, the message unanswered.
-        self.monitor.wait_until(lambda: self.charged() == [("R1", "OK"), ("R2", "OK")],
-                                what="the waiting order charged")
+        # Still in AUTO: the order is charged by itself once the message is answered.
+        self.charged_once_the_box_is_answered(shown, "R2")
         self.assertEqual([row[:2] for row in self.monitor.ledger()], [("Charge", 1000), ("Charge", 1200)])
-        self.monitor.answer_new_windows(shown)
         self.monitor.close()
         self.exited()
 

@@ -521,3 +521,31 @@ TEST_F(QueueProcessorTest, PassesDuringASlowChargeStartNoSecondCall) {
   EXPECT_EQ(charges(), 2);
   EXPECT_EQ(queuedCount(), 0);
 }
+
+// While a box of the program waits for its answer a pass sends nothing and reads no machine,
+// but books a charge whose recording the database refused once the database takes it; the pass
+// after the answer charges the order that waited.
+TEST_F(QueueProcessorTest, WhileABoxWaitsAPassBooksWhatNeedsNoMachineAndSendsNothing) {
+  queueOrder(1250, "H1");
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  messages.expect("Error al registrar el cobro", "El dinero cobrado queda guardado");
+  runPasses(10);
+  ASSERT_EQ(charges(), 1);
+  queueOrder(700, "W1");
+  window.boxOpen = true;
+  modQZ::ConexionBD().execute("DROP TRIGGER refused");
+  for (int pass = 0; pass < 5000 && scalar("SELECT count(*) FROM Procesados") == 0; ++pass) {
+    processor.ProcesarCola();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"H1", "OK"}})) << "booked beneath the box";
+  runPasses();
+  EXPECT_EQ(charges(), 1) << "nothing sent beneath the box";
+  EXPECT_EQ(rows("SELECT id1 FROM Cola"), (Rows{{"W1"}}));
+
+  window.boxOpen = false;
+  runPasses();
+  EXPECT_EQ(charges(), 2);
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados ORDER BY idQZ"), (Rows{{"H1", "OK"}, {"W1", "OK"}}));
+}

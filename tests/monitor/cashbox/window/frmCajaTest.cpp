@@ -400,6 +400,70 @@ TEST_F(WindowsOverTheMainWindowTest, AKilledCallIsSettledWhileTheCashBoxIsOpenWh
   EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
 }
 
+namespace {
+
+// Answers the box a while after it shows, time for more than one of the settlement's tries (two
+// seconds apart), noting whether the settlement was made meanwhile.
+DialogAnswer answerOnceTheSettlementHadTime(MainWindowTest& test, std::optional<bool>& settledMeanwhile) {
+  constexpr int kTries = 5000;
+  return DialogAnswer::Doing([&test, &settledMeanwhile](TessivaneDialog& box) {
+    settledMeanwhile = test.runUntil([] { return !modTessivane::settlementPending(); }, kTries);
+    DialogAnswer::Button(1).steps(box);
+  });
+}
+
+}  // namespace
+
+// While a box waits for the cashier's answer, the settlement's timer reads no machine and books
+// nothing, whether the box is over the main window (a notice the queue raised, here) or over the
+// cash box (below); once it is answered the settlement goes on. (Before, it was made while the box
+// waited.)
+TEST_F(WindowsOverTheMainWindowTest, TheSettlementWaitsWhileANoticeOverTheMainWindowWaitsForItsAnswer) {
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  dialogs.setPatience(std::chrono::milliseconds(3 * kSettlementBound));
+  payoutKilledAndStartedAgain(1500);
+  std::optional<bool> settledWhileItWaited;
+  dialogs.then(answerOnceTheSettlementHadTime(*this, settledWhileItWaited));
+  window->avisar("Error en la cola de cobros", "La cola no se puede leer");
+  ASSERT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
+  EXPECT_EQ(settledWhileItWaited, false);
+  EXPECT_TRUE(settled());
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+// A box over a window of the cash box: the history, opened over the cash box while the killed payout
+// waits, says it has nothing to print. The settlement waits for that box to be answered, then goes
+// on beneath the history, and the cash box shows it.
+TEST_F(WindowsOverTheMainWindowTest, TheSettlementWaitsWhileABoxOverTheHistoryWaitsAndGoesOnBeneathIt) {
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  dialogs.setPatience(std::chrono::milliseconds(3 * kSettlementBound));
+  payoutKilledAndStartedAgain(1500);
+  std::optional<bool> settledWhileItWaited;
+  bool settledBeneathTheHistory = false;
+  PeriodShown shownOnceSettled;
+  dialogs.then(DialogAnswer::Doing([&](TessivaneDialog& dialog) {
+    auto& caja = dynamic_cast<frmCaja&>(dialog);
+    caja.boton(boton::kHistorico)->Press();
+    runUntil([&] { return periodShown(caja).movements == 1; });
+    shownOnceSettled = periodShown(caja);
+    caja.boton(boton::kCerrar)->Press();
+  }));
+  dialogs.then(DialogAnswer::Doing([&](TessivaneDialog& dialog) {
+    auto& historial = dynamic_cast<frmHistorial&>(dialog);
+    historial.boton[1]->Press();  // Imprimir: "No hay movimientos para imprimir"
+    settledBeneathTheHistory = settled();
+    historial.boton[0]->Press();
+  }));
+  dialogs.then(answerOnceTheSettlementHadTime(*this, settledWhileItWaited));
+  window->boton_Click(1);
+  ASSERT_EQ(dialogs.seen().size(), 4u);
+  EXPECT_EQ(dialogs.seen()[3].title, "Monitor - Sin datos");
+  EXPECT_EQ(settledWhileItWaited, false);
+  EXPECT_TRUE(settledBeneathTheHistory);
+  EXPECT_EQ(shownOnceSettled, (PeriodShown{1, GlobalVars::FormatoImporte(1500), true}));
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
 // A click on "Caja" as the main window first shows a long queue, whose texts beyond the page are
 // still to be measured: the cash box reads the machine's levels, and none of its calls' waits
 // runs the window's idle time, the measuring; nor do the cash box's own idle turns while it is

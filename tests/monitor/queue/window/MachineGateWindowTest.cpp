@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <wx/app.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
@@ -22,6 +24,7 @@
 #include "monitor/foundation/dialogs/MessageTurn.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
+#include "monitor/queue/PayoutBox.h"
 #include "monitor/queue/QueueGridRules.h"
 #include "platform/gui/ButtonClick.h"
 #include "tests/monitor/queue/window/MainWindowFixture.h"
@@ -113,8 +116,6 @@ class ClickOnTheBox {
   }
   /// The cashier's pointer goes to the box's button.
   void point() const { wxUIActionSimulator().MouseMove(buttonPoint()); }
-  /// The box has the keyboard: with no window manager, the window under the pointer has it.
-  bool active() const { return box_ && box_->IsActive(); }
   bool done() const { return done_; }
   /// The box stood in front of the program's other windows as the click came.
   bool inFront() const { return inFront_; }
@@ -456,30 +457,36 @@ TEST_F(MachineGateWindowTest, AClickOnTheCloseButtonOfAWindowThatIsClosingAsksNo
   EXPECT_TRUE(dialogs.seen().empty());
 }
 
-// A box open over the main window stays above it while the queue charges beneath it, and takes
-// the cashier's click: the end of each machine wait gave the keyboard back to the barcode field,
-// the cashier's last click, which brought the main window over the box once the pointer had gone
-// to the box meanwhile, and without a window manager nothing put the box back over it.
-TEST_F(MachineGateWindowTest, ABoxStaysAboveTheMainWindowWhileTheQueueChargesBeneathIt) {
+// A box open over the main window stays above it and takes the cashier's click, through the X
+// server, while a till's order waits beneath it: the queue charges nothing meanwhile, and charges
+// the order once the box is answered.
+TEST_F(MachineGateWindowTest, ABoxStaysAboveTheMainWindowAndTheOrderBeneathItIsChargedOnceItIsAnswered) {
   startInAuto();
   runFor(100);  // the queue's first passes
   clickOnScreen(*this, *window->controls().find("TextIni"));
-  holdTheNextCharge();
   const RestackCount mainWindowRestacks(*window);
   ClickOnTheBox click;
-  duringTheCall([&] {
-    click.point();
-    runUntil([&] { return click.active(); }, 2000);
-    letTheChargeGo();
-  });
-  ScriptedDialogs dialogs({click.once([&] { queueOrder(1250, "T1"); },
-                                      [&] { return rows("SELECT id1, estado FROM Procesados") == Rows{{"T1", "OK"}}; })});
+  std::chrono::steady_clock::time_point queued;
+  std::vector<std::string> ledgerAtTheClick{"not clicked"};
+  // The cashier comes to the box a while after the order: time for a charge that should not come.
+  ScriptedDialogs dialogs({click.once(
+      [&] {
+        queueOrder(1250, "T1");
+        queued = std::chrono::steady_clock::now();
+      },
+      [&] {
+        ledgerAtTheClick = programMachine.ledger();
+        return std::chrono::steady_clock::now() - queued > std::chrono::seconds(1);
+      })});
   window->avisar("Error en la cola de cobros", "La cola no se puede leer");
   ASSERT_TRUE(runUntil([&] { return click.done(); }, 20000));
   EXPECT_EQ(mainWindowRestacks.count(), 0) << "the main window never came over the box";
   EXPECT_TRUE(click.inFront());
   EXPECT_EQ(click.beneath(), std::vector<wxWindow*>{window});
   EXPECT_TRUE(click.reached()) << "the click on the box's button reached it";
+  EXPECT_EQ(ledgerAtTheClick, std::vector<std::string>{}) << "nothing charged while the box waited";
+  ASSERT_TRUE(queueSettled());
+  EXPECT_EQ(rows("SELECT id1, estado FROM Procesados"), (Rows{{"T1", "OK"}}));
 }
 
 // Whatever brings a window of the program forward while boxes are open over it, the boxes come
@@ -631,6 +638,148 @@ TEST_F(MachineGateWindowTest, TheCloseButtonDuringASlowChargeAsksOnceTheChargeIs
       EXPECT_EQ(rows("SELECT id1 FROM Cola"), (Rows{{"N" + order}})) << "nothing was charged after the question";
     }
   }
+  EXPECT_EQ(unsettledJournal(), Rows{});
+}
+
+namespace {
+
+// A box that waits for the cashier's answer over the main window, and how it came.
+struct WaitingBox {
+  const char* what;
+  std::function<void(frmTessivane&)> open;
+};
+
+const WaitingBox kWaitingBoxes[] = {
+    {"a notice the queue raised",
+     [](frmTessivane& window) { window.avisar("Error en la cola de cobros", "La cola no se puede leer"); }},
+    {"a message kept during a machine call",
+     [](frmTessivane&) {
+       const std::shared_ptr<void> wait = monitor::MessageTurn::hold();
+       modQZ::Mensaje("Ticket no añadido", "Este ticket ya está en la cola de cobro: 001234", 0);
+     }},
+    {"a message opened over the main window", [](frmTessivane&) { modQZ::Mensaje("Aviso", "Un mensaje abierto", 0); }},
+};
+
+// What a till sends while the box waits, and the mode the queue is in.
+struct OrderMeanwhile {
+  const char* what;
+  int modeButton;  // 0 AUTO, 2 SEMI
+  std::int64_t amount;
+  std::vector<std::string> boxesAfter;  // the titles of the boxes the pass opens once it goes on
+};
+
+const OrderMeanwhile kOrdersMeanwhile[] = {
+    {"a sale in AUTO", 0, 1250, {}},
+    {"a sale in SEMI", 2, 1250, {}},
+    {"a refund in AUTO", 0, -400, {"Monitor - Abono pendiente"}},
+};
+
+}  // namespace
+
+// While a box waits for the cashier's answer, no pass starts a machine call or opens a box over
+// it, in AUTO or SEMI, whatever box it is and however it came: a till's order that arrives
+// meanwhile is queued and waits; once the box is answered, the pass goes on with it (a sale
+// charged, a refund's notice shown, then paid on its Aceptar).
+TEST_F(MachineGateWindowTest, NoPassCallsTheMachineOrOpensABoxWhileABoxWaitsForItsAnswer) {
+  startInAuto();
+  for (const WaitingBox& box : kWaitingBoxes) {
+    for (const OrderMeanwhile& order : kOrdersMeanwhile) {
+      SCOPED_TRACE(std::string(box.what) + ", " + order.what);
+      click(window->controls().find("btnModo", order.modeButton));
+      const std::vector<std::string> ledgerBefore = programMachine.ledger();
+      const std::string ticket = std::string("W") + std::to_string(programMachine.ledger().size());
+      std::size_t boxesWhileItWaited = 0;
+      std::vector<std::string> ledgerWhileItWaited;
+      Rows queuedWhileItWaited;
+      ScriptedDialogs dialogs;
+      dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& shown) {
+        queueOrder(order.amount, ticket);
+        // Time for a pass's call or box that should not come.
+        runUntil([&] { return dialogs.seen().size() > 1 || programMachine.ledger() != ledgerBefore; }, 1000);
+        boxesWhileItWaited = dialogs.seen().size();
+        ledgerWhileItWaited = programMachine.ledger();
+        queuedWhileItWaited = rows("SELECT id1 FROM Cola");
+        DialogAnswer::Button(1).steps(shown);
+      }));
+      for (std::size_t more = 0; more < order.boxesAfter.size(); ++more) dialogs.then(DialogAnswer::Button(1));
+      box.open(*window);
+      ASSERT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
+      ASSERT_TRUE(queueSettled());
+      EXPECT_EQ(boxesWhileItWaited, 1u);
+      EXPECT_EQ(ledgerWhileItWaited, ledgerBefore);
+      EXPECT_EQ(queuedWhileItWaited, (Rows{{ticket}}));
+      std::vector<std::string> boxesAfter;
+      for (std::size_t shown = 1; shown < dialogs.seen().size(); ++shown) boxesAfter.push_back(dialogs.seen()[shown].title);
+      EXPECT_EQ(boxesAfter, order.boxesAfter);
+      EXPECT_EQ(rows("SELECT estado FROM Procesados WHERE id1 = '" + ticket + "'"), (Rows{{"OK"}}));
+      EXPECT_EQ(programMachine.ledger().size(), ledgerBefore.size() + 1);
+    }
+  }
+  EXPECT_EQ(unsettledJournal(), Rows{});
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+// A till's sale of 1.00 charged by the AUTO pass: the machine takes 20.00 and jams. The jam's
+// box opens alone and, while it waits, no pass sends the order again; once it is answered, the
+// pass goes on and the box ahead of the payout of the 19.00 owed opens, the jam's box gone. (Before,
+// the next pass sent the order again while the jam's box waited and opened the payout question over
+// it: the cashier saw the jam only once the payout was answered.)
+TEST_F(MachineGateWindowTest, AJamsBoxIsAnsweredBeforeThePassGoesOnToThePayoutQuestion) {
+  startInAuto();
+  script("Charge error code=12 paidIn=2000 text=Atasco");
+  wxWeakRef<monitor::TessivaneDialog> jam;
+  std::size_t boxesWhileTheJamWaited = 0;
+  std::size_t callsWhileTheJamWaited = 0;
+  bool jamOpenAtThePayoutQuestion = true;
+  ScriptedDialogs dialogs;
+  dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& box) {
+    jam = &box;
+    // Time for a pass's call or box that should not come.
+    runUntil([&] { return dialogs.seen().size() > 1 || programMachine.ledger().size() > 1; }, 1000);
+    boxesWhileTheJamWaited = dialogs.seen().size();
+    callsWhileTheJamWaited = programMachine.ledger().size();
+    DialogAnswer::Button(1).steps(box);
+  }));
+  dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& box) {
+    jamOpenAtThePayoutQuestion = jam;
+    DialogAnswer::Button(modTessivane::kPayoutAccepted).steps(box);
+  }));
+  queueOrder(100, "V1");
+  ASSERT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
+  ASSERT_TRUE(queueSettled());
+
+  ASSERT_EQ(dialogs.seen().size(), 2u);
+  EXPECT_EQ(dialogs.seen()[0].title, "Monitor - Error de Morvantile");
+  EXPECT_EQ(dialogs.seen()[0].text, "12 - Atasco");
+  EXPECT_THAT(dialogs.seen()[1].text, testing::EndsWith(modTessivane::payoutLine(-1900)));
+  EXPECT_EQ(boxesWhileTheJamWaited, 1u) << "no box over the jam's";
+  EXPECT_EQ(callsWhileTheJamWaited, 1u) << "no call while the jam's box waited";
+  EXPECT_FALSE(jamOpenAtThePayoutQuestion);
+  const std::vector<std::string> ledger = programMachine.ledger();
+  ASSERT_EQ(ledger.size(), 2u);
+  EXPECT_NE(ledger[0].find("Charge amount=100 paidIn=2000 paidOut=0 ok=0 code=12"), std::string::npos) << ledger[0];
+  EXPECT_NE(ledger[1].find("paidIn=0 paidOut=1900 ok=1"), std::string::npos) << ledger[1];
+  EXPECT_EQ(unsettledJournal(), Rows{});
+  EXPECT_EQ(programMachine.reconciliation(databaseFile(), {{"V1", 100}}), "");
+}
+
+// The window manager's close while the jam's box waits ends the window once the box is answered,
+// with no pass between: the payout question never opens, the machine is called no more, and the
+// 19.00 owed stays on the order for the next start.
+TEST_F(MachineGateWindowTest, AWindowManagersCloseOverTheJamsBoxEndsTheWindowOnceItIsAnsweredWithNothingMore) {
+  startInAuto();
+  script("Charge error code=12 paidIn=2000 text=Atasco");
+  ScriptedDialogs dialogs({closeThen(DialogAnswer::Doing([&](monitor::TessivaneDialog& box) {
+    // Time for a pass's call or box that should not come.
+    runUntil([&] { return dialogs.seen().size() > 1 || programMachine.ledger().size() > 1; }, 1000);
+    DialogAnswer::Button(1).steps(box);
+  }))});
+  queueOrder(100, "V1");
+  ASSERT_TRUE(closedByTheWindowManager());
+  ASSERT_EQ(dialogs.seen().size(), 1u);
+  EXPECT_EQ(dialogs.seen()[0].title, "Monitor - Error de Morvantile");
+  EXPECT_EQ(programMachine.ledger().size(), 1u);
+  EXPECT_EQ(rows("SELECT id1, creditoError FROM Cola"), (Rows{{"V1", "2000"}}));
   EXPECT_EQ(unsettledJournal(), Rows{});
 }
 

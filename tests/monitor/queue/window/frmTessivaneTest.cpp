@@ -1395,25 +1395,51 @@ TEST_F(MainWindowTest, AScannedTicketIsQueuedOnceAndARepeatIsTold) {
   EXPECT_EQ(dialogs.seen()[1].text, "Este ticket ya está en la cola de cobro: 001234");
 }
 
-// A scan refused while a message is open is told over that message, as every message is: the
-// system's box brings the window it opens over to the front, and over the main window it would
-// leave the message open beneath the main window, out of every click's reach.
-TEST_F(MainWindowTest, AScanRefusedWhileAMessageIsOpenIsToldOverThatMessage) {
+// A message nobody asked for (a scan refused, told in the system's box; a notice of the queue)
+// raised while a message waits for its answer is told once that message is answered, over the
+// main window: no box opens over a box still unanswered. (Before, either was told over the
+// message at once.)
+TEST_F(MainWindowTest, AMessageRaisedWhileAMessageIsOpenIsToldOnceThatMessageIsAnswered) {
+  struct Case {
+    const char* what;
+    std::function<void(frmTessivane&)> raise;
+    bool systemBox;  // told in the system's box, else in the program's
+  };
+  const Case cases[] = {
+      {"a scan refused",
+       [](frmTessivane& window) {
+         window.controls().get<wxTextCtrl>("TextIni")->ChangeValue("123");
+         window.TextIni_Enter();
+       },
+       true},
+      {"a notice of the queue",
+       [](frmTessivane& window) { window.avisar("Error en la cola de cobros", "La cola no se puede leer"); }, false},
+  };
   writeSettings({"MODO=MANUAL"},
                 "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n");
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
-  const SystemMessageBoxes boxes;
-  wxWindow* open = nullptr;
-  dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& message) {
-    open = &message;
-    window->controls().get<wxTextCtrl>("TextIni")->ChangeValue("123");
-    window->TextIni_Enter();
-    DialogAnswer::Button(1).steps(message);
-  }));
-  modQZ::Mensaje("Aviso", "Un mensaje abierto", 0);
-  ASSERT_EQ(boxes.owners().size(), 1u);
-  EXPECT_EQ(boxes.owners()[0], open);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const SystemMessageBoxes systemBoxes;
+    const std::size_t seen = dialogs.seen().size() + 1;  // and the message open
+    const auto told = [&] { return systemBoxes.messages().size() + dialogs.seen().size() - seen; };
+    std::optional<std::size_t> toldWhileItWaited;
+    dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& message) {
+      test.raise(*window);
+      runFor(200);  // time for a box that should not come
+      toldWhileItWaited = told();
+      if (!test.systemBox) dialogs.then(DialogAnswer::Button(1));
+      DialogAnswer::Button(1).steps(message);
+    }));
+    modQZ::Mensaje("Aviso", "Un mensaje abierto", 0);
+    ASSERT_TRUE(runUntil([&] { return told() == 1; }));
+    EXPECT_EQ(toldWhileItWaited, 0u);
+    if (test.systemBox) {
+      EXPECT_EQ(systemBoxes.owners(), std::vector<wxWindow*>{window});
+    }
+  }
+  EXPECT_EQ(dialogs.seen().back().text, "La cola no se puede leer");
 }
 
 TEST_F(MainWindowTest, ButtonsRunTheCashierOperationsOnTheMachine) {
