@@ -19,6 +19,8 @@ struct Movement {
   std::int64_t devuelto = 0;
   std::int64_t importeVenta = 0;
   bool changeOwed = false;  // an incident that tells of change a customer is owed (cambioDebido)
+  bool paysChangeOwed = false;  // a send of an order that owed its customer change (an incident told of it)
+  std::string id2{};
 };
 
 /// The period's sums by kind of movement, in minor units.
@@ -46,9 +48,17 @@ struct ConceptLine {
     RefundOfNoSale,
     PositiveSale,  // importeVenta above 0
     ChangeOwed,    // the row tells of change a customer is owed
+    // As Refund, on a send of an order that owed its customer change: that change paid out,
+    // change given back on what it was owed for.
+    PaysChangeOwed,
   };
   /// The field that follows the text directly.
-  enum class Appended { Nothing, Error, Formapago };
+  enum class Appended {
+    Nothing,
+    Error,
+    Formapago,
+    Ticket,  // the order as the queue names it: ID1, "/" and ID2 when there is one
+  };
   /// What the row adds to the period's totals.
   enum class Total {
     None,

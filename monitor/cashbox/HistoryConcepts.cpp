@@ -12,6 +12,8 @@ using Field = MovementColumn::Field;
 constexpr std::array kHistoryConcepts{
     ConceptLine{Origin::Machine, modQZ::kHandMoveCode, Condition::None, "movidoAMano", "Movido a mano - ", Appended::Error,
                 Total::None, Balance::Net},
+    ConceptLine{Origin::Machine, "", Condition::PaysChangeOwed, "cambioDebidoPagado", "Cambio debido pagado - ",
+                Appended::Ticket, Total::None, Balance::Net},
     ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::Refund, "abonoManual", "Abono Manual - ", Appended::Error,
                 Total::None, Balance::PaidOut},
     ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::None, "cobroManual", "Cobro Manual - ", Appended::Error,

@@ -43,7 +43,6 @@ struct Incident {
   std::int64_t cobrado = 0;
   std::int64_t devuelto = 0;
   std::int64_t idcaja = 0;
-  std::int64_t cambioDebido = 0;  // the order that pays out the change it tells of, 0 for none
 
   /// What the machine has still to take (above 0) or pay out (below 0) of the incident's amount:
   /// what it moved for the incident already counts.
@@ -53,13 +52,12 @@ struct Incident {
 std::optional<Incident> openIncident(Database& database, std::int64_t idQZ) {
   Statement row = database.prepare(
       "SELECT id1, id2, importeVenta, estado, fechaQZ, terminal, vendedor, formapago, coalesce(cobrado, 0), "
-      "coalesce(devuelto, 0), coalesce(idcaja, 0), cambioDebido FROM Procesados "
+      "coalesce(devuelto, 0), coalesce(idcaja, 0) FROM Procesados "
       "WHERE idQZ = ?1 AND idCierre = 0 AND estado <> 'OK' COLLATE BINARY");
   row.bind(1, idQZ);
   if (!row.step()) return std::nullopt;
-  return Incident{idQZ,        row.text(0),    row.text(1),   row.integer(2),  row.text(3),
-                  row.text(4), row.text(5),    row.text(6),   row.text(7),     row.integer(8),
-                  row.integer(9), row.integer(10), row.integer(11)};
+  return Incident{idQZ,        row.text(0), row.text(1), row.integer(2), row.text(3),     row.text(4),
+                  row.text(5), row.text(6), row.text(7), row.integer(8), row.integer(9), row.integer(10)};
 }
 
 void tell(std::string_view key, std::string_view text) { modQZ::Mensaje("", ModIdi::TextoComun(key, text), 0); }
@@ -136,16 +134,6 @@ bool refusedBeforeTheRest(Database& database, const Incident& incident) {
     tell("operacionNoAutomatica", "Esta operación no puede ser enviada automáticamente");
     return true;
   }
-  // Change owed is paid out by the order that owes it, once: its incidents are never resent. One
-  // still owed was told of before; this one's order paid it and is gone.
-  if (incident.cambioDebido != 0) {
-    const auto owing = static_cast<std::int32_t>(incident.cambioDebido);
-    modQZ::Mensaje("",
-                   modTessivane::changeOwedNote(modTessivane::changeToldBy(incident.key, owing)) + "\n" +
-                       ModIdi::TextoComun("cambioDebidoNoReenviar", "Esta incidencia no se puede reenviar"),
-                   0);
-    return true;
-  }
   if (incident.importeVenta == 0) {
     tell("operacionNoReenviada", "No se puede reenviar una operación con importe 0");
     return true;
@@ -204,11 +192,25 @@ bool tellsOfChangeOwed(std::int64_t idQZ) {
   return owing != 0;
 }
 
+// Change owed is paid out by the order that owes it, once: an incident that told of it is never
+// sent back, whatever else it holds (a word on its call, a kind no order repeats). Told to the
+// cashier: what is owed and whose Enviar pays it, or that it was paid and by which order.
+bool toldOfChangeOwed(std::int64_t idQZ) {
+  if (tellsOfChangeOwed(idQZ)) return true;
+  const std::int32_t order = modTessivane::changeToldOf(idQZ);
+  if (order == 0) return false;
+  modQZ::Mensaje("",
+                 modTessivane::changeOwedNote(modTessivane::changeToldBy(idQZ, order)) + "\n" +
+                     ModIdi::TextoComun("cambioDebidoNoReenviar", "Esta incidencia no se puede reenviar"),
+                 0);
+  return true;
+}
+
 }  // namespace
 
 ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila,
                                  const monitor::AmountPrompt& askMoved) {
-  if (tellsOfChangeOwed(idQZ)) return ResendOutcome::Refused;
+  if (toldOfChangeOwed(idQZ)) return ResendOutcome::Refused;
   // Nothing booked an interrupted operation whose move the machine could not tell: the customer
   // may have paid it all, so it is never sent again. Its word is taken whatever closing took
   // the incident's period.

@@ -15,6 +15,8 @@ using namespace concept_names;
 constexpr std::array kRegisterConcepts{
     ConceptLine{Origin::Machine, modQZ::kHandMoveCode, Condition::None, "movidoAMano", "Movido a mano", Appended::Nothing,
                 Total::None, Balance::Net},
+    ConceptLine{Origin::Machine, "", Condition::PaysChangeOwed, "cambioDebidoPagado", "Cambio debido pagado",
+                Appended::Ticket, Total::None, Balance::Net},
     ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::ChangeOwed, "cobroManual", "Cobro Manual", Appended::Nothing,
                 Total::None, Balance::Net},
     ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::Refund, "abonoManual", "Abono Manual", Appended::Error,
@@ -66,9 +68,9 @@ bool isNumericText(std::string_view text) {
   return separators <= 1;
 }
 
-std::string registerConcept(const Movement& movement, const std::string& id2, ConceptTexts& texts) {
+std::string registerConcept(const Movement& movement, ConceptTexts& texts) {
   const bool operation = movement.terminal == modQZ::kMachineTerminal || modQZ::isGroupedCharge(movement.id1);
-  if (!operation || isNumericText(movement.id1)) return modQZ::saleIdentifier(movement.id1, id2);
+  if (!operation || isNumericText(movement.id1)) return modQZ::saleIdentifier(movement.id1, movement.id2);
   // The operation's name reads apart from what follows it (a concept, what an incident tells),
   // whatever blank its text ended with: the language file's texts lose theirs.
   const ConceptLine& line = classify(registerConcepts(), movement);

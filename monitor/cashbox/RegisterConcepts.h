@@ -16,5 +16,5 @@ ConceptTable registerConcepts();
 /// True for an optional sign and digits with at most one '.' or ',' between digits.
 bool isNumericText(std::string_view text);
 
-/// Column 3's text for the row (ID2 as stored), with the texts of registerConcepts' lines.
-std::string registerConcept(const Movement& movement, const std::string& id2, ConceptTexts& texts);
+/// Column 3's text for the row, with the texts of registerConcepts' lines.
+std::string registerConcept(const Movement& movement, ConceptTexts& texts);
