@@ -14,10 +14,15 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "queue"))
 from reconciliation import reconcile  # noqa: E402
+from road import WAIT_SECONDS  # noqa: E402
 from running_monitor import FIRST_ROW_FROM_TOP, SEND_COLUMN_FROM_RIGHT, MonitorTest, main, xdotool  # noqa: E402
 from shop_soak import (CASH_BOX_WIDTH, CLOSING_FROM_BOTTOM, CLOSING_FROM_LEFT, FOCUS_SECONDS,  # noqa: E402
                        FOOTER_FROM_BOTTOM, FOOTER_FROM_LEFT, FOOTER_FROM_RIGHT, INPUT_FROM_TOP,
                        KEYPAD_INPUT_FROM_BOTTOM, KEYPAD_WIDTH, STOCKED_MACHINE, TEXT_PROMPT_WIDTH)
+
+
+# How long a box is given to close after Return before the key is taken as lost and pressed again.
+RETURN_AGAIN_SECONDS = 3
 
 
 def stock_total(stock):
@@ -65,19 +70,27 @@ class KeptNoteTest(MonitorTest):
         return self.window_above(shown)
 
     def answer_boxes(self, count):
-        """Return on each of the `count` boxes that come, one after the other, above the main window."""
+        """Return on each of the `count` boxes that come, one after the other, above the main window,
+        again while it stays: a key that comes before the box takes the keyboard is lost, as a
+        cashier's would be."""
         shown = {self.monitor.main_window_id()}
         for _ in range(count):
             box, _ = self.window_above(shown)
-            self.monitor.point_at_new_window(shown)
-            xdotool("key", "Return")
-            self.monitor.wait_until(lambda: box not in self.monitor.windows(), what="the box closed by Return")
+            deadline = time.monotonic() + WAIT_SECONDS
+            while box in self.monitor.windows():
+                self.assertLess(time.monotonic(), deadline, "the box closed by Return")
+                self.monitor.point_at_new_window(shown)
+                xdotool("key", "Return")
+                closed = time.monotonic() + RETURN_AGAIN_SECONDS
+                while box in self.monitor.windows() and time.monotonic() < closed:
+                    time.sleep(0.1)
 
     def told_change_owed(self, owed, boxes):
         """The cashier was told at once what the customer is owed, in the last of `boxes` boxes, each
-        answered with Return; the order of the program's own that carries it."""
-        self.monitor.wait_until(lambda: self.unsettled() == 0 and self.monitor.query("SELECT 1 FROM Procesados"),
-                                what="the call booked")
+        answered with Return; the order of the program's own that carries it. The boxes show once
+        the call is over and booked, all of them raised."""
+        self.window_above({self.monitor.main_window_id()})
+        self.assertEqual(self.unsettled(), 0, "the call is booked")
         self.assertIn("OWEDVALUE=%d" % owed, self.monitor.day_log(), "the change owed told")
         self.answer_boxes(boxes)
         carriers = self.monitor.query("SELECT idQZ, coalesce(creditoError, 0) - importe, manual FROM Cola "
