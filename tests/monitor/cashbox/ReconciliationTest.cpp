@@ -2268,7 +2268,11 @@ TEST_P(KeptMoneyTest, WhatTheCallKeptBeyondItIsOwedToldPaidOnceAndEveryClosingEq
     const auto [said, outcome] = resendSayingYes(incident);
     EXPECT_EQ(outcome, ResendOutcome::Refused);
     EXPECT_THAT(said, testing::HasSubstr(told(kept))) << "Reenviar says what is owed and which order pays it";
+    messages.expect("Cambio debido al cliente", told(kept));
+    EXPECT_FALSE(descartarIncidencia(incident, [] { ADD_FAILURE() << "the row is marked"; }));
   }
+  messages.expect("Cambio debido al cliente", told(kept));
+  EXPECT_FALSE(modTessivane::AnularCola(carrier, "Cliente se fue")) << "only its Enviar takes it off";
 
   cashBox->cargarMovimientos();  // as the cash-box window opens
   EXPECT_EQ(cashBox->period().saldoFinal, ledgerNet());
