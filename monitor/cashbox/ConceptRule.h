@@ -19,7 +19,7 @@ struct Movement {
   std::int64_t devuelto = 0;
   std::int64_t importeVenta = 0;
   bool changeOwed = false;  // an incident that tells of change a customer is owed (cambioDebido)
-  bool paysChangeOwed = false;  // a send of an order that owed its customer change (an incident told of it)
+  bool paysChangeOwed = false;  // a send of an order of the program's own that owed its customer change
   std::string id2{};
 };
 

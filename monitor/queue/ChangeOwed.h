@@ -28,11 +28,12 @@ constexpr std::int64_t changeOwedOf(std::int64_t importe, std::int64_t credit) {
 /// cashier's own added change). It is owed to the customer.
 std::int64_t changeKept(std::string_view operation, std::int64_t amount, std::int64_t net);
 
-/// Of a row of the Procesados read, whether it is a send of an order that owed its customer change
-/// (an incident told of it), as an SQL expression.
+/// Of a row of the Procesados read, whether it is a send of an order of the program's own that
+/// owed its customer change (an incident told of it), as an SQL expression. A till's row is never
+/// looked up: they are most rows.
 inline constexpr std::string_view kPaysChangeOwed =
-    "EXISTS (SELECT 1 FROM Procesados telling WHERE telling.cambioDebido <> 0 AND "
-    "telling.cambioDebido = Procesados.idcola)";
+    "(terminal = 'QZ' COLLATE BINARY AND coalesce(idcola, 0) <> 0 AND EXISTS (SELECT 1 FROM Procesados telling "
+    "WHERE telling.cambioDebido <> 0 AND telling.cambioDebido = Procesados.idcola))";
 
 /// Whether the queued order owes its customer change. Throws DatabaseError.
 bool owesChange(std::int32_t idQZ);
