@@ -12,6 +12,12 @@ using namespace concept_names;
 constexpr std::array kCashBoxConcepts{
     ConceptLine{Origin::Machine, modQZ::kHandMoveCode, Condition::None, "movidoAMano", "Movido a mano - ", Appended::Error,
                 Total::None, Balance::Net},
+    // The change an operation of the cashier's kept, paid out by the order of the program's own
+    // that carries it, counts against the total that counted what the operation kept.
+    ConceptLine{Origin::Machine, "DAR_CAMBIO", Condition::PaysChangeOwed, "cambioDebidoPagado",
+                "Cambio debido pagado - ", Appended::Ticket, Total::Ingresos, Balance::Net},
+    ConceptLine{Origin::Machine, "", Condition::PaysChangeOwed, "cambioDebidoPagado", "Cambio debido pagado - ",
+                Appended::Ticket, Total::Cobros, Balance::Net},
     ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::Refund, "abonoManual", "Abono Manual - ", Appended::Error,
                 Total::Abonos, Balance::Net},
     ConceptLine{Origin::Machine, "COBRO_MANUAL", Condition::None, "cobroManual", "Cobro Manual - ", Appended::Error,
@@ -26,17 +32,16 @@ constexpr std::array kCashBoxConcepts{
                 Total::Ingresos, Balance::Net},
     ConceptLine{Origin::Machine, "PAGO_CAMBIO", Condition::None, "cambioCancelado", "Cambio cancelado/no autorizado",
                 Appended::Nothing, Total::Pagos, Balance::Net},
-    ConceptLine{Origin::Machine, "DAR_CAMBIO", Condition::None, "cambio", "Cambio", Appended::Nothing, Total::None,
+    // What change given kept and did not give back is money put into the machine; given in full,
+    // it adds nothing.
+    ConceptLine{Origin::Machine, "DAR_CAMBIO", Condition::None, "cambio", "Cambio", Appended::Nothing, Total::Ingresos,
                 Balance::Net},
     ConceptLine{Origin::Machine, "PAGO", Condition::None, "pago", "Pago - ", Appended::Error, Total::Pagos,
                 Balance::Net},
     ConceptLine{Origin::Machine, "VACIADO", Condition::None, "vaciado", "VACIADO ", Appended::Formapago, Total::Pagos,
                 Balance::Net},
-    // What a cancelled sale took, paid back: counted in charges, against what the sale booked.
-    ConceptLine{Origin::Machine, modQZ::kCancelledChargeCode, Condition::Refund, "cambioDebidoPagado",
-                "Cambio debido pagado - ", Appended::Id2, Total::Cobros, Balance::Net},
     ConceptLine{Origin::Machine, modQZ::kCancelledChargeCode, Condition::None, "cambioDebidoDe", "Cambio debido - ",
-                Appended::Id2, Total::Cobros, Balance::Net},
+                Appended::Ticket, Total::Cobros, Balance::Net},
     ConceptLine{Origin::Machine, "", Condition::RefundOfNoSale, "abonoAgrupado", "Abono agrupado", Appended::Nothing,
                 Total::Abonos, Balance::Net},
     ConceptLine{Origin::Machine, "", Condition::None, "cobroAgrupado", "Cobro agrupado", Appended::Nothing,
@@ -64,6 +69,8 @@ bool meets(Condition condition, const Movement& movement) {
       return movement.changeOwed;
     case Condition::ChangePaidOnSale:
       return meets(Condition::Refund, movement) && meets(Condition::PositiveSale, movement);
+    case Condition::PaysChangeOwed:
+      return movement.paysChangeOwed && meets(Condition::Refund, movement);
   }
   return false;
 }
@@ -96,7 +103,7 @@ std::string appendedField(const ConceptLine& line, const Movement& movement) {
       return movement.error;
     case Appended::Formapago:
       return movement.formapago;
-    case Appended::Id2:
+    case Appended::Ticket:
       return movement.id2;
     case Appended::Ticket:
       return modQZ::saleIdentifier(movement.id1, movement.id2);

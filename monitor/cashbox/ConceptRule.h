@@ -19,6 +19,7 @@ struct Movement {
   std::int64_t devuelto = 0;
   std::int64_t importeVenta = 0;
   bool changeOwed = false;  // an incident that tells of change a customer is owed (cambioDebido)
+  bool paysChangeOwed = false;  // a send of an order of the program's own that owed its customer change
   std::string id2{};
 };
 
@@ -51,13 +52,15 @@ struct ConceptLine {
     // As Refund, on a sale's row (importeVenta above 0): a send that paid out the change its
     // customer was owed, on the sale it was owed for.
     ChangePaidOnSale,
+    // As Refund, on a send of an order that owed its customer change: that change paid out,
+    // change given back on what it was owed for.
+    PaysChangeOwed,
   };
   /// The field that follows the text directly.
   enum class Appended {
     Nothing,
     Error,
     Formapago,
-    Id2,     // the ticket an order of the program's own carries in ID2
     Ticket,  // the order as the queue and the registers name it: ID1, "/" and ID2 when there is one
   };
   /// What the row adds to the period's totals.

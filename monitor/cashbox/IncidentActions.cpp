@@ -210,18 +210,14 @@ bool tellsOfChangeOwed(std::int64_t idQZ) {
   return owing != 0;
 }
 
-// Change owed is paid out by the order that owes it, once: an incident that tells of it is never
-// resent, whatever else it booked (a person's word on the call that owed it), and that is the
-// reason told. Still owed, what and which order's Enviar pays it; paid, where. False when the
-// incident tells of no change.
-bool refusedForItsChange(std::int64_t idQZ) {
+// Change owed is paid out by the order that owes it, once: an incident that told of it is never
+// sent back, whatever else it holds (a word on its call, a kind no order repeats). Told to the
+// cashier: what is owed and whose Enviar pays it, or that it was paid and by which order.
+bool toldOfChangeOwed(std::int64_t idQZ) {
   if (tellsOfChangeOwed(idQZ)) return true;
-  Statement row = modQZ::ConexionBD().prepare("SELECT cambioDebido FROM Procesados WHERE idQZ = ?1");
-  row.bind(1, idQZ);
-  const auto paidBy = static_cast<std::int32_t>(row.step() ? row.integer(0) : 0);
-  row.reset();
-  if (paidBy == 0) return false;
-  tellChangeNeverResent(idQZ, paidBy);
+  const std::int32_t order = modTessivane::changeToldOf(idQZ);
+  if (order == 0) return false;
+  tellChangeNeverResent(idQZ, order);
   return true;
 }
 
@@ -229,7 +225,7 @@ bool refusedForItsChange(std::int64_t idQZ) {
 
 ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila,
                                  const monitor::AmountPrompt& askMoved) {
-  if (refusedForItsChange(idQZ)) return ResendOutcome::Refused;
+  if (toldOfChangeOwed(idQZ)) return ResendOutcome::Refused;
   // Nothing booked an interrupted operation whose move the machine could not tell: the customer
   // may have paid it all, so it is never sent again. Its word is taken whatever closing took
   // the incident's period.

@@ -9,16 +9,19 @@ namespace {
 // A row that moved money counts whatever its state, and whether or not the incidents register
 // still lists it: a cancelled or failed call keeps what the machine took, and the period's
 // balance must follow the machine's. A row the register no longer lists that moved nothing is
-// left out.
-constexpr std::string_view kSelect =
-    "SELECT idQZ, fechaQZ, terminal, id1, cobrado, devuelto, error, formapago, importeVenta, vendedor, estado, "
-    "tardioDe, cambioDebido, id2 FROM Procesados WHERE periodo = ?1 AND (coalesce(cobrado, 0) <> 0 OR "
-    "coalesce(devuelto, 0) <> 0 OR (idCierre <> -1 AND (estado = 'OK' COLLATE BINARY";
+// left out. A row of an order some incident told owed its customer change is a send that pays it.
+std::string periodSelect() {
+  return std::string("SELECT idQZ, fechaQZ, terminal, id1, cobrado, devuelto, error, formapago, importeVenta, "
+                     "vendedor, estado, tardioDe, cambioDebido, id2, ")
+      .append(modTessivane::kPaysChangeOwed)
+      .append(" FROM Procesados WHERE periodo = ?1 AND (coalesce(cobrado, 0) <> 0 OR coalesce(devuelto, 0) <> 0 OR "
+              "(idCierre <> -1 AND (estado = 'OK' COLLATE BINARY");
+}
 
 }  // namespace
 
 PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query) {
-  std::string sql(kSelect);
+  std::string sql = periodSelect();
   sql += query.includeErrors ? " OR instr(estado, 'ERROR') > 0)))" : ")))";
   if (!query.leftOut.empty()) sql += " AND idQZ NOT IN (SELECT value FROM json_each(?2))";
   Statement rows = database.prepare(sql + " ORDER BY idQZ");
@@ -37,6 +40,7 @@ PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query
     movement.formapago = rows.text(7);
     movement.importeVenta = rows.integer(8);
     movement.id2 = rows.text(13);
+    movement.paysChangeOwed = rows.integer(14) != 0;
     const ConceptLine& line = classify(query.table, movement);
     addToTotals(period.totals, line, movement);
     period.saldoFinal += balanceAmount(line, movement);

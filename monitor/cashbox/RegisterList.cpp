@@ -56,9 +56,12 @@ const RegisterColumn& columnOf(RegisterKind kind, int column) {
   return kOperationColumns[static_cast<std::size_t>(column)];
 }
 
-constexpr std::string_view kSelectOperations =
-    "SELECT idQZ, fechaQZ, usuario, terminal, vendedor, formapago, importeVenta, cobrado, devuelto, estado, error, "
-    "id1, id2, cambioDebido FROM Procesados WHERE ";
+std::string selectOperations() {
+  return std::string("SELECT idQZ, fechaQZ, usuario, terminal, vendedor, formapago, importeVenta, cobrado, devuelto, "
+                     "estado, error, id1, id2, cambioDebido, ")
+      .append(modTessivane::kPaysChangeOwed)
+      .append(" FROM Procesados WHERE ");
+}
 constexpr std::string_view kChargesState = "estado = 'OK' COLLATE BINARY";
 constexpr std::string_view kIncidentsState = "estado <> 'OK' COLLATE BINARY";
 constexpr std::string_view kSelectAccesses = "SELECT idAcceso, fecha, usuario, lugar FROM Accesos ORDER BY idAcceso";
@@ -78,8 +81,8 @@ std::vector<std::int64_t> listedWhateverClosing() {
 // them had SQLite gather both into a temporary table and sort it, whether or not a key was
 // given.
 std::string operationsQuery(std::string_view state) {
-  std::string sql(kSelectOperations);
-  sql.append("idCierre = 0 AND ").append(state).append(" UNION ALL ").append(kSelectOperations);
+  std::string sql = selectOperations();
+  sql.append("idCierre = 0 AND ").append(state).append(" UNION ALL ").append(selectOperations());
   sql.append("idQZ IN (SELECT value FROM json_each(?1)) AND idCierre IS NOT 0 AND ").append(state);
   return sql.append(" ORDER BY idQZ");
 }
@@ -106,7 +109,7 @@ void loadOperations(Database& database, RegisterList& list) {
     const auto changeOwedBy = static_cast<std::int32_t>(rows.integer(13));
     const Movement movement{record.terminal, rows.text(11),  record.error,        record.formapago,
                             record.cobrado,  record.devuelto, record.importeVenta, changeOwedBy != 0,
-                            rows.text(12)};
+                            rows.integer(14) != 0, rows.text(12)};
     record.concepto = registerConcept(movement, texts);
     record.resendable = record.estado != modQZ::kConfirmedState;
     // An incident that told of change owed says where that change stands now: what is owed and

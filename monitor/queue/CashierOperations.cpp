@@ -70,28 +70,58 @@ struct Booking {
   OutcomeRows rows;
 };
 
+// Adds the rows that book the call to the recording's transaction, their tags after
+// `tagPrefix`, and settles the call. What the call kept beyond what it was for is owed to its
+// customer: an order of the program's own carries it, whose send pays it out, and the call's
+// incident tells of it (an incident of its own does where the rows book the call as done). That
+// order's key, 0 when the call kept nothing beyond.
+std::int32_t addBooking(Recording& recording, const std::string& tagPrefix, const monitor::JournalEntry& call,
+                        OutcomeRows rows) {
+  const JournalOutcome outcome = call.outcome.value_or(JournalOutcome{});
+  const std::int64_t owed = modTessivane::changeKept(call.call.operation, call.call.amount,
+                                                     std::int64_t{outcome.paidIn} - outcome.paidOut);
+  const std::int32_t carrier =
+      owed > 0 ? modTessivane::queueChangeOwed(call.call.operation, call.call.reference, owed) : 0;
+  const auto incident =
+      std::find_if(rows.begin(), rows.end(), [](const OutcomeRow& row) { return row.row.estado != "OK"; });
+  if (carrier != 0 && incident != rows.end()) incident->row.cambioDebido = carrier;
+  for (const OutcomeRow& row : rows) recording.add(tagPrefix + row.tag, row.row);
+  if (carrier != 0 && incident == rows.end()) {
+    recording.add(tagPrefix + "CAMBIO_DEBIDO", modTessivane::changeOwedIncident(call.call.operation, carrier, owed));
+  }
+  recording.settle(call);
+  return carrier;
+}
+
 // Writes the rows of one operation and settles its calls in one transaction; the log lines
 // "<family>_COMMIT" or "<family>_ROLLBACK" close it. When the database refuses, nothing is
 // written and the calls are held, with the queued `orders` they cover turned manual, until a
-// later pass books them. True when committed.
-bool recordRows(const std::string& family, const std::vector<Booking>& bookings,
-                const std::vector<std::int32_t>& orders = {}) {
+// later pass books them, and nothing is returned. Once committed, the order of the program's own
+// that carries change a call kept, 0 when none does.
+std::optional<std::int32_t> recordRows(const std::string& family, const std::vector<Booking>& bookings,
+                                       const std::vector<std::int32_t>& orders = {}) {
   try {
     Recording recording("", false);
+    std::int32_t carrier = 0;
     for (const Booking& booking : bookings) {
-      for (const OutcomeRow& row : booking.rows) recording.add(row.tag, row.row);
-      recording.settle(booking.call);
+      if (const std::int32_t queued = addBooking(recording, "", booking.call, booking.rows)) carrier = queued;
     }
     recording.commit(family + "_COMMIT");
-    return true;
+    return carrier;
   } catch (const DatabaseError& failure) {
     modQZ::EscribirLog(family + "_ROLLBACK");
     std::vector<monitor::JournalEntry> calls;
     for (const Booking& booking : bookings) calls.push_back(booking.call);
     modTessivane::holdUnrecordedCalls(calls, orders, family, failure);
     showFailure(failure.code(), failure.description());
-    return false;
+    return std::nullopt;
   }
+}
+
+// The cashier is told at once of the change a call kept, owed to the customer, and of the order
+// whose Enviar pays it out.
+void tellChangeKept(std::optional<std::int32_t> carrier) {
+  if (carrier.value_or(0) != 0) modTessivane::tellChangeOwed(*carrier);
 }
 
 // The end of every operation that set the busy flag.
@@ -383,20 +413,14 @@ void showRefusedGroup(const std::vector<std::string>& refused) {
                  0);
 }
 
-// Books a call a death cut off with its operation's rows, in one transaction with its
-// settlement; `owed`, change the customer is owed beyond them, is left on a queued order of its
-// own, whose key it returns.
-std::int32_t recordRecovered(const monitor::JournalEntry& call, const OutcomeRows& rows, std::int64_t owed = 0) {
+// Books a call a death, a refused recording or a lost link left open with its operation's rows,
+// in one transaction with its settlement; the key of the order of the program's own that carries
+// change the call kept, 0 when none does.
+std::int32_t recordRecovered(const monitor::JournalEntry& call, const OutcomeRows& rows) {
   Recording recording("", false);
-  for (const OutcomeRow& row : rows) recording.add("RECUPERAR_" + row.tag, row.row);
-  std::int32_t owing = 0;
-  if (owed > 0) {
-    owing = modTessivane::queueChangeOwed(call.call.operation, call.call.reference, owed);
-    recording.add("RECUPERAR_CAMBIO_DEBIDO", modTessivane::changeOwedIncident(call.call.operation, owing, owed));
-  }
-  recording.settle(call);
+  const std::int32_t carrier = addBooking(recording, "RECUPERAR_", call, rows);
   recording.commit("");
-  return owing;
+  return carrier;
 }
 
 }  // namespace
@@ -459,7 +483,7 @@ bool isCashierOperation(const std::string& operation) {
          operation == "METER_CAMBIO" || operation == "PAGO_CAMBIO";
 }
 
-void bookCashierOperation(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
+std::int32_t bookCashierOperation(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
   const JournalOutcome& outcome = call.outcome.value();
   const std::string& operation = call.call.operation;
   const auto amount = static_cast<std::int32_t>(call.call.amount);
@@ -477,22 +501,7 @@ void bookCashierOperation(const monitor::JournalEntry& call, std::optional<std::
   } else {
     rows = cashierRows::cambioDevuelto(amount, outcome, balance);
   }
-  recordRecovered(call, rows);
-}
-
-std::int32_t bookCashierWord(const monitor::JournalEntry& word, std::optional<std::int64_t> balance) {
-  const JournalOutcome& said = word.outcome.value();
-  const std::int64_t amount = word.call.amount;
-  const std::int64_t owed = std::int64_t{said.paidIn} - said.paidOut - amount;
-  if (word.call.operation != "COBRO_MANUAL" || amount <= 0 || owed <= 0) {
-    bookCashierOperation(word, balance);
-    return 0;
-  }
-  JournalOutcome charged = said;
-  charged.ok = true;
-  return recordRecovered(word, cashierRows::cobroManual(static_cast<std::int32_t>(amount), word.call.reference,
-                                                        charged, balance),
-                         owed);
+  return recordRecovered(call, rows);
 }
 
 CashierOperations::CashierOperations(MachineObject& machine, std::function<bool()> reconnect, WorkingMode& mode)
@@ -549,8 +558,11 @@ bool CashierOperations::DarCambio() {
       modTessivane::LogChange("DARCAMBIO", outcome.paidIn, outcome.paidOut, callResult(outcome));
       rows = cashierRows::darCambio(outcome, modTessivane::ObtenerSaldo("DARCAMBIO", 0));
     }
-    const bool recorded = recordRows("DARCAMBIO", {{call, rows}});
-    return endOperation(outcome, cameBack, recorded, ModIdi::TextoComun("darCambioAnulado", "Dar cambio anulado"));
+    const std::optional<std::int32_t> carrier = recordRows("DARCAMBIO", {{call, rows}});
+    const bool again = endOperation(outcome, cameBack, carrier.has_value(),
+                                    ModIdi::TextoComun("darCambioAnulado", "Dar cambio anulado"));
+    tellChangeKept(carrier);
+    return again;
   });
 }
 
@@ -583,7 +595,7 @@ bool CashierOperations::AñadirCambio() {
       modTessivane::LogAddChange("AÑADIRCAMBIO", outcome.paidIn, callResult(outcome));
       bookings.front().rows = cashierRows::cambioNoAñadido(outcome, modTessivane::ObtenerSaldo("AÑADIRCAMBIO", 0));
     }
-    const bool recorded = recordRows("AÑADIRCAMBIO", bookings);
+    const bool recorded = recordRows("AÑADIRCAMBIO", bookings).has_value();
     return endOperation(outcome, cameBack, recorded,
                         ModIdi::TextoComun("añadirCambioAnulado", "Añadir cambio anulado"));
   });
@@ -605,7 +617,7 @@ bool CashierOperations::Pago(std::int32_t amount, const std::string& concepto) {
       rows = cashierRows::pago(amount, concepto, outcome, 0);
       if (!rows.empty()) rows = cashierRows::pago(amount, concepto, outcome, modTessivane::ObtenerSaldo("PAGO", 0));
     }
-    const bool recorded = recordRows("PAGO", {{call, rows}});
+    const bool recorded = recordRows("PAGO", {{call, rows}}).has_value();
     return endOperation(outcome, cameBack, recorded, ModIdi::TextoComun("pagoAnulado", "Pago anulado"));
   });
 }
@@ -629,8 +641,9 @@ void CashierOperations::CobroManual(std::int32_t amount, bool withoutAmount, con
 }
 
 // One manual charge at the machine and its record. When the link was lost and came back: what
-// the lost call kept (paid in less paid out), once booked, so the charge starts again for the
-// rest; nothing otherwise.
+// the lost call took of the amount (paid in less paid out, but what it kept beyond the amount,
+// which is owed to the customer), once booked, so the charge starts again for the rest; nothing
+// otherwise.
 std::optional<std::int32_t> CashierOperations::chargeManually(std::int32_t amount, bool withoutAmount,
                                                               const std::string& concepto) {
   monitor::JournalEntry call =
@@ -656,8 +669,13 @@ std::optional<std::int32_t> CashierOperations::chargeManually(std::int32_t amoun
   if (!rows.empty()) {
     rows = cashierRows::cobroManual(rowAmount, concepto, outcome, modTessivane::ObtenerSaldo("COBROMAN", 0));
   }
-  const bool recorded = recordRows("COBROMAN", {{call, rows}});
-  if (cameBack) return recorded ? std::optional<std::int32_t>(outcome.paidIn - outcome.paidOut) : std::nullopt;
+  const std::optional<std::int32_t> carrier = recordRows("COBROMAN", {{call, rows}});
+  tellChangeKept(carrier);
+  if (cameBack) {
+    const std::int64_t net = std::int64_t{outcome.paidIn} - outcome.paidOut;
+    const std::int64_t taken = net - modTessivane::changeKept(call.call.operation, amount, net);
+    return carrier ? std::optional<std::int32_t>(static_cast<std::int32_t>(taken)) : std::nullopt;
+  }
   if (!outcome.ok) mode_.manualChargeEnded(outcome.code <= 0 ? kCancelled : kFailed, {outcome.code, outcome.text});
   return std::nullopt;
 }
@@ -788,7 +806,9 @@ OutcomeRows cobroManual(std::int32_t amount, const std::string& concepto, const 
     return OutcomeRows{outcomeRow(std::move(tag), "COBRO_MANUAL", importe, outcome.paidIn, outcome.paidOut,
                                   std::move(estado), std::move(error), balance)};
   };
-  if (outcome.ok) return row("COBROMAN_OK", "OK", concepto);
+  // A customer who paid beyond the amount paid it whole, whatever became of the change.
+  const bool paidWhole = modTessivane::changeKept("COBRO_MANUAL", amount, outcome.paidIn - outcome.paidOut) > 0;
+  if (outcome.ok || paidWhole) return row("COBROMAN_OK", "OK", concepto);
   if (outcome.code == kPartialPayment || movedMoney(outcome)) {
     return row(outcome.code <= 0 ? "COBROMAN_CANCEL" : "COBROMAN_ERRORQZ", outcome.code <= 0 ? "CANCEL" : "ERROR",
                codeAndText(outcome));

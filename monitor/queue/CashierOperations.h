@@ -54,16 +54,13 @@ void bookGroupedChargeWord(const monitor::JournalEntry& word);
 /// manual charges, payments, change given and added and its pay-back.
 bool isCashierOperation(const std::string& operation);
 
-/// Books a cashier operation's call whose outcome is known (returned, or explained by the
-/// machine's holdings) with the rows the operation writes for that outcome. Throws
+/// Books a cashier operation's call whose outcome is known (returned, explained by the machine's
+/// holdings, or said by a user's word) with the rows the operation writes for that outcome, as
+/// its own run books it: what it kept beyond what it was for (a manual charge paid beyond its
+/// amount, change given that kept the note) is owed to the customer and left on a queued order of
+/// the monitor's own, which pays it out: that order's key, 0 when nothing is owed. Throws
 /// DatabaseError.
-void bookCashierOperation(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
-
-/// Books a user's word (`word`'s outcome) on a cashier operation's call as its operation books
-/// that outcome; a manual charge the customer paid beyond its amount, with no change back, is
-/// charged, and the change owed left on a queued order of the monitor's own, which pays it out:
-/// that order's key, 0 when nothing is owed. Throws DatabaseError.
-std::int32_t bookCashierWord(const monitor::JournalEntry& word, std::optional<std::int64_t> balance);
+std::int32_t bookCashierOperation(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
 
 /// The cashier's own operations on the machine (give change, add change, pay out, manual and
 /// grouped charges) and the rows each outcome records. Every money-moving call is journaled
@@ -77,8 +74,9 @@ class CashierOperations {
   /// window's IntentarReconnectar); true when the link is back.
   CashierOperations(MachineObject& machine, std::function<bool()> reconnect, WorkingMode& mode);
 
-  /// Gives change. True when the link was lost and came back, once what the lost call moved
-  /// is booked: the caller starts again.
+  /// Gives change. What the machine kept and did not give back is owed to the customer, left on
+  /// an order of the monitor's own and told at once. True when the link was lost and came back,
+  /// once what the lost call moved is booked: the caller starts again.
   bool DarCambio();
   /// Adds change; once money went in, asks the "authCambio" login and pays it back when
   /// refused. True when the link was lost and came back, once what it moved is booked.
@@ -91,8 +89,9 @@ class CashierOperations {
   /// amount pays money out: refused while payments are blocked and unless a user with the
   /// payment's right ("authPago") logs in, the refusal shown; then asked as every payout is, in
   /// a box that names what the machine pays and takes no Return for a yes. A lost link that
-  /// comes back books what the lost call kept and charges the rest. A cancel or error sets the
-  /// last outcome (1 or 2).
+  /// comes back books what the lost call kept and charges the rest. What the machine kept beyond
+  /// the amount, however the call ended, charges it whole and is owed to the customer, left on an
+  /// order of the monitor's own and told at once. A cancel or error sets the last outcome (1 or 2).
   void CobroManual(std::int32_t amount, bool withoutAmount, const std::string& concepto);
   /// Charges the selected queue ids (decimal, "," between them) as one sum less their credits
   /// and closes them in the queue. True when charged, recorded and the orders closed. A
@@ -142,8 +141,9 @@ OutcomeRows cambioNoAñadido(const monitor::JournalOutcome& outcome, Balance bal
 /// Payment: an error 4 gets a row only when money went out.
 OutcomeRows pago(std::int32_t amount, const std::string& concepto, const monitor::JournalOutcome& outcome,
                  Balance balance);
-/// Manual charge (`amount` 0: without amount): the charged row; after a cancel or error a row
-/// only when money moved or the machine said 27 (a partial payment).
+/// Manual charge (`amount` 0: without amount): the charged row, also when the machine kept more
+/// than the amount, whatever it answered; after a cancel or error a row only when money moved or
+/// the machine said 27 (a partial payment).
 OutcomeRows cobroManual(std::int32_t amount, const std::string& concepto, const monitor::JournalOutcome& outcome,
                         Balance balance);
 /// Grouped charge under the orders' identifiers and terminals.

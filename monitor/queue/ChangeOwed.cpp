@@ -52,6 +52,13 @@ ChangeStanding owedBy(std::int32_t idQZ) {
 
 }  // namespace
 
+std::int64_t changeKept(std::string_view operation, std::int64_t amount, std::int64_t net) {
+  if (operation == "DAR_CAMBIO") return std::max<std::int64_t>(net, 0);
+  const bool charge = operation == kQueueChargeOperation || operation == monitor::kGroupedChargeOperation ||
+                      operation == "COBRO_MANUAL";
+  return charge && amount > 0 ? std::max<std::int64_t>(net - amount, 0) : 0;
+}
+
 bool owesChange(std::int32_t idQZ) { return owedBy(idQZ).owed > 0; }
 
 std::int32_t changeOwedAmong(const monitor::JournalCall& call) {
@@ -101,10 +108,14 @@ std::string withChangeOwedNote(const std::string& note, const std::string& error
   return note + "; " + error;
 }
 
-std::int32_t changeOwedBy(std::int64_t incident) {
+std::int32_t changeToldOf(std::int64_t incident) {
   Statement row = modQZ::ConexionBD().prepare("SELECT cambioDebido FROM Procesados WHERE idQZ = ?1");
   row.bind(1, incident);
-  const auto order = static_cast<std::int32_t>(row.step() ? row.integer(0) : 0);
+  return static_cast<std::int32_t>(row.step() ? row.integer(0) : 0);
+}
+
+std::int32_t changeOwedBy(std::int64_t incident) {
+  const std::int32_t order = changeToldOf(incident);
   return order != 0 && owesChange(order) ? order : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "monitor/foundation/RecordOperations.h"
@@ -20,6 +21,19 @@ namespace modTessivane {
 constexpr std::int64_t changeOwedOf(std::int64_t importe, std::int64_t credit) {
   return credit > std::max<std::int64_t>(importe, 0) ? credit - importe : 0;
 }
+
+/// What a call of `operation` asking `amount` kept beyond what it was for, having taken `net` (paid
+/// in less paid out): a charge of an amount, what it took beyond that amount; change given, all it
+/// took and did not give back; nothing for any other call (a payout, a charge with no amount, the
+/// cashier's own added change). It is owed to the customer.
+std::int64_t changeKept(std::string_view operation, std::int64_t amount, std::int64_t net);
+
+/// Of a row of the Procesados read, whether it is a send of an order of the program's own that
+/// owed its customer change (an incident told of it), as an SQL expression. A till's row is never
+/// looked up: they are most rows.
+inline constexpr std::string_view kPaysChangeOwed =
+    "(terminal = 'QZ' COLLATE BINARY AND coalesce(idcola, 0) <> 0 AND EXISTS (SELECT 1 FROM Procesados telling "
+    "WHERE telling.cambioDebido <> 0 AND telling.cambioDebido = Procesados.idcola))";
 
 /// Whether the queued order owes its customer change. Throws DatabaseError.
 bool owesChange(std::int32_t idQZ);
@@ -49,6 +63,10 @@ std::string changeOwedNote(const ChangeStanding& change);
 /// The note, followed by the incident's own `error` unless that told only of the change, as it
 /// stood when the change was first owed (the note tells it as it stands).
 std::string withChangeOwedNote(const std::string& note, const std::string& error);
+
+/// The order whose change owed the incident told of, whether it still owes it or paid it; 0 when
+/// it told of none. Throws DatabaseError.
+std::int32_t changeToldOf(std::int64_t incident);
 
 /// The queued order whose change owed the incident tells of; 0 when it tells of none, or the
 /// change is paid. Throws DatabaseError.

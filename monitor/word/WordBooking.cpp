@@ -78,7 +78,7 @@ OperationWordBooked bookOperationWord(const JournalEntry& call, const TakenWord&
     return {0, cashBox->book(word, call.holdingsBefore,
                              call.holdingsAfter ? call.holdingsAfter : modTessivane::machineHoldings())};
   } else if (::isCashierOperation(call.call.operation)) {
-    return {::bookCashierWord(word, modTessivane::ObtenerSaldoCompleto("RECUPERAR", 0)), false};
+    return {::bookCashierOperation(word, modTessivane::ObtenerSaldoCompleto("RECUPERAR", 0)), false};
   } else if (call.call.operation == modTessivane::kQueueChargeOperation) {
     modTessivane::keepUntoldQueueCharge(word, kPaidByWord, std::nullopt);  // its order has left the queue
   } else if (call.call.operation == kGroupedChargeOperation) {

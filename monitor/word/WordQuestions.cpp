@@ -8,6 +8,7 @@
 #include "monitor/foundation/GlobalVars.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/MoveExplanation.h"
 
 namespace monitor {
@@ -26,15 +27,18 @@ std::int64_t magnitude(std::int64_t amount) { return amount < 0 ? -amount : amou
 
 bool isCashBoxCall(const JournalCall& call) { return handoverOf(call).has_value(); }
 
-// The change a customer who paid beyond `whole` and got none back is owed, which the machine will
-// pay out: asked to confirm on purpose.
-std::string changeOwedText(std::int64_t whole, const Word& said) {
-  const std::int64_t owed = said.net() - whole;
+// The change a customer who paid beyond `whole` (change given: all of it) and got not all of it
+// back is owed, `owed`, which the machine will pay out: asked to confirm on purpose.
+std::string changeOwedText(std::int64_t whole, const Word& said, std::int64_t owed) {
   std::string text =
-      ModIdi::TextoComun("cambioPendiente", "El cliente pagó más que el importe y no recibió el cambio.") + "\n" +
-      ModIdi::TextoComun("importeOperacion", "Importe de la operación:") + " " + GlobalVars::FormatoImporte(whole) +
-      "\n" + ModIdi::TextoComun("importePagadoCliente", "Pagado por el cliente:") + " " +
-      GlobalVars::FormatoImporte(said.moved) + "\n";
+      whole == 0 ? ModIdi::TextoComun("cambioPendienteDarCambio",
+                                      "La máquina no devolvió al cliente todo el cambio de lo que metió.") +
+                       "\n"
+                 : ModIdi::TextoComun("cambioPendiente", "El cliente pagó más que el importe y no recibió el cambio.") +
+                       "\n" + ModIdi::TextoComun("importeOperacion", "Importe de la operación:") + " " +
+                       GlobalVars::FormatoImporte(whole) + "\n";
+  text += ModIdi::TextoComun("importePagadoCliente", "Pagado por el cliente:") + " " +
+          GlobalVars::FormatoImporte(said.moved) + "\n";
   if (said.back != 0) {
     text += ModIdi::TextoComun("importeDevueltoMaquina", "Devuelto por la máquina:") + " " +
             GlobalVars::FormatoImporte(said.back) + "\n";
@@ -294,10 +298,9 @@ std::optional<TakenWord> takeWord(const JournalEntry& call, const Word& said, co
     case WordStanding::BorneOut:
       break;
   }
-  const std::int64_t whole = magnitude(call.call.amount);
-  const bool changeOwed = !paysOut(call.call) && whole != 0 && said.net() > whole;
-  if (changeOwed &&
-      modQZ::Mensaje(title, changeOwedText(whole, said), kYesNoStyle + kSecondButtonDefault) != kYes) {
+  const std::int64_t owed = modTessivane::changeKept(call.call.operation, call.call.amount, said.net());
+  if (owed > 0 && modQZ::Mensaje(title, changeOwedText(magnitude(call.call.amount), said, owed),
+                                 kYesNoStyle + kSecondButtonDefault) != kYes) {
     return std::nullopt;
   }
   return TakenWord{said, handMoveOf(call, said, weighed)};

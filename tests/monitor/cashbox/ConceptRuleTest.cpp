@@ -17,6 +17,15 @@ Movement ofTheTill(std::string terminal, std::int64_t importeVenta, std::int64_t
   return {std::move(terminal), "T0001", "", "", cobrado, devuelto, importeVenta};
 }
 
+// A send of an order of the program's own (`id1`, "/" `id2`) that carried change its customer
+// was owed.
+Movement carriersSend(std::string id1, std::string id2, std::int64_t cobrado, std::int64_t devuelto) {
+  Movement movement = machineSide(std::move(id1), cobrado, devuelto, cobrado - devuelto);
+  movement.paysChangeOwed = true;
+  movement.id2 = std::move(id2);
+  return movement;
+}
+
 }  // namespace
 
 TEST_F(ConceptRuleTest, EachRowGetsItsLinesTextTotalsAndBalance) {
@@ -39,6 +48,15 @@ TEST_F(ConceptRuleTest, EachRowGetsItsLinesTextTotalsAndBalance) {
       {"added change returned", machineSide("PAGO_CAMBIO", 0, 1000), "Cambio cancelado/no autorizado",
        {0, 0, 1000, 0}, -1000},
       {"change given", machineSide("DAR_CAMBIO", 2000, 2000), "Cambio", {}, 0},
+      {"change given that kept the note", machineSide("DAR_CAMBIO", 2000, 0), "Cambio", {0, 0, 0, 2000}, 2000},
+      {"a manual charge's change owed paid out", carriersSend("COBRO_MANUAL", "VENTA", 0, 3800),
+       "Cambio debido pagado -COBRO_MANUAL/VENTA", {-3800, 0, 0, 0}, -3800},
+      {"change given's change owed paid out", carriersSend("DAR_CAMBIO", "", 0, 2000),
+       "Cambio debido pagado -DAR_CAMBIO", {0, 0, 0, -2000}, -2000},
+      {"a group's change owed paid out by an order of its own", carriersSend("T1 + T2", "", 0, 500),
+       "Cambio debido pagado -T1 + T2", {-500, 0, 0, 0}, -500},
+      {"a carrier's payout that took money in books as its charge", carriersSend("COBRO_MANUAL", "VENTA", 500, 200),
+       "Cobro Manual -concepto", {300, 0, 0, 0}, 300},
       {"payment", machineSide("PAGO", 0, 1250), "Pago -concepto", {0, 0, 1250, 0}, -1250},
       {"drawer emptied", machineSide("VACIADO", 0, 300), "VACIADOMONEDAS", {0, 0, 300, 0}, -300},
       {"what a cancelled sale took, paid back: against the charges",

@@ -19,6 +19,15 @@ Movement ofTheTill(std::string id1, std::int64_t importeVenta, std::int64_t cobr
   return {std::move(terminal), std::move(id1), "", "", cobrado, devuelto, importeVenta};
 }
 
+// The payout of an order of the program's own (`id1`, "/" `id2`) that carried change its customer
+// was owed.
+Movement carriersPayout(std::string id1, std::string id2, std::int64_t devuelto) {
+  Movement movement = machineSide(std::move(id1), 0, devuelto, -devuelto);
+  movement.paysChangeOwed = true;
+  movement.id2 = std::move(id2);
+  return movement;
+}
+
 }  // namespace
 
 TEST_F(HistoryConceptsTest, EveryLineHasItsTextAndBalance) {
@@ -36,6 +45,9 @@ TEST_F(HistoryConceptsTest, EveryLineHasItsTextAndBalance) {
       {"adjustment", machineSide("CASHBOXCONTROL", 500, 200), "Ajuste por descuadreo", 300},
       {"change added", machineSide("METER_CAMBIO", 1000, 0), "Cambio añadido", 1000},
       {"change given", machineSide("DAR_CAMBIO", 2000, 2000), "Cambio", 0},
+      {"change given that kept the note", machineSide("DAR_CAMBIO", 2000, 0), "Cambio", 2000},
+      {"change owed paid out", carriersPayout("COBRO_MANUAL", "VENTA", 3800), "Cambio debido pagado -COBRO_MANUAL/VENTA",
+       -3800},
       {"payment leaves what came in out", machineSide("PAGO", 50, 1250), "Pagoconcepto", -1250},
       {"drawer emptied", machineSide("VACIADO", 10, 300), "VaciadoMONEDAS", -300},
       {"drawers emptied", machineSide("VACIADOCAJONES", 0, 240), "Vaciado de cajones", -240},
@@ -104,6 +116,10 @@ TEST_F(HistoryConceptsTest, RegistersShowTheSaleOfTheTillAndTheConceptOfOperatio
       {"change added", machineSide("METER_CAMBIO", 1, 0), "", "Cambio añadido"},
       {"added change returned", machineSide("PAGO_CAMBIO", 0, 1), "", "Cambio cancelado/no autorizado"},
       {"change given", machineSide("DAR_CAMBIO", 1, 1), "", "Cambio"},
+      {"change owed paid out", carriersPayout("COBRO_MANUAL", "VENTA", 3800), "VENTA",
+       "Cambio debido pagado - COBRO_MANUAL/VENTA"},
+      {"change given's change owed paid out", carriersPayout("DAR_CAMBIO", "", 2000), "",
+       "Cambio debido pagado - DAR_CAMBIO"},
       {"payment", machineSide("PAGO", 0, 1), "", "Pago - concepto"},
       {"drawer emptied", machineSide("VACIADO", 0, 1), "", "VACIADO - MONEDAS"},
       {"what a cancelled sale took, paid back", machineSide("COBRO_ANULADO", 0, 500, -500), "T1/A17",

@@ -544,6 +544,13 @@ void charge(MachineObject& machine, std::int32_t amount) {
   machine.Charge(amount, paidIn, paidOut, ok);
 }
 
+void giveChange(MachineObject& machine) {
+  std::int32_t paidIn = 0;
+  std::int32_t paidOut = 0;
+  bool ok = false;
+  machine.Change(paidIn, paidOut, ok);
+}
+
 void addChange(MachineObject& machine) {
   std::int32_t paidIn = 0;
   bool ok = false;
@@ -589,14 +596,7 @@ const RunningCall kRunningCalls[] = {
      handingNothing([](MachineObject& machine) { charge(machine, 1000); }), std::nullopt},
     {"ManualChargeWithoutAmount", [](const auto&) { return journaled("COBRO_MANUAL", 0, "VENTA"); },
      handingNothing([](MachineObject& machine) { addChange(machine); }), std::nullopt},
-    {"GiveChange", [](const auto&) { return journaled("DAR_CAMBIO"); },
-     handingNothing([](MachineObject& machine) {
-       std::int32_t paidIn = 0;
-       std::int32_t paidOut = 0;
-       bool ok = false;
-       machine.Change(paidIn, paidOut, ok);
-     }),
-     std::nullopt},
+    {"GiveChange", [](const auto&) { return journaled("DAR_CAMBIO"); }, handingNothing(giveChange), std::nullopt},
     {"AddChange", [](const auto&) { return journaled("METER_CAMBIO"); },
      handingNothing([](MachineObject& machine) { addChange(machine); }), std::nullopt},
     {"Payment", [](const auto&) { return journaled("PAGO", 1500, "Proveedor"); },
@@ -656,12 +656,6 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 namespace {
-
-// The call behind a line of the machine's ledger, as the auditor classifies what it moved: a sale
-// of a till (by the order's own amount, a group's by its sum) counts its net in cobros, change
-// given back included; an operation of the cashier's, or an order of the program's own, counts
-// what it paid out in abonos when it took nothing in, else its net in cobros.
-enum class LedgerCall { Sale, Cashiers };
 
 // Where the change a customer is owed rests until a send pays it out.
 enum class Owing { GroupsLastOrderASale, GroupsLastOrderARefund, TheOrdersOwn, AManualChargesCarrier };
@@ -784,6 +778,8 @@ class CashPeriodTest : public MachineOperationTest {
       std::int32_t paidOut = 0;
       bool ok = false;
       machineObject().Pay(amount, paidOut, ok);
+    } else if (journaled.operation == "DAR_CAMBIO") {
+      giveChange(machineObject());
     } else {
       charge(machineObject(), amount);
     }
@@ -793,23 +789,17 @@ class CashPeriodTest : public MachineOperationTest {
     modTessivane::settleCallsAtTheMachine();
   }
 
-  /// Each cash period's cobros and abonos as the ledger's lines make them, `calls` naming the
-  /// call of each charge; a period ends with the cash box's handover.
-  std::vector<PeriodTotals> ledgerPeriods(const std::vector<LedgerCall>& calls) const {
+  /// Each cash period's cobros and abonos as the ledger's lines make them, for charges (a till's
+  /// sale, a group, a manual charge) and the change owed on them paid out later: each charge's
+  /// net in cobros, the change given back included, whatever holds it; a period ends with the
+  /// cash box's handover.
+  std::vector<PeriodTotals> ledgerPeriods() const {
     std::vector<PeriodTotals> periods(1);
-    auto call = calls.begin();
     for (const std::string& line : programMachine->ledger()) {
       if (line.find(" CashBoxControl ") != std::string::npos) periods.emplace_back();
       if (line.find(" Charge ") == std::string::npos) continue;
-      EXPECT_NE(call, calls.end()) << "a charge no call explains: " << line;
-      if (call == calls.end()) break;
-      const std::int64_t paidIn = ledgerField(line, "paidIn");
-      const std::int64_t paidOut = ledgerField(line, "paidOut");
-      const bool refund = *call == LedgerCall::Cashiers && paidIn == 0 && paidOut > 0;
-      (refund ? periods.back().abonos : periods.back().cobros) += refund ? paidOut : paidIn - paidOut;
-      ++call;
+      periods.back().cobros += ledgerField(line, "paidIn") - ledgerField(line, "paidOut");
     }
-    EXPECT_EQ(call, calls.end()) << "a call with no charge in the ledger";
     return periods;
   }
 
@@ -1068,8 +1058,8 @@ class CashPeriodTest : public MachineOperationTest {
   /// Once the change the incidents `telling` told of is paid by the order named `paidBy`, that
   /// order gone from the queue: every place that said it was owed says it was paid (the
   /// incidents register, the cash box, the history of every closing, one made here included), or
-  /// no longer lists it; and Reenviar on each incident that told of it refuses, pointing at no
-  /// order.
+  /// no longer lists it; and Reenviar on each incident that told of it refuses, saying it was
+  /// paid and pointing at no order.
   void expectEveryPlaceSaysTheChangeWasPaid(const std::vector<std::int64_t>& telling, const std::string& paidBy) {
     ASSERT_FALSE(telling.empty());
     ASSERT_EQ(count("Cola"), 0);
@@ -1084,6 +1074,7 @@ class CashPeriodTest : public MachineOperationTest {
       if (std::find(telling.begin(), telling.end(), record.id) == telling.end()) continue;
       const auto [said, outcome] = resendSayingYes(record.id);
       EXPECT_EQ(outcome, ResendOutcome::Refused) << said;
+      EXPECT_THAT(said, testing::HasSubstr("Cambio debido al cliente: pagado en " + paidBy));
       EXPECT_THAT(said, testing::Not(testing::AnyOf(testing::HasSubstr("se paga con Enviar"),
                                                     testing::HasSubstr("paga su pedido"),
                                                     testing::HasSubstr("Se le debe"))));
@@ -2227,6 +2218,205 @@ TEST_F(CashPeriodTest, ChangeOwedOnAManualChargeIsPaidOnceByAnOrderOfItsOwn) {
   expectChangeOwedListedUntilPaid(static_cast<std::int32_t>(owing.integer(0)), 1, 1200);
 }
 
+namespace {
+
+// A cashier's own call that keeps the customer's note and gives back less than it took: what it
+// kept beyond what it was for is owed to the customer.
+struct KeptCall {
+  const char* name;
+  monitor::JournalCall journaled;
+  const char* call;    // the machine's call
+  std::int64_t note;   // what the customer put in, which the machine keeps
+  std::int64_t owed;   // what the call kept beyond what it was for
+  const char* ticket;  // the order of the program's own that pays it out, as the queue names it
+  const char* total;   // the closing's total that counts what the call kept, and the payout
+  std::int64_t PeriodTotals::*periodTotal;  // the same total of the cash box's period
+  std::int64_t sold;   // what the machine keeps once the change is paid: the charge's own amount
+};
+
+void PrintTo(const KeptCall& call, std::ostream* out) { *out << call.name; }
+
+const KeptCall kKeptCalls[] = {
+    {"ManualCharge", {"COBRO_MANUAL", 0, 1200, "VENTA"}, "Charge", 5000, 3800, "COBRO_MANUAL/VENTA", "cobros",
+     &PeriodTotals::cobros, 1200},
+    {"GiveChange", {"DAR_CAMBIO", 0, 0, ""}, "Change", 2000, 2000, "DAR_CAMBIO", "ingresos", &PeriodTotals::ingresos,
+     0},
+};
+
+// How the call ends once the machine has the note: no change to give ("Sin cambio", code 4), a
+// jam, a cancel that keeps it, a lost link that stays down or comes back, a recording the
+// database refuses (booked by a later pass), a death once the call returned (booked at the next
+// start) or in the call (booked on a user's word at the incidents register).
+enum class KeptEnd { NoChange, Jam, Cancelled, LinkLost, LinkLostAndBack, RecordingRefused, KilledOnceReturned,
+                     KilledInTheCall };
+
+const char* keptEndName(KeptEnd end) {
+  static const char* const names[] = {"NoChange", "Jam", "Cancelled", "LinkLost", "LinkLostAndBack",
+                                      "RecordingRefused", "KilledOnceReturned", "KilledInTheCall"};
+  return names[static_cast<int>(end)];
+}
+
+void PrintTo(KeptEnd end, std::ostream* out) { *out << keptEndName(end); }
+
+class KeptMoneyTest : public CashPeriodTest, public testing::WithParamInterface<std::tuple<KeptCall, KeptEnd>> {
+ protected:
+  /// The cashier's call, as the footer's button makes it.
+  void run(const KeptCall& kept) {
+    if (kept.journaled.operation == "COBRO_MANUAL") {
+      operations->CobroManual(static_cast<std::int32_t>(kept.journaled.amount), false, kept.journaled.reference);
+    } else {
+      while (operations->DarCambio()) {
+      }
+    }
+  }
+
+  /// The call keeps the note and ends as `end` goes.
+  void keep(const KeptCall& kept, KeptEnd end) {
+    const std::string note = " paidIn=" + std::to_string(kept.note);
+    const std::string noChange = std::string(kept.call) + " error code=4" + note + " text=Sin cambio";
+    switch (end) {
+      case KeptEnd::NoChange:
+        script(noChange);
+        return run(kept);
+      case KeptEnd::Jam:
+        script(std::string(kept.call) + " error code=12" + note + " text=Atasco de billetes");
+        return run(kept);
+      case KeptEnd::Cancelled:
+        script(std::string(kept.call) + " cancel" + note + " paidOut=0");
+        return run(kept);
+      case KeptEnd::LinkLost:
+        window.reconnectAnswer = false;
+        script(std::string(kept.call) + " lost" + note);
+        run(kept);
+        window.reconnectAnswer.reset();
+        machineObject().Connect("127.0.0.1");  // the cashier connects again
+        window.conectado = true;
+        return;
+      case KeptEnd::LinkLostAndBack:
+        script(std::string(kept.call) + " lost" + note);
+        return run(kept);
+      case KeptEnd::RecordingRefused:
+      case KeptEnd::KilledOnceReturned:
+        script(noChange);
+        refuseRecordings();
+        run(kept);
+        ASSERT_EQ(unsettledCalls(), 1) << "the call returned, and nothing booked it";
+        modQZ::ConexionBD().execute("DROP TRIGGER refused");
+        if (end == KeptEnd::RecordingRefused) return processor.ProcesarCola();  // the run's next pass
+        modTessivane::settleInterruptedCalls();  // the next start, then its connection to the machine
+        modTessivane::settleCallsAtTheMachine();
+        return;
+      case KeptEnd::KilledInTheCall: {
+        const std::int64_t incident = operationCutOff(kept.journaled, std::string(kept.call) + " lost" + note);
+        const std::string owed = "Cambio que se le debe: " + GlobalVars::FormatoImporte(kept.owed);
+        if (kept.journaled.amount != 0) messages.expect("Operación interrumpida", "exactamente el importe", 7);
+        messages.expect("Operación interrumpida", owed, 6);
+        messages.expect("Cambio debido al cliente", told(kept));
+        WordKeypads keypads{kept.note, 0};
+        EXPECT_EQ(reenviarIncidencia(incident, [] {}, keypads.prompt()), ResendOutcome::WordBooked);
+        return;
+      }
+    }
+  }
+
+  /// What the cashier is told the customer is owed, and by which order: "COBRO_MANUAL/VENTA: 37.50".
+  static std::string told(const KeptCall& kept) {
+    return std::string(kept.ticket) + ": " + GlobalVars::FormatoImporte(kept.owed);
+  }
+
+  /// The box that tells the change owed was shown.
+  bool changeOwedShown(const KeptCall& kept) const {
+    const std::vector<ScriptedMessagePrompt::Message>& shown = messages.shown();
+    return std::any_of(shown.begin(), shown.end(), [&](const ScriptedMessagePrompt::Message& message) {
+      return message.title == "Cambio debido al cliente" && message.text.find(told(kept)) != std::string::npos;
+    });
+  }
+
+  /// What the machine's calls took net, leaving out the cash box's handovers.
+  std::int64_t movedByCalls() const {
+    std::int64_t net = 0;
+    for (const std::string& line : programMachine->ledger()) {
+      if (line.find(" CashBoxControl ") == std::string::npos) {
+        net += ledgerField(line, "paidIn") - ledgerField(line, "paidOut");
+      }
+    }
+    return net;
+  }
+};
+
+}  // namespace
+
+// A manual charge of 12.00 paid with a 50.00 note, or change given for a 20.00 note, that the
+// machine keeps giving nothing back, however the call ends: what it kept beyond what it was for
+// is owed to the customer, told at once (a later pass or start lists it), carried by an order of
+// the program's own whose Enviar pays it out once, on the box that names it; nothing else takes
+// it off the incidents register. Each closing counts what the ledger moved in its period: what
+// the call kept, then the payout as change given back on what it was owed for, so that in all
+// the manual charge books its 12.00 and the change given nothing.
+TEST_P(KeptMoneyTest, WhatTheCallKeptBeyondItIsOwedToldPaidOnceAndEveryClosingEqualsTheLedger) {
+  const auto& [kept, end] = GetParam();
+  keep(kept, end);
+
+  const bool atOnce = end != KeptEnd::RecordingRefused && end != KeptEnd::KilledOnceReturned;
+  EXPECT_EQ(changeOwedShown(kept), atOnce) << "told at once, unless a later pass or start booked it";
+  ASSERT_EQ(count("Cola WHERE terminal = 'QZ' AND manual = 1"), 1) << "an order of the program's own owes it";
+  const auto carrier = static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  EXPECT_EQ(ticket(carrier), kept.ticket);
+  EXPECT_EQ(changeOwed(carrier), GlobalVars::FormatoImporte(kept.owed));
+  EXPECT_EQ(queuedRow(carrier).cells[queueGrid::kAmountColumn], "Enviar paga el cambio debido: " + changeOwed(carrier));
+  const std::vector<std::int64_t> telling = modTessivane::incidentsOfChangeOwed();
+  ASSERT_FALSE(telling.empty()) << "the incidents register lists it";
+  for (const std::int64_t incident : telling) {
+    const auto [said, outcome] = resendSayingYes(incident);
+    EXPECT_EQ(outcome, ResendOutcome::Refused);
+    EXPECT_THAT(said, testing::HasSubstr(told(kept))) << "Reenviar says what is owed and which order pays it";
+    messages.expect("Cambio debido al cliente", told(kept));
+    EXPECT_FALSE(descartarIncidencia(incident, [] { ADD_FAILURE() << "the row is marked"; }));
+  }
+  messages.expect("Cambio debido al cliente", told(kept));
+  EXPECT_FALSE(modTessivane::AnularCola(carrier, "Cliente se fue")) << "only its Enviar takes it off";
+
+  cashBox->cargarMovimientos();  // as the cash-box window opens
+  EXPECT_EQ(cashBox->period().saldoFinal, ledgerNet());
+  EXPECT_EQ(cashBox->period().totals.*kept.periodTotal, movedByCalls()) << "what the call kept counts";
+  cashBox->cerrar(CashBox::Closing::OptimalLevels);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+
+  messages.expect("Confirmación de Operación Parcial",
+                  "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(kept.owed), 1);
+  processor.EnviarCola(carrier);
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(movedByCalls(), kept.sold) << "the change is paid out once";
+  const std::string paidOut = "Cambio debido pagado - " + std::string(kept.ticket);
+  const std::vector<RegisterRecord> charges = loadRegister(modQZ::ConexionBD(), RegisterKind::Cobros).records;
+  EXPECT_TRUE(std::any_of(charges.begin(), charges.end(),
+                          [&](const RegisterRecord& record) { return record.concepto == paidOut; }))
+      << "the charges register tells the payout as change owed paid";
+  expectEveryPlaceSaysTheChangeWasPaid(telling, kept.ticket);
+  Statement last = modQZ::ConexionBD().prepare("SELECT max(idCierre) FROM Cierres");
+  ASSERT_TRUE(last.step());
+  const std::vector<PeriodMovement> closed =
+      loadPeriodMovements(modQZ::ConexionBD(), closingMovements(last.integer(0))).movements;
+  last.reset();
+  EXPECT_TRUE(std::any_of(closed.begin(), closed.end(), [&](const PeriodMovement& movement) {
+    return movement.concepto == "Cambio debido pagado -" + std::string(kept.ticket);
+  })) << "the closing history tells the payout as change owed paid";
+  EXPECT_EQ(readBack(std::string("SELECT ") + kept.total + " FROM Cierres ORDER BY idCierre"),
+            "(" + std::to_string(kept.note) + ",)\n(" + std::to_string(-kept.owed) + ",)\n")
+      << "each closing what the ledger moved in its period";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CallsAndEnds, KeptMoneyTest,
+    testing::Combine(testing::ValuesIn(kKeptCalls),
+                     testing::Values(KeptEnd::NoChange, KeptEnd::Jam, KeptEnd::Cancelled, KeptEnd::LinkLost,
+                                     KeptEnd::LinkLostAndBack, KeptEnd::RecordingRefused, KeptEnd::KilledOnceReturned,
+                                     KeptEnd::KilledInTheCall)),
+    [](const testing::TestParamInfo<std::tuple<KeptCall, KeptEnd>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + keptEndName(std::get<1>(info.param));
+    });
+
 TEST_F(CashPeriodTest, ChangeOwedOnAnOrderIsPaidOnceWhateverTheCashierDoesFirst) {
   const std::int32_t order = queueOrder(1200, "K1");
   chargeCutOff(order, "Charge lost paidIn=5000");
@@ -3266,7 +3456,6 @@ struct ChangeOwedRoad {
   Owing owing;
   std::int64_t payout;  // what the send that pays the change out pays
   std::int64_t sold;    // what the machine keeps once the change is paid: the sales, net
-  std::vector<LedgerCall> calls;  // the call of each of the ledger's charges, in order
 };
 
 void PrintTo(const ChangeOwedRoad& road, std::ostream* out) { *out << road.name; }
@@ -3291,11 +3480,10 @@ const char* payoutName(Payout payout) {
 void PrintTo(Payout payout, std::ostream* out) { *out << payoutName(payout); }
 
 const ChangeOwedRoad kChangeOwedRoads[] = {
-    {"GroupsLastOrderASale", Owing::GroupsLastOrderASale, 2600, 2400, {LedgerCall::Sale, LedgerCall::Sale}},
-    {"GroupsLastOrderARefund", Owing::GroupsLastOrderARefund, 2500, 2500, {LedgerCall::Sale, LedgerCall::Sale}},
-    {"TheOrdersOwn", Owing::TheOrdersOwn, 3800, 1200, {LedgerCall::Sale, LedgerCall::Sale}},
-    {"AManualChargesCarrier", Owing::AManualChargesCarrier, 3800, 1200,
-     {LedgerCall::Cashiers, LedgerCall::Cashiers}},
+    {"GroupsLastOrderASale", Owing::GroupsLastOrderASale, 2600, 2400},
+    {"GroupsLastOrderARefund", Owing::GroupsLastOrderARefund, 2500, 2500},
+    {"TheOrdersOwn", Owing::TheOrdersOwn, 3800, 1200},
+    {"AManualChargesCarrier", Owing::AManualChargesCarrier, 3800, 1200},
 };
 
 class ChangeOwedPayoutTest : public CashPeriodTest,
@@ -3351,7 +3539,7 @@ TEST_P(ChangeOwedPayoutTest, EveryClosingCountsItsSalesRefundsAndChangeAsTheLedg
   cashBox->cargarMovimientos();
   const PeriodTotals open = cashBox->period().totals;
   cashBox->cerrar(CashBox::Closing::OptimalLevels);
-  const std::vector<PeriodTotals> ledger = ledgerPeriods(road.calls);
+  const std::vector<PeriodTotals> ledger = ledgerPeriods();
   ASSERT_EQ(ledger.size(), payout == Payout::AfterAClosing ? 3u : 2u) << "each closing handed the cash box over";
   EXPECT_EQ(cobrosAndAbonos(open), cobrosAndAbonos(ledger[ledger.size() - 2])) << "the open period";
   std::string closings;
@@ -4098,9 +4286,7 @@ TEST_P(PartPaidChangeOwedTest, ThePartPaidIsChangeGivenBackOnWhatHoldsIt) {
   cashBox->cargarMovimientos();
   const PeriodTotals open = cashBox->period().totals;
   cashBox->cerrar(CashBox::Closing::OptimalLevels);
-  std::vector<LedgerCall> calls = road.calls;
-  calls.push_back(calls.back());  // the payout's part, on what holds the change
-  const std::vector<PeriodTotals> ledger = ledgerPeriods(calls);
+  const std::vector<PeriodTotals> ledger = ledgerPeriods();
   ASSERT_EQ(ledger.size(), 2u);
   EXPECT_EQ(cobrosAndAbonos(open), cobrosAndAbonos(ledger[0])) << "the open period";
   EXPECT_EQ(readBack("SELECT cobros, abonos FROM Cierres"), cobrosAndAbonos(ledger[0])) << "the closing";

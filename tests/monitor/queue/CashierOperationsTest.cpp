@@ -80,6 +80,9 @@ TEST(CashierRowsTest, EachOutcomeWritesTheRowsOfItsTable) {
        {{"COBROMAN_ERRORQZ", "COBRO_MANUAL", "1000", "500", "0", "ERROR", "27 - Atasco", "9000"}}},
       {"manual charge 27 fully paid", cashierRows::cobroManual(1000, "", failed(27, 1000, 0), 9000),
        {{"COBROMAN_ERRORQZ", "COBRO_MANUAL", "1000", "1000", "0", "ERROR", "27 - Atasco", "9000"}}},
+      {"manual charge that kept a note beyond its amount is charged", cashierRows::cobroManual(1000, "VENTA",
+                                                                                             failed(4, 5000, 0), 9000),
+       {{"COBROMAN_OK", "COBRO_MANUAL", "1000", "5000", "0", "OK", "VENTA", "9000"}}},
       {"manual charge cancelled with money back", cashierRows::cobroManual(1000, "", failed(0, 500, 500), 9000),
        {{"COBROMAN_CANCEL", "COBRO_MANUAL", "1000", "500", "500", "CANCEL", "0 - Atasco", "9000"}}},
       {"manual charge cancelled empty", cashierRows::cobroManual(1000, "", failed(-1, 0, 0), 9000), {}},
@@ -171,11 +174,13 @@ TEST_F(CashierOperationsTest, ALostLinkThatComesBackBooksWhatWasPaidBeforeStarti
     std::vector<const char*> script;
     std::function<void(CashierOperations&)> run;
     Rows rows;
+    const char* owed = "";  // what the customer is told they are owed, if anything
   } cases[] = {
-      {"give change", {"Change lost paidIn=2000", "Change ok paidIn=500"},
+      {"give change: the note it kept is owed", {"Change lost paidIn=2000", "Change ok paidIn=500"},
        [](CashierOperations& operations) { while (operations.DarCambio()) {} },
        {{"DAR_CAMBIO", "2000", "2000", "0", "ERROR", "Error al dar cambio QZ: 1 - Se ha perdido la conexión con la máquina", "QZ"},
-        {"DAR_CAMBIO", "500", "500", "500", "OK", "", "QZ"}}},
+        {"DAR_CAMBIO", "500", "500", "500", "OK", "", "QZ"}},
+       "DAR_CAMBIO: 20.00"},
       {"add change", {"AddChange lost paidIn=1000", "AddChange ok paidIn=700"},
        [](CashierOperations& operations) { while (operations.AñadirCambio()) {} },
        {{"METER_CAMBIO", "1000", "1000", "0", "ERROR", "Error al añadir cambio: 1 - Se ha perdido la conexión con la máquina", "QZ"},
@@ -196,11 +201,15 @@ TEST_F(CashierOperationsTest, ALostLinkThatComesBackBooksWhatWasPaidBeforeStarti
   for (const auto& lostLink : cases) {
     SCOPED_TRACE(lostLink.what);
     modQZ::ConexionBD().execute("DELETE FROM Procesados");
+    modQZ::ConexionBD().execute("DELETE FROM Cola");
     const int reconnections = window.count("IntentarReconnectar");
     for (const char* line : lostLink.script) script(line);
+    const bool owed = *lostLink.owed != '\0';
+    if (owed) messages.expect("Cambio debido al cliente", lostLink.owed);
     lostLink.run(operations());
     EXPECT_EQ(window.count("IntentarReconnectar"), reconnections + 1);
     EXPECT_EQ(processed(), lostLink.rows);
+    EXPECT_EQ(scalar("SELECT count(*) FROM Cola WHERE terminal = 'QZ'"), owed ? 1 : 0) << "an order carries what is owed";
     EXPECT_EQ(unresolvedJournal(), 0);
     EXPECT_EQ(busyFlag(), "0");
   }

@@ -17,20 +17,23 @@ what the program stored and told is what it claims, checked against them:
   amount, never more nor less (one still queued may hold more, a jam having kept a note or a
   group that was paid more having left its excess, the change, with its last sale, until its
   next send pays it back), and one paid in full is not booked as cancelled;
-- the change an operation of the cashier's (a manual charge, a group none of whose orders is
-  left to pay it) owes its customer is paid out by the order of the program's own that carries
-  it (Terminal "QZ", named by the incident that tells of it), never beyond what the operation's
-  ledger line took over its amount, in full before that order leaves the queue, and while queued
-  the order holds what is left of it; so is what an order had taken of its customer when it was
-  cancelled (what its sends' lines took), carried by the order its cancel names, and a sale
-  cancelled keeps nothing of its customer's once that is paid out;
+- what an operation of the cashier's kept beyond what it was for (a manual charge beyond its
+  amount, change given beyond what it gave back) is owed to its customer, told by an incident
+  that names the order of the program's own carrying it (Terminal "QZ"); the change such an
+  operation (or a group none of whose orders is left to pay it) owes is paid out by that order,
+  never beyond what the operation's ledger line took over its amount, in full before that order
+  leaves the queue, and while queued the order holds what is left of it;
+- what an order had taken of its customer when it was cancelled (what its sends' lines took) is
+  carried by the order its cancel names, and a sale cancelled keeps nothing of its customer's
+  once that is paid out;
 - the ledger's net equals the net of every row, whatever its state (cancelled and failed calls
   keep money too), but the differences booked by hand;
 - the open cash period's balance, as the cash-box window computes it, is what the machine moved
   since the last closing, less what awaits a word, plus what was booked by hand;
 - each closing records what the machine moved in its period, between the previous closing's
   handover of the cash box and its own, classified as the cash box classifies the rows each
-  call books (charges net of the change given back, refunds, money put in, money taken out),
+  call books (charges net of the change given back, refunds, money put in, money taken out; a
+  carrier's payout as change given back on what it was owed for),
   whatever awaits a word or was discarded from the incidents; its drawers hold what its own
   handover paid out; money a later closing booked for an earlier period is listed as known
   (and counts for that period once the register shows it apart); what it says the machine held
@@ -79,6 +82,8 @@ ADDED_CHANGE_PAID_BACK = "PAGO_CAMBIO"
 # The operations whose rows count what the machine paid out as money taken out of it.
 TAKING_OUT = ("PAGO", "ARQUEOCAJA", "VACIADOCAJONES", "VACIADO")
 HANDOVER = "CashBoxControl"
+# Change given for a note: all it takes in is to go back out.
+CHANGE_GIVEN = "DAR_CAMBIO"
 # How a call whose outcome the machine could not tell was settled: nothing booked until a word.
 UNTOLD = ("unexplained", "unknown")
 CONFIRMED = "confirmed"
@@ -621,16 +626,33 @@ def check_sales(calls, pairs, rows, orders, cancelled, amounts, audit):
 
 # The change an operation of the cashier's owes, carried by an order of the program's own.
 
+def kept_beyond(call, line):
+    """What a call of the cashier's own kept beyond what it was for, which is owed to its customer:
+    a manual charge of an amount, what it took beyond it; change given, all it took and did not
+    give back; nothing for any other call (a charge with no amount, change added, a payout)."""
+    if call.operation == MANUAL_CHARGE and line.operation == "Charge" and line.amount > 0:
+        return max(line.net - line.amount, 0)
+    if call.operation == CHANGE_GIVEN:
+        return max(line.net, 0)
+    return 0
+
+
 def check_carriers(calls, pairs, rows, orders, audit):
-    """The change an operation of the cashier's owes its customer (what its ledger line took beyond
-    the amount it asked) is paid out by the order of the program's own that carries it, named by
-    the incident the operation's call booked (its own sends' incidents name it too), and by any
-    order sent back from the incidents register under its name once an incident of the carrier was
-    sent back: all told, never more than owed; all of it once none of them is queued; while some
-    are, they hold what is left (unless a send of theirs awaits a word)."""
+    """What an operation of the cashier's kept beyond what it was for is owed to its customer: an
+    incident its call booked names the order of the program's own that carries it (unless the
+    call awaits a word). That change is paid out by the order that carries it, named by the
+    incident the operation's call booked (its own sends' incidents name it too), and by any order
+    sent back from the incidents register under its name once an incident of the carrier was sent
+    back: all told, never more than owed; all of it once none of them is queued; while some are,
+    they hold what is left (unless a send of theirs awaits a word)."""
     for call in calls:
         line = pairs.get(call.id)
-        for carrier_id in sorted({rows[key].carries for key in call.booked if key in rows} - {0, call.queue_id}):
+        carriers = sorted({rows[key].carries for key in call.booked if key in rows} - {0, call.queue_id})
+        kept = kept_beyond(call, line) if line is not None else 0
+        if kept and not carriers and call.recovery not in UNTOLD:
+            audit.problems.append("ledger line %r kept %d beyond what %s was for, and no order carries it to the "
+                                  "customer" % (line.text, kept, call.name()))
+        for carrier_id in carriers:
             carrier = orders.get(carrier_id)
             if line is not None and carrier is not None and carrier.own:
                 check_carrier(carrier, line.net - line.amount, call.name(), calls, pairs, rows, orders, audit)
@@ -788,16 +810,20 @@ def sale_sign_amount(call, line, sale_amounts):
     return line.amount
 
 
-def period_share(call, line, sale_amounts, own_orders):
+def period_share(call, line, sale_amounts, own_orders, carriers):
     """What the ledger line adds to its period's totals, as the cash box classifies the rows its
-    call books for it: an order of the program's own (a carrier of change owed; `own_orders` gives
-    each one's ID1 by its queue id) books its rows under the program's terminal, as the cashier's
-    manual charge does, or, carrying a group's change, as the group's charge does, and the one that
-    pays back what a cancelled order took, in charges."""
+    call books for it: an order of the program's own books its rows under the program's terminal,
+    as the cashier's manual charge does, but a carrier of change owed (`carriers`: a cashier's
+    operation's, a group's, a cancelled order's), whose payout is change given back on what it
+    was owed for: in money put in for change given, else in charges; change given counts what it
+    kept in money put in."""
     share = Totals()
     own = call.operation == QUEUE_CHARGE and call.queue_id in own_orders
-    if own and own_orders[call.queue_id] == CANCELLED_CHARGE:
-        share.cobros = line.net
+    if own and call.queue_id in carriers:
+        if own_orders[call.queue_id].partition("/")[0] == CHANGE_GIVEN:
+            share.ingresos = line.net
+        else:
+            share.cobros = line.net
     elif call.operation in (QUEUE_CHARGE, GROUPED_CHARGE) and not own:
         if sale_sign_amount(call, line, sale_amounts) > 0:
             share.cobros = line.net
@@ -823,16 +849,22 @@ def period_share(call, line, sale_amounts, own_orders):
             share.ingresos = -line.paid_out
     elif call.operation in TAKING_OUT:
         share.pagos = line.paid_out
-    # change given for a note (DAR_CAMBIO) moves nothing net, and counts in no total
+    elif call.operation == CHANGE_GIVEN:  # nothing net when it gave back all it took
+        share.ingresos = line.net
     return share
 
 
-def row_share(terminal, id1, cobrado, devuelto, importe):
+def row_share(terminal, id1, cobrado, devuelto, importe, pays_change=False):
     """What a Procesados row adds to its period's totals, as the cash box's concept table
-    classifies it."""
+    classifies it; `pays_change`: the row is a send of an order that owed its customer change."""
     share, net = Totals(), cobrado - devuelto
     refund = cobrado == 0 and devuelto > 0
-    if terminal != MACHINE_TERMINAL:
+    if terminal == MACHINE_TERMINAL and pays_change and refund:
+        if id1 == CHANGE_GIVEN:
+            share.ingresos = net
+        else:
+            share.cobros = net
+    elif terminal != MACHINE_TERMINAL:
         if importe > 0:
             share.cobros = net
         else:
@@ -841,11 +873,9 @@ def row_share(terminal, id1, cobrado, devuelto, importe):
         share.ingresos, share.pagos = max(cobrado, 0), max(devuelto, 0)
     elif id1 in TAKING_OUT or id1 == ADDED_CHANGE_PAID_BACK:
         share.pagos = devuelto
-    elif id1 == ADDED_CHANGE:
+    elif id1 in (ADDED_CHANGE, CHANGE_GIVEN):
         share.ingresos = net
-    elif id1 == CANCELLED_CHARGE:
-        share.cobros = net
-    elif id1 != "DAR_CAMBIO":  # a manual or grouped charge
+    else:  # a manual or grouped charge
         if refund and (id1 == MANUAL_CHARGE or importe <= 0):
             share.abonos = devuelto
         else:
@@ -861,11 +891,13 @@ def shown_apart(database_path):
     with sqlite3.connect(database_path) as database:
         if not has_column(database, "Procesados", "tardioDe"):
             return apart
-        for later, earlier, terminal, id1, cobrado, devuelto, importe in database.execute(
-                "SELECT periodo, tardioDe, terminal, id1, cobrado, devuelto, importeVenta FROM Procesados "
-                "WHERE tardioDe > 0 AND periodo > 0"):
+        pays_change = ("EXISTS (SELECT 1 FROM Procesados t WHERE t.cambioDebido <> 0 AND t.cambioDebido = p.idcola)"
+                       if has_column(database, "Procesados", "cambioDebido") else "0")
+        for later, earlier, terminal, id1, cobrado, devuelto, importe, pays in database.execute(
+                "SELECT periodo, tardioDe, terminal, id1, cobrado, devuelto, importeVenta, %s FROM Procesados p "
+                "WHERE tardioDe > 0 AND periodo > 0" % pays_change):
             totals = apart.setdefault(later, {}).setdefault(earlier, Totals())
-            totals.add(row_share(terminal or "", id1 or "", cobrado or 0, devuelto or 0, importe or 0))
+            totals.add(row_share(terminal or "", id1 or "", cobrado or 0, devuelto or 0, importe or 0, bool(pays)))
     return apart
 
 
@@ -878,14 +910,15 @@ def period_of(number, handovers):
 def check_closings(calls, lines, pairs, rows, handovers, closings, sale_amounts, own_orders, database_path, audit):
     """Each closing records its period's share of the ledger, from the previous closing's handover
     to its own, every move counted whatever became of its rows since, and its drawers hold what
-    its own handover paid out."""
+    its own handover paid out. `own_orders`: the ID1 of each order of the program's own."""
     call_of = calls_by_line(calls, pairs)
     boundaries = [handover.number for handover in handovers]
+    carriers = {row.carries for row in rows.values()} - {0}
     moved = [Totals() for _ in closings]
     for line in lines:
         index = period_of(line.number, boundaries)
         if index < len(closings) and line.number not in boundaries and line.number in call_of:
-            moved[index].add(period_share(call_of[line.number], line, sale_amounts, own_orders))
+            moved[index].add(period_share(call_of[line.number], line, sale_amounts, own_orders, carriers))
     note_late_bookings(call_of, boundaries, rows, closings, audit)
     recorded = [Totals(**vars(closing.totals)) for closing in closings]
     index_of = {closing.id: index for index, closing in enumerate(closings)}

@@ -180,10 +180,11 @@ class ReconciliationTest(unittest.TestCase):
              [row(1, 500, id1="T1 + T2", estado="ERROR"), row(2, idcola=1), row(3, 0, 300, id1="T2", idcola=2)],
              [line(1, 200, 500, ok=0, code=1), line(3, -300, 0, 300)], {"orders": {"T1": 100, "T2": 100}}, [], []),
             ("the change a manual charge owes, paid by an order of the monitor's own",
-             [call(1, "COBRO_MANUAL", queue=0, amount=1250, ok=0, paid_in=5000, booked="1", recovery="confirmed"),
-              call(2, queue=1, amount=-3750, paid_out=3750, booked="2")],
+             [call(1, "COBRO_MANUAL", queue=0, amount=1250, ok=0, paid_in=5000, booked="1,2", recovery="confirmed"),
+              call(2, queue=1, amount=-3750, paid_out=3750, booked="3")],
              [row(1, 5000, id1="COBRO_MANUAL", terminal="QZ"),
-              row(2, 0, 3750, id1="COBRO_MANUAL", terminal="QZ", idcola=1)],
+              row(2, estado="ERROR", id1="COBRO_MANUAL", terminal="QZ", carries=1),
+              row(3, 0, 3750, id1="COBRO_MANUAL", terminal="QZ", idcola=1)],
              [line(1, 1250, 5000, ok=0, code=1), line(2, -3750, 0, 3750)], {"orders": {"T1": 1250}}, [], []),
             ("a credit the machine never took paid out at the next send",
              [call(1, amount=-3750, paid_out=3750, booked="1")], [row(1, 0, 3750, idcola=1)],
@@ -323,6 +324,53 @@ class ReconciliationTest(unittest.TestCase):
              [row(1, 0, 500, estado="ERROR", id1="R1", idcola=1, sale=-2000),
               row(2, estado="CANCEL", id1="R1", idcola=1, error="Cobro Anulado", sale=-1500)],
              [line(1, -2000, 0, 500, ok=0, code=12)], {"orders": {"R1": -2000}}, [], []),
+        ])
+
+    def test_what_a_cashiers_call_kept_beyond_what_it_was_for_is_carried_and_its_payout_is_change(self):
+        # A manual charge of 12.50 that kept a 50.00 note ("Sin cambio"), and change given for a
+        # 20.00 note that kept it: each books what the machine took; an incident of each names the
+        # order of the program's own that carries what is owed, whose send pays it out in the next
+        # period. Each closing counts what the ledger moved there, the payout as change given back
+        # on what it was owed for.
+        manual = [call(1, "COBRO_MANUAL", queue=0, amount=1250, ok=0, paid_in=5000, booked="1,2"),
+                  call(2, "DAR_CAMBIO", queue=0, amount=0, ok=0, paid_in=2000, booked="3"),
+                  call(3, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="4"),
+                  call(4, queue=1, amount=-3750, paid_out=3750, booked="5"),
+                  call(5, queue=2, amount=-2000, paid_out=2000, booked="6"),
+                  call(6, "ARQUEOCAJA", queue=0, amount=0, paid_out=1250, booked="7")]
+        told = [row(1, 5000, id1="COBRO_MANUAL", terminal="QZ", period=1, id2="VENTA"),
+                row(2, estado="ERROR", id1="COBRO_MANUAL", terminal="QZ", carries=1, period=1),
+                row(3, 2000, estado="ERROR", id1="DAR_CAMBIO", terminal="QZ", carries=2, period=1,
+                    error="Error al dar cambio QZ: 4 - Sin cambio"),
+                cash_count(4, period=1),
+                row(5, 0, 3750, id1="COBRO_MANUAL", terminal="QZ", idcola=1, period=2, id2="VENTA"),
+                row(6, 0, 2000, id1="DAR_CAMBIO", terminal="QZ", idcola=2, period=2), cash_count(7, period=2)]
+        untold = [row(1, 5000, estado="ERROR", id1="COBRO_MANUAL", terminal="QZ", error="4 - Sin cambio"),
+                  row(2, estado="CANCEL", id1="COBRO_MANUAL", terminal="QZ"),
+                  row(3, 2000, estado="ERROR", id1="DAR_CAMBIO", terminal="QZ")]
+        ledger = [line(1, 1250, 5000, ok=0, code=4), line(2, 0, 2000, ok=0, code=4, operation="Change"),
+                  line(3, 7, 0, 1250, operation="CashBoxControl"), line(4, -3750, 0, 3750),
+                  line(5, -2000, 0, 2000), line(6, 7, 0, 1250, operation="CashBoxControl")]
+        closings = [closing(1, cobros=5000, ingresos=2000), closing(2, cobros=-3750, ingresos=-2000)]
+        kept = "ledger line %r kept %d beyond what journal row %d (%s) was for, and no order carries it to the customer"
+        self.check([
+            ("each carried, paid out in the next period, which counts it as change given back", manual, told, ledger,
+             {"closings": closings}, [], []),
+            ("nothing carries what they kept", manual[:2], untold, ledger[:2], {},
+             [kept % (ledger[0], 3750, 1, "COBRO_MANUAL"), kept % (ledger[1], 2000, 2, "DAR_CAMBIO")], []),
+            ("a charge that kept no more than its amount, change that gave back all it took: nothing is owed",
+             [call(1, "COBRO_MANUAL", queue=0, amount=1250, ok=0, paid_in=1250, booked="1"),
+              call(2, "DAR_CAMBIO", queue=0, amount=0, ok=0, paid_in=2000, paid_out=2000, booked="2")],
+             [row(1, 1250, estado="ERROR", id1="COBRO_MANUAL", terminal="QZ"),
+              row(2, 2000, 2000, estado="ERROR", id1="DAR_CAMBIO", terminal="QZ")],
+             [line(1, 1250, 1250, ok=0, code=12), line(2, 0, 2000, 2000, ok=0, code=12, operation="Change")], {},
+             [], []),
+            ("closings that leave the kept note out and count the payouts as a refund", manual, told, ledger,
+             {"closings": [closing(1, cobros=5000), closing(2, abonos=3750)]},
+             ["closing 1 records cobros 5000, abonos 0, ingresos 0, pagos 0; in its period the machine moved "
+              "cobros 5000, abonos 0, ingresos 2000, pagos 0",
+              "closing 2 records cobros 0, abonos 3750, ingresos 0, pagos 0; in its period the machine moved "
+              "cobros -3750, abonos 0, ingresos -2000, pagos 0"], []),
         ])
 
     def test_the_open_periods_balance_is_what_the_machine_moved_since_the_last_closing(self):
