@@ -104,8 +104,6 @@ std::string appendedField(const ConceptLine& line, const Movement& movement) {
     case Appended::Formapago:
       return movement.formapago;
     case Appended::Ticket:
-      return movement.id2;
-    case Appended::Ticket:
       return modQZ::saleIdentifier(movement.id1, movement.id2);
   }
   return {};
