@@ -10,6 +10,7 @@
 #include "monitor/foundation/Texts.h"
 #include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/MachineJournal.h"
+#include "monitor/queue/MovedForTheSale.h"
 
 namespace modTessivane {
 
@@ -69,40 +70,25 @@ bool anulacionPermitida(std::int32_t idQZ) {
   return false;
 }
 
-// What the machine has moved of a queued order: its credit, what its failed or interrupted
-// charges kept (above 0 the customer's money it holds, below 0 what it paid out to them).
-struct MovedOfTheOrder {
-  std::int64_t importe = 0;
-  std::int64_t kept = 0;
-  std::string ticket;
-};
-
-MovedOfTheOrder movedOf(std::int32_t idQZ) {
-  Statement order = modQZ::ConexionBD().prepare(
-      "SELECT importe, coalesce(creditoError, 0), id1, id2 FROM Cola WHERE idQZ = ?1");
-  order.bind(1, idQZ);
-  if (!order.step()) return {};
-  return {order.integer(0), order.integer(1), modQZ::saleIdentifier(order.text(2), order.text(3))};
-}
-
-// Once cancelled, what the customer paid is owed back to them, and what a refund paid out stays
-// theirs (the shop is owed it), nothing more paid: the cashier is told before, and goes on only
-// by a yes given on purpose (Return says no).
-bool cancelConfirmed(std::int32_t idQZ, const MovedOfTheOrder& order) {
-  if (order.kept == 0) return true;
+// Once cancelled, what the customer paid for the sale is owed back to them, and what a refund
+// paid out stays theirs (the shop is owed it), nothing more paid: the cashier is told before, and
+// goes on only by a yes given on purpose (Return says no). A resend's sale is told whole, with what
+// its earlier rows moved.
+bool cancelConfirmed(std::int32_t idQZ, const MovedForTheSale& sale) {
+  if (sale.moved == 0) return true;
   const std::string head = "ANULARCOBRO_" + std::to_string(idQZ);
-  modQZ::EscribirLog(head + "_YA_MOVIDO: MOVEDVALUE=" + std::to_string(order.kept));
-  const bool paidIn = order.kept > 0;
+  modQZ::EscribirLog(head + "_YA_MOVIDO: MOVEDVALUE=" + std::to_string(sale.moved));
+  const bool paidIn = sale.moved > 0;
   const std::string text =
       ModIdi::TextoComun("anulacionImporte", "Importe de la operación:") + " " +
-      GlobalVars::FormatoImporte(order.importe) + "\n" +
+      GlobalVars::FormatoImporte(sale.importe) + "\n" +
       (paidIn ? ModIdi::TextoComun("anulacionYaPagado", "El cliente ya ha pagado:") + " " +
-                    GlobalVars::FormatoImporte(order.kept) + "\n" +
+                    GlobalVars::FormatoImporte(sale.moved) + "\n" +
                     ModIdi::TextoComun("anulacionSeLeDebe",
                                        "Si la anula, se le debe al cliente y se le devuelve con Enviar en un pedido "
                                        "de la cola.")
               : ModIdi::TextoComun("anulacionYaPagadoAlCliente", "La máquina ya ha pagado al cliente:") + " " +
-                    GlobalVars::FormatoImporte(-order.kept) + "\n" +
+                    GlobalVars::FormatoImporte(-sale.moved) + "\n" +
                     ModIdi::TextoComun("anulacionNadaMas",
                                        "Si la anula, no se le paga nada más, y lo que ya se le pagó lo debe el cliente "
                                        "a la tienda.")) +
@@ -115,11 +101,12 @@ bool cancelConfirmed(std::int32_t idQZ, const MovedOfTheOrder& order) {
   return false;
 }
 
-// What the cancelled order took of its customer is theirs: an order of the program's own carries
-// it until its Enviar pays it back, and the cancel's row `cancel` is the incident that tells of
-// it. Inside the caller's transaction; the carrier's key. Throws DatabaseError.
-std::int32_t oweBackWhatItTook(std::int64_t cancel, const MovedOfTheOrder& order) {
-  const std::int32_t carrier = queueChangeOwed(std::string(modQZ::kCancelledChargeCode), order.ticket, order.kept);
+// What the machine took of the customer for the cancelled order's sale is theirs: one order of the
+// program's own carries all of it until its Enviar pays it back, and the cancel's row `cancel` is
+// the incident that tells of it. Inside the caller's transaction; the carrier's key. Throws
+// DatabaseError.
+std::int32_t oweBackWhatItTook(std::int64_t cancel, const MovedForTheSale& sale) {
+  const std::int32_t carrier = queueChangeOwed(std::string(modQZ::kCancelledChargeCode), sale.ticket, sale.moved);
   Statement telling = modQZ::ConexionBD().prepare("UPDATE Procesados SET cambioDebido = ?1 WHERE idQZ = ?2");
   telling.bind(1, carrier).bind(2, cancel).run();
   return carrier;
@@ -129,8 +116,8 @@ std::int32_t oweBackWhatItTook(std::int64_t cancel, const MovedOfTheOrder& order
 
 bool AnularCola(std::int32_t idQZ, const std::string& causa) {
   if (!anulacionPermitida(idQZ)) return false;
-  const MovedOfTheOrder order = movedOf(idQZ);
-  if (!cancelConfirmed(idQZ, order)) return false;
+  const MovedForTheSale sale = movedForTheSale(idQZ);
+  if (!cancelConfirmed(idQZ, sale)) return false;
   const std::string error = textoAnulacion(causa);
   Database& database = modQZ::ConexionBD();
   modQZ::MarcarActivo(true);
@@ -141,7 +128,7 @@ bool AnularCola(std::int32_t idQZ, const std::string& causa) {
     modQZ::EscribirLog("ANULARCOBRO_BEGINTRANS");
     const std::int32_t cancel = modQZ::AñadirColaProcesada("TESSIVANE_CLICK", idQZ, "CANCEL", 0, 0, 0, error);
     if (cancel > 0) {
-      if (order.kept > 0) carrier = oweBackWhatItTook(cancel, order);
+      if (sale.moved > 0) carrier = oweBackWhatItTook(cancel, sale);
       database.commit();
       modQZ::EscribirLog("ANULARCOBRO_COMMIT");
       cancelled = true;

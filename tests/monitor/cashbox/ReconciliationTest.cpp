@@ -732,6 +732,23 @@ class CashPeriodTest : public MachineOperationTest {
     return cancelled;
   }
 
+  /// Reenviar, answered yes, on every incident the register lists refuses: nothing goes back to
+  /// the queue.
+  void expectNoListedRowGoesBack() {
+    const std::int64_t queued = count("Cola");
+    for (const RegisterRecord& record : loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records) {
+      EXPECT_EQ(resendSayingYes(record.id).second, ResendOutcome::Refused) << "row " << record.id;
+    }
+    EXPECT_EQ(count("Cola"), queued) << "nothing queued again";
+  }
+
+  /// The period closed; what its closing counts in charges and in refunds.
+  std::string closedCharges() {
+    cashBox->cargarMovimientos();
+    cashBox->cerrar(CashBox::Closing::OptimalLevels);
+    return readBack("SELECT cobros, abonos FROM Cierres WHERE idCierre = (SELECT max(idCierre) FROM Cierres)");
+  }
+
   /// The state the order server tells a till that asks `request` ("S|T1").
   static std::string stateTold(const std::string& request) {
     JournalGroupedCharges groupedCharges;
@@ -2899,13 +2916,11 @@ struct ResendCase {
   /// What the machine's charges keep once every order has left the queue: each sale's amount
   /// (12.50, or the refund's -15.00, the group's 12.50 and 7.00, the carrier's sale of 12.00), and
   /// the 7.00 of the order grouped with it. An order the cashier cancelled keeps nothing its
-  /// customer paid, its carrier paying it back (a manual charge's rest: what the charge took
-  /// before it, 10.00); a refund's payout stays paid, and its rest is resent.
+  /// customer paid, its carrier paying it back (a manual charge's rest: the charge's too); a
+  /// refund's payout stays paid, and its rest is resent.
   std::int64_t charged() const {
     const bool partner = after == AfterIt::ChargedInAGroup || after == AfterIt::ChargedByAGroupsRest;
-    if (after == AfterIt::Cancelled && form != IncidentForm::TillsRefund) {
-      return form == IncidentForm::ManualChargesRest || form == IncidentForm::GroupOfOne ? 1000 : 0;
-    }
+    if (after == AfterIt::Cancelled && form != IncidentForm::TillsRefund) return 0;
     const std::int64_t sale = form == IncidentForm::Group         ? 1950
                               : form == IncidentForm::Carrier     ? 1200
                               : form == IncidentForm::TillsRefund ? -1500
@@ -3155,6 +3170,7 @@ struct JammedTwice {
   const char* name;
   bool till;
   bool earlierVersion;
+  const char* paid;  // what its customer paid for it once both jams kept 1.00: a manual charge's 10.00 too
 };
 
 void PrintTo(const JammedTwice& order, std::ostream* out) { *out << order.name; }
@@ -3163,41 +3179,144 @@ class JammedTwiceTest : public ResendFixture, public testing::WithParamInterface
 
 }  // namespace
 
-// An order that jammed twice, each jam keeping 1.00, then cancelled: the 2.00 its customer paid
-// are owed back, and no row of it goes back to the queue, whichever version wrote its jams'
-// incidents, while the change is owed or once its carrier's Enviar paid it. The customer pays
-// nothing for the cancelled order (a manual charge's rest: the charge keeps what it took before).
+// An order that jammed twice, each jam keeping 1.00, then cancelled: what its customer paid (a
+// manual charge's rest: the charge's 10.00 too) is owed back, and no row of it goes back to the
+// queue, whichever version wrote its jams' incidents, while the change is owed or once its
+// carrier's Enviar paid it. The customer pays nothing for the cancelled order.
 TEST_P(JammedTwiceTest, ACancelledOrdersRowsNeverGoBackAndWhatItTookIsPaidBackOnce) {
   const bool earlier = GetParam().earlierVersion;
+  const std::string paid = GetParam().paid;
   const std::int32_t order = GetParam().till ? queueOrder(1250, "T1") : manualChargesRest();
   const std::string carrier = "COBRO_ANULADO/" + ticket(order);
   const std::int64_t first = jam(order, 100, earlier);
   const std::int64_t second = jam(order, 100, earlier);
-  messages.expect("Anular movimiento", "ya ha pagado: 2.00", 6);
-  messages.expect("Cambio debido al cliente", carrier + ": 2.00");
+  messages.expect("Anular movimiento", "ya ha pagado: " + paid, 6);
+  messages.expect("Cambio debido al cliente", carrier + ": " + paid);
   ASSERT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
   const std::int64_t cancelled = highest("idQZ", "Procesados");
 
   for (const std::int64_t row : {first, second}) {
-    expectRefused(row, "Cambio debido al cliente: 2.00, se paga con Enviar en " + carrier);
+    expectRefused(row, "Cambio debido al cliente: " + paid + ", se paga con Enviar en " + carrier);
   }
-  expectRefused(cancelled, "Se le debe el cambio al cliente de " + carrier + ": 2.00");
-  EXPECT_EQ(count("Cola"), 1) << "only the order that pays the 2.00 back";
+  expectRefused(cancelled, "Se le debe el cambio al cliente de " + carrier + ": " + paid);
+  EXPECT_EQ(count("Cola"), 1) << "only the order that pays it back";
   chargeWhatIsQueued();
   for (const std::int64_t row : {first, second, cancelled}) {
     expectRefused(row, "Cambio debido al cliente: pagado en " + carrier);
   }
   EXPECT_EQ(count("Cola"), 0);
-  EXPECT_EQ(chargesNet(), GetParam().till ? 0 : 1000) << "the customer paid back once";
+  EXPECT_EQ(chargesNet(), 0) << "the customer paid back once";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, JammedTwiceTest,
-                         testing::Values(JammedTwice{"Till", true, false},
-                                         JammedTwice{"TillAsAnEarlierVersionWroteIt", true, true},
-                                         JammedTwice{"ManualChargesRest", false, false},
-                                         JammedTwice{"ManualChargesRestAsAnEarlierVersionWroteIt", false, true}),
+                         testing::Values(JammedTwice{"Till", true, false, "2.00"},
+                                         JammedTwice{"TillAsAnEarlierVersionWroteIt", true, true, "2.00"},
+                                         JammedTwice{"ManualChargesRest", false, false, "12.00"},
+                                         JammedTwice{"ManualChargesRestAsAnEarlierVersionWroteIt", false, true,
+                                                     "12.00"}),
                          [](const testing::TestParamInfo<JammedTwice>& info) { return info.param.name; });
+
+namespace {
+
+// The rest of an operation the incidents register queued from one of its rows, which had moved
+// part of it: whose it is, and what became of it before the cashier cancels it.
+enum class RestOf {
+  ManualCharge,        // a manual charge of 12.50 that jammed once 10.00 went in
+  ManualChargeJammed,  // the same, its rest jamming once 1.00 more went in
+  TillsRefund,         // a till's refund R1 of 15.00 that jammed once 5.00 went out, then cancelled
+};
+
+struct CancelledRest {
+  const char* name;
+  RestOf of;
+  const char* told;       // what the box ahead of the cancel says the operation is and has moved
+  std::int64_t carried;   // what the order of the program's own then pays back; 0 for none
+  std::int64_t charged;   // what the machine's charges keep once every order has left the queue
+  const char* closedBefore;  // what the closing made before the payout counts in charges and refunds
+};
+
+void PrintTo(const CancelledRest& rest, std::ostream* out) { *out << rest.name; }
+
+const CancelledRest kCancelledRests[] = {
+    {"ManualChargesRest", RestOf::ManualCharge, "Importe de la operación: 12.50\nEl cliente ya ha pagado: 10.00", 1000,
+     0, "(1000, 0)\n"},
+    {"ManualChargesRestJammed", RestOf::ManualChargeJammed,
+     "Importe de la operación: 12.50\nEl cliente ya ha pagado: 11.00", 1100, 0, "(1100, 0)\n"},
+    {"TillsRefundsRest", RestOf::TillsRefund,
+     "Importe de la operación: -15.00\nLa máquina ya ha pagado al cliente: 5.00", 0, -500, "(0, 500)\n"},
+};
+
+class CancelledRestTest : public ResendFixture, public testing::WithParamInterface<CancelledRest> {
+ protected:
+  /// The queued rest, as the register queued it.
+  std::int32_t rest() {
+    switch (GetParam().of) {
+      case RestOf::ManualCharge:
+        return manualChargesRest();
+      case RestOf::ManualChargeJammed: {
+        const std::int32_t rest = manualChargesRest();
+        jam(rest, 100, false);
+        return rest;
+      }
+      case RestOf::TillsRefund: {
+        const std::int32_t refund = queueOrder(-1500, "R1");
+        script("Charge error code=12 paidOut=500");
+        processor.EnviarCola(refund);
+        const std::int64_t jam = highest("idQZ", "Procesados");
+        EXPECT_TRUE(cancelSayingYes(refund));
+        EXPECT_EQ(resendSayingYes(jam).second, ResendOutcome::Resent);
+        EXPECT_EQ(orderAmount(static_cast<std::int32_t>(highest("idQZ", "Cola"))), -1000) << "the refund's rest";
+        return static_cast<std::int32_t>(highest("idQZ", "Cola"));
+      }
+    }
+    return 0;
+  }
+};
+
+}  // namespace
+
+// The rest the register queued of a row that had moved part of an operation serves that operation:
+// Anular on it tells, before it goes on, all the machine moved for the operation, its earlier rows'
+// included, and Return cancels nothing. A sale's money the customer paid, a manual charge's
+// included, is then all owed back at once by one order of the program's own, whose Enviar pays
+// it once, and no row of it goes back to the queue; what a refund paid out stays paid, nothing
+// more paid. The closings before and after the payout count what the ledger moved.
+TEST_P(CancelledRestTest, ARestCancelledTellsAndOwesBackAllItsOperationTook) {
+  const CancelledRest& cancelled = GetParam();
+  const std::int32_t order = rest();
+  const std::string carrier = "COBRO_ANULADO/" + ticket(order);
+  const std::map<std::string, std::int64_t> sold =
+      cancelled.of == RestOf::TillsRefund ? std::map<std::string, std::int64_t>{{"R1", -1500}}
+                                          : std::map<std::string, std::int64_t>{};
+
+  messages.expectReturn("Anular movimiento", cancelled.told);
+  EXPECT_FALSE(modTessivane::AnularCola(order, "Cliente se fue"));
+  EXPECT_EQ(count("Cola WHERE idQZ = " + std::to_string(order)), 1) << "Return cancels nothing";
+  messages.expect("Anular movimiento", cancelled.told, 6);
+  if (cancelled.carried != 0) {
+    messages.expect("Cambio debido al cliente", carrier + ": " + GlobalVars::FormatoImporte(cancelled.carried));
+  }
+  ASSERT_TRUE(modTessivane::AnularCola(order, "Cliente se fue"));
+  EXPECT_EQ(readBack("SELECT id1, creditoError FROM Cola"),
+            cancelled.carried != 0 ? "('COBRO_ANULADO', " + std::to_string(cancelled.carried) + ")\n" : "")
+      << "one order carries all the customer paid, or none a refund's payout";
+  if (cancelled.of == RestOf::TillsRefund) {
+    EXPECT_EQ(stateTold("S|R1"), "CANCEL");
+  } else {
+    expectNoListedRowGoesBack();
+  }
+  EXPECT_EQ(closedCharges(), cancelled.closedBefore) << "before the payout";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), sold), "");
+
+  chargeWhatIsQueued();
+  EXPECT_EQ(closedCharges(), "(" + std::to_string(-cancelled.carried) + ", 0)\n") << "the payout, against the charges";
+  EXPECT_EQ(chargesNet(), cancelled.charged) << "what the machine's charges kept, by its ledger";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), sold), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rests, CancelledRestTest, testing::ValuesIn(kCancelledRests),
+                         [](const testing::TestParamInfo<CancelledRest>& info) { return info.param.name; });
 
 namespace {
 
@@ -4096,6 +4215,8 @@ TEST_P(EarlierTillTest, AResendThatVersionQueuedIsFoundByItsName) {
 // resend left it.
 TEST_P(EarlierTillTest, ATicketUnderTheNameOfThatVersionsResendIsASaleOfItsOwn) {
   openEarlierVersion(std::string("sale-resent-") + GetParam().commit);
+  messages.expect("Anular movimiento", "El cliente ya ha pagado: 10.00", 6);
+  messages.expect("Cambio debido al cliente", "COBRO_ANULADO/T1/A17: 10.00");
   ASSERT_TRUE(modTessivane::AnularCola(static_cast<std::int32_t>(highest("idQZ", "Cola")), ""));
   EXPECT_EQ(stateTold("S|T1"), "CANCEL");
   JournalGroupedCharges groupedCharges;
@@ -4113,11 +4234,97 @@ TEST_P(EarlierTillTest, ATicketUnderTheNameOfThatVersionsResendIsASaleOfItsOwn) 
   EXPECT_EQ(programMachine->reconciliation(databaseFile(), {{"T1", 1250}, {"T1/A17", 900}}), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, EarlierTillTest,
-                         testing::Values(EarlierTill{"536f6df", "QZ", false}, EarlierTill{"0f23b2d", "QZ", false},
-                                         EarlierTill{"985267a", "QZ", false}, EarlierTill{"5ae45b7", "QZ", false},
-                                         EarlierTill{"fef4ba7", "TPV1", true}),
+const EarlierTill kEarlierTills[] = {{"536f6df", "QZ", false}, {"0f23b2d", "QZ", false}, {"985267a", "QZ", false},
+                                     {"5ae45b7", "QZ", false}, {"fef4ba7", "TPV1", true}};
+
+INSTANTIATE_TEST_SUITE_P(Versions, EarlierTillTest, testing::ValuesIn(kEarlierTills),
                          [](const testing::TestParamInfo<EarlierTill>& info) { return info.param.commit; });
+
+namespace {
+
+// How the resend of T1's rest that an earlier version queued goes here before the cashier
+// cancels it.
+enum class ResendHere {
+  Untouched,
+  JamsTakingOne,      // its charge jams once the customer put 1.00 in
+  LinkLostTakingOne,  // the link drops once the customer put 1.00 in, and the cashier leaves it queued
+};
+
+const char* resendHereName(ResendHere here) {
+  static const char* const names[] = {"Untouched", "JamsTakingOne", "LinkLostTakingOne"};
+  return names[static_cast<int>(here)];
+}
+
+class EarlierResendCancelTest : public EarlierVersionTest,
+                                public testing::WithParamInterface<std::tuple<EarlierTill, ResendHere>> {
+ protected:
+  /// The resend going `here`'s way; what the machine took for it here.
+  std::int64_t resendGoes(std::int32_t resend, ResendHere here) {
+    switch (here) {
+      case ResendHere::Untouched:
+        return 0;
+      case ResendHere::JamsTakingOne:
+        script("Charge error code=12 paidIn=100");
+        processor.EnviarCola(resend);
+        return 100;
+      case ResendHere::LinkLostTakingOne:
+        script("Charge lost paidIn=100");
+        messages.expect("Conexión perdida durante el cobro", "ya ha cobrado de él: 1.00", 2);  // Cancelar
+        processor.EnviarCola(resend);
+        return 100;
+    }
+    return 0;
+  }
+};
+
+}  // namespace
+
+// That version cancelled T1 of 12.50 keeping the 10.00 its jam took, and queued its rest of 2.50
+// under "T1/A17"; here the cashier cancels that resend, as it came, jammed or its link lost once
+// the customer put 1.00 more in. The box ahead of the cancel tells all the customer paid for T1,
+// and Return cancels nothing; once cancelled, all of it is owed back at once by one order of the
+// program's own, whose Enviar pays it once, no row of T1 goes back to the queue, and the till
+// hears T1 cancelled. The closing before the payout counts what the customer paid, the one after
+// it the payout, each as the ledger moved it.
+TEST_P(EarlierResendCancelTest, AllTheCustomerPaidForTheSaleIsOwedBackOnceByOneOrder) {
+  const auto& [till, here] = GetParam();
+  openEarlierVersion(std::string("sale-resent-") + till.commit);
+  const auto resend = static_cast<std::int32_t>(highest("idQZ", "Cola"));
+  const std::int64_t paid = 1000 + resendGoes(resend, here);
+  const std::string owed = GlobalVars::FormatoImporte(paid);
+  const std::map<std::string, std::int64_t> sold{{"T1", 1250}};
+
+  messages.expectReturn("Anular movimiento", "El cliente ya ha pagado: " + owed);
+  EXPECT_FALSE(modTessivane::AnularCola(resend, "Cliente se fue"));
+  EXPECT_EQ(count("Cola WHERE idQZ = " + std::to_string(resend)), 1) << "Return cancels nothing";
+  messages.expect("Anular movimiento", "Importe de la operación: 12.50\nEl cliente ya ha pagado: " + owed, 6);
+  messages.expect("Cambio debido al cliente", "COBRO_ANULADO/T1/A17: " + owed);
+  ASSERT_TRUE(modTessivane::AnularCola(resend, "Cliente se fue"));
+  EXPECT_EQ(readBack("SELECT terminal, id1, id2, importe, creditoError FROM Cola"),
+            "('QZ', 'COBRO_ANULADO', 'T1/A17', 0, " + std::to_string(paid) + ")\n")
+      << "one order carries all of it";
+  EXPECT_EQ(stateTold("S|T1"), "CANCEL");
+  expectNoListedRowGoesBack();
+  EXPECT_EQ(closedCharges(), "(" + std::to_string(paid) + ", 0)\n") << "what the customer paid, before the payout";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), sold), "");
+
+  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: " + owed, 4);
+  processor.EnviarCola(static_cast<std::int32_t>(highest("idQZ", "Cola")));
+  EXPECT_EQ(count("Cola"), 0);
+  EXPECT_EQ(stateTold("S|T1"), "CANCEL");
+  expectNoListedRowGoesBack();
+  EXPECT_EQ(closedCharges(), "(" + std::to_string(-paid) + ", 0)\n") << "the payout, against the sale's charges";
+  EXPECT_EQ(chargesNet(), 0) << "the customer paid nothing for the cancelled sale";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), sold), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, EarlierResendCancelTest,
+    testing::Combine(testing::ValuesIn(kEarlierTills),
+                     testing::Values(ResendHere::Untouched, ResendHere::JamsTakingOne, ResendHere::LinkLostTakingOne)),
+    [](const testing::TestParamInfo<std::tuple<EarlierTill, ResendHere>>& info) {
+      return std::string(std::get<0>(info.param).commit) + "_" + resendHereName(std::get<1>(info.param));
+    });
 
 namespace {
 
@@ -4465,10 +4672,10 @@ class ResentAfterAWordTest : public ResendFixture, public testing::WithParamInte
 }  // namespace
 
 // An order of 2.50 (a till's, or a manual charge's rest) whose charge the program died in once the
-// machine took 1.00; the word at Enviar says so, and the cashier cancels the order, the 1.00 owed
-// back. No row the incidents register lists for it (the start's figures, the word's, the cancel,
-// the manual charge's own jam) goes back to the queue: the order that carries the 1.00 pays it
-// back once, by the machine's ledger.
+// machine took 1.00; the word at Enviar says so, and the cashier cancels the order, what its
+// customer paid owed back (a manual charge's rest: the charge's 10.00 too). No row the incidents
+// register lists for it (the start's figures, the word's, the cancel, the manual charge's own jam)
+// goes back to the queue: the order that carries it pays it back once, by the machine's ledger.
 TEST_P(ResentAfterAWordTest, NoRowOfAnOrderAWordSettledGoesBackOnceItIsCancelled) {
   const std::int32_t order = GetParam().terminal ? queueOrder(250, "T1", GetParam().terminal) : manualChargesRest();
   chargeCutOff(order, "Charge lost paidIn=100");
@@ -4483,10 +4690,11 @@ TEST_P(ResentAfterAWordTest, NoRowOfAnOrderAWordSettledGoesBackOnceItIsCancelled
   while (listed.step()) rows.push_back(listed.integer(0));
   listed.reset();
   for (const std::int64_t row : rows) EXPECT_EQ(resendSayingYes(row).second, ResendOutcome::Refused) << row;
-  EXPECT_EQ(readBack("SELECT id1, creditoError FROM Cola"), "('COBRO_ANULADO', 100)\n")
-      << "only the order that pays the 1.00 back";
+  EXPECT_EQ(readBack("SELECT id1, creditoError FROM Cola"),
+            std::string("('COBRO_ANULADO', ") + (GetParam().terminal ? "100" : "1100") + ")\n")
+      << "only the order that pays it back";
   chargeWhatIsQueued();
-  EXPECT_EQ(chargesNet(), GetParam().terminal ? 0 : 1000) << "what the customer paid for the order, paid back once";
+  EXPECT_EQ(chargesNet(), 0) << "what the customer paid for the order, paid back once";
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 }
 

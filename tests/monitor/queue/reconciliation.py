@@ -23,9 +23,10 @@ what the program stored and told is what it claims, checked against them:
   operation (or a group none of whose orders is left to pay it) owes is paid out by that order,
   never beyond what the operation's ledger line took over its amount, in full before that order
   leaves the queue, and while queued the order holds what is left of it;
-- what an order had taken of its customer when it was cancelled (what its sends' lines took) is
-  carried by the order its cancel names, and a sale cancelled keeps nothing of its customer's
-  once that is paid out;
+- what an order had taken of its customer when it was cancelled (what its sends' lines took, and,
+  for the incidents register's resend of a row, what the lines of the rows it sends back took,
+  followed by its link or, for an earlier version's, by its name) is carried by the order its
+  cancel names, and a sale cancelled keeps nothing of its customer's once that is paid out;
 - the ledger's net equals the net of every row, whatever its state (cancelled and failed calls
   keep money too), but the differences booked by hand;
 - the open cash period's balance, as the cash-box window computes it, is what the machine moved
@@ -50,6 +51,7 @@ Usage: reconciliation.py DATABASE LEDGER [ID1=AMOUNT ...], the amounts the tills
 known; prints each problem found and exits 1 when there is one."""
 
 import bisect
+import dataclasses
 import itertools
 import re
 import sqlite3
@@ -172,6 +174,7 @@ class Row:
     carries: int = 0  # the queued order that pays out the change this row tells of, 0 for none
     id2: str = ""
     resends: int = 0  # the row its order is the incidents register's resend of, 0 for none or unknown
+    unlinked: bool = False  # written by an earlier version, which kept no link: a resend of its is known by its name
 
 
 @dataclass
@@ -221,6 +224,8 @@ class QueuedOrder:
     owes: int = 0  # while queued, what it holds beyond its amount: change it owes its customer
     id2: str = ""
     sold_as: str = ""  # a resend linked to the row it sends back: the ID1 of the sale it serves
+    resends: int = 0  # the row it is the incidents register's resend of, 0 for none or unknown
+    unlinked: bool = False  # queued by an earlier version, which kept no link
 
     @property
     def name(self):
@@ -303,15 +308,15 @@ def read_database(path):
         row_id2 = "id2" if has_column(database, "Procesados", "id2") else "''"
         # The link of the register's resend; an earlier version's resend has none, and is followed by
         # its name.
-        row_resends = "reenvioDe" if has_column(database, "Procesados", "reenvioDe") else "0"
+        row_resends = "reenvioDe" if has_column(database, "Procesados", "reenvioDe") else "NULL"
         rows = {key: Row(key, id1 or "", terminal or "", (cobrado or 0) - (devuelto or 0), estado or "", error or "",
-                         idcola or 0, period or 0, carried or 0, id2 or "", resends or 0)
+                         idcola or 0, period or 0, carried or 0, id2 or "", resends or 0, resends is None)
                 for key, id1, terminal, cobrado, devuelto, estado, error, idcola, period, carried, id2, resends in
                 database.execute("SELECT idQZ, id1, terminal, cobrado, devuelto, estado, error, idcola, %s, %s, %s, %s "
                                  "FROM Procesados ORDER BY idQZ" % (period, carries, row_id2, row_resends))}
         credit = "coalesce(creditoError, 0)" if has_column(database, "Cola", "creditoError") else "0"
         queue_id2 = "id2" if has_column(database, "Cola", "id2") else "''"
-        queue_resends = "reenvioDe" if has_column(database, "Cola", "reenvioDe") else "0"
+        queue_resends = "reenvioDe" if has_column(database, "Cola", "reenvioDe") else "NULL"
         queued = database.execute("SELECT idQZ, id1, terminal, %s - coalesce(importe, 0), %s, %s FROM Cola "
                                   "ORDER BY idQZ" % (credit, queue_id2, queue_resends)).fetchall()
         held = ("saldoQZ, importeCierre" if has_column(database, "Cierres", "importeCierre") else "NULL, NULL")
@@ -472,11 +477,13 @@ def sold_as(resends, rows):
     return rows[key].id1 if key in rows else ""
 
 
-def queued_orders(queued, rows):
+def queued_orders(queued, rows, calls):
     """The orders the queue held by queue id: still queued (whatever incidents their sends wrote), or
-    closed by their last Procesados row."""
+    closed by their last Procesados row. An earlier version's resend serves the sale of the row
+    it sends back, found by its name."""
     orders = {queue_id: QueuedOrder(queue_id, id1 or "", own=programs_own(terminal, id1 or ""), owes=owes,
-                                    id2=id2 or "", sold_as=sold_as(resends, rows))
+                                    id2=id2 or "", sold_as=sold_as(resends, rows), resends=resends or 0,
+                                    unlinked=resends is None)
               for queue_id, id1, terminal, owes, id2, resends in queued}
     still_queued = set(orders)
     for row in rows.values():
@@ -484,8 +491,73 @@ def queued_orders(queued, rows):
             state = ("charged" if row.estado == "OK" else
                      "grouped" if row.error.startswith(CLOSED_BY_GROUP) else "cancelled")
             orders[row.idcola] = QueuedOrder(row.idcola, row.id1, state, programs_own(row.terminal, row.id1),
-                                             id2=row.id2, sold_as=sold_as(row.resends, rows))
+                                             id2=row.id2, sold_as=sold_as(row.resends, rows), resends=row.resends,
+                                             unlinked=row.unlinked)
+    booking = booking_calls(calls)
+    for queue_id, order in orders.items():
+        if order.unlinked:
+            sent_back = [row for row, _, _ in rows_sent_back(order, calls, booking, rows, orders)]
+            if sent_back:
+                orders[queue_id] = dataclasses.replace(order, sold_as=sent_back[-1].id1)
     return orders
+
+
+def booking_calls(calls):
+    """The call that booked each Procesados row, by its key."""
+    return {key: call for call in calls for key in call.booked}
+
+
+def sends_of(queue_id, calls):
+    """The queue's charges of the order `queue_id`."""
+    return [call for call in calls if call.operation == QUEUE_CHARGE and call.queue_id == queue_id]
+
+
+def row_sent_back(order, before, rows):
+    """The row the order is the incidents register's resend of: the one its link names, or, for one
+    an earlier version queued (under the row's "ID1/ID2", ID2 empty), the latest that version sent
+    back under that name, a till's as the order is or the program's own, written before `before`
+    (the order's first row); None for an order no resend."""
+    if order.resends:
+        return rows.get(order.resends)
+    if not order.unlinked or order.id2:
+        return None
+    named = [row for key, row in rows.items()
+             if key < before and row.unlinked and row.estado == "REENVIADO" and
+             (row.id1 + ("/" + row.id2 if row.id2 else "")).casefold() == order.id1.casefold() and
+             programs_own(row.terminal, row.id1) == order.own]
+    return named[-1] if named else None
+
+
+def rows_sent_back(order, calls, booking, rows, orders):
+    """The rows the incidents register sent back for the order's sale before it, latest first: for
+    its resend of a row, that row, then, when that row's order was itself a resend, the row it sent
+    back, and so on; each with the queue order its row served (0 for a cashier's operation's row)
+    and the call that booked it."""
+    seen = set()
+    while order is not None and order.queue_id not in seen:
+        seen.add(order.queue_id)
+        first = min([key for call in sends_of(order.queue_id, calls) for key in call.booked] +
+                    [key for key, row in rows.items() if row.idcola == order.queue_id], default=float("inf"))
+        row = row_sent_back(order, first, rows)
+        if row is None:
+            return
+        call = booking.get(row.key)
+        served = row.idcola or (call.queue_id if call is not None and call.operation == QUEUE_CHARGE else 0)
+        yield row, served, call
+        order = orders.get(served) if served else None
+
+
+def moved_before(order, calls, pairs, rows, orders):
+    """What the ledger moved for an order's sale before the order: for the incidents register's
+    resend of a row, what the sends of that row's order moved (or, for a cashier's operation's row,
+    its call), followed link by link; 0 for an order no resend."""
+    moved = 0
+    for _, served, call in rows_sent_back(order, calls, booking_calls(calls), rows, orders):
+        if served:
+            moved += sum(pairs[send.id].net for send in sends_of(served, calls) if send.id in pairs)
+        elif call is not None and call.id in pairs:
+            moved += pairs[call.id].net
+    return moved
 
 
 def cancels(rows, orders):
@@ -661,14 +733,17 @@ def check_carriers(calls, pairs, rows, orders, audit):
 def check_cancelled_orders(calls, pairs, rows, orders, cancelled, audit):
     """What an order's sends took of its customer (their lines' net) before it was cancelled is
     owed back to them, carried by the order of the program's own its cancel names, as change a
-    cashier's operation owes is; a refund's payout is not (its customer owes it). An order a
-    grouped charge served took its share of the group's line, which the sales' check follows."""
+    cashier's operation owes is, with, for the incidents register's resend of a row, what was
+    taken before it for the sale or the operation it serves (moved_before); a refund's payout is
+    not (its customer owes it). An order a grouped charge served took its share of the group's
+    line, which the sales' check follows."""
     grouped = {queue_id for call in calls if call.operation == GROUPED_CHARGE for queue_id in call.orders()}
     for queue_id, cancel in sorted(cancelled.items()):
         if queue_id in grouped:
             continue
-        sends = [call for call in calls if call.operation == QUEUE_CHARGE and call.queue_id == queue_id]
-        kept = sum(pairs[call.id].net for call in sends if call.id in pairs)
+        sends = sends_of(queue_id, calls)
+        kept = (sum(pairs[call.id].net for call in sends if call.id in pairs) +
+                moved_before(orders[queue_id], calls, pairs, rows, orders))
         carrier = orders.get(cancel.carries)
         # An earlier version cancelled such an order keeping what it took and sent a row of it back,
         # whose resend charged what was left: the sales' check follows that money to the sale.
@@ -1106,7 +1181,7 @@ def audit(database_path, ledger_path, orders=None, out_of_band=None, machine_mov
     lines = read_ledger(ledger_path)
     pairs, result.problems = pair_calls(calls, lines)
     awaiting = check_bookings(calls, pairs, rows, result)
-    queue = queued_orders(queued, rows)
+    queue = queued_orders(queued, rows, calls)
     cancelled = cancels(rows, queue)
     if orders is not None:
         amounts = {id1.casefold(): (id1, amount) for id1, amount in orders.items()}

@@ -373,6 +373,52 @@ class ReconciliationTest(unittest.TestCase):
               "cobros -3750, abonos 0, ingresos -2000, pagos 0"], []),
         ])
 
+    def test_a_resend_cancelled_owes_back_what_the_rows_it_sends_back_took(self):
+        # An earlier version cancelled T1 of 12.50 keeping the 10.00 its jam took, and sent the jam
+        # back: its resend of the 2.50 left, queued as order 2 under "T1/A17" with no link (its rows
+        # none either), is cancelled here.
+        earlier = [call(1, amount=1250, ok=0, paid_in=1000, booked="1")]
+        earlier_ledger = [line(1, 1250, 1000, ok=0, code=12)]
+
+        def earlier_rows(carrier=3):
+            return [row(1, 1000, estado="REENVIADO", idcola=0, sale=1250, id2="A17", resends=None),
+                    row(2, estado="CANCEL", idcola=1, error="Cobro Anulado", sale=250, id2="A17", resends=None),
+                    row(3, estado="CANCEL", id1="T1/A17", idcola=2, error="Cobro Anulado", sale=250, carries=carrier,
+                        resends=None)]
+
+        # A manual charge of 12.50 that jammed once 10.00 went in, its jam sent back: the rest, order
+        # 1 of 2.50, linked to the jam, is cancelled.
+        manual = [call(1, "COBRO_MANUAL", queue=0, ok=0, paid_in=1000, booked="1")]
+        manual_ledger = [line(1, 1250, 1000, ok=0, code=12)]
+
+        def manual_rows(carrier=2):
+            return [row(1, 1000, estado="REENVIADO", id1="COBRO_MANUAL", terminal="QZ", sale=1250),
+                    row(2, estado="CANCEL", id1="COBRO_MANUAL", terminal="QZ", idcola=1, error="Cobro Anulado",
+                        sale=250, carries=carrier, resends=1)]
+
+        def carrier_queued(queue_id, ticket, credit):
+            return {"queued": [queue_row(queue_id, "COBRO_ANULADO", 0, "QZ", credit=credit, id2=ticket)]}
+
+        sold = {"orders": {"T1": 1250}}
+        self.check([
+            ("that version's resend: all the sale took carried", earlier, earlier_rows(), earlier_ledger,
+             {**sold, **carrier_queued(3, "T1/A17", 1000)}, [], []),
+            ("that version's resend: the sale's money kept, no order paying it back", earlier, earlier_rows(carrier=0),
+             earlier_ledger, sold,
+             ["T1 is cancelled, but the machine keeps 1000 its customer paid for it",
+              "order 2 was cancelled keeping 1000 its customer paid, which no order pays back"], []),
+            ("that version's resend: only part of what the sale took carried", earlier, earlier_rows(),
+             earlier_ledger, {**sold, **carrier_queued(3, "T1/A17", 400)},
+             ["T1 is cancelled, but the machine keeps 600 its customer paid for it",
+              "the queue holds 400 to pay out of the change order 2's cancel owes (1000), carried by order 3, "
+              "of which the machine paid out 0"], []),
+            ("a manual charge's rest: all the charge took carried", manual, manual_rows(), manual_ledger,
+             carrier_queued(2, "COBRO_MANUAL", 1000), [], []),
+            ("a manual charge's rest: the charge's money kept, no order paying it back", manual,
+             manual_rows(carrier=0), manual_ledger, {},
+             ["order 1 was cancelled keeping 1000 its customer paid, which no order pays back"], []),
+        ])
+
     def test_the_open_periods_balance_is_what_the_machine_moved_since_the_last_closing(self):
         kept = [call(1, ok=0, paid_in=500, paid_out=200, booked="1"), call(2, amount=950, paid_in=950, booked="2")]
         kept_rows = [row(1, 500, 200, "CANCEL", error="Cobro cancelado"), row(2, 950, idcola=1)]
