@@ -309,11 +309,11 @@ class WindowsOverTheMainWindowTest : public MainWindowTest {
     ASSERT_TRUE(modTessivane::settlementPending());
   }
 
-  /// Waits, with the window's loops running, until the settlement is over: a while, beside
-  /// the windows' patience.
+  /// Waits, with the window's loops running, until the settlement is over (a hang's deadline,
+  /// which the windows' patience outlasts).
   bool settled() { return runUntil([] { return !modTessivane::settlementPending(); }, kSettlementBound); }
 
-  static constexpr int kSettlementBound = 30000;
+  static constexpr int kSettlementBound = kWaitMilliseconds;
 
  private:
   monitor::CashBoxLauncher cashBox_;
