@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -1574,16 +1575,19 @@ class Till {
   Till(int port, MainWindowTest& test) : Till(port) { test.runFor(200); }
   ~Till() { ::close(socket_); }
 
+  // The reply, which the server writes in one piece; empty when the server closed the
+  // connection instead of answering.
   std::string ask(MainWindowTest& test, const std::string& request) {
     ::send(socket_, request.data(), request.size(), MSG_NOSIGNAL);
     std::string reply;
-    for (int wait = 0; wait < 40 && reply.empty(); ++wait) {
-      test.runFor(50);
-      wxTheApp->ProcessPendingEvents();
+    bool closed = false;
+    test.runUntil([&] {
       char buffer[256];
       const ssize_t got = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
       if (got > 0) reply.assign(buffer, static_cast<std::size_t>(got));
-    }
+      closed = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+      return !reply.empty() || closed;
+    });
     return reply;
   }
 
@@ -1702,9 +1706,9 @@ TEST_F(MainWindowSettingsTest, AReloadTakesDownATipWhoseCellNowHoldsAnotherOrder
   ASSERT_EQ(ask(till, "C|NUEVO|500"), "OK|Added");
   ASSERT_TRUE(runUntil([&] { return window->filasGrid() == 32 && grid.GetFirstFullyVisibleRow() == 0; }))
       << "the grid is loaded again at its top";
-  runFor(300);
   EXPECT_NE(grid.GetGridWindow()->GetToolTipText().utf8_string(), ticket(21));
-  EXPECT_NE(shownTip(), ticket(21)) << "the tip of order 21 stays over another order";
+  // The toolkit takes a shown tip down in a turn of its own loop after the grid unsets it.
+  EXPECT_TRUE(runUntil([&] { return shownTip() != ticket(21); })) << "the tip of order 21 stays over another order";
   const int under = grid.YToRow(grid.CalcUnscrolledPosition(grid.GetGridWindow()->ScreenToClient(wxGetMousePosition())).y);
   ASSERT_NE(under, wxNOT_FOUND);
   runCommand("xdotool mousemove_relative --sync 0 2");  // off the very point the helper moves to
