@@ -404,7 +404,7 @@ TEST_F(WindowsOverTheMainWindowTest, CajaAtTheFirstShowWaitsForTheMachineAloneNo
       event.Skip();
       if (++idleTurnsOfTheBox < kIdleTurnsOfTheBox) event.RequestMore();
     });
-    if (runUntil([&] { return idleTurnsOfTheBox >= kIdleTurnsOfTheBox; }, 60000)) {
+    if (runUntil([&] { return idleTurnsOfTheBox >= kIdleTurnsOfTheBox; })) {
       rowsMeasuredWhileOpen = window->queueTable().measuredRows() - measuredAtTheShow;
     }
     dynamic_cast<frmCaja&>(dialog).boton(boton::kCerrar)->Press();
@@ -416,7 +416,7 @@ TEST_F(WindowsOverTheMainWindowTest, CajaAtTheFirstShowWaitsForTheMachineAloneNo
   EXPECT_EQ(watch->rowsMeasured(), 0) << "rows measured in the machine's waits";
   EXPECT_EQ(rowsMeasuredWhileOpen, 0) << "rows measured in " << kIdleTurnsOfTheBox << " idle turns of the cash box";
   watch.reset();
-  EXPECT_TRUE(runUntil([this] { return window->queueTable().measured(); }, 60000));
+  EXPECT_TRUE(runUntil([this] { return window->queueTable().measured(); }));
 }
 
 namespace {
