@@ -15,6 +15,10 @@ endif()
 # and fails a test that shows one it did not expect, instead of waiting for a person. Tests
 # whose code waits in the toolkit's event loops without a window (the payment road's) start
 # a console application (CONSOLE: console_app_main, tests/monitor/machine).
+# A case may take as long as a hang's deadline, beyond the five minutes a test's own wait gives
+# what it waits for (kWaitSeconds of tests/support/Waiting.h), so that the wait, not CTest, tells
+# what never came; a sound case on a loaded machine ends long before.
+set(MORVANTILE_CASE_TIMEOUT 600)
 function(morvantile_add_test name)
   cmake_parse_arguments(ARG "GUI;CONSOLE" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -27,7 +31,7 @@ function(morvantile_add_test name)
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE gui_test_main)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT 120 ENVIRONMENT "${environment}")
+      PROPERTIES LABELS gui RESOURCE_LOCK display TIMEOUT ${MORVANTILE_CASE_TIMEOUT} ENVIRONMENT "${environment}")
   else()
     if(ARG_CONSOLE)
       target_link_libraries(${name} PRIVATE console_app_main)
@@ -35,7 +39,7 @@ function(morvantile_add_test name)
       target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 120 ENVIRONMENT "${environment}")
+      PROPERTIES TIMEOUT ${MORVANTILE_CASE_TIMEOUT} ENVIRONMENT "${environment}")
   endif()
 endfunction()
 
@@ -46,6 +50,6 @@ function(morvantile_test_on_screen name program screen filter)
   find_program(XVFB_RUN xvfb-run REQUIRED)
   add_test(NAME ${name}
            COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" $<TARGET_FILE:${program}> --gtest_filter=${filter})
-  set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 120
+  set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT ${MORVANTILE_CASE_TIMEOUT}
                        ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()

@@ -24,6 +24,11 @@ QR_OK = (393, 537)                 # QR screen: ACEPTAR
 BOX_FIELD = (455, 280)             # message box: the serial field
 
 
+def read_lines(file):
+    """The lines of a file another process writes; none while it is missing."""
+    return file.read_text().split("\n") if file.exists() else []
+
+
 def port_open(folder):
     port = int((folder / "port").read_text())
     with socket.socket() as probe:
@@ -45,7 +50,9 @@ def mail_the_logs(run):
     wait_for(lambda: run.settled() or click(run.dialog(), BOX_OK), "the message of the send to close")
     envelope = (mail / "envelope-1.txt").read_text().split()
     assert envelope == ["orbanex@morvantile.invalid", "staff-a@morvantile.invalid"], envelope
-    events = (mail / "events").read_text().split("\n")
+    # The double tells of the message once it has written it, so its line may come later.
+    wait_for(lambda: "message" in read_lines(mail / "events"), "the message in the mail server double's events")
+    events = read_lines(mail / "events")
     assert events[:3] == ["connect", "auth ok", "message"], events
     message = (mail / "message-1.eml").read_bytes()
     assert b"filename=Logs_%s_" % SERIAL.encode() in message, message[:2000]

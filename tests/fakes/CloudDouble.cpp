@@ -5,6 +5,7 @@
 
 #include "suite/links/settings/SettingsForTests.h"
 #include "suite/links/settings/SettingsTable.h"
+#include "tests/support/Waiting.h"
 
 CloudDouble::CloudDouble(std::filesystem::path folder, std::string key)
     : key_(std::move(key)), server_("cloud_double.py", std::move(folder), {"--key", key_, "--lifetime", "300"}) {}
@@ -33,8 +34,9 @@ std::vector<CloudDouble::Request> CloudDouble::requests() const {
 void CloudDouble::applyProgramSettings(bool trustCertificate) const {
   overrideSetting(settings::cloudApiUrl, baseUrl());
   overrideSetting(settings::cloudHmacKey, key_);
-  overrideSetting(settings::cloudConnectTimeout, "5000");
-  overrideSetting(settings::cloudTimeout, "10000");
+  const std::string onlyAHang = std::to_string(std::chrono::milliseconds(kWaitSeconds).count());
+  overrideSetting(settings::cloudConnectTimeout, onlyAHang);
+  overrideSetting(settings::cloudTimeout, onlyAHang);
   if (trustCertificate) {
     overrideSetting(settings::cloudCaFile, certificate());
   } else {

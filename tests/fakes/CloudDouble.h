@@ -36,7 +36,8 @@ class CloudDouble {
   std::vector<Request> requests() const;
 
   /// Points the program's cloud settings at this double (trusting its certificate when asked)
-  /// with short time-outs; `clearProgramSettings` undoes it.
+  /// with time-outs only a hang reaches (kWaitSeconds), since the double's TLS can take long on
+  /// a loaded machine; a test of a time-out sets its own. `clearProgramSettings` undoes it.
   void applyProgramSettings(bool trustCertificate = true) const;
   static void clearProgramSettings();
 

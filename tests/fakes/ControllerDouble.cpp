@@ -226,9 +226,22 @@ std::vector<std::string> ControllerDouble::frames() const {
   return frames_;
 }
 
-bool ControllerDouble::waitForFrames(std::size_t count, std::chrono::milliseconds timeout) const {
+bool ControllerDouble::waitForFrames(std::size_t count) const {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, timeout, [&] { return frames_.size() >= count; });
+  return changed_.wait_for(lock, kWaitSeconds, [&] { return frames_.size() >= count; });
+}
+
+bool ControllerDouble::waitForFrame(const std::string& frame) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, kWaitSeconds,
+                           [&] { return std::find(frames_.begin(), frames_.end(), frame) != frames_.end(); });
+}
+
+// A conversation is counted as accepted before it starts and as ended once its last frame is
+// recorded, so equal counts leave no frame on its way.
+bool ControllerDouble::waitForConnectionsToEnd() const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, kWaitSeconds, [&] { return connectionsEnded_ == server_.connectionsAccepted(); });
 }
 
 int ControllerDouble::connectionsAccepted() const { return server_.connectionsAccepted(); }
@@ -258,6 +271,11 @@ void ControllerDouble::converse(int socket) {
     if (!handleFrame(session, *text)) break;
   }
   restart();
+  {
+    std::lock_guard lock(mutex_);
+    ++connectionsEnded_;
+  }
+  changed_.notify_all();
 }
 
 void ControllerDouble::restart() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/fakes/LoopbackServer.h"
+#include "tests/support/Waiting.h"
 
 // A machine's controller on loopback, for tests, benchmarks and `scripts/run`. It speaks the
 // controller's protocol with framing code of its own (not Orbanex's), so a fault in Orbanex's
@@ -135,13 +136,18 @@ class ControllerDouble {
   std::uint16_t port() const { return server_.port(); }
   /// Adds a reaction; the first one that matches a frame is used.
   void script(Reaction reaction);
-  /// Every frame received so far, without '$' and '#', over all connections.
+  /// Every frame received so far, without '$' and '#', over all connections. A frame the sender
+  /// awaits no reply to (the restart) may come after the sender has moved on: wait for it first.
   std::vector<std::string> frames() const;
-  /// How long a test waits for frames that should come: only a bound on a test whose frames never
-  /// come, as a loaded machine can take seconds to send them.
-  static constexpr std::chrono::seconds kFrameWait{30};
-  /// Waits until at least `count` frames have come; false on time-out.
-  bool waitForFrames(std::size_t count, std::chrono::milliseconds timeout = kFrameWait) const;
+  /// Waits until at least `count` frames have come; false only when none comes before a hang's
+  /// deadline.
+  bool waitForFrames(std::size_t count) const;
+  /// Waits until the frame has come (on any connection, at any time before); false only on a
+  /// hang.
+  bool waitForFrame(const std::string& frame) const;
+  /// Waits until every connection accepted so far has ended, so that frames() holds everything
+  /// sent on them: what a test finds missing then was never sent. False only on a hang.
+  bool waitForConnectionsToEnd() const;
   int connectionsAccepted() const;
   /// The machine as the commands have left it.
   DoubleMachine machine() const;
@@ -180,6 +186,7 @@ class ControllerDouble {
   std::mt19937 challenges_{1};
   std::vector<Reaction> reactions_;
   std::vector<std::string> frames_;
+  int connectionsEnded_ = 0;
   std::string stray_;
   std::function<void(const std::string&)> observer_;
 

@@ -5,17 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
-namespace {
-
-constexpr auto kStartTimeout = std::chrono::seconds(20);
-
-}  // namespace
+#include "tests/support/Waiting.h"
 
 std::string wholeFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -40,19 +34,16 @@ PythonServer::PythonServer(const std::string& script, std::filesystem::path fold
     execv(MORVANTILE_PYTHON, argv.data());
     _exit(127);
   }
-  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-  while (child_ > 0 && std::chrono::steady_clock::now() < deadline) {
-    const std::string port = wholeFile(folder_ / "port");
-    if (!port.empty()) {
+  // However slowly python starts (and makes its certificate) on a loaded machine.
+  waitUntil([&] {
+    if (child_ <= 0) return true;
+    if (const std::string port = wholeFile(folder_ / "port"); !port.empty()) {
       port_ = std::atoi(port.c_str());
-      return;
+      return true;
     }
-    if (waitpid(child_, nullptr, WNOHANG) == child_) {
-      child_ = -1;
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+    if (waitpid(child_, nullptr, WNOHANG) == child_) child_ = -1;
+    return child_ <= 0;
+  });
 }
 
 PythonServer::~PythonServer() {

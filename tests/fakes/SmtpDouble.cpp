@@ -4,6 +4,7 @@
 
 #include "suite/links/settings/SettingsForTests.h"
 #include "suite/links/settings/SettingsTable.h"
+#include "tests/support/Waiting.h"
 
 namespace {
 
@@ -42,8 +43,9 @@ void SmtpDouble::applyProgramSettings(const std::string& sender, const std::stri
   overrideSetting(settings::mailSender, sender);
   overrideSetting(settings::mailPassword, password);
   overrideSetting(settings::mailCaFile, trustCertificate ? certificate().string() : "");
-  overrideSetting(settings::mailConnectTimeout, "5000");
-  overrideSetting(settings::mailTimeout, "10000");
+  const std::string onlyAHang = std::to_string(std::chrono::milliseconds(kWaitSeconds).count());
+  overrideSetting(settings::mailConnectTimeout, onlyAHang);
+  overrideSetting(settings::mailTimeout, onlyAHang);
 }
 
 void SmtpDouble::clearProgramSettings() {

@@ -30,7 +30,9 @@ class SmtpDouble {
   std::filesystem::path certificate() const { return server_.folder() / "cert.pem"; }
 
   /// Points the program's mail settings at this double, logging in with the given sender
-  /// and password, with short time-outs; trusting its certificate unless told not to.
+  /// and password, with time-outs only a hang reaches (kWaitSeconds), since the double's TLS can
+  /// take long on a loaded machine (a test of a time-out sets its own); trusting its certificate
+  /// unless told not to.
   void applyProgramSettings(const std::string& sender, const std::string& password, bool trustCertificate = true) const;
   static void clearProgramSettings();
 

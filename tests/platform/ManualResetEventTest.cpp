@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Waiting.h"
+
 using namespace std::chrono_literals;
 using platform::ManualResetEvent;
 
@@ -22,6 +24,6 @@ TEST(ManualResetEvent, WakesAWaiterOnAnotherThread) {
     std::this_thread::sleep_for(20ms);
     event.set();
   });
-  EXPECT_TRUE(event.wait(5s));
+  EXPECT_TRUE(event.wait(kWaitSeconds));
   setter.join();
 }

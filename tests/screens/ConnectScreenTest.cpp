@@ -11,8 +11,6 @@
 #include "suite/screens/pnlPrincipal.h"
 #include "tests/screens/ScreenFixture.h"
 
-using namespace std::chrono_literals;
-
 namespace {
 
 std::string utf8(const wxString& text) { return std::string(text.utf8_str()); }
@@ -76,6 +74,7 @@ TEST_F(ConnectScreenTest, AnAdoptedGatewayIsWrittenBackWithCommand83AtDisconnect
   EXPECT_EQ(framesStartingWith("83"),
             std::vector<std::string>{"83|MORVANTILE|1|127.0.0.1|10.0.0.1|255.255.255.0|8.8.8.8|8.8.4.4|8001|8002|1234567|7"});
   EXPECT_EQ(controller->machine().network[3], "10.0.0.1");
+  ASSERT_TRUE(controller->waitForConnectionsToEnd());
   EXPECT_TRUE(framesStartingWith("1|1").empty()) << "no restart for a gateway alone";
   EXPECT_EQ(shownScreen(), kStart);
   EXPECT_EQ(window->previousScreen, kMainMenu);
@@ -93,9 +92,8 @@ TEST_F(ConnectScreenTest, TheRestartFrameIsSentExactlyWhenBothFlagsAreSet) {
     std::vector<MessageBoxAnswer> answers;
     if (settingsWritten) answers.push_back(MessageBoxAnswer::Ok());
     ScriptedMessageBoxes boxes(answers);
-    const std::size_t framesBefore = controller->frames().size();
     disconnectFromMainMenu();
-    controller->waitForFrames(framesBefore + 1, settingsWritten ? fakes::ControllerDouble::kFrameWait : 100ms);
+    ASSERT_TRUE(controller->waitForConnectionsToEnd()) << "every frame of the connection has come";
     EXPECT_EQ(framesStartingWith("1|1").size(), settingsWritten ? 1u : 0u) << settingsWritten;
     if (settingsWritten) {
       ASSERT_EQ(boxes.seen().size(), 1u);

@@ -233,6 +233,7 @@ TEST_F(ConnectSequenceTest, OldFirmwareTellsItsMessageLeadsToTheStartScreenAndWr
     EXPECT_FALSE(machineState.networkDirty);
     EXPECT_FALSE(machineState.restartPending);
   }
+  ASSERT_TRUE(controller->waitForConnectionsToEnd());
   EXPECT_TRUE(framesStartingWith("40").empty());
   EXPECT_TRUE(framesStartingWith("83").empty()) << "the adopted gateway is not written to a refused controller";
   EXPECT_TRUE(framesStartingWith("1|1").empty()) << "nor is it restarted";
@@ -308,6 +309,7 @@ TEST_F(ConnectSequenceTest, WhatAnEarlierConnectionLeftPendingNeverReachesANewMa
   EXPECT_FALSE(connectTyped(prompts));
   ASSERT_EQ(prompts.told.size(), 1u) << "the failure, and no restart notice";
   EXPECT_EQ(prompts.told[0].text, "0: Sin tabla");
+  ASSERT_TRUE(controller->waitForConnectionsToEnd());
   EXPECT_TRUE(framesStartingWith("83").empty());
   EXPECT_TRUE(framesStartingWith("1|1").empty());
   EXPECT_FALSE(machineState.connected);

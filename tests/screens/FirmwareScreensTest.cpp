@@ -18,8 +18,6 @@
 #include "tests/fakes/FirmwareServerDouble.h"
 #include "tests/screens/ScreenFixture.h"
 
-using namespace std::chrono_literals;
-
 namespace {
 
 constexpr int kMainMenu = static_cast<int>(ScreenId::Principal);
@@ -202,7 +200,6 @@ TEST_F(FirmwareScreensTest, ActualizarDownloadsTheImageAndTheControllerReceivesI
   ASSERT_TRUE(barShown());
   ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait(),
                               MessageBoxAnswer::Ok()});
-  boxes.setPatience(30s);
   sendClick(mainMenu()->UpdateButton());
   ASSERT_EQ(boxes.seen().size(), 4u);
   EXPECT_EQ(boxes.seen()[0].mode, MessageBoxMode::Progress) << "the download";
@@ -220,6 +217,7 @@ TEST_F(FirmwareScreensTest, ActualizarDownloadsTheImageAndTheControllerReceivesI
   EXPECT_EQ(readFile(firmwareFolder() / "ndxV2.110.0.bin"), image);
   const std::string installed = (firmwareFolder() / "ndxV2.110.0.bin").string();
   EXPECT_EQ(framesStartingWith("55|"), std::vector<std::string>{"55|" + installed});
+  ASSERT_TRUE(controller->waitForConnectionsToEnd());
   const std::vector<std::string> frames = controller->frames();
   EXPECT_EQ(std::count(frames.begin(), frames.end(), "1|1"), 0)
       << "no restart is asked of a controller that restarts by itself";
@@ -464,6 +462,7 @@ TEST_F(FirmwareScreensTest, AnInstallationEndsTheConnectionWithoutWritingToOrRes
 
   ASSERT_EQ(installFile(image).size(), 4u) << "the installation's notice alone, no restart notice";
   EXPECT_EQ(controller->machine().firmwareImage, readFile(image));
+  ASSERT_TRUE(controller->waitForConnectionsToEnd());
   EXPECT_TRUE(framesStartingWith("83|").empty());
   const std::vector<std::string> frames = controller->frames();
   EXPECT_EQ(std::count(frames.begin(), frames.end(), "1|1"), 0);

@@ -160,6 +160,7 @@ TEST_F(NetworkScreenTest, ASaveSendsTheValuesAfterTheSeedWarningThenRestartsTheM
             "La configuración de red se ha guardado correctamente.\nEl Morvantile se va a reiniciar para aplicar los "
             "cambios.");
   EXPECT_EQ(framesStartingWith("83|"), std::vector<std::string>{kSavedFrame});
+  ASSERT_TRUE(controller->waitForFrame("1|1")) << "the restart awaits no reply, so it may come after the click";
   const std::vector<std::string> frames = controller->frames();
   ASSERT_FALSE(frames.empty());
   EXPECT_EQ(frames.back(), "1|1") << "the restart follows the save";

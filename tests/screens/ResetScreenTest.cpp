@@ -114,6 +114,7 @@ TEST_F(ResetScreenTest, ANetworkResetLeavesNothingPendingAndClosesTheLink) {
     machineState.networkDirty = machineState.restartPending = machineState.settingsChanged = true;
     choose({resetScreen()->NetworkOption()});
     EXPECT_EQ(accept().size(), 1u) << "the question only: no restart notice";
+    ASSERT_TRUE(controller->waitForConnectionsToEnd());
     EXPECT_TRUE(framesStartingWith("83|").empty());
     EXPECT_TRUE(framesStartingWith("1|1").empty());
     EXPECT_EQ(controller->machine().network, machine.factoryNetwork);

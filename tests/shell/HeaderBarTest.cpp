@@ -70,7 +70,7 @@ TEST_F(HeaderBarTest, ClosingWhileConnectedEndsTheConnectionFirst) {
   sendClick(bar()->CloseButton());
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen()[0].title, "REINICIO MORVANTILE");
-  EXPECT_TRUE(controller->waitForFrames(4));
+  ASSERT_TRUE(controller->waitForFrame("1|1"));
   EXPECT_EQ(controller->frames().back(), "1|1");
   EXPECT_FALSE(machineState.connected);
   EXPECT_TRUE(closed());

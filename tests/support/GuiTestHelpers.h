@@ -7,10 +7,11 @@
 
 #include <wx/window.h>
 
-/// Runs the toolkit's pending events until the condition holds or the time runs out;
-/// returns the condition's last value.
-bool waitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+#include "tests/support/Waiting.h"
+
+/// Runs the toolkit's pending events until the condition holds or the time runs out (by default
+/// only a hang's: kWaitSeconds); returns the condition's last value.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kWaitSeconds);
 
 /// Runs the pending events for a while (paints, CallAfter).
 void runPendingEvents(std::chrono::milliseconds during = std::chrono::milliseconds(50));

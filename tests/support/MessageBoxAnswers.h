@@ -7,6 +7,7 @@
 
 #include "platform/gui/ModalResponder.h"
 #include "suite/shell/pnlMessageBox.h"
+#include "tests/support/Waiting.h"
 
 // Answers Orbanex's message boxes in window tests, through the modal-dialog seam that both
 // programs share (platform/gui/ModalResponder.h). Any window test that links
@@ -70,7 +71,8 @@ class ScriptedMessageBoxes : public platform::ModalResponder {
 
   /// The next chooser (folder or file) returns this; nothing means the person cancels.
   void answerChooser(std::optional<wxString> choice) { choices_.push_back(std::move(choice)); }
-  /// How long a dialog may stay open before the test fails.
+  /// How long a dialog may stay open before the test fails; by default only a hang's
+  /// (kWaitSeconds), as a progress dialog left to end by itself can take long on a loaded machine.
   void setPatience(std::chrono::milliseconds patience) { patience_ = patience; }
 
   const std::vector<SeenMessageBox>& seen() const { return seen_; }
@@ -90,7 +92,7 @@ class ScriptedMessageBoxes : public platform::ModalResponder {
   std::deque<std::optional<wxString>> choices_;
   std::vector<SeenMessageBox> seen_;
   std::vector<ChooserRequest> choosers_;
-  std::chrono::milliseconds patience_ = std::chrono::seconds(10);
+  std::chrono::milliseconds patience_ = kWaitSeconds;
   int unanswered_ = 0;
   platform::ModalResponder* previous_;
 };

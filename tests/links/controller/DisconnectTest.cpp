@@ -62,7 +62,7 @@ TEST_F(DisconnectTest, RestartsOnlyWhenARestartIsPendingAndSettingsWereWritten) 
 
     const bool restart = row.restartPending && row.settingsChanged;
     EXPECT_EQ(notices, restart ? 1 : 0) << name;
-    controller->waitForFrames(restart ? 4 : 3);
+    ASSERT_TRUE(controller->waitForConnectionsToEnd()) << name << ": every frame of the connection has come";
     EXPECT_EQ(received("1|1"), restart) << name;
     EXPECT_TRUE(std::find(framesAtNotice.begin(), framesAtNotice.end(), "1|1") == framesAtNotice.end())
         << name << ": the notice comes before the restart";

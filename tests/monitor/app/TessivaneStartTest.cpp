@@ -23,6 +23,7 @@
 #include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
 #include "tests/support/UnprivilegedRun.h"
+#include "tests/support/Waiting.h"
 
 extern char** environ;
 
@@ -84,18 +85,6 @@ class RunningProgram {
   bool started_ = false;
   std::optional<int> status_;
 };
-
-// Asks the condition again and again for at most `deadline`, which only tells a hang from a slow
-// start: the program runs under the sanitizers, beside the whole suite.
-bool waitUntil(const std::function<bool()>& condition,
-               std::chrono::steady_clock::duration deadline = std::chrono::seconds(30)) {
-  const auto givenUp = std::chrono::steady_clock::now() + deadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= givenUp) return condition();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
 
 class TessivaneStartTest : public FoundationTest {
  protected:

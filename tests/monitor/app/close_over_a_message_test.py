@@ -12,9 +12,8 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from running_monitor import BARCODE, MonitorTest, main, xdotool  # noqa: E402
+from running_monitor import BARCODE, WAIT_SECONDS, MonitorTest, main, xdotool  # noqa: E402
 
-ANSWERS_SECONDS = 120
 # The settings button, the footer's rightmost, from the main window's bottom-right corner.
 SETTINGS_BUTTON_FROM_RIGHT = (56, 40)
 
@@ -34,7 +33,7 @@ class CloseOverAMessageTest(MonitorTest):
         program ends: each box and question as it comes, the last one first. How many windows
         were answered."""
         answered = set()
-        deadline = time.monotonic() + ANSWERS_SECONDS
+        deadline = time.monotonic() + WAIT_SECONDS
         while self.monitor.alive():
             if time.monotonic() > deadline:
                 self.fail("the program still runs, showing %s" % self.monitor.windows())

@@ -17,7 +17,7 @@ from road import WAIT_SECONDS, Till  # noqa: E402
 BUSY_TIMEOUT = 1.0
 # A till the program kept waiting for the lock's end shows as never answered, however slowly a
 # loaded machine runs.
-NO_ANSWER_SECONDS = 60
+NO_ANSWER_SECONDS = WAIT_SECONDS
 
 
 class DatabaseLockTest(MonitorTest):

@@ -1,10 +1,9 @@
 #include "tests/monitor/foundation/DatabaseLockHolder.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/support/TestFolders.h"
+#include "tests/support/Waiting.h"
 
 namespace fs = std::filesystem;
 
@@ -22,12 +21,8 @@ DatabaseLockHolder::DatabaseLockHolder(const fs::path& database, const fs::path&
                  scratch.string())
                     .c_str(),
                 "w");
-  // The lock is held once the holder says so, however slowly python starts on a loaded machine;
-  // the bound only ends a test whose holder never gets it.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!fs::exists(scratch) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  // The lock is held once the holder says so, however slowly python starts on a loaded machine.
+  waitUntil([&] { return fs::exists(scratch); });
 }
 
 void DatabaseLockHolder::release() {

@@ -14,12 +14,13 @@
 
 #include "tests/fakes/FakeMachineObject.h"
 #include "tests/monitor/foundation/FoundationFixture.h"
+#include "tests/support/Waiting.h"
 
 namespace {
 
-// Long enough for any loaded machine: a held charge that is never let go means the caller's
-// events did not run while it waited.
-constexpr auto kHeldAtMost = std::chrono::seconds(60);
+// A hang's deadline: a held charge that is never let go means the caller's events did not run
+// while it waited.
+constexpr auto kHeldAtMost = kWaitSeconds;
 
 // A client whose charge, once `held`, runs until the caller's side lets it go, and can fail by
 // raising, watched from the caller's side.

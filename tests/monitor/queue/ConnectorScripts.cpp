@@ -7,31 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <thread>
 
 #include <wx/utils.h>
 
+#include "tests/support/Waiting.h"
+
 extern char** environ;
-
-namespace {
-
-// Polls `condition` until it holds; false when it never does within a minute. What is waited
-// for (a script's start) is slow only on a loaded machine, so the bound is there to end a test
-// whose process never comes, not to time it.
-bool waitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-}  // namespace
 
 ConnectorScripts::ConnectorScripts(std::filesystem::path folder) : folder_(std::move(folder)) {
   std::filesystem::create_directories(folder_);

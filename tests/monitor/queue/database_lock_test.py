@@ -9,13 +9,13 @@ import time
 import unittest
 
 from order_server_test import RoadTest
-from road import Till, program_from_arguments
+from road import WAIT_SECONDS, Till, program_from_arguments
 
 # How long a request waits for another program's lock before it is refused.
 BUSY_TIMEOUT = 1.0
 # The lock is held until every reply is in or this long has passed: a till the server kept
 # waiting for the lock's end shows as never answered, however slowly a loaded machine runs.
-NO_ANSWER_SECONDS = 60
+NO_ANSWER_SECONDS = WAIT_SECONDS
 LOCKED_LINE = "database is locked"
 
 
@@ -25,7 +25,7 @@ class Lock:
     its read lock, as a backup does."""
 
     def __init__(self, path, kind):
-        self.connection = sqlite3.connect(path, timeout=10, isolation_level=None)
+        self.connection = sqlite3.connect(path, timeout=WAIT_SECONDS, isolation_level=None)
         if kind == "write":
             self.connection.execute("BEGIN EXCLUSIVE")
         else:

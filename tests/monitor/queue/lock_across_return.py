@@ -15,8 +15,11 @@ import sys
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
+from waiting import WAIT_SECONDS  # noqa: E402
+
+# Quick, so that the lock is taken while the call is under way where no GO holds the call.
 POLL_SECONDS = 0.005
-WAIT_SECONDS = 120
 
 
 def ledger_lines(path):

@@ -15,6 +15,7 @@
 #include "platform/Cp1252.h"
 #include "platform/gui/ModalResponder.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/Waiting.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ GtkFileChooser* shownChooser() {
 
 // A person's hand on the chooser once it shows: it selects every file of the folder, as
 // Control+A in the list does, and presses Open once the chooser holds the files it should; a
-// chooser that never holds them is cancelled after a while, so the test fails rather than hangs.
+// chooser that never holds them is cancelled at a hang's deadline, so the test fails rather than hangs.
 class ChooserHand : public wxTimer {
  public:
   explicit ChooserHand(std::set<std::string> files) : files_(std::move(files)) { Start(50); }
@@ -71,7 +72,7 @@ class ChooserHand : public wxTimer {
       gtk_tree_selection_select_all(gtk_tree_view_get_selection(list));
     }
     const bool held = chosenNames(chooser) == files_;
-    if (held || std::chrono::steady_clock::now() - since_ > std::chrono::seconds(30)) {
+    if (held || std::chrono::steady_clock::now() - since_ > kWaitSeconds) {
       Stop();
       gtk_dialog_response(GTK_DIALOG(chooser), held ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
     }

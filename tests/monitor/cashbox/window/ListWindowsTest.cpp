@@ -368,11 +368,13 @@ TEST_F(ListWindowsTest, ARefillTakesDownATipWhoseCellChanged) {
   {
     ScriptedDialogs dialogs({DialogAnswer::Button(kYes)});
     click(grid, 1, 0);
-    runPendingEvents(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitFor([&] { return dialogs.waiting() == 0; })) << "the discard's question";
   }
   ASSERT_EQ(grid.GetNumberRows(), 1);
   EXPECT_TRUE(grid.GetGridWindow()->GetToolTipText().empty());
-  EXPECT_EQ(shownTip(), "") << "the tip of the incident that moved up stays over the empty row";
+  // The toolkit takes a shown tip down in a turn of its own loop after the grid unsets it.
+  EXPECT_TRUE(waitFor([] { return shownTip().empty(); }))
+      << "the tip of the incident that moved up stays over the empty row: " << shownTip();
   listado.Hide();
 }
 

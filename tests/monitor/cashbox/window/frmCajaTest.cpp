@@ -327,11 +327,11 @@ class WindowsOverTheMainWindowTest : public MainWindowTest {
     return order;
   }
 
-  /// Waits, with the window's loops running, until the settlement is over: a while, beside
-  /// the windows' patience.
+  /// Waits, with the window's loops running, until the settlement is over (a hang's deadline,
+  /// which the windows' patience outlasts).
   bool settled() { return runUntil([] { return !modTessivane::settlementPending(); }, kSettlementBound); }
 
-  static constexpr int kSettlementBound = 30000;
+  static constexpr int kSettlementBound = kWaitMilliseconds;
 
  private:
   monitor::CashBoxLauncher cashBox_;
@@ -486,7 +486,7 @@ TEST_F(WindowsOverTheMainWindowTest, CajaAtTheFirstShowWaitsForTheMachineAloneNo
       event.Skip();
       if (++idleTurnsOfTheBox < kIdleTurnsOfTheBox) event.RequestMore();
     });
-    if (runUntil([&] { return idleTurnsOfTheBox >= kIdleTurnsOfTheBox; }, 60000)) {
+    if (runUntil([&] { return idleTurnsOfTheBox >= kIdleTurnsOfTheBox; })) {
       rowsMeasuredWhileOpen = window->queueTable().measuredRows() - measuredAtTheShow;
     }
     dynamic_cast<frmCaja&>(dialog).boton(boton::kCerrar)->Press();
@@ -498,7 +498,7 @@ TEST_F(WindowsOverTheMainWindowTest, CajaAtTheFirstShowWaitsForTheMachineAloneNo
   EXPECT_EQ(watch->rowsMeasured(), 0) << "rows measured in the machine's waits";
   EXPECT_EQ(rowsMeasuredWhileOpen, 0) << "rows measured in " << kIdleTurnsOfTheBox << " idle turns of the cash box";
   watch.reset();
-  EXPECT_TRUE(runUntil([this] { return window->queueTable().measured(); }, 60000));
+  EXPECT_TRUE(runUntil([this] { return window->queueTable().measured(); }));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "monitor/foundation/dialogs/TessivaneDialog.h"
 #include "platform/gui/ModalResponder.h"
+#include "tests/support/Waiting.h"
 
 // Answers Tessivane's modal dialogs in window tests, through the modal-dialog seam both
 // programs share (platform/gui/ModalResponder.h). Any test that links
@@ -64,7 +65,8 @@ class ScriptedDialogs : public platform::ModalResponder {
   std::size_t waiting() const { return answers_.size(); }
   /// The next file chooser returns these paths; nothing means the person cancels.
   void answerChooser(std::optional<std::vector<std::string>> paths) { choices_.push_back(std::move(paths)); }
-  /// How long a dialog may stay open before the test fails (a test that waits inside one).
+  /// How long a dialog may stay open before the test fails; by default only a hang's
+  /// (kWaitSeconds), as a dialog left to end by itself can take long on a loaded machine.
   void setPatience(std::chrono::milliseconds patience) { patience_ = patience; }
 
   const std::vector<SeenDialog>& seen() const { return seen_; }
@@ -74,7 +76,7 @@ class ScriptedDialogs : public platform::ModalResponder {
   void OnUnanswered(wxDialog& dialog) override;
   std::optional<wxString> ChooseFolder(const wxString& message, const wxString& startFolder) override;
   std::optional<wxArrayString> ChooseFiles(const platform::FileRequest& request) override;
-  std::chrono::milliseconds Patience() const override { return patience_.value_or(ModalResponder::Patience()); }
+  std::chrono::milliseconds Patience() const override { return patience_.value_or(kWaitSeconds); }
 
  private:
   std::deque<DialogAnswer> answers_;

@@ -6,11 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
-#include <thread>
 
 #include "tests/support/TestFolders.h"
+#include "tests/support/Waiting.h"
 
 extern char** environ;
 
@@ -18,15 +16,6 @@ namespace {
 
 constexpr const char* kScheduler = "/usr/sbin/cupsd";
 constexpr const char* kPrinter = "Tessivane";
-
-bool waitFor(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -79,7 +68,7 @@ bool CupsServer::start() {
     failure_ = "cupsd did not start";
     return false;
   }
-  const bool running = waitFor([this] {
+  const bool running = waitUntil([this] {
     return runCommand("lpstat -h '" + socket() + "' -r 2>&1").find("is running") != std::string::npos;
   });
   if (!running) failure_ = "cupsd does not answer: " + readFile(folder_ / "log" / "error_log");
@@ -91,7 +80,7 @@ std::string CupsServer::admin(const std::string& arguments) const {
 }
 
 std::vector<std::filesystem::path> CupsServer::documents(std::size_t count) const {
-  waitFor([&] {
+  waitUntil([&] {
     const std::string completed = runCommand("lpstat -h '" + socket() + "' -W completed -o");
     return static_cast<std::size_t>(std::count(completed.begin(), completed.end(), '\n')) >= count;
   });

@@ -24,8 +24,8 @@ class CupsServer {
   const std::string& failure() const { return failure_; }
   /// Where clients reach it (the value of CUPS_SERVER).
   std::string socket() const;
-  /// The documents of the first `count` jobs, once they have all been completed (fewer when
-  /// they do not complete within half a minute).
+  /// The documents of the first `count` jobs, once they have all been completed (fewer only
+  /// when they never complete: a hang).
   std::vector<std::filesystem::path> documents(std::size_t count) const;
 
  private:

@@ -30,6 +30,7 @@
 #include "tests/monitor/queue/window/MainWindowFixture.h"
 #include "tests/support/GuiTestHelpers.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/Waiting.h"
 
 namespace {
 
@@ -95,10 +96,10 @@ class LateAnswer {
 };
 
 // Answers the message box as a cashier does: once it shows, `meanwhile` runs from the box's loop,
-// and once `ready` holds, the box is on and it stands in front (or it has not come there within a
-// while), the mouse clicks its button through the X server; how the program's windows were stacked
-// then is noted. A click that has not reached the box within a while is given up, and the button
-// pressed.
+// and once `ready` holds, the box is on and it stands in front (or it has not come there by a
+// hang's deadline), the mouse clicks its button through the X server; how the program's windows
+// were stacked then is noted. A click that has not reached the box by a hang's deadline is given
+// up, and the button pressed.
 class ClickOnTheBox {
  public:
   ClickOnTheBox() {
@@ -154,7 +155,7 @@ class ClickOnTheBox {
   }
   wxPoint buttonPoint() const { return box_->boton(1)->GetScreenRect().GetPosition() + wxPoint(10, 10); }
 
-  static constexpr std::chrono::seconds kPatience{2};
+  static constexpr std::chrono::seconds kPatience = kWaitSeconds;
   wxTimer timer_;
   wxWeakRef<frmMensaje> box_;
   std::function<void()> meanwhile_;
@@ -360,7 +361,7 @@ TEST_F(MachineGateWindowTest, AScanInAutoWhoseChargeIsSlowThenACloseDuringItEnds
   field->ChangeValue("0012340012507");
   window->TextIni_Enter();
   EXPECT_EQ(field->GetValue(), "0012340012507") << "kept for the wait";
-  ASSERT_TRUE(runUntil([&] { return !open; }, 15000));
+  ASSERT_TRUE(runUntil([&] { return !open; }));
   window = nullptr;
   EXPECT_TRUE(fieldEmptiedDuringTheCharge);
   EXPECT_TRUE(openAfterTheClose) << "the close waits for the call";
@@ -387,7 +388,7 @@ TEST_F(MachineGateWindowTest, ACloseDuringAChargeWhoseMessageComesAfterItEndsThe
     letTheChargeGo();
   });
   queueOrder(1250, "T1");
-  ASSERT_TRUE(runUntil([&] { return !open; }, 15000));
+  ASSERT_TRUE(runUntil([&] { return !open; }));
   window = nullptr;
   ASSERT_EQ(dialogs.seen().size(), 1u);
   EXPECT_EQ(dialogs.seen()[0].text, "Este ticket ya está en la cola de cobro: 001234");
@@ -479,7 +480,7 @@ TEST_F(MachineGateWindowTest, ABoxStaysAboveTheMainWindowAndTheOrderBeneathItIsC
         return std::chrono::steady_clock::now() - queued > std::chrono::seconds(1);
       })});
   window->avisar("Error en la cola de cobros", "La cola no se puede leer");
-  ASSERT_TRUE(runUntil([&] { return click.done(); }, 20000));
+  ASSERT_TRUE(runUntil([&] { return click.done(); }));
   EXPECT_EQ(mainWindowRestacks.count(), 0) << "the main window never came over the box";
   EXPECT_TRUE(click.inFront());
   EXPECT_EQ(click.beneath(), std::vector<wxWindow*>{window});
@@ -622,7 +623,7 @@ TEST_F(MachineGateWindowTest, TheCloseButtonDuringASlowChargeAsksOnceTheChargeIs
       letTheChargeGo();
     });
     queueOrder(1250, order);
-    ASSERT_TRUE(runUntil([&] { return !dialogs.seen().empty(); }, 15000));
+    ASSERT_TRUE(runUntil([&] { return !dialogs.seen().empty(); }));
     EXPECT_FALSE(askedDuringTheCharge);
     EXPECT_EQ(recordedAtTheQuestion, (Rows{{order, "OK"}}));
     EXPECT_FALSE(callingAtTheQuestion);
@@ -633,7 +634,7 @@ TEST_F(MachineGateWindowTest, TheCloseButtonDuringASlowChargeAsksOnceTheChargeIs
       EXPECT_EQ(dialogs.seen().size(), 1u);
       EXPECT_EQ(rows("SELECT id1 FROM Procesados ORDER BY idQZ"), (Rows{{order}, {"N" + order}}));
     } else {
-      ASSERT_TRUE(runUntil([&] { return !open; }, 5000));
+      ASSERT_TRUE(runUntil([&] { return !open; }));
       window = nullptr;
       EXPECT_EQ(rows("SELECT id1 FROM Cola"), (Rows{{"N" + order}})) << "nothing was charged after the question";
     }
@@ -878,7 +879,7 @@ TEST_F(MachineGateWindowTest, RightAfterTheMaximisingDoubleClickADragDoesNotMove
   const wxPoint maximised = window->GetPosition();
   drag();
   EXPECT_EQ(window->GetPosition(), maximised);
-  ASSERT_TRUE(runUntil([this] { return !window->recienMaximizado(); }, 3000));
+  ASSERT_TRUE(runUntil([this] { return !window->recienMaximizado(); }));
 }
 
 // The last line of defence leaves nothing paused, set or open, and the queue in MANUAL.

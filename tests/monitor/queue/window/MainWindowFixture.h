@@ -13,12 +13,16 @@
 #include "monitor/queue/window/frmTessivane.h"
 #include "tests/monitor/foundation/dialogs/DialogWindowFixture.h"
 #include "tests/monitor/queue/ProgramMachine.h"
+#include "tests/support/Waiting.h"
 
 /// A fresh Tessivane with a settings file, the simulated machine as the program installs it
 /// (on its worker thread, its windows off as the program's wait guard turns them off while a
 /// call waits) and the real message box;
 /// `start()` opens the main window as the program does.
 class MainWindowTest : public DialogWindowTest {
+ public:
+  static constexpr int kWaitMilliseconds = std::chrono::milliseconds(kWaitSeconds).count();
+
  protected:
   MainWindowTest();
   ~MainWindowTest() override;
@@ -31,8 +35,9 @@ class MainWindowTest : public DialogWindowTest {
   /// Lets the window run its timers for a while.
  public:
   void runFor(int milliseconds);
-  /// Lets the window run until `done` holds, at most `milliseconds`; whether it holds.
-  bool runUntil(const std::function<bool()>& done, int milliseconds = 10000);
+  /// Lets the window run until `done` holds, at most `milliseconds` (by default only a hang's:
+  /// kWaitSeconds); whether it holds.
+  bool runUntil(const std::function<bool()>& done, int milliseconds = kWaitMilliseconds);
 
  protected:
   std::int32_t queueOrder(std::int64_t amount, const std::string& id1, bool manual = false,

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -417,7 +418,7 @@ TEST_F(MainWindowTest, ALongQueueShowsAtTheCostOfItsFirstPageAndItsColumnsThenFo
   ASSERT_TRUE(start());
   QueueGridTable& table = window->queueTable();
   EXPECT_LE(table.measuredRows(), window->filasPagina() + 1) << "of " << kOrders;
-  ASSERT_TRUE(runUntil([&] { return table.measured(); }, 60000));
+  ASSERT_TRUE(runUntil([&] { return table.measured(); }));
   window->SetClientSize(1024, 768);
   window->SendSizeEvent();
   runFor(100);
@@ -459,7 +460,7 @@ TEST_F(MainWindowTest, ALongQueuesTextsAreMeasuredOnceForEachShape) {
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
   QueueGridTable& table = window->queueTable();
-  ASSERT_TRUE(runUntil([&] { return table.measured(); }, 60000));
+  ASSERT_TRUE(runUntil([&] { return table.measured(); }));
   EXPECT_LT(table.textsMeasured(), 50) << "for " << kOrders << " orders";
   wxClientDC dc(window->grid().GetGridWindow());
   dc.SetFont(window->grid().GetDefaultCellFont());
@@ -507,14 +508,14 @@ TEST_F(MainWindowTest, AMachineCallsWaitRunsNoneOfTheQueuesMeasuring) {
     measuredAtTheEnd = window->queueTable().measuredRows();
   });
   tick.StartOnce(1);
-  ASSERT_TRUE(runUntil([&] { return answered; }, 60000));
+  ASSERT_TRUE(runUntil([&] { return answered; }));
   ticks.Stop();
   EXPECT_EQ(watch.waits(), 1);
   EXPECT_GE(ticksInTheWait, 3);
   EXPECT_EQ(watch.idleTurns(), 0) << "idle turns of the main window in the wait";
   EXPECT_EQ(watch.rowsMeasured(), 0) << "rows measured in the wait";
   EXPECT_LT(measuredAtTheEnd, kOrders);
-  EXPECT_TRUE(runUntil([this] { return window->queueTable().measured(); }, 60000));
+  EXPECT_TRUE(runUntil([this] { return window->queueTable().measured(); }));
 }
 
 // Charges that change no shown text's size (the counter "5 cobros" down to "1 cobros", every
@@ -622,10 +623,10 @@ TEST_F(MainWindowLockTest, AnotherProgramsLockLeavesTheWindowAnsweringAndTheQueu
     runCommand("xdotool mousemove --sync " + std::to_string(automatic.x + automatic.width / 2) + " " +
                std::to_string(automatic.y + automatic.height / 2) + " click 1");
     window->grid().Refresh();
-    EXPECT_TRUE(runUntil([&] { return mode.mode() == "AUTO" && *painted; }, 5000)) << "while the lock lasts";
+    EXPECT_TRUE(runUntil([&] { return mode.mode() == "AUTO" && *painted; })) << "while the lock lasts";
     EXPECT_EQ(cell(1, 3), "T1");
   }
-  EXPECT_TRUE(runUntil([this] { return rows("SELECT id1, estado FROM Procesados") == Rows{{"T1", "OK"}}; }, 5000));
+  EXPECT_TRUE(runUntil([this] { return rows("SELECT id1, estado FROM Procesados") == Rows{{"T1", "OK"}}; }));
   const std::vector<std::string> log = dayLogLines();
   EXPECT_EQ(std::count(log.begin(), log.end(), "TIMER_COLA_ERROR_5 - database is locked"), 1);
 }
@@ -644,7 +645,7 @@ TEST_F(MainWindowLockTest, AGridReloadThatMeetsALockKeepsItsRowsUntilAPassAfterT
   EXPECT_EQ(window->filasGrid(), 2);
   EXPECT_EQ(cell(1, 3), "T1");
   window->Desbloquear();
-  EXPECT_TRUE(runUntil([this] { return window->filasGrid() == 3; }, 5000));
+  EXPECT_TRUE(runUntil([this] { return window->filasGrid() == 3; }));
   EXPECT_EQ(cell(2, 3), "T2");
 }
 
@@ -1907,16 +1908,19 @@ class Till {
   Till(int port, MainWindowTest& test) : Till(port) { test.runFor(200); }
   ~Till() { ::close(socket_); }
 
+  // The reply, which the server writes in one piece; empty when the server closed the
+  // connection instead of answering.
   std::string ask(MainWindowTest& test, const std::string& request) {
     ::send(socket_, request.data(), request.size(), MSG_NOSIGNAL);
     std::string reply;
-    for (int wait = 0; wait < 40 && reply.empty(); ++wait) {
-      test.runFor(50);
-      wxTheApp->ProcessPendingEvents();
+    bool closed = false;
+    test.runUntil([&] {
       char buffer[256];
       const ssize_t got = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
       if (got > 0) reply.assign(buffer, static_cast<std::size_t>(got));
-    }
+      closed = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+      return !reply.empty() || closed;
+    });
     return reply;
   }
 
@@ -2035,9 +2039,9 @@ TEST_F(MainWindowSettingsTest, AReloadTakesDownATipWhoseCellNowHoldsAnotherOrder
   ASSERT_EQ(ask(till, "C|NUEVO|500"), "OK|Added");
   ASSERT_TRUE(runUntil([&] { return window->filasGrid() == 32 && grid.GetFirstFullyVisibleRow() == 0; }))
       << "the grid is loaded again at its top";
-  runFor(300);
   EXPECT_NE(grid.GetGridWindow()->GetToolTipText().utf8_string(), ticket(21));
-  EXPECT_NE(shownTip(), ticket(21)) << "the tip of order 21 stays over another order";
+  // The toolkit takes a shown tip down in a turn of its own loop after the grid unsets it.
+  EXPECT_TRUE(runUntil([&] { return shownTip() != ticket(21); })) << "the tip of order 21 stays over another order";
   const int under = grid.YToRow(grid.CalcUnscrolledPosition(grid.GetGridWindow()->ScreenToClient(wxGetMousePosition())).y);
   ASSERT_NE(under, wxNOT_FOUND);
   runCommand("xdotool mousemove_relative --sync 0 2");  // off the very point the helper moves to
@@ -2135,7 +2139,7 @@ TEST_F(MainWindowTest, AConnectorLeftByAKilledMonitorIsNotStartedAgainAndEndsWit
   dialogs.then(DialogAnswer::Button(1));  // "¿Desea cerrar Tessivane?"
   const wxWeakRef<frmTessivane> open(window);
   window->controls().get<ZezurEvIveza>("btnW", 1)->Press();
-  ASSERT_TRUE(runUntil([&] { return !open; }, 10000));
+  ASSERT_TRUE(runUntil([&] { return !open; }));
   window = nullptr;
   EXPECT_FALSE(ConnectorScripts::alive(left));
   EXPECT_EQ(scripts.started(name), std::to_string(left) + "\n") << "started once";
