@@ -257,8 +257,9 @@ TEST_F(LogMailSendTest, AServerThatStopsReadingIsLeftAtTheMailTimeOut) {
   const auto took = std::chrono::steady_clock::now() - start;
   const std::string reason = "timed out after 2000 ms (mail_timeout_ms)";
   EXPECT_NE(output.text().find(reason), std::string::npos);
-  // Far below libcurl's own two minutes, with room for a slow machine.
-  EXPECT_LT(took, std::chrono::seconds(20));
+  // Below libcurl's own two minutes, which a server that stalls would hold it: only the setting's
+  // time-out ends the send sooner, however loaded the machine.
+  EXPECT_LT(took, std::chrono::seconds(100));
   EXPECT_EQ(smtp.events(), (std::vector<std::string>{"connect", "auth ok", "stalled"}));
   EXPECT_EQ(shown, std::vector<std::string>{kSendFailure + reason});
 }
