@@ -639,7 +639,12 @@ void frmTessivane::avisar(const std::string& title, const std::string& text) {
 
 void frmTessivane::wakeQueue() {
   if (bloqueada_ || (timerCola_.IsRunning() && timerCola_.GetInterval() == kQueuePassMs)) return;
+  if (queueResting()) ++queueWakes_;
   timerCola_.Start(kQueuePassMs);
+}
+
+bool frmTessivane::queueResting() const {
+  return timerCola_.IsRunning() && timerCola_.GetInterval() == kQueueRestMs;
 }
 
 int frmTessivane::filasGrid() const { return grdQZ_->GetNumberRows() + 1; }

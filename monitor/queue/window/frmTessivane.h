@@ -131,6 +131,10 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   bool recienMaximizado() const { return recienMaximizado_; }
   /// How many times the controls were placed since the window was made.
   int layoutsDone() const { return layoutsDone_; }
+  /// The queue passes once a second, as when it last found nothing to do.
+  bool queueResting() const;
+  /// How many times the resting queue's passes were brought back since the window was made.
+  int queueWakes() const { return queueWakes_; }
   QueueGridTable& queueTable() { return *queueTable_; }
 
  private:
@@ -252,6 +256,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   std::optional<LayoutInputs> laidOutFor_;
   std::optional<monitor::TextShapeWidths> counterWidths_;  // twips, made at the first measure
   int layoutsDone_ = 0;
+  int queueWakes_ = 0;
   monitor::ColumnNeeds columnNeeds_;  // twips each column's heading and texts take
   wxString statusText_;  // the status line's text, unwrapped
   bool statusOrange_ = true;

@@ -542,14 +542,16 @@ TEST_F(MainWindowTest, AChargeLaysTheWindowOutOnlyWhenAShownTextChangesSize) {
 }
 
 // An idle queue rests, passing about once a second; a write to the database file brings the
-// passes back at once: the order is charged well before the resting queue's next pass.
+// passes back at once, without waiting for the resting queue's next pass.
 TEST_F(MainWindowTest, AnOrderWakesTheRestingQueueAtOnce) {
   writeSettings({"MODO=AUTO"});
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
-  runFor(300);
+  ASSERT_TRUE(runUntil([this] { return window->queueResting(); }));
+  const int wakes = window->queueWakes();
   queueOrder(1250, "T1");
-  EXPECT_TRUE(runUntil([this] { return rows("SELECT id1, estado FROM Procesados") == Rows{{"T1", "OK"}}; }, 600));
+  EXPECT_TRUE(runUntil([&] { return window->queueWakes() > wakes; })) << "the write brought the passes back";
+  EXPECT_TRUE(runUntil([this] { return rows("SELECT id1, estado FROM Procesados") == Rows{{"T1", "OK"}}; }));
 }
 
 namespace {
