@@ -2399,7 +2399,7 @@ TEST_P(KeptMoneyTest, WhatTheCallKeptBeyondItIsOwedToldPaidOnceAndEveryClosingEq
   cashBox->cerrar(CashBox::Closing::OptimalLevels);
   EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
 
-  messages.expect("Confirmación de Operación Parcial",
+  messages.expect("Pago del cambio debido",
                   "la máquina pagará al cliente: " + GlobalVars::FormatoImporte(kept.owed), 1);
   processor.EnviarCola(carrier);
   EXPECT_EQ(count("Cola"), 0);
@@ -2542,7 +2542,7 @@ TEST_F(CashPeriodTest, ASaleCancelledOnceTheMachineTookPartOfItPaysThatPartBackO
   EXPECT_EQ(ledgerField(programMachine->ledger().back(), "paidOut"), 500);
   cashBox->cargarMovimientos();
   EXPECT_THAT(cashBox->period().movements,
-              testing::ElementsAre(testing::Field(&PeriodMovement::concepto, "Cambio debido pagado -T1/A17")));
+              testing::ElementsAre(testing::Field(&PeriodMovement::concepto, "Cambio debido pagado -COBRO_ANULADO/T1/A17")));
   EXPECT_EQ(cashBox->period().totals, (PeriodTotals{-500, 0, 0, 0, 0})) << "against the sale's charges";
   EXPECT_EQ(cashBox->period().saldoFinal, -500);
   expectEveryPlaceSaysTheChangeWasPaid({cancel}, "COBRO_ANULADO/T1/A17");
