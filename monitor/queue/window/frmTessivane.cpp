@@ -679,6 +679,9 @@ void frmTessivane::ActualizarFilas() {
   const int kept = std::max(1, std::min(top, grdQZ_->GetNumberRows()));
   grdQZ_->Scroll(0, kept - 1);
   mostrarFilas(kept);
+  // What a send booked of an order still queued ends what the status told of the send before: a
+  // machine error told gives the mode back as the settings have it.
+  ActualizarEstado(true);
 }
 
 bool frmTessivane::leerCola(const std::function<bool(QueueGridTable&, Database&, bool)>& read) {

@@ -1251,8 +1251,11 @@ TEST_P(OrderRowTest, AnOrdersRowFollowsWhatAPassOrTheSettlementBooksOfIt) {
            window->grid().GetCellTextColour(kOrdersBeforeT1, queueGrid::kAmountColumn) == colour;
   })) << cell(kOrdersBeforeT1 + 1, queueGrid::kAmountColumn);
   EXPECT_EQ(window->topRow(), top);
+  // The grid is compared with its whole paint once no box is over it: the box a pass's failure
+  // raised may still be open, or going, while its row already shows what was booked.
+  EXPECT_TRUE(runUntil([&] { return dialogs.waiting() == 0 && stackedWindows() == std::vector<wxWindow*>{window}; }));
+  runPendingEvents();  // what the box's going exposed is painted
   EXPECT_TRUE(showsWhatItsWholePaintShows(window->grid()));
-  EXPECT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
   runFor(200);  // time for a send that should not come
   EXPECT_EQ(mode.mode(), "MANUAL");
   EXPECT_EQ(programMachine.ledger().size(), 1u);
