@@ -4308,7 +4308,7 @@ TEST_P(EarlierResendCancelTest, AllTheCustomerPaidForTheSaleIsOwedBackOnceByOneO
   EXPECT_EQ(closedCharges(), "(" + std::to_string(paid) + ", 0)\n") << "what the customer paid, before the payout";
   EXPECT_EQ(programMachine->reconciliation(databaseFile(), sold), "");
 
-  messages.expect("Confirmación de Operación Parcial", "la máquina pagará al cliente: " + owed, 4);
+  messages.expect("Pago del cambio debido", "la máquina pagará al cliente: " + owed, 4);
   processor.EnviarCola(static_cast<std::int32_t>(highest("idQZ", "Cola")));
   EXPECT_EQ(count("Cola"), 0);
   EXPECT_EQ(stateTold("S|T1"), "CANCEL");
