@@ -2025,6 +2025,18 @@ class Soak:
         self.close_and_end()
         return self.reconciled()
 
+    def print_what_a_diagnosis_needs(self):
+        """The whole day log, the machine's ledger and the program's journal of machine calls: a
+        failure seen once on a busy machine is read from the run's output, its folder being gone."""
+        print("day log:", self.monitor.day_log(), sep="\n")
+        ledger = self.monitor.home / "simulated_machine" / "ledger"
+        print("machine's ledger:", ledger.read_text() if ledger.exists() else "(none)", sep="\n")
+        try:
+            rows = self.monitor.query("SELECT * FROM MachineJournal ORDER BY id")
+        except sqlite3.Error as error:
+            rows = [("journal unread: %s" % error,)]
+        print("journal:", *rows, sep="\n", flush=True)
+
     def close_and_end(self):
         for _ in range(5):
             if self.close():
@@ -2109,7 +2121,7 @@ def main():
     if problems:
         print("\n".join(problems))
         print("tessivane's last lines (a sanitizer's report whole):", soak.program_report(), sep="\n")
-        print("day log's end:", soak.monitor.day_log()[-3000:], sep="\n")
+        soak.print_what_a_diagnosis_needs()
         print("soak seed %d FAILED (replay: --seed %d)" % (seed, seed), flush=True)
     if arguments.keep:
         shutil.copytree(folder, Path(arguments.keep) / Path(folder).name)
