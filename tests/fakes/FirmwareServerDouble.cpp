@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/CLocaleFormat.h"
 #include "suite/links/settings/SettingsForTests.h"
 #include "suite/links/settings/SettingsTable.h"
 
 namespace {
 
-// Turns the characters the answers file would misread into the double's escapes.
+// Turns the characters the answers file would misread into the double's escapes: a byte
+// outside printable ASCII goes as "\xHH".
 std::string escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -17,7 +19,12 @@ std::string escaped(const std::string& text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       case '\\': out += "\\\\"; break;
-      default: out += c;
+      default:
+        if (c >= ' ' && c <= '~') {
+          out += c;
+        } else {
+          out += platform::formatC("\\x%02x", static_cast<unsigned char>(c));
+        }
     }
   }
   return out;
@@ -31,6 +38,16 @@ constexpr const char* kErrorPage =
 // was seen to: only its body tells it from an image.
 constexpr const char* kImageLikeErrorPage =
     "<html><head><title>502 Bad Gateway</title></head><body>upstream error</body></html>\n";
+
+// A firmware server's JSON error of 41 bytes, sent with status 200 as application/json.
+constexpr const char* kJsonError = R"({"error":"not_found","message":"no file"})";
+
+// A server's plain-text error of 15 bytes, sent with status 200 and marked as an image.
+constexpr const char* kTextAsImage = "File not found\n";
+
+// 24 bytes that are no text, marked as an image: far shorter than any image.
+const std::string kScrap("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\xcc\x2d\x4e\x4c\x4f\x05\x00\x9a\x0d\x3e\x5e\x05\x00",
+                         24);
 
 }  // namespace
 
@@ -81,6 +98,9 @@ const char* FirmwareServerDouble::describe(Failure failure) {
     case Failure::Stall: return "a stall";
     case Failure::ErrorPage: return "an error page";
     case Failure::ErrorPageAsImage: return "an error page marked as an image";
+    case Failure::JsonError: return "a JSON error";
+    case Failure::TextAsImage: return "a text error marked as an image";
+    case Failure::Scrap: return "a scrap of bytes marked as an image";
   }
   return "";
 }
@@ -93,13 +113,25 @@ void FirmwareServerDouble::answerWith(const std::string& path, Failure failure) 
     case Failure::Stall: answerStall(path); break;
     case Failure::ErrorPage: answerPage(path, "text/html", kErrorPage); break;
     case Failure::ErrorPageAsImage: answerPage(path, "application/octet-stream", kImageLikeErrorPage); break;
+    case Failure::JsonError: answerPage(path, "application/json", kJsonError); break;
+    case Failure::TextAsImage: answerPage(path, "application/octet-stream", kTextAsImage); break;
+    case Failure::Scrap: answerPage(path, "application/octet-stream", kScrap); break;
   }
 }
 
-// A new answer for a path goes first, so it is the one the double finds; the file is
-// replaced whole, so the double never reads half of it.
+void FirmwareServerDouble::mend(const std::string& path) {
+  std::erase_if(answers_, [&path](const std::string& line) { return line.starts_with(path + "\t"); });
+  writeAnswers();
+}
+
+// A new answer for a path goes first, so it is the one the double finds.
 void FirmwareServerDouble::script(const std::string& line) {
   answers_.insert(answers_.begin(), line);
+  writeAnswers();
+}
+
+// The file is replaced whole, so the double never reads half of it.
+void FirmwareServerDouble::writeAnswers() const {
   const std::filesystem::path answers = server_.folder() / "answers";
   const std::filesystem::path fresh = answers.string() + ".new";
   {

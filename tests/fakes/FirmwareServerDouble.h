@@ -42,17 +42,24 @@ class FirmwareServerDouble {
   /// Status 200 with this body, marked with this Content-Type (none when it is empty).
   void answerPage(const std::string& path, const std::string& contentType, const std::string& text);
 
-  /// The ways a download can fail that every client must survive; an error page is one a
-  /// server sends with status 200 (84 bytes of HTML, as one was seen to), marked as a page,
-  /// or marked as an image with its whole length announced.
-  enum class Failure { NotFound, ServerError, ShortBody, Stall, ErrorPage, ErrorPageAsImage };
-  static constexpr Failure kFailures[] = {Failure::NotFound, Failure::ServerError, Failure::ShortBody,
-                                          Failure::Stall,   Failure::ErrorPage,   Failure::ErrorPageAsImage};
+  /// The ways a download can fail that every client must survive. The error bodies are ones
+  /// servers were seen to send with status 200: a page of 84 bytes of HTML, marked as a page
+  /// or marked as an image with its whole length announced; a JSON error of 41 bytes marked
+  /// as JSON; "File not found" (15 bytes) marked as an image; and a scrap of 24 binary bytes
+  /// marked as an image, far shorter than any image.
+  enum class Failure {
+    NotFound, ServerError, ShortBody, Stall, ErrorPage, ErrorPageAsImage, JsonError, TextAsImage, Scrap
+  };
+  static constexpr Failure kFailures[] = {Failure::NotFound,         Failure::ServerError, Failure::ShortBody,
+                                          Failure::Stall,            Failure::ErrorPage,   Failure::ErrorPageAsImage,
+                                          Failure::JsonError,        Failure::TextAsImage, Failure::Scrap};
   /// The error page that Failure::ErrorPageAsImage sends.
   static const std::string& imageLikeErrorPage();
   static const char* describe(Failure failure);
   /// Answers the path with that failure from then on.
   void answerWith(const std::string& path, Failure failure);
+  /// Drops the path's scripted answers: it is served as its file is again.
+  void mend(const std::string& path);
 
   /// Points the program's firmware server settings at this double, with time-outs short
   /// enough for tests (a stall fails after 1 s); `clearProgramSettings` undoes it.
@@ -66,6 +73,7 @@ class FirmwareServerDouble {
 
  private:
   void script(const std::string& line);
+  void writeAnswers() const;
 
   PythonServer server_;
   std::vector<std::string> answers_;  // the lines of the answers file, newest first

@@ -14,8 +14,8 @@ Files in --folder:
                                         file, then nothing more for a long while
             "PATH<TAB>trickle"          200 and the file's Content-Length, then the file one
                                         byte a second
-            "PATH<TAB>text<TAB>TEXT"    200 with TEXT as the body ("\\n", "\\r", "\\t" and "\\\\"
-                                        are escapes)
+            "PATH<TAB>text<TAB>TEXT"    200 with TEXT as the body ("\\n", "\\r", "\\t", "\\\\" and
+                                        "\\xHH", a byte in hexadecimal, are escapes)
             "PATH<TAB>page<TAB>TYPE<TAB>TEXT"
                                         200 with TEXT as the body (escaped as above), marked
                                         with the Content-Type TYPE (none when TYPE is empty)
@@ -44,6 +44,9 @@ def unescape(text):
         if text[i] == "\\" and i + 1 < len(text) and text[i + 1] in ESCAPES:
             out.append(ESCAPES[text[i + 1]])
             i += 2
+        elif text[i] == "\\" and text[i + 1:i + 2] == "x" and len(text) >= i + 4:
+            out.append(chr(int(text[i + 2:i + 4], 16)))
+            i += 4
         else:
             out.append(text[i])
             i += 1

@@ -292,23 +292,37 @@ TEST_F(FirmwareScreensTest, ActualizarRefusesAFirmwareFolderTheControllerCannotB
   EXPECT_EQ(shownScreen(), kMainMenu);
 }
 
+// What the server sent in place of the image is kept nowhere, so once the server is mended
+// the next ACTUALIZAR fetches the image, and the controller receives that.
 TEST_F(FirmwareScreensTest, AFailedImageDownloadIsReportedAndNothingIsInstalled) {
+  const std::string image = imageBytes(100000);
   server.serve("/FW/lastVersion.php", "2.110.0");
-  server.serve(kImagePath, imageBytes(100000));
+  server.serve(kImagePath, image);
   for (const FirmwareServerDouble::Failure failure : FirmwareServerDouble::kFailures) {
     const char* what = FirmwareServerDouble::describe(failure);
     server.answerWith(kImagePath, failure);
     connectTo("2.109.5");
-    ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
-    sendClick(mainMenu()->UpdateButton());
-    ASSERT_EQ(boxes.seen().size(), 2u) << what << ": never the question";
-    EXPECT_EQ(boxes.seen()[0].mode, MessageBoxMode::Progress) << what;
-    EXPECT_EQ(utf8(boxes.seen()[1].title), "ACTUALIZAR FIRMWARE") << what;
-    EXPECT_EQ(utf8(boxes.seen()[1].text), "Ha ocurrido un problema al descargar el firmware del servidor.") << what;
+    {
+      ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
+      sendClick(mainMenu()->UpdateButton());
+      ASSERT_EQ(boxes.seen().size(), 2u) << what << ": never the question";
+      EXPECT_EQ(boxes.seen()[0].mode, MessageBoxMode::Progress) << what;
+      EXPECT_EQ(utf8(boxes.seen()[1].title), "ACTUALIZAR FIRMWARE") << what;
+      EXPECT_EQ(utf8(boxes.seen()[1].text), "Ha ocurrido un problema al descargar el firmware del servidor.") << what;
+    }
     EXPECT_TRUE(framesStartingWith("55|").empty()) << what;
     EXPECT_TRUE(firmwareFolderEntries().empty()) << what << ": no file left behind";
     EXPECT_EQ(shownScreen(), kMainMenu) << what;
-    disconnect();
+
+    server.mend(kImagePath);
+    const std::size_t fetchedBefore = server.requestsFor(kImagePath).size();
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait(),
+                                MessageBoxAnswer::Ok()});
+    sendClick(mainMenu()->UpdateButton());
+    ASSERT_EQ(boxes.seen().size(), 4u) << what << ": once mended";
+    EXPECT_EQ(server.requestsFor(kImagePath).size(), fetchedBefore + 1) << what << ": the image fetched again";
+    EXPECT_TRUE(controller->machine().firmwareImage == image) << what << ": the controller received the image";
+    std::filesystem::remove_all(firmwareFolder());
   }
 }
 
@@ -361,7 +375,8 @@ TEST_F(FirmwareScreensTest, AKeptPageIsFetchedAgainAndNeverSent) {
   }
 
   const std::string keptPages[] = {FirmwareServerDouble::imageLikeErrorPage(),
-                                   "\r\n \t<!doctype html><html><body>Bad Gateway</body></html>"};
+                                   "\r\n \t<!doctype html><html><body>Bad Gateway</body></html>",
+                                   R"({"error":"not_found","message":"no file"})", "File not found\n"};
   for (const std::string& page : keptPages) {
     writeFile(firmwareFolder() / "ndxV2.110.0.bin", page);
     connectTo("2.109.5");
