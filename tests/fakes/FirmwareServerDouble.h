@@ -35,7 +35,7 @@ class FirmwareServerDouble {
   void answerShortBody(const std::string& path);
   /// Half the file, then nothing for a long while.
   void answerStall(const std::string& path);
-  /// The whole file, one byte a second.
+  /// The whole file in four pieces, a second apart.
   void answerTrickle(const std::string& path);
   /// Status 200 with this body.
   void answerText(const std::string& path, const std::string& text);

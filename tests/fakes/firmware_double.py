@@ -12,8 +12,8 @@ Files in --folder:
                                         connection closes after half of the file
             "PATH<TAB>stall"            200 and the file's Content-Length, then half of the
                                         file, then nothing more for a long while
-            "PATH<TAB>trickle"          200 and the file's Content-Length, then the file one
-                                        byte a second
+            "PATH<TAB>trickle"          200 and the file's Content-Length, then the file in
+                                        four pieces, a second apart
             "PATH<TAB>text<TAB>TEXT"    200 with TEXT as the body ("\\n", "\\r", "\\t", "\\\\" and
                                         "\\xHH", a byte in hexadecimal, are escapes)
             "PATH<TAB>page<TAB>TYPE<TAB>TEXT"
@@ -129,10 +129,11 @@ class FirmwareHandler(http.server.BaseHTTPRequestHandler):
         elif kind == "trickle":
             self.begin(200, len(body))
             if with_body:
-                for i in range(len(body)):
+                quarter = -(-len(body) // 4)
+                for i in range(0, len(body), quarter):
                     if i > 0:
                         time.sleep(1)
-                    self.wfile.write(body[i:i + 1])
+                    self.wfile.write(body[i:i + quarter])
                     self.wfile.flush()
         elif kind == "stall":
             self.begin(200, len(body))

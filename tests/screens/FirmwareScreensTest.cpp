@@ -248,14 +248,15 @@ TEST_F(FirmwareScreensTest, AfterAnInstallationTheNextConnectionFindsTheImagesVe
 }
 
 TEST_F(FirmwareScreensTest, AnImageAlreadyInTheFolderIsInstalledWithoutAnImageRequest) {
+  const std::string kept = imageBytes(5000);
   server.serve("/FW/lastVersion2.php", "3.1.7");
-  writeFile(firmwareFolder() / "FWNDXV3.1.7.bin", "the image kept from before");
+  writeFile(firmwareFolder() / "FWNDXV3.1.7.bin", kept);
   connectTo("3.1.6");
   ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok(), MessageBoxAnswer::Wait(), MessageBoxAnswer::Ok()});
   sendClick(mainMenu()->UpdateButton());
   EXPECT_EQ(boxes.seen().size(), 3u);
   EXPECT_TRUE(server.requestsFor("/FW/FWNDXV3.1.7.bin").empty());
-  EXPECT_EQ(controller->machine().firmwareImage, "the image kept from before");
+  EXPECT_TRUE(controller->machine().firmwareImage == kept);
 }
 
 // The image's path is the program's own: the technician mends it by MORVANTILE_ROOT, not by
@@ -514,12 +515,13 @@ TEST_F(FirmwareScreensTest, AFailedInstallationKeepsTheMenuWhoseStatusLineShowsT
   }
 }
 
-// Four bytes a second apart: the gauge is a quarter, a half and three quarters full in turn,
-// each for a second, while the window goes on serving its events; a watch that misses one
-// on a busy machine still sees two.
-TEST_F(FirmwareScreensTest, AnImageSentAByteASecondKeepsTheWindowPaintingAndTheGaugeMoving) {
+// Four quarters a second apart: the gauge is a quarter, a half and three quarters full in
+// turn, each for a second, while the window goes on serving its events; a watch that misses
+// one on a busy machine still sees two.
+TEST_F(FirmwareScreensTest, AnImageSentAQuarterASecondKeepsTheWindowPaintingAndTheGaugeMoving) {
+  const std::string image = imageBytes(4096);
   server.serve("/FW/lastVersion.php", "2.110.0");
-  server.serve(kImagePath, "abcd");
+  server.serve(kImagePath, image);
   server.answerTrickle(kImagePath);
   overrideSetting(settings::firmwareStallTimeout, "5000");  // slow, not stalled
   ScriptedMessageBoxes boxes(
@@ -531,7 +533,7 @@ TEST_F(FirmwareScreensTest, AnImageSentAByteASecondKeepsTheWindowPaintingAndTheG
   EXPECT_EQ(utf8(boxes.seen()[2].text), "Se ha descargado el firmware correctamente.");
   EXPECT_GE(partsBetween(watch.ticked), 2u) << "the gauge moved with the bytes while the window served its events";
   EXPECT_GE(partsBetween(watch.painted), 2u) << "and was painted as it moved";
-  EXPECT_EQ(readFile(firmwareFolder() / "ndxV2.110.0.bin"), "abcd");
+  EXPECT_TRUE(readFile(firmwareFolder() / "ndxV2.110.0.bin") == image);
 }
 
 TEST_F(FirmwareScreensTest, TheStartScreenSaysWhenThereIsNoInternet) {

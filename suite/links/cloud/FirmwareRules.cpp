@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 
+#include "suite/links/cloud/FirmwareBody.h"
 #include "suite/links/machine/FieldRecord.h"
 
 namespace {
@@ -26,7 +26,7 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
 constexpr std::string_view kBlanks = " \t\r\n\f\v";
 constexpr std::array<std::string_view, 3> kPageMarks = {"<!doctype", "<html", "<?xml"};
 constexpr std::size_t kLongestPageMark = 9;
-constexpr std::size_t kFileReadPiece = 4096;
+constexpr std::array<std::string_view, 3> kDocumentMarks = {"html", "json", "xml"};
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -54,9 +54,11 @@ std::optional<std::string> versionFromAnswer(long httpStatus, std::string_view b
   return std::string(text);
 }
 
-bool isPageContentType(std::string_view contentType) {
+bool isDocumentContentType(std::string_view contentType) {
   const std::string type = lowerAscii(contentType);
-  return type.starts_with("text/") || type.find("html") != std::string::npos;
+  return type.starts_with("text/") || std::any_of(kDocumentMarks.begin(), kDocumentMarks.end(), [&type](auto mark) {
+           return type.find(mark) != std::string::npos;
+         });
 }
 
 void collectBodyStart(std::string& start, std::string_view piece) {
@@ -74,20 +76,12 @@ bool isPageBodyStart(std::string_view start) {
                      [&lower](std::string_view mark) { return lower.starts_with(mark); });
 }
 
-bool isPageFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string start;
-  std::array<char, kFileReadPiece> piece;
-  while (start.size() < kLongestPageMark && in.read(piece.data(), piece.size()).gcount() > 0) {
-    collectBodyStart(start, std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
-  }
-  return isPageBodyStart(start);
-}
-
+// A file that cannot be read to its end is left to the installation, which tells its failure.
 bool hasKeptImage(const std::filesystem::path& image) {
   std::error_code error;
   if (!std::filesystem::exists(image, error)) return false;
-  if (!isPageFile(image)) return true;
+  FirmwareBody kept;
+  if (!kept.TakeFile(image) || kept.Refusal().empty()) return true;
   std::filesystem::remove(image, error);
   return false;
 }

@@ -16,10 +16,11 @@
 /// server text can name an image or a file.
 std::optional<std::string> versionFromAnswer(long httpStatus, std::string_view body);
 
-/// The server marks its answer as a page, not an image: a Content-Type of the "text" family,
-/// or one that names HTML ("application/xhtml+xml"), in any letter case. An error page a
-/// server sends with status 200 is told from an image by it.
-bool isPageContentType(std::string_view contentType);
+/// The server marks its answer as a document, not an image: a Content-Type of the "text"
+/// family, or one that names HTML, JSON or XML ("application/json", "application/problem+json",
+/// "application/xhtml+xml"), in any letter case. An error a server sends with status 200 is
+/// told from an image by it.
+bool isDocumentContentType(std::string_view contentType);
 
 /// Gathers the first bytes of a body as it arrives, piece by piece, into `start`: the blanks
 /// it begins with are skipped, and no more is kept than isPageBodyStart reads.
@@ -31,12 +32,9 @@ void collectBodyStart(std::string& start, std::string_view piece);
 /// is told from an image by it.
 bool isPageBodyStart(std::string_view start);
 
-/// The file begins as such a page; false for a file that cannot be read.
-bool isPageFile(const std::filesystem::path& file);
-
 /// An image kept from an earlier download stands at that path, so it need not be fetched: a
-/// page found there (one an earlier version kept for an image) is removed, so that the image
-/// is fetched again rather than sent to a controller.
+/// file there that cannot be an image (FirmwareBody: one an earlier version kept for an image)
+/// is removed, so that the image is fetched again rather than sent to a controller.
 bool hasKeptImage(const std::filesystem::path& image);
 
 /// The path a controller asks the newest version at: "/FW/lastVersion2.php" for major 3,

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "suite/links/cloud/CurlGlobal.h"
+#include "suite/links/cloud/FirmwareBody.h"
 #include "suite/links/cloud/FirmwareRules.h"
 #include "suite/links/settings/SettingsTable.h"
 
@@ -106,9 +107,7 @@ class TemporaryImage {
   TemporaryImage& operator=(const TemporaryImage&) = delete;
 
   bool opened() const { return descriptor_ >= 0; }
-  std::uintmax_t bytes() const { return bytes_; }
-  /// The body begins as a text page (isPageBodyStart).
-  bool isPage() const { return isPageBodyStart(start_); }
+  const FirmwareBody& body() const { return body_; }
   bool writeFailed() const { return writeFailed_; }
 
   static std::size_t Append(char* data, std::size_t size, std::size_t count, void* image) {
@@ -117,8 +116,7 @@ class TemporaryImage {
       self.writeFailed_ = true;
       return 0;
     }
-    self.bytes_ += size * count;
-    collectBodyStart(self.start_, std::string_view(data, size * count));
+    self.body_.Take(std::string_view(data, size * count));
     return size * count;
   }
 
@@ -142,8 +140,7 @@ class TemporaryImage {
   std::filesystem::path target_;
   std::string path_;
   int descriptor_;
-  std::uintmax_t bytes_ = 0;
-  std::string start_;  // the body's first bytes after its blanks
+  FirmwareBody body_;
   bool writeFailed_ = false;
   bool kept_ = false;
   std::error_code error_;
@@ -263,12 +260,12 @@ bool FirmwareServer::DownloadImage(std::string_view imageName, const std::filesy
     reportDownloadFailure("Error escribiendo el archivo: %s\n", target.string());
   } else if (result != CURLE_OK) {
     reportDownloadFailure("curl_easy_perform() failed: %s\n", curl_easy_strerror(result));
-  } else if (status != kHttpOk || image.bytes() == 0) {
+  } else if (status != kHttpOk) {
     reportDownloadFailure("El servidor no ha enviado el firmware: HTTP %s\n", std::to_string(status));
-  } else if (contentType && isPageContentType(contentType)) {
-    reportDownloadFailure("El servidor ha enviado una página, no el firmware: %s\n", contentType);
-  } else if (image.isPage()) {
-    reportDownloadFailure("El servidor ha enviado una página, no el firmware: %s\n", "empieza como HTML o XML");
+  } else if (contentType && isDocumentContentType(contentType)) {
+    reportDownloadFailure("El servidor ha enviado un documento, no el firmware: %s\n", contentType);
+  } else if (const std::string refusal = image.body().Refusal(); !refusal.empty()) {
+    reportDownloadFailure("El servidor ha enviado algo que no es el firmware: %s\n", refusal);
   } else if (!image.Keep()) {
     reportDownloadFailure("Error escribiendo el archivo: %s\n", target.string());
   } else {

@@ -36,12 +36,12 @@ class FirmwareServer {
   using Progress = std::function<void(int hundredths)>;
 
   /// Downloads the image "/FW/<imageName>" to `target`. It is written to a temporary file
-  /// beside the target, closed, and renamed only when the server answered 200 with the
-  /// whole image of at least one byte that is no page, neither marked as one
-  /// (isPageContentType) nor beginning as one (isPageBodyStart); otherwise
-  /// the temporary file is removed, the reason goes to the standard error stream, and the
-  /// result is false. Temporary files that an
-  /// earlier download, ended with its program, left beside the target are removed first.
+  /// beside the target, closed, and renamed only when the server answered 200 with the whole
+  /// of a body that can be an image: neither marked as a document (isDocumentContentType)
+  /// nor shaped as none (FirmwareBody: a page, text throughout, or too short); otherwise the
+  /// temporary file is removed, the reason goes to the standard error stream, and the result
+  /// is false. Temporary files that an earlier download, ended with its program, left beside
+  /// the target are removed first.
   bool DownloadImage(std::string_view imageName, const std::filesystem::path& target,
                      const Progress& progress = {}) const;
 

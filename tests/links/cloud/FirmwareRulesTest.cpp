@@ -116,10 +116,10 @@ TEST(FirmwareRules, OnlyAnExistingFileOfAtLeastOneByteIsInstalled) {
   EXPECT_EQ(installableImageSize(fw), std::nullopt);
 }
 
-TEST(FirmwareRules, AnAnswerMarkedAsTextOrHtmlIsAPageNotAnImage) {
+TEST(FirmwareRules, AnAnswerMarkedAsTextHtmlJsonOrXmlIsADocumentNotAnImage) {
   struct Row {
     const char* contentType;
-    bool page;
+    bool document;
   };
   const Row rows[] = {
       {"text/html", true},
@@ -127,11 +127,15 @@ TEST(FirmwareRules, AnAnswerMarkedAsTextOrHtmlIsAPageNotAnImage) {
       {"TEXT/HTML", true},
       {"text/plain", true},
       {"application/xhtml+xml", true},
+      {"application/json", true},
+      {"Application/JSON; charset=utf-8", true},
+      {"application/problem+json", true},
+      {"application/xml", true},
       {"application/octet-stream", false},
       {"application/macbinary", false},
       {"", false},
   };
-  for (const Row& row : rows) EXPECT_EQ(isPageContentType(row.contentType), row.page) << row.contentType;
+  for (const Row& row : rows) EXPECT_EQ(isDocumentContentType(row.contentType), row.document) << row.contentType;
 }
 
 // However the body arrives in pieces, its first bytes after the blanks decide.
@@ -167,21 +171,21 @@ TEST(FirmwareRules, ABodyThatBeginsAsAPageIsAPageWhateverItsHeadersSay) {
       }
       EXPECT_EQ(isPageBodyStart(start), row.page) << label << " in pieces of " << piece;
     }
-    TestFolders folders;
-    const std::filesystem::path kept = folders.root() / "ndxV2.110.0.bin";
-    writeFile(kept, row.body);
-    EXPECT_EQ(isPageFile(kept), row.page) << label << " kept in a file";
   }
 }
 
-TEST(FirmwareRules, AKeptPageGivesWayToTheImageAndAKeptImageStays) {
+TEST(FirmwareRules, WhatCannotBeAnImageGivesWayToTheImageAndAKeptImageStays) {
   TestFolders folders;
   const std::filesystem::path image = folders.root() / "ndxV2.110.0.bin";
   EXPECT_FALSE(hasKeptImage(image)) << "nothing kept";
-  writeFile(image, "\r\n<!DOCTYPE html><html><body>upstream error</body></html>");
-  EXPECT_FALSE(hasKeptImage(image)) << "a page";
-  EXPECT_FALSE(std::filesystem::exists(image)) << "the page is kept no longer";
-  writeFile(image, "\x01\x02 an image");
+  for (const char* kept : {"\r\n<!DOCTYPE html><html><body>upstream error</body></html>",
+                           R"({"error":"not_found","message":"no file"})", "File not found\n"}) {
+    writeFile(image, kept);
+    EXPECT_FALSE(hasKeptImage(image)) << kept;
+    EXPECT_FALSE(std::filesystem::exists(image)) << kept << ": kept no longer";
+  }
+  const std::string bytes = "\x01\x02 an image" + std::string(2000, '\0');
+  writeFile(image, bytes);
   EXPECT_TRUE(hasKeptImage(image));
-  EXPECT_EQ(readFile(image), "\x01\x02 an image");
+  EXPECT_TRUE(readFile(image) == bytes);
 }

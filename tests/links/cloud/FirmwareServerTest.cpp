@@ -133,7 +133,7 @@ TEST_F(FirmwareServerTest, TheProgressGrowsByHundredthsToTheWholeImage) {
 }
 
 TEST_F(FirmwareServerTest, TemporaryImagesThatAnEndedProgramLeftAreRemovedBeforeADownload) {
-  server.serve(kImagePath, imageBytes(1000));
+  server.serve(kImagePath, imageBytes(5000));
   const std::vector<std::string> abandoned = {"ndxV2.110.0.bin.partAb12Cd", "FWNDXV3.1.7.bin.part000000"};
   const std::string beingWritten = "ndxV2.109.0.bin.partLocked";
   const std::vector<std::string> kept = {beingWritten,         "ndxV2.109.0.bin",           "custom.bin",
@@ -172,7 +172,7 @@ TEST_F(FirmwareServerTest, AFailedImageLeavesNoFileBehind) {
 }
 
 TEST_F(FirmwareServerTest, AnImageThatCannotBeWrittenIsNotDownloaded) {
-  server.serve(kImagePath, imageBytes(1000));
+  server.serve(kImagePath, imageBytes(5000));
   EXPECT_FALSE(client().DownloadImage("ndxV2.110.0.bin", downloads / "missing" / "ndxV2.110.0.bin"));
   EXPECT_TRUE(server.requests().empty()) << "nothing is asked for a file that cannot be written";
 }
