@@ -15,6 +15,9 @@ namespace {
 
 constexpr int kMainMenu = static_cast<int>(ScreenId::Principal);
 constexpr int kLogsMenu = static_cast<int>(ScreenId::Logs);
+constexpr const char* kNoDayLogs = "El Morvantile no tiene logs diarios.\nNo se ha descargado ni borrado ningún log.";
+constexpr const char* kUnreadableList =
+    "No se puede leer la lista de logs diarios del Morvantile.\nNo se ha descargado ni borrado ningún log.";
 
 class LogDownloadTest : public LogScreenTest {
  protected:
@@ -392,6 +395,38 @@ TEST_F(LogDownloadTest, DayLogsOfBeforeGoOnlyForWholeNewOnes) {
       EXPECT_EQ(readFile(folder / "LOG1.LOG"), fakes::recordDayLogs().at("LOG1.LOG")) << row.what;
     }
     EXPECT_FALSE(fs::exists(folder / "LOG2.LOG.part")) << row.what;
+  }
+}
+
+// A machine that keeps no day log, or a list of day logs no weekday can be read from, has
+// nothing to fetch: DESCARGAR says so at once and asks for no folder, so the folder's day
+// logs of before stay.
+TEST_F(LogDownloadTest, NothingToFetchIsToldAndTheDayLogsOfBeforeStay) {
+  struct Row {
+    const char* what;
+    const char* reply;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"no list", "$84|1#", kNoDayLogs},
+      {"an empty list", "$84|1|#", kNoDayLogs},
+      {"a garbled list", "$84|1|@@,LOG9.LOG,x#", kUnreadableList},
+  };
+  const fs::path preset = folders.morvantileFolder() / "Logs";
+  for (const Row& row : rows) {
+    writeFile(preset / "LOG1.LOG", "of before");
+    connectTo(scenario("day-logs"));
+    controller->script({.command = 84, .times = fakes::Reaction::kEveryTime, .reply = row.reply});
+    sendClick(mainMenu()->LogsButton());
+    ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
+    sendClick(downloadScreen()->DownloadButton());
+    ASSERT_EQ(boxes.seen().size(), 1u) << row.what;
+    EXPECT_EQ(utf8(boxes.seen()[0].title), "DESCARGA DE LOGS") << row.what;
+    EXPECT_EQ(utf8(boxes.seen()[0].text), row.text) << row.what;
+    EXPECT_EQ(readFile(preset / "LOG1.LOG"), "of before") << row.what;
+    EXPECT_TRUE(framesStartingWith("116").empty()) << row.what;
+    EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::LogsSeleccio)) << row.what;
+    sendClick(downloadScreen()->StatusLine().DisconnectButton());
   }
 }
 

@@ -213,6 +213,38 @@ TEST_F(DiagnosisScreenTest, ADayListThatCannotBeReadFailsTheFetchBeforeAnythingI
   EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Logs));
 }
 
+// A machine that keeps no day log, or a list of day logs no weekday can be read from, has
+// nothing to fetch: that is told, nothing is asked, and the logs menu opens on the folder's
+// day logs of before.
+TEST_F(DiagnosisScreenTest, NothingToFetchIsToldAndTheDayLogsOfBeforeStay) {
+  struct Row {
+    const char* what;
+    std::optional<std::string> reply;  // the machine's own list, which names none, when none
+    const char* text;
+  };
+  const Row rows[] = {
+      {"a machine without day logs", std::nullopt,
+       "El Morvantile no tiene logs diarios.\nNo se ha descargado ni borrado ningún log."},
+      {"a garbled list", "$84|1|@@,LOG9.LOG,x#",
+       "No se puede leer la lista de logs diarios del Morvantile.\nNo se ha descargado ni borrado ningún log."},
+  };
+  for (const Row& row : rows) {
+    fakes::DoubleMachine machine = machineWithHistory(1);
+    machine.dayLogs.clear();
+    openHistory(machine);
+    if (row.reply) controller->script({.command = 84, .reply = *row.reply});
+    const fs::path folder = folders.root() / row.what;
+    writeFile(folder / "LOG1.LOG", "old");
+    const std::vector<SeenMessageBox> seen = fetchInto(folder, {MessageBoxAnswer::Ok()});
+    EXPECT_EQ(readFile(folder / "LOG1.LOG"), "old") << row.what;
+    EXPECT_TRUE(framesStartingWith("116").empty()) << row.what;
+    EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::Logs)) << row.what;
+    ASSERT_EQ(seen.size(), 2u) << row.what;
+    EXPECT_EQ(utf8(seen[1].title), "DESCARGA DE LOGS") << row.what;
+    EXPECT_EQ(utf8(seen[1].text), row.text) << row.what;
+  }
+}
+
 // A fetch that ends the link says so and why; the logs menu then shows the machine as gone,
 // and the day whose fetch failed is not in the folder.
 TEST_F(DiagnosisScreenTest, AFetchThatEndsTheLinkSaysSoAndLeavesNoPartOfItsDay) {

@@ -127,11 +127,15 @@ TEST_F(TransferTest, DayLogsOfEverySizeArriveByteForByte) {
   }
 }
 
+// No new day log came whole, so the folder's day logs of before stay, that day's too.
 TEST_F(TransferTest, AnEmptyDayLogUnderBothNamesIsSkipped) {
   connectWithDayLogs({{"LOG2.LOG", ""}, {"log2.log", ""}}, {2});
+  writeFile(logs / "LOG2.LOG", "Tuesday of before");
+  writeFile(logs / "LOG4.LOG", "Thursday of before");
   EXPECT_TRUE(machineState.downloadDeviceLogs(gauge));
   EXPECT_EQ(framesAfterLogin(), (std::vector<std::string>{"116|LOG2.LOG", "116|log2.log"}));
-  EXPECT_TRUE(std::filesystem::is_empty(logs));
+  EXPECT_EQ(readFile(logs / "LOG2.LOG"), "Tuesday of before");
+  EXPECT_EQ(readFile(logs / "LOG4.LOG"), "Thursday of before");
   EXPECT_EQ(gauge.calls, (std::vector<std::string>{"value 0"}));
 }
 
@@ -165,8 +169,11 @@ TEST_F(TransferTest, OnlyTheChosenDaysAreAskedInWeekdayOrder) {
   EXPECT_FALSE(std::filesystem::exists(logs / "LOG3.LOG"));
 }
 
-TEST_F(TransferTest, NothingChosenOrNothingOnTheControllerFetchesNothing) {
+// The folder's day logs of before stay: no new one took their place.
+TEST_F(TransferTest, NothingChosenOrNothingOnTheControllerFetchesNothingAndRemovesNothing) {
   connectWithDayLogs({{"LOG1.LOG", "x"}}, {});
+  writeFile(logs / "LOG1.LOG", "Monday of before");
+  writeFile(logs / "log5.log", "Friday of before");
   EXPECT_TRUE(machineState.downloadDeviceLogs(gauge));
   EXPECT_TRUE(gauge.calls.empty());
 
@@ -175,7 +182,8 @@ TEST_F(TransferTest, NothingChosenOrNothingOnTheControllerFetchesNothing) {
   EXPECT_TRUE(machineState.downloadDeviceLogs(gauge));
   EXPECT_EQ(gauge.calls, (std::vector<std::string>{"range 1", "value 1"}));
   EXPECT_TRUE(framesAfterLogin().empty());
-  EXPECT_TRUE(std::filesystem::is_empty(logs));
+  EXPECT_EQ(logsFolderEntries(), (std::vector<std::string>{"LOG1.LOG", "log5.log"}));
+  EXPECT_EQ(readFile(logs / "LOG1.LOG"), "Monday of before");
 }
 
 TEST_F(TransferTest, ABlockSplitByTcpIsReadByItsLength) {
