@@ -104,11 +104,14 @@ void pnlLogsSeleccio::OnSelectNone(wxCommandEvent&) {
 
 // A link that has ended fetches nothing, so nothing is asked or removed for it: it is looked
 // at when DESCARGAR is pressed, and again once the folder is chosen, since the link may end
-// while the technician chooses. A folder that cannot take the day logs (not absolute, not a
-// folder, or one that cannot be made) fails the download before anything is fetched; one that
-// holds day logs gives them up to whole new ones, once the technician agrees.
+// while the technician chooses. Nor does a machine whose list names no day log. A folder that
+// cannot take the day logs (not absolute, not a folder, or one that cannot be made) fails the
+// download before anything is fetched; one that holds day logs gives them up to whole new
+// ones, once the technician agrees.
 void pnlLogsSeleccio::OnDownload(wxCommandEvent&) {
   if (!machineState.connected) return ShowDownloadError(wxString());
+  const DayLogOffer offer = dayLogOffer(machineState.AvailableLogDays);
+  if (offer != DayLogOffer::Days) return ShowNothingToFetch(mainWindow, offer);
   const MessageBoxResult prompt =
       ShowMessageBox(mainWindow, MessageBoxMode::FolderField, MessageBoxButtons::CancelOk,
                      messageText("guardaLogs0", "GUARDAR LOGS"), platform::pathFieldText(rootLogsFolder()),

@@ -106,6 +106,9 @@ void pnlDiagnosis::OnLogs(wxCommandEvent&) {
     case Preparation::Failed:
       ShowDayLogFetchError(mainWindow);
       break;
+    case Preparation::NothingToFetch:
+      ShowNothingToFetch(mainWindow, dayLogOffer(machineState.AvailableLogDays));
+      break;
     case Preparation::Ready:
       if (!RunProgressJob(mainWindow, messageText("descargaLogs1", "DESCARGANDO LOGS"), ProgressJob::DownloadDayLogs)) {
         ShowDayLogFetchError(mainWindow, LinkFailureReason());
@@ -116,10 +119,12 @@ void pnlDiagnosis::OnLogs(wxCommandEvent&) {
 }
 
 // A machine not connected, a day list that cannot be read, or a folder that cannot take the
-// logs fails the fetch before anything is deleted.
+// logs fails the fetch before anything is deleted; a list that names no day log leaves
+// nothing to fetch, so nothing is asked or deleted either.
 pnlDiagnosis::Preparation pnlDiagnosis::PrepareDayLogs() {
   if (!ChooseLogsFolder()) return Preparation::Stopped;
   if (!machineState.connected || !ReadDayList()) return Preparation::Failed;
+  if (dayLogOffer(machineState.AvailableLogDays) != DayLogOffer::Days) return Preparation::NothingToFetch;
   switch (PrepareChosenLogsFolder(mainWindow, machineState.logsFolder)) {
     case ChosenLogsFolder::Ready: return Preparation::Ready;
     case ChosenLogsFolder::Declined: return Preparation::Stopped;

@@ -32,7 +32,7 @@ class pnlDiagnosis : public ScreenPanel {
 
  private:
   /// How the day-log fetch of VER DETALLE stands before the download.
-  enum class Preparation { Ready, Stopped, Failed };
+  enum class Preparation { Ready, Stopped, Failed, NothingToFetch };
 
   void RemoveRows();
   void ShowHistory();

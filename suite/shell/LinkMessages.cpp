@@ -18,6 +18,11 @@ wxString linkLostText(const wxString& linkReason) {
   return text << ".\n" << messageText("volverAConectar", "Vuelva a conectar con la máquina.");
 }
 
+void showDayLogMessage(Plantilla* mainWindow, const wxString& text) {
+  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
+                 messageText("descargaLogs0", "DESCARGA DE LOGS"), text, messageText("aceptar", "ACEPTAR"));
+}
+
 }  // namespace
 
 void ShowCommunicationError(Prompts& prompts) {
@@ -50,6 +55,13 @@ wxString LinkFailureReason() { return controllerLink ? controllerLink->errorMess
 void ShowDayLogFetchError(Plantilla* mainWindow, const wxString& linkReason) {
   wxString text = messageText("descargaLogs2", "Error en la descarga de los logs.");
   if (!machineState.connected) text << "\n" << linkLostText(linkReason);
-  ShowMessageBox(mainWindow, MessageBoxMode::Message, MessageBoxButtons::OkOnly,
-                 messageText("descargaLogs0", "DESCARGA DE LOGS"), text, messageText("aceptar", "ACEPTAR"));
+  showDayLogMessage(mainWindow, text);
+}
+
+void ShowNothingToFetch(Plantilla* mainWindow, DayLogOffer offer) {
+  const wxString what = offer == DayLogOffer::NoDayLogs
+                            ? messageText("descargaLogs3", "El Morvantile no tiene logs diarios.")
+                            : messageText("descargaLogs4", "No se puede leer la lista de logs diarios del Morvantile.");
+  showDayLogMessage(mainWindow,
+                    what + "\n" + messageText("descargaLogs5", "No se ha descargado ni borrado ningún log."));
 }

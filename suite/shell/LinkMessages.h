@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include "suite/links/controller/LogCommands.h"
+
 class Plantilla;
 class Prompts;
 
@@ -23,3 +25,7 @@ wxString LinkFailureReason();
 /// (dropped, or closed by a fetch that met data it cannot trust), it says too that the
 /// connection is lost, why when `linkReason` tells, and that the machine must be connected again.
 void ShowDayLogFetchError(Plantilla* mainWindow, const wxString& linkReason = wxString());
+
+/// Tells that there is no day log to fetch ("DESCARGA DE LOGS"): the machine keeps none, or its
+/// list of them cannot be read (`offer`); nothing was fetched or removed.
+void ShowNothingToFetch(Plantilla* mainWindow, DayLogOffer offer);

@@ -277,7 +277,8 @@ TEST_F(DiagnosisScreenTest, TheNextMachineIsFetchedByItsOwnDayList) {
     fakes::DoubleMachine first = machineWithHistory(1);
     first.dayLogs = row.firstDays;
     openHistory(first);
-    fetchInto(folders.root() / ("first" + std::to_string(i)), {MessageBoxAnswer::Wait()});
+    fetchInto(folders.root() / ("first" + std::to_string(i)),
+              {row.firstDays.empty() ? MessageBoxAnswer::Ok() : MessageBoxAnswer::Wait()});
     window->ShowPanel(ScreenId::Principal, ScreenId::Logs);
     sendClick(mainMenu()->DisconnectButton());
 

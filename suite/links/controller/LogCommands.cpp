@@ -98,10 +98,6 @@ bool fetchDayLog(UtilsSocket& link, const DayLog& log, int day, const std::strin
   return false;
 }
 
-bool reportsNoDayLogs(const std::optional<FieldRecord>& days) {
-  return days && days->count() == 1 && days->field(0).empty();
-}
-
 // The weekdays whose day log a download wrote, Sunday first.
 using FetchedDays = std::array<bool, 7>;
 
@@ -153,19 +149,31 @@ void LogCommands::selectAvailableLogDays() {
   }
 }
 
-// Every day log of before that no new one replaced goes only once the download is whole: a
-// download cut short leaves the days it had not reached as they were.
+// Every day log of before that no new one replaced goes only once the download is whole and
+// brought one: a download cut short leaves the days it had not reached as they were, and one
+// that brought nothing leaves the folder as it was.
 bool LogCommands::downloadDeviceLogs(TransferProgress& progress) {
   MachineState& machine = stateOf(*this);
-  FetchedDays fetched{};
-  if (reportsNoDayLogs(machine.AvailableLogDays)) {
+  if (dayLogOffer(machine.AvailableLogDays) == DayLogOffer::NoDayLogs) {
     progress.SetRange(1);
     progress.SetValue(1);
-  } else if (!fetchChosenDayLogs(machine, progress, fetched)) {
-    return false;
+    return true;
   }
-  removeDayLogs(machine.logsFolder, [&](int weekday, const std::filesystem::path&) { return !fetched[weekday]; });
+  FetchedDays fetched{};
+  if (!fetchChosenDayLogs(machine, progress, fetched)) return false;
+  if (std::find(fetched.begin(), fetched.end(), true) != fetched.end()) {
+    removeDayLogs(machine.logsFolder, [&](int weekday, const std::filesystem::path&) { return !fetched[weekday]; });
+  }
   return true;
+}
+
+DayLogOffer dayLogOffer(const std::optional<FieldRecord>& list) {
+  if (!list) return DayLogOffer::Unreadable;
+  if (list->count() == 1 && list->field(0).empty()) return DayLogOffer::NoDayLogs;
+  for (std::size_t i = 0; i < list->count(); ++i) {
+    if (weekdayOfListedLog(list->field(i))) return DayLogOffer::Days;
+  }
+  return DayLogOffer::Unreadable;
 }
 
 std::optional<int> weekdayOfListedLog(std::string_view field) {

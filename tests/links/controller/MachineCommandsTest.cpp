@@ -284,18 +284,21 @@ TEST_F(CommandTest, TheDayLogListIsReadInBothFormsAndKeptWhenAReadFails) {
     const char* reply;
     bool read;
     std::vector<int> days;  // the weekdays the kept list names
+    DayLogOffer offer;      // what the kept list offers a download
   };
   const Row rows[] = {
-      {"$84|1|LOG1.LOG,LOG3.LOG#", true, {1, 3}},
-      {"$84|1|0,6#", true, {0, 6}},
-      {"$84|1|log5.log,7,LOG9.LOG,LO,,x#", true, {5}},
-      {"$84|0|LOG2.LOG#", false, {5}},
-      {"$84#", false, {5}},
-      {"$84|1|#", true, {}},
-      {"$84|1#", true, {}},
+      {"$84|1|LOG1.LOG,LOG3.LOG#", true, {1, 3}, DayLogOffer::Days},
+      {"$84|1|0,6#", true, {0, 6}, DayLogOffer::Days},
+      {"$84|1|log5.log,7,LOG9.LOG,LO,,x#", true, {5}, DayLogOffer::Days},
+      {"$84|0|LOG2.LOG#", false, {5}, DayLogOffer::Days},
+      {"$84#", false, {5}, DayLogOffer::Days},
+      {"$84|1|@@,LOG9.LOG,,x#", true, {}, DayLogOffer::Unreadable},
+      {"$84|1|#", true, {}, DayLogOffer::NoDayLogs},
+      {"$84|1#", true, {}, DayLogOffer::NoDayLogs},
   };
   startController();
   connectLink();
+  EXPECT_EQ(dayLogOffer(std::nullopt), DayLogOffer::Unreadable) << "no list read";
   for (const Row& row : rows) {
     controller->script(answer(84, row.reply));
     EXPECT_EQ(machineState.readAvailableLogDays(), row.read) << row.reply;
@@ -304,6 +307,7 @@ TEST_F(CommandTest, TheDayLogListIsReadInBothFormsAndKeptWhenAReadFails) {
       if (const std::optional<int> day = weekdayOfListedLog(machineState.AvailableLogDays->field(i))) days.push_back(*day);
     }
     EXPECT_EQ(days, row.days) << row.reply;
+    EXPECT_EQ(dayLogOffer(machineState.AvailableLogDays), row.offer) << row.reply;
   }
   EXPECT_EQ(machineState.AvailableLogDays->count(), 1u) << "no list field: one empty field";
 }
