@@ -43,13 +43,19 @@ function(morvantile_add_test name)
   endif()
 endfunction()
 
-# morvantile_test_on_screen(name program screen filter)
+# morvantile_test_on_screen(name program screen filter [locale])
 # Runs the window tests of `program` that `filter` selects on an X display of their own whose
-# screen is `screen` (e.g. 1024x768): the windows open on a screen of that size.
+# screen is `screen` (e.g. 1024x768): the windows open on a screen of that size. With a
+# locale ("C", "es_ES.UTF-8"), the program runs in it, found among the locales the tests
+# compile into the build folder (monitor_test_locales) when the machine has none of its own.
 function(morvantile_test_on_screen name program screen filter)
   find_program(XVFB_RUN xvfb-run REQUIRED)
   add_test(NAME ${name}
            COMMAND ${XVFB_RUN} -a -s "-screen 0 ${screen}x24" $<TARGET_FILE:${program}> --gtest_filter=${filter})
-  set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT ${MORVANTILE_CASE_TIMEOUT}
-                       ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(environment "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(ARGC GREATER 4)
+    list(APPEND environment "LANG=${ARGV4}" "LC_ALL=${ARGV4}" "LOCPATH=${CMAKE_BINARY_DIR}/locales")
+    add_dependencies(${program} monitor_test_locales)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT ${MORVANTILE_CASE_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()

@@ -44,6 +44,8 @@ class QZOption : public wxPanel {
   bool IsSelected() const { return selected; }
   bool IsLocked() const { return locked; }
   const wxString& GetLabelText() const { return label; }
+  /// The box the label is laid out in.
+  const wxRect& GetLabelBox() const { return labelRect; }
   /// The look in force for the current state.
   const OptionLook& CurrentLook() const;
 

@@ -20,6 +20,8 @@ class QZShape : public wxWindow {
 
   Kind GetKind() const { return kind; }
   const wxString& GetLabelText() const { return label; }
+  /// The box the label is laid out in.
+  const wxRect& GetLabelBox() const { return labelRect; }
   const wxColour& GetLabelColour() const { return labelColour; }
 
   /// Draws the shape on any surface, as its paint handler does.

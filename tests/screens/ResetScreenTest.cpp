@@ -1,9 +1,12 @@
+#include "platform/gui/Fonts.h"
+#include "suite/controls/DrawLabel.h"
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZOption.h"
 #include "suite/links/machine/MachineState.h"
 #include "suite/screens/pnlPrincipal.h"
 #include "suite/screens/pnlReset.h"
+#include "tests/controls/OptionFace.h"
 #include "tests/screens/ScreenFixture.h"
 
 using namespace std::chrono_literals;
@@ -95,6 +98,27 @@ TEST_F(ResetScreenTest, AcceptIsEnabledExactlyWhileAPartIsChosen) {
   choose({resetScreen()->LogsOption()});
   EXPECT_TRUE(accept->IsButtonEnabled()) << "also while not connected";
   machineState.connected = true;
+}
+
+// Only the inner face is drawn in the look's colour: the label, in the screen's colour, reads
+// only where it lies on the face, every line of it, whatever font the desktop gives.
+TEST_F(ResetScreenTest, EveryOptionsLabelLiesWholeOnItsFace) {
+  const auto expectLabelsOnTheirFaces = [](pnlReset& screen, const std::string& desktop) {
+    for (QZOption* option : {screen.LogsOption(), screen.NetworkOption(), screen.ConfigOption()}) {
+      const std::string label = utf8(option->GetLabelText()) + " in " + desktop + ", " +
+                                std::to_string(option->GetFont().GetPointSize()) + " points";
+      EXPECT_TRUE(LabelFits(option->GetLabelText(), option->GetLabelBox(), option->GetFont())) << label;
+      EXPECT_EQ(wordPixelsOffFace(*option), 0) << label;
+    }
+  };
+  openResetScreen();
+  expectLabelsOnTheirFaces(*resetScreen(), "this system's font");
+  for (const int points : {9, 10, 11, 12, 14, 16}) {
+    window->theme = Theme(wxFont(wxFontInfo(points).FaceName(platform::arialFaceName())));
+    auto* screen = new pnlReset(window);
+    expectLabelsOnTheirFaces(*screen, "a desktop font of " + std::to_string(points) + " points");
+    screen->Destroy();
+  }
 }
 
 TEST_F(ResetScreenTest, ACancelledQuestionSendsNothingAndStays) {

@@ -3,9 +3,11 @@
 #include <clocale>
 
 #include <gmock/gmock.h>
+#include <wx/display.h>
 #include <gtest/gtest-spi.h>
 #include <wx/uiaction.h>
 
+#include "suite/controls/DrawLabel.h"
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZGauge.h"
 #include "suite/controls/QZShape.h"
@@ -112,6 +114,49 @@ TEST_F(pnlMessageBoxTest, TheLongTextPageIsTallAndWide) {
   EXPECT_EQ(dialog->Body()->GetRect(), wxRect(31, 95, 738, 475));
   EXPECT_EQ(dialog->GetBodyText(), "text");
   dialog->Destroy();
+}
+
+// Every message reads whole, however many lines it takes: each line in the box of its text,
+// the box on the body and above its buttons, the body below the title band and on the
+// dialog, and the dialog on its screen. A path that wraps, as a logs folder's does, is the
+// common case; a text longer than the dialog itself the rare one.
+TEST_F(pnlMessageBoxTest, EveryMessageReadsWhole) {
+  const std::string folder = "/home/tecnico-de-servicio/Documentos/Morvantile/Clientes/Supermercado-del-Centro/" +
+                             std::string(60, 'x') + "/Logs/";
+  const std::string unreadableDayLog = "No se puede leer el log del día:\n" + folder + "LOG3.LOG\n" +
+                                       "Es una tubería (FIFO), no un archivo.\nNo se ha enviado nada.";
+  std::string manyLines;
+  for (int i = 1; i <= 12; ++i) manyLines += "Línea " + std::to_string(i) + " del mensaje.\n";
+  std::string longerThanTheDialog;
+  for (int i = 0; i < 60; ++i) longerThanTheDialog += folder;
+  struct Row {
+    const char* what;
+    MessageBoxMode mode;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"a question", MessageBoxMode::Message, "¿Desea continuar?"},
+      {"a day log that cannot be read", MessageBoxMode::Message, unreadableDayLog},
+      {"twelve lines", MessageBoxMode::Message, manyLines},
+      {"a text longer than the dialog", MessageBoxMode::Message, longerThanTheDialog},
+      {"a page longer than the dialog", MessageBoxMode::LongText, longerThanTheDialog},
+  };
+  const wxRect screen = wxDisplay(window).GetGeometry();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const wxString text = wxString::FromUTF8(row.text);
+    pnlMessageBox* dialog = make(row.mode, MessageBoxButtons::CancelOk, text);
+    EXPECT_TRUE(screen.Contains(dialog->GetScreenRect()));
+    EXPECT_EQ(dialog->GetBodyText(), text);
+    const wxRect body = dialog->Body()->GetRect();
+    EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(body));
+    EXPECT_LE(dialog->TitleBand()->GetRect().GetBottom(), body.GetTop());
+    const wxRect textBox = dialog->Body()->GetLabelBox();
+    EXPECT_TRUE(wxRect(body.GetSize()).Contains(textBox));
+    EXPECT_LT(textBox.GetBottom(), dialog->OkButton()->GetPosition().y);
+    EXPECT_TRUE(LabelFits(text, textBox, dialog->Body()->GetFont())) << "every line in the box of the text";
+    dialog->Destroy();
+  }
 }
 
 TEST_F(pnlMessageBoxTest, FieldModesFrameTheirFieldAndLimitIt) {
