@@ -1,7 +1,11 @@
 #include "suite/controls/QZOption.h"
 
-#include <wx/dcbuffer.h>
+#include <algorithm>
 
+#include <wx/dcbuffer.h>
+#include <wx/dcscreen.h>
+
+#include "suite/controls/DrawLabel.h"
 #include "suite/controls/OwnerDrawn.h"
 
 QZOption::QZOption(wxWindow* parent, const wxPoint& position, const wxSize& size, int id)
@@ -18,7 +22,34 @@ QZOption::QZOption(wxWindow* parent, const wxPoint& position, const wxSize& size
   Bind(wxEVT_LEFT_UP, &QZOption::OnLeftUp, this);
 }
 
+namespace {
+
+constexpr int kSmallestFittedPoints = 7;
+
+}  // namespace
+
 wxRect QZOption::InnerFace(const wxSize& size) { return wxRect(8, 8, size.x - 16, size.y - 16); }
+
+bool QZOption::LabelFitsOnFace(const wxFont& font, const wxString& label, const wxSize& size, const wxRect& labelBox) {
+  wxScreenDC dc;
+  dc.SetFont(font);
+  const std::vector<LabelLine> lines =
+      LayoutLabel(label, labelBox, [&dc](const wxString& text) { return dc.GetTextExtent(text); });
+  if (lines.size() != 1 || !LabelFits(label, labelBox, font)) return false;
+  const wxRect drawn(lines[0].at, dc.GetTextExtent(lines[0].text));
+  return insideRoundedRect(drawn, InnerFace(size), kInnerFaceRadius);
+}
+
+wxFont QZOption::FontFittingEvery(const wxFont& font, const std::vector<wxString>& labels, const wxSize& size,
+                                  const wxRect& labelBox) {
+  wxFont fitted = font;
+  const auto everyFits = [&] {
+    const auto fits = [&](const wxString& label) { return LabelFitsOnFace(fitted, label, size, labelBox); };
+    return std::all_of(labels.begin(), labels.end(), fits);
+  };
+  while (fitted.GetPointSize() > kSmallestFittedPoints && !everyFits()) fitted.SetPointSize(fitted.GetPointSize() - 1);
+  return fitted;
+}
 
 // The size hints go first: the toolkit holds a window's size within them.
 void QZOption::SetTileSize(const wxSize& size) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/bitmap.h>
 #include <wx/panel.h>
 
@@ -24,6 +26,14 @@ class QZOption : public wxPanel {
 
   /// Where a tile of `size` draws its inner face: 8 pixels in from every side.
   static wxRect InnerFace(const wxSize& size);
+  /// The label, laid out in `labelBox` of an inner-face tile of `size` in `font`, stays whole
+  /// on one line of its coloured face, clear of its round ends.
+  static bool LabelFitsOnFace(const wxFont& font, const wxString& label, const wxSize& size, const wxRect& labelBox);
+  /// `font`, or the largest smaller size of it (down to 7 points, still read at a glance) at
+  /// which every one of the labels fits on the face of such a tile (LabelFitsOnFace): tiles
+  /// side by side then show their words in one size, whatever the desktop's font.
+  static wxFont FontFittingEvery(const wxFont& font, const std::vector<wxString>& labels, const wxSize& size,
+                                 const wxRect& labelBox);
 
   /// The look while selected (locked or not).
   void SetSelectedLook(const wxBitmap& picture, const wxPoint& at, const wxColour& colour);

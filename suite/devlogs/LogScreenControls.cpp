@@ -1,14 +1,9 @@
 #include "suite/devlogs/LogScreenControls.h"
 
-#include <algorithm>
-
-#include <wx/dcscreen.h>
 #include <wx/font.h>
 #include <wx/fontenum.h>
 #include <wx/window.h>
 
-#include "suite/controls/DrawLabel.h"
-#include "suite/controls/OwnerDrawn.h"
 #include "suite/controls/QZOption.h"
 #include "suite/links/settings/DisplayTexts.h"
 
@@ -26,37 +21,9 @@ QZOption* newOption(wxWindow* parent, const Theme& theme, const wxRect& rect, co
   return option;
 }
 
-namespace {
-
-constexpr int kSmallestFittedPoints = 7;
-
-// The label as the option lays it out in its box: one line, whose whole text box stays on the
-// inner face, clear of its round ends.
-bool fitsOnFace(const wxFont& font, const wxString& label, const wxSize& option, const wxRect& labelBox) {
-  wxScreenDC dc;
-  dc.SetFont(font);
-  const std::vector<LabelLine> lines =
-      LayoutLabel(label, labelBox, [&dc](const wxString& text) { return dc.GetTextExtent(text); });
-  if (lines.size() != 1) return false;
-  const wxRect drawn(lines[0].at, dc.GetTextExtent(lines[0].text));
-  return insideRoundedRect(drawn, QZOption::InnerFace(option), QZOption::kInnerFaceRadius);
-}
-
-}  // namespace
-
 FontSize optionFont(const Theme& theme, const wxString& label, const wxSize& option, FontSize preferred) {
-  return fitsOnFace(theme.font(preferred), label, option, wxRect(option)) ? preferred : FontSize::Small;
-}
-
-wxFont fontFittingEvery(const wxFont& font, const std::vector<wxString>& labels, const wxSize& option,
-                        const wxRect& labelBox) {
-  wxFont fitted = font;
-  const auto everyFits = [&] {
-    const auto fits = [&](const wxString& label) { return fitsOnFace(fitted, label, option, labelBox); };
-    return std::all_of(labels.begin(), labels.end(), fits);
-  };
-  while (fitted.GetPointSize() > kSmallestFittedPoints && !everyFits()) fitted.SetPointSize(fitted.GetPointSize() - 1);
-  return fitted;
+  return QZOption::LabelFitsOnFace(theme.font(preferred), label, option, wxRect(option)) ? preferred
+                                                                                          : FontSize::Small;
 }
 
 wxWindow* newRule(wxWindow* parent, const Theme& theme, const wxRect& rect, Colour colour) {

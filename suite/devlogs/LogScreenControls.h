@@ -59,13 +59,6 @@ QZOption* newOption(wxWindow* parent, const Theme& theme, const wxRect& rect, co
 /// option of that size, would not stay on one line of its coloured face.
 FontSize optionFont(const Theme& theme, const wxString& label, const wxSize& option, FontSize preferred);
 
-/// `font`, or the largest smaller size of it (down to 7 points, still read at a glance) at
-/// which every one of the labels, laid out in `labelBox` of an inner-face option of that size,
-/// stays on one line of its coloured face, round ends included: options side by side then
-/// show their words in one size, whatever the desktop's font.
-wxFont fontFittingEvery(const wxFont& font, const std::vector<wxString>& labels, const wxSize& option,
-                        const wxRect& labelBox);
-
 /// A thin line drawn as a filled strip of `colour` at `rect` of `parent`.
 wxWindow* newRule(wxWindow* parent, const Theme& theme, const wxRect& rect, Colour colour);
 

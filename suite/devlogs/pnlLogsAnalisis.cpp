@@ -47,7 +47,7 @@ pnlLogsAnalisis::pnlLogsAnalisis(Plantilla* mainWindow) : ScreenPanel(mainWindow
   // Monday first, 108 pixels apart, every word in the one size that lets the longest fit.
   std::vector<wxString> words;
   for (const WeekdayLabel& weekday : kWeekdayLabels) words.push_back(weekdayText(weekday));
-  const wxFont dayFont = fontFittingEvery(theme.font(FontSize::Small), words, kDayOptionSize, kDayLabelBox);
+  const wxFont dayFont = QZOption::FontFittingEvery(theme.font(FontSize::Small), words, kDayOptionSize, kDayLabelBox);
   for (std::size_t i = 0; i < kWeekdayLabels.size(); ++i) {
     const int day = kWeekdayLabels[i].day;
     QZOption* option = newOption(this, theme, wxRect(wxPoint(31 + 108 * static_cast<int>(i), 70), kDayOptionSize),

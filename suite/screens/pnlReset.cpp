@@ -11,6 +11,8 @@
 namespace {
 
 constexpr std::string_view kSection = "pnlReset";
+const wxSize kOptionSize(300, 60);
+const wxRect kOptionLabelBox(0, 1, 300, 60);
 
 // The question and its title are those of the network screen's section of the language file.
 wxString questionTitle() { return GetText("pnlNetwork", "resetNetwork0", "RESTAURAR VALORES DE FÁBRICA"); }
@@ -24,11 +26,15 @@ pnlReset::pnlReset(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
   statusLine->AddSerialLabel();
   btnDesconectar = statusLine->AddDisconnectButton(ScreenId::Reset);
   // Top to bottom: logs, network, configuration; their values do not follow that order.
-  btnLogs = AddOption(130, static_cast<int>(ResetPart::Logs), GetText(kSection, "btnLogs", "ARCHIVOS DE LOG"));
-  btnNetwork =
-      AddOption(210, static_cast<int>(ResetPart::Network), GetText(kSection, "btnNetwork", "CONFIGURACION DE RED"));
-  btnConfig =
-      AddOption(290, static_cast<int>(ResetPart::Config), GetText(kSection, "btnConfig", "CONFIGURACION DE MAQUINA"));
+  const std::vector<wxString> labels = {GetText(kSection, "btnLogs", "ARCHIVOS DE LOG"),
+                                        GetText(kSection, "btnNetwork", "CONFIGURACION DE RED"),
+                                        GetText(kSection, "btnConfig", "CONFIGURACION DE MAQUINA")};
+  // The label is read only on the option's face: a desktop font that is larger than the one
+  // the options were laid out for gives them all a smaller size.
+  const wxFont font = QZOption::FontFittingEvery(theme.font(FontSize::Large), labels, kOptionSize, kOptionLabelBox);
+  btnLogs = AddOption(130, static_cast<int>(ResetPart::Logs), labels[0], font);
+  btnNetwork = AddOption(210, static_cast<int>(ResetPart::Network), labels[1], font);
+  btnConfig = AddOption(290, static_cast<int>(ResetPart::Config), labels[2], font);
   btnCancelar = newButton(this, theme, QZButton::Kind::Inset, kGreyButton, wxRect(200, 430, 187, 50),
                           FontSize::Largest, GetText("common", "cancelar", "CANCELAR"));
   btnAceptar = newButton(this, theme, QZButton::Kind::Inset, kGreenButton, wxRect(413, 430, 187, 50),
@@ -42,16 +48,16 @@ pnlReset::pnlReset(Plantilla* mainWindow) : ScreenPanel(mainWindow) {
 
 pnlReset::~pnlReset() = default;
 
-QZOption* pnlReset::AddOption(int y, int value, const wxString& label) {
+QZOption* pnlReset::AddOption(int y, int value, const wxString& label, const wxFont& font) {
   const Theme& theme = mainWindow->theme;
-  auto* option = new QZOption(this, wxPoint(250, y), wxSize(300, 60), value);
+  auto* option = new QZOption(this, wxPoint(250, y), kOptionSize, value);
   option->SetBackgroundColour(GetBackgroundColour());
   option->SetSelectedLook(wxNullBitmap, wxPoint(), theme.colour(Colour::Green));
   option->SetNormalLook(wxNullBitmap, wxPoint(), theme.colour(Colour::Grey));
   option->SetInnerFace(true);
   option->SetForegroundColour(theme.colour(Colour::Face));
-  option->SetFont(theme.font(FontSize::Large));
-  option->SetLabel(label, wxRect(0, 1, 300, 60));
+  option->SetFont(font);
+  option->SetLabel(label, kOptionLabelBox);
   option->Bind(wxEVT_BUTTON, &pnlReset::OnOptionToggle, this);
   return option;
 }

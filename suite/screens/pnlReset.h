@@ -33,7 +33,7 @@ class pnlReset : public ScreenPanel {
   QZButton* AcceptButton() const { return btnAceptar; }
 
  private:
-  QZOption* AddOption(int y, int value, const wxString& label);
+  QZOption* AddOption(int y, int value, const wxString& label, const wxFont& font);
   /// ACEPTAR is enabled, green, exactly while a part is chosen; grey and disabled otherwise.
   void UpdateAcceptButton();
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
+
+#include "platform/gui/Fonts.h"
 #include "suite/controls/QZOption.h"
+#include "suite/controls/Theme.h"
 #include "tests/controls/Rendering.h"
 
 // How many pixels of the option's word are not on its coloured face: where the option drawn
@@ -25,4 +29,14 @@ inline int wordPixelsOffFace(QZOption& option) {
     }
   }
   return off;
+}
+
+/// Gives the main window's theme each desktop font a PC may have, 9 to 16 points, and runs
+/// `check` with its description: a screen built then takes its fonts from it.
+template <class MainWindow, class Check>
+void forEachDesktopFont(MainWindow& window, Check check) {
+  for (const int points : {9, 10, 11, 12, 14, 16}) {
+    window.theme = Theme(wxFont(wxFontInfo(points).FaceName(platform::arialFaceName())));
+    check("a desktop font of " + std::to_string(points) + " points");
+  }
 }

@@ -6,7 +6,6 @@
 #include <wx/listbox.h>
 
 #include "platform/Folders.h"
-#include "platform/gui/Fonts.h"
 #include "suite/controls/QZButton.h"
 #include "suite/controls/QZOption.h"
 #include "suite/devlogs/LogsStatusLine.h"
@@ -223,12 +222,11 @@ TEST_F(WeekdayAnalysisTest, EveryWeekdaysWordFitsItsOption) {
   };
   showWeekdays();
   expectWordsFit(*weekdayScreen(), "this system's font");
-  for (const int points : {9, 10, 11, 12, 14, 16}) {
-    window->theme = Theme(wxFont(wxFontInfo(points).FaceName(platform::arialFaceName())));
+  forEachDesktopFont(*window, [&](const std::string& desktop) {
     auto* screen = new pnlLogsAnalisis(window);
-    expectWordsFit(*screen, "a desktop font of " + std::to_string(points) + " points");
+    expectWordsFit(*screen, desktop);
     screen->Destroy();
-  }
+  });
 }
 
 TEST_F(WeekdayAnalysisTest, EachOptionsReportIsWhatItsAnalyserWritesAlone) {

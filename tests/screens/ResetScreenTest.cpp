@@ -1,4 +1,3 @@
-#include "platform/gui/Fonts.h"
 #include "suite/controls/DrawLabel.h"
 #include "suite/controls/FittedLabel.h"
 #include "suite/controls/QZButton.h"
@@ -113,12 +112,11 @@ TEST_F(ResetScreenTest, EveryOptionsLabelLiesWholeOnItsFace) {
   };
   openResetScreen();
   expectLabelsOnTheirFaces(*resetScreen(), "this system's font");
-  for (const int points : {9, 10, 11, 12, 14, 16}) {
-    window->theme = Theme(wxFont(wxFontInfo(points).FaceName(platform::arialFaceName())));
+  forEachDesktopFont(*window, [&](const std::string& desktop) {
     auto* screen = new pnlReset(window);
-    expectLabelsOnTheirFaces(*screen, "a desktop font of " + std::to_string(points) + " points");
+    expectLabelsOnTheirFaces(*screen, desktop);
     screen->Destroy();
-  }
+  });
 }
 
 TEST_F(ResetScreenTest, ACancelledQuestionSendsNothingAndStays) {
