@@ -1,7 +1,6 @@
 #include "suite/controls/DrawLabel.h"
 
 #include <algorithm>
-#include <limits>
 
 #include <wx/dcscreen.h>
 
@@ -102,21 +101,31 @@ TextMeasure surfaceMeasure(wxDC& dc) {
   return [&dc](const wxString& part) { return dc.GetTextExtent(drawnText(part)); };
 }
 
-}  // namespace
-
-std::vector<LabelLine> LayoutLabel(const wxString& text, const wxRect& box, const TextMeasure& measure) {
+// The text broken into the lines of a box `width` wide, and the height of each.
+struct WrappedText {
   std::vector<wxString> lines;
   int lineHeight = 0;
-  LineBreaker breaker(box.width, measure, lines);
+};
+
+WrappedText wrapLabel(const wxString& text, int width, const TextMeasure& measure) {
+  WrappedText wrapped;
+  LineBreaker breaker(width, measure, wrapped.lines);
   for (const wxString& line : nonEmptyLines(text)) {
     const wxSize size = measure(line);
-    lineHeight = std::max(lineHeight, size.y);
-    if (size.x <= box.width) {
-      lines.push_back(line);
+    wrapped.lineHeight = std::max(wrapped.lineHeight, size.y);
+    if (size.x <= width) {
+      wrapped.lines.push_back(line);
     } else {
       breaker.wrap(line);
     }
   }
+  return wrapped;
+}
+
+}  // namespace
+
+std::vector<LabelLine> LayoutLabel(const wxString& text, const wxRect& box, const TextMeasure& measure) {
+  const auto [lines, lineHeight] = wrapLabel(text, box.width, measure);
   if (lineHeight <= 0) return {};
 
   const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(std::max(0, box.height / lineHeight)));
@@ -133,10 +142,13 @@ void DrawLabel(wxDC& dc, const wxString& text, const wxRect& box) {
   for (const LabelLine& line : LayoutLabel(text, box, surfaceMeasure(dc))) dc.DrawText(drawnText(line.text), line.at);
 }
 
-bool LabelFits(const wxString& text, const wxRect& box, const wxFont& font) {
+int LabelHeight(const wxString& text, int width, const wxFont& font) {
   wxScreenDC dc;
   dc.SetFont(font);
-  const TextMeasure measure = surfaceMeasure(dc);
-  const wxRect unbounded(box.x, box.y, box.width, std::numeric_limits<int>::max() / 2);
-  return LayoutLabel(text, box, measure).size() == LayoutLabel(text, unbounded, measure).size();
+  const WrappedText wrapped = wrapLabel(text, width, surfaceMeasure(dc));
+  return static_cast<int>(wrapped.lines.size()) * wrapped.lineHeight;
+}
+
+bool LabelFits(const wxString& text, const wxRect& box, const wxFont& font) {
+  return LabelHeight(text, box.width, font) <= box.height;
 }

@@ -26,5 +26,8 @@ std::vector<LabelLine> LayoutLabel(const wxString& text, const wxRect& box, cons
 /// background mode.
 void DrawLabel(wxDC& dc, const wxString& text, const wxRect& box);
 
+/// The height every line of the text takes, laid out in the font in a box `width` wide.
+int LabelHeight(const wxString& text, int width, const wxFont& font);
+
 /// True when the box is high enough for every line of the text laid out in the font.
 bool LabelFits(const wxString& text, const wxRect& box, const wxFont& font);

@@ -6,6 +6,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Folders.h"
 #include "platform/gui/ModalResponder.h"
+#include "suite/controls/DrawLabel.h"
 #include "suite/controls/QZGauge.h"
 #include "suite/controls/StyledControls.h"
 #include "suite/links/machine/MachineState.h"
@@ -13,6 +14,7 @@
 #include "suite/links/settings/TextChecks.h"
 #include "suite/resources/Pictures.h"
 #include "suite/shell/LogMailer.h"
+#include "suite/shell/MessageLayout.h"
 #include "suite/shell/Plantilla.h"
 #include "suite/shell/ProgressWorker.h"
 #include "suite/shell/ScreenPanel.h"
@@ -71,24 +73,42 @@ void pnlMessageBox::BuildBody(const wxPoint& position, const wxSize& size) {
   body = newPlate(this, owner->theme, QZShape::Kind::Raised, wxRect(position, size), Colour::Face);
 }
 
+// The body grows with a text of many lines, and its buttons move down with its foot.
 void pnlMessageBox::BuildMessage(MessageBoxButtons buttons, const wxString& text, const wxString& okLabel,
                                  const wxString& secondLabel) {
-  BuildBody(wxPoint(70, 210), wxSize(660, 220));
-  body->SetFont(owner->theme.font(FontSize::Larger));
-  body->SetLabel(text, wxPoint(50, 20), wxSize(560, 105), owner->theme.colour(Colour::Grey));
+  const wxFont& font = owner->theme.font(FontSize::Larger);
+  const MessageLayout layout = messageLayout(LabelHeight(text, kMessageTextWidth, font));
+  titleBand->SetSize(layout.titleBand);
+  BuildBody(layout.body.GetPosition(), layout.body.GetSize());
+  ShowText(text, layout.text, font);
+  const int y = layout.buttonsTop;
   switch (buttons) {
     case MessageBoxButtons::OkOnly:
-      okButton = AddButton(wxPoint(245, 150), kGreenButton, okLabel, &pnlMessageBox::OnOk);
+      okButton = AddButton(wxPoint(245, y), kGreenButton, okLabel, &pnlMessageBox::OnOk);
       break;
     case MessageBoxButtons::CancelOk:
-      AddCancelAndOk(wxPoint(147, 150), wxPoint(343, 150), okLabel);
+      AddCancelAndOk(wxPoint(147, y), wxPoint(343, y), okLabel);
       break;
     case MessageBoxButtons::CancelSecondOk:
-      cancelButton = AddButton(wxPoint(20, 150), kGreyButton, cancelLabel, &pnlMessageBox::OnCancel);
-      secondButton = AddButton(wxPoint(290, 150), kOrangeButton, secondLabel, &pnlMessageBox::OnOk);
-      okButton = AddButton(wxPoint(470, 150), kGreenButton, okLabel, &pnlMessageBox::OnOk);
+      cancelButton = AddButton(wxPoint(20, y), kGreyButton, cancelLabel, &pnlMessageBox::OnCancel);
+      secondButton = AddButton(wxPoint(290, y), kOrangeButton, secondLabel, &pnlMessageBox::OnOk);
+      okButton = AddButton(wxPoint(470, y), kGreenButton, okLabel, &pnlMessageBox::OnOk);
       break;
   }
+}
+
+// A text the box cannot hold whole is read in a scrolling field of the body's colours instead.
+void pnlMessageBox::ShowText(const wxString& text, const wxRect& box, const wxFont& font) {
+  body->SetFont(font);
+  if (LabelFits(text, box, font)) {
+    body->SetLabel(text, box.GetPosition(), box.GetSize(), owner->theme.colour(Colour::Grey));
+    return;
+  }
+  scrolledText = new wxTextCtrl(body, wxID_ANY, text, box.GetPosition(), box.GetSize(),
+                                wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
+  scrolledText->SetBackgroundColour(owner->theme.colour(Colour::Face));
+  scrolledText->SetForegroundColour(owner->theme.colour(Colour::Grey));
+  scrolledText->SetFont(font);
 }
 
 void pnlMessageBox::BuildProgress() {
@@ -134,8 +154,7 @@ void pnlMessageBox::BuildLongText(const wxString& text, const wxString& okLabel)
   titleBand->SetSize(31, 31, 738, 55);
   titleLabel->SetBox(wxRect(30, 16, 678, 20));
   BuildBody(wxPoint(31, 95), wxSize(738, 475));
-  body->SetFont(owner->theme.font(FontSize::Large));
-  body->SetLabel(text, wxPoint(30, 20), wxSize(678, 365), owner->theme.colour(Colour::Grey));
+  ShowText(text, wxRect(30, 20, 678, 365), owner->theme.font(FontSize::Large));
   AddCancelAndOk(wxPoint(186, 405), wxPoint(382, 405), okLabel);
 }
 
@@ -203,6 +222,7 @@ bool pnlMessageBox::HasFilter() const {
 }
 
 wxString pnlMessageBox::GetBodyText() const {
+  if (scrolledText) return scrolledText->GetValue();
   return mode == MessageBoxMode::Message || mode == MessageBoxMode::LongText ? body->GetLabelText() : wxString();
 }
 

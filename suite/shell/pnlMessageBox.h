@@ -67,6 +67,8 @@ class pnlMessageBox : public wxDialog {
   wxString GetTitleText() const { return titleLabel->GetLabelText(); }
   /// The message or page of modes 0 and 5; empty in the other modes.
   wxString GetBodyText() const;
+  /// The field the message or page scrolls in when the body cannot hold it whole; null otherwise.
+  wxTextCtrl* ScrolledText() const { return scrolledText; }
 
   // The dialog's controls; null where the mode has none.
   QZShape* TitleBand() const { return titleBand; }
@@ -98,6 +100,7 @@ class pnlMessageBox : public wxDialog {
   void BuildCaptionField(const wxString& text, const wxString& okLabel);
   void BuildLongText(const wxString& text, const wxString& okLabel);
   void BuildBody(const wxPoint& position, const wxSize& size);
+  void ShowText(const wxString& text, const wxRect& box, const wxFont& font);
   void BuildField(const wxPoint& framePosition, const wxSize& frameSize, const wxString& text);
   QZButton* AddButton(const wxPoint& position, const ButtonLook& look, const wxString& label,
                       void (pnlMessageBox::*onClick)(wxCommandEvent&));
@@ -124,6 +127,7 @@ class pnlMessageBox : public wxDialog {
   FittedLabel* jobLabel = nullptr;
   wxStaticText* fieldLabel = nullptr;
   wxTextCtrl* field = nullptr;
+  wxTextCtrl* scrolledText = nullptr;
   QZButton* chooseButton = nullptr;
   QZButton* okButton = nullptr;
   QZButton* cancelButton = nullptr;

@@ -133,13 +133,14 @@ TEST_F(pnlMessageBoxTest, EveryMessageReadsWhole) {
     const char* what;
     MessageBoxMode mode;
     std::string text;
+    bool scrolls;
   };
   const Row rows[] = {
-      {"a question", MessageBoxMode::Message, "¿Desea continuar?"},
-      {"a day log that cannot be read", MessageBoxMode::Message, unreadableDayLog},
-      {"twelve lines", MessageBoxMode::Message, manyLines},
-      {"a text longer than the dialog", MessageBoxMode::Message, longerThanTheDialog},
-      {"a page longer than the dialog", MessageBoxMode::LongText, longerThanTheDialog},
+      {"a question", MessageBoxMode::Message, "¿Desea continuar?", false},
+      {"a day log that cannot be read", MessageBoxMode::Message, unreadableDayLog, false},
+      {"twelve lines", MessageBoxMode::Message, manyLines, false},
+      {"a text longer than the dialog", MessageBoxMode::Message, longerThanTheDialog, true},
+      {"a page longer than the dialog", MessageBoxMode::LongText, longerThanTheDialog, true},
   };
   const wxRect screen = wxDisplay(window).GetGeometry();
   for (const Row& row : rows) {
@@ -151,10 +152,12 @@ TEST_F(pnlMessageBoxTest, EveryMessageReadsWhole) {
     const wxRect body = dialog->Body()->GetRect();
     EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(body));
     EXPECT_LE(dialog->TitleBand()->GetRect().GetBottom(), body.GetTop());
-    const wxRect textBox = dialog->Body()->GetLabelBox();
+    const wxTextCtrl* scrolled = dialog->ScrolledText();
+    ASSERT_EQ(scrolled != nullptr, row.scrolls);
+    const wxRect textBox = scrolled ? scrolled->GetRect() : dialog->Body()->GetLabelBox();
     EXPECT_TRUE(wxRect(body.GetSize()).Contains(textBox));
     EXPECT_LT(textBox.GetBottom(), dialog->OkButton()->GetPosition().y);
-    EXPECT_TRUE(LabelFits(text, textBox, dialog->Body()->GetFont())) << "every line in the box of the text";
+    EXPECT_TRUE(scrolled || LabelFits(text, textBox, dialog->Body()->GetFont())) << "every line in the box of the text";
     dialog->Destroy();
   }
 }
