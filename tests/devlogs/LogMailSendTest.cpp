@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -19,6 +17,8 @@
 #include "suite/shell/StartupOptions.h"
 #include "tests/devlogs/MailReport.h"
 #include "tests/fakes/SmtpDouble.h"
+#include "tests/support/CapturedOutput.h"
+#include "tests/support/ClosedLoopbackPort.h"
 #include "tests/support/TestFolders.h"
 
 namespace {
@@ -37,46 +37,10 @@ class NoGauge : public TransferProgress {
   void SetValue(int) override {}
 };
 
-// Standard output and error of the test process, caught in a file while it lives.
-class CapturedOutput {
- public:
-  explicit CapturedOutput(const fs::path& file) : file_(file) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int target = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    savedOut_ = dup(1);
-    savedErr_ = dup(2);
-    dup2(target, 1);
-    dup2(target, 2);
-    close(target);
-  }
-  ~CapturedOutput() { restore(); }
-  std::string text() {
-    restore();
-    return readFile(file_);
-  }
-
- private:
-  void restore() {
-    if (savedOut_ < 0) return;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(savedOut_, 1);
-    dup2(savedErr_, 2);
-    close(savedOut_);
-    close(savedErr_);
-    savedOut_ = savedErr_ = -1;
-  }
-
-  fs::path file_;
-  int savedOut_ = -1;
-  int savedErr_ = -1;
-};
-
 constexpr const char* kAddressMessage = "El campo email debe de ser un correo electr\xC3\xB3nico v\xC3\xA0lido";
 
-// What a server that takes nothing makes the technician read: the failure, then its reason on
-// one line.
+// What a server that takes nothing makes the technician read: the failure, then why on a line
+// of its own.
 constexpr const char* kSendFailure = "Error en el envio de los logs.\n";
 
 std::string todaysArchive(const std::string& serial) {
@@ -202,20 +166,33 @@ TEST_F(LogMailSendTest, StaffModeMailCarriesOnlyTheArchive) {
   EXPECT_TRUE(mail.attachment == readFile(logs() / todaysArchive("A1234")));
 }
 
+// The technician reads why in words to act on; libcurl's and the server's own words go to the
+// log, whole.
 TEST_F(LogMailSendTest, ServersThatCannotTakeTheMailFailCleanly) {
   struct Case {
     const char* name;
     SmtpDouble::Mode mode;
     const char* password;
     bool trusted;
+    bool listening;
     std::vector<std::string> events;  // what the server saw
-    const char* reason;               // in libcurl's words, shown and on standard error
+    const char* shown;                // after the failure's first line
+    const char* logged;               // in libcurl's or the server's words
   };
   const std::vector<Case> cases = {
-      {"no STARTTLS", SmtpDouble::Mode::NoStartTls, kPassword, true, {"connect"}, "STARTTLS"},
-      {"wrong password", SmtpDouble::Mode::Normal, "wrong-password", true, {"connect", "auth refused"}, "Login denied"},
-      {"untrusted certificate", SmtpDouble::Mode::Normal, kPassword, false, {"connect"}, "certificate"},
-      {"silent", SmtpDouble::Mode::Silent, kPassword, true, {"connect"}, "timed out"},
+      {"no STARTTLS", SmtpDouble::Mode::NoStartTls, kPassword, true, true, {"connect"},
+       "El servidor no ofrece una conexión segura.", "STARTTLS"},
+      {"wrong password", SmtpDouble::Mode::Normal, "wrong-password", true, true, {"connect", "auth refused"},
+       "El servidor ha rechazado el usuario o la contraseña.",
+       "Login denied: 535 5.7.8 Authentication credentials invalid"},
+      {"untrusted certificate", SmtpDouble::Mode::Normal, kPassword, false, true, {"connect"},
+       "No se ha podido establecer una conexión segura con el servidor.", "certificate"},
+      {"silent", SmtpDouble::Mode::Silent, kPassword, true, true, {"connect"},
+       "El servidor no ha respondido en 2 s.", "timed out after 2000 ms"},
+      {"refused after the message", SmtpDouble::Mode::Refuse, kPassword, true, true, {"connect", "auth ok", "refused"},
+       "El servidor ha rechazado el envío.", "554 5.7.1 message refused by policy"},
+      {"nothing listening", SmtpDouble::Mode::Normal, kPassword, true, false, {},
+       "No se ha podido conectar con el servidor. Compruebe la conexión a internet.", "Failed to connect"},
   };
   for (const Case& c : cases) {
     shown.clear();
@@ -223,16 +200,16 @@ TEST_F(LogMailSendTest, ServersThatCannotTakeTheMailFailCleanly) {
     ASSERT_TRUE(smtp.started()) << c.name;
     MailServer server = serverFor(smtp, c.trusted);
     EXPECT_EQ(server.password, kPassword);
+    const ClosedLoopbackPort closed;
+    if (!c.listening) server.port = closed.port();
     // Only the silent server runs into the time-out; the others answer long before it.
     if (c.mode == SmtpDouble::Mode::Silent) server.timeoutMs = 2000;
     CapturedOutput output(folders.root() / "output.txt");
-    EXPECT_FALSE(send(server)) << c.name;
-    EXPECT_NE(output.text().find(c.reason), std::string::npos) << c.name;
-    ASSERT_EQ(shown.size(), 1u) << c.name;
-    EXPECT_EQ(shown[0].rfind(kSendFailure, 0), 0u) << c.name << ": " << shown[0];
-    const std::string reason = shown[0].substr(std::string(kSendFailure).size());
-    EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
-    EXPECT_EQ(reason.find_first_of("\r\n"), std::string::npos) << c.name << ": one line";
+    const bool sent = send(server);
+    const std::string logged = output.text();
+    EXPECT_FALSE(sent) << c.name;
+    EXPECT_NE(logged.find(c.logged), std::string::npos) << c.name << ": " << logged;
+    EXPECT_EQ(shown, std::vector<std::string>{kSendFailure + std::string(c.shown)}) << c.name;
     EXPECT_EQ(smtp.events(), c.events) << c.name;
     EXPECT_TRUE(smtp.messages().empty()) << c.name;
     EXPECT_TRUE(fs::exists(logs() / todaysArchive("A1234"))) << c.name;
@@ -253,44 +230,16 @@ TEST_F(LogMailSendTest, AServerThatStopsReadingIsLeftAtTheMailTimeOut) {
   server.timeoutMs = 2000;
   CapturedOutput output(folders.root() / "output.txt");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(send(server));
+  const bool sent = send(server);
   const auto took = std::chrono::steady_clock::now() - start;
-  const std::string reason = "timed out after 2000 ms (mail_timeout_ms)";
-  EXPECT_NE(output.text().find(reason), std::string::npos);
+  const std::string logged = output.text();
+  EXPECT_FALSE(sent);
+  EXPECT_NE(logged.find("timed out after 2000 ms (mail_timeout_ms)"), std::string::npos) << logged;
   // Below libcurl's own two minutes, which a server that stalls would hold it: only the setting's
   // time-out ends the send sooner, however loaded the machine.
   EXPECT_LT(took, std::chrono::seconds(100));
   EXPECT_EQ(smtp.events(), (std::vector<std::string>{"connect", "auth ok", "stalled"}));
-  EXPECT_EQ(shown, std::vector<std::string>{kSendFailure + reason});
-}
-
-// The server's reply says why it refused: the technician reads it on the message's one line,
-// after libcurl's words for the step where libcurl has some.
-TEST_F(LogMailSendTest, TheServersRefusalIsShownInItsOwnWords) {
-  struct Case {
-    const char* name;
-    SmtpDouble::Mode mode;
-    const char* password;
-    std::vector<std::string> events;
-    std::string reason;
-  };
-  const std::vector<Case> cases = {
-      {"refused after the message", SmtpDouble::Mode::Refuse, kPassword, {"connect", "auth ok", "refused"},
-       "554 5.7.1 message refused by policy"},
-      {"wrong password", SmtpDouble::Mode::Normal, "wrong-password", {"connect", "auth refused"},
-       "Login denied: 535 5.7.8 Authentication credentials invalid"},
-  };
-  for (const Case& c : cases) {
-    shown.clear();
-    SmtpDouble smtp(folders.root() / c.name, kUser, c.password, c.mode);
-    ASSERT_TRUE(smtp.started()) << c.name;
-    CapturedOutput output(folders.root() / "output.txt");
-    EXPECT_FALSE(send(serverFor(smtp))) << c.name;
-    EXPECT_NE(output.text().find(c.reason), std::string::npos) << c.name;
-    EXPECT_EQ(shown, std::vector<std::string>{kSendFailure + c.reason}) << c.name;
-    EXPECT_EQ(smtp.events(), c.events) << c.name;
-    EXPECT_TRUE(smtp.messages().empty()) << c.name;
-  }
+  EXPECT_EQ(shown, std::vector<std::string>{kSendFailure + std::string("El servidor no ha respondido en 2 s.")});
 }
 
 TEST_F(LogMailSendTest, HeaderInjectionAndABadSerialAreRefusedBeforeAnyConnection) {

@@ -13,6 +13,7 @@
 #include "suite/screens/pnlQR.h"
 #include "tests/fakes/CloudDouble.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tests/support/ClosedLoopbackPort.h"
 #include "tests/support/WindowCapture.h"
 
 namespace {
@@ -110,6 +111,12 @@ TEST_F(PhoneAppScreensTest, FailedLinksAreToldUnderTheAppsTitleAndTheMenuStays) 
   cloud.scriptReply(500, "{}");
   EXPECT_EQ(failedLink(), "Error del servidor.");
   EXPECT_EQ(cloudMethods().size(), 6u);
+  cloud.scriptHang();
+  overrideSetting(settings::cloudTimeout, "700");
+  EXPECT_EQ(failedLink(), "El servidor no ha respondido en 1 s.");
+  const ClosedLoopbackPort unreachable;
+  overrideSetting(settings::cloudApiUrl, "https" + unreachable.httpUrl().substr(4));
+  EXPECT_EQ(failedLink(), "No se ha podido conectar con el servidor. Compruebe la conexión a internet.");
 }
 
 TEST_F(PhoneAppScreensTest, FromTheAppScreenTheCodeNamesTheAdministrator) {
@@ -179,11 +186,11 @@ TEST_F(PhoneAppScreensTest, AFailedRemovalShowsItsTextAndStays) {
   cloud.scriptReply(404, R"({"errorCode": 404, "errorMessage": "M\u00e1quina desconocida"})");
   cloud.scriptHang();
   overrideSetting(settings::cloudTimeout, "700");
-  for (const char* expected : {"404: Máquina desconocida", "No se ha podido conectar con el servidor: "}) {
+  for (const char* expected : {"404: Máquina desconocida", "El servidor no ha respondido en 1 s."}) {
     ScriptedMessageBoxes boxes({MessageBoxAnswer::Ok()});
     sendClick(appScreen()->RemoveButton());
     ASSERT_EQ(boxes.seen().size(), 1u);
-    EXPECT_TRUE(utf8(boxes.seen()[0].text).starts_with(expected)) << utf8(boxes.seen()[0].text);
+    EXPECT_EQ(utf8(boxes.seen()[0].text), expected);
     EXPECT_EQ(shownScreen(), static_cast<int>(ScreenId::App));
   }
 }

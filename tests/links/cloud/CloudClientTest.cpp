@@ -6,6 +6,8 @@
 #include "suite/links/settings/SettingsForTests.h"
 #include "suite/links/settings/SettingsTable.h"
 #include "tests/fakes/CloudDouble.h"
+#include "tests/support/CapturedOutput.h"
+#include "tests/support/ClosedLoopbackPort.h"
 #include "tests/support/TestFolders.h"
 
 namespace {
@@ -227,29 +229,36 @@ TEST_F(CloudClientTest, BadSerialsNeverReachTheService) {
   EXPECT_EQ(cloudRequestCounter, 0) << "nothing was sent, so nothing was counted";
 }
 
-TEST_F(CloudClientTest, AnUntrustedCertificateIsRefused) {
-  cloud.applyProgramSettings(false);
-  EXPECT_FALSE(cloudGetMachine("M0012"));
-  EXPECT_TRUE(lastCloudError.StartsWith("No se ha podido conectar con el servidor: ")) << lastCloudError;
-  EXPECT_TRUE(cloud.requests().empty());
-}
-
-TEST_F(CloudClientTest, TransportFailuresLeaveTheirOwnText) {
+// A request that gets no answer is told in words to act on, whatever text an earlier request
+// left; libcurl's own words go to the log.
+TEST_F(CloudClientTest, TransportFailuresAreToldInTheProgramsWords) {
+  const ClosedLoopbackPort closed;
   struct Row {
     const char* name;
     std::string url;
+    bool trusted;
+    const char* text;
+    const char* logged;
   };
   const std::vector<Row> rows = {
-      {"nothing listening", "https://127.0.0.1:1"},
-      {"plain HTTP is not allowed", "http" + cloud.baseUrl().substr(5)},
-      {"no host", "https://"},
+      {"nothing listening", "https" + closed.httpUrl().substr(4), true,
+       "No se ha podido conectar con el servidor. Compruebe la conexión a internet.", "Failed to connect"},
+      {"an untrusted certificate", cloud.baseUrl(), false,
+       "No se ha podido establecer una conexión segura con el servidor.", "certificate"},
+      {"plain HTTP is not allowed", "http" + cloud.baseUrl().substr(5), true,
+       "La dirección configurada del servidor no es válida.", "http"},
+      {"no host", "https://", true, "La dirección configurada del servidor no es válida.", ""},
   };
   for (const Row& row : rows) {
+    cloud.applyProgramSettings(row.trusted);
     overrideSetting(settings::cloudApiUrl, row.url);
-    lastCloudError = "stale";
-    EXPECT_FALSE(cloudGetMachine("M0012")) << row.name;
-    EXPECT_TRUE(lastCloudError.StartsWith("No se ha podido conectar con el servidor: "))
-        << row.name << ": " << lastCloudError;
+    lastCloudError = "admin@shop.invalid";
+    CapturedOutput output(folders.root() / "output.txt");
+    const bool answered = cloudGetMachine("M0012");
+    const std::string logged = output.text();
+    EXPECT_FALSE(answered) << row.name;
+    EXPECT_EQ(lastCloudError.utf8_string(), row.text) << row.name;
+    EXPECT_NE(logged.find(row.logged), std::string::npos) << row.name << ": " << logged;
   }
   EXPECT_TRUE(cloud.requests().empty());
 }
@@ -258,6 +267,6 @@ TEST_F(CloudClientTest, AServiceThatNeverAnswersTimesOut) {
   overrideSetting(settings::cloudTimeout, "3000");  // time for the TLS handshake on a loaded machine
   cloud.scriptHang();
   EXPECT_FALSE(cloudGetMachine("M0012"));
-  EXPECT_TRUE(lastCloudError.StartsWith("No se ha podido conectar con el servidor: ")) << lastCloudError;
+  EXPECT_EQ(lastCloudError.utf8_string(), "El servidor no ha respondido en 3 s.");
   EXPECT_EQ(onlyRequest().verdict, "ok");
 }
