@@ -1,6 +1,7 @@
 #include "suite/devlogs/LogMailJob.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -138,11 +139,11 @@ bool SendLogMail(const LogMailRequest& request, const MailServer& server, Transf
     return false;
   }
   const MailRows message = BuildLogMail(request, MailOriginNow(server.sender), archiveName, archive, gauge);
-  std::string failure;
+  MailFailure failure;
   if (!SubmitMail(server, request.recipient, message, failure)) {
-    std::fprintf(stderr, "Orbanex: the log mail was not sent: %s\n", failure.c_str());
+    std::fprintf(stderr, "Orbanex: the log mail was not sent: %s\n", failure.detail.c_str());
     showMessage(GetText("pnlLogs", "envioLogs4", "Error en el envio de los logs.") + "\n" +
-                wxString::FromUTF8(oneLine(failure)));
+                transferFailureText(failure.kind, std::chrono::milliseconds(server.timeoutMs)));
     return false;
   }
   return true;

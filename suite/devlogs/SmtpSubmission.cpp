@@ -22,6 +22,10 @@ std::string serverUrl(const MailServer& server) {
   return "smtp://" + (ipv6 ? "[" + server.host + "]" : server.host) + ":" + std::to_string(server.port);
 }
 
+bool timedOut(CURLcode result, const TransferDeadline& deadline) {
+  return (result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK) && deadline.Passed();
+}
+
 // The server's refusal where it refused, after libcurl's words for the step ("Login denied");
 // a refusal of the message itself libcurl only calls a "Weird server reply", which says
 // nothing. A time-out names the setting that bounds the send.
@@ -31,10 +35,17 @@ std::string failureReason(CURLcode result, const char* curlText, const SmtpRefus
   if (!refusal.Line().empty()) {
     return result == CURLE_WEIRD_SERVER_REPLY ? refusal.Line() : curlReason + ": " + refusal.Line();
   }
-  if ((result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK) && deadline.Passed()) {
-    return "timed out after " + std::to_string(timeoutMs) + " ms (mail_timeout_ms)";
-  }
+  if (timedOut(result, deadline)) return "timed out after " + std::to_string(timeoutMs) + " ms (mail_timeout_ms)";
   return curlReason;
+}
+
+// A refusal of the login or of the secure connection is that step's; any other a server's
+// reply refused is the mail's: its sender, its recipients or the message.
+TransferFailure failureKind(CURL* curl, CURLcode result, const SmtpRefusal& refusal, const TransferDeadline& deadline) {
+  if (timedOut(result, deadline)) return TransferFailure::NoAnswer;
+  const TransferFailure kind = transferFailureOf(curl, result);
+  const bool stepRefused = kind == TransferFailure::LoginRefused || kind == TransferFailure::NoSecureOffer;
+  return refusal.Line().empty() || stepRefused ? kind : TransferFailure::Refused;
 }
 
 }  // namespace
@@ -51,15 +62,12 @@ MailServer MailServerFromSettings() {
   return server;
 }
 
-bool SubmitMail(const MailServer& server, std::string_view recipient, const MailRows& message, std::string& failure) {
+bool SubmitMail(const MailServer& server, std::string_view recipient, const MailRows& message, MailFailure& failure) {
   const CurlHandle handle(initCurlOnce() ? curl_easy_init() : nullptr, curl_easy_cleanup);
-  if (!handle) {
-    failure = "libcurl could not start";
-    return false;
-  }
-  CurlList recipients(curl_slist_append(nullptr, std::string(recipient).c_str()), curl_slist_free_all);
+  CurlList recipients(handle ? curl_slist_append(nullptr, std::string(recipient).c_str()) : nullptr,
+                      curl_slist_free_all);
   if (!recipients) {
-    failure = "libcurl could not start";
+    failure = {TransferFailure::Other, "libcurl could not start"};
     return false;
   }
   MailRowReader reader{&message, 0, 0};
@@ -91,6 +99,7 @@ bool SubmitMail(const MailServer& server, std::string_view recipient, const Mail
 
   const CURLcode result = curl_easy_perform(curl);
   if (result == CURLE_OK) return true;
-  failure = failureReason(result, errorText.data(), refusal, deadline, server.timeoutMs);
+  failure = {failureKind(curl, result, refusal, deadline),
+             failureReason(result, errorText.data(), refusal, deadline, server.timeoutMs)};
   return false;
 }

@@ -145,7 +145,7 @@ TEST_F(ContactScreenTest, AFailedMailShowsItsReasonOnceAndKeepsTheForm) {
   ASSERT_EQ(boxes.seen().size(), 2u);
   EXPECT_EQ(utf8(boxes.seen()[1].title), "ENVÍO DE LOGS");
   EXPECT_EQ(utf8(boxes.seen()[1].text),
-            "Error en el envio de los logs.\nLogin denied: 535 5.7.8 Authentication credentials invalid");
+            "Error en el envio de los logs.\nEl servidor ha rechazado el usuario o la contraseña.");
   EXPECT_EQ(shownScreen(), kContactScreen);
   EXPECT_EQ(utf8(form()->SenderField()->GetValue()), "Iñaki Peña");
   EXPECT_EQ(utf8(form()->SerialField()->GetValue()), "A1234");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "suite/links/settings/SettingsTable.h"
 #include "suite/shell/StartupOptions.h"
 #include "tests/devlogs/MailReport.h"
+#include "tests/fakes/LoopbackServer.h"
 #include "tests/fakes/SmtpDouble.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ClosedLoopbackPort.h"
@@ -169,39 +171,50 @@ TEST_F(LogMailSendTest, StaffModeMailCarriesOnlyTheArchive) {
 // The technician reads why in words to act on; libcurl's and the server's own words go to the
 // log, whole.
 TEST_F(LogMailSendTest, ServersThatCannotTakeTheMailFailCleanly) {
+  // Who answers at the server's address: the double, nothing, or a peer that drops each
+  // connection at once.
+  enum class Peer { Double, Nothing, Dropping };
   struct Case {
     const char* name;
     SmtpDouble::Mode mode;
     const char* password;
     bool trusted;
-    bool listening;
-    std::vector<std::string> events;  // what the server saw
+    Peer peer;
+    std::vector<std::string> events;  // what the double saw
     const char* shown;                // after the failure's first line
     const char* logged;               // in libcurl's or the server's words
   };
   const std::vector<Case> cases = {
-      {"no STARTTLS", SmtpDouble::Mode::NoStartTls, kPassword, true, true, {"connect"},
+      {"no STARTTLS", SmtpDouble::Mode::NoStartTls, kPassword, true, Peer::Double, {"connect"},
        "El servidor no ofrece una conexión segura.", "STARTTLS"},
-      {"wrong password", SmtpDouble::Mode::Normal, "wrong-password", true, true, {"connect", "auth refused"},
+      {"wrong password", SmtpDouble::Mode::Normal, "wrong-password", true, Peer::Double, {"connect", "auth refused"},
        "El servidor ha rechazado el usuario o la contraseña.",
        "Login denied: 535 5.7.8 Authentication credentials invalid"},
-      {"untrusted certificate", SmtpDouble::Mode::Normal, kPassword, false, true, {"connect"},
+      {"untrusted certificate", SmtpDouble::Mode::Normal, kPassword, false, Peer::Double, {"connect"},
        "No se ha podido establecer una conexión segura con el servidor.", "certificate"},
-      {"silent", SmtpDouble::Mode::Silent, kPassword, true, true, {"connect"},
+      {"silent", SmtpDouble::Mode::Silent, kPassword, true, Peer::Double, {"connect"},
        "El servidor no ha respondido en 2 s.", "timed out after 2000 ms"},
-      {"refused after the message", SmtpDouble::Mode::Refuse, kPassword, true, true, {"connect", "auth ok", "refused"},
-       "El servidor ha rechazado el envío.", "554 5.7.1 message refused by policy"},
-      {"nothing listening", SmtpDouble::Mode::Normal, kPassword, true, false, {},
+      {"refused after the message", SmtpDouble::Mode::Refuse, kPassword, true, Peer::Double,
+       {"connect", "auth ok", "refused"}, "El servidor ha rechazado el envío.", "554 5.7.1 message refused by policy"},
+      {"nothing listening", SmtpDouble::Mode::Normal, kPassword, true, Peer::Nothing, {},
        "No se ha podido conectar con el servidor. Compruebe la conexión a internet.", "Failed to connect"},
+      // libcurl's words depend on whether the reset or the end of the stream reaches it first.
+      {"a connection reset", SmtpDouble::Mode::Normal, kPassword, true, Peer::Dropping, {},
+       "El servidor ha cortado la conexión. Inténtelo de nuevo más tarde.", "Orbanex: the log mail was not sent: "},
   };
+  const ClosedLoopbackPort nothing;
+  const fakes::LoopbackServer dropping(0, [](int socket) {
+    const linger reset{1, 0};
+    setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  });
   for (const Case& c : cases) {
     shown.clear();
     SmtpDouble smtp(folders.root() / c.name, kUser, c.password, c.mode);
     ASSERT_TRUE(smtp.started()) << c.name;
     MailServer server = serverFor(smtp, c.trusted);
     EXPECT_EQ(server.password, kPassword);
-    const ClosedLoopbackPort closed;
-    if (!c.listening) server.port = closed.port();
+    if (c.peer == Peer::Nothing) server.port = nothing.port();
+    if (c.peer == Peer::Dropping) server.port = dropping.port();
     // Only the silent server runs into the time-out; the others answer long before it.
     if (c.mode == SmtpDouble::Mode::Silent) server.timeoutMs = 2000;
     CapturedOutput output(folders.root() / "output.txt");

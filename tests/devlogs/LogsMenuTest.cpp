@@ -157,7 +157,7 @@ TEST_F(LogsMenuTest, InStaffModeTheLogsGoAtOnceToTheStaffMailbox) {
     sendClick(logsMenu()->SendButton());
     ASSERT_EQ(boxes.seen().size(), 2u) << "the failure's one message, with its reason";
     EXPECT_EQ(utf8(boxes.seen()[1].text),
-              "Error en el envio de los logs.\nLogin denied: 535 5.7.8 Authentication credentials invalid");
+              "Error en el envio de los logs.\nEl servidor ha rechazado el usuario o la contraseña.");
     EXPECT_EQ(shownScreen(), kLogsMenu);
     EXPECT_EQ(window->previousScreen, static_cast<int>(ScreenId::Inicial)) << "the screen stays as it was";
     EXPECT_EQ(smtp.messages().size(), 2u);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "suite/links/cloud/CurlGlobal.h"
 #include "suite/links/cloud/Digests.h"
 #include "suite/links/cloud/JsonReader.h"
+#include "suite/links/cloud/TransferFailure.h"
 #include "suite/links/settings/DisplayTexts.h"
 #include "suite/links/settings/SettingsTable.h"
 
@@ -43,9 +45,10 @@ void clearCloudFlags() {
   cloudAdminFound = false;
 }
 
-wxString transportFailure(std::string_view detail) {
-  return GetText("App", "errorConexion", "No se ha podido conectar con el servidor") + ": " +
-         wxString::FromUTF8(detail.data(), detail.size());
+// The technician reads what the failure comes to; libcurl's own words go to the log.
+wxString transportFailure(TransferFailure failure, std::string_view detail) {
+  std::fprintf(stderr, "Orbanex: the cloud request failed: %.*s\n", static_cast<int>(detail.size()), detail.data());
+  return transferFailureText(failure, settings::cloudTimeout.value());
 }
 
 std::string apiBaseUrl() {
@@ -140,8 +143,12 @@ bool exchange(std::string method, std::string_view serial, std::string body, Jso
   const CurlHandle handle(initCurlOnce() ? curl_easy_init() : nullptr, curl_easy_cleanup);
   const std::string baseUrl = apiBaseUrl();
   const std::string host = apiHost(baseUrl);
-  if (!handle || host.empty()) {
-    lastCloudError = transportFailure(handle ? "cloud_api_url" : "libcurl");
+  if (!handle) {
+    lastCloudError = transportFailure(TransferFailure::Other, "libcurl could not start");
+    return false;
+  }
+  if (host.empty()) {
+    lastCloudError = transportFailure(TransferFailure::BadAddress, "cloud_api_url names no host: " + baseUrl);
     return false;
   }
 
@@ -157,7 +164,8 @@ bool exchange(std::string method, std::string_view serial, std::string body, Jso
 
   const CURLcode result = curl_easy_perform(handle.get());
   if (result != CURLE_OK) {
-    lastCloudError = transportFailure(errorText[0] ? errorText.data() : curl_easy_strerror(result));
+    lastCloudError = transportFailure(transferFailureOf(handle.get(), result),
+                                      errorText[0] ? errorText.data() : curl_easy_strerror(result));
     return false;
   }
   long status = 0;
