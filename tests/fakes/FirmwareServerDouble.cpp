@@ -46,8 +46,8 @@ constexpr const char* kJsonError = R"({"error":"not_found","message":"no file"})
 constexpr const char* kTextAsImage = "File not found\n";
 
 // 24 bytes that are no text, marked as an image: far shorter than any image.
-const std::string kScrap("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\xcc\x2d\x4e\x4c\x4f\x05\x00\x9a\x0d\x3e\x5e\x05\x00",
-                         24);
+const std::string kScrap(
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\xcc\x2d\x4e\x4c\x4f\x05\x00\x9a\x0d\x3e\x5e\x05\x00", 24);
 
 }  // namespace
 

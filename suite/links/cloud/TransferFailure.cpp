@@ -48,10 +48,12 @@ TransferFailure transferFailureOf(CURL* handle, CURLcode result) {
 wxString transferFailureText(TransferFailure failure, std::chrono::milliseconds timeout) {
   switch (failure) {
     case TransferFailure::NoConnection:
-      return text("servidorSinConexion", "No se ha podido conectar con el servidor. Compruebe la conexión a internet.");
+      return text("servidorSinConexion",
+                  "No se ha podido conectar con el servidor. Compruebe la conexión a internet.");
     case TransferFailure::NoAnswer: {
       const auto seconds = (timeout.count() + kMillisecondsPerSecond - 1) / kMillisecondsPerSecond;
-      return text("servidorSinRespuesta", "El servidor no ha respondido en") + wxString::Format(" %lld s.", static_cast<long long>(seconds));
+      return text("servidorSinRespuesta", "El servidor no ha respondido en") +
+             wxString::Format(" %lld s.", static_cast<long long>(seconds));
     }
     case TransferFailure::ConnectionCut:
       return text("servidorCorte", "El servidor ha cortado la conexión. Inténtelo de nuevo más tarde.");

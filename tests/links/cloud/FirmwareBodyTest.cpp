@@ -40,7 +40,9 @@ TEST(FirmwareBody, OnlyABinaryBodyOfAnImagesLengthCanBeAnImage) {
   for (const Row& row : rows) {
     for (std::size_t piece : {row.body.size() + 1, std::size_t{1}, std::size_t{4096}}) {
       FirmwareBody body;
-      for (std::size_t at = 0; at < row.body.size(); at += piece) body.Take(std::string_view(row.body).substr(at, piece));
+      for (std::size_t at = 0; at < row.body.size(); at += piece) {
+        body.Take(std::string_view(row.body).substr(at, piece));
+      }
       EXPECT_EQ(body.bytes(), row.body.size()) << row.what;
       EXPECT_EQ(body.Refusal().empty(), row.image) << row.what << " in pieces of " << piece << ": " << body.Refusal();
     }
