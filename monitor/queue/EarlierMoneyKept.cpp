@@ -1,0 +1,7 @@
+#include "monitor/queue/EarlierMoneyKept.h"
+
+namespace modTessivane {
+
+void oweEarlierMoneyKept() {}
+
+}  // namespace modTessivane
