@@ -97,7 +97,7 @@ class EarlierGroupChangeTest(MonitorTest):
     def test_the_start_owes_the_cancelled_sales_money_with_the_change_and_tells_it_once(self):
         self.place_the_earlier_database("group-change-on-the-refund-sale-cancelled-5ae45b7")
         self.start(told=True)
-        owed = [("T2", -500, -500), ("T1 + T2", 2500, 8000)]
+        owed = [("T2", -500, -500), ("T1 + T2", -500, 5000)]
         self.assertEqual(self.queued(), owed, "the refund owes nothing, the group's order all the customer paid")
         self.assertEqual(self.monitor.day_log().count(TOLD), 1, "the cashier told what is owed, and by which order")
         self.monitor.kill()

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <thread>
@@ -4446,10 +4445,11 @@ namespace {
 // whose jam kept 10.00 of its 12.50 cancelled, or a group of T1's sale of 30.00 and T2's refund of
 // 5.00 paid with a 50.00 note the machine had no change for, T1 cancelled.
 struct EarlierKept {
-  const char* fixture;
+  std::string fixture;
   const char* carrier;  // the order of the program's own that pays the customer back, as the queue names it
   std::int64_t owed;
-  const char* closings;  // what the closings before the payout and after it count: cobros, abonos, ingresos, pagos
+  const char* payoutBox;  // what the box ahead of its payout says the carrier owes and holds
+  const char* closings;   // what the closings before the payout and after it count: cobros, abonos, ingresos, pagos
   std::map<std::string, std::int64_t> sold;  // the tills' orders, for the auditor
   bool saleCancelled = false;                // T1, cancelled by that version
 };
@@ -4478,8 +4478,9 @@ class EarlierMoneyKeptTest : public EarlierVersionTest, public testing::WithPara
 // money included) is owed at the start on one order of the program's own, which the rows that
 // told of the money name: the cashier is told once, naming it, and a second start neither tells it
 // again nor owes it twice. Until it is paid, the register's Reenviar on those rows says so and
-// sends nothing; its Enviar pays it out once, and the closing before the payout and the one after
-// it count what the machine's ledger moved in each.
+// sends nothing, and neither a discard nor Anular takes it off; its Enviar pays it out once, and
+// the closing before the payout and the one after it count what the machine's ledger moved in
+// each.
 TEST_P(EarlierMoneyKeptTest, IsOwedOnceOnAnOrderOfTheProgramsOwnToldAtTheStartAndPaidOnce) {
   const EarlierKept& kept = GetParam();
   const std::string owed = GlobalVars::FormatoImporte(kept.owed);
@@ -4494,7 +4495,11 @@ TEST_P(EarlierMoneyKeptTest, IsOwedOnceOnAnOrderOfTheProgramsOwnToldAtTheStartAn
   for (const std::int64_t incident : telling) {
     EXPECT_THAT(resendSayingYes(incident),
                 testing::Pair(testing::HasSubstr(told + ": " + owed), ResendOutcome::Refused));
+    messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+    EXPECT_FALSE(descartarIncidencia(incident, [] { ADD_FAILURE() << "the row is marked"; }));
   }
+  messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+  EXPECT_FALSE(modTessivane::AnularCola(carrier, "Cliente se fue")) << "only its Enviar pays it";
   const std::int64_t queued = count("Cola");
   const std::size_t shown = messages.shown().size();
   modTessivane::placeEarlierGroupChange();  // a second start
@@ -4511,7 +4516,7 @@ TEST_P(EarlierMoneyKeptTest, IsOwedOnceOnAnOrderOfTheProgramsOwnToldAtTheStartAn
   EXPECT_EQ(programMachine->reconciliation(databaseFile(), kept.sold), "");
 
   const std::size_t lines = programMachine->ledger().size();
-  messages.expect("Pago del cambio debido", "la máquina pagará al cliente: " + owed, 1);
+  messages.expect("Pago del cambio debido", kept.payoutBox, 1);
   processor.EnviarCola(carrier);
   ASSERT_EQ(programMachine->ledger().size(), lines + 1);
   EXPECT_EQ(queuedAs(kept.carrier), 0);
@@ -4520,28 +4525,40 @@ TEST_P(EarlierMoneyKeptTest, IsOwedOnceOnAnOrderOfTheProgramsOwnToldAtTheStartAn
   }
   EXPECT_EQ(programMachine->ledger().size(), lines + 1) << "paid once";
   EXPECT_EQ(count("Cola"), 0);
-  expectEveryPlaceSaysTheChangeWasPaid(telling, kept.carrier);
   cashBox->cargarMovimientos();
   cashBox->cerrar(CashBox::Closing::OptimalLevels);
   EXPECT_EQ(closingsCount(), kept.closings);
   EXPECT_EQ(programMachine->reconciliation(databaseFile(), kept.sold), "");
+  expectEveryPlaceSaysTheChangeWasPaid(telling, kept.carrier);
 }
 
-const EarlierKept kEarlierKept[] = {
-    {"manual-charge-kept-a-note-5ae45b7", "COBRO_MANUAL/VENTA", 3750, "(5000, 0, 0, 0)\n(-3750, 0, 0, 0)\n", {}},
-    {"change-given-jammed-5ae45b7", "DAR_CAMBIO", 2000, "(0, 0, 2000, 0)\n(0, 0, -2000, 0)\n", {}},
-    {"sale-jammed-then-cancelled-5ae45b7", "COBRO_ANULADO/T1", 1000, "(1000, 0, 0, 0)\n(-1000, 0, 0, 0)\n",
-     {{"T1", 1250}}, true},
-    {"group-change-on-the-refund-sale-cancelled-5ae45b7", "T1 + T2", 5500, "(5000, 0, 0, 0)\n(-5500, 0, 0, 0)\n",
-     {{"T1", 3000}, {"T2", -500}}, true},
-};
+// Each kind of database as each earlier version that kept such money wrote it; the group's as the
+// versions that left its change on its refund wrote it (those before them left it on no order).
+std::vector<EarlierKept> earlierKept() {
+  std::vector<EarlierKept> kinds;
+  for (const std::string commit : {"536f6df", "0f23b2d", "985267a", "5ae45b7", "fef4ba7"}) {
+    kinds.push_back({"manual-charge-kept-a-note-" + commit, "COBRO_MANUAL/VENTA", 3750,
+                     "COBRO_MANUAL/VENTA: 37.50\nPagado por el cliente en este pedido: 37.50\n",
+                     "(5000, 0, 0, 0)\n(-3750, 0, 0, 0)\n", {}});
+    kinds.push_back({"change-given-jammed-" + commit, "DAR_CAMBIO", 2000,
+                     "DAR_CAMBIO: 20.00\nPagado por el cliente en este pedido: 20.00\n",
+                     "(0, 0, 2000, 0)\n(0, 0, -2000, 0)\n", {}});
+    kinds.push_back({"sale-jammed-then-cancelled-" + commit, "COBRO_ANULADO/T1", 1000,
+                     "COBRO_ANULADO/T1: 10.00\nPagado por el cliente en este pedido: 10.00\n",
+                     "(1000, 0, 0, 0)\n(-1000, 0, 0, 0)\n", {{"T1", 1250}}, true});
+  }
+  for (const std::string commit : {"5ae45b7", "fef4ba7"}) {
+    kinds.push_back({"group-change-on-the-refund-sale-cancelled-" + commit, "T1 + T2", 5500,
+                     "T1 + T2: 55.00\nAbono: 5.00\nPagado por el cliente en este pedido: 50.00\n",
+                     "(5000, 0, 0, 0)\n(-5500, 0, 0, 0)\n", {{"T1", 3000}, {"T2", -500}}, true});
+  }
+  return kinds;
+}
 
-INSTANTIATE_TEST_SUITE_P(Versions, EarlierMoneyKeptTest, testing::ValuesIn(kEarlierKept),
+INSTANTIATE_TEST_SUITE_P(Versions, EarlierMoneyKeptTest, testing::ValuesIn(earlierKept()),
                          [](const testing::TestParamInfo<EarlierKept>& info) {
-                           std::string name;
-                           for (const char* letter = info.param.fixture; *letter != '\0'; ++letter) {
-                             if (std::isalnum(static_cast<unsigned char>(*letter))) name += *letter;
-                           }
+                           std::string name = info.param.fixture;
+                           std::erase_if(name, [](char letter) { return letter == '-'; });
                            return name;
                          });
 
