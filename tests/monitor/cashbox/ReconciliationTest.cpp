@@ -4466,6 +4466,15 @@ class EarlierMoneyKeptTest : public EarlierVersionTest, public testing::WithPara
     return static_cast<std::int32_t>(order.step() ? order.integer(0) : 0);
   }
 
+  /// The titles of the messages shown from the `from`th on.
+  std::vector<std::string> titlesShown(std::size_t from) {
+    std::vector<std::string> titles;
+    for (std::size_t message = from; message < messages.shown().size(); ++message) {
+      titles.push_back(messages.shown()[message].title);
+    }
+    return titles;
+  }
+
   /// What every closing made so far counts, in its order.
   std::string closingsCount() {
     return readBack("SELECT cobros, abonos, ingresos, pagos FROM Cierres ORDER BY idCierre");
@@ -4484,8 +4493,10 @@ class EarlierMoneyKeptTest : public EarlierVersionTest, public testing::WithPara
 TEST_P(EarlierMoneyKeptTest, IsOwedOnceOnAnOrderOfTheProgramsOwnToldAtTheStartAndPaidOnce) {
   const EarlierKept& kept = GetParam();
   const std::string owed = GlobalVars::FormatoImporte(kept.owed);
+  const std::size_t before = messages.shown().size();
   messages.expect("Cambio debido al cliente", std::string(kept.carrier) + ": " + owed);
   startOn(kept.fixture);
+  EXPECT_THAT(titlesShown(before), testing::ElementsAre("Cambio debido al cliente")) << "told at the start, once";
   const std::int32_t carrier = queuedAs(kept.carrier);
   ASSERT_NE(carrier, 0) << readBack("SELECT idQZ, id1, id2, importe, creditoError FROM Cola");
   EXPECT_EQ(changeOwed(carrier), owed) << "never a carrier for less";
@@ -4566,13 +4577,16 @@ INSTANTIATE_TEST_SUITE_P(Versions, EarlierMoneyKeptTest, testing::ValuesIn(earli
 // that one owes it once.
 TEST_F(EarlierVersionTest, MoneyKeptIsOwedByTheFirstStartThatCanWrite) {
   openEarlierVersion("manual-charge-kept-a-note-5ae45b7");
+  const std::size_t shown = messages.shown().size();
   modQZ::ConexionBD().execute(
       "CREATE TEMP TRIGGER refused BEFORE INSERT ON Cola BEGIN SELECT RAISE(ABORT, 'injected'); END");
   EXPECT_THROW(modTessivane::oweEarlierMoneyKept(), DatabaseError);
   EXPECT_EQ(readBack("SELECT count(*) FROM Procesados WHERE cambioDebido <> 0"), "(0,)\n") << "nothing owed";
+  EXPECT_EQ(messages.shown().size(), shown) << "nothing told";
   modQZ::ConexionBD().execute("DROP TRIGGER refused");
   messages.expect("Cambio debido al cliente", "COBRO_MANUAL/VENTA: 37.50");
   modTessivane::oweEarlierMoneyKept();
+  EXPECT_EQ(messages.shown().size(), shown + 1) << "told then, once";
   EXPECT_EQ(readBack("SELECT id1, id2, creditoError - importe FROM Cola"), "('COBRO_MANUAL', 'VENTA', 3750)\n");
 }
 
