@@ -12,9 +12,10 @@ namespace modTessivane {
 /// for and no order pays out: on an order of the program's own, queued for the cashier's Enviar,
 /// which the rows that told of the money name. What a group's cancelled sales had taken goes
 /// onto the order that already carries the group's change, if one does, so that one payout gives
-/// the customer back all the group owes them. Each such order is then told to the cashier, once:
-/// the money it owes is named by its rows, so a later start finds nothing more to owe. Throws
-/// DatabaseError, owing nothing.
+/// the customer back all the group owes them. Each such order is then told to the cashier, once.
+/// The file keeps that this was done (an earlier version's rows were all written before this
+/// version first opened it), so later starts read nothing for it. Throws DatabaseError, owing
+/// nothing.
 void oweEarlierMoneyKept();
 
 }  // namespace modTessivane

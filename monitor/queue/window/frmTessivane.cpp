@@ -418,8 +418,8 @@ bool frmTessivane::Cargar() {
   monitor::guarded([] {
     modTessivane::settleInterruptedCalls();
   });
-  // A database busy now leaves the change it owes unplaced and unlisted until the next start;
-  // nothing waits on it.
+  // A database busy now leaves the change it owes unplaced, unowed and unlisted until the next
+  // start; nothing waits on it.
   try {
     modTessivane::placeEarlierGroupChange();
     modTessivane::oweEarlierMoneyKept();
