@@ -44,6 +44,7 @@
 #include "monitor/orders/BarcodeOrder.h"
 #include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/EarlierGroupChange.h"
+#include "monitor/queue/EarlierMoneyKept.h"
 #include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/QueueCancel.h"
@@ -417,10 +418,11 @@ bool frmTessivane::Cargar() {
   monitor::guarded([] {
     modTessivane::settleInterruptedCalls();
   });
-  // A database busy now leaves the change it owes unplaced and unlisted until the next start;
-  // nothing waits on it.
+  // A database busy now leaves the change it owes unplaced, unowed and unlisted until the next
+  // start; nothing waits on it.
   try {
     modTessivane::placeEarlierGroupChange();
+    modTessivane::oweEarlierMoneyKept();
     modTessivane::listUntoldChangeOwed();
   } catch (const DatabaseError& error) {
     modQZ::EscribirLog("CAMBIO_DEBIDO_SIN_INCIDENCIA_ERROR_" + std::to_string(error.code()) + " - " +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 #include "monitor/cashbox/CashBox.h"
@@ -24,6 +25,7 @@
 #include "monitor/queue/CashierOperations.h"
 #include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/EarlierGroupChange.h"
+#include "monitor/queue/EarlierMoneyKept.h"
 #include "monitor/queue/ConnectionSequence.h"
 #include "monitor/queue/JournalGroupedCharges.h"
 #include "monitor/queue/JournalRecovery.h"
@@ -1938,6 +1940,15 @@ class EarlierVersionTest : public CashPeriodTest {
     cashBox.emplace(machineObject(), prompts);
     modTessivane::settleInterruptedCalls();
     modTessivane::settleCallsAtTheMachine();
+  }
+
+  /// The database `name` opened as the program starts on it: what that version left is laid out
+  /// as this version leaves it.
+  void startOn(const std::string& name) {
+    openEarlierVersion(name);
+    modTessivane::placeEarlierGroupChange();
+    modTessivane::oweEarlierMoneyKept();
+    modTessivane::listUntoldChangeOwed();
   }
 
   /// Closes the period; what the new closing records: cobros, pagos and what it counted late.
@@ -4344,13 +4355,6 @@ void PrintTo(const EarlierGroup& group, std::ostream* out) {
 class EarlierGroupChangeTest : public EarlierVersionTest,
                                public testing::WithParamInterface<std::tuple<EarlierGroup, GroupChange>> {
  protected:
-  /// The database `name` opened as the program starts on it.
-  void startOn(const std::string& name) {
-    openEarlierVersion(name);
-    modTessivane::placeEarlierGroupChange();  // as the start does
-    modTessivane::listUntoldChangeOwed();
-  }
-
   /// The queued order of that ID1; 0 when none is queued.
   static std::int32_t queued(const std::string& id1) {
     Statement order = modQZ::ConexionBD().prepare("SELECT idQZ FROM Cola WHERE id1 = ?1");
@@ -4421,9 +4425,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EarlierVersionTest, AGroupsChangeTheRefundPaidOutBeforeIsNotOwedAgain) {
   for (const char* commit : {"5ae45b7", "fef4ba7"}) {
     SCOPED_TRACE(commit);
-    openEarlierVersion(std::string("group-change-on-the-refund-refund-paid-") + commit);
-    modTessivane::placeEarlierGroupChange();  // as the start does
-    modTessivane::listUntoldChangeOwed();
+    startOn(std::string("group-change-on-the-refund-refund-paid-") + commit);
     EXPECT_TRUE(modTessivane::incidentsOfChangeOwed().empty());
     ASSERT_EQ(readBack("SELECT id1, importe - creditoError FROM Cola"), "('T1', 0)\n") << "paid, owing nothing";
     const std::size_t lines = programMachine->ledger().size();
@@ -4433,6 +4435,159 @@ TEST_F(EarlierVersionTest, AGroupsChangeTheRefundPaidOutBeforeIsNotOwedAgain) {
     EXPECT_EQ(chargesNet(), 2500) << "the change paid out once";
     EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
   }
+}
+
+namespace {
+
+// A database an earlier version wrote (earlier-version/<fixture>), where a call kept money beyond
+// what it was for and that version owed it on no order: a manual charge of 12.50 paid with a 50.00
+// note the machine had no change for, change given whose jam kept a 20.00 note, a till's sale
+// whose jam kept 10.00 of its 12.50 cancelled, or a group of T1's sale of 30.00 and T2's refund of
+// 5.00 paid with a 50.00 note the machine had no change for, T1 cancelled.
+struct EarlierKept {
+  std::string fixture;
+  const char* carrier;  // the order of the program's own that pays the customer back, as the queue names it
+  std::int64_t owed;
+  const char* payoutBox;  // what the box ahead of its payout says the carrier owes and holds
+  const char* closings;   // what the closings before the payout and after it count: cobros, abonos, ingresos, pagos
+  std::map<std::string, std::int64_t> sold;  // the tills' orders, for the auditor
+  bool saleCancelled = false;                // T1, cancelled by that version
+};
+
+void PrintTo(const EarlierKept& kept, std::ostream* out) { *out << kept.fixture; }
+
+class EarlierMoneyKeptTest : public EarlierVersionTest, public testing::WithParamInterface<EarlierKept> {
+ protected:
+  /// The queued order the queue names `ticket`; 0 when none is.
+  std::int32_t queuedAs(const std::string& ticket) {
+    Statement order = modQZ::ConexionBD().prepare(
+        "SELECT idQZ FROM Cola WHERE id1 || coalesce(nullif('/' || id2, '/'), '') = ?1");
+    order.bind(1, ticket);
+    return static_cast<std::int32_t>(order.step() ? order.integer(0) : 0);
+  }
+
+  /// The titles of the messages shown from the `from`th on.
+  std::vector<std::string> titlesShown(std::size_t from) {
+    std::vector<std::string> titles;
+    for (std::size_t message = from; message < messages.shown().size(); ++message) {
+      titles.push_back(messages.shown()[message].title);
+    }
+    return titles;
+  }
+
+  /// What every closing made so far counts, in its order.
+  std::string closingsCount() {
+    return readBack("SELECT cobros, abonos, ingresos, pagos FROM Cierres ORDER BY idCierre");
+  }
+};
+
+}  // namespace
+
+// What the earlier version's rows show the call kept beyond what it was for (the cancelled sale's
+// money included) is owed at the start on one order of the program's own, which the rows that
+// told of the money name: the cashier is told once, naming it, and a second start neither tells it
+// again nor owes it twice. Until it is paid, the register's Reenviar on those rows says so and
+// sends nothing, and neither a discard nor Anular takes it off; its Enviar pays it out once, and
+// the closing before the payout and the one after it count what the machine's ledger moved in
+// each.
+TEST_P(EarlierMoneyKeptTest, IsOwedOnceOnAnOrderOfTheProgramsOwnToldAtTheStartAndPaidOnce) {
+  const EarlierKept& kept = GetParam();
+  const std::string owed = GlobalVars::FormatoImporte(kept.owed);
+  const std::size_t before = messages.shown().size();
+  messages.expect("Cambio debido al cliente", std::string(kept.carrier) + ": " + owed);
+  startOn(kept.fixture);
+  EXPECT_THAT(titlesShown(before), testing::ElementsAre("Cambio debido al cliente")) << "told at the start, once";
+  const std::int32_t carrier = queuedAs(kept.carrier);
+  ASSERT_NE(carrier, 0) << readBack("SELECT idQZ, id1, id2, importe, creditoError FROM Cola");
+  EXPECT_EQ(changeOwed(carrier), owed) << "never a carrier for less";
+  const std::vector<std::int64_t> telling = modTessivane::incidentsOfChangeOwed();
+  ASSERT_FALSE(telling.empty()) << "the register lists the money owed";
+  const std::string told = "Cambio debido al cliente: Se le debe el cambio al cliente de " + std::string(kept.carrier);
+  for (const std::int64_t incident : telling) {
+    EXPECT_THAT(resendSayingYes(incident),
+                testing::Pair(testing::HasSubstr(told + ": " + owed), ResendOutcome::Refused));
+    messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+    EXPECT_FALSE(descartarIncidencia(incident, [] { ADD_FAILURE() << "the row is marked"; }));
+  }
+  messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+  EXPECT_FALSE(modTessivane::AnularCola(carrier, "Cliente se fue")) << "only its Enviar pays it";
+  const std::int64_t queued = count("Cola");
+  const std::size_t shown = messages.shown().size();
+  modTessivane::placeEarlierGroupChange();  // a second start
+  modTessivane::oweEarlierMoneyKept();
+  modTessivane::listUntoldChangeOwed();
+  EXPECT_EQ(messages.shown().size(), shown) << "told once";
+  EXPECT_EQ(count("Cola"), queued) << "owed once";
+  EXPECT_EQ(changeOwed(carrier), owed);
+  if (kept.saleCancelled) {
+    EXPECT_EQ(stateTold("S|T1"), "CANCEL") << "as its till was told, it stays";
+  }
+  cashBox->cargarMovimientos();
+  cashBox->cerrar(CashBox::Closing::OptimalLevels);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), kept.sold), "");
+
+  const std::size_t lines = programMachine->ledger().size();
+  messages.expect("Pago del cambio debido", kept.payoutBox, 1);
+  processor.EnviarCola(carrier);
+  ASSERT_EQ(programMachine->ledger().size(), lines + 1);
+  EXPECT_EQ(queuedAs(kept.carrier), 0);
+  if (const std::int64_t refund = highest("idQZ", "Cola")) {
+    processor.EnviarCola(static_cast<std::int32_t>(refund));  // the group paid it: its Enviar moves nothing
+  }
+  EXPECT_EQ(programMachine->ledger().size(), lines + 1) << "paid once";
+  EXPECT_EQ(count("Cola"), 0);
+  cashBox->cargarMovimientos();
+  cashBox->cerrar(CashBox::Closing::OptimalLevels);
+  EXPECT_EQ(closingsCount(), kept.closings);
+  EXPECT_EQ(programMachine->reconciliation(databaseFile(), kept.sold), "");
+  expectEveryPlaceSaysTheChangeWasPaid(telling, kept.carrier);
+}
+
+// Each kind of database as each earlier version that kept such money wrote it; the group's as the
+// versions that left its change on its refund wrote it (those before them left it on no order).
+std::vector<EarlierKept> earlierKept() {
+  std::vector<EarlierKept> kinds;
+  for (const std::string commit : {"536f6df", "0f23b2d", "985267a", "5ae45b7", "fef4ba7"}) {
+    kinds.push_back({"manual-charge-kept-a-note-" + commit, "COBRO_MANUAL/VENTA", 3750,
+                     "COBRO_MANUAL/VENTA: 37.50\nPagado por el cliente en este pedido: 37.50\n",
+                     "(5000, 0, 0, 0)\n(-3750, 0, 0, 0)\n", {}});
+    kinds.push_back({"change-given-jammed-" + commit, "DAR_CAMBIO", 2000,
+                     "DAR_CAMBIO: 20.00\nPagado por el cliente en este pedido: 20.00\n",
+                     "(0, 0, 2000, 0)\n(0, 0, -2000, 0)\n", {}});
+    kinds.push_back({"sale-jammed-then-cancelled-" + commit, "COBRO_ANULADO/T1", 1000,
+                     "COBRO_ANULADO/T1: 10.00\nPagado por el cliente en este pedido: 10.00\n",
+                     "(1000, 0, 0, 0)\n(-1000, 0, 0, 0)\n", {{"T1", 1250}}, true});
+  }
+  for (const std::string commit : {"5ae45b7", "fef4ba7"}) {
+    kinds.push_back({"group-change-on-the-refund-sale-cancelled-" + commit, "T1 + T2", 5500,
+                     "T1 + T2: 55.00\nAbono: 5.00\nPagado por el cliente en este pedido: 50.00\n",
+                     "(5000, 0, 0, 0)\n(-5500, 0, 0, 0)\n", {{"T1", 3000}, {"T2", -500}}, true});
+  }
+  return kinds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, EarlierMoneyKeptTest, testing::ValuesIn(earlierKept()),
+                         [](const testing::TestParamInfo<EarlierKept>& info) {
+                           std::string name = info.param.fixture;
+                           std::erase_if(name, [](char letter) { return letter == '-'; });
+                           return name;
+                         });
+
+// A database busy at the start leaves the money unowed and untold until a start that can write:
+// that one owes it once.
+TEST_F(EarlierVersionTest, MoneyKeptIsOwedByTheFirstStartThatCanWrite) {
+  openEarlierVersion("manual-charge-kept-a-note-5ae45b7");
+  const std::size_t shown = messages.shown().size();
+  modQZ::ConexionBD().execute(
+      "CREATE TEMP TRIGGER refused BEFORE INSERT ON Cola BEGIN SELECT RAISE(ABORT, 'injected'); END");
+  EXPECT_THROW(modTessivane::oweEarlierMoneyKept(), DatabaseError);
+  EXPECT_EQ(readBack("SELECT count(*) FROM Procesados WHERE cambioDebido <> 0"), "(0,)\n") << "nothing owed";
+  EXPECT_EQ(messages.shown().size(), shown) << "nothing told";
+  modQZ::ConexionBD().execute("DROP TRIGGER refused");
+  messages.expect("Cambio debido al cliente", "COBRO_MANUAL/VENTA: 37.50");
+  modTessivane::oweEarlierMoneyKept();
+  EXPECT_EQ(messages.shown().size(), shown + 1) << "told then, once";
+  EXPECT_EQ(readBack("SELECT id1, id2, creditoError - importe FROM Cola"), "('COBRO_MANUAL', 'VENTA', 3750)\n");
 }
 
 namespace {

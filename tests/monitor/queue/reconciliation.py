@@ -21,8 +21,9 @@ what the program stored and told is what it claims, checked against them:
   amount, change given beyond what it gave back) is owed to its customer, told by an incident
   that names the order of the program's own carrying it (Terminal "QZ"); the change such an
   operation (or a group none of whose orders is left to pay it) owes is paid out by that order,
-  never beyond what the operation's ledger line took over its amount, in full before that order
-  leaves the queue, and while queued the order holds what is left of it;
+  never beyond what the operation's ledger line took over its amount (but a group's carrier that
+  pays back what its cancelled sales had taken too, which the sales' check follows), in full
+  before that order leaves the queue, and while queued the order holds what is left of it;
 - what an order had taken of its customer when it was cancelled (what its sends' lines took, and,
   for the incidents register's resend of a row, what the lines of the rows it sends back took,
   followed by its link or, for an earlier version's, by its name) is carried by the order its
@@ -709,14 +710,17 @@ def kept_beyond(call, line):
     return 0
 
 
-def check_carriers(calls, pairs, rows, orders, audit):
+def check_carriers(calls, pairs, rows, orders, cancelled, audit):
     """What an operation of the cashier's kept beyond what it was for is owed to its customer: an
     incident its call booked names the order of the program's own that carries it (unless the
     call awaits a word). That change is paid out by the order that carries it, named by the
     incident the operation's call booked (its own sends' incidents name it too), and by any order
     sent back from the incidents register under its name once an incident of the carrier was sent
     back: all told, never more than owed; all of it once none of them is queued; while some are,
-    they hold what is left (unless a send of theirs awaits a word)."""
+    they hold what is left (unless a send of theirs awaits a word). A group's change carried with
+    what the group's cancelled sales had taken (their cancels name its carrier too) is the sales'
+    check's to follow."""
+    paying_back = {cancel.carries for cancel in cancelled.values()}
     for call in calls:
         line = pairs.get(call.id)
         carriers = sorted({rows[key].carries for key in call.booked if key in rows} - {0, call.queue_id})
@@ -726,6 +730,8 @@ def check_carriers(calls, pairs, rows, orders, audit):
                                   "customer" % (line.text, kept, call.name()))
         for carrier_id in carriers:
             carrier = orders.get(carrier_id)
+            if call.operation == GROUPED_CHARGE and carrier_id in paying_back:
+                continue
             if line is not None and carrier is not None and carrier.own:
                 check_carrier(carrier, line.net - line.amount, call.name(), calls, pairs, rows, orders, audit)
 
@@ -1186,7 +1192,7 @@ def audit(database_path, ledger_path, orders=None, out_of_band=None, machine_mov
     if orders is not None:
         amounts = {id1.casefold(): (id1, amount) for id1, amount in orders.items()}
         check_sales(calls, pairs, rows, queue, cancelled, amounts, result)
-    check_carriers(calls, pairs, rows, queue, result)
+    check_carriers(calls, pairs, rows, queue, cancelled, result)
     check_cancelled_orders(calls, pairs, rows, queue, cancelled, result)
     check_totals(lines, rows, awaiting, result)
     handovers = closing_handovers(calls, lines, pairs, rows, closings)
