@@ -22,7 +22,10 @@ std::string periodSelect() {
 
 PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query) {
   std::string sql = periodSelect();
-  sql += query.includeErrors ? " OR instr(estado, 'ERROR') > 0)))" : ")))";
+  // Without the errors, the incidents that tell of change owed are listed all the same: what the
+  // open period said of them, the closed one says too.
+  sql += query.includeErrors ? " OR instr(estado, 'ERROR') > 0)))"
+                             : " OR (cambioDebido <> 0 AND instr(estado, 'ERROR') > 0))))";
   if (!query.leftOut.empty()) sql += " AND idQZ NOT IN (SELECT value FROM json_each(?2))";
   Statement rows = database.prepare(sql + " ORDER BY idQZ");
   rows.bind(1, query.idCierre);
