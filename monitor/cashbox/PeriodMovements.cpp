@@ -70,7 +70,7 @@ PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query
     if (!note.empty() && !noteAppended) listed.concepto.append(" [").append(note).append("]");
     listed.vendedor = rows.text(9);
     listed.terminal = std::move(movement.terminal);
-    listed.importeVenta = movement.importeVenta;
+    listed.importeVenta = shownAmount(line, movement);
     listed.saldo = period.saldoFinal;
     period.movements.push_back(std::move(listed));
   }

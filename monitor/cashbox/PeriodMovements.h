@@ -20,8 +20,8 @@ struct PeriodMovement {
   std::string concepto;
   std::string vendedor;
   std::string terminal;
-  std::int64_t importeVenta = 0;
-  std::int64_t saldo = 0;  // the running balance after this movement
+  std::int64_t importeVenta = 0;  // as shown: what a payout of change owed paid, else the sale's amount
+  std::int64_t saldo = 0;         // the running balance after this movement
 };
 
 /// Which rows a load lists and how it reads them.
