@@ -861,6 +861,7 @@ TEST_P(LocaleWindowTest, AnOrderPaidInFullSaysSoAndItsEnviarBooksItMovingNothing
   const int row = rowOf(paid);
   EXPECT_EQ(cell(row, queueGrid::kAmountColumn), "Pagado, Enviar lo registra: " + GlobalVars::FormatoImporte(1000));
   EXPECT_EQ(cell(row, queueGrid::kSendColumn), "=") << "the booking's picture";
+  EXPECT_TRUE(showsSomethingIn(window->grid(), row - 1, queueGrid::kSendColumn));
   EXPECT_TRUE(readsWhole(window->grid(), row - 1, queueGrid::kAmountColumn));
   EXPECT_EQ(cell(rowOf(owing), queueGrid::kAmountColumn),
             "Enviar paga el cambio debido: " + GlobalVars::FormatoImporte(2500));
