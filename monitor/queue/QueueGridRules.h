@@ -20,6 +20,7 @@ inline constexpr int kColumns = 11;
 inline constexpr int kCancelColumn = 0;
 inline constexpr int kIdColumn = 1;
 inline constexpr int kDateColumn = 2;
+inline constexpr int kSaleIdColumn = 3;  // ID1, and an order of the program's own's ID2 after "/"
 inline constexpr int kAmountColumn = 9;
 inline constexpr int kSendColumn = 10;
 inline constexpr int kButtonColumnWidth = 1300;  // twips

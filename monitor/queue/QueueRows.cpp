@@ -8,6 +8,7 @@
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
+#include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Utf8Text.h"
 #include "monitor/queue/ChangeOwed.h"
 
@@ -81,6 +82,14 @@ std::string sendCellOf(std::int64_t importe, std::int64_t credit) {
   return importe < 0 ? "-" : "+";
 }
 
+// An order of the program's own names whose money it holds with its ID2 (the sale a carrier
+// pays back, a manual charge's concept), which the columns shown by default leave out.
+std::string saleIdCellOf(const Statement& select) {
+  const std::string id1 = select.text(3);
+  if (!modQZ::isProgramsOwnRow(select.textView(6), id1, select.integer(5))) return monitor::singleLine(id1);
+  return monitor::singleLine(modQZ::saleIdentifier(id1, select.text(4)));
+}
+
 QueueRows::Row rowOf(const Statement& select, bool sinHora, QueueCellFormats& formats) {
   QueueRows::Row row;
   const std::int64_t importe = select.integer(2);
@@ -88,7 +97,8 @@ QueueRows::Row rowOf(const Statement& select, bool sinHora, QueueCellFormats& fo
   row.cells[queueGrid::kIdColumn] = select.text(0);
   const std::optional<monitor::DateTime> fecha = monitor::parseStoredDate(select.text(1));
   if (fecha) row.cells[queueGrid::kDateColumn] = queueGrid::dateCell(*fecha, sinHora);
-  for (int column = 3; column <= 8; ++column) {
+  row.cells[queueGrid::kSaleIdColumn] = saleIdCellOf(select);
+  for (int column = queueGrid::kSaleIdColumn + 1; column <= 8; ++column) {
     row.cells[static_cast<std::size_t>(column)] = monitor::singleLine(select.text(column));
   }
   row.cells[queueGrid::kAmountColumn] = amountCellOf(importe, credit, formats);

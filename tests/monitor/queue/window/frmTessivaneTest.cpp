@@ -826,7 +826,7 @@ TEST_P(LocaleWindowTest, ACarriersRowNamesTheSaleOrCallWhoseMoneyItCarries) {
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
   ASSERT_TRUE(start());
   window->SetSize(1024, 768);
-  runPendingEvents();
+  ASSERT_TRUE(runUntil([&] { return window->GetSize() == wxSize(1024, 768) && window->grid().GetSize().x < 1024; }));
   for (std::size_t index = 0; index < carriers.size(); ++index) {
     const int row = rowOf(carriers[index]);
     EXPECT_EQ(cell(row, 3), kCarriers[index].named);
