@@ -56,6 +56,6 @@ class ClosingList : public GridSource {
 /// Reads every closing in id order. Throws DatabaseError.
 ClosingList loadClosings(Database& database);
 
-/// What the history lists of a closing: its completed operations and every other that moved
-/// money, with the history's concepts and running balance.
+/// What the history lists of a closing: its completed operations, every other that moved money
+/// and the incidents that tell of change owed, with the history's concepts and running balance.
 PeriodQuery closingMovements(std::int64_t idCierre);

@@ -136,3 +136,9 @@ void addToTotals(PeriodTotals& totals, const ConceptLine& line, const Movement& 
 std::int64_t balanceAmount(const ConceptLine& line, const Movement& movement) {
   return line.balance == Balance::PaidOut ? -movement.devuelto : movement.cobrado - movement.devuelto;
 }
+
+std::int64_t shownAmount(const ConceptLine& line, const Movement& movement) {
+  const bool paysChangeOwed =
+      line.condition == Condition::ChangePaidOnSale || line.condition == Condition::PaysChangeOwed;
+  return paysChangeOwed ? movement.cobrado - movement.devuelto : movement.importeVenta;
+}

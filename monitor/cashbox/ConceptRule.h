@@ -117,3 +117,7 @@ void addToTotals(PeriodTotals& totals, const ConceptLine& line, const Movement& 
 
 /// What the row adds to the running balance.
 std::int64_t balanceAmount(const ConceptLine& line, const Movement& movement);
+
+/// The amount a list shows for the row: what a payout of change owed paid (its row keeps the
+/// amount of the sale it was owed on, which the totals count it against), else its sale amount.
+std::int64_t shownAmount(const ConceptLine& line, const Movement& movement);

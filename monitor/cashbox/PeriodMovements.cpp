@@ -22,7 +22,10 @@ std::string periodSelect() {
 
 PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query) {
   std::string sql = periodSelect();
-  sql += query.includeErrors ? " OR instr(estado, 'ERROR') > 0)))" : ")))";
+  // Without the errors, the incidents that tell of change owed are listed all the same: what the
+  // open period said of them, the closed one says too.
+  sql += query.includeErrors ? " OR instr(estado, 'ERROR') > 0)))"
+                             : " OR (cambioDebido <> 0 AND instr(estado, 'ERROR') > 0))))";
   if (!query.leftOut.empty()) sql += " AND idQZ NOT IN (SELECT value FROM json_each(?2))";
   Statement rows = database.prepare(sql + " ORDER BY idQZ");
   rows.bind(1, query.idCierre);
@@ -67,7 +70,7 @@ PeriodMovements loadPeriodMovements(Database& database, const PeriodQuery& query
     if (!note.empty() && !noteAppended) listed.concepto.append(" [").append(note).append("]");
     listed.vendedor = rows.text(9);
     listed.terminal = std::move(movement.terminal);
-    listed.importeVenta = movement.importeVenta;
+    listed.importeVenta = shownAmount(line, movement);
     listed.saldo = period.saldoFinal;
     period.movements.push_back(std::move(listed));
   }

@@ -20,8 +20,8 @@ struct PeriodMovement {
   std::string concepto;
   std::string vendedor;
   std::string terminal;
-  std::int64_t importeVenta = 0;
-  std::int64_t saldo = 0;  // the running balance after this movement
+  std::int64_t importeVenta = 0;  // as shown: what a payout of change owed paid, else the sale's amount
+  std::int64_t saldo = 0;         // the running balance after this movement
 };
 
 /// Which rows a load lists and how it reads them.
@@ -29,8 +29,8 @@ struct PeriodQuery {
   std::int64_t idCierre = 0;  // 0: the open period
   /// Every row that moved money (cobrado or devuelto not 0) is listed whatever its state, and
   /// every row whose state is "OK" (compared with letter case); with this, also the rows that
-  /// moved nothing whose state holds "ERROR". A listed row whose state is not "OK" shows
-  /// " [<state>]" after its concept.
+  /// moved nothing whose state holds "ERROR"; without it, of those, the incidents that tell of
+  /// change owed. A listed row whose state is not "OK" shows " [<state>]" after its concept.
   bool includeErrors = true;
   ConceptTable table = cashBoxConcepts();
   std::vector<std::int64_t> leftOut{};  // rows of the period not listed (of calls after a closing's)

@@ -111,6 +111,7 @@ void loadOperations(Database& database, RegisterList& list) {
                             record.cobrado,  record.devuelto, record.importeVenta, changeOwedBy != 0,
                             rows.integer(14) != 0, rows.text(12)};
     record.concepto = registerConcept(movement, texts);
+    record.importeVenta = shownAmount(classify(registerConcepts(), movement), movement);
     record.resendable = record.estado != modQZ::kConfirmedState;
     // An incident that told of change owed says where that change stands now: what is owed and
     // which order's Enviar pays it out, or that it was paid.

@@ -21,7 +21,7 @@ struct RegisterRecord {
   std::string terminal;
   std::string vendedor;
   std::string formapago;
-  std::int64_t importeVenta = 0;
+  std::int64_t importeVenta = 0;  // as shown: what a payout of change owed paid, else the sale's amount
   std::int64_t cobrado = 0;
   std::int64_t devuelto = 0;
   std::string estado;

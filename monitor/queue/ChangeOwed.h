@@ -22,6 +22,10 @@ constexpr std::int64_t changeOwedOf(std::int64_t importe, std::int64_t credit) {
   return credit > std::max<std::int64_t>(importe, 0) ? credit - importe : 0;
 }
 
+/// Whether a queued order of amount `importe` holding `credit` holds its whole amount, no more
+/// and no less: it was paid, and its next send books it, moving nothing.
+constexpr bool paidWhole(std::int64_t importe, std::int64_t credit) { return importe != 0 && credit == importe; }
+
 /// What a call of `operation` asking `amount` kept beyond what it was for, having taken `net` (paid
 /// in less paid out): a charge of an amount, what it took beyond that amount; change given, all it
 /// took and did not give back; nothing for any other call (a payout, a charge with no amount, the

@@ -35,6 +35,8 @@ bool paidInFull(std::int32_t idQZ) {
   return order.step();
 }
 
+}  // namespace
+
 // An order whose last charge is not settled, or whose outcome waits for a user's word, may
 // have been paid: it cannot be cancelled until that is known; one that owes its customer change
 // is paid only by its send; one paid in full, cancelled, would be a sale the customer paid that
@@ -43,7 +45,11 @@ bool anulacionPermitida(std::int32_t idQZ) {
   // Cancelled, the change it owes would be owed by nothing.
   if (owesChange(idQZ)) {
     modQZ::EscribirLog("ANULARCOBRO_" + std::to_string(idQZ) + "_CAMBIO_DEBIDO: anulación rechazada");
-    tellChangeOwed(idQZ);
+    modQZ::Mensaje(ModIdi::TextoComun("anulacionRechazada", "Anulación rechazada"),
+                   changeOwedText(idQZ) + "\n" +
+                       ModIdi::TextoComun("anulacionCambioDebido",
+                                          "No se puede anular este pedido: solo su Enviar paga ese cambio al cliente."),
+                   0);
     return false;
   }
   if (paidInFull(idQZ)) {
@@ -69,6 +75,8 @@ bool anulacionPermitida(std::int32_t idQZ) {
                  0);
   return false;
 }
+
+namespace {
 
 // Once cancelled, what the customer paid for the sale is owed back to them, and what a refund
 // paid out stays theirs (the shop is owed it), nothing more paid: the cashier is told before, and

@@ -93,8 +93,10 @@ std::string amountCell(const GlobalVars::AmountFormat& format, std::int64_t impo
 
 std::string owedWords() { return ModIdi::TextoComun("enviarPagaCambioDebido", "Enviar paga el cambio debido:"); }
 
-std::string owedCell(const GlobalVars::AmountFormat& format, std::int64_t owed, const std::string& words) {
-  return words + " " + format.repeated(owed);
+std::string paidWords() { return ModIdi::TextoComun("enviarRegistraPagado", "Pagado, Enviar lo registra:"); }
+
+std::string toldAmountCell(const GlobalVars::AmountFormat& format, std::int64_t amount, const std::string& words) {
+  return words + " " + format.repeated(amount);
 }
 
 std::string counterLine(int orders, int refunds) {

@@ -20,6 +20,7 @@ inline constexpr int kColumns = 11;
 inline constexpr int kCancelColumn = 0;
 inline constexpr int kIdColumn = 1;
 inline constexpr int kDateColumn = 2;
+inline constexpr int kSaleIdColumn = 3;  // ID1, and an order of the program's own's ID2 after "/"
 inline constexpr int kAmountColumn = 9;
 inline constexpr int kSendColumn = 10;
 inline constexpr int kButtonColumnWidth = 1300;  // twips
@@ -63,10 +64,15 @@ std::string amountCell(const GlobalVars::AmountFormat& format, std::int64_t impo
 /// Enviar pays the change out.
 std::string owedWords();
 
-/// The amount cell of an order that owes its customer change: that its Enviar pays it out, then
-/// what it owes in `format`, where the amounts of the other orders stand; short, for the amount
+/// The words before the amount of an order paid in full, looked up: that it is paid and that its
+/// Enviar books it.
+std::string paidWords();
+
+/// The amount cell of an order whose Enviar does other than charge or pay its amount (pays the
+/// change it owes, books it as paid): `words`, what Enviar does, then `amount` (what it owes, or
+/// its amount) in `format`, where the amounts of the other orders stand; short, for the amount
 /// keeps its room before the other columns.
-std::string owedCell(const GlobalVars::AmountFormat& format, std::int64_t owed, const std::string& words);
+std::string toldAmountCell(const GlobalVars::AmountFormat& format, std::int64_t amount, const std::string& words);
 
 /// The counter line: "3 cobros", or "3 cobros / 1 abonos" with refunds among the orders.
 std::string counterLine(int orders, int refunds);

@@ -8,6 +8,7 @@
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/Clock.h"
+#include "monitor/foundation/RecordOperations.h"
 #include "monitor/foundation/Utf8Text.h"
 #include "monitor/queue/ChangeOwed.h"
 
@@ -46,31 +47,62 @@ std::atomic<std::uint64_t> rowsFormatted{0};
 struct QueueCellFormats {
   GlobalVars::AmountFormat amount;
   std::optional<std::string> owed;  // looked up once a reading meets an order that owes change
+  std::optional<std::string> paid;  // looked up once a reading meets an order paid in full
 
   const std::string& owedWords() {
     if (!owed) owed = queueGrid::owedWords();
     return *owed;
   }
+
+  const std::string& paidWords() {
+    if (!paid) paid = queueGrid::paidWords();
+    return *paid;
+  }
 };
 
 namespace {
 
-// An order that owes its customer change says so where its amount goes, and its Enviar, which
-// pays it out, shows the payout's picture.
+// What the amount cell says: what an order that owes its customer change owes, and that its
+// Enviar pays it out; that an order paid in full is paid, and that its Enviar books it; else the
+// amount, marked while the order holds part of it.
+std::string amountCellOf(std::int64_t importe, std::optional<std::int64_t> credit, QueueCellFormats& formats) {
+  const std::int64_t owed = modTessivane::changeOwedOf(importe, credit.value_or(0));
+  if (owed > 0) return queueGrid::toldAmountCell(formats.amount, owed, formats.owedWords());
+  if (modTessivane::paidWhole(importe, credit.value_or(0))) {
+    return queueGrid::toldAmountCell(formats.amount, importe, formats.paidWords());
+  }
+  return queueGrid::amountCell(formats.amount, importe, credit);
+}
+
+// Enviar shows what it does: charge ("+"), pay out a refund or change owed ("-"), or book an
+// order paid in full, moving nothing ("=").
+std::string sendCellOf(std::int64_t importe, std::int64_t credit) {
+  if (modTessivane::changeOwedOf(importe, credit) > 0) return "-";
+  if (modTessivane::paidWhole(importe, credit)) return "=";
+  return importe < 0 ? "-" : "+";
+}
+
+// An order of the program's own names whose money it holds with its ID2 (the sale a carrier
+// pays back, a manual charge's concept), which the columns shown by default leave out.
+std::string saleIdCellOf(const Statement& select) {
+  const std::string id1 = select.text(3);
+  if (!modQZ::isProgramsOwnRow(select.textView(6), id1, select.integer(5))) return monitor::singleLine(id1);
+  return monitor::singleLine(modQZ::saleIdentifier(id1, select.text(4)));
+}
+
 QueueRows::Row rowOf(const Statement& select, bool sinHora, QueueCellFormats& formats) {
   QueueRows::Row row;
   const std::int64_t importe = select.integer(2);
   const std::optional<std::int64_t> credit = select.isNull(9) ? std::nullopt : std::optional(select.integer(9));
-  const std::int64_t owed = modTessivane::changeOwedOf(importe, credit.value_or(0));
   row.cells[queueGrid::kIdColumn] = select.text(0);
   const std::optional<monitor::DateTime> fecha = monitor::parseStoredDate(select.text(1));
   if (fecha) row.cells[queueGrid::kDateColumn] = queueGrid::dateCell(*fecha, sinHora);
-  for (int column = 3; column <= 8; ++column) {
+  row.cells[queueGrid::kSaleIdColumn] = saleIdCellOf(select);
+  for (int column = queueGrid::kSaleIdColumn + 1; column <= 8; ++column) {
     row.cells[static_cast<std::size_t>(column)] = monitor::singleLine(select.text(column));
   }
-  row.cells[queueGrid::kAmountColumn] = owed > 0 ? queueGrid::owedCell(formats.amount, owed, formats.owedWords())
-                                                 : queueGrid::amountCell(formats.amount, importe, credit);
-  row.cells[queueGrid::kSendColumn] = importe < 0 || owed > 0 ? "-" : "+";
+  row.cells[queueGrid::kAmountColumn] = amountCellOf(importe, credit, formats);
+  row.cells[queueGrid::kSendColumn] = sendCellOf(importe, credit.value_or(0));
   row.manual = select.integer(10) != 0;
   row.refund = importe < 0;
   row.formatted = ++rowsFormatted;

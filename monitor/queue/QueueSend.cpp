@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -18,6 +17,7 @@
 #include "monitor/machine/MachineBalance.h"
 #include "monitor/machine/MachineCallLog.h"
 #include "monitor/queue/ChangeOwed.h"
+#include "monitor/queue/ChangeOwedOn.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/PayoutBox.h"
 #include "monitor/queue/Recording.h"
@@ -281,22 +281,17 @@ int askRestAfterLostLink(const QueuedOrder& order, std::int64_t moved) {
 }
 
 // The box ahead of a send that pays out the change the order owes, which no part of a charge
-// is: what it is owed for, the order's own amount (an order of the program's own that carries
-// the change has none), what the customer paid on the order, and the change the machine pays.
+// is: what it is owed for, what the customer's money was for (the sale, the group's net, the
+// manual charge) and what they paid for it, and the change the machine pays.
 int askChangePayout(const QueuedOrder& order) {
   const std::int64_t rest = order.importe - order.credit;
-  std::string text = changeOwedLine(modQZ::saleIdentifier(order.id1, order.id2), -rest) + "\n";
-  if (order.importe != 0) {
-    text += (order.importe > 0 ? ModIdi::TextoComun("cambioDebidoVenta", "Venta:")
-                               : ModIdi::TextoComun("cambioDebidoAbono", "Abono:")) +
-            " " + GlobalVars::FormatoImporte(std::abs(order.importe)) + "\n";
-  }
-  text += ModIdi::TextoComun("cambioDebidoPagadoEnPedido", "Pagado por el cliente en este pedido:") + " " +
-          GlobalVars::FormatoImporte(order.credit) + "\n" +
-          ModIdi::TextoComun("pagarCambioDebido",
-                             "Pulse Aceptar para pagar el cambio, o Cancelar para dejar el pedido en la cola con el "
-                             "cambio aún por pagar.") +
-          payoutLine(rest);
+  const std::string text =
+      changeOwedLine(modQZ::saleIdentifier(order.id1, order.id2), -rest) + "\n" +
+      changeOwedOnLines(changeOwedOn(order.idQZ), -rest) +
+      ModIdi::TextoComun("pagarCambioDebido",
+                         "Pulse Aceptar para pagar el cambio, o Cancelar para dejar el pedido en la cola con el "
+                         "cambio aún por pagar.") +
+      payoutLine(rest);
   return modQZ::Mensaje(ModIdi::TextoComun("pagoCambioDebidoTitulo", "Pago del cambio debido"), text,
                         payoutBoxStyle(rest));
 }

@@ -9,9 +9,11 @@ QueueCellPicture::QueueCellPicture(bool cancelColumn) : cancelColumn_(cancelColu
 void QueueCellPicture::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
                             bool isSelected) {
   wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);  // the cell's background
-  const char* const name = cancelColumn_                                ? "TQANULAR"
-                           : grid.GetCellValue(row, col).StartsWith("-") ? "TQABONO"
-                                                                        : "TQCOBRO";
+  const wxString send = grid.GetCellValue(row, col);
+  const char* const name = cancelColumn_              ? "TQANULAR"
+                           : send.StartsWith("-")     ? "TQABONO"
+                           : send.StartsWith("=")     ? "TQREGISTRAR"
+                                                      : "TQCOBRO";
   const wxBitmap& shown = picture(name, rect.height);
   if (!shown.IsOk()) return;
   dc.DrawBitmap(shown, rect.x + (rect.width - shown.GetWidth()) / 2, rect.y + (rect.height - shown.GetHeight()) / 2,

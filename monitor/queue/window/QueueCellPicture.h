@@ -7,8 +7,9 @@
 #include <wx/grid.h>
 
 /// Draws the picture of a queue grid's button column instead of its text: Anular's, or
-/// Enviar's for a charge ("+") or a refund ("-"). Each picture is decoded and scaled once per
-/// row height, since the grid redraws its page after every charge.
+/// Enviar's for a charge ("+"), a payout ("-") or the booking of an order paid in full ("="). Each
+/// picture is decoded and scaled once per row height, since the grid redraws its page after every
+/// charge.
 class QueueCellPicture : public wxGridCellRenderer {
  public:
   explicit QueueCellPicture(bool cancelColumn);

@@ -983,9 +983,12 @@ void frmTessivane::grdQZ_Click(int row, int column) {
       }
     } else if (column == queueGrid::kCancelColumn) {
       if (!security.ValidarUsuari(1, "authRegistro")) return;
+      const std::int32_t order = std::stoi(id);
+      // A cancel refused whatever the cause is refused before one is asked.
+      if (!modTessivane::anulacionPermitida(order)) return;
       const std::optional<std::string> causa = requests_.cancellationCause();
       if (!causa) return;
-      if (modTessivane::AnularCola(std::stoi(id), *causa)) {
+      if (modTessivane::AnularCola(order, *causa)) {
         CargarCola();
         ActualizarEstado(true);
       }

@@ -1199,8 +1199,9 @@ class Soak:
         self.problems.append("windows %s stayed open under Return" % self.stacked_windows())
 
     def cancel_an_order_under_recovery(self):
-        """Anular, with a cause, on an order whose charge a death cut off and is not settled yet,
-        or waits for a word on what the customer paid: the program must refuse it."""
+        """Anular on an order whose charge a death cut off and is not settled yet, or waits for a
+        word on what the customer paid: the program must refuse it, before it asks a cause; one is
+        typed should it ask, the order settled meanwhile."""
         orders = self.orders_of(UNSETTLED) + self.orders_of(AWAITING_WORD)
         if not orders:
             return

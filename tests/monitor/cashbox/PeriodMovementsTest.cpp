@@ -131,8 +131,10 @@ TEST_F(PeriodMovementsTest, AGridAskedForRowsAReloadTookAwayShowsThemEmpty) {
 // The cash box names the operation of an incident the program writes of its own and follows it
 // with what the incident tells, as it names a failed manual charge and follows it with its
 // error: the change a customer is owed reads "Cobro Manual -" and what is owed as it stands,
-// naming the order whose Enviar pays it out, then " [ERROR]". It moved no money, and the closing history, which lists what moved money or was completed, leaves
-// it out, as it leaves out the failed charge.
+// naming the order whose Enviar pays it out, then " [ERROR]". It moved no money; the closing
+// history, which lists what moved money or was completed, leaves out the failed charge, but says
+// of the change owed what the open period said: without it nothing there told what the rest of
+// the note the manual charge took is.
 TEST_F(PeriodMovementsTest, TheIncidentOfChangeOwedReadsAsAFailedManualChargeDoes) {
   store(StoredRow::machine("COBRO_MANUAL", 1250, 0, 0).withEstado("ERROR").withError("7 - Atasco"));
   {
@@ -148,5 +150,6 @@ TEST_F(PeriodMovementsTest, TheIncidentOfChangeOwedReadsAsAFailedManualChargeDoe
             (std::vector<std::string>{"Cobro Manual -7 - Atasco [ERROR]", "Cobro Manual -" + owed + " [ERROR]"}));
   EXPECT_EQ(open.saldoFinal, 0);
   modQZ::ConexionBD().execute("UPDATE Procesados SET idCierre = 5, periodo = 5");
-  EXPECT_TRUE(loadPeriodMovements(modQZ::ConexionBD(), closingMovements(5)).movements.empty());
+  EXPECT_EQ(concepts(loadPeriodMovements(modQZ::ConexionBD(), closingMovements(5))),
+            (std::vector<std::string>{"Cobro Manual -" + owed + " [ERROR]"}));
 }

@@ -1024,7 +1024,7 @@ class CashPeriodTest : public MachineOperationTest {
     EXPECT_EQ(queued.cells[queueGrid::kAmountColumn], "Enviar paga el cambio debido: " + changeOwed(order));
     EXPECT_EQ(queued.cells[queueGrid::kSendColumn], "-") << "Enviar shows the payout's picture";
 
-    messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+    messages.expect("Anulación rechazada", "solo su Enviar paga ese cambio");
     EXPECT_FALSE(modTessivane::AnularCola(order, "Cliente se fue"));
     cashBox->cargarMovimientos();  // as the cash-box window opens
     const std::vector<std::int64_t> owing = modTessivane::incidentsOfChangeOwed();
@@ -2401,7 +2401,7 @@ TEST_P(KeptMoneyTest, WhatTheCallKeptBeyondItIsOwedToldPaidOnceAndEveryClosingEq
     messages.expect("Cambio debido al cliente", told(kept));
     EXPECT_FALSE(descartarIncidencia(incident, [] { ADD_FAILURE() << "the row is marked"; }));
   }
-  messages.expect("Cambio debido al cliente", told(kept));
+  messages.expect("Anulación rechazada", told(kept));
   EXPECT_FALSE(modTessivane::AnularCola(carrier, "Cliente se fue")) << "only its Enviar takes it off";
 
   cashBox->cargarMovimientos();  // as the cash-box window opens
@@ -4389,7 +4389,7 @@ TEST_P(EarlierGroupChangeTest, TheChangeIsPaidAndCountedAsChangeWhicheverWayItGo
   }
   EXPECT_THAT(listed, testing::Each(testing::StartsWith(changeOwedNote(owing))));
   EXPECT_EQ(stateTold("S|T1"), group.saleGone ? "OK" : "PENDING") << "a sale still queued owes its customer";
-  messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+  messages.expect("Anulación rechazada", "solo su Enviar paga ese cambio");
   EXPECT_FALSE(modTessivane::AnularCola(owing, "Cliente se fue"));
   for (const std::int64_t incident : telling) {
     messages.expect("Cambio debido al cliente", "Se paga con Enviar");

@@ -508,17 +508,22 @@ namespace {
 struct ListShown {
   std::vector<std::string> texts;
   std::vector<std::string> unread;
+  std::vector<std::string> amounts;  // of the column asked for, row by row beside `texts`
 };
 
-// The incidents register's or the cash box's grid, shown by `dialog`, read and closed.
-DialogAnswer readAt1024(int column, ListShown& shown) {
-  return DialogAnswer::Doing([column, &shown](TessivaneDialog& dialog) {
+// The incidents register's or the cash box's grid, shown by `dialog`, read and closed: its
+// column `column`, and `amountColumn` when there is one.
+DialogAnswer readAt1024(int column, ListShown& shown, std::optional<int> amountColumn = std::nullopt) {
+  return DialogAnswer::Doing([column, amountColumn, &shown](TessivaneDialog& dialog) {
     dialog.SetSize(1024, 768);
     runPendingEvents();
     auto* listado = dynamic_cast<frmListado*>(&dialog);
     auto* caja = dynamic_cast<frmCaja*>(&dialog);
     wxGrid& grid = listado ? *listado->grdQZ : *caja->grdQZ();
-    for (int row = 0; row < grid.GetNumberRows(); ++row) shown.texts.push_back(grid.GetCellValue(row, column).utf8_string());
+    for (int row = 0; row < grid.GetNumberRows(); ++row) {
+      shown.texts.push_back(grid.GetCellValue(row, column).utf8_string());
+      if (amountColumn) shown.amounts.push_back(grid.GetCellValue(row, *amountColumn).utf8_string());
+    }
     shown.unread = textsNotReadWhole(dialog, cutCellTip);
     (listado ? listado->boton[1] : caja->boton(boton::kCerrar))->Press();
   });
@@ -562,13 +567,14 @@ TEST_F(WindowsOverTheMainWindowTest, TheChangeAnOrderOwesIsToldWhereverTheOrderI
 namespace {
 
 // What the cash-box window shows of the open period: each movement's concept, sale amount and
-// running balance, its Cobros and SALDO FINAL; and the concepts of the most recent closing's
-// movements in the closing history opened over it once it closed the period.
+// running balance, its Cobros and SALDO FINAL; and the concepts and sale amounts of the most recent
+// closing's movements in the closing history opened over it once it closed the period.
 struct PeriodRead {
   std::vector<std::vector<std::string>> movements;
   std::string cobros;
   std::string saldoFinal;
   std::vector<std::string> closedConcepts;
+  std::vector<std::string> closedAmounts;
 };
 
 // Reads the cash box, closes the period ("Cierre Niveles Óptimos") and reads the history: the
@@ -595,6 +601,7 @@ std::vector<DialogAnswer> readCloseAndReadTheHistory(PeriodRead& read, bool draw
     auto& historial = dynamic_cast<frmHistorial&>(dialog);
     for (int row = 0; row < historial.grdHis->GetNumberRows(); ++row) {
       read.closedConcepts.push_back(historial.grdHis->GetCellValue(row, 1).utf8_string());
+      read.closedAmounts.push_back(historial.grdHis->GetCellValue(row, 4).utf8_string());
     }
     historial.boton[0]->Press();
   }));
@@ -611,7 +618,9 @@ class ChangePaidAfterTheWordTest : public WindowsOverTheMainWindowTest, public t
 // nothing saying change was paid out; within one period the sale read "Cobro Venta" on every
 // row, and the charges register named it "K1/A17". It reads "Cambio debido pagado -K1/A17" in the
 // cash box and the closing history, "Cambio debido pagado - K1/A17" in the charges register; the
-// totals stay the ledger's: −10,00 € after the closing, 43,21 € in one period.
+// totals stay the ledger's: −10,00 € after the closing, 43,21 € in one period. The payout's row
+// then showed the sale's 43,21 € as its amount, within one period three times the sale's figure;
+// it shows what it paid, −10,00 €, in the cash box, the history and the charges register.
 TEST_P(ChangePaidAfterTheWordTest, ThePayoutOfTheChangeOwedReadsAsTheChangeOwedPaidForItsSale) {
   const bool closingBetween = GetParam();
   TestLocale spanish("es_ES.UTF-8");
@@ -637,7 +646,7 @@ TEST_P(ChangePaidAfterTheWordTest, ThePayoutOfTheChangeOwedReadsAsTheChangeOwedP
   const std::string paid = "Cambio debido pagado -K1/A17";  // run on from the looked-up text, as "Pago -"
   const std::string registered = "Cambio debido pagado - K1/A17";
   ListShown charges;
-  dialogs.then(readAt1024(3, charges));
+  dialogs.then(readAt1024(3, charges, 8));
   window->boton_Click(0);
   PeriodRead read;
   // The first closing handed the sale's money over: the payout's period leaves nothing in the drawers.
@@ -648,8 +657,11 @@ TEST_P(ChangePaidAfterTheWordTest, ThePayoutOfTheChangeOwedReadsAsTheChangeOwedP
   EXPECT_EQ(std::count(charges.texts.begin(), charges.texts.end(), registered), 1)
       << testing::PrintToString(charges.texts);
   EXPECT_TRUE(charges.unread.empty()) << testing::PrintToString(charges.unread);
+  const auto payoutInTheRegister = std::find(charges.texts.begin(), charges.texts.end(), registered);
+  ASSERT_NE(payoutInTheRegister, charges.texts.end());
+  EXPECT_EQ(charges.amounts.at(static_cast<std::size_t>(payoutInTheRegister - charges.texts.begin())), amount(-1000));
   ASSERT_FALSE(read.movements.empty());
-  EXPECT_EQ(read.movements.back(), (std::vector<std::string>{paid, amount(4321), read.saldoFinal}));
+  EXPECT_EQ(read.movements.back(), (std::vector<std::string>{paid, amount(-1000), read.saldoFinal}));
   std::vector<std::string> concepts;
   for (const std::vector<std::string>& movement : read.movements) concepts.push_back(movement.front());
   EXPECT_EQ(std::count(concepts.begin(), concepts.end(), paid), 1) << testing::PrintToString(concepts);
@@ -661,12 +673,60 @@ TEST_P(ChangePaidAfterTheWordTest, ThePayoutOfTheChangeOwedReadsAsTheChangeOwedP
   }
   EXPECT_EQ(std::count(read.closedConcepts.begin(), read.closedConcepts.end(), paid), 1)
       << testing::PrintToString(read.closedConcepts);
+  const auto payoutInTheHistory = std::find(read.closedConcepts.begin(), read.closedConcepts.end(), paid);
+  ASSERT_NE(payoutInTheHistory, read.closedConcepts.end());
+  EXPECT_EQ(read.closedAmounts.at(static_cast<std::size_t>(payoutInTheHistory - read.closedConcepts.begin())),
+            amount(-1000));
   EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Closings, ChangePaidAfterTheWordTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "AfterAClosing" : "InOnePeriod");
+                         });
+
+namespace {
+
+class ClosedHistoryTest : public WindowsOverTheMainWindowTest, public testing::WithParamInterface<const char*> {};
+
+}  // namespace
+
+// The cashier's manual charge of 20.00 and Dar Cambio, each of whose calls kept the customer's
+// note (50.00, 20.00) and gave nothing back, their change owed still to pay; then "Cierre Niveles
+// Óptimos". The open period's cash box told of the manual charge's change ("Cobro Manual -Cambio
+// debido al cliente: 30,00 €, se paga con Enviar en COBRO_MANUAL/VENTA"), the closed period's
+// history did not: its Cobros counted the note's 50.00 beside the charge's row alone. The
+// history says of every row what the open period said of it, the change owed included.
+TEST_P(ClosedHistoryTest, AClosedPeriodsHistorySaysOfEveryRowWhatTheOpenPeriodSaid) {
+  const TestLocale user(GetParam());
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  manualChargeKeepingTheNote(dialogs);
+  changeGivenKeepingTheNote(dialogs);
+  ASSERT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
+  ASSERT_EQ(rows("SELECT count(*) FROM Cola WHERE terminal = 'QZ'"), (std::vector<std::vector<std::string>>{{"2"}}));
+
+  PeriodRead read;
+  for (DialogAnswer& answer : readCloseAndReadTheHistory(read, true)) dialogs.then(std::move(answer));
+  window->boton_Click(1);
+  ASSERT_EQ(rows("SELECT count(*) FROM Cierres"), (std::vector<std::vector<std::string>>{{"1"}}));
+
+  std::vector<std::string> told;
+  for (const std::vector<std::string>& movement : read.movements) told.push_back(movement.front());
+  EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                          [](const std::string& text) {
+                            return text.find("Cambio debido al cliente: ") != std::string::npos;
+                          }),
+            2)
+      << testing::PrintToString(told);
+  told.push_back("Arqueo de caja");  // the closing's own row
+  EXPECT_EQ(read.closedConcepts, told);
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ClosedHistoryTest, testing::Values("C", "es_ES.UTF-8"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "C" ? "C" : "es_ES";
                          });
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
@@ -12,6 +14,7 @@
 #include "monitor/foundation/MachineObject.h"
 #include "monitor/machine/MachineBalance.h"
 #include "monitor/queue/MachineJournal.h"
+#include "monitor/queue/QueueGridRules.h"
 #include "tests/support/GuiTestHelpers.h"
 
 MainWindowTest::MainWindowTest() { modTessivane::UltimoResultado = 0; }
@@ -86,6 +89,22 @@ std::int32_t MainWindowTest::chargeKilledWithMoreThanItsAmountIn() {
   return order;
 }
 
+void MainWindowTest::manualChargeKeepingTheNote(ScriptedDialogs& dialogs) {
+  script("Charge error code=4 paidIn=5000 text=Sin cambio");
+  dialogs.then(typing("VENTA", WXK_RETURN));
+  dialogs.then(typeAmount("20"));
+  dialogs.then(DialogAnswer::Button(1));  // the machine's error
+  dialogs.then(DialogAnswer::Button(1));  // the change owed, told at once
+  window->boton_Click(8);
+}
+
+void MainWindowTest::changeGivenKeepingTheNote(ScriptedDialogs& dialogs) {
+  script("Change error code=4 paidIn=2000 text=Sin cambio");
+  dialogs.then(DialogAnswer::Button(1));  // the change not given
+  dialogs.then(DialogAnswer::Button(1));  // the change owed, told at once
+  window->boton_Click(2);
+}
+
 void MainWindowTest::queueOrdersOfShapesOfTheirOwn(int orders) {
   modQZ::ConexionBD().begin();
   for (int order = 1; order <= orders; ++order) {
@@ -109,4 +128,12 @@ std::vector<std::vector<std::string>> MainWindowTest::rows(const std::string& sq
 
 std::string MainWindowTest::cell(int row, int column) {
   return window->grid().GetCellValue(row - 1, column).ToStdString(wxConvUTF8);
+}
+
+int MainWindowTest::rowOf(std::int32_t order) {
+  for (int row = 1; row <= window->grid().GetNumberRows(); ++row) {
+    if (cell(row, queueGrid::kIdColumn) == std::to_string(order)) return row;
+  }
+  ADD_FAILURE() << "order " << order << " is not in the grid";
+  return 1;
 }

@@ -51,11 +51,20 @@ class MainWindowTest : public DialogWindowTest {
   /// K1 of 43.21 in the queue; the program dies in its charge once the customer has put 53.21
   /// in (the link lost before the change came). Started again, K1 waits for a user's word.
   std::int32_t chargeKilledWithMoreThanItsAmountIn();
+  /// The cashier's manual charge of 20.00, "VENTA", whose call keeps the 50.00 note the customer
+  /// put in and gives nothing back ("Sin cambio"), the boxes it brings answered: an order of the
+  /// program's own carries the 30.00 owed.
+  void manualChargeKeepingTheNote(ScriptedDialogs& dialogs);
+  /// Dar Cambio, whose call keeps the 20.00 note the customer put in and gives nothing back, the
+  /// boxes it brings answered: an order of the program's own carries the 20.00 owed.
+  void changeGivenKeepingTheNote(ScriptedDialogs& dialogs);
   /// Queues `orders` orders in one transaction, each ticket of a shape of its own, so that
   /// measuring the queue's texts takes long.
   void queueOrdersOfShapesOfTheirOwn(int orders);
   std::vector<std::vector<std::string>> rows(const std::string& sql);
   std::string cell(int row, int column);
+  /// The grid's row (from 1) that shows the queued order.
+  int rowOf(std::int32_t order);
 
   void script(const std::string& line) { programMachine.script(line); }
 

@@ -39,8 +39,10 @@
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmBotonAcceso.h"
 #include "monitor/foundation/dialogs/frmCash.h"
+#include "monitor/foundation/dialogs/frmMensaje.h"
 #include "monitor/foundation/dialogs/frmTexto.h"
 #include "monitor/machine/SimulatedMachine.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
 #include "monitor/queue/QueueGridRules.h"
@@ -763,8 +765,7 @@ TEST_F(MainWindowTest, AnularOfASaleChargedInPartTellsWhatWasPaidAndItsCarrierPa
   EXPECT_EQ(rows("SELECT id1, estado, error, cambioDebido <> 0 FROM Procesados ORDER BY idQZ").back(),
             (std::vector<std::string>{"T1", "CANCEL", "Cobro Anulado: cliente se fue", "1"}));
   EXPECT_EQ(window->filasGrid(), 2);
-  EXPECT_EQ(cell(1, 3), "COBRO_ANULADO");
-  EXPECT_EQ(cell(1, 4), "T1/A17") << "the sale it pays back";
+  EXPECT_EQ(cell(1, 3), "COBRO_ANULADO/T1/A17") << "the sale it pays back";
   EXPECT_EQ(cell(1, queueGrid::kAmountColumn), "Enviar paga el cambio debido: " + amount(500));
   EXPECT_EQ(programMachine.ledger().size(), 1u) << "the cancel moves nothing";
 
@@ -777,6 +778,146 @@ TEST_F(MainWindowTest, AnularOfASaleChargedInPartTellsWhatWasPaidAndItsCarrierPa
             (std::vector<std::string>{"COBRO_ANULADO", "T1/A17", "OK", "0", "500"}));
   EXPECT_FALSE(window->estaBloqueada());
 }
+
+namespace {
+
+// The orders of the program's own that carry change owed, as its roads queue them: what each
+// carries, and what its row names with the columns shown by default.
+struct Carrier {
+  const char* code;
+  const char* concepto;
+  std::int64_t owed;
+  const char* named;
+};
+
+const Carrier kCarriers[] = {
+    {"COBRO_ANULADO", "T1/A17", 500, "COBRO_ANULADO/T1/A17"},
+    {"COBRO_ANULADO", "T2/A17", 700, "COBRO_ANULADO/T2/A17"},
+    {"COBRO_MANUAL", "VENTA", 3000, "COBRO_MANUAL/VENTA"},
+    {"DAR_CAMBIO", "", 2000, "DAR_CAMBIO"},
+};
+
+std::int32_t queueCarrier(const Carrier& carrier) {
+  Database& database = modQZ::ConexionBD();
+  database.begin();
+  const std::int32_t order = modTessivane::queueChangeOwed(carrier.code, carrier.concepto, carrier.owed);
+  database.commit();
+  return order;
+}
+
+class LocaleWindowTest : public MainWindowTest, public testing::WithParamInterface<const char*> {};
+
+std::string localeName(const testing::TestParamInfo<const char*>& info) {
+  return std::string(info.param) == "C" ? "C" : "es_ES";
+}
+
+}  // namespace
+
+// The rows of the orders that carry change owed read, with the columns shown by default (ID2
+// hidden), only "COBRO_ANULADO", "COBRO_MANUAL", "DAR_CAMBIO": the two carriers of cancelled sales
+// could not be told apart. Each names the sale or the call whose money it carries, whole on a
+// 1024 x 768 screen; a till's order keeps its ID1 alone.
+TEST_P(LocaleWindowTest, ACarriersRowNamesTheSaleOrCallWhoseMoneyItCarries) {
+  const TestLocale user(GetParam());
+  writeSettings({"MODO=MANUAL"});
+  std::vector<std::int32_t> carriers;
+  for (const Carrier& carrier : kCarriers) carriers.push_back(queueCarrier(carrier));
+  const std::int32_t till = queueOrder(1000, "T3");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  window->SetSize(1024, 768);
+  ASSERT_TRUE(runUntil([&] { return window->GetSize() == wxSize(1024, 768) && window->grid().GetSize().x < 1024; }));
+  for (std::size_t index = 0; index < carriers.size(); ++index) {
+    const int row = rowOf(carriers[index]);
+    EXPECT_EQ(cell(row, 3), kCarriers[index].named);
+    EXPECT_TRUE(readsWhole(window->grid(), row - 1, 3)) << kCarriers[index].named;
+  }
+  EXPECT_EQ(cell(rowOf(till), 3), "T3");
+}
+
+// After a group of T0 (10.00) and T1 (15.00) whose charge kept the 50.00 the customer had put in,
+// T0, credited its whole 10.00, read "! >>> 10,00 €", the mark of an order the machine took part
+// of, with the charge's arrow on Enviar; nothing said it was paid. Its row says it is paid and that
+// Enviar books it, whole on a 1024 x 768 screen, Enviar showing the booking's picture; its Enviar
+// books it as charged and moves nothing.
+TEST_P(LocaleWindowTest, AnOrderPaidInFullSaysSoAndItsEnviarBooksItMovingNothing) {
+  const TestLocale user(GetParam());
+  writeSettings({"MODO=MANUAL"});
+  const std::int32_t paid = queueOrder(1000, "T0");
+  const std::int32_t owing = queueOrder(1500, "T1");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  window->SetSize(1024, 768);
+  script("Charge cancel paidIn=5000 paidOut=0");
+  dialogs.then(DialogAnswer::Button(1));  // what the group kept is its orders' credit
+  dialogs.then(DialogAnswer::Button(1));  // and T1 owes its customer change
+  window->boton_Click(9);
+  window->grdQZ_Click(rowOf(paid), queueGrid::kIdColumn);
+  window->grdQZ_Click(rowOf(owing), queueGrid::kIdColumn);
+  window->boton_Click(9);
+  ASSERT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
+  runPendingEvents();
+
+  const int row = rowOf(paid);
+  EXPECT_EQ(cell(row, queueGrid::kAmountColumn), "Pagado, Enviar lo registra: " + GlobalVars::FormatoImporte(1000));
+  EXPECT_EQ(cell(row, queueGrid::kSendColumn), "=") << "the booking's picture";
+  EXPECT_TRUE(showsSomethingIn(window->grid(), row - 1, queueGrid::kSendColumn));
+  EXPECT_TRUE(readsWhole(window->grid(), row - 1, queueGrid::kAmountColumn));
+  EXPECT_EQ(cell(rowOf(owing), queueGrid::kAmountColumn),
+            "Enviar paga el cambio debido: " + GlobalVars::FormatoImporte(2500));
+
+  const std::vector<std::string> ledger = programMachine.ledger();
+  dialogs.then(DialogAnswer::Button(4));  // the question of what the order holds: Aceptar
+  window->grdQZ_Click(row, queueGrid::kSendColumn);
+  EXPECT_EQ(programMachine.ledger(), ledger) << "nothing moves";
+  EXPECT_EQ(rows("SELECT estado, importeVenta, cobrado, devuelto FROM Procesados WHERE idcola = " +
+                 std::to_string(paid) + " ORDER BY idQZ DESC LIMIT 1"),
+            (Rows{{"OK", "0", "0", "0"}}));
+  EXPECT_EQ(rows("SELECT count(*) FROM Cola WHERE idQZ = " + std::to_string(paid)), (Rows{{"0"}}));
+  EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
+}
+
+// Anular on an order that only its Enviar takes off the queue (a carrier of change owed, a sale
+// its customer overpaid, an order paid in full) asked "Introduzca la causa de la anulación", then
+// showed the change owed again, nothing saying the cancel was refused. It is refused before any
+// cause is asked, saying so and why; the order stays queued.
+TEST_P(LocaleWindowTest, AnularOfAnOrderOnlyItsEnviarTakesIsRefusedBeforeAnyCauseSayingWhy) {
+  const TestLocale user(GetParam());
+  writeSettings({"MODO=MANUAL"});
+  const auto amount = [](std::int64_t minor) { return GlobalVars::FormatoImporte(minor); };
+  const std::string onlyEnviar = "No se puede anular este pedido: solo su Enviar paga ese cambio al cliente.";
+  const struct {
+    std::int32_t order;
+    std::string text;
+  } cases[] = {
+      {queueCarrier(kCarriers[0]),
+       "Se le debe el cambio al cliente de COBRO_ANULADO/T1/A17: " + amount(500) + "\n" + onlyEnviar},
+      {queueOrder(4321, "K1", false, 5321), "Se le debe el cambio al cliente de K1/A17: " + amount(1000) + "\n" + onlyEnviar},
+      {queueOrder(1000, "P1", false, 1000),
+       "El cliente ya pagó todo el importe de esta operación: pulse Enviar para registrarla como cobrada, sin mover "
+       "más dinero."},
+  };
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  for (const auto& refused : cases) {
+    const std::size_t seen = dialogs.seen().size();
+    dialogs.then(DialogAnswer::Doing([](monitor::TessivaneDialog& dialog) {
+      if (dynamic_cast<frmMensaje*>(&dialog)) return DialogAnswer::Button(1).steps(dialog);
+      DialogAnswer::Press("btnW", 1).steps(dialog);  // a cause asked: none given
+    }));
+    window->grdQZ_Click(rowOf(refused.order), queueGrid::kCancelColumn);
+    ASSERT_GT(dialogs.seen().size(), seen) << refused.text;
+    const SeenDialog& told = dialogs.seen()[seen];
+    EXPECT_EQ(told.form, "frmMensaje") << "no cause is asked";
+    EXPECT_EQ(told.title, "Monitor - Anulación rechazada");
+    EXPECT_EQ(told.text, refused.text);
+    EXPECT_EQ(dialogs.seen().size(), seen + 1) << "one box";
+    EXPECT_EQ(rows("SELECT count(*) FROM Cola WHERE idQZ = " + std::to_string(refused.order)), (Rows{{"1"}}));
+    EXPECT_FALSE(window->estaBloqueada());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleWindowTest, testing::Values("C", "es_ES.UTF-8"), localeName);
 
 TEST_F(MainWindowTest, EnviarChargesAnOrderInManualMode) {
   writeSettings({"MODO=MANUAL"});
@@ -932,30 +1073,54 @@ class PayoutBoxTest : public MainWindowTest,
     return order;
   }
 
-  // G1 of 10.00 and G2 of 15.00 charged together; the charge, cancelled, kept the 50.00 the
-  // customer had put in, which paid the group whole: G2, its last sale, holds the change.
+  // G1, a sale of 30.00, and G2, a refund of 5.00, charged together: the charge, cancelled, kept
+  // the 50.00 the customer had put in, which paid the group's 25.00 whole: G1, its last sale, holds
+  // the change.
   std::int32_t groupsSale(ScriptedDialogs& dialogs) {
-    const std::int32_t first = queueOrder(1000, "G1");
-    const std::int32_t last = queueOrder(1500, "G2");
+    const std::int32_t sale = queueOrder(3000, "G1");
+    const std::int32_t refund = queueOrder(-500, "G2");
     window->CargarCola();
     script("Charge cancel paidIn=5000 paidOut=0");
     dialogs.then(DialogAnswer::Button(1));  // what the group kept is its orders' credit
-    dialogs.then(DialogAnswer::Button(1));  // and G2 owes its customer change
+    dialogs.then(DialogAnswer::Button(1));  // and G1 owes its customer change
     window->boton_Click(9);
-    window->grdQZ_Click(rowOf(first), queueGrid::kIdColumn);
-    window->grdQZ_Click(rowOf(last), queueGrid::kIdColumn);
+    window->grdQZ_Click(rowOf(sale), queueGrid::kIdColumn);
+    window->grdQZ_Click(rowOf(refund), queueGrid::kIdColumn);
     window->boton_Click(9);
-    return last;
+    return sale;
   }
 
-  // The order of the program's own that carries the change a manual charge owes: no amount of its
-  // own, the change its only credit.
-  std::int32_t manualChargesCarrier(ScriptedDialogs&) {
-    Statement insert = modQZ::ConexionBD().prepare(
-        "INSERT INTO Cola (fecha, importe, id1, id2, idcaja, terminal, vendedor, formapago, creditoError, manual) "
-        "VALUES ('2025-01-31 14:00:00', 0, 'COBRO_MANUAL', 'VENTA', 0, 'QZ', '', '', 1000, 1)");
-    insert.run();
-    return static_cast<std::int32_t>(modQZ::ConexionBD().lastInsertId());
+  // The orders of the program's own that carry the change of the cashier's manual charge and of
+  // Dar Cambio, whose calls kept the customer's note.
+  std::int32_t manualChargesCarrier(ScriptedDialogs& dialogs) {
+    manualChargeKeepingTheNote(dialogs);
+    return carrierOf("COBRO_MANUAL");
+  }
+
+  std::int32_t changeGivensCarrier(ScriptedDialogs& dialogs) {
+    changeGivenKeepingTheNote(dialogs);
+    return carrierOf("DAR_CAMBIO");
+  }
+
+  // T1 of 20.00, whose charge jammed once the customer had put 5.00 in, cancelled: the order of
+  // the program's own that pays the 5.00 back, whose first payout failed once it had paid 2.00.
+  std::int32_t cancelledSalesCarrier(ScriptedDialogs& dialogs) {
+    const std::int32_t sale = queueOrder(2000, "T1");
+    window->CargarCola();
+    script("Charge error code=12 paidIn=500");
+    dialogs.then(DialogAnswer::Button(1));  // the jam's error
+    window->grdQZ_Click(rowOf(sale), queueGrid::kSendColumn);
+    EXPECT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
+    dialogs.then(typing("cliente se fue", WXK_RETURN));
+    dialogs.then(DialogAnswer::Button(6));  // the cancel, confirmed
+    dialogs.then(DialogAnswer::Button(1));  // the change owed, told at once
+    window->grdQZ_Click(rowOf(sale), queueGrid::kCancelColumn);
+    const std::int32_t carrier = carrierOf("COBRO_ANULADO");
+    script("Charge error code=4 paidOut=200");
+    dialogs.then(DialogAnswer::Button(4));  // the box ahead of the payout: Aceptar
+    dialogs.then(DialogAnswer::Button(1));  // the machine's error
+    window->grdQZ_Click(rowOf(carrier), queueGrid::kSendColumn);
+    return carrier;
   }
 
   // R1, a refund of 15.00 an earlier version left holding 5.00 the customer paid in.
@@ -964,14 +1129,14 @@ class PayoutBoxTest : public MainWindowTest,
   // P1 of 10.00, of which a failed charge took 5.00.
   std::int32_t partlyCharged(ScriptedDialogs&) { return queueOrder(1000, "P1", false, 500); }
 
-  // The grid's row (from 1) that shows the order.
-  int rowOf(std::int32_t order) {
-    for (int row = 1; row <= window->grid().GetNumberRows(); ++row) {
-      if (cell(row, queueGrid::kIdColumn) == std::to_string(order)) return row;
-    }
-    ADD_FAILURE() << "order " << order << " is not in the grid";
-    return 1;
+  // The order of the program's own whose ID1 is `code`, once the grid shows it.
+  std::int32_t carrierOf(const char* code) {
+    const Rows carriers = rows(std::string("SELECT idQZ FROM Cola WHERE terminal = 'QZ' AND id1 = '") + code + "'");
+    EXPECT_EQ(carriers.size(), 1u) << code;
+    window->CargarCola();
+    return carriers.empty() ? 0 : std::stoi(carriers.front().front());
   }
+
 };
 
 std::string changePayoutTitle() { return "Monitor - Pago del cambio debido"; }
@@ -1002,17 +1167,32 @@ const OwingOrder kOwingOrders[] = {
      "Charge amount=-1900 paidIn=0 paidOut=1900 ok=1", kEveryPayoutsRefusals},
     {"AGroupsSale", &PayoutBoxTest::groupsSale, changePayoutTitle,
      [] {
-       return "Se le debe el cambio al cliente de G2/A17: " + PayoutBoxTest::amount(2500) +
-              "\nVenta: " + PayoutBoxTest::amount(1500) +
-              "\nPagado por el cliente en este pedido: " + PayoutBoxTest::amount(4000) + "\n" + paysTheChange(2500);
+       return "Se le debe el cambio al cliente de G1/A17: " + PayoutBoxTest::amount(2500) +
+              "\nCobro agrupado G1/A17 + G2/A17: " + PayoutBoxTest::amount(2500) +
+              "\nEl cliente introdujo en la máquina: " + PayoutBoxTest::amount(5000) + "\n" + paysTheChange(2500);
      },
      "Charge amount=-2500 paidIn=0 paidOut=2500 ok=1", kEveryPayoutsRefusals},
     {"AManualChargesCarrier", &PayoutBoxTest::manualChargesCarrier, changePayoutTitle,
      [] {
-       return "Se le debe el cambio al cliente de COBRO_MANUAL/VENTA: " + PayoutBoxTest::amount(1000) +
-              "\nPagado por el cliente en este pedido: " + PayoutBoxTest::amount(1000) + "\n" + paysTheChange(1000);
+       return "Se le debe el cambio al cliente de COBRO_MANUAL/VENTA: " + PayoutBoxTest::amount(3000) +
+              "\nCobro manual: " + PayoutBoxTest::amount(2000) +
+              "\nEl cliente introdujo en la máquina: " + PayoutBoxTest::amount(5000) + "\n" + paysTheChange(3000);
      },
-     "Charge amount=-1000 paidIn=0 paidOut=1000 ok=1", kEveryPayoutsRefusals},
+     "Charge amount=-3000 paidIn=0 paidOut=3000 ok=1", kEveryPayoutsRefusals},
+    {"AChangeGivensCarrier", &PayoutBoxTest::changeGivensCarrier, changePayoutTitle,
+     [] {
+       return "Se le debe el cambio al cliente de DAR_CAMBIO: " + PayoutBoxTest::amount(2000) +
+              "\nDar Cambio: no se cobra nada\nEl cliente introdujo en la máquina: " + PayoutBoxTest::amount(2000) +
+              "\n" + paysTheChange(2000);
+     },
+     "Charge amount=-2000 paidIn=0 paidOut=2000 ok=1", kEveryPayoutsRefusals},
+    {"ACancelledSalesCarrierPaidInPart", &PayoutBoxTest::cancelledSalesCarrier, changePayoutTitle,
+     [] {
+       return "Se le debe el cambio al cliente de COBRO_ANULADO/T1/A17: " + PayoutBoxTest::amount(300) +
+              "\nVenta anulada: no se cobra nada\nPagado por el cliente: " + PayoutBoxTest::amount(500) +
+              "\nLa máquina ya le devolvió: " + PayoutBoxTest::amount(200) + "\n" + paysTheChange(300);
+     },
+     "Charge amount=-300 paidIn=0 paidOut=300 ok=1", kEveryPayoutsRefusals},
     {"ARefundHoldingMoneyPaidIn", &PayoutBoxTest::refundHoldingPaidIn, changePayoutTitle,
      [] {
        return "Se le debe el cambio al cliente de R1/A17: " + PayoutBoxTest::amount(2000) +
@@ -1038,6 +1218,11 @@ const OwingOrder kOwingOrders[] = {
 // will pay. Return and Escape pay nothing; Aceptar clicked pays the change, once. A true partial
 // charge keeps its box. The suite also runs this test on a 1024 x 768 screen, where the box lies
 // whole.
+// Its figures add up to the change: a group's sale of 30.00 beside a refund of 5.00, paid with a
+// 50.00 note, said "Pagado por el cliente en este pedido: 55,00 €" (its credit, the refund netted
+// in), and a manual charge's carrier "Pagado por el cliente en este pedido: 30,00 €", neither the
+// charge nor the note. Each says what the customer's money was for (the sale, the group's net, the
+// manual charge, nothing) and what they paid for it, with what the machine already gave back.
 TEST_P(PayoutBoxTest, TheBoxAheadOfAPayoutOfChangeOwedSpeaksOfTheChange) {
   const auto& [road, locale] = GetParam();
   const TestLocale user(locale);
