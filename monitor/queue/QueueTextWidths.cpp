@@ -46,6 +46,8 @@ void QueueTextWidths::unmeasure(std::size_t index, std::uint64_t formatted) {
   lastFormatted_ = std::max(lastFormatted_, formatted);
 }
 
+void QueueTextWidths::showColumns(const std::vector<bool>&) {}
+
 bool QueueTextWidths::unchanged(const QueueRows& rows) const {
   if (static_cast<std::size_t>(rows.size()) != rows_.size()) return false;
   for (int index = 0; index < rows.size(); ++index) {

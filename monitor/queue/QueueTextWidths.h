@@ -23,6 +23,11 @@ class QueueTextWidths {
   using Measure = std::function<int(const std::string& text, bool manual)>;
   using Clock = std::chrono::steady_clock;
 
+  /// Measures only the texts of the columns `shown` says are in sight (by column; one past its
+  /// end is out of sight): a column out of sight costs nothing and is 0 wide. Every row waits to
+  /// be measured again when they change. Every text column is in sight until told.
+  void showColumns(const std::vector<bool>& shown);
+
   /// Brings the rows to `rows` as read now: a row read before keeps its widths, a new or changed
   /// one waits to be measured.
   void update(const QueueRows& rows);

@@ -1266,10 +1266,11 @@ INSTANTIATE_TEST_SUITE_P(Roads, OrderRowTest, testing::ValuesIn(kRowRoads),
                          [](const testing::TestParamInfo<RowRoad>& info) { return std::string(info.param.name); });
 
 // Another program's commit (python3's sqlite3) that leaves the queue's count, highest id and
-// total as they were shows on the rows it touched, as soon as the passes read it: a seller, two
-// amounts swapped, a credit booked, the manual flag, an order removed and another queued at its
-// id. The grid stays where the cashier scrolled it, its cursor where it was, and what the screen
-// shows of it is what the grid painted whole shows.
+// total as they were shows on the rows it touched, as soon as the passes read it: a seller, a
+// second ID wider than any, two amounts swapped, a credit booked, the manual flag, an order
+// removed and another queued at its id. The grid stays where the cashier scrolled it, its cursor
+// where it was, and what the screen shows of it is what the grid painted whole shows. An edit of
+// a column out of sight (the seller's, the second ID's) lays the window out none.
 TEST_F(MainWindowTest, AnotherProgramsCommitThatKeepsTheQueuesFiguresShowsOnTheRowsItTouched) {
   constexpr int kOrders = 80;
   writeSettings({"MODO=MANUAL"});
@@ -1288,10 +1289,13 @@ TEST_F(MainWindowTest, AnotherProgramsCommitThatKeepsTheQueuesFiguresShowsOnTheR
     std::string name;
     std::string sql;
     std::function<bool()> shown;
+    bool outOfSight = false;
   };
   const std::vector<Step> steps = {
       {"a seller edited", "UPDATE Cola SET vendedor = 'V77' WHERE idQZ = " + id(70),
-       [&] { return cell(71, 7) == "V77"; }},
+       [&] { return cell(71, 7) == "V77"; }, true},
+      {"a second ID wider than any", "UPDATE Cola SET id2 = 'A-SECOND-ID-WIDER-THAN-ANY' WHERE idQZ = " + id(71),
+       [&] { return cell(72, 4) == "A-SECOND-ID-WIDER-THAN-ANY"; }, true},
       {"two amounts swapped",
        "UPDATE Cola SET importe = 335 - importe WHERE idQZ IN (" + id(65) + ", " + id(70) + ")",
        [&] { return cell(66, queueGrid::kAmountColumn) == amount(170) && cell(71, queueGrid::kAmountColumn) == amount(165); }},
@@ -1310,9 +1314,14 @@ TEST_F(MainWindowTest, AnotherProgramsCommitThatKeepsTheQueuesFiguresShowsOnTheR
   const std::int64_t total = window->processor().ColaSuma();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
+    const int laidOut = window->layoutsDone();
     runPython("import sqlite3, sys\nsqlite3.connect(sys.argv[1], isolation_level=None).executescript(sys.argv[2])\n",
               databaseFile().string() + " \"" + step.sql + "\"");
     EXPECT_TRUE(runUntil(step.shown));
+    if (step.outOfSight) {
+      ASSERT_TRUE(runUntil([&] { return window->queueTable().measured(); }));
+      EXPECT_EQ(window->layoutsDone(), laidOut);
+    }
     EXPECT_EQ(window->processor().ColaCuenta(), count);
     EXPECT_EQ(window->processor().ColaMaxId(), highest);
     EXPECT_EQ(window->processor().ColaSuma(), total);
