@@ -2022,6 +2022,31 @@ TEST_F(MainWindowSettingsTest, TheOrderServerKeepsItsLimitsFromTheStartUntilTheS
   EXPECT_EQ(ask(after, request), "") << "the saved settings' limit closes the longer request";
 }
 
+// A column the settings bring into sight takes its widest text at once, though no order
+// changed: its texts, never measured while it was out of sight, are measured then.
+TEST_F(MainWindowSettingsTest, AColumnTheSettingsBringIntoSightTakesItsWidestText) {
+  const std::string wide(40, 'W');
+  writeSettings({"MODO=MANUAL"});
+  for (const char* ticket : {"T1", "T2", "T3"}) queueOrder(1000, ticket);
+  modQZ::ConexionBD().execute("UPDATE Cola SET id2 = '" + wide + "' WHERE id1 = 'T2'");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  wxGrid& grid = window->grid();
+  ASSERT_EQ(grid.GetColSize(4), 0);
+
+  dialogs.then(DialogAnswer::Doing([](monitor::TessivaneDialog& settings) {
+    settings.controls().get<ZezurEvIveza>("btnCol", 2)->Press();
+    settings.controls().get<ZezurEvIveza>("boton", 1)->Press();
+  }));
+  dialogs.then(DialogAnswer::Button(6));  // "¿Desea guardar los cambios?"
+  window->boton_Click(12);
+  ASSERT_EQ(GlobalVars::configuracio().qzColId2, 1);
+  ASSERT_TRUE(runUntil([this] { return window->queueTable().measured(); }));
+  wxClientDC dc(grid.GetGridWindow());
+  dc.SetFont(grid.GetDefaultCellFont());
+  EXPECT_GE(grid.GetColSize(4), dc.GetTextExtent(wide).x + QueueGridTable::kTextMargin);
+}
+
 // Orders charged together by "Agrupar cobros" answer a till as charged, and their tickets, on
 // the till or scanned, are not queued again; the scan says so, naming the ticket.
 // The pointer rests on order 21's identifier, which its column cuts short, and its tip shows. A
