@@ -35,8 +35,9 @@ class QueueTextWidths {
   void update(const QueueRows& rows);
 
   /// Brings the rows to `rows` as read now where only the cells of rows `changed` (from 0,
-  /// ascending) changed, the same orders shown: those wait to be measured again, the others keep
-  /// their widths, whatever the queue's length.
+  /// ascending) changed, the same orders shown: those wait to be measured again, their widths
+  /// counting in their columns' until then, and the others keep theirs, whatever the queue's
+  /// length.
   void updateCells(const QueueRows& rows, const std::vector<int>& changed);
 
   /// Measures those of rows `first` to `last` - 1 (from 0) that wait: the rows in sight. `rows`
