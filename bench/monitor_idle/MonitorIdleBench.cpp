@@ -17,7 +17,9 @@
 // each other's CPU a charge over the first's, run by run. A fourth side, the monitor beside
 // `orders` MANUAL orders, gives its CPU milliseconds for each commit of another connection that
 // leaves the queue's count, highest id and total as they were: one that edits an order's seller
-// (which its grid must show), and one that writes beside the queue.
+// (which its grid must show), one that makes the same orders' second ID the widest of its column,
+// out of sight by default (which must cost no more than the seller's), and one that writes
+// beside the queue.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -57,7 +59,8 @@ constexpr std::size_t kChargesPerSecond = 1;
 constexpr std::size_t kCpuMillisecondsPerCharge = 2;
 // The commits' side's figures.
 constexpr std::size_t kCpuPerSellerEdit = 0;
-constexpr std::size_t kCpuPerCommitBeside = 1;
+constexpr std::size_t kCpuPerWidestHiddenEdit = 1;
+constexpr std::size_t kCpuPerCommitBeside = 2;
 
 double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
@@ -193,20 +196,22 @@ SideFigures failingSide(const fs::path& program, std::chrono::seconds measured) 
 }
 
 // Beside `orders` MANUAL orders: another connection's commits that leave the queue's count,
-// highest id and total as they were, edits of a seller of orders all along the queue, then
-// writes beside the queue.
+// highest id and total as they were, edits of a seller of orders all along the queue, edits of
+// the same orders' second ID, each longer than any before it, then writes beside the queue.
 SideFigures commitsSide(const fs::path& program, std::chrono::seconds measured, int orders) {
   try {
     Monitor monitor{program};
     monitor.queue(orders, true);
     const double idle = monitor.idleCpu(measured);
-    const double edit = monitor.cpuPerCommit("UPDATE Cola SET vendedor = 'V' || ?1 WHERE idQZ = (SELECT min(idQZ) "
-                                             "FROM Cola) + ?1 * " + std::to_string(orders / (kTimedCommits + 1)),
-                                             idle);
+    const std::string alongTheQueue =
+        " WHERE idQZ = (SELECT min(idQZ) FROM Cola) + ?1 * " + std::to_string(orders / (kTimedCommits + 1));
+    const double edit = monitor.cpuPerCommit("UPDATE Cola SET vendedor = 'V' || ?1" + alongTheQueue, idle);
+    const double widest =
+        monitor.cpuPerCommit("UPDATE Cola SET id2 = 'SECOND-' || substr('WWWWWWWWWWWW', 1, ?1)" + alongTheQueue, idle);
     const double beside = monitor.cpuPerCommit("INSERT INTO historial (id, fecha) VALUES ('bench ' || ?1, "
                                                "'2025-01-31 14:00:00')",
                                                idle);
-    return {edit, beside};
+    return {edit, widest, beside};
   } catch (const std::exception& error) {
     std::fprintf(stderr, "monitor_idle_bench: %s\n", error.what());
     return {};
@@ -215,11 +220,13 @@ SideFigures commitsSide(const fs::path& program, std::chrono::seconds measured, 
 
 void printCommits(int orders, const std::vector<SideFigures>& runs) {
   const Spread edit = spreadOf(figure(runs, kCpuPerSellerEdit));
+  const Spread widest = spreadOf(figure(runs, kCpuPerWidestHiddenEdit));
   const Spread beside = spreadOf(figure(runs, kCpuPerCommitBeside));
   const std::string name = "beside " + std::to_string(orders) + " MANUAL, another's commit:";
-  std::printf("  %-36s a seller edited %5.1f [%5.1f-%5.1f], a write beside the queue %5.1f [%5.1f-%5.1f] CPU-ms "
-              "each\n",
-              name.c_str(), edit.median, edit.low, edit.high, beside.median, beside.low, beside.high);
+  std::printf("  %-36s a seller edited %5.1f [%5.1f-%5.1f], a widest second ID %5.1f [%5.1f-%5.1f], a write "
+              "beside the queue %5.1f [%5.1f-%5.1f] CPU-ms each\n",
+              name.c_str(), edit.median, edit.low, edit.high, widest.median, widest.low, widest.high, beside.median,
+              beside.low, beside.high);
 }
 
 void printSide(const char* name, const std::vector<SideFigures>& runs) {
@@ -240,10 +247,12 @@ void printRatios(const char* name, const std::vector<SideFigures>& side, const s
 
 void printCommitRatios(const std::vector<SideFigures>& side, const std::vector<SideFigures>& first) {
   const Spread edit = spreadOf(ratios(side, first, kCpuPerSellerEdit));
+  const Spread widest = spreadOf(ratios(side, first, kCpuPerWidestHiddenEdit));
   const Spread beside = spreadOf(ratios(side, first, kCpuPerCommitBeside));
-  std::printf("  %-36s a seller edited %4.2f [%4.2f-%4.2f], a write beside %4.2f [%4.2f-%4.2f]\n",
-              "commits' CPU / the first program's:", edit.median, edit.low, edit.high, beside.median, beside.low,
-              beside.high);
+  std::printf("  %-36s a seller edited %4.2f [%4.2f-%4.2f], a widest second ID %4.2f [%4.2f-%4.2f], a write "
+              "beside %4.2f [%4.2f-%4.2f]\n",
+              "commits' CPU / the first program's:", edit.median, edit.low, edit.high, widest.median, widest.low,
+              widest.high, beside.median, beside.low, beside.high);
 }
 
 }  // namespace

@@ -45,18 +45,18 @@ int needOf(const std::vector<int>& needs, int column) {
   return column < static_cast<int>(needs.size()) ? needs[static_cast<std::size_t>(column)] : 0;
 }
 
-std::vector<bool> sharedColumns(const Configuracio& settings) {
-  std::vector<bool> shared(kColumns, false);
-  shared[kDateColumn] = shared[3] = shared[kAmountColumn] = true;
-  shared[4] = settings.qzColId2 == 1;
-  shared[5] = settings.qzColIdCaja == 1;
-  shared[6] = settings.qzColTerminal == 1;
-  shared[7] = settings.qzColVendedor == 1;
-  shared[8] = settings.qzColFormaPago == 1;
-  return shared;
-}
-
 }  // namespace
+
+std::vector<bool> textColumnsShown(const Configuracio& settings) {
+  std::vector<bool> shown(kColumns, false);
+  shown[kDateColumn] = shown[3] = shown[kAmountColumn] = true;
+  shown[4] = settings.qzColId2 == 1;
+  shown[5] = settings.qzColIdCaja == 1;
+  shown[6] = settings.qzColTerminal == 1;
+  shown[7] = settings.qzColVendedor == 1;
+  shown[8] = settings.qzColFormaPago == 1;
+  return shown;
+}
 
 std::array<int, kColumns> columnWidths(int gridWidth, int scrollBar, const Configuracio& settings,
                                        const monitor::ColumnNeeds& needs) {
@@ -65,7 +65,7 @@ std::array<int, kColumns> columnWidths(int gridWidth, int scrollBar, const Confi
   const int free = gridWidth - cancel - send - scrollBar;
   // Where the texts take more than there is, the amount keeps its room first, then the date.
   const std::vector<int> shares =
-      monitor::shareOrCutTexts(free, needs, sharedColumns(settings), {kAmountColumn, kDateColumn});
+      monitor::shareOrCutTexts(free, needs, textColumnsShown(settings), {kAmountColumn, kDateColumn});
   std::array<int, kColumns> widths{};
   std::copy(shares.begin(), shares.end(), widths.begin());
   widths[kCancelColumn] = cancel;

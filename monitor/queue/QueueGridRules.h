@@ -39,6 +39,10 @@ bool showsText(int column);
 /// never cut, where another text may give way.
 bool showsFigure(int column);
 
+/// The text columns in sight (true by column): the date, the identifier, the amount and the
+/// optional columns the settings show.
+std::vector<bool> textColumnsShown(const Configuracio& settings);
+
 /// The widths of the eleven columns in twips for a grid `gridWidth` wide less the scroll bar
 /// `scrollBar`, from what each column's heading and texts take in twips. The id column is
 /// hidden; Anular and Enviar, the cashier's actions, are 1300 wide, or as wide as their

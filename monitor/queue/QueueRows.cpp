@@ -1,8 +1,12 @@
 #include "monitor/queue/QueueRows.h"
 
 #include <algorithm>
+#include <charconv>
+#include <array>
 #include <atomic>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -14,26 +18,48 @@
 
 namespace {
 
-// What an order's cells are made of, as its row is read, into `values`: equal values give equal
-// cells. Each value is read as the cells read it, a number they take as a number as one, so that
-// a reading of a long queue converts little; each text goes with its length, so that no two rows
-// with different values give the same `values`.
-void readStoredValues(const Statement& select, std::string& values) {
+// An order as its row of a reading holds it, each column read once and as the cells take it (a
+// number as a number): reading a long queue, the calls into SQLite cost more than the rest. Its
+// texts are views into the statement's row, valid until the statement steps.
+struct StoredOrder {
+  std::int64_t id = 0;
+  std::string_view fecha;
+  std::int64_t importe = 0;
+  std::array<std::string_view, 6> texts;  // ID1, ID2, the till, terminal, seller, payment: cells 3 to 8
+  std::optional<std::int64_t> credit;
+  bool manual = false;
+};
+
+StoredOrder storedOrderOf(const Statement& select) {
+  StoredOrder order;
+  order.id = select.integer(0);
+  order.fecha = select.textView(1);
+  order.importe = select.integer(2);
+  for (std::size_t text = 0; text < order.texts.size(); ++text) {
+    order.texts[text] = select.textView(static_cast<int>(text) + 3);
+  }
+  if (!select.isNull(9)) order.credit = select.integer(9);
+  order.manual = select.integer(10) != 0;
+  return order;
+}
+
+// What an order's cells are made of, into `values`: equal values give equal cells. Each text
+// goes with its length, so that no two orders with different values give the same `values`.
+void storedValuesOf(const StoredOrder& order, std::string& values) {
   values.clear();
   const auto addNumber = [&values](std::int64_t number) {
     values.append(reinterpret_cast<const char*>(&number), sizeof number);
   };
-  const auto addText = [&](int column) {
-    const std::string_view text = select.textView(column);
+  const auto addText = [&](std::string_view text) {
     addNumber(static_cast<std::int64_t>(text.size()));
     values += text;
   };
-  addText(1);
-  addNumber(select.integer(2));
-  for (int column = 3; column <= 8; ++column) addText(column);
-  addNumber(select.isNull(9) ? 0 : 1);
-  addNumber(select.integer(9));
-  addNumber(select.integer(10));
+  addText(order.fecha);
+  addNumber(order.importe);
+  for (const std::string_view text : order.texts) addText(text);
+  addNumber(order.credit ? 1 : 0);
+  addNumber(order.credit.value_or(0));
+  addNumber(order.manual ? 1 : 0);
 }
 
 constexpr const char* kSelectOrders =
@@ -82,28 +108,35 @@ std::string sendCellOf(std::int64_t importe, std::int64_t credit) {
   return importe < 0 ? "-" : "+";
 }
 
-// An order of the program's own names whose money it holds with its ID2 (the sale a carrier
-// pays back, a manual charge's concept), which the columns shown by default leave out.
-std::string saleIdCellOf(const Statement& select) {
-  const std::string id1 = select.text(3);
-  if (!modQZ::isProgramsOwnRow(select.textView(6), id1, select.integer(5))) return monitor::singleLine(id1);
-  return monitor::singleLine(modQZ::saleIdentifier(id1, select.text(4)));
+// The till an order's row names, as a number: an empty column is no till.
+std::int64_t tillOf(std::string_view idcaja) {
+  std::int64_t till = 0;
+  std::from_chars(idcaja.data(), idcaja.data() + idcaja.size(), till);
+  return till;
 }
 
-QueueRows::Row rowOf(const Statement& select, bool sinHora, QueueCellFormats& formats) {
+// An order of the program's own names whose money it holds with its ID2 (the sale a carrier
+// pays back, a manual charge's concept), which the columns shown by default leave out.
+std::string saleIdCellOf(const StoredOrder& order) {
+  const std::string id1(order.texts[0]);
+  if (!modQZ::isProgramsOwnRow(order.texts[3], id1, tillOf(order.texts[2]))) return monitor::singleLine(id1);
+  return monitor::singleLine(modQZ::saleIdentifier(id1, std::string(order.texts[1])));
+}
+
+QueueRows::Row rowOf(const StoredOrder& order, bool sinHora, QueueCellFormats& formats) {
   QueueRows::Row row;
-  const std::int64_t importe = select.integer(2);
-  const std::optional<std::int64_t> credit = select.isNull(9) ? std::nullopt : std::optional(select.integer(9));
-  row.cells[queueGrid::kIdColumn] = select.text(0);
-  const std::optional<monitor::DateTime> fecha = monitor::parseStoredDate(select.text(1));
+  const std::int64_t importe = order.importe;
+  const std::optional<std::int64_t> credit = order.credit;
+  row.cells[queueGrid::kIdColumn] = std::to_string(order.id);
+  const std::optional<monitor::DateTime> fecha = monitor::parseStoredDate(order.fecha);
   if (fecha) row.cells[queueGrid::kDateColumn] = queueGrid::dateCell(*fecha, sinHora);
-  row.cells[queueGrid::kSaleIdColumn] = saleIdCellOf(select);
-  for (int column = queueGrid::kSaleIdColumn + 1; column <= 8; ++column) {
-    row.cells[static_cast<std::size_t>(column)] = monitor::singleLine(select.text(column));
+  row.cells[queueGrid::kSaleIdColumn] = saleIdCellOf(order);
+  for (std::size_t text = 1; text < order.texts.size(); ++text) {
+    row.cells[text + queueGrid::kSaleIdColumn] = monitor::singleLine(order.texts[text]);
   }
   row.cells[queueGrid::kAmountColumn] = amountCellOf(importe, credit, formats);
   row.cells[queueGrid::kSendColumn] = sendCellOf(importe, credit.value_or(0));
-  row.manual = select.integer(10) != 0;
+  row.manual = order.manual;
   row.refund = importe < 0;
   row.formatted = ++rowsFormatted;
   return row;
@@ -188,11 +221,12 @@ QueueRows::Change QueueRows::readOrders(Database& database, const std::vector<st
 }
 
 bool QueueRows::refresh(std::deque<Order>::iterator at, const Statement& select, QueueCellFormats& formats) {
+  const StoredOrder order = storedOrderOf(select);
   std::string stored;
-  readStoredValues(select, stored);
+  storedValuesOf(order, stored);
   if (stored == at->stored) return false;
   at->stored = std::move(stored);
-  at->row = rowOf(select, forms_->sinHora, formats);
+  at->row = rowOf(order, forms_->sinHora, formats);
   changedRows_.push_back(static_cast<int>(at - orders_.begin()));
   return true;
 }

@@ -23,7 +23,7 @@ void QueueTextWidths::update(const QueueRows& rows) {
       }
     }
     lastFormatted_ = std::max(lastFormatted_, row.formatted);
-    append({row.formatted, false, {}});
+    append({row.formatted});
   }
   for (; kept != previous.end(); ++kept) remove(*kept);
 }
@@ -36,14 +36,34 @@ void QueueTextWidths::updateCells(const QueueRows& rows, const std::vector<int>&
   for (const int index : changed) unmeasure(static_cast<std::size_t>(index), rows[index].formatted);
 }
 
+// The row's widths stay counted: its column keeps its width until the row is measured anew.
 void QueueTextWidths::unmeasure(std::size_t index, std::uint64_t formatted) {
   MeasuredRow& row = rows_[index];
-  if (row.measured) {
-    remove(row);
-    firstWaiting_ = waiting_++ == 0 ? index : std::min(firstWaiting_, index);
-  }
-  row = {formatted, false, {}};
+  if (row.measured) firstWaiting_ = waiting_++ == 0 ? index : std::min(firstWaiting_, index);
+  row.formatted = formatted;
+  row.measured = false;
   lastFormatted_ = std::max(lastFormatted_, formatted);
+}
+
+void QueueTextWidths::showColumns(const std::vector<bool>& shown) {
+  std::array<bool, queueGrid::kColumns> inSight = textColumns();
+  for (std::size_t column = 0; column < inSight.size(); ++column) {
+    inSight[column] = inSight[column] && column < shown.size() && shown[column];
+  }
+  if (inSight == inSight_) return;
+  inSight_ = inSight;
+  for (std::multiset<int>& widths : columns_) widths.clear();
+  for (MeasuredRow& row : rows_) row = {row.formatted};
+  waiting_ = static_cast<int>(rows_.size());
+  firstWaiting_ = 0;
+}
+
+std::array<bool, queueGrid::kColumns> QueueTextWidths::textColumns() {
+  std::array<bool, queueGrid::kColumns> columns{};
+  for (int column = 0; column < queueGrid::kColumns; ++column) {
+    columns[static_cast<std::size_t>(column)] = queueGrid::showsText(column);
+  }
+  return columns;
 }
 
 bool QueueTextWidths::unchanged(const QueueRows& rows) const {
@@ -80,7 +100,8 @@ int QueueTextWidths::widest(int column) const {
 
 int QueueTextWidths::width(int row, int column) const {
   if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= queueGrid::kColumns) return 0;
-  return rows_[static_cast<std::size_t>(row)].widths[static_cast<std::size_t>(column)];
+  const MeasuredRow& measured = rows_[static_cast<std::size_t>(row)];
+  return measured.measured ? measured.widths[static_cast<std::size_t>(column)] : 0;
 }
 
 // Rows come in the queue's order: the first that waits is the first waiting row.
@@ -92,21 +113,19 @@ void QueueTextWidths::append(const MeasuredRow& row) {
 void QueueTextWidths::measureRow(std::size_t index, const QueueRows::Row& row, const Measure& measure) {
   MeasuredRow& measured = rows_[index];
   if (measured.measured) return;
-  for (int column = 0; column < queueGrid::kColumns; ++column) {
-    if (!queueGrid::showsText(column)) continue;
-    const auto at = static_cast<std::size_t>(column);
-    if (!row.cells[at].empty()) measured.widths[at] = measure(row.cells[at], row.manual);
-    columns_[at].insert(measured.widths[at]);
+  remove(measured);
+  for (std::size_t column = 0; column < inSight_.size(); ++column) {
+    if (!inSight_[column]) continue;
+    measured.widths[column] = row.cells[column].empty() ? 0 : measure(row.cells[column], row.manual);
+    columns_[column].insert(measured.widths[column]);
   }
-  measured.measured = true;
+  measured.measured = measured.counted = true;
   --waiting_;
 }
 
 void QueueTextWidths::remove(const MeasuredRow& measured) {
-  if (!measured.measured) return;
-  for (int column = 0; column < queueGrid::kColumns; ++column) {
-    if (!queueGrid::showsText(column)) continue;
-    std::multiset<int>& widths = columns_[static_cast<std::size_t>(column)];
-    widths.erase(widths.find(measured.widths[static_cast<std::size_t>(column)]));
+  if (!measured.counted) return;
+  for (std::size_t column = 0; column < inSight_.size(); ++column) {
+    if (inSight_[column]) columns_[column].erase(columns_[column].find(measured.widths[column]));
   }
 }

@@ -28,6 +28,9 @@ class QueueGridTable : public wxGridTableBase, public CutCellText::Texts {
   /// then shown.
   bool refresh(Database& database, bool sinHora);
   const QueueRows& rows() const { return rows_; }
+  /// Measures only the texts of the columns `shown` says are in sight (by column): a column out
+  /// of sight costs nothing, and its texts never widen it. A change measures every row again.
+  void showColumns(const std::vector<bool>& shown) { textWidths_.showColumns(shown); }
   /// Colours row `row` (from 0) as part of the grouped selection, or gives it back its own.
   void colourRow(int row, bool selected);
   /// Measures the texts of rows `first` to `last` - 1 (from 0), those in sight, where the
@@ -43,7 +46,7 @@ class QueueGridTable : public wxGridTableBase, public CutCellText::Texts {
   int textsMeasured() const { return textsMeasured_; }
   /// How wide each column must be for its heading, and for its heading and every text measured
   /// of the queue as read last, to read whole, in twips, with the margin the grid's own
-  /// autosizing leaves.
+  /// autosizing leaves; a column out of sight needs its heading's width alone.
   monitor::ColumnNeeds columnNeeds();
   /// The row's texts are measured when they were not: the cell is in sight.
   wxString cutText(int row, int col) override;

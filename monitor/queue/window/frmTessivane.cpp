@@ -530,7 +530,11 @@ SettingsLoad frmTessivane::AplicarConfiguracion() {
     connector_.CerrarConector(kept.pathConector);
     connector_.IniciarConector(settings);
   }
-  if (actions.relayoutGrid) layOutAnew();
+  // A column brought into sight has its texts measured; one taken out of it, none.
+  if (actions.relayoutGrid) {
+    laidOutFor_.reset();
+    mostrarFilas(topRow());
+  }
   mostrarBotonAcceso(actions.showAccessButton);
   MostrarConexion(conectado_);
   ActualizarEstado(true);
@@ -703,9 +707,11 @@ bool frmTessivane::leerCola(const std::function<bool(QueueGridTable&, Database&,
 
 void frmTessivane::mostrarFilas(int top) {
   numAbonos_ = queueTable_->rows().refunds();
-  // No column is narrower than its widest text, where the grid's width allows: the rows in
-  // sight at once, the others' once the window is drawn (measureQueue), so that showing a long
-  // queue costs what its first page costs.
+  // No column in sight is narrower than its widest text, where the grid's width allows: the rows
+  // in sight at once, the others' once the window is drawn (measureQueue), so that showing a long
+  // queue costs what its first page costs. A column out of sight is never measured, so that an
+  // edit of its texts lays nothing out.
+  queueTable_->showColumns(queueGrid::textColumnsShown(GlobalVars::configuracio()));
   queueTable_->measureRows(top - 1, top + filasPagina_);
   columnNeeds_ = queueTable_->columnNeeds();
   layOut();

@@ -200,3 +200,66 @@ TEST_F(QueueTextWidthsTest, RowsWhoseCellsChangedWaitAgainBesideThoseThatWaited)
   EXPECT_EQ(measured, 41 * textsOfAnOrder);
   expectEveryTextColumnAsWideAsItsWidestText("after the changes");
 }
+
+// The grid lays itself out anew only where a column's widest text changed. A column out of sight
+// (the second ID, the seller, ... by default) is never measured and stays 0 wide, and a row whose
+// cells changed keeps its widths counted until it is measured anew: another program's edit of a
+// hidden column's widest text, or of a hidden text beside a shown column's widest, leaves every
+// column as wide as it was, while the row waits and once it is measured, and measures only the
+// row's texts in sight.
+TEST_F(QueueTextWidthsTest, AnEditThatChangesNoTextInSightLeavesEveryColumnAsWideAsItWas) {
+  widths.showColumns(queueGrid::textColumnsShown(GlobalVars::configuracio()));
+  for (int order = 0; order < 50; ++order) queueOrder(100 + order, "B" + std::to_string(order));
+  queueOrder(150, "THE-WIDEST-TICKET");
+  read();
+  EXPECT_EQ(measured, 51 * 3) << "the date, the ticket and the amount of each order";
+  const auto everyWidest = [this] {
+    std::array<int, queueGrid::kColumns> all{};
+    for (int column = 0; column < queueGrid::kColumns; ++column) {
+      all[static_cast<std::size_t>(column)] = widths.widest(column);
+    }
+    return all;
+  };
+  const std::array<int, queueGrid::kColumns> before = everyWidest();
+  EXPECT_EQ(before[4], 0) << "the second ID, out of sight";
+  const std::vector<std::pair<std::string, std::string>> edits = {
+      {"the widest second ID", "UPDATE Cola SET id2 = 'A-SECOND-ID-WIDER-THAN-ANY' WHERE id1 = 'B30'"},
+      {"a seller beside the widest ticket", "UPDATE Cola SET vendedor = 'V99' WHERE id1 = 'THE-WIDEST-TICKET'"},
+  };
+  for (const auto& [name, sql] : edits) {
+    SCOPED_TRACE(name);
+    otherProgramWrites(sql);
+    reread();
+    EXPECT_EQ(widths.measuredRows(), 50) << "the row waits";
+    EXPECT_EQ(everyWidest(), before) << "while the row waits";
+    while (!measureARow()) {
+    }
+    EXPECT_EQ(everyWidest(), before) << "once it is measured";
+    EXPECT_EQ(measured, 3);
+  }
+}
+
+// The settings bring a column into sight, or take one out of it: every row waits to be measured
+// again, in the columns now in sight only; the same columns told again measure nothing.
+TEST_F(QueueTextWidthsTest, ColumnsBroughtIntoSightOrTakenOutOfItMeasureEveryRowAgain) {
+  constexpr int kSeller = 7;
+  for (int order = 0; order < 20; ++order) queueOrder(100 + order, "B" + std::to_string(order));
+  read();
+  const int everyText = measured;
+  std::vector<bool> shown = queueGrid::textColumnsShown(GlobalVars::configuracio());
+  for (const bool seller : {true, false}) {
+    SCOPED_TRACE(seller ? "the seller shown" : "the seller hidden");
+    shown[kSeller] = seller;
+    widths.showColumns(shown);
+    EXPECT_EQ(widths.measuredRows(), 0);
+    measured = 0;
+    while (!measureARow()) {
+    }
+    EXPECT_EQ(measured, 20 * (seller ? 4 : 3));
+    EXPECT_EQ(widths.widest(kSeller), seller ? widestShown(kSeller) : 0);
+    EXPECT_EQ(widths.widest(3), widestShown(3));
+    widths.showColumns(shown);
+    EXPECT_EQ(widths.measuredRows(), 20) << "the same columns";
+  }
+  EXPECT_GT(everyText, 20 * 4) << "every text column in sight until told";
+}

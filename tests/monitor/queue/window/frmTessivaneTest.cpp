@@ -1451,10 +1451,11 @@ INSTANTIATE_TEST_SUITE_P(Roads, OrderRowTest, testing::ValuesIn(kRowRoads),
                          [](const testing::TestParamInfo<RowRoad>& info) { return std::string(info.param.name); });
 
 // Another program's commit (python3's sqlite3) that leaves the queue's count, highest id and
-// total as they were shows on the rows it touched, as soon as the passes read it: a seller, two
-// amounts swapped, a credit booked, the manual flag, an order removed and another queued at its
-// id. The grid stays where the cashier scrolled it, its cursor where it was, and what the screen
-// shows of it is what the grid painted whole shows.
+// total as they were shows on the rows it touched, as soon as the passes read it: a seller, a
+// second ID wider than any, two amounts swapped, a credit booked, the manual flag, an order
+// removed and another queued at its id. The grid stays where the cashier scrolled it, its cursor
+// where it was, and what the screen shows of it is what the grid painted whole shows. An edit of
+// a column out of sight (the seller's, the second ID's) lays the window out none.
 TEST_F(MainWindowTest, AnotherProgramsCommitThatKeepsTheQueuesFiguresShowsOnTheRowsItTouched) {
   constexpr int kOrders = 80;
   writeSettings({"MODO=MANUAL"});
@@ -1473,10 +1474,13 @@ TEST_F(MainWindowTest, AnotherProgramsCommitThatKeepsTheQueuesFiguresShowsOnTheR
     std::string name;
     std::string sql;
     std::function<bool()> shown;
+    bool outOfSight = false;
   };
   const std::vector<Step> steps = {
       {"a seller edited", "UPDATE Cola SET vendedor = 'V77' WHERE idQZ = " + id(70),
-       [&] { return cell(71, 7) == "V77"; }},
+       [&] { return cell(71, 7) == "V77"; }, true},
+      {"a second ID wider than any", "UPDATE Cola SET id2 = 'A-SECOND-ID-WIDER-THAN-ANY' WHERE idQZ = " + id(71),
+       [&] { return cell(72, 4) == "A-SECOND-ID-WIDER-THAN-ANY"; }, true},
       {"two amounts swapped",
        "UPDATE Cola SET importe = 335 - importe WHERE idQZ IN (" + id(65) + ", " + id(70) + ")",
        [&] { return cell(66, queueGrid::kAmountColumn) == amount(170) && cell(71, queueGrid::kAmountColumn) == amount(165); }},
@@ -1495,9 +1499,14 @@ TEST_F(MainWindowTest, AnotherProgramsCommitThatKeepsTheQueuesFiguresShowsOnTheR
   const std::int64_t total = window->processor().ColaSuma();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
+    const int laidOut = window->layoutsDone();
     runPython("import sqlite3, sys\nsqlite3.connect(sys.argv[1], isolation_level=None).executescript(sys.argv[2])\n",
               databaseFile().string() + " \"" + step.sql + "\"");
     EXPECT_TRUE(runUntil(step.shown));
+    if (step.outOfSight) {
+      ASSERT_TRUE(runUntil([&] { return window->queueTable().measured(); }));
+      EXPECT_EQ(window->layoutsDone(), laidOut);
+    }
     EXPECT_EQ(window->processor().ColaCuenta(), count);
     EXPECT_EQ(window->processor().ColaMaxId(), highest);
     EXPECT_EQ(window->processor().ColaSuma(), total);
@@ -2196,6 +2205,31 @@ TEST_F(MainWindowSettingsTest, TheOrderServerKeepsItsLimitsFromTheStartUntilTheS
   EXPECT_EQ(GlobalVars::configuracio().builtIn.orderServerMaxRequestBytes, 8);
   Till after(port, *this);
   EXPECT_EQ(ask(after, request), "") << "the saved settings' limit closes the longer request";
+}
+
+// A column the settings bring into sight takes its widest text at once, though no order
+// changed: its texts, never measured while it was out of sight, are measured then.
+TEST_F(MainWindowSettingsTest, AColumnTheSettingsBringIntoSightTakesItsWidestText) {
+  const std::string wide(40, 'W');
+  writeSettings({"MODO=MANUAL"});
+  for (const char* ticket : {"T1", "T2", "T3"}) queueOrder(1000, ticket);
+  modQZ::ConexionBD().execute("UPDATE Cola SET id2 = '" + wide + "' WHERE id1 = 'T2'");
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  wxGrid& grid = window->grid();
+  ASSERT_EQ(grid.GetColSize(4), 0);
+
+  dialogs.then(DialogAnswer::Doing([](monitor::TessivaneDialog& settings) {
+    settings.controls().get<ZezurEvIveza>("btnCol", 2)->Press();
+    settings.controls().get<ZezurEvIveza>("boton", 1)->Press();
+  }));
+  dialogs.then(DialogAnswer::Button(6));  // "¿Desea guardar los cambios?"
+  window->boton_Click(12);
+  ASSERT_EQ(GlobalVars::configuracio().qzColId2, 1);
+  ASSERT_TRUE(runUntil([this] { return window->queueTable().measured(); }));
+  wxClientDC dc(grid.GetGridWindow());
+  dc.SetFont(grid.GetDefaultCellFont());
+  EXPECT_GE(grid.GetColSize(4), dc.GetTextExtent(wide).x + QueueGridTable::kTextMargin);
 }
 
 // Orders charged together by "Agrupar cobros" answer a till as charged, and their tickets, on
