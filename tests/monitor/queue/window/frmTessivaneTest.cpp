@@ -62,6 +62,9 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 const char* const kSubkey = "Morvantile\\Tessivane";
+// Barcodes of 13 characters: the ticket code at 1 to 6, the amount at 7 to 12 with 2 decimals.
+const char* const kBarcodeSettings =
+    "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n";
 
 std::string label(frmTessivane& window, const char* name) {
   return window.controls().get<wxStaticText>(name)->GetLabelText().ToStdString(wxConvUTF8);
@@ -1384,8 +1387,7 @@ TEST_F(MainWindowTest, AFirstUseClosedUnsavedEndsWithTheConfigurationMessage) {
 }
 
 TEST_F(MainWindowTest, AScannedTicketIsQueuedOnceAndARepeatIsTold) {
-  writeSettings({"MODO=MANUAL"},
-                "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n");
+  writeSettings({"MODO=MANUAL"}, kBarcodeSettings);
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
   auto* field = window->controls().get<wxTextCtrl>("TextIni");
@@ -1421,8 +1423,7 @@ TEST_F(MainWindowTest, AMessageRaisedWhileAMessageIsOpenIsToldOnceThatMessageIsA
       {"a notice of the queue",
        [](frmTessivane& window) { window.avisar("Error en la cola de cobros", "La cola no se puede leer"); }, false},
   };
-  writeSettings({"MODO=MANUAL"},
-                "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n");
+  writeSettings({"MODO=MANUAL"}, kBarcodeSettings);
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
   for (const Case& test : cases) {
@@ -1446,6 +1447,48 @@ TEST_F(MainWindowTest, AMessageRaisedWhileAMessageIsOpenIsToldOnceThatMessageIsA
     }
   }
   EXPECT_EQ(dialogs.seen().back().text, "La cola no se puede leer");
+}
+
+// A barcode reader types where the keyboard is, which a box open over the main window holds
+// ("Dar cambio anulado" here), whatever window the pointer is over. What it types, the ticket and
+// Return, neither answers the box nor is lost: the box stays until the cashier's own Return
+// answers it, and the scan is then taken as the barcode field takes it, queued or refused with its
+// notice. A Return with nothing typed before it is the cashier's answer, as ever. (Before, the
+// scan's Return answered the box and what it typed was lost: no ticket queued, no refusal told.)
+TEST_F(MainWindowTest, AScanTypedWhileABoxWaitsIsTakenOnceTheCashierAnswersIt) {
+  struct Case {
+    const char* what;
+    const char* typed;  // by the reader, with its Return; nothing: the cashier's Return alone
+    Rows queued;        // Cola: id1, importe
+    std::vector<std::string> refusals;
+  };
+  const Case cases[] = {
+      {"a ticket", "Ab34560012503", {{"Ab3456", "1250"}}, {}},
+      {"a malformed ticket", "1234560A12503", {}, {"Configuración de importe en el codigo de barras no admitido"}},
+      {"the cashier's Return alone", "", {}, {}},
+  };
+  writeSettings({"MODO=MANUAL"}, kBarcodeSettings);
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    modQZ::ConexionBD().execute("DELETE FROM Cola");
+    const SystemMessageBoxes systemBoxes;
+    dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& box) {
+      if (*test.typed) {
+        typeText(*window, test.typed);
+        pressKey(*window, WXK_RETURN);
+      }
+      pressKey(box, WXK_RETURN);  // the cashier's
+    }));
+    EXPECT_EQ(modQZ::Mensaje("Dar cambio anulado", "La máquina no ha dado el cambio.", 0), 1);
+    const bool scanned = *test.typed;
+    ASSERT_TRUE(runUntil([&] {
+      return !scanned || rows("SELECT count(*) FROM Cola") != Rows{{"0"}} || !systemBoxes.messages().empty();
+    }));
+    EXPECT_EQ(rows("SELECT id1, importe FROM Cola"), test.queued);
+    EXPECT_EQ(systemBoxes.messages(), test.refusals);
+  }
 }
 
 TEST_F(MainWindowTest, ButtonsRunTheCashierOperationsOnTheMachine) {
