@@ -764,6 +764,10 @@ void frmTessivane::ActualizarEstado(bool allowAuto) {
     case WorkingMode::Status::Cancelled:
       setStatusText(ModIdi::TextoComun("operacionCancelada", "Última operación cancelada. Cambiado a modo MANUAL"));
       break;
+    case WorkingMode::Status::TurnedManual:
+      setStatusText(
+          ModIdi::TextoComun("operacionNoCompletada", "Última operación no completada. Cambiado a modo MANUAL"));
+      break;
     case WorkingMode::Status::CancelledBackToAuto:
       setStatusText(
           ModIdi::TextoComun("operacionCancelada2", "Última operación cancelada. Cambiado a modo AUTOMATICO"));
