@@ -41,7 +41,6 @@
 #include "monitor/foundation/dialogs/frmTexto.h"
 #include "monitor/machine/MachineCallLog.h"
 #include "monitor/machine/ModTessivane.h"
-#include "monitor/orders/BarcodeOrder.h"
 #include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/EarlierGroupChange.h"
 #include "monitor/queue/ExitBalance.h"
@@ -100,7 +99,8 @@ frmTessivane::frmTessivane(WorkingMode& mode)
       processor_(*this, mode),
       operations_(machineObject(), [this] { return IntentarReconnectar(); }, mode),
       requests_([this](const std::string& title, const std::string& prompt) { return pedirConcepto(title, prompt); }),
-      connection_([this](bool conectado) { conectado_ = conectado; }) {
+      connection_([this](bool conectado) { conectado_ = conectado; }),
+      scansIntoABox_(modalDialogs_, [] { return GlobalVars::configuracio().EAN != 0; }) {
   sizes_.scrollBar = static_cast<int>(modTessivane::FactorPantalla());
   SetBackgroundColour(look::background());
   build();
@@ -959,6 +959,7 @@ bool frmTessivane::boxAwaitsAnswer() const { return modalDialogs_.boxWaits() || 
 void frmTessivane::boxAnswered() {
   wakeQueue();
   monitor::MessageTurn::boxAnswered();
+  CallAfter([this] { takeScansTypedIntoABox(); });
 }
 
 // ---- grid actions -----------------------------------------------------------------------
@@ -1001,22 +1002,43 @@ void frmTessivane::grdQZ_Click(int row, int column) {
 
 void frmTessivane::TextIni_Enter() {
   monitor::guarded([this] {
-    const std::optional<monitor::BarcodeScan> scan = monitor::readBarcodeOrder(
-        TextIni_->GetValue().ToStdString(wxConvUTF8), GlobalVars::configuracio(), GlobalVars::amountFactor(),
-        monitor::now());
+    const std::optional<monitor::BarcodeScan> scan = readScan(TextIni_->GetValue().ToStdString(wxConvUTF8));
     if (!scan) return;
-    if (const auto* refusal = std::get_if<monitor::BarcodeRefusal>(&*scan)) {
+    if (std::holds_alternative<monitor::BarcodeRefusal>(*scan)) {
       TextIni_->Clear();
-      // In its turn: never over a box still unanswered.
-      const wxWeakRef<frmTessivane> window(this);
-      monitor::MessageTurn::show([window, text = wx(refusal->text()), title = GetTitle()] {
-        if (window) wxMessageBox(text, title, wxOK, monitor::activeOwner());
-      });
-      return;
+    } else {
+      Esperar(1);
     }
-    monitor::queueBarcodeOrder(store_, std::get<Missatge>(*scan));
-    Esperar(1);
+    takeScan(*scan);
   });
+}
+
+std::optional<monitor::BarcodeScan> frmTessivane::readScan(const std::string& text) const {
+  return monitor::readBarcodeOrder(text, GlobalVars::configuracio(), GlobalVars::amountFactor(), monitor::now());
+}
+
+void frmTessivane::takeScan(const monitor::BarcodeScan& scan) {
+  if (const auto* refusal = std::get_if<monitor::BarcodeRefusal>(&scan)) {
+    const wxWeakRef<frmTessivane> window(this);
+    monitor::MessageTurn::show([window, text = wx(refusal->text()), title = GetTitle()] {
+      if (window) wxMessageBox(text, title, wxOK, monitor::activeOwner());
+    });
+    return;
+  }
+  monitor::queueBarcodeOrder(store_, std::get<Missatge>(scan));
+}
+
+// Read once their turn comes: the settings then are the ones the barcode field would read them by.
+void frmTessivane::takeScansTypedIntoABox() {
+  for (const std::string& typed : scansIntoABox_.take()) {
+    const wxWeakRef<frmTessivane> window(this);
+    monitor::MessageTurn::show([window, typed] {
+      if (!window) return;
+      monitor::guarded([&] {
+        if (const std::optional<monitor::BarcodeScan> scan = window->readScan(typed)) window->takeScan(*scan);
+      });
+    });
+  }
 }
 
 // No nested loop: the field keeps its text until the wait's timer empties it, while the

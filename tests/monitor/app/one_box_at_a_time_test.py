@@ -4,7 +4,8 @@ another box over it or calls the machine, and the order server goes on taking th
 and answering their states. A till's sale of 1.00 whose charge jams once the customer has put
 20.00 in: the jam's box opens alone; once it is answered the 19.00 owed waits for the cashier's
 Enviar and the automatic mode goes on charging the others. A ticket a barcode reader scans while a
-box waits neither answers the box nor is lost. A till's order that comes while a message waits is
+box waits (the program's, or the system's that tells of a scan refused) neither answers the box nor
+is lost. A till's order that comes while a message waits is
 charged once the message is answered."""
 
 import sys
@@ -74,7 +75,7 @@ class OneBoxAtATimeTest(MonitorTest):
         return box
 
     def test_change_a_jam_kept_waits_for_enviar_and_a_scan_under_a_box_is_charged_once_it_is_answered(self):
-        self.tickets = iter(["1234560012503", "6543210007004"])
+        self.tickets = iter(["1234560012503", "6543210007004", "7778880009001"])
         self.give_the_machine_change()
         self.monitor.set_machine_script("Charge error code=12 paidIn=2000 text=Atasco\n")
         self.monitor.start().started()
@@ -111,6 +112,14 @@ class OneBoxAtATimeTest(MonitorTest):
                                         (-1900, 0, 1900)])
         with self.monitor.till() as till:
             self.assertEqual(till.state("V1"), "OK|OK")
+
+        # A scan under the system's own box, which tells of a scan refused: kept as well.
+        self.monitor.scan("123")
+        refusal = self.the_box(shown, "the scan refused")
+        self.scan_under(refusal)
+        self.answer_by_return(refusal, "the refusal answered")
+        self.charged_or_told(["777888"], shown)
+        self.assertEqual(self.moves()[-1], (900, 900, 0))
 
     def test_a_tills_order_that_comes_while_a_message_waits_is_charged_once_it_is_answered(self):
         # The machine then holds more than a reading can add up: each reading after ONE's charge
