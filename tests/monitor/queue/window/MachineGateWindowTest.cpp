@@ -211,6 +211,8 @@ class MachineGateWindowTest : public MainWindowTest {
 
   Rows unsettledJournal() { return rows("SELECT operation, state FROM MachineJournal WHERE state <> 'resolved'"); }
 
+  std::string statusLine() { return window->controls().get<wxStaticText>("lbEstado")->GetLabelText().utf8_string(); }
+
   // An answer to a box that first has the window manager ask the main window to close, while the
   // box is open, then leaves the box as `leave` does.
   DialogAnswer closeThen(DialogAnswer leave) {
@@ -681,8 +683,9 @@ const OrderMeanwhile kOrdersMeanwhile[] = {
 
 // While a box waits for the cashier's answer, no pass starts a machine call or opens a box over
 // it, in AUTO or SEMI, whatever box it is and however it came: a till's order that arrives
-// meanwhile is queued and waits; once the box is answered, the pass goes on with it (a sale
-// charged, a refund's notice shown, then paid on its Aceptar).
+// meanwhile is queued and waits, and the status line says the charges wait for the box (it was
+// blank, the mode reading "Automático"); once the box is answered, the pass goes on with it (a
+// sale charged, a refund's notice shown, then paid on its Aceptar) and the line is blank again.
 TEST_F(MachineGateWindowTest, NoPassCallsTheMachineOrOpensABoxWhileABoxWaitsForItsAnswer) {
   startInAuto();
   for (const WaitingBox& box : kWaitingBoxes) {
@@ -694,6 +697,7 @@ TEST_F(MachineGateWindowTest, NoPassCallsTheMachineOrOpensABoxWhileABoxWaitsForI
       std::size_t boxesWhileItWaited = 0;
       std::vector<std::string> ledgerWhileItWaited;
       Rows queuedWhileItWaited;
+      std::string statusWhileItWaited;
       ScriptedDialogs dialogs;
       dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& shown) {
         queueOrder(order.amount, ticket);
@@ -702,6 +706,7 @@ TEST_F(MachineGateWindowTest, NoPassCallsTheMachineOrOpensABoxWhileABoxWaitsForI
         boxesWhileItWaited = dialogs.seen().size();
         ledgerWhileItWaited = programMachine.ledger();
         queuedWhileItWaited = rows("SELECT id1 FROM Cola");
+        statusWhileItWaited = statusLine();
         DialogAnswer::Button(1).steps(shown);
       }));
       for (std::size_t more = 0; more < order.boxesAfter.size(); ++more) dialogs.then(DialogAnswer::Button(1));
@@ -711,6 +716,8 @@ TEST_F(MachineGateWindowTest, NoPassCallsTheMachineOrOpensABoxWhileABoxWaitsForI
       EXPECT_EQ(boxesWhileItWaited, 1u);
       EXPECT_EQ(ledgerWhileItWaited, ledgerBefore);
       EXPECT_EQ(queuedWhileItWaited, (Rows{{ticket}}));
+      EXPECT_EQ(statusWhileItWaited, "Los cobros esperan a que se responda el mensaje abierto");
+      EXPECT_EQ(statusLine(), "") << "once it is answered";
       std::vector<std::string> boxesAfter;
       for (std::size_t shown = 1; shown < dialogs.seen().size(); ++shown) boxesAfter.push_back(dialogs.seen()[shown].title);
       EXPECT_EQ(boxesAfter, order.boxesAfter);
@@ -782,9 +789,6 @@ TEST_P(JamTest, AJamsChangeOwedWaitsForEnviarAndThePassGoesOnWithTheOthers) {
   ASSERT_EQ(dialogs.seen().size(), 2u) << "no box asked of V1's payout";
   EXPECT_EQ(dialogs.seen()[1].title, "Monitor - Error de Morvantile");
   EXPECT_EQ(rows("SELECT creditoError FROM Cola WHERE idQZ = " + std::to_string(owing)), (Rows{{"2000"}}));
-  const auto statusLine = [this] {
-    return window->controls().get<wxStaticText>("lbEstado")->GetLabelText().utf8_string();
-  };
   EXPECT_EQ(mode.mode(), jam.modeAfter);
   EXPECT_EQ(statusLine(), jam.statusAfter);
 

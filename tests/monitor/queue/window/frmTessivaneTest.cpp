@@ -43,6 +43,7 @@
 #include "monitor/machine/SimulatedMachine.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
+#include "monitor/queue/PayoutBox.h"
 #include "monitor/queue/QueueGridRules.h"
 #include "monitor/queue/window/QueueGridTable.h"
 #include "tests/fakes/FakeMachineObject.h"
@@ -1086,6 +1087,50 @@ INSTANTIATE_TEST_SUITE_P(Roads, PayoutBoxTest,
                          [](const testing::TestParamInfo<std::tuple<OwingOrder, const char*>>& info) {
                            const std::string locale = std::get<1>(info.param);
                            return std::string(std::get<0>(info.param).name) + (locale == "C" ? "_C" : "_es_ES");
+                         });
+
+const char* const kChargesWaitForTheBox = "Los cobros esperan a que se responda el mensaje abierto";
+
+class KeptNoteBoxesTest : public MainWindowTest, public testing::WithParamInterface<const char*> {};
+
+// Dar Cambio whose jam kept the customer's 20.00 note: the box that tells of the change owed and
+// the one ahead of its payout read, in es_ES, "…al cliente de DAR_CAMBIO: 20,00" with "€" wrapped
+// alone onto the next line. Each keeps every amount with its sign, in either locale (every box a
+// window test sees is held to it); the suite also runs this test on a 1024 x 768 screen. While
+// each waits, the status line says the charges wait for it (it was blank).
+TEST_P(KeptNoteBoxesTest, EachAmountInTheBoxesOfChangeOwedStaysWithItsSign) {
+  const TestLocale user(GetParam());
+  writeSettings({"MODO=MANUAL"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  script("Change error code=12 paidIn=2000 text=Atasco");
+  std::vector<std::string> statusWhileTheyWaited;
+  const auto answered = DialogAnswer::Doing([&](monitor::TessivaneDialog& box) {
+    statusWhileTheyWaited.push_back(label(*window, "lbEstado"));
+    DialogAnswer::Button(1).steps(box);
+  });
+  dialogs.then(answered);  // the jam's
+  dialogs.then(answered);  // the change owed
+  window->boton_Click(2);
+  ASSERT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
+  EXPECT_EQ(statusWhileTheyWaited, std::vector<std::string>(2, kChargesWaitForTheBox));
+  EXPECT_EQ(label(*window, "lbEstado"), "") << "once they are answered";
+  dialogs.then(DialogAnswer::Button(modTessivane::kPayoutAccepted));
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_TRUE(runUntil([this] { return programMachine.ledger().size() == 2; }));
+
+  const std::string owed = "DAR_CAMBIO: " + GlobalVars::FormatoImporte(2000);
+  std::vector<std::string> toldOwed;
+  for (const SeenDialog& box : dialogs.seen()) {
+    if (box.text.find(owed) != std::string::npos) toldOwed.push_back(box.title);
+    EXPECT_EQ(amountsCutFromTheirSign(box), std::vector<std::string>{}) << box.shown;
+  }
+  EXPECT_EQ(toldOwed, (std::vector<std::string>{"Monitor - Cambio debido al cliente", "Monitor - Pago del cambio debido"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, KeptNoteBoxesTest, testing::Values("C", "es_ES.UTF-8"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "C" ? "C" : "es_ES";
                          });
 
 // A sale whose link dropped and that the retry after the reconnection charged is told once, as
