@@ -107,6 +107,7 @@ frmTessivane::frmTessivane(WorkingMode& mode)
   fitToScreen();
   controls_.loaded();
   statusText_ = lbEstado_->GetLabelText();  // as translated
+  modeStatus_ = statusText_;
   measureCounter();
   installService<MainWindowServices>(this);
   installService<monitor::OpenModalDialogs>(&modalDialogs_);
@@ -730,7 +731,18 @@ void frmTessivane::measureQueue(wxIdleEvent& event) {
 }
 
 void frmTessivane::setStatusText(const std::string& value) {
-  const wxString label = wx(value);
+  modeStatus_ = wx(value);
+  showStatus();
+}
+
+// No charge goes while a box waits, whatever the mode says: the line tells so, ahead of the rest.
+void frmTessivane::showStatus() {
+  wxString label = modeStatus_;
+  if (modalDialogs_.boxWaits()) {
+    const wxString waiting =
+        wx(ModIdi::TextoComun("cobrosEsperanMensaje", "Los cobros esperan a que se responda el mensaje abierto"));
+    label = label.empty() ? waiting : waiting + ". " + label;
+  }
   if (statusText_ == label) return;
   statusText_ = label;
   layOut();  // the line is as large as its text
@@ -958,6 +970,7 @@ bool frmTessivane::boxAwaitsAnswer() const { return modalDialogs_.boxWaits() || 
 
 void frmTessivane::boxAnswered() {
   wakeQueue();
+  showStatus();
   monitor::MessageTurn::boxAnswered();
   CallAfter([this] { takeScansTypedIntoABox(); });
 }

@@ -167,7 +167,11 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void ConfigurarGrid();
   void ColorFilas(int row, bool on);
   void setTopRow(int row);
+  /// The mode's and the last outcome's status, as the status update gives it.
   void setStatusText(const std::string& text);
+  /// The status line shows it, saying first that the charges wait while a box waits for its
+  /// answer.
+  void showStatus();
   bool primerUso();
   std::optional<std::string> abrirServidor();
   void mostrarBotonAcceso(bool show);
@@ -243,7 +247,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxTimer esperaCodigo_;
   wxTimer cierreTrasMensajes_;
   wxTimer timerLiquidacion_;
-  monitor::OpenModalDialogs modalDialogs_{[this] { boxAnswered(); }};
+  monitor::OpenModalDialogs modalDialogs_{[this] { boxAnswered(); }, [this] { showStatus(); }};
   monitor::ScansIntoABox scansIntoABox_;
   monitor::DialogsInFront dialogsInFront_{modalDialogs_};
   monitor::WindowManagerClose windowManagerClose_{*this, [this] { onWindowManagerClose(); }};
@@ -269,6 +273,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   int layoutsDone_ = 0;
   int queueWakes_ = 0;
   monitor::ColumnNeeds columnNeeds_;  // twips each column's heading and texts take
+  wxString modeStatus_;  // what the status update said
   wxString statusText_;  // the status line's text, unwrapped
   bool statusOrange_ = true;
 };

@@ -166,10 +166,28 @@ TEST_F(QueueProcessorTest, AnOrderThatOwesOnlyChangeWaitsForEnviarWhileThePasses
     EXPECT_EQ(window.count("PonerEncima"), broughtForward) << modeBefore;
     EXPECT_EQ(queuedCount(), 1);
   }
+  // Its payout cut off by a lost link once 5.00 was paid, the rest declined in the box that tells
+  // of the loss: nothing cancelled either.
+  processor.btnModo_Click(0);
+  script("Charge lost paidOut=500");
+  messages.expect("Pago del cambio debido", "Se le debe el cambio al cliente de V1", modTessivane::kPayoutAccepted);
+  messages.expectReturn("Conexión perdida durante el pago del cambio", "Queda por pagar: 14.00");
+  EXPECT_FALSE(processor.EnviarCola(owing));
+  EXPECT_EQ(mode.mode(), "AUTO");
+  EXPECT_EQ(modTessivane::UltimoResultado, 0);
+
+  // A refund an earlier version left holding money its customer paid in owes it back with the
+  // refund: passed over too, V3 behind it charged.
+  modQZ::ConexionBD().execute("INSERT INTO Cola (importe, id1, creditoError) VALUES (-1500, 'R1', 500)");
+  queueOrder(300, "V3");
+  runPasses();
+  EXPECT_EQ(ledger().back(), "4 Charge amount=300 paidIn=300 paidOut=0 ok=1 code=0");
+  EXPECT_EQ(rows("SELECT id1 FROM Cola ORDER BY idQZ"), (Rows{{"V1"}, {"R1"}}));
+
   messages.expect("Pago del cambio debido", "Se le debe el cambio al cliente de V1", modTessivane::kPayoutAccepted);
   EXPECT_TRUE(processor.EnviarCola(owing));
-  EXPECT_EQ(ledger().back(), "3 Charge amount=-1900 paidIn=0 paidOut=1900 ok=1 code=0");
-  EXPECT_EQ(queuedCount(), 0);
+  EXPECT_EQ(ledger().back(), "5 Charge amount=-1400 paidIn=0 paidOut=1400 ok=1 code=0");
+  EXPECT_EQ(rows("SELECT id1 FROM Cola"), (Rows{{"R1"}}));
 }
 
 TEST_F(QueueProcessorTest, AnOrderOfZeroIsClosedWithoutACall) {

@@ -63,6 +63,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 const char* const kSubkey = "Morvantile\\Tessivane";
+// What the status line says first while a box waits for its answer.
+const char* const kChargesWaitForTheBox = "Los cobros esperan a que se responda el mensaje abierto";
 // Barcodes of 13 characters: the ticket code at 1 to 6, the amount at 7 to 12 with 2 decimals.
 const char* const kBarcodeSettings =
     "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n";
@@ -1089,8 +1091,6 @@ INSTANTIATE_TEST_SUITE_P(Roads, PayoutBoxTest,
                            return std::string(std::get<0>(info.param).name) + (locale == "C" ? "_C" : "_es_ES");
                          });
 
-const char* const kChargesWaitForTheBox = "Los cobros esperan a que se responda el mensaje abierto";
-
 class KeptNoteBoxesTest : public MainWindowTest, public testing::WithParamInterface<const char*> {};
 
 // Dar Cambio whose jam kept the customer's 20.00 note: the box that tells of the change owed and
@@ -1411,7 +1411,7 @@ TEST_F(MainWindowTest, TheStatusLineShowsTheFailedChargesErrorAsWritten) {
       ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() > before; })) << test.script;
       EXPECT_EQ(dialogs.seen().back().title, "Monitor - Error de Morvantile") << test.script;
       EXPECT_EQ(dialogs.seen().back().text, test.message) << test.script;
-      EXPECT_EQ(statusBesideTheBox, test.status) << test.script;
+      EXPECT_EQ(statusBesideTheBox, std::string(kChargesWaitForTheBox) + ". " + test.status) << test.script;
     } else {
       EXPECT_EQ(label(*window, "lbEstado"), test.status) << test.script;
     }
