@@ -17,6 +17,7 @@
 #include "monitor/foundation/Texts.h"
 #include "monitor/foundation/UnexpectedFailure.h"
 #include "monitor/machine/ModTessivane.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
@@ -285,13 +286,16 @@ bool QueueProcessor::ContarCola() {
 }
 
 // An order whose last call is not booked yet (its recording held while the database refused
-// it, or waiting for the machine) is passed over: it must not be charged again.
+// it, or waiting for the machine) is passed over: it must not be charged again. So is one that
+// owes its customer change: its payout waits for the cashier's Enviar, which its row tells, while
+// the orders behind it are charged.
 void QueueProcessor::sendOldestOrder() {
   std::int32_t idQZ = 0;
   std::int64_t amount = 0;
   {
     const std::optional<DatabaseVersion> version = modQZ::ConexionBD().version();
-    Statement oldest = modQZ::ConexionBD().prepare("SELECT idQZ, importe FROM Cola WHERE manual = 0 ORDER BY idQZ");
+    Statement oldest = modQZ::ConexionBD().prepare(
+        "SELECT idQZ, importe, coalesce(creditoError, 0) FROM Cola WHERE manual = 0 ORDER BY idQZ");
     do {
       if (!oldest.step()) {
         nothingToSendAt_ = version;
@@ -299,7 +303,7 @@ void QueueProcessor::sendOldestOrder() {
       }
       idQZ = static_cast<std::int32_t>(oldest.integer(0));
       amount = oldest.integer(1);
-    } while (monitor::hasUnresolvedCall(idQZ));
+    } while (modTessivane::changeOwedOf(amount, oldest.integer(2)) > 0 || monitor::hasUnresolvedCall(idQZ));
   }
   modQZ::MarcarActivo(true);
   if (amount < 0) {
@@ -332,6 +336,7 @@ bool QueueProcessor::EnviarCola(std::int32_t idQZ) {
   // The charge's journal and recording wait for a lock as long as ever: a lock that outlasts
   // a slice must not cut them short.
   const modQZ::BusyWait patience(modQZ::kBusyTimeout);
+  const std::int32_t outcomeBefore = modTessivane::UltimoResultado;
   const std::shared_ptr<void> messages = modQZ::MensajesTrasRegistro();
   MachineObject& machine = machineObject();
   modTessivane::SendReport report;
@@ -359,8 +364,13 @@ bool QueueProcessor::EnviarCola(std::int32_t idQZ) {
   // A send that ends on the lost link itself is told as the machine's error, by the status update;
   // one that asked about the rest of the order told the loss in the same box.
   if (reconnected && !linkDown && !report.lostLinkTold) modTessivane::avisarConexionPerdida(report, outcome);
-  mode_.sendEnded(outcome, report.fault);
-  if (outcome != 0 && !window_.estaMaximizada()) window_.PonerEncima();
+  if (report.changeLeftOwed) {
+    // The change waits for a later Enviar, as its row says: nothing was cancelled.
+    modTessivane::UltimoResultado = outcomeBefore;
+  } else {
+    mode_.sendEnded(outcome, report.fault);
+    if (outcome != 0 && !window_.estaMaximizada()) window_.PonerEncima();
+  }
   window_.ActualizarEstado(true);
   window_.MostrarConexion(modTessivane::Conectado());
   window_.MostrarNivel();

@@ -398,7 +398,7 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
   const QueuedOrder order = readQueuedOrder(idQZ);
   idQZ = order.idQZ;
   const std::int64_t movedBefore = attempt == Attempt::AfterLostLink ? report.moved : 0;
-  report = {order.id1, order.importe, order.credit, movedBefore, {}, false, std::nullopt};
+  report = {order.id1, order.importe, order.credit, movedBefore, {}, false, std::nullopt, false};
   if (monitor::hasUnresolvedCall(idQZ)) {
     modQZ::EscribirLog("ENVIARQZ_" + id(idQZ) + "_DIARIO_PENDIENTE: no se cobra hasta resolver la llamada anterior");
     return kFailed;
@@ -412,7 +412,10 @@ std::int32_t send(const std::string& tag, MachineObject& machine, std::int32_t& 
     // An order of no amount is asked only when its send pays out: the change it carries.
     const bool asked = amount != 0 || amount - order.credit < 0;
     report.lostLinkTold = amount != 0 && attempt == Attempt::AfterLostLink;
-    if (asked && !confirmRestAfterCredit(order, amount != 0 ? attempt : Attempt::New, movedBefore)) return kCancelled;
+    if (asked && !confirmRestAfterCredit(order, amount != 0 ? attempt : Attempt::New, movedBefore)) {
+      report.changeLeftOwed = payingOf(order.importe, order.credit) == Paying::Change;
+      return kCancelled;
+    }
     amount -= order.credit;
   }
   if (amount == 0) {

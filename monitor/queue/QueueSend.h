@@ -19,8 +19,10 @@ inline constexpr const char* kQueueChargeOperation = "ENVIARQZ";
 /// What a send did, for its caller to tell: the order's ticket (id1) and amount, what the order
 /// holds as paid once the send is over (its credit), what its call moved for the order (paid in
 /// less paid out) with that of the sends before it that lost the link, the machine's error of the
-/// call that failed, whether the cashier was told already that the link had been lost, and the
-/// total the booking read, when read whole, to be stored as the exit balance.
+/// call that failed, whether the cashier was told already that the link had been lost, the
+/// total the booking read, when read whole, to be stored as the exit balance, and whether the
+/// cashier left the change the order owes for a later Enviar (its payout declined: nothing was
+/// cancelled).
 struct SendReport {
   std::string ticket;
   std::int64_t amount = 0;
@@ -29,6 +31,7 @@ struct SendReport {
   MachineFault fault;
   bool lostLinkTold = false;
   std::optional<ExitBalanceReading> exitBalance;
+  bool changeLeftOwed = false;
 };
 
 /// A send's place: a new attempt at the order, or its send again once the machine is connected
@@ -37,7 +40,8 @@ enum class Attempt { New, AfterLostLink };
 
 /// Charges the queued order idQZ (0: the oldest) for its amount less its credit and records the
 /// outcome: 0 charged (recorded, or its recording held), or nothing left to charge; 1
-/// cancelled (at the machine, or the partial-credit question declined); 2 machine error or
+/// cancelled (at the machine, or the partial-credit question declined; the payout of change owed
+/// declined too, which the report tells apart); 2 machine error or
 /// unexpected failure; `report`, when given, gets what the send did. An order that holds part of
 /// its amount is sent for the rest only once the cashier agrees: a new attempt asks the
 /// partial-credit question; the send after a lost link asks it in the one box that tells the

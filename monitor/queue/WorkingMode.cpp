@@ -19,6 +19,12 @@ void WorkingMode::switchTo(const std::string& mode) {
 void WorkingMode::setOutcome(std::int32_t outcome, const MachineFault& fault) {
   lastOutcome_ = outcome;
   fault_ = outcome == 2 ? fault : MachineFault{};
+  if (outcome == 0) turnedManual_ = false;
+}
+
+void WorkingMode::turnManual() {
+  if (settings_.qzModo != kManual) turnedManual_ = true;
+  switchTo(kManual);
 }
 
 void WorkingMode::started() {
@@ -26,7 +32,10 @@ void WorkingMode::started() {
   setOutcome(0);
 }
 
-void WorkingMode::settingsApplied(const std::string& configuredMode) { settings_.qzModo = configuredMode; }
+void WorkingMode::settingsApplied(const std::string& configuredMode) {
+  settings_.qzModo = configuredMode;
+  turnedManual_ = false;
+}
 
 void WorkingMode::modeButton(int index) {
   setOutcome(0);
@@ -37,12 +46,12 @@ void WorkingMode::modeButton(int index) {
 
 void WorkingMode::refundDeclined() {
   setOutcome(1);
-  switchTo(kManual);
+  turnManual();
 }
 
 void WorkingMode::sendEnded(std::int32_t ended, const MachineFault& fault) {
   setOutcome(ended, fault);
-  if (ended != 0 && settings_.qzModo != kManual) switchTo(kManual);
+  if (ended != 0 && settings_.qzModo != kManual) turnManual();
 }
 
 void WorkingMode::cashierOperation() { setOutcome(0); }
@@ -61,12 +70,15 @@ WorkingMode::Status WorkingMode::statusUpdate(bool allowAuto, std::int32_t queue
   switch (lastOutcome_) {
     case 0:
       fault_ = {};
-      if (allowAuto && settings_.qzModo == kManual && configuredMode == kAuto) switchTo(kAuto);
-      return Status::Clear;
+      if (allowAuto && settings_.qzModo == kManual && configuredMode == kAuto) {
+        switchTo(kAuto);
+        turnedManual_ = false;
+      }
+      return turnedManual_ && settings_.qzModo == kManual ? Status::TurnedManual : Status::Clear;
     case 1:
       if (settings_.qzModoAnterior == kAuto && queueCount == 0) {
         switchTo(kAuto);
-        lastOutcome_ = 0;
+        setOutcome(0);
         return Status::CancelledBackToAuto;
       }
       return Status::Cancelled;

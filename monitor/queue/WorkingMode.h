@@ -20,6 +20,7 @@ class WorkingMode {
   enum class Status {
     Clear,              // nothing pending: the line is emptied
     Cancelled,          // "Última operación cancelada. Cambiado a modo MANUAL"
+    TurnedManual,       // a queue order that did not go through turned the mode MANUAL, still so
     CancelledBackToAuto,  // the queue was emptied by hand after a cancel in AUTO
     MachineError,       // shown once, with the machine's code and text, in a message too
     ErrorWithoutCode,   // kept until the outcome changes
@@ -28,7 +29,8 @@ class WorkingMode {
 
   /// Start-up: the configured mode (already loaded), no previous mode, nothing pending.
   void started();
-  /// The settings were applied: the configured mode, the rest unchanged.
+  /// The settings were applied: the configured mode, the rest unchanged; a MANUAL mode then is
+  /// the settings', no longer a failed send's.
   void settingsApplied(const std::string& configuredMode);
   /// Mode button 0 "AUTO", 1 "MANUAL", 2 "SEMI"; any other index changes no mode. Clears the
   /// outcome.
@@ -50,7 +52,8 @@ class WorkingMode {
   /// The status update's rules, on the outcome as it stands: `allowAuto` (false for the mode
   /// buttons), the orders counted in the queue, and the mode that the settings file holds at
   /// this moment. An error is told with the machine's error of the call that failed, whatever
-  /// the machine answered since.
+  /// the machine answered since; once told, a MANUAL mode that a queue order's send or its
+  /// refund declined turned to is told until a mode is chosen, the outcome cleared or AUTO back.
   Status statusUpdate(bool allowAuto, std::int32_t queueCount, const std::string& configuredMode);
 
   /// The machine's error that a MachineError status tells.
@@ -63,9 +66,12 @@ class WorkingMode {
 
  private:
   void switchTo(const std::string& mode);
+  /// MANUAL, as a queue order that did not go through leaves it.
+  void turnManual();
   void setOutcome(std::int32_t outcome, const MachineFault& fault = {});
 
   Configuracio& settings_;
   std::int32_t& lastOutcome_;
   MachineFault fault_;  // of the failed call whose outcome 2 stands, or that the status tells
+  bool turnedManual_ = false;  // MANUAL since a queue order did not go through
 };

@@ -1,6 +1,7 @@
 #include "monitor/foundation/dialogs/MessageBoxRules.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "monitor/foundation/Utf8Text.h"
 #include "monitor/foundation/dialogs/WindowLayout.h"
@@ -11,6 +12,21 @@ namespace {
 
 constexpr int kTextMargin = 240;      // the text is this much narrower than the box
 constexpr int kBelowText = 60 + 120;  // from the text to the buttons, and under them
+
+constexpr const char* kNoBreakSpace = "\u00A0";
+
+bool figureAt(const std::string& text, std::size_t at) {
+  if (at < text.size() && text[at] == '-') ++at;
+  return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
+}
+
+// The blank at `at` lies between a figure and its sign: "20,00 €", "€ 20,00".
+bool betweenAFigureAndItsSign(const std::string& text, std::size_t at, const std::string& sign) {
+  const bool signAfter = text.compare(at + 1, sign.size(), sign) == 0;
+  const bool signBefore = at >= sign.size() && text.compare(at - sign.size(), sign.size(), sign) == 0;
+  return (signAfter && at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]))) ||
+         (signBefore && figureAt(text, at + 1));
+}
 
 // The text's lines as it gives them, without the carriage return of a "\r\n".
 std::vector<std::string> paragraphs(const std::string& text) {
@@ -80,6 +96,19 @@ int messageBoxWidth(const TwipRect& title, int closeWidth) {
 
 int messageBoxHeight(const TwipRect& text, int buttonHeight) {
   return std::max(buttonHeight + (modQZ::Abajo(text) + 60) + 120, kMessageBoxMinimum.height);
+}
+
+std::string withAmountsWhole(const std::string& text, const std::string& sign) {
+  if (sign.empty()) return text;
+  std::string kept;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == ' ' && betweenAFigureAndItsSign(text, at, sign)) {
+      kept += kNoBreakSpace;
+    } else {
+      kept += text[at];
+    }
+  }
+  return kept;
 }
 
 std::vector<std::string> wrapMessageText(const std::string& text, int width, const TextMeasure& measure) {

@@ -30,6 +30,11 @@ int messageBoxHeight(const TwipRect& text, int buttonHeight);
 /// lines ('\n' between them).
 using TextMeasure = std::function<TwipSize(const std::string& text)>;
 
+/// The text with each amount kept whole: a blank between a figure and the currency's `sign`
+/// (after the figure or before it) becomes a no-break space, so that no wrapping parts them.
+/// Unchanged for a currency written with no sign.
+std::string withAmountsWhole(const std::string& text, const std::string& sign);
+
 /// The text's lines within `width`: its own line breaks kept ("\r\n" or "\n"), broken at blanks,
 /// a word wider than the width broken between characters.
 std::vector<std::string> wrapMessageText(const std::string& text, int width, const TextMeasure& measure);

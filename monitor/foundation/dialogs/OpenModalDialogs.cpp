@@ -10,7 +10,10 @@
 
 namespace monitor {
 
-OpenModalDialogs::OpenModalDialogs(std::function<void()> answered) : answered_(std::move(answered)) { Register(); }
+OpenModalDialogs::OpenModalDialogs(std::function<void()> answered, std::function<void()> waiting)
+    : answered_(std::move(answered)), waiting_(std::move(waiting)) {
+  Register();
+}
 
 bool OpenModalDialogs::boxWaits() const {
   return std::any_of(shown_.begin(), shown_.end(), [](wxDialog* dialog) {
@@ -21,6 +24,7 @@ bool OpenModalDialogs::boxWaits() const {
 
 int OpenModalDialogs::Enter(wxDialog* dialog) {
   shown_.push_back(dialog);
+  if (waiting_ && boxWaits()) waiting_();
   return wxID_NONE;  // shown as asked
 }
 

@@ -13,8 +13,9 @@ namespace monitor {
 /// too. The last one's end wakes the idle time of the loop beneath.
 class OpenModalDialogs : private wxModalDialogHook {
  public:
-  /// `answered` is called as a showing ends after which no box waits for an answer.
-  explicit OpenModalDialogs(std::function<void()> answered = {});
+  /// `answered` is called as a showing ends after which no box waits for an answer, `waiting` as
+  /// one begins after which a box waits.
+  explicit OpenModalDialogs(std::function<void()> answered = {}, std::function<void()> waiting = {});
   OpenModalDialogs(const OpenModalDialogs&) = delete;
   OpenModalDialogs& operator=(const OpenModalDialogs&) = delete;
 
@@ -33,6 +34,7 @@ class OpenModalDialogs : private wxModalDialogHook {
   void Exit(wxDialog* dialog) override;
 
   std::function<void()> answered_;
+  std::function<void()> waiting_;
   std::vector<wxDialog*> shown_;
 };
 

@@ -19,7 +19,9 @@
 #include "monitor/foundation/FormTranslation.h"
 #include "monitor/foundation/MessagePrompt.h"
 #include "monitor/foundation/Texts.h"
+#include "monitor/foundation/UserLocale.h"
 #include "monitor/foundation/dialogs/Look.h"
+#include "monitor/foundation/dialogs/MessageBoxRules.h"
 #include "monitor/foundation/dialogs/TessivanePictures.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 
@@ -94,7 +96,9 @@ void setLabelText(wxStaticText& label, const wxString& text) {
 }
 
 void setWrappedText(wxStaticText& label, const wxString& text, int width) {
-  label.SetLabelText(text);
+  // The toolkit wraps at blanks only: an amount and its sign stay together.
+  label.SetLabelText(wxString::FromUTF8(
+      withAmountsWhole(text.ToStdString(wxConvUTF8), monetaryConventions().currencySymbol)));
   label.Wrap(pixelsAcross(width));
   label.SetSize(pixelsAcross(width), textSizeOf(label).y);
 }

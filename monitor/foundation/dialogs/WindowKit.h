@@ -62,8 +62,9 @@ wxSize textSizeOf(wxWindow& control, const wxString& text);
 /// Gives the label the text and sizes it to it (unless it keeps its size, wxST_NO_AUTORESIZE).
 void setLabelText(wxStaticText& label, const wxString& text);
 
-/// Gives the label the text broken into lines at `width` twips (at its blanks, and where it
-/// breaks itself) and sizes it to them: `width` across, as tall as its lines.
+/// Gives the label the text broken into lines at `width` twips (at its blanks, never between an
+/// amount and its sign, and where it breaks itself) and sizes it to them: `width` across, as tall
+/// as its lines.
 void setWrappedText(wxStaticText& label, const wxString& text, int width);
 
 /// How wide each column of the grid must be for its heading and every cell to read whole, in

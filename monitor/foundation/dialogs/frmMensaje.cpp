@@ -3,6 +3,7 @@
 #include <wx/settings.h>
 
 #include "monitor/foundation/Texts.h"
+#include "monitor/foundation/UserLocale.h"
 #include "monitor/foundation/dialogs/Look.h"
 #include "monitor/foundation/dialogs/MessageBoxRules.h"
 #include "monitor/foundation/dialogs/MessageTurn.h"
@@ -65,15 +66,18 @@ void frmMensaje::setTitle(const wxString& caption) {
   SetClientSize(monitor::pixelsAcross(width), GetClientSize().y);
 }
 
-// The text is wrapped here, line by line as measured, so the label shows it as it was measured.
+// The text is wrapped here, line by line as measured, so the label shows it as it was measured;
+// an amount is never parted from its sign.
 void frmMensaje::setText(const wxString& text) {
   text_ = text;
+  const std::string shown = monitor::withAmountsWhole(text.ToStdString(wxConvUTF8),
+                                                      monitor::monetaryConventions().currencySymbol);
   const auto measure = [this](const std::string& lines) {
     return monitor::twipsOf(monitor::textSizeOf(*lbTexto, wxString::FromUTF8(lines)));
   };
   const int scrollBar = monitor::twipsOf({wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, textArea_), 0}).width;
   const monitor::MessageBoxFit fit =
-      monitor::fitMessageBox(text.ToStdString(wxConvUTF8), monitor::twipsOf(GetClientSize()).width,
+      monitor::fitMessageBox(shown, monitor::twipsOf(GetClientSize()).width,
                              monitor::twipsOf(monitor::workAreaOf(GetParent() ? *GetParent() : *this).GetSize()), kAnswerButton, scrollBar, measure);
   lbTexto->SetLabelText(wxString::FromUTF8(fit.shown));
   lbTexto->SetSize(monitor::pixelsOf(

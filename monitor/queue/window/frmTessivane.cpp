@@ -41,7 +41,6 @@
 #include "monitor/foundation/dialogs/frmTexto.h"
 #include "monitor/machine/MachineCallLog.h"
 #include "monitor/machine/ModTessivane.h"
-#include "monitor/orders/BarcodeOrder.h"
 #include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/EarlierGroupChange.h"
 #include "monitor/queue/EarlierMoneyKept.h"
@@ -101,13 +100,15 @@ frmTessivane::frmTessivane(WorkingMode& mode)
       processor_(*this, mode),
       operations_(machineObject(), [this] { return IntentarReconnectar(); }, mode),
       requests_([this](const std::string& title, const std::string& prompt) { return pedirConcepto(title, prompt); }),
-      connection_([this](bool conectado) { conectado_ = conectado; }) {
+      connection_([this](bool conectado) { conectado_ = conectado; }),
+      scansIntoABox_(modalDialogs_, [] { return GlobalVars::configuracio().EAN != 0; }) {
   sizes_.scrollBar = static_cast<int>(modTessivane::FactorPantalla());
   SetBackgroundColour(look::background());
   build();
   fitToScreen();
   controls_.loaded();
   statusText_ = lbEstado_->GetLabelText();  // as translated
+  modeStatus_ = statusText_;
   measureCounter();
   installService<MainWindowServices>(this);
   installService<monitor::OpenModalDialogs>(&modalDialogs_);
@@ -738,7 +739,18 @@ void frmTessivane::measureQueue(wxIdleEvent& event) {
 }
 
 void frmTessivane::setStatusText(const std::string& value) {
-  const wxString label = wx(value);
+  modeStatus_ = wx(value);
+  showStatus();
+}
+
+// No charge goes while a box waits, whatever the mode says: the line tells so, ahead of the rest.
+void frmTessivane::showStatus() {
+  wxString label = modeStatus_;
+  if (modalDialogs_.boxWaits()) {
+    const wxString waiting =
+        wx(ModIdi::TextoComun("cobrosEsperanMensaje", "Los cobros esperan a que se responda el mensaje abierto"));
+    label = label.empty() ? waiting : waiting + ". " + label;
+  }
   if (statusText_ == label) return;
   statusText_ = label;
   layOut();  // the line is as large as its text
@@ -771,6 +783,10 @@ void frmTessivane::ActualizarEstado(bool allowAuto) {
       break;
     case WorkingMode::Status::Cancelled:
       setStatusText(ModIdi::TextoComun("operacionCancelada", "Última operación cancelada. Cambiado a modo MANUAL"));
+      break;
+    case WorkingMode::Status::TurnedManual:
+      setStatusText(
+          ModIdi::TextoComun("operacionNoCompletada", "Última operación no completada. Cambiado a modo MANUAL"));
       break;
     case WorkingMode::Status::CancelledBackToAuto:
       setStatusText(
@@ -962,7 +978,9 @@ bool frmTessivane::boxAwaitsAnswer() const { return modalDialogs_.boxWaits() || 
 
 void frmTessivane::boxAnswered() {
   wakeQueue();
+  showStatus();
   monitor::MessageTurn::boxAnswered();
+  CallAfter([this] { takeScansTypedIntoABox(); });
 }
 
 // ---- grid actions -----------------------------------------------------------------------
@@ -1008,22 +1026,43 @@ void frmTessivane::grdQZ_Click(int row, int column) {
 
 void frmTessivane::TextIni_Enter() {
   monitor::guarded([this] {
-    const std::optional<monitor::BarcodeScan> scan = monitor::readBarcodeOrder(
-        TextIni_->GetValue().ToStdString(wxConvUTF8), GlobalVars::configuracio(), GlobalVars::amountFactor(),
-        monitor::now());
+    const std::optional<monitor::BarcodeScan> scan = readScan(TextIni_->GetValue().ToStdString(wxConvUTF8));
     if (!scan) return;
-    if (const auto* refusal = std::get_if<monitor::BarcodeRefusal>(&*scan)) {
+    if (std::holds_alternative<monitor::BarcodeRefusal>(*scan)) {
       TextIni_->Clear();
-      // In its turn: never over a box still unanswered.
-      const wxWeakRef<frmTessivane> window(this);
-      monitor::MessageTurn::show([window, text = wx(refusal->text()), title = GetTitle()] {
-        if (window) wxMessageBox(text, title, wxOK, monitor::activeOwner());
-      });
-      return;
+    } else {
+      Esperar(1);
     }
-    monitor::queueBarcodeOrder(store_, std::get<Missatge>(*scan));
-    Esperar(1);
+    takeScan(*scan);
   });
+}
+
+std::optional<monitor::BarcodeScan> frmTessivane::readScan(const std::string& text) const {
+  return monitor::readBarcodeOrder(text, GlobalVars::configuracio(), GlobalVars::amountFactor(), monitor::now());
+}
+
+void frmTessivane::takeScan(const monitor::BarcodeScan& scan) {
+  if (const auto* refusal = std::get_if<monitor::BarcodeRefusal>(&scan)) {
+    const wxWeakRef<frmTessivane> window(this);
+    monitor::MessageTurn::show([window, text = wx(refusal->text()), title = GetTitle()] {
+      if (window) wxMessageBox(text, title, wxOK, monitor::activeOwner());
+    });
+    return;
+  }
+  monitor::queueBarcodeOrder(store_, std::get<Missatge>(scan));
+}
+
+// Read once their turn comes: the settings then are the ones the barcode field would read them by.
+void frmTessivane::takeScansTypedIntoABox() {
+  for (const std::string& typed : scansIntoABox_.take()) {
+    const wxWeakRef<frmTessivane> window(this);
+    monitor::MessageTurn::show([window, typed] {
+      if (!window) return;
+      monitor::guarded([&] {
+        if (const std::optional<monitor::BarcodeScan> scan = window->readScan(typed)) window->takeScan(*scan);
+      });
+    });
+  }
 }
 
 // No nested loop: the field keeps its text until the wait's timer empties it, while the

@@ -18,8 +18,10 @@
 #include "monitor/foundation/TextShapeWidths.h"
 #include "monitor/foundation/dialogs/DialogsInFront.h"
 #include "monitor/foundation/dialogs/OpenModalDialogs.h"
+#include "monitor/foundation/dialogs/ScansIntoABox.h"
 #include "monitor/foundation/dialogs/WindowManagerClose.h"
 #include "monitor/foundation/dialogs/WindowKit.h"
+#include "monitor/orders/BarcodeOrder.h"
 #include "monitor/orders/OrderServer.h"
 #include "monitor/orders/dades.h"
 #include "monitor/queue/CashierOperations.h"
@@ -165,7 +167,11 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void ConfigurarGrid();
   void ColorFilas(int row, bool on);
   void setTopRow(int row);
+  /// The mode's and the last outcome's status, as the status update gives it.
   void setStatusText(const std::string& text);
+  /// The status line shows it, saying first that the charges wait while a box waits for its
+  /// answer.
+  void showStatus();
   bool primerUso();
   std::optional<std::string> abrirServidor();
   void mostrarBotonAcceso(bool show);
@@ -192,8 +198,16 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   void cerrar();
   /// A box is open, or a message kept during a machine call is still to show.
   bool mensajesPendientes() const;
-  /// No box waits for its answer any more: the queue and the kept messages go on.
+  /// No box waits for its answer any more: the queue, the kept messages and the scans typed into
+  /// the box go on.
   void boxAnswered();
+  /// A scanned ticket as the barcode settings read it; nothing while the barcode entry is off.
+  std::optional<monitor::BarcodeScan> readScan(const std::string& text) const;
+  /// Queues the ticket scanned, or tells why it is refused, in its turn: never over a box still
+  /// unanswered.
+  void takeScan(const monitor::BarcodeScan& scan);
+  /// The tickets a barcode reader typed into a box while it waited, each taken in its turn.
+  void takeScansTypedIntoABox();
 
   WorkingMode& mode_;
   monitor::WindowControls controls_;
@@ -233,7 +247,8 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   wxTimer esperaCodigo_;
   wxTimer cierreTrasMensajes_;
   wxTimer timerLiquidacion_;
-  monitor::OpenModalDialogs modalDialogs_{[this] { boxAnswered(); }};
+  monitor::OpenModalDialogs modalDialogs_{[this] { boxAnswered(); }, [this] { showStatus(); }};
+  monitor::ScansIntoABox scansIntoABox_;
   monitor::DialogsInFront dialogsInFront_{modalDialogs_};
   monitor::WindowManagerClose windowManagerClose_{*this, [this] { onWindowManagerClose(); }};
 
@@ -258,6 +273,7 @@ class frmTessivane : public wxFrame, public MainWindowServices, public QueueWind
   int layoutsDone_ = 0;
   int queueWakes_ = 0;
   monitor::ColumnNeeds columnNeeds_;  // twips each column's heading and texts take
+  wxString modeStatus_;  // what the status update said
   wxString statusText_;  // the status line's text, unwrapped
   bool statusOrange_ = true;
 };

@@ -4881,10 +4881,10 @@ class PassOverChangeOwedTest : public CashPeriodTest, public testing::WithParamI
 }  // namespace
 
 // An order whose charge jammed keeping the customer's 50.00 note owes 38.00 and is not manual:
-// the automatic and semi-automatic passes reach it. The box ahead of the payout names it and
-// takes no Return for a yes, the pass then leaving the order to the cashier, whose Enviar pays it
-// once.
-TEST_P(PassOverChangeOwedTest, APassPaysTheChangeOnlyOnTheBoxThatNamesIt) {
+// the automatic and semi-automatic passes pass over it, asking nothing, and leave its payout to
+// the cashier's Enviar, as its row says. Enviar's box names it and takes no Return for a yes; its
+// Aceptar pays it once.
+TEST_P(PassOverChangeOwedTest, ThePassesLeaveTheChangeToEnviarWhoseBoxAloneNamesAndPaysIt) {
   const std::int32_t order = queueOrder(1200, "K1");
   script("Charge error code=12 paidIn=5000");  // the note kept, no change given
   processor.EnviarCola(order);
@@ -4893,11 +4893,14 @@ TEST_P(PassOverChangeOwedTest, APassPaysTheChangeOnlyOnTheBoxThatNamesIt) {
   modTessivane::UltimoResultado = 0;
   const std::size_t lines = programMachine->ledger().size();
 
-  messages.expectReturn("Pago del cambio debido", "la máquina pagará al cliente: 38.00");
   processor.ProcesarCola();
+  processor.ProcesarCola();
+  EXPECT_EQ(programMachine->ledger().size(), lines) << "no pass pays it, nor asks";
+  messages.expectReturn("Pago del cambio debido", "la máquina pagará al cliente: 38.00");
+  processor.EnviarCola(order);
   EXPECT_EQ(programMachine->ledger().size(), lines) << "Return pays nothing";
   EXPECT_TRUE(modTessivane::owesChange(order));
-  processor.ProcesarCola();  // the declined order is left to the cashier: no box again
+  EXPECT_EQ(GlobalVars::configuracio().qzModo, GetParam()) << "nothing was cancelled";
   messages.expect("Pago del cambio debido", "la máquina pagará al cliente: 38.00", 1);
   processor.EnviarCola(order);
   ASSERT_EQ(programMachine->ledger().size(), lines + 1);

@@ -17,6 +17,7 @@
 #include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
+#include "monitor/queue/PayoutBox.h"
 #include "tests/monitor/foundation/DatabaseLockHolder.h"
 #include "tests/monitor/queue/QueueFixture.h"
 
@@ -134,6 +135,59 @@ TEST_F(QueueProcessorTest, ARefundAsksFirstAndClosingTheNoticeDeclinesIt) {
   runPasses();
   EXPECT_EQ(ledger(), std::vector<std::string>{"1 Charge amount=-400 paidIn=0 paidOut=400 ok=1 code=0"});
   EXPECT_TRUE(messages.shown().back().text.starts_with("RETIRE EL CAMBIO DE\nLA OPERACION ANTERIOR\n\nPulse"));
+}
+
+// V1 of 1.00 jammed once its customer had put 20.00 in: it owes 19.00 of change, which its row
+// tells and its Enviar pays. It holds no queue: the passes ask nothing of its payout and charge V2
+// behind it, after the mode button too. Its payout declined from Enviar cancels nothing: the mode
+// and the outcome stay as they were, in any mode; Aceptar pays it once.
+TEST_F(QueueProcessorTest, AnOrderThatOwesOnlyChangeWaitsForEnviarWhileThePassesChargeTheOthers) {
+  script("Charge error code=12 paidIn=2000 text=Atasco");
+  const std::int32_t owing = queueOrder(100, "V1");
+  runPasses();
+  queueOrder(500, "V2");
+  processor.btnModo_Click(0);
+  runPasses();
+  EXPECT_EQ(ledger(), (std::vector<std::string>{"1 Charge amount=100 paidIn=2000 paidOut=0 ok=0 code=12",
+                                                 "2 Charge amount=500 paidIn=500 paidOut=0 ok=1 code=0"}));
+  EXPECT_EQ(rows("SELECT id1, creditoError FROM Cola"), (Rows{{"V1", "2000"}}));
+  EXPECT_EQ(mode.mode(), "AUTO");
+  EXPECT_EQ(modTessivane::UltimoResultado, 0);
+
+  for (const int button : {0, 2, 1}) {
+    processor.btnModo_Click(button);
+    const std::string modeBefore = mode.mode();
+    const int broughtForward = window.count("PonerEncima");
+    messages.expectReturn("Pago del cambio debido", "Se le debe el cambio al cliente de V1");
+    EXPECT_FALSE(processor.EnviarCola(owing));
+    EXPECT_EQ(mode.mode(), modeBefore);
+    EXPECT_EQ(modTessivane::UltimoResultado, 0) << modeBefore;
+    EXPECT_EQ(window.statuses.back(), WorkingMode::Status::Clear) << modeBefore;
+    EXPECT_EQ(window.count("PonerEncima"), broughtForward) << modeBefore;
+    EXPECT_EQ(queuedCount(), 1);
+  }
+  // Its payout cut off by a lost link once 5.00 was paid, the rest declined in the box that tells
+  // of the loss: nothing cancelled either.
+  processor.btnModo_Click(0);
+  script("Charge lost paidOut=500");
+  messages.expect("Pago del cambio debido", "Se le debe el cambio al cliente de V1", modTessivane::kPayoutAccepted);
+  messages.expectReturn("Conexión perdida durante el pago del cambio", "Queda por pagar: 14.00");
+  EXPECT_FALSE(processor.EnviarCola(owing));
+  EXPECT_EQ(mode.mode(), "AUTO");
+  EXPECT_EQ(modTessivane::UltimoResultado, 0);
+
+  // A refund an earlier version left holding money its customer paid in owes it back with the
+  // refund: passed over too, V3 behind it charged.
+  modQZ::ConexionBD().execute("INSERT INTO Cola (importe, id1, creditoError) VALUES (-1500, 'R1', 500)");
+  queueOrder(300, "V3");
+  runPasses();
+  EXPECT_EQ(ledger().back(), "4 Charge amount=300 paidIn=300 paidOut=0 ok=1 code=0");
+  EXPECT_EQ(rows("SELECT id1 FROM Cola ORDER BY idQZ"), (Rows{{"V1"}, {"R1"}}));
+
+  messages.expect("Pago del cambio debido", "Se le debe el cambio al cliente de V1", modTessivane::kPayoutAccepted);
+  EXPECT_TRUE(processor.EnviarCola(owing));
+  EXPECT_EQ(ledger().back(), "5 Charge amount=-1400 paidIn=0 paidOut=1400 ok=1 code=0");
+  EXPECT_EQ(rows("SELECT id1 FROM Cola"), (Rows{{"R1"}}));
 }
 
 TEST_F(QueueProcessorTest, AnOrderOfZeroIsClosedWithoutACall) {

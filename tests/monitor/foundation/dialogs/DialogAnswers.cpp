@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
+#include "monitor/foundation/UserLocale.h"
 #include "monitor/foundation/dialogs/ZezurEvIveza.h"
 #include "monitor/foundation/dialogs/frmCash.h"
 #include "monitor/foundation/dialogs/frmMensaje.h"
@@ -70,8 +72,11 @@ DialogAnswer DialogAnswer::Press(std::string name, std::optional<int> index) {
 }
 
 SeenDialog describe(monitor::TessivaneDialog& dialog) {
-  SeenDialog seen{dialog.controls().formName(), "", "", {}};
+  SeenDialog seen{dialog.controls().formName(), "", "", {}, ""};
   if (auto* title = dialog.controls().get<wxStaticText>("lbTitulo")) seen.title = utf8(title->GetLabelText());
+  for (const char* text : {"lbTexto", "lbImporte"}) {
+    if (auto* shown = dialog.controls().get<wxStaticText>(text)) seen.shown = utf8(shown->GetLabel());
+  }
   if (auto* box = dynamic_cast<frmMensaje*>(&dialog)) {
     seen.text = utf8(box->text());
     for (int index = 0; index < 2; ++index) {
@@ -80,6 +85,31 @@ SeenDialog describe(monitor::TessivaneDialog& dialog) {
     }
   }
   return seen;
+}
+
+std::vector<std::string> amountsCutFromTheirSign(const SeenDialog& box) {
+  const std::string sign = monitor::monetaryConventions().currencySymbol;
+  std::vector<std::string> cuts;
+  if (sign.empty()) return cuts;
+  const std::string& shown = box.shown;
+  const auto digitAt = [&shown](std::size_t at) {
+    if (at < shown.size() && shown[at] == '-') ++at;
+    return at < shown.size() && std::isdigit(static_cast<unsigned char>(shown[at]));
+  };
+  for (std::size_t cut = shown.find('\n'); cut != std::string::npos; cut = shown.find('\n', cut + 1)) {
+    const std::size_t lineEnd = shown.find_last_not_of(' ', cut - 1);
+    const std::size_t nextStart = shown.find_first_not_of(' ', cut + 1);
+    if (cut == 0 || lineEnd == std::string::npos || nextStart == std::string::npos) continue;
+    const bool signAfter = digitAt(lineEnd) && shown.compare(nextStart, sign.size(), sign) == 0;
+    const bool signBefore = lineEnd + 1 >= sign.size() &&
+                            shown.compare(lineEnd + 1 - sign.size(), sign.size(), sign) == 0 && digitAt(nextStart);
+    if (signAfter || signBefore) {
+      const std::size_t from = shown.rfind('\n', cut - 1);
+      const std::size_t begin = from == std::string::npos ? 0 : from + 1;
+      cuts.push_back(shown.substr(begin, shown.find('\n', cut + 1) - begin));
+    }
+  }
+  return cuts;
 }
 
 std::vector<std::string> buttonsNamedButNotShown(const SeenDialog& box) {
@@ -111,6 +141,8 @@ void ScriptedDialogs::OnShown(wxDialog& shown) {
   seen_.push_back(describe(dialog));
   // A box that tells the person which button to press shows that button, as it reads.
   EXPECT_EQ(buttonsNamedButNotShown(seen_.back()), std::vector<std::string>{}) << seen_.back().text;
+  // No amount breaks from its sign where the box wraps its text.
+  EXPECT_EQ(amountsCutFromTheirSign(seen_.back()), std::vector<std::string>{}) << seen_.back().shown;
   if (answers_.empty()) {
     ADD_FAILURE() << described(dialog) << " beyond the script";
     cancel(dialog);

@@ -43,7 +43,12 @@ struct SeenDialog {
   std::string title;                 // the caption of lbTitulo
   std::string text;                  // the message box's text
   std::vector<std::string> buttons;  // the message box's buttons in sight, as they read
+  std::string shown;                 // its text or prompt as it shows it, its lines broken where it wraps
 };
+
+/// Where the text the box shows breaks an amount from its currency's sign (the user's): each
+/// break, with the line's end and the next line's start; empty when every amount keeps its sign.
+std::vector<std::string> amountsCutFromTheirSign(const SeenDialog& box);
 
 /// The answer buttons a message box's text names that it does not show ("pulse No" over
 /// "Aceptar" and "Cancelar"); empty when its text names only buttons it has.

@@ -120,6 +120,34 @@ TEST(MessageBoxRules, TheTextWrapsAtBlanksKeepsItsLinesAndBreaksAWordTooWideBetw
   }
 }
 
+// "…de DAR_CAMBIO: 20,00" with "€" alone on the next line: the blank between an amount and its
+// sign, on either side of it, never breaks; other blanks do.
+TEST(MessageBoxRules, AnAmountKeepsItsSignWhereverTheTextWraps) {
+  struct Case {
+    const char* text;
+    const char* sign;
+    const char* kept;  // "_" where a no-break space is
+  };
+  const Case cases[] = {
+      {"de DAR_CAMBIO: 20,00 €", "€", "de DAR_CAMBIO: 20,00_€"},
+      {"Pagado: 1.234,56 €.\nVenta: -5,00 € y 3 €", "€", "Pagado: 1.234,56_€.\nVenta: -5,00_€ y 3_€"},
+      {"Importe € 20,00 o € -5,00", "€", "Importe €_20,00 o €_-5,00"},
+      {"Pulse € para 20 veces", "€", "Pulse € para 20 veces"},
+      {"Importe: £20.00", "£", "Importe: £20.00"},
+      {"Importe: 20.00 por 3", "", "Importe: 20.00 por 3"},
+  };
+  for (const Case& row : cases) {
+    std::string kept = monitor::withAmountsWhole(row.text, row.sign);
+    for (std::size_t at = kept.find("\u00A0"); at != std::string::npos; at = kept.find("\u00A0", at)) {
+      kept.replace(at, 2, "_");
+    }
+    EXPECT_EQ(kept, row.kept) << row.text;
+  }
+  // Where "Se debe: 20,00" fits a line and the sign does not.
+  EXPECT_EQ(monitor::wrapMessageText(monitor::withAmountsWhole("Se debe: 20,00 €", "€"), 1400, measured),
+            (std::vector<std::string>{"Se debe:", "20,00\u00A0€"}));
+}
+
 TEST(MessageBoxRules, TheBoxGrowsToShowItsWholeTextUpToTheWorkAreaAndScrollsBeyondIt) {
   const monitor::TwipSize workArea{15360, 11520};
   const monitor::TwipSize button{1695, 735};

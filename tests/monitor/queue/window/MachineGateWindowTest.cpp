@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/grid.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -208,6 +210,8 @@ class MachineGateWindowTest : public MainWindowTest {
   }
 
   Rows unsettledJournal() { return rows("SELECT operation, state FROM MachineJournal WHERE state <> 'resolved'"); }
+
+  std::string statusLine() { return window->controls().get<wxStaticText>("lbEstado")->GetLabelText().utf8_string(); }
 
   // An answer to a box that first has the window manager ask the main window to close, while the
   // box is open, then leaves the box as `leave` does.
@@ -679,8 +683,9 @@ const OrderMeanwhile kOrdersMeanwhile[] = {
 
 // While a box waits for the cashier's answer, no pass starts a machine call or opens a box over
 // it, in AUTO or SEMI, whatever box it is and however it came: a till's order that arrives
-// meanwhile is queued and waits; once the box is answered, the pass goes on with it (a sale
-// charged, a refund's notice shown, then paid on its Aceptar).
+// meanwhile is queued and waits, and the status line says the charges wait for the box (it was
+// blank, the mode reading "Automático"); once the box is answered, the pass goes on with it (a
+// sale charged, a refund's notice shown, then paid on its Aceptar) and the line is blank again.
 TEST_F(MachineGateWindowTest, NoPassCallsTheMachineOrOpensABoxWhileABoxWaitsForItsAnswer) {
   startInAuto();
   for (const WaitingBox& box : kWaitingBoxes) {
@@ -692,6 +697,7 @@ TEST_F(MachineGateWindowTest, NoPassCallsTheMachineOrOpensABoxWhileABoxWaitsForI
       std::size_t boxesWhileItWaited = 0;
       std::vector<std::string> ledgerWhileItWaited;
       Rows queuedWhileItWaited;
+      std::string statusWhileItWaited;
       ScriptedDialogs dialogs;
       dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& shown) {
         queueOrder(order.amount, ticket);
@@ -700,6 +706,7 @@ TEST_F(MachineGateWindowTest, NoPassCallsTheMachineOrOpensABoxWhileABoxWaitsForI
         boxesWhileItWaited = dialogs.seen().size();
         ledgerWhileItWaited = programMachine.ledger();
         queuedWhileItWaited = rows("SELECT id1 FROM Cola");
+        statusWhileItWaited = statusLine();
         DialogAnswer::Button(1).steps(shown);
       }));
       for (std::size_t more = 0; more < order.boxesAfter.size(); ++more) dialogs.then(DialogAnswer::Button(1));
@@ -709,6 +716,8 @@ TEST_F(MachineGateWindowTest, NoPassCallsTheMachineOrOpensABoxWhileABoxWaitsForI
       EXPECT_EQ(boxesWhileItWaited, 1u);
       EXPECT_EQ(ledgerWhileItWaited, ledgerBefore);
       EXPECT_EQ(queuedWhileItWaited, (Rows{{ticket}}));
+      EXPECT_EQ(statusWhileItWaited, "Los cobros esperan a que se responda el mensaje abierto");
+      EXPECT_EQ(statusLine(), "") << "once it is answered";
       std::vector<std::string> boxesAfter;
       for (std::size_t shown = 1; shown < dialogs.seen().size(); ++shown) boxesAfter.push_back(dialogs.seen()[shown].title);
       EXPECT_EQ(boxesAfter, order.boxesAfter);
@@ -720,49 +729,93 @@ TEST_F(MachineGateWindowTest, NoPassCallsTheMachineOrOpensABoxWhileABoxWaitsForI
   EXPECT_EQ(programMachine.reconciliation(databaseFile()), "");
 }
 
-// A till's sale of 1.00 charged by the AUTO pass: the machine takes 20.00 and jams. The jam's
-// box opens alone and, while it waits, no pass sends the order again; once it is answered, the
-// pass goes on and the box ahead of the payout of the 19.00 owed opens, the jam's box gone. (Before,
-// the next pass sent the order again while the jam's box waited and opened the payout question over
-// it: the cashier saw the jam only once the payout was answered.)
-TEST_F(MachineGateWindowTest, AJamsBoxIsAnsweredBeforeThePassGoesOnToThePayoutQuestion) {
-  startInAuto();
+namespace {
+
+// The mode a jam meets, and what the window shows once its box is answered.
+struct JamMeets {
+  const char* mode;                                  // the settings' MODO
+  std::vector<std::vector<std::string>> charged;  // Procesados' OK rows once the passes went on
+  const char* modeAfter;
+  const char* statusAfter;                           // the status line
+};
+
+const JamMeets kJamsMeet[] = {
+    {"AUTO", {{"V2"}, {"V3"}}, "AUTO", ""},
+    {"SEMI", {}, "MANUAL", "Última operación no completada. Cambiado a modo MANUAL"},
+};
+
+void PrintTo(const JamMeets& jam, std::ostream* out) { *out << jam.mode; }
+
+}  // namespace
+
+class JamTest : public MachineGateWindowTest, public testing::WithParamInterface<JamMeets> {};
+
+// A till's sale V1 of 1.00 charged by the pass: the machine takes 20.00 and jams. The jam's box
+// opens alone and, while it waits, no pass sends anything; V2 of 5.00 comes meanwhile. Once the
+// box is answered V1's 19.00 of change waits for the cashier's Enviar, which its row tells: no box
+// asks of its payout, and in AUTO the pass charges V2 behind it. SEMI, turned to MANUAL by the
+// jam, says so in the status line. Enviar on V1, its payout declined by Return, cancels nothing:
+// the mode and the status line stay; "Automático" asks nothing of V1 either; Enviar, Aceptar
+// clicked, pays the 19.00 once. (Before, the AUTO pass asked "Pago del cambio debido" at once;
+// declined, MANUAL with "Última operación cancelada", V2 waiting, and asked again at
+// "Automático"; SEMI's status line went blank in MANUAL.)
+TEST_P(JamTest, AJamsChangeOwedWaitsForEnviarAndThePassGoesOnWithTheOthers) {
+  const JamMeets& jam = GetParam();
+  writeSettings({std::string("MODO=") + jam.mode}, kBarcodeSettings);
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // a first start's balance
+  ASSERT_TRUE(start());
   script("Charge error code=12 paidIn=2000 text=Atasco");
-  wxWeakRef<monitor::TessivaneDialog> jam;
   std::size_t boxesWhileTheJamWaited = 0;
   std::size_t callsWhileTheJamWaited = 0;
-  bool jamOpenAtThePayoutQuestion = true;
-  ScriptedDialogs dialogs;
   dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& box) {
-    jam = &box;
+    queueOrder(500, "V2");
     // Time for a pass's call or box that should not come.
-    runUntil([&] { return dialogs.seen().size() > 1 || programMachine.ledger().size() > 1; }, 1000);
+    runUntil([&] { return dialogs.seen().size() > 2 || programMachine.ledger().size() > 1; }, 1000);
     boxesWhileTheJamWaited = dialogs.seen().size();
     callsWhileTheJamWaited = programMachine.ledger().size();
     DialogAnswer::Button(1).steps(box);
   }));
-  dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& box) {
-    jamOpenAtThePayoutQuestion = jam;
-    DialogAnswer::Button(modTessivane::kPayoutAccepted).steps(box);
-  }));
-  queueOrder(100, "V1");
+  const std::int32_t owing = queueOrder(100, "V1");
   ASSERT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
-  ASSERT_TRUE(queueSettled());
-
-  ASSERT_EQ(dialogs.seen().size(), 2u);
-  EXPECT_EQ(dialogs.seen()[0].title, "Monitor - Error de Morvantile");
-  EXPECT_EQ(dialogs.seen()[0].text, "12 - Atasco");
-  EXPECT_THAT(dialogs.seen()[1].text, testing::EndsWith(modTessivane::payoutLine(-1900)));
-  EXPECT_EQ(boxesWhileTheJamWaited, 1u) << "no box over the jam's";
+  queueOrder(700, "V3");  // once the passes went on
+  const auto charged = [this] { return rows("SELECT id1 FROM Procesados WHERE estado = 'OK' ORDER BY idQZ"); };
+  // A box asked of V1's payout ends the wait too.
+  ASSERT_TRUE(runUntil([&] {
+    return dialogs.seen().size() > 2 || (!machineGate().busy() && charged() == jam.charged &&
+                                         window->filasGrid() - 1 == std::stoi(rows("SELECT count(*) FROM Cola")[0][0]));
+  }));
+  EXPECT_EQ(boxesWhileTheJamWaited, 2u) << "no box over the jam's";
   EXPECT_EQ(callsWhileTheJamWaited, 1u) << "no call while the jam's box waited";
-  EXPECT_FALSE(jamOpenAtThePayoutQuestion);
+  ASSERT_EQ(dialogs.seen().size(), 2u) << "no box asked of V1's payout";
+  EXPECT_EQ(dialogs.seen()[1].title, "Monitor - Error de Morvantile");
+  EXPECT_EQ(rows("SELECT creditoError FROM Cola WHERE idQZ = " + std::to_string(owing)), (Rows{{"2000"}}));
+  EXPECT_EQ(mode.mode(), jam.modeAfter);
+  EXPECT_EQ(statusLine(), jam.statusAfter);
+
+  dialogs.then(DialogAnswer::Doing([](monitor::TessivaneDialog& box) { pressKey(box, WXK_RETURN); }));
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_EQ(dialogs.seen().size(), 3u);
+  EXPECT_EQ(dialogs.seen()[2].title, "Monitor - Pago del cambio debido");
+  EXPECT_EQ(mode.mode(), jam.modeAfter) << "the payout declined";
+  EXPECT_EQ(statusLine(), jam.statusAfter) << "the payout declined";
+
+  click(window->controls().find("btnModo", 0));  // Automático
+  queueOrder(900, "V4");
+  ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() > 3 || charged() == Rows{{"V2"}, {"V3"}, {"V4"}}; }));
+  ASSERT_EQ(dialogs.seen().size(), 3u) << "nothing asked of V1 at Automático";
+
+  dialogs.then(DialogAnswer::Button(modTessivane::kPayoutAccepted));
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_TRUE(queueSettled());
   const std::vector<std::string> ledger = programMachine.ledger();
-  ASSERT_EQ(ledger.size(), 2u);
-  EXPECT_NE(ledger[0].find("Charge amount=100 paidIn=2000 paidOut=0 ok=0 code=12"), std::string::npos) << ledger[0];
-  EXPECT_NE(ledger[1].find("paidIn=0 paidOut=1900 ok=1"), std::string::npos) << ledger[1];
+  ASSERT_FALSE(ledger.empty());
+  EXPECT_NE(ledger.back().find("Charge amount=-1900 paidIn=0 paidOut=1900 ok=1"), std::string::npos) << ledger.back();
   EXPECT_EQ(unsettledJournal(), Rows{});
-  EXPECT_EQ(programMachine.reconciliation(databaseFile(), {{"V1", 100}}), "");
+  EXPECT_EQ(programMachine.reconciliation(databaseFile(), {{"V1", 100}, {"V2", 500}, {"V3", 700}, {"V4", 900}}), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, JamTest, testing::ValuesIn(kJamsMeet),
+                         [](const testing::TestParamInfo<JamMeets>& info) { return std::string(info.param.mode); });
 
 // The window manager's close while the jam's box waits ends the window once the box is answered,
 // with no pass between: the payout question never opens, the machine is called no more, and the

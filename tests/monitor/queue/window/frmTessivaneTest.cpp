@@ -45,6 +45,7 @@
 #include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/JournalRecovery.h"
 #include "monitor/queue/MachineJournal.h"
+#include "monitor/queue/PayoutBox.h"
 #include "monitor/queue/QueueGridRules.h"
 #include "monitor/queue/window/QueueGridTable.h"
 #include "tests/fakes/FakeMachineObject.h"
@@ -64,6 +65,11 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 const char* const kSubkey = "Morvantile\\Tessivane";
+// What the status line says first while a box waits for its answer.
+const char* const kChargesWaitForTheBox = "Los cobros esperan a que se responda el mensaje abierto";
+// Barcodes of 13 characters: the ticket code at 1 to 6, the amount at 7 to 12 with 2 decimals.
+const char* const kBarcodeSettings =
+    "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n";
 
 std::string label(frmTessivane& window, const char* name) {
   return window.controls().get<wxStaticText>(name)->GetLabelText().ToStdString(wxConvUTF8);
@@ -1270,6 +1276,48 @@ INSTANTIATE_TEST_SUITE_P(Roads, PayoutBoxTest,
                            return std::string(std::get<0>(info.param).name) + (locale == "C" ? "_C" : "_es_ES");
                          });
 
+class KeptNoteBoxesTest : public MainWindowTest, public testing::WithParamInterface<const char*> {};
+
+// Dar Cambio whose jam kept the customer's 20.00 note: the box that tells of the change owed and
+// the one ahead of its payout read, in es_ES, "…al cliente de DAR_CAMBIO: 20,00" with "€" wrapped
+// alone onto the next line. Each keeps every amount with its sign, in either locale (every box a
+// window test sees is held to it); the suite also runs this test on a 1024 x 768 screen. While
+// each waits, the status line says the charges wait for it (it was blank).
+TEST_P(KeptNoteBoxesTest, EachAmountInTheBoxesOfChangeOwedStaysWithItsSign) {
+  const TestLocale user(GetParam());
+  writeSettings({"MODO=MANUAL"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});  // the first start's balance message
+  ASSERT_TRUE(start());
+  script("Change error code=12 paidIn=2000 text=Atasco");
+  std::vector<std::string> statusWhileTheyWaited;
+  const auto answered = DialogAnswer::Doing([&](monitor::TessivaneDialog& box) {
+    statusWhileTheyWaited.push_back(label(*window, "lbEstado"));
+    DialogAnswer::Button(1).steps(box);
+  });
+  dialogs.then(answered);  // the jam's
+  dialogs.then(answered);  // the change owed
+  window->boton_Click(2);
+  ASSERT_TRUE(runUntil([&] { return dialogs.waiting() == 0; }));
+  EXPECT_EQ(statusWhileTheyWaited, std::vector<std::string>(2, kChargesWaitForTheBox));
+  EXPECT_EQ(label(*window, "lbEstado"), "") << "once they are answered";
+  dialogs.then(DialogAnswer::Button(modTessivane::kPayoutAccepted));
+  window->grdQZ_Click(1, queueGrid::kSendColumn);
+  ASSERT_TRUE(runUntil([this] { return programMachine.ledger().size() == 2; }));
+
+  const std::string owed = "DAR_CAMBIO: " + GlobalVars::FormatoImporte(2000);
+  std::vector<std::string> toldOwed;
+  for (const SeenDialog& box : dialogs.seen()) {
+    if (box.text.find(owed) != std::string::npos) toldOwed.push_back(box.title);
+    EXPECT_EQ(amountsCutFromTheirSign(box), std::vector<std::string>{}) << box.shown;
+  }
+  EXPECT_EQ(toldOwed, (std::vector<std::string>{"Monitor - Cambio debido al cliente", "Monitor - Pago del cambio debido"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, KeptNoteBoxesTest, testing::Values("C", "es_ES.UTF-8"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "C" ? "C" : "es_ES";
+                         });
+
 // A sale whose link dropped and that the retry after the reconnection charged is told once, as
 // charged: a cashier told that it was cancelled may charge the customer again.
 TEST_F(MainWindowTest, ASaleChargedOnTheRetryAfterALostLinkIsToldOnceAsCharged) {
@@ -1557,7 +1605,7 @@ TEST_F(MainWindowTest, TheStatusLineShowsTheFailedChargesErrorAsWritten) {
       ASSERT_TRUE(runUntil([&] { return dialogs.seen().size() > before; })) << test.script;
       EXPECT_EQ(dialogs.seen().back().title, "Monitor - Error de Morvantile") << test.script;
       EXPECT_EQ(dialogs.seen().back().text, test.message) << test.script;
-      EXPECT_EQ(statusBesideTheBox, test.status) << test.script;
+      EXPECT_EQ(statusBesideTheBox, std::string(kChargesWaitForTheBox) + ". " + test.status) << test.script;
     } else {
       EXPECT_EQ(label(*window, "lbEstado"), test.status) << test.script;
     }
@@ -1578,8 +1626,7 @@ TEST_F(MainWindowTest, AFirstUseClosedUnsavedEndsWithTheConfigurationMessage) {
 }
 
 TEST_F(MainWindowTest, AScannedTicketIsQueuedOnceAndARepeatIsTold) {
-  writeSettings({"MODO=MANUAL"},
-                "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n");
+  writeSettings({"MODO=MANUAL"}, kBarcodeSettings);
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
   auto* field = window->controls().get<wxTextCtrl>("TextIni");
@@ -1615,8 +1662,7 @@ TEST_F(MainWindowTest, AMessageRaisedWhileAMessageIsOpenIsToldOnceThatMessageIsA
       {"a notice of the queue",
        [](frmTessivane& window) { window.avisar("Error en la cola de cobros", "La cola no se puede leer"); }, false},
   };
-  writeSettings({"MODO=MANUAL"},
-                "[BARCODE]\r\nBCEAN=13\r\nBCTPRE=1\r\nBCTINI=1\r\nBCTFIN=6\r\nBCIINI=7\r\nBCIFIN=12\r\nBCDEC=2\r\n");
+  writeSettings({"MODO=MANUAL"}, kBarcodeSettings);
   ScriptedDialogs dialogs({DialogAnswer::Button(1)});
   ASSERT_TRUE(start());
   for (const Case& test : cases) {
@@ -1640,6 +1686,48 @@ TEST_F(MainWindowTest, AMessageRaisedWhileAMessageIsOpenIsToldOnceThatMessageIsA
     }
   }
   EXPECT_EQ(dialogs.seen().back().text, "La cola no se puede leer");
+}
+
+// A barcode reader types where the keyboard is, which a box open over the main window holds
+// ("Dar cambio anulado" here), whatever window the pointer is over. What it types, the ticket and
+// Return, neither answers the box nor is lost: the box stays until the cashier's own Return
+// answers it, and the scan is then taken as the barcode field takes it, queued or refused with its
+// notice. A Return with nothing typed before it is the cashier's answer, as ever. (Before, the
+// scan's Return answered the box and what it typed was lost: no ticket queued, no refusal told.)
+TEST_F(MainWindowTest, AScanTypedWhileABoxWaitsIsTakenOnceTheCashierAnswersIt) {
+  struct Case {
+    const char* what;
+    const char* typed;  // by the reader, with its Return; nothing: the cashier's Return alone
+    Rows queued;        // Cola: id1, importe
+    std::vector<std::string> refusals;
+  };
+  const Case cases[] = {
+      {"a ticket", "Ab34560012503", {{"Ab3456", "1250"}}, {}},
+      {"a malformed ticket", "1234560A12503", {}, {"Configuración de importe en el codigo de barras no admitido"}},
+      {"the cashier's Return alone", "", {}, {}},
+  };
+  writeSettings({"MODO=MANUAL"}, kBarcodeSettings);
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    modQZ::ConexionBD().execute("DELETE FROM Cola");
+    const SystemMessageBoxes systemBoxes;
+    dialogs.then(DialogAnswer::Doing([&](monitor::TessivaneDialog& box) {
+      if (*test.typed) {
+        typeText(*window, test.typed);
+        pressKey(*window, WXK_RETURN);
+      }
+      pressKey(box, WXK_RETURN);  // the cashier's
+    }));
+    EXPECT_EQ(modQZ::Mensaje("Dar cambio anulado", "La máquina no ha dado el cambio.", 0), 1);
+    const bool scanned = *test.typed;
+    ASSERT_TRUE(runUntil([&] {
+      return !scanned || rows("SELECT count(*) FROM Cola") != Rows{{"0"}} || !systemBoxes.messages().empty();
+    }));
+    EXPECT_EQ(rows("SELECT id1, importe FROM Cola"), test.queued);
+    EXPECT_EQ(systemBoxes.messages(), test.refusals);
+  }
 }
 
 TEST_F(MainWindowTest, ButtonsRunTheCashierOperationsOnTheMachine) {
