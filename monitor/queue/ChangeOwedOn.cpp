@@ -1,5 +1,6 @@
 #include "monitor/queue/ChangeOwedOn.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "monitor/foundation/Amounts.h"
@@ -108,7 +109,12 @@ ChangeOwedOn changeOwedOn(std::int32_t idQZ) {
   const bool programsOwn = modQZ::isProgramsOwnRow(order.text(1), id1, order.integer(2));
   order.reset();
   const std::optional<Telling> told = firstTelling(idQZ);
-  if (told && modQZ::isGroupedCharge(told->id1)) return {Kind::Group, told->id1, told->importeVenta, told->cobrado};
+  if (told && modQZ::isGroupedCharge(told->id1)) {
+    // A carrier of a group's change holds the group's net as its amount, less what of the group
+    // was cancelled since, which it owes back too.
+    const std::int64_t cancelled = programsOwn ? std::max<std::int64_t>(told->importeVenta - importe, 0) : 0;
+    return {Kind::Group, told->id1, told->importeVenta, told->cobrado, cancelled};
+  }
   if (!programsOwn) {
     if (importe == 0) return {};
     return {importe > 0 ? Kind::Sale : Kind::Refund, "", importe, credit};
@@ -124,8 +130,9 @@ ChangeOwedOn changeOwedOn(std::int32_t idQZ) {
 
 std::string changeOwedOnLines(const ChangeOwedOn& on, std::int64_t owed) {
   if (on.kind == Kind::Unknown) return "";
-  const std::int64_t gaveBack = on.paid - on.amount - owed;
+  const std::int64_t gaveBack = on.paid - on.amount + on.cancelled - owed;
   return forWhat(on) + whatWasPaid(on) +
+         (on.cancelled > 0 ? line("cambioDebidoAnulado", "Anulado después, se le devuelve:", on.cancelled) : "") +
          (gaveBack > 0 ? line("cambioDebidoYaDevuelto", "La máquina ya le devolvió:", gaveBack) : "");
 }
 

@@ -24,6 +24,7 @@ struct ChangeOwedOn {
   std::string name;         // a grouped charge's orders, as its row joins them
   std::int64_t amount = 0;  // what it charged of the customer's money: a refund's own amount, a group's net
   std::int64_t paid = 0;    // what the customer paid for it: an order's credit, or what a call took in
+  std::int64_t cancelled = 0;  // what of it was cancelled since (an earlier version's group), owed back
 };
 
 /// What the change the queued order `idQZ` owes was owed on: a group's by the grouped charge

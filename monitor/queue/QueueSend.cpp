@@ -304,12 +304,26 @@ int askPartialCharge(const QueuedOrder& order) {
                         payoutBoxStyle(order.importe - order.credit));
 }
 
+// The question ahead of booking an order its failed charges paid in full, which no part of a
+// charge is: its Enviar moves no money, only books the order as charged (or paid out).
+int askPaidInFull(const QueuedOrder& order) {
+  const bool refund = order.importe < 0;
+  const std::string text =
+      (refund ? ModIdi::TextoComun("pedidoPagadoAbono", "La máquina ya ha pagado al cliente todo el importe de este abono:")
+              : ModIdi::TextoComun("pedidoPagadoCobro", "El cliente ya ha pagado todo el importe de esta operación:")) +
+      " " + GlobalVars::FormatoImporte(refund ? -order.importe : order.importe) + "\n" +
+      ModIdi::TextoComun("pedidoPagadoRegistrar",
+                         "Pulse Aceptar para registrarla sin mover dinero, o Cancelar para dejarla en la cola.");
+  return modQZ::Mensaje(ModIdi::TextoComun("pedidoPagadoTitulo", "Operación ya pagada"), text, payoutBoxStyle(0));
+}
+
 // Asks whether to charge the rest of an order that a failed charge paid in part, or to pay out
 // the change it owes (after a lost link, in the box that tells of it, what the sends that lost it
 // moved being `moved`); false when the cashier declines.
 bool confirmRestAfterCredit(const QueuedOrder& order, Attempt attempt, std::int64_t moved) {
   const int answer = attempt == Attempt::AfterLostLink                           ? askRestAfterLostLink(order, moved)
                      : payingOf(order.importe, order.credit) == Paying::Change ? askChangePayout(order)
+                     : paidWhole(order.importe, order.credit)                  ? askPaidInFull(order)
                                                                                : askPartialCharge(order);
   if (answer == kCancelAnswer) {
     modQZ::EscribirLog("ENVIARQZ_CREDITO_CANCEL: Importe Venta " + std::to_string(order.importe) +

@@ -4448,7 +4448,7 @@ struct EarlierKept {
   std::string fixture;
   const char* carrier;  // the order of the program's own that pays the customer back, as the queue names it
   std::int64_t owed;
-  const char* payoutBox;  // what the box ahead of its payout says the carrier owes and holds
+  const char* payoutBox;  // what the box ahead of its payout says the carrier owes, and why
   const char* closings;   // what the closings before the payout and after it count: cobros, abonos, ingresos, pagos
   std::map<std::string, std::int64_t> sold;  // the tills' orders, for the auditor
   bool saleCancelled = false;                // T1, cancelled by that version
@@ -4509,7 +4509,7 @@ TEST_P(EarlierMoneyKeptTest, IsOwedOnceOnAnOrderOfTheProgramsOwnToldAtTheStartAn
     messages.expect("Cambio debido al cliente", "Se paga con Enviar");
     EXPECT_FALSE(descartarIncidencia(incident, [] { ADD_FAILURE() << "the row is marked"; }));
   }
-  messages.expect("Cambio debido al cliente", "Se paga con Enviar");
+  messages.expect("Anulación rechazada", "solo su Enviar paga ese cambio");
   EXPECT_FALSE(modTessivane::AnularCola(carrier, "Cliente se fue")) << "only its Enviar pays it";
   const std::int64_t queued = count("Cola");
   const std::size_t shown = messages.shown().size();
@@ -4549,18 +4549,18 @@ std::vector<EarlierKept> earlierKept() {
   std::vector<EarlierKept> kinds;
   for (const std::string commit : {"536f6df", "0f23b2d", "985267a", "5ae45b7", "fef4ba7"}) {
     kinds.push_back({"manual-charge-kept-a-note-" + commit, "COBRO_MANUAL/VENTA", 3750,
-                     "COBRO_MANUAL/VENTA: 37.50\nPagado por el cliente en este pedido: 37.50\n",
+                     "COBRO_MANUAL/VENTA: 37.50\nCobro manual: 12.50\nEl cliente introdujo en la máquina: 50.00\n",
                      "(5000, 0, 0, 0)\n(-3750, 0, 0, 0)\n", {}});
     kinds.push_back({"change-given-jammed-" + commit, "DAR_CAMBIO", 2000,
-                     "DAR_CAMBIO: 20.00\nPagado por el cliente en este pedido: 20.00\n",
+                     "DAR_CAMBIO: 20.00\nDar Cambio: no se cobra nada\nEl cliente introdujo en la máquina: 20.00\n",
                      "(0, 0, 2000, 0)\n(0, 0, -2000, 0)\n", {}});
     kinds.push_back({"sale-jammed-then-cancelled-" + commit, "COBRO_ANULADO/T1", 1000,
-                     "COBRO_ANULADO/T1: 10.00\nPagado por el cliente en este pedido: 10.00\n",
+                     "COBRO_ANULADO/T1: 10.00\nVenta anulada: no se cobra nada\nPagado por el cliente: 10.00\n",
                      "(1000, 0, 0, 0)\n(-1000, 0, 0, 0)\n", {{"T1", 1250}}, true});
   }
   for (const std::string commit : {"5ae45b7", "fef4ba7"}) {
     kinds.push_back({"group-change-on-the-refund-sale-cancelled-" + commit, "T1 + T2", 5500,
-                     "T1 + T2: 55.00\nAbono: 5.00\nPagado por el cliente en este pedido: 50.00\n",
+                     "T1 + T2: 55.00\nCobro agrupado T1 + T2: 25.00\nEl cliente introdujo en la máquina: 50.00\nAnulado después, se le devuelve: 30.00\n",
                      "(5000, 0, 0, 0)\n(-5500, 0, 0, 0)\n", {{"T1", 3000}, {"T2", -500}}, true});
   }
   return kinds;

@@ -373,7 +373,7 @@ TEST_F(CashierOperationsTest, AnOrderAFailedGroupedChargePaidInFullIsNotCancelle
   EXPECT_EQ(rows("SELECT idQZ, creditoError FROM Cola ORDER BY idQZ"), (Rows{{"1", "1250"}, {"2", "1250"}}));
   EXPECT_TRUE(modTessivane::AnularCola(queueOrder(700, "T3"), "Cliente se fue")) << "an order not paid is cancelled";
 
-  messages.expect("Confirmación de Operación Parcial", "cobro parcial", 4);
+  messages.expect("Operación ya pagada", "El cliente ya ha pagado todo el importe de esta operación: 12.50", 4);
   EXPECT_EQ(modTessivane::EnviarQZ("ENVIARCOLA", machineObject(), 1), 0);
   EXPECT_EQ(rows("SELECT idcola, estado FROM Procesados WHERE idcola = 1"), (Rows{{"1", "OK"}}));
   EXPECT_EQ(programMachine.ledgerOperations(), (std::vector<std::string>{"Charge"})) << "nothing charged again";

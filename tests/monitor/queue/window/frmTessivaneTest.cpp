@@ -845,7 +845,7 @@ TEST_P(LocaleWindowTest, ACarriersRowNamesTheSaleOrCallWhoseMoneyItCarries) {
 // T0, credited its whole 10.00, read "! >>> 10,00 €", the mark of an order the machine took part
 // of, with the charge's arrow on Enviar; nothing said it was paid. Its row says it is paid and that
 // Enviar books it, whole on a 1024 x 768 screen, Enviar showing the booking's picture; its Enviar
-// books it as charged and moves nothing.
+// asks whether to book it, never whether to charge a rest, and books it as charged, moving nothing.
 TEST_P(LocaleWindowTest, AnOrderPaidInFullSaysSoAndItsEnviarBooksItMovingNothing) {
   const TestLocale user(GetParam());
   writeSettings({"MODO=MANUAL"});
@@ -875,6 +875,10 @@ TEST_P(LocaleWindowTest, AnOrderPaidInFullSaysSoAndItsEnviarBooksItMovingNothing
   const std::vector<std::string> ledger = programMachine.ledger();
   dialogs.then(DialogAnswer::Button(4));  // the question of what the order holds: Aceptar
   window->grdQZ_Click(row, queueGrid::kSendColumn);
+  EXPECT_EQ(dialogs.seen().back().title, "Monitor - Operación ya pagada") << "never the partial charge's question";
+  EXPECT_NE(dialogs.seen().back().text.find("todo el importe de esta operación: " + GlobalVars::FormatoImporte(1000)),
+            std::string::npos)
+      << dialogs.seen().back().text;
   EXPECT_EQ(programMachine.ledger(), ledger) << "nothing moves";
   EXPECT_EQ(rows("SELECT estado, importeVenta, cobrado, devuelto FROM Procesados WHERE idcola = " +
                  std::to_string(paid) + " ORDER BY idQZ DESC LIMIT 1"),
