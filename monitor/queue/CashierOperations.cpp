@@ -451,13 +451,14 @@ GroupedOrders readGroupedOrders(const std::string& selection) {
   return orders;
 }
 
-void bookGroupedChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
+std::int32_t bookGroupedChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
   const GroupedOrders orders = readGroupedOrders(call.call.reference);
   if (call.outcome.value().ok) {
     recordGroupedCharge(orders, call, balance);
-    return;
+    return 0;
   }
-  keepWhatTheGroupKept(orders, call, cashierRows::cobroAgrupado(orders, *call.outcome, balance).front(), "");
+  return keepWhatTheGroupKept(orders, call, cashierRows::cobroAgrupado(orders, *call.outcome, balance).front(), "")
+      .owing;
 }
 
 std::int32_t keepUntoldGroupedCharge(const monitor::JournalEntry& call, const std::string& why,

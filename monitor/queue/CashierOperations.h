@@ -34,8 +34,9 @@ GroupedOrders readGroupedOrders(const std::string& selection);
 
 /// Books a grouped charge whose outcome is known (returned, or explained by the machine's
 /// holdings) as the charge books it: charged, its row and its orders closed; otherwise its row,
-/// and what it kept credited to its orders, which turn manual. Throws DatabaseError.
-void bookGroupedChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
+/// and what it kept credited to its orders, which turn manual. The queued order that then owes
+/// the customer change, 0 when none does. Throws DatabaseError.
+std::int32_t bookGroupedChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
 
 /// Settles a grouped charge whose move the machine could not tell, or books a word on one
 /// whose orders have left the queue: an incident holds `why` and what the call's outcome holds,

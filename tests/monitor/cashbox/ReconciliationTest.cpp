@@ -2370,11 +2370,12 @@ class KeptMoneyTest : public CashPeriodTest, public testing::WithParamInterface<
 
 // A manual charge of 12.00 paid with a 50.00 note, or change given for a 20.00 note, that the
 // machine keeps giving nothing back, however the call ends: what it kept beyond what it was for
-// is owed to the customer, told at once (a later pass or start lists it), carried by an order of
-// the program's own whose Enviar pays it out once, on the box that names it; nothing else takes
-// it off the incidents register. Each closing counts what the ledger moved in its period: what
-// the call kept, then the payout as change given back on what it was owed for, so that in all
-// the manual charge books its 12.00 and the change given nothing.
+// is owed to the customer, told once as it is booked (by a later pass or start when the call
+// could not book it), carried by an order of the program's own whose Enviar pays it out once, on
+// the box that names it; nothing else takes it off the incidents register. Each closing counts
+// what the ledger moved in its period: what the call kept, then the payout as change given back
+// on what it was owed for, so that in all the manual charge books its 12.00 and the change given
+// nothing.
 TEST_P(KeptMoneyTest, WhatTheCallKeptBeyondItIsOwedToldPaidOnceAndEveryClosingEqualsTheLedger) {
   const auto& [kept, end] = GetParam();
   keep(kept, end);
