@@ -90,9 +90,12 @@ class CashierOperations {
   /// amount pays money out: refused while payments are blocked and unless a user with the
   /// payment's right ("authPago") logs in, the refusal shown; then asked as every payout is, in
   /// a box that names what the machine pays and takes no Return for a yes. A lost link that
-  /// comes back books what the lost call kept and charges the rest. What the machine kept beyond
-  /// the amount, however the call ended, charges it whole and is owed to the customer, left on an
-  /// order of the monitor's own and told at once. A cancel or error sets the last outcome (1 or 2).
+  /// comes back books what the lost call kept and charges the rest, that call continuing the
+  /// lost one's row; once the program finishes the charge so, every row of it reads settled and
+  /// nothing sends it again, and the cashier is told what became of it. What the machine kept
+  /// beyond the amount, however the call ended, charges it whole and is owed to the customer,
+  /// left on an order of the monitor's own and told at once. A cancel or error sets the last
+  /// outcome (1 or 2).
   void CobroManual(std::int32_t amount, bool withoutAmount, const std::string& concepto);
   /// Charges the selected queue ids (decimal, "," between them) as one sum less their credits
   /// and closes them in the queue. True when charged, recorded and the orders closed. A
@@ -106,7 +109,17 @@ class CashierOperations {
                                     const std::function<void(monitor::JournalOutcome&)>& operation);
   void addChange(monitor::JournalOutcome& outcome);
   bool linkCameBack(monitor::JournalOutcome& outcome);
-  std::optional<std::int32_t> chargeManually(std::int32_t amount, bool withoutAmount, const std::string& concepto);
+  // One manual charge call, as the charge goes on after it.
+  struct ChargeStep {
+    std::int64_t taken = 0;  // what it took of the amount: paid in less paid out, less what it
+                             // kept beyond the amount, which is owed to the customer
+    bool finished = false;   // it did all it was asked
+    bool cameBack = false;   // its link was lost and came back, and what it moved is booked: the
+                             // charge goes on for the rest
+    std::int64_t row = 0;    // the row that books what it moved, which the call for the rest continues
+  };
+  ChargeStep chargeManually(std::int32_t amount, bool withoutAmount, const std::string& concepto,
+                            std::int64_t continues);
 
   MachineObject& machine_;
   std::function<bool()> reconnect_;

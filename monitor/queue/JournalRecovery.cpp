@@ -60,6 +60,7 @@ void settleWithIncident(const JournalEntry& call, const std::string& error, std:
       machineRow(call.call.operation, call.call.amount, outcome.paidIn, outcome.paidOut, balance);
   row.estado = "ERROR";
   row.error = error;
+  row.reenvioDe = call.call.continues;
   Recording recording("", false);
   recording.add("RECUPERAR_" + call.call.operation, row);
   recording.settle(call);
