@@ -254,11 +254,10 @@ class KeptNoteTest(MonitorTest):
         xdotool("mousemove", "--sync", x + width - RESEND_FROM_RIGHT,
                 y + REGISTER_FIRST_ROW_FROM_TOP + REGISTER_ROW_HEIGHT * row + REGISTER_ROW_HEIGHT // 2)
         xdotool("click", "1")
-        xdotool("key", "Escape")
-        shown = {self.monitor.main_window_id(), register}
-        self.monitor.wait_until(lambda: register not in self.monitor.windows() or self.monitor.new_windows(shown),
-                                what="the register closed, or a box")
-        self.assertEqual(set(self.monitor.windows()), {self.monitor.main_window_id()}, "no box came from the click")
+        xdotool("key", "Escape")  # a box the click opened would take it, and the register would stay
+        self.monitor.wait_until(lambda: register not in self.monitor.windows(),
+                                what="the register closed by Escape, no box having come from the click")
+        self.assertEqual(set(self.monitor.windows()), {self.monitor.main_window_id()})
 
 
 if __name__ == "__main__":

@@ -2442,8 +2442,14 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // Which run books a call whose recording the database refused: the run's next pass, or the next
-// start once the program died with the call unbooked.
-enum class BookedBy { TheNextPass, TheNextStart };
+// start once the program died with the call unbooked; or the next start, from what the machine
+// holds, once the program died in the call.
+enum class BookedBy { TheNextPass, TheNextStart, TheStartAfterADeathInTheCall };
+
+const char* bookedByName(BookedBy by) {
+  static const char* const names[] = {"BookedByTheNextPass", "BookedByTheNextStart", "BookedByTheStartAfterADeathInIt"};
+  return names[static_cast<int>(by)];
+}
 
 // A till's sale K1 of 12.00, or a group of K1 and K2 of 12.00 each, paid with a 50.00 note the
 // machine keeps, giving nothing back ("Sin cambio"), while the database refuses the recording.
@@ -2495,8 +2501,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      KeptByOrders{"Group", true, "K2: 26.00"}),
                      testing::Values(BookedBy::TheNextPass, BookedBy::TheNextStart)),
     [](const testing::TestParamInfo<std::tuple<KeptByOrders, BookedBy>>& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == BookedBy::TheNextPass ? "_BookedByTheNextPass" : "_BookedByTheNextStart");
+      return std::string(std::get<0>(info.param).name) + "_" + bookedByName(std::get<1>(info.param));
     });
 
 TEST_F(CashPeriodTest, ChangeOwedOnAnOrderIsPaidOnceWhateverTheCashierDoesFirst) {
@@ -3520,29 +3525,49 @@ INSTANTIATE_TEST_SUITE_P(CashierCalls, LinkBackTest, testing::ValuesIn(kLinkBack
 
 namespace {
 
-class RestBookedLaterTest : public CashPeriodTest, public testing::WithParamInterface<BookedBy> {};
+class RestBookedLaterTest : public CashPeriodTest, public testing::WithParamInterface<BookedBy> {
+ protected:
+  /// The rest charged and left unbooked: its recording refused, or the program dead in its call.
+  void leaveTheRestUnbooked() {
+    script("Charge lost paidIn=500");
+    if (GetParam() != BookedBy::TheStartAfterADeathInTheCall) {
+      modQZ::ConexionBD().execute(
+          "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados WHEN (SELECT count(*) FROM Procesados) > 0 "
+          "BEGIN SELECT RAISE(ABORT, 'injected'); END");
+      operations->CobroManual(1000, false, "VENTA");
+      modQZ::ConexionBD().execute("DROP TRIGGER refused");
+      return;
+    }
+    window.reconnectAnswer = false;
+    operations->CobroManual(1000, false, "VENTA");
+    window.reconnectAnswer.reset();
+    machineObject().Connect("127.0.0.1");
+    window.conectado = true;
+    // As the program goes on with the rest once the link comes back, and dies in that call.
+    monitor::journalCall({"COBRO_MANUAL", 0, 500, "VENTA", highest("idQZ", "Procesados")},
+                         modTessivane::machineHoldings());
+    script("Charge ok");
+    charge(machineObject(), 500);
+    machineObject().Connect("127.0.0.1");  // the next start connects
+  }
+};
 
 }  // namespace
 
-// A manual charge of 12.50 whose link drops once 5.00 went in and comes back, the program charging
-// the rest, 7.50, while the database refuses that rest's recording: until a later run books it the
-// lost call's incident goes back to no queue, for the rest is taken already; once booked, by the
-// run's next pass or by the next start, the incident reads settled, as when the rest is booked at
-// once, and the customer has paid 12.50 once.
+// A manual charge of 10.00 whose link drops once 5.00 went in and comes back, the program charging
+// the rest, 5.00, which is left unbooked (the database refuses its recording, or the program dies
+// in it): until a later run books it the lost call's incident goes back to no queue, for the rest
+// is taken already; once booked, by the run's next pass or by the next start, the incident reads
+// settled, as when the rest is booked at once, and the customer has paid 10.00 once.
 TEST_P(RestBookedLaterTest, TheRestTheProgramChargedSettlesTheLostCallWhicheverRunBooksIt) {
-  script("Charge lost paidIn=500");
-  modQZ::ConexionBD().execute(
-      "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados WHEN (SELECT count(*) FROM Procesados) > 0 "
-      "BEGIN SELECT RAISE(ABORT, 'injected'); END");
-  operations->CobroManual(1250, false, "VENTA");
-  ASSERT_EQ(unsettledCalls(), 1) << "the rest returned, and nothing booked it";
+  leaveTheRestUnbooked();
+  ASSERT_EQ(unsettledCalls(), 1) << "the rest moved money, and nothing booked it";
   const std::vector<RegisterRecord> incidents = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records;
   ASSERT_EQ(incidents.size(), 1u);
   const auto [said, outcome] = resendSayingYes(incidents.front().id);
   EXPECT_EQ(outcome, ResendOutcome::Refused);
   EXPECT_THAT(said, testing::HasSubstr("aún no se ha registrado"));
 
-  modQZ::ConexionBD().execute("DROP TRIGGER refused");
   if (GetParam() == BookedBy::TheNextPass) {
     processor.ProcesarCola();
   } else {
@@ -3554,15 +3579,14 @@ TEST_P(RestBookedLaterTest, TheRestTheProgramChargedSettlesTheLostCallWhicheverR
   EXPECT_FALSE(lost.resendable);
   EXPECT_THAT(lost.error, testing::HasSubstr("se completó al volver"));
   expectNoListedRowGoesBack();
-  EXPECT_EQ(chargesNet(), 1250);
-  expectThePeriodCountsWhatTheMachineMoved(1250);
+  EXPECT_EQ(chargesNet(), 1000);
+  expectThePeriodCountsWhatTheMachineMoved(1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(LaterRuns, RestBookedLaterTest,
-                         testing::Values(BookedBy::TheNextPass, BookedBy::TheNextStart),
-                         [](const testing::TestParamInfo<BookedBy>& info) {
-                           return info.param == BookedBy::TheNextPass ? "BookedByTheNextPass" : "BookedByTheNextStart";
-                         });
+                         testing::Values(BookedBy::TheNextPass, BookedBy::TheNextStart,
+                                         BookedBy::TheStartAfterADeathInTheCall),
+                         [](const testing::TestParamInfo<BookedBy>& info) { return bookedByName(info.param); });
 
 namespace {
 
