@@ -115,8 +115,9 @@ void tellChangeNeverResent(std::int64_t telling, std::int32_t owing) {
 
 // Another row moved the incident's money or will: its order, still queued, charged since, or
 // sent back from another of its rows, or its order moved money after it, so that its rest is no
-// longer what the order had left; or its order's cancel owes that money back to the customer. A
-// resend would move that money twice. Told to the cashier.
+// longer what the order had left; or its order's cancel owes that money back to the customer; or
+// the program went on with a cashier's call itself once a lost link came back. A resend would
+// move that money twice. Told to the cashier.
 bool anotherRowMovesIt(const IncidentOrders& orders) {
   switch (orders.money()) {
     case IncidentOrders::Money::Queued:
@@ -132,6 +133,15 @@ bool anotherRowMovesIt(const IncidentOrders& orders) {
       tell("operacionMovidaDespues",
            "La máquina movió más dinero en esta operación después de esta incidencia: reenvíe su último registro, "
            "con lo que quedaba pendiente");
+      return true;
+    case IncidentOrders::Money::Finished:
+      tell("operacionCompletadaAlVolver",
+           "Esta operación se completó al volver la conexión con la máquina: no queda nada por mover");
+      return true;
+    case IncidentOrders::Money::Unbooked:
+      tell("operacionSinRegistrarAlVolver",
+           "La máquina siguió con esta operación al volver la conexión y lo que movió aún no se ha registrado: se "
+           "registrará en breve");
       return true;
     case IncidentOrders::Money::OwedBack: {
       const IncidentOrders::OwedBackBy owedBack = orders.owedBack().value();

@@ -8,14 +8,15 @@
 
 std::optional<IncidentOrders> IncidentOrders::of(Database& database, std::int64_t key) {
   Statement row = database.prepare(
-      "SELECT id1, coalesce(idcola, 0), coalesce(importeVenta, 0) - coalesce(cobrado, 0) + coalesce(devuelto, 0) "
-      "FROM Procesados WHERE idQZ = ?1");
+      "SELECT id1, coalesce(idcola, 0), coalesce(importeVenta, 0) - coalesce(cobrado, 0) + coalesce(devuelto, 0), "
+      "estado FROM Procesados WHERE idQZ = ?1");
   row.bind(1, key);
   if (!row.step()) return std::nullopt;
   IncidentOrders incident(database, key);
   const std::string id1 = row.text(0);
   const std::int64_t idcola = row.integer(1);
   incident.rest_ = row.integer(2);
+  incident.settled_ = row.text(3) == modQZ::kConfirmedState;
   row.reset();
   incident.grouped_ = modQZ::isGroupedCharge(id1);
   if (idcola != 0) {
@@ -33,6 +34,7 @@ IncidentOrders::Money IncidentOrders::money() const {
   const std::string sale = saleState();
   if (queued() || sale == "PENDING") return Money::Queued;
   if (taken() || sale == "OK") return Money::Taken;
+  if (orders_.empty()) return continued();
   if (orders_.size() != 1) return Money::Free;
   const std::optional<Departure> left = departure();
   if (!left) return Money::Free;
@@ -92,4 +94,16 @@ bool IncidentOrders::anotherRowResent(const Departure& departure) const {
       "estado = 'REENVIADO' COLLATE BINARY LIMIT 1");
   resent.bind(1, key_).bindKeys(2, rows);
   return resent.step();
+}
+
+// A call that serves no order (a cashier's own) is moved on only by the calls the program made to
+// finish it once a lost link came back: until they are booked, what they moved waits; once they
+// finished it, it reads settled; a rest they could not finish is their last row's.
+IncidentOrders::Money IncidentOrders::continued() const {
+  if (monitor::continuationUnsettled(key_)) return Money::Unbooked;
+  if (settled_) return Money::Finished;
+  Statement continuation =
+      database_.prepare("SELECT 1 FROM Procesados WHERE reenvioDe = ?1 AND reenvioDe > 0 AND idQZ > ?1 LIMIT 1");
+  continuation.bind(1, key_);
+  return continuation.step() ? Money::MovedSince : Money::Free;
 }

@@ -13,7 +13,9 @@ class Database;
 /// for a row that names none, what the journal's row of the call that booked it served: a single
 /// order's charge, or a grouped charge's orders, however many. A till's sale is followed besides
 /// where its till is told it stands (OrderState), its resend from the register included: a row
-/// of that resend serves the sale it was sent back from, whatever its name.
+/// of that resend serves the sale it was sent back from, whatever its name. A cashier's call,
+/// which serves no order, is followed by the calls the program made to finish it once a lost
+/// link came back, whose rows continue its row (reenvioDe).
 class IncidentOrders {
  public:
   /// Where the incident's money stands.
@@ -28,6 +30,9 @@ class IncidentOrders {
                 // what its order had left when it left the queue
     OwedBack,   // its order was cancelled and what it had taken is owed back to its customer,
                 // paid out by an order of the program's own
+    Finished,   // a cashier's call a lost link cut short, which the program finished itself once
+                // the link came back: nothing of it is left to move
+    Unbooked,   // the program went on with such a call, and what that moved is not booked yet
   };
 
   /// The row by which its order left the queue with what it had taken owed back (the cancel),
@@ -67,6 +72,7 @@ class IncidentOrders {
   std::string saleState() const;
   std::optional<Departure> departure() const;
   bool anotherRowResent(const Departure& departure) const;
+  Money continued() const;
 
   Database& database_;
   std::int64_t key_;
@@ -74,4 +80,5 @@ class IncidentOrders {
   bool grouped_ = false;
   std::vector<std::int64_t> orders_;  // queue keys
   std::string sale_;  // a till's sale: its ID1; empty for the program's own rows
+  bool settled_ = false;  // the incident reads settled (CONFIRMADO)
 };

@@ -154,6 +154,13 @@ const std::vector<SchemaStep>& schemaSteps() {
       // after a death closes with it, whatever was moved by hand before the machine was read.
       {SchemaStep::Column, "MachineJournal", "remainingChange",
        "ALTER TABLE MachineJournal ADD COLUMN remainingChange INTEGER"},
+      // Of a cashier's call the program makes itself once a lost link came back, to finish the
+      // call the link cut short: the Procesados row that booked that call, which its own rows
+      // continue (reenvioDe), and which reads settled once they finish it; 0 for any other call.
+      {SchemaStep::Column, "MachineJournal", "continues",
+       "ALTER TABLE MachineJournal ADD COLUMN continues INTEGER NOT NULL DEFAULT 0"},
+      {SchemaStep::Index, "MachineJournal", "continues",
+       "CREATE INDEX MachineJournal_continues ON MachineJournal (continues) WHERE continues > 0"},
       // The cash period whose count holds the row's money: 0 while it is open, then the id of
       // the closing that closed it. idCierre is the registers' list, which a discard or an
       // archive leaves (-1); money the machine moved stays in its period whatever the list

@@ -70,44 +70,89 @@ struct Booking {
   OutcomeRows rows;
 };
 
+// What a call's booking wrote: the order of the program's own that carries change the call kept
+// (0 for none), and the row that books what the call moved (0 for none).
+struct Booked {
+  std::int32_t carrier = 0;
+  std::int64_t row = 0;
+};
+
+// The text of a row of a cashier's call that a lost link cut short, once the program finished
+// the call itself after the link came back: it is settled, and nothing sends it again.
+constexpr const char* kFinishedAfterTheLink = "Se perdió la conexión y se completó al volver";
+
+// A call that goes on with one a lost link cut short finishes it when it did all it was asked
+// (what that call left), the customer paying it whole or beyond, or when it was asked no amount:
+// a charge of what the customer puts in is whole whatever it took.
+bool finishesTheCall(const monitor::JournalEntry& call) {
+  const JournalOutcome outcome = call.outcome.value_or(JournalOutcome{});
+  const std::int64_t net = std::int64_t{outcome.paidIn} - outcome.paidOut;
+  const std::int64_t amount = call.call.amount;
+  return outcome.ok || amount == 0 || (amount > 0 ? net >= amount : net <= amount);
+}
+
+// The rows of a call the program finished itself once a lost link came back read settled, from
+// `last` back along the rows each continues: the incidents register sends none again. Inside the
+// caller's transaction.
+void settleWhatItFinished(std::int64_t last) {
+  Statement settle = modQZ::ConexionBD().prepare(
+      "WITH RECURSIVE chain(key) AS (SELECT ?1 UNION SELECT p.reenvioDe FROM Procesados p JOIN chain ON p.idQZ = "
+      "chain.key WHERE p.reenvioDe > 0 AND p.reenvioDe < p.idQZ) "
+      "UPDATE Procesados SET estado = ?2, error = ?3 WHERE idQZ IN (SELECT key FROM chain) AND "
+      "estado COLLATE BINARY IN ('ERROR', 'CANCEL')");
+  settle.bind(1, last).bind(2, modQZ::kConfirmedState).bind(3, kFinishedAfterTheLink);
+  settle.run();
+}
+
 // Adds the rows that book the call to the recording's transaction, their tags after
 // `tagPrefix`, and settles the call. What the call kept beyond what it was for is owed to its
 // customer: an order of the program's own carries it, whose send pays it out, and the call's
-// incident tells of it (an incident of its own does where the rows book the call as done). That
-// order's key, 0 when the call kept nothing beyond.
-std::int32_t addBooking(Recording& recording, const std::string& tagPrefix, const monitor::JournalEntry& call,
-                        OutcomeRows rows) {
+// incident tells of it (an incident of its own does where the rows book the call as done). A call
+// the program made to finish one a lost link cut short continues that call's row, and once it
+// finishes it every row of that call reads settled.
+Booked addBooking(Recording& recording, const std::string& tagPrefix, const monitor::JournalEntry& call,
+                  OutcomeRows rows) {
   const JournalOutcome outcome = call.outcome.value_or(JournalOutcome{});
   const std::int64_t owed = modTessivane::changeKept(call.call.operation, call.call.amount,
                                                      std::int64_t{outcome.paidIn} - outcome.paidOut);
-  const std::int32_t carrier =
-      owed > 0 ? modTessivane::queueChangeOwed(call.call.operation, call.call.reference, owed) : 0;
+  Booked booked;
+  booked.carrier = owed > 0 ? modTessivane::queueChangeOwed(call.call.operation, call.call.reference, owed) : 0;
   const auto incident =
       std::find_if(rows.begin(), rows.end(), [](const OutcomeRow& row) { return row.row.estado != "OK"; });
-  if (carrier != 0 && incident != rows.end()) incident->row.cambioDebido = carrier;
-  for (const OutcomeRow& row : rows) recording.add(tagPrefix + row.tag, row.row);
-  if (carrier != 0 && incident == rows.end()) {
-    recording.add(tagPrefix + "CAMBIO_DEBIDO", modTessivane::changeOwedIncident(call.call.operation, carrier, owed));
+  if (booked.carrier != 0 && incident != rows.end()) incident->row.cambioDebido = booked.carrier;
+  for (OutcomeRow& row : rows) {
+    if (call.call.continues != 0) row.row.reenvioDe = call.call.continues;
+    const std::int64_t key = recording.add(tagPrefix + row.tag, row.row);
+    if (booked.row == 0) booked.row = key;
+  }
+  if (booked.carrier != 0 && incident == rows.end()) {
+    recording.add(tagPrefix + "CAMBIO_DEBIDO",
+                  modTessivane::changeOwedIncident(call.call.operation, booked.carrier, owed));
+  }
+  if (call.call.continues != 0 && finishesTheCall(call)) {
+    settleWhatItFinished(booked.row != 0 ? booked.row : call.call.continues);
   }
   recording.settle(call);
-  return carrier;
+  return booked;
 }
 
 // Writes the rows of one operation and settles its calls in one transaction; the log lines
 // "<family>_COMMIT" or "<family>_ROLLBACK" close it. When the database refuses, nothing is
 // written and the calls are held, with the queued `orders` they cover turned manual, until a
-// later pass books them, and nothing is returned. Once committed, the order of the program's own
-// that carries change a call kept, 0 when none does.
-std::optional<std::int32_t> recordRows(const std::string& family, const std::vector<Booking>& bookings,
-                                       const std::vector<std::int32_t>& orders = {}) {
+// later pass books them, and nothing is returned. Once committed, what the last call's booking
+// wrote, and the order of the program's own that carries change a call kept, 0 when none does.
+std::optional<Booked> recordRows(const std::string& family, const std::vector<Booking>& bookings,
+                                 const std::vector<std::int32_t>& orders = {}) {
   try {
     Recording recording("", false);
-    std::int32_t carrier = 0;
+    Booked booked;
     for (const Booking& booking : bookings) {
-      if (const std::int32_t queued = addBooking(recording, "", booking.call, booking.rows)) carrier = queued;
+      const std::int32_t carrier = booked.carrier;
+      booked = addBooking(recording, "", booking.call, booking.rows);
+      if (booked.carrier == 0) booked.carrier = carrier;
     }
     recording.commit(family + "_COMMIT");
-    return carrier;
+    return booked;
   } catch (const DatabaseError& failure) {
     modQZ::EscribirLog(family + "_ROLLBACK");
     std::vector<monitor::JournalEntry> calls;
@@ -120,8 +165,37 @@ std::optional<std::int32_t> recordRows(const std::string& family, const std::vec
 
 // The cashier is told at once of the change a call kept, owed to the customer, and of the order
 // whose Enviar pays it out.
-void tellChangeKept(std::optional<std::int32_t> carrier) {
-  if (carrier.value_or(0) != 0) modTessivane::tellChangeOwed(*carrier);
+void tellChangeKept(const std::optional<Booked>& booked) {
+  if (booked && booked->carrier != 0) modTessivane::tellChangeOwed(booked->carrier);
+}
+
+// The cashier is told what became of a manual charge whose link was lost and came back, the
+// program going on with it: what the machine took for it in all (paid out, for a payout of a
+// negative `amount`), and whether that finished it, or what is left and where it is sent again.
+void tellLinkCameBack(std::int32_t amount, std::int64_t taken, bool finished) {
+  const bool payout = amount < 0;
+  const std::string moved = GlobalVars::FormatoImporte(payout ? -taken : taken);
+  std::string told = ModIdi::TextoComun("cobroManualConexionRecuperada",
+                                        "Se perdió la conexión con la máquina durante el cobro manual y se ha vuelto "
+                                        "a conectar.") +
+                     "\n";
+  if (finished) {
+    told += payout ? ModIdi::TextoComun("cobroManualPagoCompletado", "El pago se ha completado: la máquina ha pagado") +
+                         " " + moved + "; " + ModIdi::TextoComun("noLoPagueDeNuevo", "no lo pague de nuevo.")
+                   : ModIdi::TextoComun("cobroManualCompletado", "El cobro se ha completado: la máquina ha cobrado") +
+                         " " + moved + "; " + ModIdi::TextoComun("noLoCobreDeNuevo", "no lo cobre de nuevo.");
+  } else {
+    told += (payout ? ModIdi::TextoComun("cobroManualPagoIncompleto",
+                                         "El pago no se ha completado: la máquina ha pagado")
+                    : ModIdi::TextoComun("cobroManualIncompleto", "El cobro no se ha completado: la máquina ha cobrado")) +
+            " " + moved + " " + ModIdi::TextoComun("de", "de") + " " + GlobalVars::FormatoImporte(std::abs(amount)) +
+            ".\n" +
+            ModIdi::TextoComun("cobroManualReenviarResto",
+                               "Lo que falta se puede reenviar desde el registro de incidencias.");
+  }
+  modQZ::EscribirLog("COBROMAN_CONEXION_RECUPERADA: VALUEINCENTS=" + text(amount) + " MOVEDVALUE=" + text(taken) +
+                     (finished ? " COMPLETADO" : " INCOMPLETO"));
+  modQZ::Mensaje(ModIdi::TextoComun("cobroManualConexionPerdida", "Conexión perdida durante el cobro manual"), told, 0);
 }
 
 // The end of every operation that set the busy flag.
@@ -418,7 +492,7 @@ void showRefusedGroup(const std::vector<std::string>& refused) {
 // change the call kept, 0 when none does.
 std::int32_t recordRecovered(const monitor::JournalEntry& call, const OutcomeRows& rows) {
   Recording recording("", false);
-  const std::int32_t carrier = addBooking(recording, "RECUPERAR_", call, rows);
+  const std::int32_t carrier = addBooking(recording, "RECUPERAR_", call, rows).carrier;
   recording.commit("");
   return carrier;
 }
@@ -451,13 +525,14 @@ GroupedOrders readGroupedOrders(const std::string& selection) {
   return orders;
 }
 
-void bookGroupedChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
+std::int32_t bookGroupedChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
   const GroupedOrders orders = readGroupedOrders(call.call.reference);
   if (call.outcome.value().ok) {
     recordGroupedCharge(orders, call, balance);
-    return;
+    return 0;
   }
-  keepWhatTheGroupKept(orders, call, cashierRows::cobroAgrupado(orders, *call.outcome, balance).front(), "");
+  return keepWhatTheGroupKept(orders, call, cashierRows::cobroAgrupado(orders, *call.outcome, balance).front(), "")
+      .owing;
 }
 
 std::int32_t keepUntoldGroupedCharge(const monitor::JournalEntry& call, const std::string& why,
@@ -558,10 +633,10 @@ bool CashierOperations::DarCambio() {
       modTessivane::LogChange("DARCAMBIO", outcome.paidIn, outcome.paidOut, callResult(outcome));
       rows = cashierRows::darCambio(outcome, modTessivane::ObtenerSaldo("DARCAMBIO", 0));
     }
-    const std::optional<std::int32_t> carrier = recordRows("DARCAMBIO", {{call, rows}});
-    const bool again = endOperation(outcome, cameBack, carrier.has_value(),
+    const std::optional<Booked> booked = recordRows("DARCAMBIO", {{call, rows}});
+    const bool again = endOperation(outcome, cameBack, booked.has_value(),
                                     ModIdi::TextoComun("darCambioAnulado", "Dar cambio anulado"));
-    tellChangeKept(carrier);
+    tellChangeKept(booked);
     return again;
   });
 }
@@ -629,25 +704,37 @@ void CashierOperations::CobroManual(std::int32_t amount, bool withoutAmount, con
     modQZ::MarcarActivo(true);
     modQZ::EscribirLog("COBROMAN_BEGINTRANS");
     std::int32_t rest = amount;
-    while (const std::optional<std::int32_t> kept = chargeManually(rest, withoutAmount, concepto)) {
+    std::int64_t continues = 0;
+    std::int64_t taken = 0;
+    bool cameBack = false;
+    for (;;) {
+      const ChargeStep step = chargeManually(rest, withoutAmount, concepto, continues);
+      taken += step.taken;
+      if (!step.cameBack) {
+        if (cameBack) tellLinkCameBack(amount, taken, step.finished);
+        break;
+      }
       modQZ::EscribirLog("COBROMAN_ROLLBACK");
+      cameBack = true;
+      if (step.row != 0) continues = step.row;
       if (withoutAmount) continue;
-      rest -= *kept;
-      if (rest == 0) break;
+      rest -= static_cast<std::int32_t>(step.taken);
+      if (rest == 0) {
+        tellLinkCameBack(amount, taken, true);
+        break;
+      }
     }
     finishOperation();
     return 0;
   });
 }
 
-// One manual charge at the machine and its record. When the link was lost and came back: what
-// the lost call took of the amount (paid in less paid out, but what it kept beyond the amount,
-// which is owed to the customer), once booked, so the charge starts again for the rest; nothing
-// otherwise.
-std::optional<std::int32_t> CashierOperations::chargeManually(std::int32_t amount, bool withoutAmount,
-                                                              const std::string& concepto) {
-  monitor::JournalEntry call =
-      machineCall({"COBRO_MANUAL", 0, amount, concepto}, "COBROMAN", [this, amount, withoutAmount](JournalOutcome& o) {
+// One manual charge at the machine and its record. A call that finishes one a lost link cut
+// short (`continues`, that call's row; 0 for none) continues its row.
+CashierOperations::ChargeStep CashierOperations::chargeManually(std::int32_t amount, bool withoutAmount,
+                                                                const std::string& concepto, std::int64_t continues) {
+  monitor::JournalEntry call = machineCall(
+      {"COBRO_MANUAL", 0, amount, concepto, continues}, "COBROMAN", [this, amount, withoutAmount](JournalOutcome& o) {
         if (withoutAmount) {
           addChange(o);
         } else {
@@ -669,15 +756,17 @@ std::optional<std::int32_t> CashierOperations::chargeManually(std::int32_t amoun
   if (!rows.empty()) {
     rows = cashierRows::cobroManual(rowAmount, concepto, outcome, modTessivane::ObtenerSaldo("COBROMAN", 0));
   }
-  const std::optional<std::int32_t> carrier = recordRows("COBROMAN", {{call, rows}});
-  tellChangeKept(carrier);
-  if (cameBack) {
-    const std::int64_t net = std::int64_t{outcome.paidIn} - outcome.paidOut;
-    const std::int64_t taken = net - modTessivane::changeKept(call.call.operation, amount, net);
-    return carrier ? std::optional<std::int32_t>(static_cast<std::int32_t>(taken)) : std::nullopt;
+  const std::optional<Booked> booked = recordRows("COBROMAN", {{call, rows}});
+  tellChangeKept(booked);
+  const std::int64_t net = std::int64_t{outcome.paidIn} - outcome.paidOut;
+  ChargeStep step{net - modTessivane::changeKept(call.call.operation, amount, net), finishesTheCall(call), false, 0};
+  if (cameBack && booked) {
+    step.cameBack = true;
+    step.row = booked->row;
+    return step;
   }
   if (!outcome.ok) mode_.manualChargeEnded(outcome.code <= 0 ? kCancelled : kFailed, {outcome.code, outcome.text});
-  return std::nullopt;
+  return step;
 }
 
 bool CashierOperations::CobroAgrupado(const std::string& selection) {

@@ -34,8 +34,9 @@ GroupedOrders readGroupedOrders(const std::string& selection);
 
 /// Books a grouped charge whose outcome is known (returned, or explained by the machine's
 /// holdings) as the charge books it: charged, its row and its orders closed; otherwise its row,
-/// and what it kept credited to its orders, which turn manual. Throws DatabaseError.
-void bookGroupedChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
+/// and what it kept credited to its orders, which turn manual. The queued order that then owes
+/// the customer change, 0 when none does. Throws DatabaseError.
+std::int32_t bookGroupedChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
 
 /// Settles a grouped charge whose move the machine could not tell, or books a word on one
 /// whose orders have left the queue: an incident holds `why` and what the call's outcome holds,
@@ -89,9 +90,12 @@ class CashierOperations {
   /// amount pays money out: refused while payments are blocked and unless a user with the
   /// payment's right ("authPago") logs in, the refusal shown; then asked as every payout is, in
   /// a box that names what the machine pays and takes no Return for a yes. A lost link that
-  /// comes back books what the lost call kept and charges the rest. What the machine kept beyond
-  /// the amount, however the call ended, charges it whole and is owed to the customer, left on an
-  /// order of the monitor's own and told at once. A cancel or error sets the last outcome (1 or 2).
+  /// comes back books what the lost call kept and charges the rest, that call continuing the
+  /// lost one's row; once the program finishes the charge so, every row of it reads settled and
+  /// nothing sends it again, and the cashier is told what became of it. What the machine kept
+  /// beyond the amount, however the call ended, charges it whole and is owed to the customer,
+  /// left on an order of the monitor's own and told at once. A cancel or error sets the last
+  /// outcome (1 or 2).
   void CobroManual(std::int32_t amount, bool withoutAmount, const std::string& concepto);
   /// Charges the selected queue ids (decimal, "," between them) as one sum less their credits
   /// and closes them in the queue. True when charged, recorded and the orders closed. A
@@ -105,7 +109,17 @@ class CashierOperations {
                                     const std::function<void(monitor::JournalOutcome&)>& operation);
   void addChange(monitor::JournalOutcome& outcome);
   bool linkCameBack(monitor::JournalOutcome& outcome);
-  std::optional<std::int32_t> chargeManually(std::int32_t amount, bool withoutAmount, const std::string& concepto);
+  // One manual charge call, as the charge goes on after it.
+  struct ChargeStep {
+    std::int64_t taken = 0;  // what it took of the amount: paid in less paid out, less what it
+                             // kept beyond the amount, which is owed to the customer
+    bool finished = false;   // it did all it was asked
+    bool cameBack = false;   // its link was lost and came back, and what it moved is booked: the
+                             // charge goes on for the rest
+    std::int64_t row = 0;    // the row that books what it moved, which the call for the rest continues
+  };
+  ChargeStep chargeManually(std::int32_t amount, bool withoutAmount, const std::string& concepto,
+                            std::int64_t continues);
 
   MachineObject& machine_;
   std::function<bool()> reconnect_;

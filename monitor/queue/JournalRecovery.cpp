@@ -18,6 +18,7 @@
 #include "monitor/machine/ModTessivane.h"
 #include "monitor/queue/CashBoxCallRecovery.h"
 #include "monitor/queue/CashierOperations.h"
+#include "monitor/queue/ChangeOwed.h"
 #include "monitor/queue/ConnectionBalance.h"
 #include "monitor/queue/ExitBalance.h"
 #include "monitor/queue/MachineJournal.h"
@@ -59,25 +60,30 @@ void settleWithIncident(const JournalEntry& call, const std::string& error, std:
       machineRow(call.call.operation, call.call.amount, outcome.paidIn, outcome.paidOut, balance);
   row.estado = "ERROR";
   row.error = error;
+  row.reenvioDe = call.call.continues;
   Recording recording("", false);
   recording.add("RECUPERAR_" + call.call.operation, row);
   recording.settle(call);
   recording.commit("");
 }
 
-// A call whose outcome is known (it returned, or the holdings explain it), booked as its
-// operation books that outcome. A cash box's call needs what the machine held around it.
-void bookOutcome(const JournalEntry& call, std::optional<std::int64_t> balance) {
+// The queued order left owing its customer change by the booking of a call whose outcome is
+// known (it returned, or the holdings explain it), booked as its operation books that outcome; 0
+// when none is. A cash box's call needs what the machine held around it.
+std::int32_t bookOutcomeOwing(const JournalEntry& call, std::optional<std::int64_t> balance) {
   const std::string& operation = call.call.operation;
-  if (operation == kQueueChargeOperation) {
-    bookQueueChargeOutcome(call, balance);
-  } else if (operation == monitor::kGroupedChargeOperation) {
-    bookGroupedChargeOutcome(call, balance);
-  } else if (isCashierOperation(operation)) {
-    bookCashierOperation(call, balance);
-  } else {
-    settleAsInterrupted(call, balance);
-  }
+  if (operation == kQueueChargeOperation) return bookQueueChargeOutcome(call, balance);
+  if (operation == monitor::kGroupedChargeOperation) return bookGroupedChargeOutcome(call, balance);
+  if (isCashierOperation(operation)) return bookCashierOperation(call, balance);
+  settleAsInterrupted(call, balance);
+  return 0;
+}
+
+// Books such a call. What it kept beyond what it was for is told as it is booked, whichever run
+// books it (a later pass, the settlement at a start): the customer is owed it, and the order named
+// pays it out. The call's own run, which could not book it, did not tell it.
+void bookOutcome(const JournalEntry& call, std::optional<std::int64_t> balance) {
+  if (const std::int32_t owing = bookOutcomeOwing(call, balance)) tellChangeOwed(owing);
 }
 
 // A call whose move the machine could not tell: nothing is booked from it. An incident holds

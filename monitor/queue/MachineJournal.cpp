@@ -134,7 +134,7 @@ std::vector<JournalEntry> entries(const std::string& condition, std::int64_t num
   Statement query = modQZ::ConexionBD().prepare(
       "SELECT id, fecha, operation, queueId, amount, reference, state, ok, paidIn, paidOut, code, text, "
       "changeBefore, cashBoxBefore, holdingsBefore, holdingsAfter, recovery, coalesce(handedCoins, 0), "
-      "remainingChange "
+      "remainingChange, continues "
       "FROM MachineJournal WHERE " + condition);
   if (condition.find("?1") != std::string::npos) query.bind(1, number);
   if (condition.find("?2") != std::string::npos) query.bind(2, kGroupedChargeOperation);
@@ -143,7 +143,8 @@ std::vector<JournalEntry> entries(const std::string& condition, std::int64_t num
     JournalEntry entry;
     entry.id = query.integer(0);
     entry.fecha = query.text(1);
-    entry.call = {query.text(2), static_cast<std::int32_t>(query.integer(3)), query.integer(4), query.text(5)};
+    entry.call = {query.text(2), static_cast<std::int32_t>(query.integer(3)), query.integer(4), query.text(5),
+                  query.integer(19)};
     if (!query.isNull(7)) {
       entry.outcome = JournalOutcome{query.integer(7) != 0, static_cast<std::int32_t>(query.integer(8)),
                                      static_cast<std::int32_t>(query.integer(9)), static_cast<int>(query.integer(10)),
@@ -164,10 +165,10 @@ std::int64_t journalCall(const JournalCall& call, const std::optional<MachineHol
   Database& database = modQZ::ConexionBD();
   requireNoTransaction(database);
   Statement insert = database.prepare(
-      "INSERT INTO MachineJournal (fecha, operation, queueId, amount, reference, state, holdingsBefore) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, 'calling', ?6)");
+      "INSERT INTO MachineJournal (fecha, operation, queueId, amount, reference, state, holdingsBefore, continues) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, 'calling', ?6, ?7)");
   insert.bind(1, formatStoredDate(now())).bind(2, call.operation).bind(3, call.queueId).bind(4, call.amount);
-  insert.bind(5, call.reference);
+  insert.bind(5, call.reference).bind(7, call.continues);
   if (holdingsBefore) insert.bind(6, holdingsBefore->text());
   insert.run();
   return database.lastInsertId();
@@ -299,6 +300,14 @@ std::vector<std::string> queuedTicketsOf(const JournalCall& call) {
 
 std::vector<JournalEntry> callsAwaitingWord() {
   return entries(std::string(kAwaitingWord) + " ORDER BY id");
+}
+
+bool continuationUnsettled(std::int64_t key) {
+  if (key <= 0) return false;
+  Statement query = modQZ::ConexionBD().prepare(
+      "SELECT 1 FROM MachineJournal WHERE continues = ?1 AND continues > 0 AND state <> 'resolved'");
+  query.bind(1, key);
+  return query.step();
 }
 
 std::vector<std::int64_t> keysBookedFor(std::int64_t id) { return keysBookedBy("id = ?1", id); }

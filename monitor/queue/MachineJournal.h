@@ -24,6 +24,8 @@ struct JournalCall {
   std::int64_t amount = 0;
   std::string reference;      // what else the operation must know to be settled (a grouped
                               // charge's queue ids, "," between them, ...)
+  std::int64_t continues = 0;  // the Procesados row of a cashier's call a lost link cut short that
+                               // this call finishes, the link having come back; 0 for none
 };
 
 /// What the call gave back.
@@ -148,6 +150,10 @@ std::vector<std::string> queuedTicketsOf(const JournalCall& call);
 /// Every interrupted call whose move the machine could not tell (unexplained or unknown) and
 /// on which no user has given word yet, oldest first: nothing of what it moved is booked.
 std::vector<JournalEntry> callsAwaitingWord();
+
+/// Some call that finishes the call booked by the Procesados row `key` (JournalCall::continues)
+/// is not settled yet: what it moved is not booked.
+bool continuationUnsettled(std::int64_t key);
 
 /// The keys of the Procesados rows that book what the call `id` moved so far: the incident of a
 /// call that awaits a user's word.

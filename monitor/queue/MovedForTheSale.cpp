@@ -77,7 +77,8 @@ std::int64_t rowSentBack(const OrderOfTheSale& order) {
 
 // What the machine moved for the sale through the row `key` sent back: all its order's sends
 // moved, or, for a cashier's operation's row, which no order served, what the row moved; and that
-// order, whose own resend the walk follows next.
+// order, whose own resend the walk follows next, or the row such a row continues, the program
+// having gone on with its call once a lost link came back.
 std::pair<std::int64_t, std::optional<OrderOfTheSale>> movedThrough(std::int64_t key) {
   Statement row = modQZ::ConexionBD().prepare(
       "SELECT coalesce(idcola, 0), id1, id2, terminal, coalesce(idcaja, 0), reenvioDe, "
@@ -90,10 +91,14 @@ std::pair<std::int64_t, std::optional<OrderOfTheSale>> movedThrough(std::int64_t
     const std::optional<monitor::JournalEntry> call = monitor::callThatBooked(key);
     if (call && call->call.operation == kQueueChargeOperation) order = call->call.queueId;
   }
-  if (order == 0) return {row.integer(6), std::nullopt};
+  const bool programsOwn = modQZ::isProgramsOwnRow(row.text(3), row.text(1), row.integer(4));
+  const Link link = row.isNull(5) ? Link{} : Link{row.integer(5)};
+  if (order == 0) {
+    if (link.value_or(0) <= 0) return {row.integer(6), std::nullopt};
+    return {row.integer(6), OrderOfTheSale{row.text(1), row.text(2), programsOwn, link, key}};
+  }
   const auto [moved, first] = movedBySends(order);
-  return {moved, OrderOfTheSale{row.text(1), row.text(2), modQZ::isProgramsOwnRow(row.text(3), row.text(1), row.integer(4)),
-                                row.isNull(5) ? Link{} : Link{row.integer(5)}, std::min(first, key)}};
+  return {moved, OrderOfTheSale{row.text(1), row.text(2), programsOwn, link, std::min(first, key)}};
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ struct MovedForTheSale {
 
 /// What the machine moved for the sale the queued order `idQZ` serves: its own credit and, for the
 /// incidents register's resend of a row, what the sends of that row's order moved (a cashier's
-/// operation's row, what it moved), followed link by link; an earlier version's resend, which
+/// operation's row, what it moved, and the rows of the call it finished once a lost link came
+/// back), followed link by link; an earlier version's resend, which
 /// kept no link, is followed by its name among that version's rows. Nothing when the order is not
 /// queued. Throws DatabaseError.
 MovedForTheSale movedForTheSale(std::int32_t idQZ);

@@ -554,12 +554,17 @@ void marcarManual(const std::vector<std::int32_t>& orders) {
   }
 }
 
-void bookQueueChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
-  if (call.outcome.value().ok) {
+std::int32_t bookQueueChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance) {
+  const monitor::JournalOutcome& outcome = call.outcome.value();
+  if (outcome.ok) {
     recordCharge(kRecoveryTag, call, balance);
-  } else {
-    recordFailure(kRecoveryTag, readQueuedOrder(call.call.queueId), call, balance);
+    return 0;
   }
+  const std::int32_t idQZ = call.call.queueId;
+  recordFailure(kRecoveryTag, readQueuedOrder(idQZ), call, balance);
+  const bool keptBeyond =
+      changeKept(kQueueChargeOperation, call.call.amount, std::int64_t{outcome.paidIn} - outcome.paidOut) > 0;
+  return keptBeyond && owesChange(idQZ) ? idQZ : 0;
 }
 
 void keepUntoldQueueCharge(const monitor::JournalEntry& call, const std::string& why,

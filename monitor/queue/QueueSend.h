@@ -86,8 +86,9 @@ void marcarManual(const std::vector<std::int32_t>& orders);
 
 /// Books a queue charge whose outcome is known (returned, or explained by the machine's
 /// holdings) as the send would have recorded it; `balance`, the machine's total since, when
-/// known. Throws DatabaseError.
-void bookQueueChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
+/// known. The order, when what the call kept beyond its amount left it owing its customer change;
+/// 0 otherwise. Throws DatabaseError.
+std::int32_t bookQueueChargeOutcome(const monitor::JournalEntry& call, std::optional<std::int64_t> balance);
 
 /// Settles a queue charge whose move the machine could not tell: nothing is booked from it;
 /// an incident holds `why`, and the order turns manual and waits for a user's word. Throws

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <utility>
 
 #include "monitor/foundation/Amounts.h"
@@ -417,6 +418,9 @@ bool frmTessivane::Cargar() {
   if (!primerUso()) return false;
   Configuracio& settings = GlobalVars::configuracio();
   monitor::guarded([] {
+    // What the settlement tells (change a call kept, owed to its customer) shows once the window
+    // is up.
+    const std::shared_ptr<void> told = modQZ::MensajesTrasRegistro();
     modTessivane::settleInterruptedCalls();
   });
   // A database busy now leaves the change it owes unplaced, unowed and unlisted until the next

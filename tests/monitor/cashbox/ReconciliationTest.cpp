@@ -400,6 +400,17 @@ class MachineOperationTest : public CashBoxTest {
     return net;
   }
 
+  /// What the machine's calls took net, leaving out the cash box's handovers.
+  std::int64_t movedByCalls() const {
+    std::int64_t net = 0;
+    for (const std::string& line : programMachine->ledger()) {
+      if (line.find(" CashBoxControl ") == std::string::npos) {
+        net += ledgerField(line, "paidIn") - ledgerField(line, "paidOut");
+      }
+    }
+    return net;
+  }
+
   /// What the machine's charges took in all, less what they paid out, by its own ledger.
   std::int64_t chargesNet() const {
     std::int64_t net = 0;
@@ -723,6 +734,16 @@ class CashPeriodTest : public MachineOperationTest {
     if (messages.shown().size() == shown) return {"", outcome};
     const ScriptedMessagePrompt::Message& said = messages.shown()[shown];
     return {said.title + ": " + said.text, outcome};
+  }
+
+  /// How often the cashier was told that the customer is owed change, as `told` names it
+  /// ("K1: 38.00").
+  std::size_t timesToldOwed(const std::string& told) const {
+    const std::vector<ScriptedMessagePrompt::Message>& shown = messages.shown();
+    return static_cast<std::size_t>(
+        std::count_if(shown.begin(), shown.end(), [&](const ScriptedMessagePrompt::Message& message) {
+          return message.title == "Cambio debido al cliente" && message.text.find(told) != std::string::npos;
+        }));
   }
 
   /// Anular on `order`, with a yes to whatever it asks: what the machine moved of the order is
@@ -2352,41 +2373,25 @@ class KeptMoneyTest : public CashPeriodTest, public testing::WithParamInterface<
     return std::string(kept.ticket) + ": " + GlobalVars::FormatoImporte(kept.owed);
   }
 
-  /// The box that tells the change owed was shown.
-  bool changeOwedShown(const KeptCall& kept) const {
-    const std::vector<ScriptedMessagePrompt::Message>& shown = messages.shown();
-    return std::any_of(shown.begin(), shown.end(), [&](const ScriptedMessagePrompt::Message& message) {
-      return message.title == "Cambio debido al cliente" && message.text.find(told(kept)) != std::string::npos;
-    });
-  }
-
-  /// What the machine's calls took net, leaving out the cash box's handovers.
-  std::int64_t movedByCalls() const {
-    std::int64_t net = 0;
-    for (const std::string& line : programMachine->ledger()) {
-      if (line.find(" CashBoxControl ") == std::string::npos) {
-        net += ledgerField(line, "paidIn") - ledgerField(line, "paidOut");
-      }
-    }
-    return net;
-  }
+  /// How often the box that tells the change owed was shown.
+  std::size_t changeOwedShown(const KeptCall& kept) const { return timesToldOwed(told(kept)); }
 };
 
 }  // namespace
 
 // A manual charge of 12.00 paid with a 50.00 note, or change given for a 20.00 note, that the
 // machine keeps giving nothing back, however the call ends: what it kept beyond what it was for
-// is owed to the customer, told at once (a later pass or start lists it), carried by an order of
-// the program's own whose Enviar pays it out once, on the box that names it; nothing else takes
-// it off the incidents register. Each closing counts what the ledger moved in its period: what
-// the call kept, then the payout as change given back on what it was owed for, so that in all
-// the manual charge books its 12.00 and the change given nothing.
+// is owed to the customer, told once as it is booked (by a later pass or start when the call
+// could not book it), carried by an order of the program's own whose Enviar pays it out once, on
+// the box that names it; nothing else takes it off the incidents register. Each closing counts
+// what the ledger moved in its period: what the call kept, then the payout as change given back
+// on what it was owed for, so that in all the manual charge books its 12.00 and the change given
+// nothing.
 TEST_P(KeptMoneyTest, WhatTheCallKeptBeyondItIsOwedToldPaidOnceAndEveryClosingEqualsTheLedger) {
   const auto& [kept, end] = GetParam();
   keep(kept, end);
 
-  const bool atOnce = end != KeptEnd::RecordingRefused && end != KeptEnd::KilledOnceReturned;
-  EXPECT_EQ(changeOwedShown(kept), atOnce) << "told at once, unless a later pass or start booked it";
+  EXPECT_EQ(changeOwedShown(kept), 1u) << "told once, when it was booked, whichever run booked it";
   ASSERT_EQ(count("Cola WHERE terminal = 'QZ' AND manual = 1"), 1) << "an order of the program's own owes it";
   const auto carrier = static_cast<std::int32_t>(highest("idQZ", "Cola"));
   EXPECT_EQ(ticket(carrier), kept.ticket);
@@ -2443,6 +2448,71 @@ INSTANTIATE_TEST_SUITE_P(
                                      KeptEnd::KilledInTheCall)),
     [](const testing::TestParamInfo<std::tuple<KeptCall, KeptEnd>>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + keptEndName(std::get<1>(info.param));
+    });
+
+namespace {
+
+// Which run books a call whose recording the database refused: the run's next pass, or the next
+// start once the program died with the call unbooked; or the next start, from what the machine
+// holds, once the program died in the call.
+enum class BookedBy { TheNextPass, TheNextStart, TheStartAfterADeathInTheCall };
+
+const char* bookedByName(BookedBy by) {
+  static const char* const names[] = {"BookedByTheNextPass", "BookedByTheNextStart", "BookedByTheStartAfterADeathInIt"};
+  return names[static_cast<int>(by)];
+}
+
+// A till's sale K1 of 12.00, or a group of K1 and K2 of 12.00 each, paid with a 50.00 note the
+// machine keeps, giving nothing back ("Sin cambio"), while the database refuses the recording.
+struct KeptByOrders {
+  const char* name;
+  bool grouped;
+  const char* told;  // what the cashier is told the customer is owed, and on which order
+};
+
+void PrintTo(const KeptByOrders& kept, std::ostream* out) { *out << kept.name; }
+
+class ChangeBookedLaterTest : public CashPeriodTest,
+                              public testing::WithParamInterface<std::tuple<KeptByOrders, BookedBy>> {};
+
+}  // namespace
+
+// Change a till's sale or a group kept is owed to the customer, and the cashier is told so when
+// it is booked, whichever run books it, once: never by the call's own end that could not book it,
+// and never again by a later pass.
+TEST_P(ChangeBookedLaterTest, ChangeKeptIsToldOnceWhenItIsBooked) {
+  const auto& [kept, bookedBy] = GetParam();
+  const std::int32_t first = queueOrder(1200, "K1");
+  script("Charge error code=4 paidIn=5000 text=Sin cambio");
+  refuseRecordings();
+  if (kept.grouped) {
+    EXPECT_FALSE(operations->CobroAgrupado(std::to_string(first) + "," + std::to_string(queueOrder(1200, "K2"))));
+  } else {
+    processor.EnviarCola(first);
+  }
+  ASSERT_EQ(unsettledCalls(), 1) << "the call returned, and nothing booked it";
+  EXPECT_EQ(timesToldOwed(kept.told), 0u) << "nothing booked it yet";
+  modQZ::ConexionBD().execute("DROP TRIGGER refused");
+  if (bookedBy == BookedBy::TheNextPass) {
+    processor.ProcesarCola();
+  } else {
+    modTessivane::settleInterruptedCalls();
+    modTessivane::settleCallsAtTheMachine();
+  }
+  EXPECT_EQ(unsettledCalls(), 0);
+  EXPECT_EQ(timesToldOwed(kept.told), 1u) << "told as it is booked";
+  processor.ProcesarCola();
+  EXPECT_EQ(timesToldOwed(kept.told), 1u) << "told once";
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SalesAndGroups, ChangeBookedLaterTest,
+    testing::Combine(testing::Values(KeptByOrders{"TillsSale", false, "K1: 38.00"},
+                                     KeptByOrders{"Group", true, "K2: 26.00"}),
+                     testing::Values(BookedBy::TheNextPass, BookedBy::TheNextStart)),
+    [](const testing::TestParamInfo<std::tuple<KeptByOrders, BookedBy>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + bookedByName(std::get<1>(info.param));
     });
 
 TEST_F(CashPeriodTest, ChangeOwedOnAnOrderIsPaidOnceWhateverTheCashierDoesFirst) {
@@ -3328,6 +3398,206 @@ TEST_P(CancelledRestTest, ARestCancelledTellsAndOwesBackAllItsOperationTook) {
 
 INSTANTIATE_TEST_SUITE_P(Rests, CancelledRestTest, testing::ValuesIn(kCancelledRests),
                          [](const testing::TestParamInfo<CancelledRest>& info) { return info.param.name; });
+
+namespace {
+
+// What the cashier does once the call is over: Reenviar, answered yes, on every incident the
+// register lists, then Enviar on what is queued; or the same, but Anular, answered yes, on every
+// order queued before Enviar.
+enum class Afterwards { ResendThenSend, ResendThenCancel };
+
+// A cashier's own call whose link drops once the machine has moved part of it, and comes back.
+struct LinkBack {
+  const char* name;
+  Operation operation;               // as the footer's button makes it
+  bool payout;                       // a manual charge of -50.00, asked as every payout is
+  std::vector<const char*> machine;  // what the machine does at each call, the lost one first
+  Afterwards afterwards;
+  const char* told;                  // what the cashier is told of the lost link; "": nothing checked
+  std::vector<const char*> refused;  // what Reenviar on each incident of the call says; "": it goes back
+  bool settledRows;                  // the call's incidents read settled: no resend arrow
+  const char* cancelTold;            // what Anular tells of the rest it cancels; "": nothing is cancelled
+  std::int64_t kept;                 // what the machine keeps for the call in all, by its ledger
+};
+
+void PrintTo(const LinkBack& linkBack, std::ostream* out) { *out << linkBack.name; }
+
+constexpr const char* kCompleted = "se completó al volver la conexión";
+constexpr const char* kNeverSent = "no puede ser enviada automáticamente";
+constexpr const char* kItsLastRow = "reenvíe su último registro";
+
+const LinkBack kLinkBacks[] = {
+    {"ManualChargeFinishedByTheProgram", Operation::ManualCharge, false, {"Charge lost paidIn=500"},
+     Afterwards::ResendThenSend, "El cobro se ha completado: la máquina ha cobrado 10.00", {kCompleted}, true, "", 1000},
+    {"ManualChargeWhoseRestIsCancelled_Sent", Operation::ManualCharge, false,
+     {"Charge lost paidIn=500", "Charge cancel paidIn=200"}, Afterwards::ResendThenSend,
+     "El cobro no se ha completado: la máquina ha cobrado 5.00 de 10.00", {kItsLastRow, ""}, false, "", 1000},
+    {"ManualChargeWhoseRestIsCancelled_Cancelled", Operation::ManualCharge, false,
+     {"Charge lost paidIn=500", "Charge cancel paidIn=200"}, Afterwards::ResendThenCancel,
+     "El cobro no se ha completado: la máquina ha cobrado 5.00 de 10.00", {kItsLastRow, ""}, false,
+     "Importe de la operación: 10.00\nEl cliente ya ha pagado: 5.00", 0},
+    {"ManualChargeWithoutAmount", Operation::ManualChargeWithoutAmount, false,
+     {"AddChange lost paidIn=500", "AddChange ok paidIn=750"}, Afterwards::ResendThenSend,
+     "El cobro se ha completado: la máquina ha cobrado 12.50", {kCompleted}, true, "", 1250},
+    {"PayoutFinishedByTheProgram", Operation::ManualCharge, true, {"Charge lost paidOut=2000"},
+     Afterwards::ResendThenSend, "El pago se ha completado: la máquina ha pagado 50.00", {kCompleted}, true, "", -5000},
+    {"PayoutWhoseRestIsCancelled_Sent", Operation::ManualCharge, true,
+     {"Charge lost paidOut=2000", "Charge cancel paidOut=500"}, Afterwards::ResendThenSend,
+     "El pago no se ha completado: la máquina ha pagado 25.00 de 50.00", {kItsLastRow, ""}, false, "", -5000},
+    {"PayoutWhoseRestIsCancelled_Cancelled", Operation::ManualCharge, true,
+     {"Charge lost paidOut=2000", "Charge cancel paidOut=500"}, Afterwards::ResendThenCancel,
+     "El pago no se ha completado: la máquina ha pagado 25.00 de 50.00", {kItsLastRow, ""}, false,
+     "Importe de la operación: -50.00\nLa máquina ya ha pagado al cliente: 25.00", -2500},
+    {"GiveChange", Operation::GiveChange, false, {"Change lost paidIn=2000", "Change ok paidIn=500"},
+     Afterwards::ResendThenCancel, "DAR_CAMBIO: 20.00", {"Cambio debido al cliente"}, false, "", 0},
+    {"AddChange", Operation::AddChange, false, {"AddChange lost paidIn=1000", "AddChange ok paidIn=700"},
+     Afterwards::ResendThenSend, "", {kNeverSent}, false, "", 1700},
+    // The payment is asked again, and the cashier keys its 15.00 again.
+    {"PaymentKeyedAgain", Operation::Payment, false, {"Pay lost paidOut=500"}, Afterwards::ResendThenSend, "",
+     {kNeverSent}, false, "", -2000},
+};
+
+class LinkBackTest : public ResendFixture, public testing::WithParamInterface<LinkBack> {
+ protected:
+  /// The cashier's call.
+  void run() {
+    if (!GetParam().payout) return MachineOperationTest::run(GetParam().operation);
+    messages.expect("Cobro manual", "la máquina pagará al cliente: 50.00", modTessivane::kPayoutAccepted);
+    operations->CobroManual(-5000, false, "VENTA");
+  }
+
+  /// Whether a message shown since the `first` holds `text`.
+  bool shownFrom(std::size_t first, const std::string& text) const {
+    const std::vector<ScriptedMessagePrompt::Message>& shown = messages.shown();
+    return std::any_of(shown.begin() + static_cast<std::ptrdiff_t>(first), shown.end(),
+                       [&](const ScriptedMessagePrompt::Message& message) {
+                         return message.text.find(text) != std::string::npos;
+                       });
+  }
+};
+
+}  // namespace
+
+// Each cashier's call whose link dropped and came back, the program going on with it: what the
+// program finished itself is settled, its incidents say so and offer no resend, Reenviar refuses
+// them with the reason, and nothing is charged or paid twice; a rest the program could not finish
+// goes back from the register once, from its last row only, and Anular of it owes back what the
+// call took of the customer, once. The cashier is told what happened, and the closing counts what
+// the machine's ledger moved.
+TEST_P(LinkBackTest, WhatTheProgramFinishedIsSettledAndNeverMovedTwice) {
+  const LinkBack& linkBack = GetParam();
+  for (const char* line : linkBack.machine) script(line);
+  const std::size_t first = messages.shown().size();
+  run();
+  if (*linkBack.told != '\0') {
+    EXPECT_TRUE(shownFrom(first, linkBack.told)) << "the cashier is told what happened";
+  }
+
+  const std::vector<RegisterRecord> incidents = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records;
+  ASSERT_EQ(incidents.size(), linkBack.refused.size());
+  for (std::size_t row = 0; row < incidents.size(); ++row) {
+    SCOPED_TRACE("incident " + std::to_string(row + 1) + ": " + incidents[row].error);
+    if (linkBack.settledRows) {
+      EXPECT_FALSE(incidents[row].resendable) << "no resend arrow";
+      EXPECT_THAT(incidents[row].error, testing::HasSubstr("se completó al volver"));
+    }
+    const auto [said, outcome] = resendSayingYes(incidents[row].id);
+    if (*linkBack.refused[row] == '\0') {
+      EXPECT_EQ(outcome, ResendOutcome::Resent) << said;
+    } else {
+      EXPECT_EQ(outcome, ResendOutcome::Refused);
+      EXPECT_THAT(said, testing::HasSubstr(linkBack.refused[row]));
+    }
+  }
+  if (linkBack.afterwards == Afterwards::ResendThenCancel) {
+    Statement queued = modQZ::ConexionBD().prepare("SELECT idQZ FROM Cola ORDER BY idQZ");
+    std::vector<std::int32_t> orders;
+    while (queued.step()) orders.push_back(static_cast<std::int32_t>(queued.integer(0)));
+    queued.reset();
+    for (const std::int32_t order : orders) {
+      const std::size_t shown = messages.shown().size();
+      const bool cancelled = cancelSayingYes(order);
+      EXPECT_EQ(cancelled, *linkBack.cancelTold != '\0') << "only a rest is cancelled, never a carrier of change owed";
+      if (cancelled) {
+        EXPECT_TRUE(shownFrom(shown, linkBack.cancelTold));
+      }
+    }
+  }
+  chargeWhatIsQueued();
+  EXPECT_EQ(movedByCalls(), linkBack.kept) << "what the machine keeps for the call, once";
+  // A refund's rest cancelled goes back again: what it paid out stays paid, and the rest is left.
+  if (linkBack.afterwards == Afterwards::ResendThenSend) expectNoListedRowGoesBack();
+  closedCharges();
+  EXPECT_EQ(programMachine->reconciliation(databaseFile()), "") << "the closing counts what the ledger moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(CashierCalls, LinkBackTest, testing::ValuesIn(kLinkBacks),
+                         [](const testing::TestParamInfo<LinkBack>& info) { return info.param.name; });
+
+namespace {
+
+class RestBookedLaterTest : public CashPeriodTest, public testing::WithParamInterface<BookedBy> {
+ protected:
+  /// The rest charged and left unbooked: its recording refused, or the program dead in its call.
+  void leaveTheRestUnbooked() {
+    script("Charge lost paidIn=500");
+    if (GetParam() != BookedBy::TheStartAfterADeathInTheCall) {
+      modQZ::ConexionBD().execute(
+          "CREATE TEMP TRIGGER refused BEFORE INSERT ON Procesados WHEN (SELECT count(*) FROM Procesados) > 0 "
+          "BEGIN SELECT RAISE(ABORT, 'injected'); END");
+      operations->CobroManual(1000, false, "VENTA");
+      modQZ::ConexionBD().execute("DROP TRIGGER refused");
+      return;
+    }
+    window.reconnectAnswer = false;
+    operations->CobroManual(1000, false, "VENTA");
+    window.reconnectAnswer.reset();
+    machineObject().Connect("127.0.0.1");
+    window.conectado = true;
+    // As the program goes on with the rest once the link comes back, and dies in that call.
+    monitor::journalCall({"COBRO_MANUAL", 0, 500, "VENTA", highest("idQZ", "Procesados")},
+                         modTessivane::machineHoldings());
+    script("Charge ok");
+    charge(machineObject(), 500);
+    machineObject().Connect("127.0.0.1");  // the next start connects
+  }
+};
+
+}  // namespace
+
+// A manual charge of 10.00 whose link drops once 5.00 went in and comes back, the program charging
+// the rest, 5.00, which is left unbooked (the database refuses its recording, or the program dies
+// in it): until a later run books it the lost call's incident goes back to no queue, for the rest
+// is taken already; once booked, by the run's next pass or by the next start, the incident reads
+// settled, as when the rest is booked at once, and the customer has paid 10.00 once.
+TEST_P(RestBookedLaterTest, TheRestTheProgramChargedSettlesTheLostCallWhicheverRunBooksIt) {
+  leaveTheRestUnbooked();
+  ASSERT_EQ(unsettledCalls(), 1) << "the rest moved money, and nothing booked it";
+  const std::vector<RegisterRecord> incidents = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records;
+  ASSERT_EQ(incidents.size(), 1u);
+  const auto [said, outcome] = resendSayingYes(incidents.front().id);
+  EXPECT_EQ(outcome, ResendOutcome::Refused);
+  EXPECT_THAT(said, testing::HasSubstr("aún no se ha registrado"));
+
+  if (GetParam() == BookedBy::TheNextPass) {
+    processor.ProcesarCola();
+  } else {
+    modTessivane::settleInterruptedCalls();
+    modTessivane::settleCallsAtTheMachine();
+  }
+  EXPECT_EQ(unsettledCalls(), 0);
+  const RegisterRecord lost = loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records.at(0);
+  EXPECT_FALSE(lost.resendable);
+  EXPECT_THAT(lost.error, testing::HasSubstr("se completó al volver"));
+  expectNoListedRowGoesBack();
+  EXPECT_EQ(chargesNet(), 1000);
+  expectThePeriodCountsWhatTheMachineMoved(1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(LaterRuns, RestBookedLaterTest,
+                         testing::Values(BookedBy::TheNextPass, BookedBy::TheNextStart,
+                                         BookedBy::TheStartAfterADeathInTheCall),
+                         [](const testing::TestParamInfo<BookedBy>& info) { return bookedByName(info.param); });
 
 namespace {
 

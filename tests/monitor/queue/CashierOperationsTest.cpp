@@ -167,14 +167,15 @@ TEST_F(CashierOperationsTest, ALostLinkThatComesBackStartsAgainWithNothingRecord
 }
 
 TEST_F(CashierOperationsTest, ALostLinkThatComesBackBooksWhatWasPaidBeforeStartingAgain) {
-  // Error texts are cut to their column's 50 characters.
-  const std::string lost = "1 - Se ha perdido la conexión con la máquina";
+  // The rows of a manual charge the program finished once the link came back read settled.
+  const char* const finished = "Se perdió la conexión y se completó al volver";
   const struct {
     const char* what;
     std::vector<const char*> script;
     std::function<void(CashierOperations&)> run;
     Rows rows;
     const char* owed = "";  // what the customer is told they are owed, if anything
+    const char* told = "";  // what the cashier is told became of a manual charge the program finished
   } cases[] = {
       {"give change: the note it kept is owed", {"Change lost paidIn=2000", "Change ok paidIn=500"},
        [](CashierOperations& operations) { while (operations.DarCambio()) {} },
@@ -191,12 +192,14 @@ TEST_F(CashierOperationsTest, ALostLinkThatComesBackBooksWhatWasPaidBeforeStarti
         {"PAGO", "-1500", "0", "1500", "OK", "Proveedor", "QZ"}}},
       {"manual charge: the rest is charged", {"Charge lost paidIn=500"},
        [](CashierOperations& operations) { operations.CobroManual(1000, false, "VENTA"); },
-       {{"COBRO_MANUAL", "1000", "500", "0", "ERROR", lost, "QZ"},
-        {"COBRO_MANUAL", "500", "500", "0", "OK", "VENTA", "QZ"}}},
+       {{"COBRO_MANUAL", "1000", "500", "0", "CONFIRMADO", finished, "QZ"},
+        {"COBRO_MANUAL", "500", "500", "0", "OK", "VENTA", "QZ"}},
+       "", "la máquina ha cobrado 10.00"},
       {"manual charge without amount", {"AddChange lost paidIn=300", "AddChange ok paidIn=850"},
        [](CashierOperations& operations) { operations.CobroManual(0, true, "VENTA"); },
-       {{"COBRO_MANUAL", "300", "300", "0", "ERROR", lost, "QZ"},
-        {"COBRO_MANUAL", "850", "850", "0", "OK", "VENTA", "QZ"}}},
+       {{"COBRO_MANUAL", "300", "300", "0", "CONFIRMADO", finished, "QZ"},
+        {"COBRO_MANUAL", "850", "850", "0", "OK", "VENTA", "QZ"}},
+       "", "la máquina ha cobrado 11.50"},
   };
   for (const auto& lostLink : cases) {
     SCOPED_TRACE(lostLink.what);
@@ -206,6 +209,7 @@ TEST_F(CashierOperationsTest, ALostLinkThatComesBackBooksWhatWasPaidBeforeStarti
     for (const char* line : lostLink.script) script(line);
     const bool owed = *lostLink.owed != '\0';
     if (owed) messages.expect("Cambio debido al cliente", lostLink.owed);
+    if (*lostLink.told != '\0') messages.expect("Conexión perdida durante el cobro manual", lostLink.told);
     lostLink.run(operations());
     EXPECT_EQ(window.count("IntentarReconnectar"), reconnections + 1);
     EXPECT_EQ(processed(), lostLink.rows);
@@ -284,6 +288,7 @@ TEST_F(CashierOperationsTest, ManualChargesRecordPartialPaymentsAndSetTheOutcome
 
 TEST_F(CashierOperationsTest, AManualChargeAfterALostLinkIsChargedAgain) {
   script("Charge lost");
+  messages.expect("Conexión perdida durante el cobro manual", "El cobro se ha completado: la máquina ha cobrado 10.00");
   operations().CobroManual(1000, false, "");
   EXPECT_EQ(window.count("IntentarReconnectar"), 1);
   EXPECT_EQ(processed(), (Rows{{"COBRO_MANUAL", "1000", "1000", "0", "OK", "", "QZ"}}));

@@ -533,7 +533,8 @@ def rows_sent_back(order, calls, booking, rows, orders):
     """The rows the incidents register sent back for the order's sale before it, latest first: for
     its resend of a row, that row, then, when that row's order was itself a resend, the row it sent
     back, and so on; each with the queue order its row served (0 for a cashier's operation's row)
-    and the call that booked it."""
+    and the call that booked it. A cashier's operation's row that continues another (the program
+    went on with its call once a lost link came back) is followed by the rows it continues."""
     seen = set()
     while order is not None and order.queue_id not in seen:
         seen.add(order.queue_id)
@@ -545,6 +546,9 @@ def rows_sent_back(order, calls, booking, rows, orders):
         call = booking.get(row.key)
         served = row.idcola or (call.queue_id if call is not None and call.operation == QUEUE_CHARGE else 0)
         yield row, served, call
+        while not served and 0 < row.resends < row.key and row.resends in rows:
+            row = rows[row.resends]
+            yield row, 0, booking.get(row.key)
         order = orders.get(served) if served else None
 
 

@@ -396,6 +396,19 @@ class ReconciliationTest(unittest.TestCase):
                     row(2, estado="CANCEL", id1="COBRO_MANUAL", terminal="QZ", idcola=1, error="Cobro Anulado",
                         sale=250, carries=carrier, resends=1)]
 
+        # A manual charge of 10.00 whose link dropped once 5.00 went in and came back, the program's
+        # call for the rest, which continues its row, cancelled giving back the 2.00 it took; that
+        # row sent back, and the rest, order 1 of 5.00, cancelled.
+        continued = [call(1, "COBRO_MANUAL", queue=0, amount=1000, ok=0, paid_in=500, booked="1"),
+                     call(2, "COBRO_MANUAL", queue=0, amount=500, ok=0, paid_in=200, paid_out=200, booked="2")]
+        continued_ledger = [line(1, 1000, 500, ok=0, code=1), line(2, 500, 200, 200, ok=0)]
+
+        def continued_rows(carrier=2):
+            return [row(1, 500, estado="ERROR", id1="COBRO_MANUAL", terminal="QZ", sale=1000),
+                    row(2, 200, 200, estado="REENVIADO", id1="COBRO_MANUAL", terminal="QZ", sale=500, resends=1),
+                    row(3, estado="CANCEL", id1="COBRO_MANUAL", terminal="QZ", idcola=1, error="Cobro Anulado",
+                        sale=500, carries=carrier, resends=2)]
+
         def carrier_queued(queue_id, ticket, credit):
             return {"queued": [queue_row(queue_id, "COBRO_ANULADO", 0, "QZ", credit=credit, id2=ticket)]}
 
@@ -417,6 +430,11 @@ class ReconciliationTest(unittest.TestCase):
             ("a manual charge's rest: the charge's money kept, no order paying it back", manual,
              manual_rows(carrier=0), manual_ledger, {},
              ["order 1 was cancelled keeping 1000 its customer paid, which no order pays back"], []),
+            ("the rest of a manual charge the program went on with: all the charge took carried", continued,
+             continued_rows(), continued_ledger, carrier_queued(2, "COBRO_MANUAL", 500), [], []),
+            ("the rest of a manual charge the program went on with: the charge's money kept", continued,
+             continued_rows(carrier=0), continued_ledger, {},
+             ["order 1 was cancelled keeping 500 its customer paid, which no order pays back"], []),
         ])
 
     def test_the_open_periods_balance_is_what_the_machine_moved_since_the_last_closing(self):
