@@ -109,7 +109,7 @@ TEST_F(QueueSendTest, AFailedChargeKeepsWhatItTookAsCreditAcrossTwoFailures) {
 TEST_F(QueueSendTest, ACreditThatCoversTheAmountClosesTheOrderWithoutACall) {
   const std::int32_t order = queueOrder(1000);
   modQZ::ConexionBD().execute("UPDATE Cola SET creditoError = 1000");
-  expectCreditQuestion(kRetry);
+  messages.expect("Operación ya pagada", "ya ha pagado todo el importe de esta operación: 10.00", kRetry);
   EXPECT_EQ(send(order), 0);
   EXPECT_TRUE(ledger().empty());
   EXPECT_EQ(processed(), (Rows{{"0", "0", "0", "OK", "T1", "", "1", ""}}));
