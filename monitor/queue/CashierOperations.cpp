@@ -676,9 +676,9 @@ bool CashierOperations::AñadirCambio() {
   });
 }
 
-bool CashierOperations::Pago(std::int32_t amount, const std::string& concepto) {
-  if (!paymentAmountTaken(amount)) return false;
-  return guardedOperation("PAGO", [this, amount, &concepto] {
+std::optional<std::int64_t> CashierOperations::Pago(std::int32_t amount, const std::string& concepto) {
+  if (!paymentAmountTaken(amount)) return std::nullopt;
+  return guardedOperation("PAGO", [this, amount, &concepto]() -> std::optional<std::int64_t> {
     modQZ::MarcarActivo(true);
     modQZ::EscribirLog("PAGO_BEGINTRANS (" + text(amount) + ")");
     monitor::JournalEntry call = machineCall({"PAGO", 0, amount, concepto}, "PAGO", [this, amount](JournalOutcome& o) {
@@ -693,7 +693,10 @@ bool CashierOperations::Pago(std::int32_t amount, const std::string& concepto) {
       if (!rows.empty()) rows = cashierRows::pago(amount, concepto, outcome, modTessivane::ObtenerSaldo("PAGO", 0));
     }
     const bool recorded = recordRows("PAGO", {{call, rows}}).has_value();
-    return endOperation(outcome, cameBack, recorded, ModIdi::TextoComun("pagoAnulado", "Pago anulado"));
+    if (!endOperation(outcome, cameBack, recorded, ModIdi::TextoComun("pagoAnulado", "Pago anulado"))) {
+      return std::nullopt;
+    }
+    return amount;
   });
 }
 

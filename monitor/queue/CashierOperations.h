@@ -83,9 +83,10 @@ class CashierOperations {
   /// refused. True when the link was lost and came back, once what it moved is booked.
   bool AñadirCambio();
   /// Pays `amount` out with the concepto; an amount of 0 or below is refused before any call,
-  /// saying why. True when the link was lost and came back, once what it paid is booked: the
-  /// caller asks for the authorisation, the concepto and the amount again.
-  bool Pago(std::int32_t amount, const std::string& concepto);
+  /// saying why. When the link was lost and came back, once what it paid is booked: what is left
+  /// to pay, for the caller to ask the authorisation, the concepto and the amount again; nothing
+  /// once the payment is over.
+  std::optional<std::int64_t> Pago(std::int32_t amount, const std::string& concepto);
   /// Charges `amount`, or, with `withoutAmount`, whatever the customer puts in. A negative
   /// amount pays money out: refused while payments are blocked and unless a user with the
   /// payment's right ("authPago") logs in, the refusal shown; then asked as every payout is, in
