@@ -1813,6 +1813,13 @@ TEST_F(MainWindowTest, ACashiersCallWhoseLinkCameBackTellsWhatItMovedBeforeItGoe
     ASSERT_NE(dynamic_cast<frmCash*>(&keypad), nullptr) << "the amount keypad was expected";
     pressKey(keypad, WXK_RETURN);
   });
+  std::size_t moved = 0;  // the ledger's lines before the case
+  // The box that tells of the lost call is read before the operation goes on: when it shows, the
+  // machine has made the lost call only.
+  const DialogAnswer toldFirst = DialogAnswer::Doing([&](monitor::TessivaneDialog& box) {
+    EXPECT_EQ(programMachine.ledger().size(), moved + 1) << "told before the operation goes on";
+    DialogAnswer::Button(1).steps(box);
+  });
   const std::string paymentLost =
       "Se perdió la conexión con la máquina durante el pago y se ha vuelto a conectar.\nLa máquina ha pagado ";
   struct Case {
@@ -1827,29 +1834,29 @@ TEST_F(MainWindowTest, ACashiersCallWhoseLinkCameBackTellsWhatItMovedBeforeItGoe
   };
   const std::vector<Case> cases{
       {"Pago, what is left keyed", 4, {"Pay lost paidOut=500"},
-       {typing("15", WXK_RETURN), DialogAnswer::Button(1), typing("10", WXK_RETURN)},
+       {typing("15", WXK_RETURN), toldFirst, typing("10", WXK_RETURN)},
        "Monitor - Conexión perdida durante el pago",
        paymentLost + amount(500) + " de " + amount(1500) + ".\nQueda por pagar: " + amount(1000) +
            "\nEl pago se pide de nuevo: indique solo lo que queda por pagar.",
        "Importe a pagar\nQueda por pagar: " + amount(1000),
        {"Pay amount=1500 paidIn=0 paidOut=500 ok=0 code=1", "Pay amount=1000 paidIn=0 paidOut=1000 ok=1 code=0"}},
       {"Pago, Return on the keypad asked again", 4, {"Pay lost paidOut=500"},
-       {typing("15", WXK_RETURN), DialogAnswer::Button(1), returnOnTheKeypad, DialogAnswer::Button(1)},
+       {typing("15", WXK_RETURN), toldFirst, returnOnTheKeypad, DialogAnswer::Button(1)},
        "Monitor - Conexión perdida durante el pago",
        paymentLost + amount(500) + " de " + amount(1500) + ".\nQueda por pagar: " + amount(1000) +
            "\nEl pago se pide de nuevo: indique solo lo que queda por pagar.",
        "Importe a pagar\nQueda por pagar: " + amount(1000), {"Pay amount=1500 paidIn=0 paidOut=500 ok=0 code=1"}},
       {"Pago the lost call paid whole", 4, {"Pay lost paidOut=1500"},
-       {typing("15", WXK_RETURN), DialogAnswer::Button(1)}, "Monitor - Conexión perdida durante el pago",
+       {typing("15", WXK_RETURN), toldFirst}, "Monitor - Conexión perdida durante el pago",
        paymentLost + amount(1500) + " de " + amount(1500) + ".\nEl pago se ha completado: no lo pague de nuevo.", "",
        {"Pay amount=1500 paidIn=0 paidOut=1500 ok=0 code=1"}},
-      {"Dar Cambio", 2, {"Change lost paidIn=2000", "Change cancel"},
-       {DialogAnswer::Button(1), DialogAnswer::Button(1)}, "Monitor - Conexión perdida al dar cambio",
+      {"Dar Cambio", 2, {"Change lost paidIn=2000", "Change ok paidIn=500"},
+       {toldFirst, DialogAnswer::Button(1)}, "Monitor - Conexión perdida al dar cambio",
        "Se perdió la conexión con la máquina al dar cambio y se ha vuelto a conectar.\nLa máquina ha recibido " +
            amount(2000) + " y ha devuelto " + amount(0) + ".\nLo que no devolvió se le debe al cliente: " +
            amount(2000) + "\nDar cambio empieza de nuevo, solo con el dinero que se introduzca ahora.",
-       "", {"Change amount=0 paidIn=2000 paidOut=0 ok=0 code=1"}},
-      {"Añadir Cambio", 3, {"AddChange lost paidIn=1000", "AddChange cancel"}, {DialogAnswer::Button(1)},
+       "", {"Change amount=0 paidIn=2000 paidOut=0 ok=0 code=1", "Change amount=0 paidIn=500 paidOut=500 ok=1 code=0"}},
+      {"Añadir Cambio", 3, {"AddChange lost paidIn=1000", "AddChange cancel"}, {toldFirst},
        "Monitor - Conexión perdida al añadir cambio",
        "Se perdió la conexión con la máquina al añadir cambio y se ha vuelto a conectar.\nLa máquina ha recibido " +
            amount(1000) + " como cambio añadido.\nAñadir cambio empieza de nuevo, solo con el dinero que se "
@@ -1862,7 +1869,7 @@ TEST_F(MainWindowTest, ACashiersCallWhoseLinkCameBackTellsWhatItMovedBeforeItGoe
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     const std::size_t seen = dialogs.seen().size();
-    const std::size_t moved = programMachine.ledger().size();
+    moved = programMachine.ledger().size();
     for (const char* line : test.machine) script(line);
     for (const DialogAnswer& answer : test.answers) dialogs.then(answer);
     window->boton_Click(test.button);
