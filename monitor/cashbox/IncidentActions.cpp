@@ -93,14 +93,10 @@ bool nothingLeft(const Incident& incident) {
   return true;
 }
 
-// The program's own operations that no order of a till can repeat: a kind that moves money in
-// a way no queued order does, or a grouped charge, whose orders stayed queued when it failed
-// and are charged from there. A till's rows are never taken for them, whatever their ids.
+// The program's own operations that no order of a till can repeat, or a grouped charge, known by
+// its call even when it names one order.
 bool neverResent(const Incident& incident, const IncidentOrders& orders) {
-  if (orders.grouped()) return true;
-  if (!modQZ::isProgramsOwnRow(incident.terminal, incident.id1, incident.idcaja)) return false;
-  return std::find(kOperationsNeverResent.begin(), kOperationsNeverResent.end(), incident.id1) !=
-         kOperationsNeverResent.end();
+  return orders.grouped() || kindNeverResent(incident.terminal, incident.id1, incident.idcaja);
 }
 
 // Change owed is paid out by the order that owes it, once: an incident that tells of it, or whose
@@ -232,6 +228,15 @@ bool toldOfChangeOwed(std::int64_t idQZ) {
 }
 
 }  // namespace
+
+// A kind that moves money in a way no queued order does, or a grouped charge, whose orders stayed
+// queued when it failed and are charged from there. A till's rows are never taken for them,
+// whatever their ids.
+bool kindNeverResent(std::string_view terminal, std::string_view id1, std::int64_t idcaja) {
+  if (modQZ::isGroupedCharge(id1)) return true;
+  if (!modQZ::isProgramsOwnRow(terminal, id1, idcaja)) return false;
+  return std::find(kOperationsNeverResent.begin(), kOperationsNeverResent.end(), id1) != kOperationsNeverResent.end();
+}
 
 ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila,
                                  const monitor::AmountPrompt& askMoved) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "monitor/word/WordQuestions.h"
 
@@ -28,6 +29,12 @@ enum class ResendOutcome {
 /// after rolling back.
 ResendOutcome reenviarIncidencia(std::int64_t idQZ, const std::function<void()>& marcarFila,
                                  const monitor::AmountPrompt& askMoved);
+
+/// Whether the register never sends back a row of this kind, whatever became of its money: an
+/// operation of the program's own that no order of a till repeats (a payment, change given or
+/// added and its pay-back, a cash box's handover), or a grouped charge by its name, whose orders
+/// stayed queued. Its Reenviar takes only a person's word on a call of it that awaits one.
+bool kindNeverResent(std::string_view terminal, std::string_view id1, std::int64_t idcaja);
 
 /// Takes the incident off the register's list after the question (an operation that went well
 /// is never touched); `marcarFila` runs once the cashier has said yes. An incident whose money

@@ -3,7 +3,10 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <set>
+#include <string_view>
 
+#include "monitor/cashbox/IncidentActions.h"
 #include "monitor/cashbox/RegisterConcepts.h"
 #include "monitor/foundation/Clock.h"
 #include "monitor/foundation/Database.h"
@@ -58,22 +61,13 @@ const RegisterColumn& columnOf(RegisterKind kind, int column) {
 
 std::string selectOperations() {
   return std::string("SELECT idQZ, fechaQZ, usuario, terminal, vendedor, formapago, importeVenta, cobrado, devuelto, "
-                     "estado, error, id1, id2, cambioDebido, ")
+                     "estado, error, id1, id2, cambioDebido, coalesce(idcaja, 0), ")
       .append(modTessivane::kPaysChangeOwed)
       .append(" FROM Procesados WHERE ");
 }
 constexpr std::string_view kChargesState = "estado = 'OK' COLLATE BINARY";
 constexpr std::string_view kIncidentsState = "estado <> 'OK' COLLATE BINARY";
 constexpr std::string_view kSelectAccesses = "SELECT idAcceso, fecha, usuario, lugar FROM Accesos ORDER BY idAcceso";
-
-// The incidents the register lists whatever closing took their period: money that waits for
-// a user's word, and change a customer is still owed.
-std::vector<std::int64_t> listedWhateverClosing() {
-  std::vector<std::int64_t> keys = monitor::incidentsAwaitingWord();
-  const std::vector<std::int64_t> owed = modTessivane::incidentsOfChangeOwed();
-  keys.insert(keys.end(), owed.begin(), owed.end());
-  return keys;
-}
 
 // The open period's rows; and, whatever closing took its period, the incidents listed by their
 // keys. The two parts are read apart, the open period by its idCierre index and the others by
@@ -87,10 +81,26 @@ std::string operationsQuery(std::string_view state) {
   return sql.append(" ORDER BY idQZ");
 }
 
+// Whether the register's Reenviar may act on the incident: not one it reads settled, which nothing
+// sends again, nor one of a kind it never sends back, unless a call of it awaits a person's word,
+// which its Reenviar takes.
+bool resendMayAct(const RegisterRecord& record, std::string_view id1, std::int64_t idcaja,
+                  const std::set<std::int64_t>& awaitingWord) {
+  if (record.estado == modQZ::kConfirmedState) return false;
+  return !kindNeverResent(record.terminal, id1, idcaja) || awaitingWord.count(record.id) != 0;
+}
+
 void loadOperations(Database& database, RegisterList& list) {
   const bool incidents = list.kind() == RegisterKind::Incidencias;
   Statement rows = database.prepare(operationsQuery(incidents ? kIncidentsState : kChargesState));
-  rows.bindKeys(1, incidents ? listedWhateverClosing() : std::vector<std::int64_t>{});
+  const std::vector<std::int64_t> awaitingWord = incidents ? monitor::incidentsAwaitingWord() : std::vector<std::int64_t>{};
+  std::vector<std::int64_t> listed = awaitingWord;
+  if (incidents) {
+    const std::vector<std::int64_t> owed = modTessivane::incidentsOfChangeOwed();
+    listed.insert(listed.end(), owed.begin(), owed.end());
+  }
+  rows.bindKeys(1, listed);
+  const std::set<std::int64_t> awaiting(awaitingWord.begin(), awaitingWord.end());
   ConceptTexts texts(registerConcepts());
   while (rows.step()) {
     RegisterRecord record;
@@ -109,10 +119,10 @@ void loadOperations(Database& database, RegisterList& list) {
     const auto changeOwedBy = static_cast<std::int32_t>(rows.integer(13));
     const Movement movement{record.terminal, rows.text(11),  record.error,        record.formapago,
                             record.cobrado,  record.devuelto, record.importeVenta, changeOwedBy != 0,
-                            rows.integer(14) != 0, rows.text(12)};
+                            rows.integer(15) != 0, rows.text(12)};
     record.concepto = registerConcept(movement, texts);
     record.importeVenta = shownAmount(classify(registerConcepts(), movement), movement);
-    record.resendable = record.estado != modQZ::kConfirmedState;
+    record.resendable = resendMayAct(record, rows.text(11), rows.integer(14), awaiting);
     // An incident that told of change owed says where that change stands now: what is owed and
     // which order's Enviar pays it out, or that it was paid.
     if (incidents && changeOwedBy != 0) {

@@ -27,8 +27,9 @@ struct RegisterRecord {
   std::string estado;
   std::string error;
   std::string lugar;  // an access's place, as the language file names it
-  // Whether its Reenviar may send it: not a cash box's call a user's count settled, whose
-  // incident reads CONFIRMADO, which nothing sends again.
+  // Whether its Reenviar may act on it, its arrow shown: not a row that reads settled
+  // (CONFIRMADO), nor one of a kind the register never sends back (kindNeverResent) but where a
+  // call of it awaits a person's word, which its Reenviar takes.
   bool resendable = true;
 };
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 #include "monitor/foundation/Amounts.h"
 #include "monitor/foundation/BusyFlag.h"
@@ -169,33 +170,106 @@ void tellChangeKept(const std::optional<Booked>& booked) {
   if (booked && booked->carrier != 0) modTessivane::tellChangeOwed(booked->carrier);
 }
 
+// A box that tells of an operation whose link was lost and came back: its title and its opening
+// line, each a language text (key, then the default).
+struct LostCallWords {
+  std::string_view titleKey;
+  std::string_view title;
+  std::string_view openingKey;
+  std::string_view opening;
+};
+
+// Tells the cashier, in one box, that the operation's link was lost and came back, then `what`
+// the lost call moved and what became of the operation; the day log keeps `logLine`.
+void tellLostCall(const LostCallWords& words, const std::string& what, const std::string& logLine) {
+  modQZ::EscribirLog(logLine);
+  modQZ::Mensaje(ModIdi::TextoComun(words.titleKey, words.title),
+                 ModIdi::TextoComun(words.openingKey, words.opening) + "\n" + what, 0);
+}
+
+std::string amountText(std::int64_t amount) { return GlobalVars::FormatoImporte(amount); }
+
+// "X de Y": what a call moved of what it was asked.
+std::string movedOf(std::int64_t moved, std::int64_t asked) {
+  return amountText(moved) + " " + ModIdi::TextoComun("de", "de") + " " + amountText(asked);
+}
+
 // The cashier is told what became of a manual charge whose link was lost and came back, the
 // program going on with it: what the machine took for it in all (paid out, for a payout of a
 // negative `amount`), and whether that finished it, or what is left and where it is sent again.
 void tellLinkCameBack(std::int32_t amount, std::int64_t taken, bool finished) {
   const bool payout = amount < 0;
-  const std::string moved = GlobalVars::FormatoImporte(payout ? -taken : taken);
-  std::string told = ModIdi::TextoComun("cobroManualConexionRecuperada",
-                                        "Se perdió la conexión con la máquina durante el cobro manual y se ha vuelto "
-                                        "a conectar.") +
-                     "\n";
+  const std::string moved = amountText(payout ? -taken : taken);
+  std::string told;
   if (finished) {
-    told += payout ? ModIdi::TextoComun("cobroManualPagoCompletado", "El pago se ha completado: la máquina ha pagado") +
-                         " " + moved + "; " + ModIdi::TextoComun("noLoPagueDeNuevo", "no lo pague de nuevo.")
-                   : ModIdi::TextoComun("cobroManualCompletado", "El cobro se ha completado: la máquina ha cobrado") +
-                         " " + moved + "; " + ModIdi::TextoComun("noLoCobreDeNuevo", "no lo cobre de nuevo.");
+    told = payout ? ModIdi::TextoComun("cobroManualPagoCompletado", "El pago se ha completado: la máquina ha pagado") +
+                        " " + moved + "; " + ModIdi::TextoComun("noLoPagueDeNuevo", "no lo pague de nuevo.")
+                  : ModIdi::TextoComun("cobroManualCompletado", "El cobro se ha completado: la máquina ha cobrado") +
+                        " " + moved + "; " + ModIdi::TextoComun("noLoCobreDeNuevo", "no lo cobre de nuevo.");
   } else {
-    told += (payout ? ModIdi::TextoComun("cobroManualPagoIncompleto",
-                                         "El pago no se ha completado: la máquina ha pagado")
-                    : ModIdi::TextoComun("cobroManualIncompleto", "El cobro no se ha completado: la máquina ha cobrado")) +
-            " " + moved + " " + ModIdi::TextoComun("de", "de") + " " + GlobalVars::FormatoImporte(std::abs(amount)) +
-            ".\n" +
-            ModIdi::TextoComun("cobroManualReenviarResto",
-                               "Lo que falta se puede reenviar desde el registro de incidencias.");
+    told = (payout ? ModIdi::TextoComun("cobroManualPagoIncompleto", "El pago no se ha completado: la máquina ha pagado")
+                   : ModIdi::TextoComun("cobroManualIncompleto", "El cobro no se ha completado: la máquina ha cobrado")) +
+           " " + movedOf(payout ? -taken : taken, std::abs(amount)) + ".\n" +
+           ModIdi::TextoComun("cobroManualReenviarResto", "Lo que falta se puede reenviar desde el registro de incidencias.");
   }
-  modQZ::EscribirLog("COBROMAN_CONEXION_RECUPERADA: VALUEINCENTS=" + text(amount) + " MOVEDVALUE=" + text(taken) +
-                     (finished ? " COMPLETADO" : " INCOMPLETO"));
-  modQZ::Mensaje(ModIdi::TextoComun("cobroManualConexionPerdida", "Conexión perdida durante el cobro manual"), told, 0);
+  tellLostCall({"cobroManualConexionPerdida", "Conexión perdida durante el cobro manual", "cobroManualConexionRecuperada",
+                "Se perdió la conexión con la máquina durante el cobro manual y se ha vuelto a conectar."},
+               told,
+               "COBROMAN_CONEXION_RECUPERADA: VALUEINCENTS=" + text(amount) + " MOVEDVALUE=" + text(taken) +
+                   (finished ? " COMPLETADO" : " INCOMPLETO"));
+}
+
+// Before a payment of `amount` whose link was lost and came back is asked again, the cashier is
+// told what the lost call paid out and what is left, `left`; or, when it paid it whole, that the
+// payment is over and is not to be paid again.
+void tellLostPayment(std::int32_t amount, std::int64_t paidOut, std::int64_t left) {
+  std::string told =
+      ModIdi::TextoComun("pagoMaquinaHaPagado", "La máquina ha pagado") + " " + movedOf(paidOut, amount) + ".\n";
+  if (left > 0) {
+    told += ModIdi::TextoComun("pagoQuedaPorPagar", "Queda por pagar:") + " " + amountText(left) + "\n" +
+            ModIdi::TextoComun("pagoSePideDeNuevo", "El pago se pide de nuevo: indique solo lo que queda por pagar.");
+  } else {
+    told += ModIdi::TextoComun("pagoCompletado", "El pago se ha completado:") + " " +
+            ModIdi::TextoComun("noLoPagueDeNuevo", "no lo pague de nuevo.");
+  }
+  tellLostCall({"pagoConexionPerdida", "Conexión perdida durante el pago", "pagoConexionRecuperada",
+                "Se perdió la conexión con la máquina durante el pago y se ha vuelto a conectar."},
+               told,
+               "PAGO_CONEXION_RECUPERADA: VALUEINCENTS=" + text(amount) + " PAIDOUTVALUE=" + text(paidOut) +
+                   " LEFTVALUE=" + text(left));
+}
+
+// Before change given whose link was lost and came back starts again, the cashier is told what
+// the lost call took in and gave back, and the change it kept, which the customer is owed; what
+// goes in now is another customer's money.
+void tellLostChangeGiven(const JournalOutcome& outcome) {
+  const std::int64_t owed =
+      modTessivane::changeKept("DAR_CAMBIO", 0, std::int64_t{outcome.paidIn} - outcome.paidOut);
+  std::string told = ModIdi::TextoComun("darCambioHaRecibido", "La máquina ha recibido") + " " +
+                     amountText(outcome.paidIn) + " " + ModIdi::TextoComun("yHaDevuelto", "y ha devuelto") + " " +
+                     amountText(outcome.paidOut) + ".\n";
+  if (owed > 0) {
+    told += ModIdi::TextoComun("darCambioSeLeDebe", "Lo que no devolvió se le debe al cliente:") + " " +
+            amountText(owed) + "\n";
+  }
+  tellLostCall({"darCambioConexionPerdida", "Conexión perdida al dar cambio", "darCambioConexionRecuperada",
+                "Se perdió la conexión con la máquina al dar cambio y se ha vuelto a conectar."},
+               told + ModIdi::TextoComun("darCambioDeNuevo",
+                                         "Dar cambio empieza de nuevo, solo con el dinero que se introduzca ahora."),
+               "DARCAMBIO_CONEXION_RECUPERADA: PAIDINVALUE=" + text(outcome.paidIn) +
+                   " PAIDOUTVALUE=" + text(outcome.paidOut));
+}
+
+// Before added change whose link was lost and came back starts again, the cashier is told what
+// the lost call took in, which stays in the machine as change added.
+void tellLostChangeAdded(std::int32_t paidIn) {
+  tellLostCall({"añadirCambioConexionPerdida", "Conexión perdida al añadir cambio", "añadirCambioConexionRecuperada",
+                "Se perdió la conexión con la máquina al añadir cambio y se ha vuelto a conectar."},
+               ModIdi::TextoComun("añadirCambioHaRecibido", "La máquina ha recibido") + " " + amountText(paidIn) + " " +
+                   ModIdi::TextoComun("comoCambioAñadido", "como cambio añadido.") + "\n" +
+                   ModIdi::TextoComun("añadirCambioDeNuevo",
+                                      "Añadir cambio empieza de nuevo, solo con el dinero que se introduzca ahora."),
+               "AÑADIRCAMBIO_CONEXION_RECUPERADA: PAIDINVALUE=" + text(paidIn));
 }
 
 // The end of every operation that set the busy flag.
@@ -636,6 +710,7 @@ bool CashierOperations::DarCambio() {
     const std::optional<Booked> booked = recordRows("DARCAMBIO", {{call, rows}});
     const bool again = endOperation(outcome, cameBack, booked.has_value(),
                                     ModIdi::TextoComun("darCambioAnulado", "Dar cambio anulado"));
+    if (again) tellLostChangeGiven(outcome);
     tellChangeKept(booked);
     return again;
   });
@@ -671,14 +746,16 @@ bool CashierOperations::AñadirCambio() {
       bookings.front().rows = cashierRows::cambioNoAñadido(outcome, modTessivane::ObtenerSaldo("AÑADIRCAMBIO", 0));
     }
     const bool recorded = recordRows("AÑADIRCAMBIO", bookings).has_value();
-    return endOperation(outcome, cameBack, recorded,
-                        ModIdi::TextoComun("añadirCambioAnulado", "Añadir cambio anulado"));
+    const bool again =
+        endOperation(outcome, cameBack, recorded, ModIdi::TextoComun("añadirCambioAnulado", "Añadir cambio anulado"));
+    if (again) tellLostChangeAdded(outcome.paidIn);
+    return again;
   });
 }
 
-bool CashierOperations::Pago(std::int32_t amount, const std::string& concepto) {
-  if (!paymentAmountTaken(amount)) return false;
-  return guardedOperation("PAGO", [this, amount, &concepto] {
+std::optional<std::int64_t> CashierOperations::Pago(std::int32_t amount, const std::string& concepto) {
+  if (!paymentAmountTaken(amount)) return std::nullopt;
+  return guardedOperation("PAGO", [this, amount, &concepto]() -> std::optional<std::int64_t> {
     modQZ::MarcarActivo(true);
     modQZ::EscribirLog("PAGO_BEGINTRANS (" + text(amount) + ")");
     monitor::JournalEntry call = machineCall({"PAGO", 0, amount, concepto}, "PAGO", [this, amount](JournalOutcome& o) {
@@ -693,7 +770,15 @@ bool CashierOperations::Pago(std::int32_t amount, const std::string& concepto) {
       if (!rows.empty()) rows = cashierRows::pago(amount, concepto, outcome, modTessivane::ObtenerSaldo("PAGO", 0));
     }
     const bool recorded = recordRows("PAGO", {{call, rows}}).has_value();
-    return endOperation(outcome, cameBack, recorded, ModIdi::TextoComun("pagoAnulado", "Pago anulado"));
+    if (!endOperation(outcome, cameBack, recorded, ModIdi::TextoComun("pagoAnulado", "Pago anulado"))) {
+      return std::nullopt;
+    }
+    // Asked again, the payment pays only what the lost call left: the cashier is told first.
+    const std::int64_t left = std::max<std::int64_t>(std::int64_t{amount} - outcome.paidOut, 0);
+    tellLostPayment(amount, outcome.paidOut, left);
+    if (left > 0) return left;
+    modTessivane::GuardaSaldoExit();
+    return std::nullopt;
   });
 }
 
@@ -821,6 +906,12 @@ bool CashierOperations::CobroAgrupado(const std::string& selection) {
     modTessivane::GuardaSaldoExit();
     return false;
   });
+}
+
+std::string paymentPrompt(std::optional<std::int64_t> left) {
+  std::string prompt = "Importe a pagar";
+  if (left) prompt += "\n" + ModIdi::TextoComun("pagoQuedaPorPagar", "Queda por pagar:") + " " + amountText(*left);
+  return prompt;
 }
 
 bool cobroManualPermitido(std::int32_t amount, ManualChargeOrigin origin) {

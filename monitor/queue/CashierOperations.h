@@ -77,15 +77,19 @@ class CashierOperations {
 
   /// Gives change. What the machine kept and did not give back is owed to the customer, left on
   /// an order of the monitor's own and told at once. True when the link was lost and came back,
-  /// once what the lost call moved is booked: the caller starts again.
+  /// once what the lost call moved is booked and the cashier told what it took in and gave back:
+  /// the caller starts again.
   bool DarCambio();
   /// Adds change; once money went in, asks the "authCambio" login and pays it back when
-  /// refused. True when the link was lost and came back, once what it moved is booked.
+  /// refused. True when the link was lost and came back, once what it moved is booked and the
+  /// cashier told what it took in.
   bool AñadirCambio();
   /// Pays `amount` out with the concepto; an amount of 0 or below is refused before any call,
-  /// saying why. True when the link was lost and came back, once what it paid is booked: the
-  /// caller asks for the authorisation, the concepto and the amount again.
-  bool Pago(std::int32_t amount, const std::string& concepto);
+  /// saying why. When the link was lost and came back, once what it paid is booked, the cashier
+  /// is told what it paid and what is left: what is left to pay, for the caller to ask the
+  /// authorisation, the concepto and the amount again; nothing once the payment is over, also
+  /// when the lost call paid it whole.
+  std::optional<std::int64_t> Pago(std::int32_t amount, const std::string& concepto);
   /// Charges `amount`, or, with `withoutAmount`, whatever the customer puts in. A negative
   /// amount pays money out: refused while payments are blocked and unless a user with the
   /// payment's right ("authPago") logs in, the refusal shown; then asked as every payout is, in
@@ -125,6 +129,10 @@ class CashierOperations {
   std::function<bool()> reconnect_;
   WorkingMode& mode_;
 };
+
+/// The prompt of Pago's amount keypad: "Importe a pagar", and, when the payment is asked again
+/// after a lost link that came back, what is `left` to pay under it.
+std::string paymentPrompt(std::optional<std::int64_t> left);
 
 /// Whether the manual charge of `amount` typed at `origin` may go on to the operation; a refusal
 /// is shown. The access button only charges: never a negative amount.

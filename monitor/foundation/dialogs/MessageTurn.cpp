@@ -84,4 +84,6 @@ void MessageTurn::show(std::function<void()> box) {
 
 void MessageTurn::boxAnswered() { showKeptLater(); }
 
+void MessageTurn::showKeptNow() { showKept(); }
+
 }  // namespace monitor

@@ -24,6 +24,9 @@ class MessageTurn {
   static void show(std::function<void()> box);
   /// A box was answered: the kept messages take their turn from the event loop.
   static void boxAnswered();
+  /// Shows the kept messages now, one at a time, unless a hold lives or a box waits: for a caller
+  /// that goes on only once they are read (an operation asked again after what it told).
+  static void showKeptNow();
 };
 
 }  // namespace monitor

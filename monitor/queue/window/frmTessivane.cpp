@@ -1161,21 +1161,29 @@ void frmTessivane::operacionCajero(int index) {
   if (index == 4) {
     pago();
   } else {
+    // Started again after a lost link that came back, once the cashier has read what the lost call
+    // moved.
     while (index == 2 ? operations_.DarCambio() : operations_.AñadirCambio()) {
+      monitor::MessageTurn::showKeptNow();
     }
   }
   Desbloquear();
 }
 
+// Asked again after a lost link that came back, once the cashier has read what the lost call paid,
+// the keypad opens at nothing, as ever, with what is left to pay under its prompt: Return pays
+// nothing.
 void frmTessivane::pago() {
+  std::optional<std::int64_t> left;
   do {
     if (!GlobalVars::seguretat().ValidarUsuari(1, "authPago")) return;
     const std::optional<std::string> concepto = requests_.paymentConcept();
     if (!concepto) return;
-    const ImportePedido pedido = PedirImporte(this, "Pago", "Importe a pagar", 0, false);
+    const ImportePedido pedido = PedirImporte(this, "Pago", paymentPrompt(left), 0, false);
     if (pedido.cancelado) return;
-    if (!operations_.Pago(pedido.importe, *concepto)) return;
-  } while (true);
+    left = operations_.Pago(pedido.importe, *concepto);
+    if (left) monitor::MessageTurn::showKeptNow();
+  } while (left);
 }
 
 void frmTessivane::cobroManual(const std::string& concepto, ManualChargeOrigin origin) {

@@ -283,10 +283,14 @@ class MachineOperationTest : public CashBoxTest {
         while (operations->AñadirCambio()) {
         }
         break;
-      case Operation::Payment:
-        while (operations->Pago(1500, "Proveedor")) {
+      case Operation::Payment: {
+        // Asked again after a lost link that came back, the cashier keys what the box told is left.
+        std::int32_t keyed = 1500;
+        while (const std::optional<std::int64_t> left = operations->Pago(keyed, "Proveedor")) {
+          keyed = static_cast<std::int32_t>(*left);
         }
         break;
+      }
       case Operation::Control:
         cashBox->controlCaja();
         break;
@@ -1324,6 +1328,11 @@ TEST_P(CutOffOperationTest, AnOperationWhoseMoveTheRestartCannotExplainIsBookedO
   const CutOffOperation& operation = GetParam();
   const std::int64_t incident = operationCutOff(operation.journaled, operation.line);
   expectClosingRefused(operation.journaled.reference, "Reenviar");
+  for (const RegisterRecord& listed : loadRegister(modQZ::ConexionBD(), RegisterKind::Incidencias).records) {
+    if (listed.id == incident) {
+      EXPECT_TRUE(listed.resendable) << "its resend arrow takes the word";
+    }
+  }
 
   giveWordAtTheRegister(incident, operation.moved);
   expectThePeriodCountsWhatTheMachineMoved(operation.charged);
@@ -3415,7 +3424,8 @@ struct LinkBack {
   Afterwards afterwards;
   const char* told;                  // what the cashier is told of the lost link; "": nothing checked
   std::vector<const char*> refused;  // what Reenviar on each incident of the call says; "": it goes back
-  bool settledRows;                  // the call's incidents read settled: no resend arrow
+  bool settledRows;                  // the call's incidents read settled
+  bool arrows;                       // the call's incidents show a resend arrow
   const char* cancelTold;            // what Anular tells of the rest it cancels; "": nothing is cancelled
   std::int64_t kept;                 // what the machine keeps for the call in all, by its ledger
 };
@@ -3428,33 +3438,38 @@ constexpr const char* kItsLastRow = "reenvíe su último registro";
 
 const LinkBack kLinkBacks[] = {
     {"ManualChargeFinishedByTheProgram", Operation::ManualCharge, false, {"Charge lost paidIn=500"},
-     Afterwards::ResendThenSend, "El cobro se ha completado: la máquina ha cobrado 10.00", {kCompleted}, true, "", 1000},
+     Afterwards::ResendThenSend, "El cobro se ha completado: la máquina ha cobrado 10.00", {kCompleted}, true, false, "",
+     1000},
     {"ManualChargeWhoseRestIsCancelled_Sent", Operation::ManualCharge, false,
      {"Charge lost paidIn=500", "Charge cancel paidIn=200"}, Afterwards::ResendThenSend,
-     "El cobro no se ha completado: la máquina ha cobrado 5.00 de 10.00", {kItsLastRow, ""}, false, "", 1000},
+     "El cobro no se ha completado: la máquina ha cobrado 5.00 de 10.00", {kItsLastRow, ""}, false, true, "", 1000},
     {"ManualChargeWhoseRestIsCancelled_Cancelled", Operation::ManualCharge, false,
      {"Charge lost paidIn=500", "Charge cancel paidIn=200"}, Afterwards::ResendThenCancel,
-     "El cobro no se ha completado: la máquina ha cobrado 5.00 de 10.00", {kItsLastRow, ""}, false,
+     "El cobro no se ha completado: la máquina ha cobrado 5.00 de 10.00", {kItsLastRow, ""}, false, true,
      "Importe de la operación: 10.00\nEl cliente ya ha pagado: 5.00", 0},
     {"ManualChargeWithoutAmount", Operation::ManualChargeWithoutAmount, false,
      {"AddChange lost paidIn=500", "AddChange ok paidIn=750"}, Afterwards::ResendThenSend,
-     "El cobro se ha completado: la máquina ha cobrado 12.50", {kCompleted}, true, "", 1250},
+     "El cobro se ha completado: la máquina ha cobrado 12.50", {kCompleted}, true, false, "", 1250},
     {"PayoutFinishedByTheProgram", Operation::ManualCharge, true, {"Charge lost paidOut=2000"},
-     Afterwards::ResendThenSend, "El pago se ha completado: la máquina ha pagado 50.00", {kCompleted}, true, "", -5000},
+     Afterwards::ResendThenSend, "El pago se ha completado: la máquina ha pagado 50.00", {kCompleted}, true, false, "",
+     -5000},
     {"PayoutWhoseRestIsCancelled_Sent", Operation::ManualCharge, true,
      {"Charge lost paidOut=2000", "Charge cancel paidOut=500"}, Afterwards::ResendThenSend,
-     "El pago no se ha completado: la máquina ha pagado 25.00 de 50.00", {kItsLastRow, ""}, false, "", -5000},
+     "El pago no se ha completado: la máquina ha pagado 25.00 de 50.00", {kItsLastRow, ""}, false, true, "", -5000},
     {"PayoutWhoseRestIsCancelled_Cancelled", Operation::ManualCharge, true,
      {"Charge lost paidOut=2000", "Charge cancel paidOut=500"}, Afterwards::ResendThenCancel,
-     "El pago no se ha completado: la máquina ha pagado 25.00 de 50.00", {kItsLastRow, ""}, false,
+     "El pago no se ha completado: la máquina ha pagado 25.00 de 50.00", {kItsLastRow, ""}, false, true,
      "Importe de la operación: -50.00\nLa máquina ya ha pagado al cliente: 25.00", -2500},
+    // Dar Cambio, Añadir Cambio and Pago start again: the box says first what the lost call moved.
     {"GiveChange", Operation::GiveChange, false, {"Change lost paidIn=2000", "Change ok paidIn=500"},
-     Afterwards::ResendThenCancel, "DAR_CAMBIO: 20.00", {"Cambio debido al cliente"}, false, "", 0},
+     Afterwards::ResendThenCancel, "La máquina ha recibido 20.00 y ha devuelto 0.00", {"Cambio debido al cliente"},
+     false, false, "", 0},
     {"AddChange", Operation::AddChange, false, {"AddChange lost paidIn=1000", "AddChange ok paidIn=700"},
-     Afterwards::ResendThenSend, "", {kNeverSent}, false, "", 1700},
-    // The payment is asked again, and the cashier keys its 15.00 again.
-    {"PaymentKeyedAgain", Operation::Payment, false, {"Pay lost paidOut=500"}, Afterwards::ResendThenSend, "",
-     {kNeverSent}, false, "", -2000},
+     Afterwards::ResendThenSend, "La máquina ha recibido 10.00 como cambio añadido", {kNeverSent}, false, false, "",
+     1700},
+    // The payment is asked again, and the cashier keys what the box told is left.
+    {"PaymentAskedForWhatIsLeft", Operation::Payment, false, {"Pay lost paidOut=500"}, Afterwards::ResendThenSend,
+     "La máquina ha pagado 5.00 de 15.00.\nQueda por pagar: 10.00", {kNeverSent}, false, false, "", -1500},
 };
 
 class LinkBackTest : public ResendFixture, public testing::WithParamInterface<LinkBack> {
@@ -3497,8 +3512,8 @@ TEST_P(LinkBackTest, WhatTheProgramFinishedIsSettledAndNeverMovedTwice) {
   ASSERT_EQ(incidents.size(), linkBack.refused.size());
   for (std::size_t row = 0; row < incidents.size(); ++row) {
     SCOPED_TRACE("incident " + std::to_string(row + 1) + ": " + incidents[row].error);
+    EXPECT_EQ(incidents[row].resendable, linkBack.arrows) << "a resend arrow where a resend may act";
     if (linkBack.settledRows) {
-      EXPECT_FALSE(incidents[row].resendable) << "no resend arrow";
       EXPECT_THAT(incidents[row].error, testing::HasSubstr("se completó al volver"));
     }
     const auto [said, outcome] = resendSayingYes(incidents[row].id);

@@ -156,6 +156,7 @@ TEST_F(CashierOperationsTest, ChangeGivenWithNothingInWritesNoRowButSettlesTheCa
 
 TEST_F(CashierOperationsTest, ALostLinkThatComesBackStartsAgainWithNothingRecorded) {
   script("Change lost");
+  messages.expect("Conexión perdida al dar cambio", "La máquina ha recibido 0.00 y ha devuelto 0.00.");
   EXPECT_TRUE(operations().DarCambio());
   EXPECT_EQ(window.count("IntentarReconnectar"), 1);
   EXPECT_TRUE(processed().empty());
@@ -166,40 +167,55 @@ TEST_F(CashierOperationsTest, ALostLinkThatComesBackStartsAgainWithNothingRecord
   EXPECT_EQ(processed().size(), 1u);
 }
 
+// Before the operation goes on, the cashier is told what the lost call moved and what is left: a
+// payment is asked again for what is left only (the cashier keys what the box told), and one the
+// lost call paid whole is not asked again.
 TEST_F(CashierOperationsTest, ALostLinkThatComesBackBooksWhatWasPaidBeforeStartingAgain) {
   // The rows of a manual charge the program finished once the link came back read settled.
   const char* const finished = "Se perdió la conexión y se completó al volver";
+  const auto keyingWhatIsLeft = [](CashierOperations& operations) {
+    std::int32_t keyed = 1500;
+    while (const std::optional<std::int64_t> left = operations.Pago(keyed, "Proveedor")) {
+      keyed = static_cast<std::int32_t>(*left);
+    }
+  };
   const struct {
     const char* what;
     std::vector<const char*> script;
     std::function<void(CashierOperations&)> run;
     Rows rows;
-    const char* owed = "";  // what the customer is told they are owed, if anything
-    const char* told = "";  // what the cashier is told became of a manual charge the program finished
+    const char* owed = "";       // what the customer is told they are owed, if anything
+    const char* toldTitle = "";  // the box that tells the cashier what became of the lost call
+    const char* told = "";
   } cases[] = {
       {"give change: the note it kept is owed", {"Change lost paidIn=2000", "Change ok paidIn=500"},
        [](CashierOperations& operations) { while (operations.DarCambio()) {} },
        {{"DAR_CAMBIO", "2000", "2000", "0", "ERROR", "Error al dar cambio QZ: 1 - Se ha perdido la conexión con la máquina", "QZ"},
         {"DAR_CAMBIO", "500", "500", "500", "OK", "", "QZ"}},
-       "DAR_CAMBIO: 20.00"},
+       "DAR_CAMBIO: 20.00", "Conexión perdida al dar cambio",
+       "La máquina ha recibido 20.00 y ha devuelto 0.00.\nLo que no devolvió se le debe al cliente: 20.00"},
       {"add change", {"AddChange lost paidIn=1000", "AddChange ok paidIn=700"},
        [](CashierOperations& operations) { while (operations.AñadirCambio()) {} },
        {{"METER_CAMBIO", "1000", "1000", "0", "ERROR", "Error al añadir cambio: 1 - Se ha perdido la conexión con la máquina", "QZ"},
-        {"METER_CAMBIO", "700", "700", "0", "OK", "", "QZ"}}},
-      {"payment", {"Pay lost paidOut=500"},
-       [](CashierOperations& operations) { while (operations.Pago(1500, "Proveedor")) {} },
+        {"METER_CAMBIO", "700", "700", "0", "OK", "", "QZ"}},
+       "", "Conexión perdida al añadir cambio", "La máquina ha recibido 10.00 como cambio añadido."},
+      {"payment: what is left is asked again", {"Pay lost paidOut=500"}, keyingWhatIsLeft,
        {{"PAGO", "-1500", "0", "500", "ERROR", "Error en el pago: 1 - Se ha perdido la conexión con la máquina", "QZ"},
-        {"PAGO", "-1500", "0", "1500", "OK", "Proveedor", "QZ"}}},
+        {"PAGO", "-1000", "0", "1000", "OK", "Proveedor", "QZ"}},
+       "", "Conexión perdida durante el pago", "La máquina ha pagado 5.00 de 15.00.\nQueda por pagar: 10.00"},
+      {"payment the lost call paid whole: not asked again", {"Pay lost paidOut=1500"}, keyingWhatIsLeft,
+       {{"PAGO", "-1500", "0", "1500", "ERROR", "Error en el pago: 1 - Se ha perdido la conexión con la máquina", "QZ"}},
+       "", "Conexión perdida durante el pago", "El pago se ha completado: no lo pague de nuevo."},
       {"manual charge: the rest is charged", {"Charge lost paidIn=500"},
        [](CashierOperations& operations) { operations.CobroManual(1000, false, "VENTA"); },
        {{"COBRO_MANUAL", "1000", "500", "0", "CONFIRMADO", finished, "QZ"},
         {"COBRO_MANUAL", "500", "500", "0", "OK", "VENTA", "QZ"}},
-       "", "la máquina ha cobrado 10.00"},
+       "", "Conexión perdida durante el cobro manual", "la máquina ha cobrado 10.00"},
       {"manual charge without amount", {"AddChange lost paidIn=300", "AddChange ok paidIn=850"},
        [](CashierOperations& operations) { operations.CobroManual(0, true, "VENTA"); },
        {{"COBRO_MANUAL", "300", "300", "0", "CONFIRMADO", finished, "QZ"},
         {"COBRO_MANUAL", "850", "850", "0", "OK", "VENTA", "QZ"}},
-       "", "la máquina ha cobrado 11.50"},
+       "", "Conexión perdida durante el cobro manual", "la máquina ha cobrado 11.50"},
   };
   for (const auto& lostLink : cases) {
     SCOPED_TRACE(lostLink.what);
@@ -208,8 +224,8 @@ TEST_F(CashierOperationsTest, ALostLinkThatComesBackBooksWhatWasPaidBeforeStarti
     const int reconnections = window.count("IntentarReconnectar");
     for (const char* line : lostLink.script) script(line);
     const bool owed = *lostLink.owed != '\0';
+    messages.expect(lostLink.toldTitle, lostLink.told);
     if (owed) messages.expect("Cambio debido al cliente", lostLink.owed);
-    if (*lostLink.told != '\0') messages.expect("Conexión perdida durante el cobro manual", lostLink.told);
     lostLink.run(operations());
     EXPECT_EQ(window.count("IntentarReconnectar"), reconnections + 1);
     EXPECT_EQ(processed(), lostLink.rows);

@@ -1801,6 +1801,99 @@ TEST_F(MainWindowTest, PagoAndCobroManualMoveExactlyTheAmountKeyedAfterAClickInt
   }
 }
 
+// Pago, Dar Cambio and Añadir Cambio whose link dropped once the machine moved part of their money,
+// and came back: before the operation is asked again (Pago) or starts again (Dar Cambio, Añadir
+// Cambio), one box tells what the lost call moved and what is left. Pago's keypad then opens at
+// nothing, what is left written under its prompt, so that Return on it pays nothing; and a payment
+// the lost call paid whole is not asked again. (Before, each started again without a word, and a
+// payment of 15.00 keyed again once 5.00 had gone out paid 20.00.)
+TEST_F(MainWindowTest, ACashiersCallWhoseLinkCameBackTellsWhatItMovedBeforeItGoesOn) {
+  const auto amount = [](std::int64_t minor) { return GlobalVars::FormatoImporte(minor); };
+  const auto returnOnTheKeypad = DialogAnswer::Doing([](monitor::TessivaneDialog& keypad) {
+    ASSERT_NE(dynamic_cast<frmCash*>(&keypad), nullptr) << "the amount keypad was expected";
+    pressKey(keypad, WXK_RETURN);
+  });
+  std::size_t moved = 0;  // the ledger's lines before the case
+  // The box that tells of the lost call is read before the operation goes on: when it shows, the
+  // machine has made the lost call only.
+  const DialogAnswer toldFirst = DialogAnswer::Doing([&](monitor::TessivaneDialog& box) {
+    EXPECT_EQ(programMachine.ledger().size(), moved + 1) << "told before the operation goes on";
+    DialogAnswer::Button(1).steps(box);
+  });
+  const std::string paymentLost =
+      "Se perdió la conexión con la máquina durante el pago y se ha vuelto a conectar.\nLa máquina ha pagado ";
+  struct Case {
+    const char* what;
+    int button;
+    std::vector<const char*> machine;  // the lost call first
+    std::vector<DialogAnswer> answers;
+    std::string title;                 // the box that tells of the lost call
+    std::string text;
+    std::string askedAgain;            // Pago's keypad asked again: its prompt as shown; "": none
+    std::vector<std::string> moves;    // the machine's ledger, without the lines' numbers
+  };
+  const std::vector<Case> cases{
+      {"Pago, what is left keyed", 4, {"Pay lost paidOut=500"},
+       {typing("15", WXK_RETURN), toldFirst, typing("10", WXK_RETURN)},
+       "Monitor - Conexión perdida durante el pago",
+       paymentLost + amount(500) + " de " + amount(1500) + ".\nQueda por pagar: " + amount(1000) +
+           "\nEl pago se pide de nuevo: indique solo lo que queda por pagar.",
+       "Importe a pagar\nQueda por pagar: " + amount(1000),
+       {"Pay amount=1500 paidIn=0 paidOut=500 ok=0 code=1", "Pay amount=1000 paidIn=0 paidOut=1000 ok=1 code=0"}},
+      {"Pago, Return on the keypad asked again", 4, {"Pay lost paidOut=500"},
+       {typing("15", WXK_RETURN), toldFirst, returnOnTheKeypad, DialogAnswer::Button(1)},
+       "Monitor - Conexión perdida durante el pago",
+       paymentLost + amount(500) + " de " + amount(1500) + ".\nQueda por pagar: " + amount(1000) +
+           "\nEl pago se pide de nuevo: indique solo lo que queda por pagar.",
+       "Importe a pagar\nQueda por pagar: " + amount(1000), {"Pay amount=1500 paidIn=0 paidOut=500 ok=0 code=1"}},
+      {"Pago the lost call paid whole", 4, {"Pay lost paidOut=1500"},
+       {typing("15", WXK_RETURN), toldFirst}, "Monitor - Conexión perdida durante el pago",
+       paymentLost + amount(1500) + " de " + amount(1500) + ".\nEl pago se ha completado: no lo pague de nuevo.", "",
+       {"Pay amount=1500 paidIn=0 paidOut=1500 ok=0 code=1"}},
+      {"Dar Cambio", 2, {"Change lost paidIn=2000", "Change ok paidIn=500"},
+       {toldFirst, DialogAnswer::Button(1)}, "Monitor - Conexión perdida al dar cambio",
+       "Se perdió la conexión con la máquina al dar cambio y se ha vuelto a conectar.\nLa máquina ha recibido " +
+           amount(2000) + " y ha devuelto " + amount(0) + ".\nLo que no devolvió se le debe al cliente: " +
+           amount(2000) + "\nDar cambio empieza de nuevo, solo con el dinero que se introduzca ahora.",
+       "", {"Change amount=0 paidIn=2000 paidOut=0 ok=0 code=1", "Change amount=0 paidIn=500 paidOut=500 ok=1 code=0"}},
+      {"Añadir Cambio", 3, {"AddChange lost paidIn=1000", "AddChange cancel"}, {toldFirst},
+       "Monitor - Conexión perdida al añadir cambio",
+       "Se perdió la conexión con la máquina al añadir cambio y se ha vuelto a conectar.\nLa máquina ha recibido " +
+           amount(1000) + " como cambio añadido.\nAñadir cambio empieza de nuevo, solo con el dinero que se "
+           "introduzca ahora.",
+       "", {"AddChange amount=0 paidIn=1000 paidOut=0 ok=0 code=1"}},
+  };
+  writeSettings({"MODO=MANUAL", "PREGUNTARCTO=0"});
+  ScriptedDialogs dialogs({DialogAnswer::Button(1)});
+  ASSERT_TRUE(start());
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const std::size_t seen = dialogs.seen().size();
+    moved = programMachine.ledger().size();
+    for (const char* line : test.machine) script(line);
+    for (const DialogAnswer& answer : test.answers) dialogs.then(answer);
+    window->boton_Click(test.button);
+    runFor(200);  // time for a box that should not come
+
+    ASSERT_EQ(dialogs.seen().size(), seen + test.answers.size());
+    const auto told = std::find_if(dialogs.seen().begin() + static_cast<std::ptrdiff_t>(seen), dialogs.seen().end(),
+                                   [&](const SeenDialog& box) { return box.title == test.title; });
+    ASSERT_NE(told, dialogs.seen().end()) << "the lost call is told";
+    EXPECT_EQ(told->text, test.text);
+    if (!test.askedAgain.empty()) {
+      ASSERT_NE(told + 1, dialogs.seen().end());
+      EXPECT_EQ((told + 1)->shown, test.askedAgain) << "what is left under the keypad's prompt";
+    }
+    const std::vector<std::string> ledger = programMachine.ledger();
+    std::vector<std::string> moves;
+    for (auto line = ledger.begin() + static_cast<std::ptrdiff_t>(moved); line != ledger.end(); ++line) {
+      moves.push_back(line->substr(line->find(' ') + 1));
+    }
+    EXPECT_EQ(moves, test.moves) << "what the machine moved";
+    EXPECT_FALSE(window->estaBloqueada());
+  }
+}
+
 // A manual charge of a negative amount pays money out: "-5" typed on the keyboard (the keypad's
 // own keys have no minus) once paid 5.00 out at once, with no box. It asks as every payout does,
 // in a box that names what the machine pays: Return declines it and nothing moves; Aceptar pays
