@@ -4,7 +4,11 @@
 
 namespace monitor {
 
-void ScannerKeys::typed(const std::string& character) { typing_ += character; }
+bool ScannerKeys::typed(const std::string& character) {
+  if (typing_.empty() && character == " ") return false;
+  typing_ += character;
+  return true;
+}
 
 bool ScannerKeys::returnTyped() {
   if (typing_.empty()) return false;

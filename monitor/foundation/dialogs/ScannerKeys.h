@@ -11,8 +11,9 @@ namespace monitor {
 /// answer; a Return with nothing typed before it is a person's answer to the box.
 class ScannerKeys {
  public:
-  /// A character typed (its UTF-8).
-  void typed(const std::string& character);
+  /// A character typed (its UTF-8): true when kept. A space with nothing typed before it is a
+  /// person pressing the box's focused button, which no ticket starts with.
+  bool typed(const std::string& character);
   /// Return typed: true when it ends a scan, false when it is the box's.
   bool returnTyped();
   /// The box was answered: the scans kept, in the order typed. Characters with no Return after

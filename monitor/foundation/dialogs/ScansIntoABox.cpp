@@ -59,8 +59,7 @@ bool ScansIntoABox::pressed(unsigned keyValue, unsigned modifiers) {
   const gunichar character = gdk_keyval_to_unicode(keyValue);
   if ((modifiers & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0 || !g_unichar_isprint(character)) return false;
   char utf8[6];
-  keys_.typed(std::string(utf8, static_cast<std::size_t>(g_unichar_to_utf8(character, utf8))));
-  return true;
+  return keys_.typed(std::string(utf8, static_cast<std::size_t>(g_unichar_to_utf8(character, utf8))));
 }
 
 bool ScansIntoABox::aBoxKeepsTheKeys() const {
